@@ -1,0 +1,35 @@
+#include "core/syslog.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex sinkMutex;
+SysLogSink& currentSink()
+{
+    static SysLogSink sink;
+    return sink;
+}
+} // namespace
+
+void SysLog(const std::string& line)
+{
+    SysLogSink sink;
+    {
+        std::lock_guard lock(sinkMutex);
+        sink = currentSink();
+    }
+    if (sink) {
+        sink(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+SysLogSink SetSysLogSink(SysLogSink sink)
+{
+    std::lock_guard lock(sinkMutex);
+    SysLogSink old = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return old;
+}

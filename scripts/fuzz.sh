@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers) and runs each for the given number of seconds from its seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-60}
+bash scripts/install-deps.sh
+FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DVELT_FUZZ=ON -DVELT_TESTS=OFF \
+  -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+shopt -s nullglob
+targets=(fuzz/fuzz_*.cpp)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no targets"
+  exit 0
+fi
+for src in "${targets[@]}"; do
+  name=$(basename "$src" .cpp)
+  cmake --build "$FUZZ_DIR" --target "$name" --parallel "$(nproc)"
+  work=$(mktemp -d)
+  cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
+  echo "fuzz: $name for ${SECONDS_EACH}s"
+  "$FUZZ_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 "$work"
+  rm -rf "$work"
+done
