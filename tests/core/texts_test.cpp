@@ -130,6 +130,9 @@ TEST_F(TextsTest, EveryNumberHasBothTexts)
 {
     // Texts that are empty by design: 418 in both languages, 446 and 451 in Russian.
     const std::set<int> emptyRussian = {418, 446, 451};
+    // Texts that read the same in both languages (marks, Latin names, texts
+    // that are Russian in both); any other equal pair is a missing translation.
+    const std::set<int> sameInBoth = {0, 196, 294, 295, 296, 360, 385, 418, 534, 538};
     for (int number = 0; number <= 917; ++number) {
         if (number == 613 || number == 858)
             continue;
@@ -141,6 +144,7 @@ TEST_F(TextsTest, EveryNumberHasBothTexts)
             const std::string russian = Str(number);
             EXPECT_EQ(english.empty(), number == 418) << number;
             EXPECT_EQ(russian.empty(), emptyRussian.count(number) == 1) << number;
+            EXPECT_EQ(russian == english, sameInBoth.count(number) == 1) << number;
             // Both texts feed the same formatting call.
             if (!russian.empty()) {
                 EXPECT_EQ(conversions(english), conversions(russian)) << number;
