@@ -1,5 +1,7 @@
 #include "core/cur_user.h"
 
+#include <cstdio>
+
 uint8_t CurUserType = 0;
 uint32_t CurUserFirmID = 0;
 uint32_t CurUserOrganID = 0;
@@ -63,6 +65,17 @@ std::string PaddedFirmNick()
     if (nick.size() < 5)
         nick.resize(5, '_');
     return nick;
+}
+
+std::string SendFilePrefix()
+{
+    // The packed date is year << 16 | month << 8 | day.
+    const int32_t date = source ? source->ServerDate() : 0;
+    char ddmmyy[16] = "------";
+    if (date != 0)
+        std::snprintf(ddmmyy, sizeof ddmmyy, "%02d%02d%02d", date & 0xFF, (date >> 8) & 0xFF,
+                      (date >> 16) % 100);
+    return PaddedFirmNick() + "_" + ddmmyy + "_";
 }
 
 bool FirmFizik() { return curFirmFizik; }

@@ -62,6 +62,10 @@ std::string OrganBankAcc(const TOrgan* organ); // the organisation's bank accoun
 std::string CurFirmNick();
 std::string PaddedFirmNick();
 
+// The start of the name of a file sent to the server: PaddedFirmNick, "_",
+// the server date as ddmmyy ("------" while it is not known), "_".
+std::string SendFilePrefix();
+
 // The natural-person flag of the logged-on user's firm (true at start), read
 // by key generation for broker users.
 bool FirmFizik();

@@ -171,13 +171,14 @@ struct FakeFirm { std::string nick; bool fizik; };
 class FakeSession : public TCurUserSource {
 public:
     std::string login;
+    int32_t serverDate = 0;
     bool firstUpdate = false;
     std::map<std::string, FakeUser> users;
     std::map<uint32_t, FakeFirm> firms;
     std::map<uint32_t, std::string> organs;
 
     std::string LoginName() const override { return login; }
-    int32_t ServerDate() const override { return 0; }
+    int32_t ServerDate() const override { return serverDate; }
     bool InFirstUpdate() const override { return firstUpdate; }
     TUser* FindUser(const std::string& nick) const override { return find<TUser>(users, nick); }
     TFirm* FindFirm(uint32_t id) const override { return find<TFirm>(firms, id); }
@@ -256,6 +257,10 @@ TEST(CurUser, LookupsThroughTheSession)
         EXPECT_TRUE(IsBrokAdmin());
         EXPECT_EQ(CurFirmNick(), "AB");
         EXPECT_EQ(PaddedFirmNick(), "AB___");
+        EXPECT_EQ(SendFilePrefix(), "AB____------_"); // no server date yet
+        s.fake.firms[34].nick = "FIRM1";
+        s.fake.serverDate = 2012 << 16 | 3 << 8 | 5;
+        EXPECT_EQ(SendFilePrefix(), "FIRM1_050312_");
         s.fake.firms[34].nick = "ABCDEF";
         EXPECT_EQ(PaddedFirmNick(), "ABCDEF");
         s.fake.login = "Broker"; // the lookup is case-sensitive
