@@ -5,6 +5,7 @@
 #include <fstream>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -86,6 +87,10 @@ public:
                 end();
                 return false;
             }
+            // The dialogue sends small pieces and waits for answers: send
+            // each at once rather than holding it for the peer's ACK.
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
                 socket_ = fd;
                 return true;
