@@ -25,7 +25,7 @@ UpdateReports* g_target = nullptr;
 
 // Largest file list the updater takes; a larger count is refused before the
 // list is built.
-constexpr int32_t kMaxFiles = 1000000;
+constexpr int32_t kMaxFiles = 100000;
 
 const char kClient[] = "client";
 const char kUpdate[] = "Update";
