@@ -15,6 +15,15 @@ using Ids = std::vector<uint32_t>;
 
 int32_t Packed(int year, int month, int day) { return (year << 16) | (month << 8) | day; }
 
+// A valuation row of the tests' own, made through the registry.
+class TTestMtable : public TItem {
+public:
+    explicit TTestMtable(TOpList* list) : TItem(list) {}
+    TTestMtable(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+    int16_t ObjType() override { return 86; }
+    uint8_t WndType() override { return 25; }
+};
+
 class MainBoardTest : public GroupTest {
 protected:
     void SetUp() override
@@ -203,6 +212,32 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     board.RebuildMtable();
     EXPECT_EQ(TItemGroup::Find(21), table);
+
+    // Once the first load is over, the table is made again from the
+    // instruments that have a valuation price.
+    while (TItemGroup::RefreshesInFlight() > 0)
+        for (TItemGroup* group : TItemGroup::Groups())
+            group->EndRefresh();
+    ASSERT_FALSE(TItemGroup::InFirstUpdate());
+    if (!TItemReg::Find(86))
+        RegisterItemClass<TTestMtable>();
+    auto* instruments = new TItemGroup(100, 4, nullptr);
+    std::vector<TItem*> all = {AddRecord(instruments, 7), AddRecord(instruments, 5),
+                               AddRecord(instruments, 6)};
+    TItem* marked = nullptr;
+    BoardSources().Instruments = [&] { return all; };
+    BoardSources().HasValuationPrice = [](TItem& instrument) { return instrument.ID() != 6; };
+    BoardSources().SetFirstMtableRow = [&](TItem& row) { marked = &row; };
+    host.ResetTypes.clear();
+    host.Refreshes.clear();
+    board.RebuildMtable();
+    table = TItemGroup::Find(21);
+    EXPECT_EQ(host.RefreshedGIDs(), (Ids{21})); // a new group asks at once
+    EXPECT_EQ(IDs(table), (Ids{5, 7}));
+    EXPECT_EQ(marked, table->Item(0));
+    EXPECT_EQ(host.ResetTypes, (std::vector<uint8_t>{25}));
+    board.RebuildMtable(); // the old rows go with their group
+    EXPECT_EQ(IDs(TItemGroup::Find(21)), (Ids{5, 7}));
 
     // The super update goes out only connected and logged on.
     board.SuperUpdate();
