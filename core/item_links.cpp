@@ -51,7 +51,3 @@ void SendDeleteRequest(TItem*)
 
 // There is no pending action that could refer to a record.
 void ForgetItemInActions(TItem*) {}
-
-// The debug log is opened by the start-up's L switch, which does not exist yet.
-bool DebugOn(int) { return false; }
-void DebugWrite(const std::string&) {}
