@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,11 @@ void readAll(TData* frame)
 // checks that it reads back the same.
 void walkByTag(TData* frame)
 {
-    auto out = std::make_unique<TData>();
+    static TData* out = new TData;
+    out->Length = 0;
     TPacket in(frame);
-    TPacket w(out.get());
-    TPacket back(out.get());
+    TPacket w(out);
+    TPacket back(out);
     try {
         for (;;) {
             const uint8_t tag = in.NextTag();
@@ -131,8 +131,9 @@ void readBlobs(TData* frame)
 // Uses the body as writer input: each byte picks a value kind and a size.
 void writeFrom(const uint8_t* data, size_t size)
 {
-    auto out = std::make_unique<TData>();
-    TPacket w(out.get());
+    static TData* out = new TData;
+    out->Length = 0;
+    TPacket w(out);
     size_t i = 0;
     while (i < size) {
         const uint8_t op = data[i++];
@@ -163,25 +164,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static auto frame = std::make_unique<TData>();
+    static TData* frame = new TData;
     const size_t given = std::min<size_t>(size - 2, TData::BodySize);
-    std::memset(frame->Body, 0, sizeof frame->Body);
     std::memcpy(&frame->Length, data, 2);
     std::memcpy(frame->Body, data + 2, given);
     const size_t body = std::min<size_t>(frame->Length, TData::BodySize);
+    if (body > given)  // a length word claiming more than was given
+        std::memset(frame->Body + given, 0, body - given);
     ASAN_POISON_MEMORY_REGION(frame->Body + body, TData::BodySize - body);
 
-    readAll<char>(frame.get());
-    readAll<uint8_t>(frame.get());
-    readAll<short>(frame.get());
-    readAll<uint16_t>(frame.get());
-    readAll<int32_t>(frame.get());
-    readAll<uint32_t>(frame.get());
-    readAll<double>(frame.get());
-    readAll<std::string>(frame.get());
-    readAll<TMask>(frame.get());
-    walkByTag(frame.get());
-    readBlobs(frame.get());
+    readAll<char>(frame);
+    readAll<uint8_t>(frame);
+    readAll<short>(frame);
+    readAll<uint16_t>(frame);
+    readAll<int32_t>(frame);
+    readAll<uint32_t>(frame);
+    readAll<double>(frame);
+    readAll<std::string>(frame);
+    readAll<TMask>(frame);
+    walkByTag(frame);
+    readBlobs(frame);
 
     ASAN_UNPOISON_MEMORY_REGION(frame->Body, TData::BodySize);
     writeFrom(data + 2, given);
