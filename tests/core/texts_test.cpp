@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+
+namespace {
+
+// Restores the program-wide language and key-store choice after each test.
+class TextsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLanguage = LanguageRus;
+        savedKeys = KeysStore;
+    }
+    void TearDown() override
+    {
+        LanguageRus = savedLanguage;
+        KeysStore = savedKeys;
+    }
+    std::string utf8(int number) { return codepage::Cp1251ToUtf8(Str(number)); }
+
+    uint8_t savedLanguage = 1;
+    int savedKeys = 1;
+};
+
+TEST_F(TextsTest, UnknownNumbersRaise)
+{
+    for (uint8_t language : {1, 0}) {
+        LanguageRus = language;
+        for (int number : {918, -1, 613, 858, 32767, -32768}) {
+            try {
+                Str(number);
+                ADD_FAILURE() << "no exception for " << number;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message, "Str(): requested string is unknown") << number;
+            }
+        }
+    }
+}
+
+TEST_F(TextsTest, OnlyFlagOneSelectsRussian)
+{
+    struct Case {
+        int number;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {0, "???", "???"},
+        {12, "Quotations", "Заявки"},
+        {703, "Your version of client program is out of date", "Ваша версия программы-клиента устарела"},
+        {917, "osRejectedConf + osOperatorRemoved + osTrade",
+         "Отвергнута пользователем системы подтверждения и удалена пользователем"},
+    };
+    for (const Case& c : cases) {
+        LanguageRus = 1;
+        EXPECT_EQ(utf8(c.number), c.russian) << c.number;
+        for (uint8_t other : {0, 2, 255}) {
+            LanguageRus = other;
+            EXPECT_EQ(utf8(c.number), c.english) << c.number << " flag " << int(other);
+        }
+    }
+}
+
+TEST_F(TextsTest, KeyNoticesFollowKeyStore)
+{
+    LanguageRus = 0;
+    KeysStore = 0;
+    EXPECT_EQ(Str(520), "Be sure that new clients's key disk inserted");
+    KeysStore = 1;
+    EXPECT_EQ(Str(520), "Be sure that new clients's USB - key inserted");
+    LanguageRus = 1;
+    EXPECT_EQ(utf8(520), "Убедитесь что USB - ключ НОВОГО КЛИЕНТА вставлен в USB порт.\n"
+                         "Он должен быть единственным.");
+    KeysStore = 0;
+    EXPECT_EQ(utf8(520), "Убедитесь что ключевая дискета НОВОГО КЛИЕНТА находится в дисководе");
+
+    // 520-522 and 525-528 change with the key store; 523 and 524 do not.
+    const std::set<int> dependent = {520, 521, 522, 525, 526, 527, 528};
+    for (uint8_t language : {1, 0}) {
+        LanguageRus = language;
+        for (int number = 519; number <= 529; ++number) {
+            KeysStore = 0;
+            const std::string diskette = Str(number);
+            KeysStore = 1;
+            const std::string usb = Str(number);
+            EXPECT_EQ(diskette != usb, dependent.count(number) == 1) << number;
+        }
+    }
+}
+
+TEST_F(TextsTest, TextsAreWindows1251Bytes)
+{
+    LanguageRus = 1;
+    // "Заявки" written out byte by byte in Windows-1251.
+    EXPECT_EQ(Str(12), "\xC7\xE0\xFF\xE2\xEA\xE8");
+    // Line breaks and carriage returns are part of the texts.
+    LanguageRus = 0;
+    EXPECT_EQ(Str(830), "%s or more percent.\r\nOK - confirm order input, Cancel - correct the order.");
+    EXPECT_EQ(Str(855), "\nNote the kind of error and inform the developers.");
+
+    for (uint8_t language : {1, 0}) {
+        LanguageRus = language;
+        for (int number : {1, 12, 30, 56, 67, 520, 703, 745, 866, 906}) {
+            const std::string bytes = Str(number);
+            EXPECT_EQ(codepage::ToCp1251(codepage::FromCp1251(bytes)), bytes) << number;
+            EXPECT_EQ(codepage::Utf8ToCp1251(codepage::Cp1251ToUtf8(bytes)), bytes) << number;
+        }
+    }
+}
+
+// Printf-style conversions of a text, in order.
+std::vector<std::string> conversions(const std::string& text)
+{
+    static const std::regex spec("%[-+#0]*[0-9]*(\\.[0-9]+)?[diouxXeEfgGcs]");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), spec); it != std::sregex_iterator(); ++it)
+        out.push_back(it->str());
+    return out;
+}
+
+TEST_F(TextsTest, EveryNumberHasBothTexts)
+{
+    // Texts that are empty by design: 418 in both languages, 446 and 451 in Russian.
+    const std::set<int> emptyRussian = {418, 446, 451};
+    // Texts that read the same in both languages (marks, Latin names, texts
+    // that are Russian in both); any other equal pair is a missing translation.
+    const std::set<int> sameInBoth = {0, 196, 294, 295, 296, 360, 385, 418, 534, 538};
+    for (int number = 0; number <= 917; ++number) {
+        if (number == 613 || number == 858)
+            continue;
+        for (int keys : {0, 1}) {
+            KeysStore = keys;
+            LanguageRus = 0;
+            const std::string english = Str(number);
+            LanguageRus = 1;
+            const std::string russian = Str(number);
+            EXPECT_EQ(english.empty(), number == 418) << number;
+            EXPECT_EQ(russian.empty(), emptyRussian.count(number) == 1) << number;
+            EXPECT_EQ(russian == english, sameInBoth.count(number) == 1) << number;
+            // Both texts feed the same formatting call.
+            if (!russian.empty()) {
+                EXPECT_EQ(conversions(english), conversions(russian)) << number;
+            }
+        }
+    }
+}
+
+} // namespace
