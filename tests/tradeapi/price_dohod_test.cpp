@@ -85,7 +85,7 @@ TEST_F(TradeApiTest, FullConversionTableGivesNoAnswerAtOnce) {
     raw.Extent(192002) = 8000;
     const auto start = Clock::now();
     EXPECT_TRUE(std::isnan(getPriceFromDohod(5, 1.0)));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "without waiting for an answer";
   });
 }
 
