@@ -1,7 +1,6 @@
 #include "session/debug_log.h"
 
 #include "core/common.h"
-#include "core/item_links.h"
 
 #include <cstdio>
 
@@ -32,15 +31,4 @@ void OpenDebugLog(const std::string& fileName, TDateTime now)
 void CloseDebugLog()
 {
     DebugLog.close();
-}
-
-bool DebugOn(int category)
-{
-    return (category & DebugMask) != 0;
-}
-
-void DebugWrite(const std::string& line)
-{
-    if (DebugLog.is_open())
-        DebugLog << line << std::flush;
 }

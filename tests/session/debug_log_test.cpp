@@ -44,7 +44,7 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
     { std::ofstream(name) << "old content that must go\n"; }
 
     OpenDebugLog(name, EncodeDate(2026, 3, 2) + 0.5);
-    DebugWrite("\nOutgoing Letter 1\n");
+    DebugWrite("\nOutgoing Letter 1");
     CloseDebugLog();
     EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
 
