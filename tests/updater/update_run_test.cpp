@@ -1,0 +1,298 @@
+// End-to-end runs of the real updater program against the fake update server.
+#include <QProcess>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "support/fake_update_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& body, fs::perms perms = fs::perms(0644))
+{
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << body;
+    fs::permissions(p, perms);
+}
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Every file under a folder with its content, but the updater and its settings.
+std::map<std::string, std::string> snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename() != "Update" && e.path().filename() != "VELT_update.ini")
+            files[fs::relative(e.path(), dir).string()] = readFile(e.path());
+    return files;
+}
+
+class UpdateRun : public ::testing::Test {
+protected:
+    fs::path root, inst, outside;
+
+    void SetUp() override
+    {
+        std::string t = (fs::temp_directory_path() / "upd_run_XXXXXX").string();
+        root = fs::canonical(::mkdtemp(t.data()));
+        inst = root / "inst";
+        outside = root / "outside";
+        fs::create_directories(inst);
+        fs::create_directories(outside);
+        fs::copy_file(UPDATE_EXE, inst / "Update");
+        // Stand-ins record their start; the ones in the current folder are decoys.
+        standIn(inst / "client", "client");
+        standIn(root / "client", "decoy client");
+        writeFile(root / "VELT_update.ini", "[Settings]\nMainIP=127.0.0.1\nReserveIP=127.0.0.1\nPort=1\n");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void standIn(const fs::path& p, const std::string& label)
+    {
+        writeFile(p, "#!/bin/sh\necho '" + label + "' >> '" + (root / "started").string() + "'\n", fs::perms(0755));
+    }
+
+    void settings(const std::string& main, const std::string& reserve, unsigned port)
+    {
+        writeFile(inst / "VELT_update.ini", "[Settings]\r\nMainIP=" + main + "\r\nReserveIP=" + reserve +
+                                                "\r\nPort=" + std::to_string(port) + "\r\n");
+    }
+
+    // Runs the program from another current folder; its reports come back
+    // through the test hook, message boxes answered at once.
+    QStringList run(const std::string& program = "Update")
+    {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(root.string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELT_UPDATE_TEST_LOG", QString::fromStdString((root / "log").string()));
+        env.insert("VELT_UPDATE_TEST_PAUSE_MS", "0");
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((inst / program).string()), {});
+        EXPECT_TRUE(p.waitForFinished(30000)) << "the updater did not end";
+        EXPECT_EQ(p.exitCode(), 0);
+        return QString::fromUtf8(readFile(root / "log")).split('\n', Qt::SkipEmptyParts);
+    }
+
+    static QStringList pick(const QStringList& log, const QString& kind)
+    {
+        QStringList out;
+        for (const QString& line : log)
+            if (line.startsWith(kind + '\t'))
+                out << line.mid(kind.size() + 1);
+        return out;
+    }
+
+    // Waits for the started programs to have recorded themselves.
+    void expectStarted(const std::string& expected)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(root / "started") == expected, 10000);
+    }
+
+    void expectClientStarted(const QStringList& log)
+    {
+        EXPECT_EQ(pick(log, "start"), QStringList{QString::fromStdString((inst / "client").string())});
+        expectStarted("client\n");
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateRun, NothingToUpdate)
+{
+    writeFile(inst / "a.dll", "abc");
+    FakeUpdateServer server({{{"a.dll", "abc", {}, {}}}});
+    settings("127.0.0.1", "127.0.0.1", server.Port());
+    const QStringList log = run();
+    EXPECT_TRUE(pick(log, "box").isEmpty());
+    EXPECT_EQ(pick(log, "status"),
+              QStringList({u("Соединение с сервером"), u("Поиск обновления"), u("Количество файлов на сервере = 1"),
+                           u("Чтение информации о файле a.dll"), u("Необходимо обновить 0 файлов"),
+                           u("Обновления не найдены")}));
+    EXPECT_EQ(pick(log, "bar"), QStringList({"1", "2", "10"}));
+    ASSERT_TRUE(server.WaitSessions(1, std::chrono::seconds(10)));
+    EXPECT_EQ(server.Sessions()[0].wanted, 0);
+    expectClientStarted(log);
+}
+
+TEST_F(UpdateRun, ExactlyTheFilesThatDifferAreReplaced)
+{
+    writeFile(inst / "same.dll", "same");
+    writeFile(inst / "old.dll", "old body");
+    writeFile(inst / "empty.txt", "");
+    fs::create_directories(inst / "data");
+    const auto sameTime = fs::last_write_time(inst / "same.dll");
+    FakeUpdateServer server({{{"same.dll", "same", {}, {}},
+                              {"old.dll", "new body", {}, {}},
+                              {"data/new.dat", std::string("\x01\xFF\x80", 3), {}, {}},
+                              {"empty.txt", "", {}, {}}}});
+    settings("127.0.0.1", "127.0.0.1", server.Port());
+    const QStringList log = run();
+
+    EXPECT_TRUE(pick(log, "box").isEmpty());
+    ASSERT_TRUE(server.WaitSessions(1, std::chrono::seconds(10)));
+    const FakeUpdateSession s = server.Sessions()[0];
+    // An empty file sums to 0 and is fetched on every run.
+    EXPECT_EQ(s.asked, (std::vector<std::string>{"old.dll", "data/new.dat", "empty.txt"}));
+    EXPECT_TRUE(s.ended);
+    EXPECT_EQ(snapshot(inst).size(), 5u); // client, the three files and the one left alone
+    EXPECT_EQ(readFile(inst / "old.dll"), "new body");
+    EXPECT_EQ(readFile(inst / "data/new.dat"), std::string("\x01\xFF\x80", 3));
+    EXPECT_EQ(readFile(inst / "same.dll"), "same");
+    EXPECT_EQ(fs::last_write_time(inst / "same.dll"), sameTime);
+    const QStringList statuses = pick(log, "status");
+    EXPECT_TRUE(statuses.contains(u("Необходимо обновить 3 файлов")));
+    EXPECT_TRUE(statuses.contains(u("Обновление файла data/new.dat")));
+    EXPECT_EQ(statuses.last(), u("Обновление завершено"));
+    EXPECT_EQ(pick(log, "bar"), QStringList({"1", "2", "1", "10", "2", "10", "3", "10"}));
+    expectClientStarted(log);
+}
+
+TEST_F(UpdateRun, BrokenDialogueLeavesTheOldFilesWhole)
+{
+    struct Case {
+        const char* what;
+        FakeUpdateScript script;
+    } cases[] = {
+        {"dropped in the second file", {{{"a.dll", "new a", {}, {}}, {"b.dll", std::string(100000, 'b'), {}, {}}}, 1}},
+        {"closed at once", {{{"a.dll", "new a", {}, {}}}, -1, true}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(inst / "a.dll", "old a");
+        writeFile(inst / "b.dll", "old b");
+        fs::remove(root / "log");
+        fs::remove(root / "started");
+        const auto before = snapshot(inst);
+        FakeUpdateServer server(c.script);
+        settings("127.0.0.1", "127.0.0.1", server.Port());
+        const QStringList log = run();
+        EXPECT_EQ(snapshot(inst), before); // no new file, no temporary left over
+        EXPECT_EQ(pick(log, "box"), QStringList{u("Information.\t16\tОшибка при обновлении приложения: Can not read value")});
+        EXPECT_EQ(pick(log, "status").last(), u("Отмена обновления"));
+        EXPECT_FALSE(pick(log, "status").contains(u("Обновление завершено")));
+        expectClientStarted(log);
+    }
+}
+
+TEST_F(UpdateRun, ReserveAnswersWhenMainDoesNot)
+{
+    FakeUpdateServer server({{{"a.dll", "new a", {}, {}}}});
+    // Nothing listens on 127.0.0.2 (refused); .invalid names never resolve.
+    for (const char* main : {"127.0.0.2", "main.invalid", ""}) {
+        SCOPED_TRACE(main);
+        fs::remove(inst / "a.dll");
+        fs::remove(root / "log");
+        fs::remove(root / "started");
+        // The port's low 16 bits count.
+        settings(main, "127.0.0.1", server.Port() + 65536u);
+        const QStringList log = run();
+        EXPECT_TRUE(pick(log, "box").isEmpty());
+        EXPECT_EQ(readFile(inst / "a.dll"), "new a");
+        EXPECT_EQ(pick(log, "status").last(), u("Обновление завершено"));
+        expectClientStarted(log);
+    }
+}
+
+TEST_F(UpdateRun, NoServerAnswers)
+{
+    struct Case {
+        const char *main, *reserve, *box;
+    } cases[] = {
+        {"127.0.0.2", "127.0.0.3",
+         "Information.\t16\tНе удалось обновить приложение, IP адреса серверов 127.0.0.2, 127.0.0.3 порт 1 не отвечают."},
+        {"main.invalid", "127.0.0.3",
+         "Information.\t16\tНе удалось обновить приложение, IP адреса серверов main.invalid, 127.0.0.3 порт 1 не отвечают."},
+        {"main.invalid", "reserve.invalid", "ERROR\t0\tUnable to collect gethostbyname()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.main);
+        fs::remove(root / "log");
+        fs::remove(root / "started");
+        settings(c.main, c.reserve, 1);
+        const QStringList log = run();
+        EXPECT_EQ(pick(log, "box"), QStringList{u(c.box)});
+        EXPECT_EQ(pick(log, "status"), QStringList{u("Соединение с сервером")});
+        expectClientStarted(log);
+    }
+}
+
+TEST_F(UpdateRun, HostileNamesAreRefused)
+{
+    writeFile(outside / "x", "outside");
+    fs::create_directory_symlink(outside, inst / "away");
+    const std::string abs = (outside / "x").string();
+    struct Case {
+        const char* what;
+        FakeUpdateFile file;
+        std::string refused;
+    } cases[] = {
+        {"listed ../x", {"../outside/x", "evil", 0, {}}, "../outside/x"},
+        {"listed absolute", {abs, "evil", 0, {}}, abs},
+        {"listed through a link", {"away/x", "evil", 0, {}}, "away/x"},
+        {"sent as ../x", {"a.dll", "evil", {}, "../outside/x"}, "../outside/x"},
+        {"sent absolute", {"a.dll", "evil", {}, abs}, abs},
+        {"sent but not asked for", {"a.dll", "evil", {}, "b.dll"}, "b.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(inst / "a.dll", "old a");
+        writeFile(inst / "b.dll", "old b");
+        fs::remove(root / "log");
+        fs::remove(root / "started");
+        const auto before = snapshot(inst);
+        const auto beforeOutside = snapshot(outside);
+        FakeUpdateServer server({{c.file}});
+        settings("127.0.0.1", "127.0.0.1", server.Port());
+        const QStringList log = run();
+        EXPECT_EQ(pick(log, "box"),
+                  QStringList{u("Information.\t16\tОшибка при обновлении приложения: Refused file name ") +
+                              QString::fromStdString(c.refused)});
+        EXPECT_EQ(snapshot(inst), before);
+        EXPECT_EQ(snapshot(outside), beforeOutside);
+        EXPECT_EQ(pick(log, "status").last(), u("Отмена обновления"));
+        expectClientStarted(log);
+    }
+}
+
+TEST_F(UpdateRun, UnwritableFileStartsNothing)
+{
+    writeFile(inst / "a.dll", "old a");
+    FakeUpdateServer server({{{"a.dll", "new a", {}, {}}, {"nodir/b.dll", "new b", {}, {}}}});
+    settings("127.0.0.1", "127.0.0.1", server.Port());
+    const QStringList log = run();
+    EXPECT_EQ(pick(log, "box"),
+              QStringList{u("Information\t64\tУ вас недостаточно прав для обновления программного обеспечения. "
+                            "Пожалуйста обратитесь к администратору")});
+    EXPECT_EQ(pick(log, "status").last(), u("Отмена обновления"));
+    EXPECT_TRUE(pick(log, "start").isEmpty());
+    EXPECT_EQ(readFile(inst / "a.dll"), "old a");
+    ASSERT_TRUE(server.WaitSessions(1, std::chrono::seconds(10)));
+    EXPECT_FALSE(server.Sessions()[0].ended); // no closing 0 after a write failure
+}
+
+TEST_F(UpdateRun, UnwritableFileUnderTheWorkstationsNameRestartsTheUpdater)
+{
+    // The updater started under the workstation's name starts the updater again.
+    fs::rename(inst / "Update", inst / "client");
+    standIn(inst / "Update", "updater");
+    FakeUpdateServer server({{{"nodir/b.dll", "new b", {}, {}}}});
+    settings("127.0.0.1", "127.0.0.1", server.Port());
+    const QStringList log = run("client");
+    EXPECT_EQ(pick(log, "box"),
+              QStringList{u("Information\t64\tДля завершения обновления необходимо перезапустить программу")});
+    EXPECT_EQ(pick(log, "start"), QStringList{QString::fromStdString((inst / "Update").string())});
+    expectStarted("updater\n");
+}

@@ -1,0 +1,195 @@
+#include "updater/u_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+#include "platform/codepage.h"
+
+TUWindow* UWindow = nullptr;
+
+namespace {
+
+// Tests set this to a file: message boxes are then written there and
+// answered at once, and the other reports are written there too.
+QString testLog()
+{
+    return qEnvironmentVariable("VELT_UPDATE_TEST_LOG");
+}
+
+void logLine(const QString& line)
+{
+    QFile f(testLog());
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write((line + '\n').toUtf8());
+}
+
+// The window's picture: a box under a circle of two arrows.
+QPixmap updatePicture()
+{
+    QPixmap pm(158, 140);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0x2a, 0x6f, 0xb8), light(0x8c, 0xbc, 0xea);
+
+    QPainterPath box;
+    box.addRoundedRect(QRectF(44, 78, 70, 52), 6, 6);
+    p.fillPath(box, light);
+    p.setPen(QPen(blue, 3));
+    p.drawPath(box);
+    p.drawLine(QPointF(44, 96), QPointF(114, 96));
+
+    const QRectF ring(39, 6, 80, 80);
+    QPen arc(blue, 9, Qt::SolidLine, Qt::FlatCap);
+    p.setPen(arc);
+    p.drawArc(ring, 30 * 16, 140 * 16);
+    p.drawArc(ring, 210 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    // Arrow heads at the ends of the two arcs (170 and 350 degrees).
+    auto head = [&](double deg, double dir) {
+        const double r = 40, a = deg * M_PI / 180;
+        const QPointF c = ring.center() + QPointF(r * std::cos(a), -r * std::sin(a));
+        const QPointF t(-std::sin(a) * dir, -std::cos(a) * dir); // tangent, pointing on
+        const QPointF n(std::cos(a), -std::sin(a));
+        p.drawPolygon(QPolygonF{c + t * 14, c + n * 11, c - n * 11});
+    };
+    head(170, 1);
+    head(350, 1);
+    return pm;
+}
+
+} // namespace
+
+TUWindow::TUWindow(EngineStarter starter)
+    : starter_(starter ? std::move(starter) : [](TUWindow& w) { new UpdateEngine(w); })
+{
+    setWindowTitle(QString::fromUtf8("Авто Обновление"));
+    // A fixed dialog frame with only the system menu's close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(353, 298);
+    setFont(QFont("MS Sans Serif", 8));
+    setWindowIcon(QIcon(updatePicture()));
+
+    p_bar = new QProgressBar(this);
+    b_exit = new QPushButton(QString::fromUtf8("Выход"), this);
+    b_settings = new QPushButton(QString::fromUtf8("Настройки"), this);
+    AdvOfficeImage1 = new QLabel(this);
+    viewing_text = new QLabel(this);
+
+    AdvOfficeImage1->setGeometry(80, 32, 169, 145);
+    AdvOfficeImage1->setAlignment(Qt::AlignCenter);
+    AdvOfficeImage1->setPixmap(updatePicture());
+
+    viewing_text->setGeometry(16, 200, 321, 13);
+    viewing_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    p_bar->setGeometry(16, 224, 321, 17);
+    p_bar->setRange(0, 10);
+    p_bar->setValue(0);
+    p_bar->setTextVisible(false);
+
+    b_exit->setGeometry(216, 256, 91, 25);
+    b_settings->setGeometry(112, 256, 91, 25);
+    b_settings->setEnabled(false);
+    setTabOrder(b_exit, b_settings);
+    connect(b_exit, &QPushButton::clicked, this, &TUWindow::b_exitClick);
+
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+bool TUWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TUWindow::FormActivate()
+{
+    if (engineStarted_)
+        return;
+    engineStarted_ = true;
+    starter_(*this);
+}
+
+void TUWindow::b_exitClick()
+{
+    close();
+}
+
+void TUWindow::closeEvent(QCloseEvent* e)
+{
+    closed_ = true;
+    QWidget::closeEvent(e);
+}
+
+void TUWindow::ShowStatus(const std::string& text)
+{
+    QMetaObject::invokeMethod(this, [this, t = codepage::FromCp1251(text)] {
+        viewing_text->setText(t);
+        if (!testLog().isEmpty())
+            logLine("status\t" + t);
+    }, Qt::QueuedConnection);
+}
+
+void TUWindow::ShowBar(int position)
+{
+    QMetaObject::invokeMethod(this, [this, position] {
+        // The bar shows anything past its end as full.
+        p_bar->setValue(std::clamp(position, p_bar->minimum(), p_bar->maximum()));
+        if (!testLog().isEmpty())
+            logLine("bar\t" + QString::number(position));
+    }, Qt::QueuedConnection);
+}
+
+void TUWindow::ShowMessage(const std::string& text, const std::string& title, int style)
+{
+    if (QThread::currentThread() == thread()) {
+        showMessageNow(text, title, style);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [&] { showMessageNow(text, title, style); }, Qt::BlockingQueuedConnection);
+}
+
+void TUWindow::showMessageNow(const std::string& text, const std::string& title, int style)
+{
+    const QString t = codepage::FromCp1251(text), caption = codepage::FromCp1251(title);
+    if (!testLog().isEmpty()) {
+        logLine("box\t" + caption + '\t' + QString::number(style) + '\t' + t);
+        return;
+    }
+    const QMessageBox::Icon icon = style == MB_ICONERROR         ? QMessageBox::Critical
+                                   : style == MB_ICONINFORMATION ? QMessageBox::Information
+                                                                 : QMessageBox::NoIcon;
+    QMessageBox box(icon, caption, t, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TUWindow::StartProcess(const std::filesystem::path& program)
+{
+    QMetaObject::invokeMethod(this, [this, p = QString::fromStdString(program.string())] {
+        // Once the window is closed the program is ending and starts nothing.
+        if (closed_)
+            return;
+        if (!testLog().isEmpty())
+            logLine("start\t" + p);
+        QProcess::startDetached(p, {});
+    }, Qt::QueuedConnection);
+}
+
+void TUWindow::RequestClose()
+{
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

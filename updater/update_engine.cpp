@@ -1,0 +1,246 @@
+#include "updater/update_engine.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <fstream>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "updater/update_files.h"
+#include "updater/update_settings.h"
+#include "updater/update_wire.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+UpdateReports* g_target = nullptr;
+
+// Largest file list the updater takes; a larger count is refused before the
+// list is built.
+constexpr int32_t kMaxFiles = 1000000;
+
+const char kClient[] = "client";
+const char kUpdate[] = "Update";
+
+std::optional<sockaddr_in> lookUp(const std::string& host, uint16_t port)
+{
+    if (host.empty())
+        return std::nullopt;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return std::nullopt;
+    sockaddr_in addr = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    ::freeaddrinfo(found);
+    addr.sin_port = htons(port);
+    return addr;
+}
+
+// The program name of the command line the updater was started with.
+std::string commandLineName()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(in, first, '\0');
+    return fs::path(first).filename().string();
+}
+
+class Run {
+public:
+    Run(UpdateReports& target, const fs::path& folder) : r_(target), folder_(folder) {}
+
+    void start(const char* program) { r_.StartProcess(folder_ / program); }
+    void end() { r_.RequestClose(); }
+    void closeSocket()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+        socket_ = -1;
+    }
+
+    // Connects to the main server, else the reserve; false when neither answers
+    // (the user has been told and the run is over).
+    bool connect(const UpdateSettings& s)
+    {
+        bool resolved = false;
+        for (const std::string& host : {s.MainIP, s.ReserveIP}) {
+            // An address that cannot be looked up counts as a server that does
+            // not answer, so the reserve is still tried.
+            const auto addr = lookUp(host, s.Port);
+            if (!addr)
+                continue;
+            resolved = true;
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+            if (fd < 0) {
+                r_.ShowMessage(W1251("Возникла ошибка при создании Socket экземпляра"), "ERROR", MB_ICONERROR);
+                start(kClient);
+                end();
+                return false;
+            }
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
+                socket_ = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+        if (!resolved)
+            r_.ShowMessage("Unable to collect gethostbyname()", "ERROR", MB_OK);
+        else
+            r_.ShowMessage(W1251("Не удалось обновить приложение, IP адреса серверов ") + s.MainIP + ", " +
+                               s.ReserveIP + W1251(" порт ") + std::to_string(unsigned(s.Port)) +
+                               W1251(" не отвечают."),
+                           "Information.", MB_ICONERROR);
+        start(kClient);
+        end();
+        return false;
+    }
+
+    // Steps of the dialogue up to the last file; throws UpdateError or
+    // UpdateWriteFailure.  False when nothing was wanted (the run is over).
+    bool dialogue(UpdateStaging& staging)
+    {
+        SendInt32(socket_, 1);
+        int32_t n = 0;
+        RecvInt32(socket_, &n);
+        if (n < 0 || n > kMaxFiles)
+            throw UpdateError{"Invalid number of files " + std::to_string(n)};
+        r_.ShowStatus(W1251("Количество файлов на сервере = ") + std::to_string(n));
+
+        std::vector<uFile> list(static_cast<size_t>(n));
+        for (uFile& f : list) {
+            f.ReadInfo(socket_, folder_);
+            r_.ShowStatus(W1251("Чтение информации о файле ") + f.GetName());
+        }
+        std::vector<std::string> wanted;
+        for (const uFile& f : list)
+            if (f.checksum == 0)
+                wanted.push_back(f.GetName());
+        const int32_t k = int32_t(wanted.size());
+        SendInt32(socket_, k);
+        r_.ShowStatus(W1251("Необходимо обновить ") + std::to_string(k) + W1251(" файлов"));
+        if (k == 0) {
+            r_.ShowBar(10);
+            r_.ShowStatus(W1251("Обновления не найдены"));
+            closeSocket();
+            start(kClient);
+            end();
+            return false;
+        }
+        for (const uFile& f : list)
+            if (f.checksum == 0)
+                f.SendName(socket_);
+        std::vector<uFile> downloads;
+        for (int32_t i = 1; i <= k; ++i) {
+            r_.ShowBar(i);
+            downloads.emplace_back();
+            downloads.back().Download(socket_, folder_, wanted, staging);
+            r_.ShowStatus(W1251("Обновление файла ") + downloads.back().GetName());
+            r_.ShowBar(10);
+        }
+        // All files arrived: only now do they replace the old ones.
+        if (!staging.Commit())
+            throw UpdateWriteFailure{};
+        return true;
+    }
+
+    // The end of a run that reached the server: ends the dialogue, tells the
+    // user how it went and starts the workstation.
+    void finish(bool updated)
+    {
+        try {
+            SendInt32(socket_, 0);
+        } catch (const UpdateError&) {
+        }
+        closeSocket();
+        r_.ShowStatus(updated ? W1251("Обновление завершено") : W1251("Отмена обновления"));
+        start(kClient);
+        end();
+    }
+
+    // A file that could not be written: with the workstation's own name on the
+    // command line the updater starts itself again, otherwise nothing.
+    void writeFailed(const std::string& ownName)
+    {
+        const bool asClient = ownName == kClient;
+        if (asClient)
+            r_.ShowMessage(W1251("Для завершения обновления необходимо перезапустить программу"), "Information",
+                           MB_ICONINFORMATION);
+        else
+            r_.ShowMessage(W1251("У вас недостаточно прав для обновления программного обеспечения. "
+                                 "Пожалуйста обратитесь к администратору"),
+                           "Information", MB_ICONINFORMATION);
+        r_.ShowStatus(W1251("Отмена обновления"));
+        closeSocket();
+        if (asClient)
+            start(kUpdate);
+        end();
+    }
+
+private:
+    UpdateReports& r_;
+    fs::path folder_;
+    int socket_ = -1;
+};
+
+} // namespace
+
+fs::path OwnFolder()
+{
+    std::error_code ec;
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path();
+}
+
+void RunUpdate(UpdateReports& target, const fs::path& folder, const std::string& ownName,
+               std::chrono::milliseconds errorPause)
+{
+    Run run(target, folder);
+    const UpdateSettings settings = ReadUpdateSettings(folder / kUpdateSettingsFile);
+    target.ShowBar(1);
+    target.ShowStatus(W1251("Соединение с сервером"));
+    if (!run.connect(settings))
+        return;
+    target.ShowBar(2);
+    target.ShowStatus(W1251("Поиск обновления"));
+
+    try {
+        // Whatever was staged is gone before the handlers below run.
+        UpdateStaging staging;
+        if (!run.dialogue(staging))
+            return;
+    } catch (const UpdateError& e) {
+        target.ShowMessage(W1251("Ошибка при обновлении приложения: ") + e.text, "Information.", MB_ICONERROR);
+        std::this_thread::sleep_for(errorPause);
+        run.finish(false);
+        return;
+    } catch (const UpdateWriteFailure&) {
+        run.writeFailed(ownName);
+        return;
+    }
+    run.finish(true);
+}
+
+void UpdateThreadProc()
+{
+    std::chrono::milliseconds pause(10000);
+    // Tests shorten the pause after an error; nothing else reads this.
+    if (std::getenv("VELT_UPDATE_TEST_LOG"))
+        if (const char* ms = std::getenv("VELT_UPDATE_TEST_PAUSE_MS"))
+            pause = std::chrono::milliseconds(std::atoi(ms));
+    RunUpdate(*g_target, OwnFolder(), commandLineName(), pause);
+}
+
+UpdateEngine::UpdateEngine(UpdateReports& window)
+{
+    g_target = &window;
+    std::thread(UpdateThreadProc).detach();
+}

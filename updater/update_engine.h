@@ -1,0 +1,40 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+// Message box styles, with their Windows numbers.
+enum : int { MB_OK = 0x00, MB_ICONERROR = 0x10, MB_ICONINFORMATION = 0x40 };
+
+// What the update run tells its window.  Texts are Windows-1251.  The calls
+// come from the worker thread and take effect on the window's thread in the
+// order made; only ShowMessage waits, until the user has closed the box.
+class UpdateReports {
+public:
+    virtual ~UpdateReports() = default;
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ShowBar(int position) = 0;
+    virtual void ShowMessage(const std::string& text, const std::string& title, int style) = 0;
+    // Starts a program of the install folder, unless the window has closed.
+    virtual void StartProcess(const std::filesystem::path& program) = 0;
+    virtual void RequestClose() = 0;
+};
+
+// Keeps the window as the target of the reports and starts the update run in
+// a thread of its own at once.  Lives until the program ends.
+class UpdateEngine {
+public:
+    explicit UpdateEngine(UpdateReports& window);
+};
+
+// The worker: one update run of the program's install folder.
+void UpdateThreadProc();
+
+// The update run itself.  folder: the install folder (canonical), holding the
+// settings file, the files to update and the programs started at the end;
+// ownName: the updater's own program name as it was started.
+void RunUpdate(UpdateReports& target, const std::filesystem::path& folder,
+               const std::string& ownName, std::chrono::milliseconds errorPause);
+
+// The folder of the running program, canonical.
+std::filesystem::path OwnFolder();
