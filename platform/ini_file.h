@@ -1,0 +1,91 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// An ini file with the semantics of the Windows profile functions: section
+// and key names compare case-insensitively (Windows-1251 letters included),
+// a value runs to the line end and loses its surrounding blanks and one
+// pair of enclosing quotes.  Texts are Windows-1251 bytes, stored unchanged.
+//
+// Every write reaches the file at once (through a temporary file and a
+// rename, so the file is never left half written).  The file is read again
+// whenever it changed on disk, so a file copied over it is what the next
+// read sees.
+//
+// What the writer adds so that any key and value read back exactly: a value
+// with leading or trailing blanks, or one already enclosed in a pair of
+// quotes, is written inside double quotes; a key that is empty, has leading
+// or trailing blanks, holds "=" or starts with a quote, "[" or ";" is written
+// inside double quotes with inner quotes doubled.  Line breaks cannot be kept
+// in an ini line: a section, key or value holding one is refused with an
+// Exception, and the file stays as it was.
+class TIniFile {
+public:
+    explicit TIniFile(std::filesystem::path fileName);
+
+    const std::filesystem::path& FileName() const { return fileName_; }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def);
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& value);
+    // Decimal, or hexadecimal after "0x" or "$"; anything else gives def.
+    int ReadInteger(const std::string& section, const std::string& key, int def);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    // The integer value is not 0; written as 1 or 0.
+    bool ReadBool(const std::string& section, const std::string& key, bool def);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+
+    // True when the section holds at least one key.
+    bool SectionExists(const std::string& section);
+    bool ValueExists(const std::string& section, const std::string& key);
+    // Key names of the section, in file order.
+    std::vector<std::string> ReadSection(const std::string& section);
+    // Section names, in file order.
+    std::vector<std::string> ReadSections();
+    void EraseSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& key);
+
+    // Writes between BeginUpdate and the matching EndUpdate reach the file
+    // together at EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    struct Line {
+        bool entry = false;  // key=value; otherwise kept as it was read
+        std::string key, value, raw;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    struct FileId {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        long long mtimeNs = 0;
+        bool operator==(const FileId&) const = default;
+    };
+
+    void refresh();
+    void parse(const std::string& text);
+    void store();
+    void changed();
+    Section* find(const std::string& section);
+    Section& findOrAdd(const std::string& section);
+    static FileId idOf(const std::filesystem::path& p);
+
+    std::filesystem::path fileName_;
+    FileId loaded_;
+    std::vector<std::string> preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+    int updateDepth_ = 0;
+    bool dirty_ = false;
+};
+
+// Windows-1251 case-insensitive equality, as the profile functions compare.
+bool IniSameText(const std::string& a, const std::string& b);

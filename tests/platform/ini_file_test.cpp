@@ -1,0 +1,173 @@
+#include "platform/ini_file.h"
+
+#include "core/exception.h"
+#include "platform/codepage.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+class IniFile : public ::testing::Test {
+protected:
+    std::filesystem::path path() const { return std::filesystem::path(dir.path().toStdString()) / "VELT.ini"; }
+    void writeBytes(const std::string& bytes)
+    {
+        std::ofstream(path(), std::ios::binary) << bytes;
+    }
+    std::string readBytes() const
+    {
+        std::ifstream f(path(), std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(IniFile, ReadsHandWrittenFileWithWindowsRules)
+{
+    writeBytes("; settings\r\n"
+               "[System]\r\n"
+               "Host = 10.0.0.1  \r\n"
+               "port=1531\n"
+               "User=\"  ivan  \"\r\n"
+               "Quoted='x'\r\n"
+               "Host=second wins never\r\n"
+               "; a comment=not a key\r\n"
+               "[\xC8\xE2\xE0\xED]\r\n"     // "Иван"
+               "\xCA\xEB\xFE\xF7=1\r\n");  // "Ключ"
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("SYSTEM", "host", ""), "10.0.0.1");
+    EXPECT_EQ(ini.ReadString("system", "PORT", ""), "1531");
+    EXPECT_EQ(ini.ReadString("System", "User", ""), "  ivan  ");
+    EXPECT_EQ(ini.ReadString("System", "Quoted", ""), "x");
+    EXPECT_EQ(ini.ReadSection("System"),
+              (std::vector<std::string>{"Host", "port", "User", "Quoted", "Host"}));
+    // Cyrillic names compare without regard to case: "иВАН", "кЛЮЧ".
+    EXPECT_EQ(ini.ReadString("\xE8\xC2\xC0\xCD", "\xEA\xCB\xDE\xD7", "0"), "1");
+    EXPECT_EQ(ini.ReadString("System", "Missing", "def"), "def");
+    EXPECT_EQ(ini.ReadString("NoSection", "Host", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("NoSection", "Host", 7), 7);
+    EXPECT_TRUE(ini.ReadBool("NoSection", "Host", true));
+}
+
+TEST_F(IniFile, MissingFileGivesDefaultsAndNoSections)
+{
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("System", "Port", "1531"), "1531");
+    EXPECT_FALSE(ini.SectionExists("System"));
+    EXPECT_TRUE(ini.ReadSections().empty());
+}
+
+TEST_F(IniFile, WritesTheFormatByteForByte)
+{
+    TIniFile ini(path());
+    ini.WriteString("System", "Port", "1531");
+    ini.WriteBool("System", "SSLSession", true);
+    ini.WriteInteger("Bob_Tabs", "Forex", 1);
+    ini.WriteString("Bob_Desktop", "13|5:77", " lead");
+    ini.WriteString("Bob_Desktop", "a=b", "\"q\"");
+    EXPECT_EQ(readBytes(), "[System]\r\n"
+                           "Port=1531\r\n"
+                           "SSLSession=1\r\n"
+                           "[Bob_Tabs]\r\n"
+                           "Forex=1\r\n"
+                           "[Bob_Desktop]\r\n"
+                           "13|5:77=\" lead\"\r\n"
+                           "\"a=b\"=\"\"q\"\"\r\n");
+}
+
+TEST_F(IniFile, EveryKeyAndValueReadsBackExactly)
+{
+    const std::vector<std::string> texts = {
+        W1251("Ценные бумаги"), "13|48:5|12:9", "a=b=c", "  two leading blanks",
+        "trailing blank ", "\"quoted\"", "'single'", "\"", "x\"y", "; not a comment",
+        "[not a section]", "|", ":", "=", "", W1251("Ёлка ёж"), "tab\tinside"};
+    {
+        TIniFile ini(path());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            ini.WriteString("Keys", texts[i], "v" + std::to_string(i));
+            ini.WriteString("Values", "k" + std::to_string(i), texts[i]);
+        }
+    }
+    TIniFile again(path());
+    std::vector<std::string> keys = again.ReadSection("Keys");
+    ASSERT_EQ(keys.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(keys[i], texts[i]);
+        EXPECT_EQ(again.ReadString("Keys", texts[i], "?"), "v" + std::to_string(i)) << texts[i];
+        EXPECT_EQ(again.ReadString("Values", "k" + std::to_string(i), "?"), texts[i]);
+    }
+}
+
+TEST_F(IniFile, IntegersAndBooleans)
+{
+    writeBytes("[S]\r\na=42\r\nb=-7\r\nc=$FF\r\nd=0x10\r\ne=12abc\r\nf=\r\ng=0\r\nh=$FFFFFFFF\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("S", "a", 0), 42);
+    EXPECT_EQ(ini.ReadInteger("S", "b", 0), -7);
+    EXPECT_EQ(ini.ReadInteger("S", "c", 0), 255);
+    EXPECT_EQ(ini.ReadInteger("S", "d", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("S", "e", 5), 5);
+    EXPECT_EQ(ini.ReadInteger("S", "f", 5), 5);
+    EXPECT_EQ(ini.ReadInteger("S", "h", 0), -1);
+    EXPECT_TRUE(ini.ReadBool("S", "a", false));
+    EXPECT_FALSE(ini.ReadBool("S", "g", true));
+    EXPECT_TRUE(ini.ReadBool("S", "e", true));
+}
+
+TEST_F(IniFile, EraseDeleteAndForeignLinesKept)
+{
+    writeBytes("; kept comment\r\n[A]\r\nx=1\r\n; inside\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[a]\r\nw=4\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B", "a"}));
+    ini.DeleteKey("a", "X");
+    ini.WriteString("A", "new", "5");
+    EXPECT_EQ(readBytes(), "; kept comment\r\n[A]\r\n; inside\r\ny=2\r\nnew=5\r\n\r\n[B]\r\nz=3\r\n[a]\r\nw=4\r\n");
+    ini.EraseSection("A");  // every section of that name
+    EXPECT_EQ(readBytes(), "; kept comment\r\n[B]\r\nz=3\r\n");
+    EXPECT_FALSE(ini.SectionExists("a"));
+    EXPECT_TRUE(ini.ValueExists("b", "Z"));
+}
+
+TEST_F(IniFile, LineBreakIsRefusedAndFileKept)
+{
+    TIniFile ini(path());
+    ini.WriteString("S", "k", "v");
+    const std::string before = readBytes();
+    EXPECT_THROW(ini.WriteString("S", "k", "two\nlines"), Exception);
+    EXPECT_THROW(ini.WriteString("S\r", "k", "v"), Exception);
+    EXPECT_THROW(ini.WriteString("S", "k\n", "v"), Exception);
+    EXPECT_EQ(readBytes(), before);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+}
+
+TEST_F(IniFile, FileReplacedOnDiskIsReadAgain)
+{
+    TIniFile ini(path());
+    ini.WriteString("S", "k", "old");
+    std::filesystem::path other = path();
+    other += ".new";
+    std::ofstream(other, std::ios::binary) << "[S]\r\nk=new\r\n";
+    std::filesystem::rename(other, path());
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+    ini.WriteString("S", "j", "1");  // a write keeps what is on disk now
+    EXPECT_EQ(readBytes(), "[S]\r\nk=new\r\nj=1\r\n");
+}
+
+TEST_F(IniFile, BatchedWritesReachTheFileAtTheEnd)
+{
+    TIniFile ini(path());
+    ini.BeginUpdate();
+    ini.WriteString("S", "a", "1");
+    ini.WriteString("S", "b", "2");
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_EQ(ini.ReadString("S", "a", ""), "1");
+    ini.EndUpdate();
+    EXPECT_EQ(readBytes(), "[S]\r\na=1\r\nb=2\r\n");
+}
+
+} // namespace

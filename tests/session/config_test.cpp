@@ -1,0 +1,390 @@
+#include "session/config.h"
+
+#include "core/texts.h"
+#include "platform/codepage.h"
+#include "session/placement.h"
+#include "session/vars.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Presses OK on every message box that comes up while it lives.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(codepage::ToCp1251(box->text()));
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer.start();
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer;
+};
+
+class FakeChild : public TConfigChild {
+public:
+    FakeChild(int type, std::string key) : type_(type), key_(std::move(key)) {}
+    int Type() const override { return type_; }
+    std::string SettingsKey() const override { return key_; }
+    void SaveLayout() override { ++layoutSaves; }
+    QWidget* Frame() override { return &frame; }
+    QWidget frame;
+    int layoutSaves = 0;
+
+private:
+    int type_;
+    std::string key_;
+};
+
+class FakeHost : public TConfigHost {
+public:
+    int CurUserType() const override { return type; }
+    std::string CurUserNick() const override { return nick; }
+    bool IsLoggedOn() const override { return loggedOn; }
+    std::vector<TConfigChild*> Children() const override { return children; }
+    void ShowChild(int wndType) override { shown.push_back(std::to_string(wndType)); }
+    bool ShowGroupChild(int wndType, const std::string& key) override
+    {
+        shown.push_back(std::to_string(wndType) + " over " + key);
+        return true;
+    }
+    void showTransitIfNeed() override { ++transitChecks; }
+    QSize DesktopSize() const override { return {1000, 800}; }
+    bool HasInstrumentList() const override { return hasList; }
+    std::vector<TConfigInstr> Instruments() const override { return instruments; }
+
+    int type = 3;
+    std::string nick;
+    bool loggedOn = false;
+    std::vector<TConfigChild*> children;
+    std::vector<std::string> shown;
+    int transitChecks = 0;
+    bool hasList = true;
+    std::vector<TConfigInstr> instruments;
+};
+
+class Config : public ::testing::Test {
+protected:
+    Config()
+    {
+        // Program-wide settings back to their start values.
+        LanguageRus = 1;
+        KeysStore = 1;
+        ShowMsgs = ShowBest = true;
+        ConfOrd = TranMsg = Depozit = ColorsGrig = MO = ORD = false;
+        config = std::make_unique<TConfig>(folder());
+        config->SetHost(&host);
+        ConfigSetup(*config, s, "/opt/velt/");
+    }
+    std::filesystem::path folder() const { return dir.path().toStdString(); }
+    std::filesystem::path ini() const { return folder() / "VELT.ini"; }
+    void logOn(const std::string& nick, int type)
+    {
+        host.nick = nick;
+        host.type = type;
+        host.loggedOn = true;
+        config->LoadUser(nick);
+    }
+
+    QTemporaryDir dir;
+    FakeHost host;
+    TMainSettings s;
+    std::unique_ptr<TConfig> config;
+};
+
+TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
+{
+    EXPECT_TRUE(std::filesystem::exists(ini()));
+    EXPECT_EQ(readFile(ini()), "");
+    KeysStore = 0;
+    config->LoadSysVars();
+    EXPECT_EQ(s.Port, "1531");
+    EXPECT_EQ(s.Host, DefaultHost);
+    EXPECT_TRUE(s.AutoReconnect);
+    EXPECT_TRUE(SSLSession);
+    EXPECT_EQ(KeysStore, 1);
+    // Until the user's list is loaded its values are the start values.
+    EXPECT_EQ(s.UpdateTime, 3);
+    EXPECT_FALSE(s.Snd1 || s.Snd8);
+    EXPECT_EQ(LanguageRus, 1);
+
+    config->SaveSysVars();
+    EXPECT_EQ(readFile(ini()), std::string("[System]\r\n"
+                                           "Host=") + DefaultHost + "\r\n"
+                                           "Port=1531\r\n"
+                                           "User=\r\n"
+                                           "InfoPath=\r\n"
+                                           "AutoReconnect=1\r\n"
+                                           "WaitFirstUpd=1\r\n"
+                                           "USBPasswdTheSame=1\r\n"
+                                           "SSLSession=1\r\n"
+                                           "KeysStore=1\r\n"
+                                           "nhost=0\r\n");
+}
+
+TEST_F(Config, BrokerNewOnThisComputerGetsDefaultsSheetsAndDesktop)
+{
+    logOn("Bob", 6);
+    EXPECT_EQ(s.UpdateTime, 5);
+    EXPECT_TRUE(s.Snd3);
+    EXPECT_EQ(s.SndFile3, "/opt/velt/Sounds/frankfurt_start.mp3");
+    EXPECT_EQ(readFile(ini()), "[Bob]\r\n"
+                               "SaveOptions=1\r\n"
+                               "LanguageRus=1\r\n"
+                               "ShowMsgs=1\r\n"
+                               "UpdateTime=5\r\n"
+                               "ShowBest=1\r\n"
+                               "ConfOrd=1\r\n"
+                               "Snd1=1\r\nSnd2=1\r\nSnd3=1\r\nSnd4=1\r\n"
+                               "Snd5=1\r\nSnd6=1\r\nSnd7=1\r\nSnd8=1\r\n"
+                               "SndFile1=/opt/velt/Sounds/buy.mp3\r\n"
+                               "SndFile2=/opt/velt/Sounds/sell.mp3\r\n"
+                               "SndFile3=/opt/velt/Sounds/frankfurt_start.mp3\r\n"
+                               "SndFile4=/opt/velt/Sounds/reject.mp3\r\n"
+                               "SndFile5=/opt/velt/Sounds/message.mp3\r\n"
+                               "SndFile6=/opt/velt/Sounds/tamasha.wav\r\n"
+                               "SndFile7=/opt/velt/Sounds/train.wav\r\n"
+                               "SndFile8=/opt/velt/Sounds/mm.wav\r\n"
+                               "TranMsg=0\r\nDepozit=0\r\nColorsGrig=0\r\nMO=0\r\nORD=0\r\n"
+                               "[Bob_Tabs]\r\n"
+                               "Equities=0\r\nForex=1\r\nFutures=2\r\nRepo=3\r\nTBills=4\r\n"
+                               "[Bob_Desktop_View]\r\n"
+                               "14=1\r\n15=1\r\n23=1\r\n29=1\r\n30=1\r\n4=1\r\n33=1\r\n");
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(host.transitChecks, 1);
+
+    // The end of the first full update restores the desktop and brings up
+    // the transit orders window once.
+    config->LoadUser("");
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"14", "15", "23", "29", "30", "4", "33", "23"}));
+    host.shown.clear();
+    config->LoadUser("");
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"14", "15", "23", "29", "30", "4", "33"}));
+}
+
+TEST_F(Config, UserIsNotReadAgainInTheSameRunAndNothingHappensBeforeLogon)
+{
+    host.type = 0;
+    config->LoadUser("Ann");
+    EXPECT_EQ(readFile(ini()), "");
+    logOn("Ann", 3);
+    EXPECT_EQ(s.UpdateTime, 5);
+    s.UpdateTime = 42;
+    config->LoadUser("Ann");
+    EXPECT_EQ(s.UpdateTime, 42);
+}
+
+TEST_F(Config, UserNamedLikeAProgramSectionKeepsItsOwnSections)
+{
+    config->SaveSysVars();
+    logOn("Bob", 3);
+    config->SaveTab("Desktop", 5);  // a sheet named like a section word
+    config->SaveIDInstrInTab("Desktop", 77);
+    const std::string bobDesktop = "[Bob_Desktop_View]";
+    host.type = 3;
+    host.nick = "System";
+    config->LoadUser("System");
+    host.nick = "Bob_Desktop";
+    config->LoadUser("Bob_Desktop");
+    config->SaveUserVars();
+
+    TIniFile file(ini());
+    // "System" still holds exactly the system variables.
+    EXPECT_EQ(file.ReadSection("System").size(), 10u);
+    EXPECT_EQ(file.ReadSection("~System~").size(), 27u);
+    EXPECT_EQ(file.ReadSection("~Bob_Desktop~").size(), 27u);
+    EXPECT_FALSE(file.SectionExists("Bob_Desktop"));
+    EXPECT_EQ(file.ReadSection("Bob_Desktop_View").size(), 6u);  // Bob's own desktop
+    EXPECT_EQ(file.ReadString("Bob_~Desktop", "77", ""), "1");
+    EXPECT_EQ(UserSectionName("Ann"), "Ann");
+    EXPECT_EQ(UserSectionName("system"), "~system~");
+    EXPECT_EQ(SheetSectionName("Ann", "Forex"), "Ann_Forex");
+}
+
+TEST_F(Config, PlacementIsKeptAs88HexDigitsAndRestoresGeometry)
+{
+    logOn("Bob", 3);
+    FakeChild a(15, "15");
+    a.frame.setGeometry(10, 20, 300, 200);
+    config->SaveChild(&a);
+    EXPECT_EQ(a.layoutSaves, 1);
+    const std::string hex = TIniFile(ini()).ReadString("Bob_Desktop", "15", "");
+    // length 44, flags 0, SW_SHOWNORMAL, min and max points -1, then the
+    // rectangle 10, 20, 310, 220.
+    EXPECT_EQ(hex, "2C000000" "00000000" "01000000"
+                   "FFFFFFFF" "FFFFFFFF" "FFFFFFFF" "FFFFFFFF"
+                   "0A000000" "14000000" "36010000" "DC000000");
+    ASSERT_EQ(hex.size(), 88u);
+
+    FakeChild b(15, "15");
+    config->LoadChild(&b);
+    EXPECT_EQ(b.frame.geometry(), QRect(10, 20, 300, 200));
+
+    // Hand-written placement of a maximised window.
+    TIniFile(ini()).WriteString("Bob_Desktop", "4",
+                                "2C000000000000000300000000000000000000000000000000000000"
+                                "6400000032000000F4010000C2010000");
+    FakeChild c(4, "4");
+    config->LoadChild(&c);
+    EXPECT_TRUE(c.frame.windowState() & Qt::WindowMaximized);
+    c.frame.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(c.frame.geometry(), QRect(100, 50, 400, 400));
+
+    // Valuation prices (key 25) and compensatory payments (type 34) are not kept.
+    FakeChild v(25, "25"), p(34, "34");
+    config->SaveChild(&v);
+    config->SaveChild(&p);
+    EXPECT_FALSE(config->IsWindowOpen("25") || config->IsWindowOpen("34"));
+}
+
+TEST_F(Config, DefaultTilingWhenNoPlacementIsKept)
+{
+    logOn("Bob", 6);  // broker: five rows of 160 in 1000 x 800
+    TIniFile(ini()).WriteString("Bob_Desktop", "9", "not a placement");
+    struct Case {
+        std::string key;
+        QRect rect;
+    } cases[] = {
+        {"4", {0, 0, 495, 155}},    {"15", {0, 480, 495, 155}}, {"14", {0, 640, 990, 155}},
+        {"9", {0, 0, 990, 795}},    {"8", {0, 320, 990, 155}},  {"23", {0, 320, 990, 155}},
+        {"29", {0, 160, 990, 155}}, {"30", {500, 480, 490, 155}}, {"33", {500, 0, 490, 155}},
+        {"13|48:5", {7, 9, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        FakeChild w(0, c.key);
+        w.frame.setGeometry(7, 9, 50, 50);
+        config->LoadChild(&w);
+        EXPECT_EQ(w.frame.geometry(), c.rect) << c.key;
+    }
+    host.type = 7;  // an i-trader: four rows; 29 and 30 stay where they are
+    FakeChild w(29, "29");
+    w.frame.setGeometry(7, 9, 50, 50);
+    config->LoadChild(&w);
+    EXPECT_EQ(w.frame.geometry(), QRect(7, 9, 50, 50));
+}
+
+TEST_F(Config, RestoreDesktopFollowsTheDesktopAndViewSections)
+{
+    logOn("Bob", 3);
+    TIniFile file(ini());
+    file.EraseSection("Bob_Desktop_View");
+    file.WriteString("Bob_Desktop_View", "4", "1");
+    file.WriteString("Bob_Desktop_View", "15", "1");
+    file.WriteString("Bob_Desktop_View", "25", "1");
+    config->RestoreDesktop();
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"4", "15"}));
+
+    host.shown.clear();
+    file.WriteString("Bob_Desktop", "4", "0");
+    file.WriteString("Bob_Desktop_View", "13:48|1", "1");
+    file.WriteString("Bob_Desktop", "13:48|1", "0");
+    config->RestoreDesktop();
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"4", "13 over 48|1"}));
+}
+
+TEST_F(Config, SelectedFavouritesAndSheets)
+{
+    logOn("Bob", 3);
+    host.instruments = {{1, true, false}, {2, false, true}, {3, true, true}};
+    config->SaveSelected();
+    config->SaveFavourites();
+    EXPECT_TRUE(config->InstrSelected(1));
+    EXPECT_FALSE(config->InstrSelected(2));
+    config->ClearSelected();
+    EXPECT_FALSE(config->InstrSelected(1));
+
+    // A favourite on no sheet is no favourite, and leaves the section.
+    config->SaveIDInstrInTab("Forex", 3);
+    EXPECT_TRUE(config->IsFavouriteInstr(3));
+    EXPECT_FALSE(config->IsFavouriteInstr(2));
+    EXPECT_FALSE(TIniFile(ini()).ValueExists("Bob_FavouriteSelect", "2"));
+
+    config->CleanTabPos();
+    config->SaveTab("Forex", 1);
+    config->SaveTab("Equities", 0);
+    config->SaveTab("TBills", 2);
+    EXPECT_EQ(config->LoadTabs(), (std::vector<std::string>{"Equities", "Forex", "TBills"}));
+
+    // Renaming onto a sheet that has a section merges, and takes the old position.
+    config->SaveIDInstrInTab("TBills", 9);
+    config->RenameTab("Forex", "TBills");
+    EXPECT_EQ(config->LoadTabs(), (std::vector<std::string>{"Equities", "TBills"}));
+    EXPECT_EQ(TIniFile(ini()).ReadInteger("Bob_Tabs", "TBills", -1), 1);
+    EXPECT_EQ(config->TabOfInstr(3), "TBills");
+    EXPECT_EQ(config->TabOfInstr(9), "TBills");
+    // A new spelling of the same name keeps the sheet's instruments.
+    config->RenameTab("TBills", "TBILLS");
+    EXPECT_EQ(config->TabOfInstr(9), "TBILLS");
+
+    config->RemoveIDInstrInTab(9);
+    EXPECT_EQ(config->TabOfInstr(9), "0");
+    config->RemoveTab("TBILLS");
+    EXPECT_EQ(config->TabOfInstr(3), "0");
+    EXPECT_EQ(config->LoadTabs(), (std::vector<std::string>{"Equities"}));
+}
+
+TEST_F(Config, ExportThenImportRestoresEverySection)
+{
+    const std::filesystem::path out = folder() / "Bob.velt";
+    EXPECT_FALSE(config->Export(out));  // nobody logged on
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    logOn("Bob", 3);
+    host.instruments = {{5, true, true}};
+    config->SaveIDInstrInTab("Forex", 5);
+    s.UpdateTime = 17;
+    ASSERT_TRUE(config->Export(out));
+    const std::string exported = readFile(ini());
+    EXPECT_EQ(readFile(out), exported);
+    EXPECT_NE(exported.find("UpdateTime=17"), std::string::npos);
+
+    config->RemoveTab("Forex");
+    config->ClearSelected();
+    TIniFile(ini()).EraseSection("System");
+    {
+        BoxAnswerer boxes;
+        EXPECT_TRUE(config->Import(out));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
+    }
+    EXPECT_EQ(readFile(ini()), exported);
+    EXPECT_EQ(config->TabOfInstr(5), "Forex");
+    EXPECT_TRUE(config->InstrSelected(5));
+}
+
+TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
+{
+    config->SaveSysVars();
+    const std::string before = readFile(ini());
+    BoxAnswerer boxes;
+    EXPECT_FALSE(config->Import(folder() / "missing.velt"));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind(W1251("Не удалось загрузить настройки"), 0), 0u);
+    EXPECT_EQ(readFile(ini()), before);
+}
+
+} // namespace
