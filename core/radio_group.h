@@ -1,0 +1,21 @@
+#pragma once
+#include <QGroupBox>
+
+class QButtonGroup;
+class QVBoxLayout;
+
+// A framed column of radio buttons chosen by item index, -1 for none.
+class TRadioGroup : public QGroupBox {
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    void AddItem(const QString& text);
+    int Count() const;
+    int ItemIndex() const;
+    // -1 clears the choice; an index outside the items is ignored.
+    void SetItemIndex(int index);
+
+private:
+    QButtonGroup* FButtons;
+    QVBoxLayout* FLayout;
+};

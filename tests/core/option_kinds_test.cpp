@@ -1,0 +1,471 @@
+#include "core/convert_error.h"
+#include "core/exception.h"
+#include "core/item.h"
+#include "core/option_kinds.h"
+#include "core/radio_group.h"
+#include "core/syslog.h"
+#include "platform/codepage.h"
+#include "session/letter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Written(TLetter& letter)
+{
+    const TData& f = letter.Frame();
+    return Bytes(f.Body, f.Body + f.Length);
+}
+
+std::unique_ptr<TData> FrameOf(const Bytes& body)
+{
+    auto frame = std::make_unique<TData>();
+    std::copy(body.begin(), body.end(), frame->Body);
+    frame->Length = uint16_t(body.size());
+    return frame;
+}
+
+// A record with a field of every kind.
+class TKinds : public TItem {
+public:
+    explicit TKinds(TOpList* list = nullptr) : TItem(list) {}
+    int16_t ObjType() override { return 251; }
+    uint8_t WndType() override { return 12; }
+
+    uint32_t Id = 0;
+    uint32_t Gid = 0;
+    TItemGroup* ChildGrp = nullptr;
+    uint8_t Rights = 0;
+    int RightOwner = 7;
+    uint8_t Bool = 0;
+    uint8_t Char = 0;
+    int8_t CharInt = 0;
+    int8_t Radio = 0;
+    int32_t LongStatus = 0;
+    uint8_t CharStatus = 0;
+    std::string Str;
+    std::string Memo;
+    uint8_t Wnd = 0;
+    int16_t Short = 0;
+    int32_t Int = 0;
+    uint32_t UInt = 0;
+    uint8_t UChar = 0;
+    int32_t Time = 0;
+    int32_t Date = 0;
+    TFix2 Fix2;
+    TFix4 Fix4;
+    TVP VP;
+    uint8_t Multi[8] = {};
+};
+
+int OwnerOf(TItem* right) { return static_cast<TKinds*>(right)->RightOwner; }
+
+struct FakeRightDlg : TRightsEditor {
+    uint8_t rights = 0;
+    int owner = 7;
+    void SetRights(uint8_t r) override { rights = r; }
+    uint8_t GetRights() override { return rights; }
+    int OwnerType() override { return owner; }
+};
+
+class OptionKinds : public ::testing::Test {
+protected:
+    OptionKinds()
+    {
+        for (const char* item : {"one", "two", "three"})
+            radio.AddItem(item);
+        for (int i = 0; i < 4; ++i)
+            multiRadio.AddItem(QString::number(i));
+    }
+
+    // Letter -> record a -> controls -> record b -> letter.  The controls
+    // show a without a change, and the outgoing value equals the incoming.
+    void RoundTrip(TOption& option, const Bytes& wire)
+    {
+        auto frame = FrameOf(wire);
+        auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+        in->Mask().Set(0);
+        in->Mask().SetPos(0);
+        option.ReadFrom(*in, &a, ofCrtUpd);
+        EXPECT_EQ(in->Packet().Rest(), 0);
+        option.ToControl(&a);
+        EXPECT_FALSE(option.Changed(&a));
+        option.FromControl(&b);
+        EXPECT_FALSE(option.Changed(&b));
+        auto out = std::make_unique<TLetter>();
+        out->Mask().Set(0);
+        out->Mask().SetPos(0);
+        option.WriteTo(*out);
+        EXPECT_EQ(Written(*out), wire);
+    }
+
+    // The value the option writes now, with its mask bit set.
+    Bytes Sent(TOption& option)
+    {
+        auto out = std::make_unique<TLetter>();
+        out->Mask().Set(0);
+        out->Mask().SetPos(0);
+        option.WriteTo(*out);
+        return Written(*out);
+    }
+
+    TKinds proto, a, b;
+    QLineEdit e1, e2, e3;
+    QCheckBox c0, c2, c4, c5, c6, c7;
+    QPlainTextEdit memo;
+    TRadioGroup radio, multiRadio;
+    FakeRightDlg rightDlg;
+};
+
+} // namespace
+
+TEST_F(OptionKinds, EveryKindRoundTrips)
+{
+    uint32_t idVar = 0;
+    uint8_t charVar = 0, wndVar = 0;
+    int16_t shortVar = 0;
+    const std::string cyr = W1251("Яб");
+    struct Case {
+        const char* name;
+        std::function<TOption*()> make;
+        Bytes wire;
+        std::function<void(TKinds&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"id", [&] { return new TIDOption(&proto, &proto.Id, 15, &idVar); },
+         {0x00, 0x39, 0x30, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Id, 12345u); }},
+        {"char", [&] { return new TCharOption(&proto, &proto.Char, 15, &charVar); },
+         {0x01, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Char, 7); }},
+        {"window type", [&] { return new TWndTypeOption(&proto, &proto.Wnd, &wndVar); },
+         {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
+        {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, &shortVar); },
+         {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
+        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, &c0); },
+         {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
+        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, &e1); },
+         {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
+        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, &e1); },
+         {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
+        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, &e1); },
+         {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
+        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, &e1); },
+         {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
+        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, &radio); },
+         {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
+        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, &radio); },
+         {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
+        {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15, 0); },
+         {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
+        {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15, 1); },
+         {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
+        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, &e1, 20); },
+         {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
+        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, &memo); },
+         {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
+        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, &e1, &e2); },
+         {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
+        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, &e1, &e2); },
+         {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
+        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3); },
+         {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
+        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3); },
+         {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
+        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, &e1); },
+         {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
+        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, &e1); },
+         {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
+        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, &e1); },
+         {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
+        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, &e1, &e2); },
+         {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
+         [](TKinds& r) {
+             EXPECT_EQ(double(r.VP.Price), 12.5);
+             EXPECT_EQ(r.VP.Qty, 300);
+         }},
+        {"eight flags",
+         [&] {
+             return new TMultiCharOption(&proto, &proto.Multi, 15, &c0, &multiRadio, &c2, &e1, &c4, &c5, &c6, &c7);
+         },
+         {0x01, 1, 0x01, 3, 0x01, 0, 0x01, 200, 0x01, 1, 0x01, 0, 0x01, 0, 0x01, 1},
+         [](TKinds& r) { EXPECT_EQ(Bytes(r.Multi, r.Multi + 8), (Bytes{1, 3, 0, 200, 1, 0, 0, 1})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TOption> option(c.make());
+        option->Clear(&a);
+        option->Clear(&b);
+        RoundTrip(*option, c.wire);
+        c.check(a);
+        c.check(b);
+    }
+}
+
+TEST_F(OptionKinds, ControlsShowTheFieldsAsText)
+{
+    a.Fix2 = 1.5;
+    TFix2Option(&proto, &proto.Fix2, 15, &e1).ToControl(&a);
+    EXPECT_EQ(e1.text(), "1.50");
+    a.Time = 10 * 65536 + 5 * 256;
+    TTimeOption(&proto, &proto.Time, 15, &e1, &e2).ToControl(&a);
+    EXPECT_EQ(e1.text() + ":" + e2.text(), "10:5");
+    a.Date = 2024 * 65536 + 3 * 256 + 15;
+    TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3).ToControl(&a);
+    EXPECT_EQ(e1.text() + "." + e2.text() + "." + e3.text(), "15.3.2024");
+    a.VP = {12.5, 300};
+    TVPOption(&proto, &proto.VP, 15, &e1, &e2).ToControl(&a);
+    EXPECT_EQ(e1.text() + " x " + e2.text(), "12.5000 x 300");
+    a.CharInt = -5;
+    TCharIntOption(&proto, &proto.CharInt, 15, &e1).ToControl(&a);
+    EXPECT_EQ(e1.text(), "-5");
+}
+
+TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
+{
+    EXPECT_EQ(TIntOption(&proto, &proto.Int, 15, nullptr).Flags(), 10u);
+    EXPECT_EQ(TBoolOption(&proto, &proto.Bool, 31, nullptr).Flags(), 10u);
+    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, &e1, nullptr).Flags(), 10u);
+    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, &e1, &e2, nullptr).Flags(), 2u);
+    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr).Flags(), 10u);
+    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr, TIDOption::KeepFlags).Flags(), 15u);
+    EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, &proto.Wnd).Flags(), 3u);
+    EXPECT_EQ(TStrOption(&proto, &proto.Str, 15, nullptr, 10).Flags(), 15u);
+    EXPECT_EQ(TLongStatusOption(&proto, &proto.LongStatus, 15, 0).Flags(), 15u);
+
+    TIntOption unbound(&proto, &proto.Int, 15, nullptr);
+    a.Int = 5;
+    EXPECT_FALSE(unbound.Changed(&a));
+    EXPECT_EQ(Sent(unbound), (Bytes{0x00, 0, 0, 0, 0}));
+
+    // A text without its edit reads as empty and is sent empty.
+    TStrOption noEdit(&proto, &proto.Str, 3, nullptr, 10);
+    a.Str = "x";
+    EXPECT_TRUE(noEdit.Changed(&a));
+    EXPECT_EQ(Sent(noEdit), (Bytes{0x05, 0x00}));
+    noEdit.FromControl(&a);
+    EXPECT_EQ(a.Str, "");
+}
+
+TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
+{
+    TRadioOption option(&proto, &proto.Radio, 3, &radio);
+    radio.SetItemIndex(1);
+    a.Radio = 5; // three items
+    option.ToControl(&a);
+    EXPECT_EQ(radio.ItemIndex(), 1);
+    a.Radio = -1;
+    option.ToControl(&a);
+    EXPECT_EQ(radio.ItemIndex(), -1);
+
+    // Flags 3 have no bit 8: a change update's value is read and dropped.
+    a.Radio = 1;
+    auto frame = FrameOf({0x01, 0x02});
+    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    in->Mask().Set(0);
+    in->Mask().SetPos(0);
+    option.ReadFrom(*in, &a, ofChgUpd);
+    EXPECT_EQ(a.Radio, 1);
+    EXPECT_EQ(in->Packet().Rest(), 0);
+    EXPECT_EQ(in->Mask().GetPos(), 1);
+}
+
+TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
+{
+    struct Owner {
+        int type;
+        int byte;
+    };
+    for (Owner o : {Owner{6, 0}, Owner{7, 1}, Owner{87, 1}, Owner{88, 1}, Owner{9, 2}, Owner{34, 3}}) {
+        SCOPED_TRACE(o.type);
+        TRtOption option(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf);
+        a.RightOwner = o.type;
+        rightDlg.owner = o.type;
+        Bytes wire = {0x00, 0, 0, 0, 0};
+        wire[1 + o.byte] = 0x1F;
+        RoundTrip(option, wire);
+        EXPECT_EQ(a.Rights, 0x1F);
+        EXPECT_EQ(b.Rights, 0x1F);
+
+        // All four bytes on the wire: only the owner's byte is taken.
+        auto frame = FrameOf({0x00, 0x11, 0x22, 0x33, 0x44});
+        auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+        in->Mask().Set(0);
+        in->Mask().SetPos(0);
+        option.ReadFrom(*in, &a, ofChgUpd);
+        EXPECT_EQ(a.Rights, 0x11 * (o.byte + 1));
+    }
+
+    TRtOption option(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf);
+    a.RightOwner = 7;
+    a.Rights = 0x05;
+    auto frame = FrameOf({});
+    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    in->Mask().Reset(0);
+    in->Mask().SetPos(0);
+    option.ReadFrom(*in, &a, ofChgUpd); // bit clear: the byte stays
+    EXPECT_EQ(a.Rights, 0x05);
+
+    a.RightOwner = 5;
+    in->Mask().SetPos(0);
+    try {
+        option.ReadFrom(*in, &a, ofChgUpd);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Wrong ObjType in TRtOption::MaskOffset()");
+    }
+}
+
+TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
+{
+    TMemoOption option(&proto, &proto.Memo, 15, &memo);
+    a.Memo = "ab";
+    option.ToControl(&a);
+    EXPECT_FALSE(option.Changed(&a));
+    memo.setFocus();
+    memo.selectAll();
+    for (QChar ch : QStringLiteral("ab")) {
+        QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&memo, &press);
+    }
+    EXPECT_EQ(memo.toPlainText(), "ab");
+    EXPECT_TRUE(option.Changed(&a)); // typed, even though the text is the same
+    option.FromControl(&a);
+    EXPECT_FALSE(option.Changed(&a));
+
+    // Longer than 250 characters: cut, never refused.
+    memo.setPlainText(QString(300, QLatin1Char('z')));
+    Bytes sent = Sent(option);
+    ASSERT_EQ(sent.size(), 252u);
+    EXPECT_EQ(sent[0], 255);
+}
+
+TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
+{
+    TTimeOption time(&proto, &proto.Time, 15, &e1, &e2);
+    e1.setText("25");
+    e2.setText("61");
+    EXPECT_EQ(Sent(time), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
+    e1.clear();
+    e2.clear();
+    EXPECT_EQ(Sent(time), (Bytes{0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+    e1.setText("x");
+    EXPECT_THROW(Sent(time), EConvertError);
+    e1.setText("10");
+    EXPECT_THROW(time.FromControl(&a), EConvertError); // one edit empty
+
+    TDateOption date(&proto, &proto.Date, 15, &e1, &e2, &e3);
+    e1.setText("0");
+    e2.setText("13");
+    e3.setText("2024");
+    date.FromControl(&a);
+    EXPECT_EQ(a.Date, 2024 * 65536 + 1 * 256 + 31);
+    e1.setText("32");
+    e2.setText("0");
+    date.FromControl(&a);
+    EXPECT_EQ(a.Date, 2024 * 65536 + 12 * 256 + 1);
+    e3.setText("20x4");
+    EXPECT_THROW(date.Changed(&a), EConvertError);
+    TTimeOption cleared(&proto, &proto.Time, 15, &e1, &e2);
+    cleared.Clear(&a);
+    EXPECT_EQ(a.Time, -1);
+}
+
+TEST_F(OptionKinds, NumberEditsAreReadLeniently)
+{
+    TIntOption intOption(&proto, &proto.Int, 15, &e1);
+    e1.setText("  -12abc");
+    EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
+    e1.setText("abc");
+    EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0, 0, 0, 0}));
+
+    TUCHAROption byteOption(&proto, &proto.UChar, 15, &e1);
+    e1.setText("300"); // low 8 bits
+    EXPECT_EQ(Sent(byteOption), (Bytes{0x01, 44}));
+
+    TFix2Option amount(&proto, &proto.Fix2, 15, &e1);
+    e1.setText("1.5e1xyz");
+    amount.FromControl(&a);
+    EXPECT_EQ(double(a.Fix2), 15.0);
+    e1.setText("1,5"); // a comma ends the number
+    amount.FromControl(&a);
+    EXPECT_EQ(double(a.Fix2), 1.0);
+}
+
+TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
+{
+    TUINTOption option(&proto, &proto.UInt, 15, &e1);
+    a.UInt = 4294967295u;
+    option.ToControl(&a);
+    EXPECT_EQ(e1.text(), "4294967295");
+    EXPECT_FALSE(option.Changed(&a));
+    for (const char* text : {"4294967296", "-1"}) {
+        e1.setText(text);
+        EXPECT_TRUE(option.Changed(&a)) << text;
+    }
+}
+
+TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
+{
+    a.Fix4 = 1.23456;
+    TFix4DispOption shown(&proto, &proto.Fix4, 15, &e1);
+    TFix4Option plain(&proto, &proto.Fix4, 15, &e1);
+    shown.ToControl(&a);
+    EXPECT_EQ(e1.text(), "1.2346");
+    EXPECT_FALSE(shown.Changed(&a));
+    EXPECT_TRUE(plain.Changed(&a));
+}
+
+TEST_F(OptionKinds, StatusSlotsCarryACommandIntoAChangeRequest)
+{
+    TLongStatusOption option(&proto, &proto.LongStatus, 14, 0);
+    a.LongStatus = 1;
+    option.ToControl(&a); // the controls match the record
+    EXPECT_FALSE(option.Changed(&a));
+    StatusLongs[0] = 8;   // the command's status word
+    EXPECT_TRUE(option.Changed(&a));
+    EXPECT_EQ(Sent(option), (Bytes{0x00, 0x08, 0, 0, 0}));
+}
+
+TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
+{
+    TGIDOption option(&proto, &proto.Gid, 15, 16, &proto.ChildGrp);
+    EXPECT_EQ(option.Flags(), 10u);
+    EXPECT_EQ(option.Kind(), 1);
+    std::vector<std::string> lines;
+    SetSysLogSink([&](const std::string& l) { lines.push_back(l); });
+    auto frame = FrameOf({0x00, 0x0C, 0x00, 0x00, 0x00});
+    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    in->Mask().Set(0);
+    in->Mask().SetPos(0);
+    EXPECT_NO_THROW(option.ReadFrom(*in, &a, ofCrtUpd));
+    SetSysLogSink({});
+    EXPECT_EQ(a.Gid, 12u);
+    EXPECT_EQ(a.ChildGrp, nullptr);
+    EXPECT_EQ(a.ChildGroupCount(), 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "TGIDOption::ReadFrom() can't create a new ItemGroup");
+}
+
+TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
+{
+    TNoOption option;
+    EXPECT_FALSE(option.HasValue());
+    EXPECT_EQ(option.Flags(), 0u);
+    auto frame = FrameOf({0x01, 0x09});
+    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    in->Mask().Set(0);
+    in->Mask().SetPos(0);
+    option.ReadFrom(*in, &a, ofChgUpd);
+    EXPECT_EQ(in->Packet().Rest(), 0);
+    EXPECT_FALSE(option.Changed(&a));
+}

@@ -1,0 +1,293 @@
+#include "core/exceptions.h"
+#include "core/item.h"
+#include "core/op_list.h"
+#include "core/option_kinds.h"
+#include "core/radio_group.h"
+#include "core/syslog.h"
+#include "platform/codepage.h"
+#include "session/letter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Written(TLetter& letter)
+{
+    const TData& f = letter.Frame();
+    return Bytes(f.Body, f.Body + f.Length);
+}
+
+std::unique_ptr<TData> FrameOf(const Bytes& body)
+{
+    auto frame = std::make_unique<TData>();
+    std::copy(body.begin(), body.end(), frame->Body);
+    frame->Length = uint16_t(body.size());
+    return frame;
+}
+
+std::unique_ptr<TLetter> Incoming(const TData& frame)
+{
+    return std::make_unique<TLetter>(const_cast<TData*>(&frame), TLetter::NoDispatch);
+}
+
+// Collects system-log lines while alive.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    ~LogCapture() { SetSysLogSink({}); }
+};
+
+// ---- a record class of the tests' own ---------------------------------------
+
+// The controls of its dialog, never shown.
+struct TOrderDlgControls {
+    QLineEdit qty;
+    QLineEdit name;
+    QCheckBox flag;
+    QLineEdit amount;
+    uint8_t code = 0;
+};
+
+TOrderDlgControls* Dlg = nullptr;
+
+class TTestOrder : public TItem {
+public:
+    explicit TTestOrder(TOpList* list) : TItem(list) {}
+    int16_t ObjType() override { return 250; }
+    uint8_t WndType() override { return 15; }
+    void SetupOptions() override
+    {
+        TItem::SetupOptions();
+        AddOption(new TIntOption(this, &Qty, 15, &Dlg->qty));          // 2
+        AddOption(new TStrOption(this, &Title, 3, &Dlg->name, 20));    // 3
+        AddOption(new TBoolOption(this, &Flag, 6, &Dlg->flag));        // 4
+        AddOption(new TFix2Option(this, &Amount, 2, &Dlg->amount));    // 5
+        AddOption(new TCharOption(this, &Code, 14, &Dlg->code));       // 6
+    }
+
+    int32_t Qty = 0;
+    std::string Title;
+    uint8_t Flag = 0;
+    TFix2 Amount;
+    uint8_t Code = 0;
+};
+
+class OptionList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dlg = &controls;
+        proto = std::make_unique<TTestOrder>(&list);
+        proto->SetupOptions();
+    }
+    void TearDown() override { Dlg = nullptr; }
+
+    // What a create update for the record 42, "ab", ticked, 1.5, 7 carries.
+    const Bytes createUpdate = {
+        0x00, 0x2A, 0x00, 0x00, 0x00,                     // Qty 42
+        0x07, 'a', 'b', 0x00,                             // Title "ab"
+        0x01, 0x01,                                       // Flag 1
+        0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F,               // Amount 1.5
+        0x01, 0x07,                                       // Code 7
+    };
+
+    void ReadCreateUpdate(TTestOrder& rec)
+    {
+        auto frame = FrameOf(createUpdate);
+        auto in = Incoming(*frame);
+        rec.Mask(in->Mask(), ofCrtUpd);
+        in->Mask().SetPos(0);
+        rec.ReadFrom(*in, ofCrtUpd);
+        EXPECT_EQ(in->Packet().Rest(), 0);
+    }
+
+    TOrderDlgControls controls;
+    TOpList list;
+    std::unique_ptr<TTestOrder> proto;
+};
+
+} // namespace
+
+TEST_F(OptionList, CreateUpdateFillsEveryFieldWithBit2InOptionOrder)
+{
+    EXPECT_EQ(list.Count(), 7);
+    TTestOrder rec(&list);
+    ReadCreateUpdate(rec);
+    EXPECT_EQ(rec.Qty, 42);
+    EXPECT_EQ(rec.Title, "ab");
+    EXPECT_EQ(rec.Flag, 1);
+    EXPECT_EQ(double(rec.Amount), 1.5);
+    EXPECT_EQ(rec.Code, 7);
+}
+
+TEST_F(OptionList, CreateRequestHasNoMaskAndTheDialogsBit1FieldsInOrder)
+{
+    controls.qty.setText("42");
+    controls.name.setText("ab");
+    controls.flag.setChecked(true);
+    controls.amount.setText("9.99");
+    controls.code = 3;
+
+    // Two records in different states send the same letter: values come
+    // from the dialog.
+    TTestOrder empty(&list);
+    TTestOrder full(&list);
+    ReadCreateUpdate(full);
+    for (TTestOrder* rec : {&empty, &full}) {
+        auto out = std::make_unique<TLetter>();
+        out->WriteCrtFields(rec);
+        const Bytes expected = {
+            0x02, 0xFA, 0x00,             // ObjType 250
+            0x00, 0x2A, 0x00, 0x00, 0x00, // Qty 42
+            0x07, 'a', 'b', 0x00,         // Title "ab"
+        };
+        EXPECT_EQ(Written(*out), expected);
+    }
+}
+
+TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
+{
+    TTestOrder rec(&list);
+    ReadCreateUpdate(rec);
+    rec.ToControls();
+    EXPECT_FALSE(rec.Changed());
+    controls.qty.setText("43");      // bit 4: sent
+    controls.flag.setChecked(false); // bit 4: sent
+    controls.name.setText("zz");     // no bit 4: never sent
+    EXPECT_TRUE(rec.Changed());
+
+    auto out = std::make_unique<TLetter>();
+    out->WriteChgFields(&rec);
+    const Bytes expected = {
+        0x00, 0x00, 0x00, 0x00, 0x00, // ID
+        0x04, 0x00, 0x80, 0x28,       // mask: byte 0 present, fields 2 and 4
+        0x00, 0x2B, 0x00, 0x00, 0x00, // Qty 43
+        0x01, 0x00,                   // Flag 0
+    };
+    EXPECT_EQ(Written(*out), expected);
+}
+
+TEST_F(OptionList, UnchangedDialogSendsNothing)
+{
+    TTestOrder rec(&list);
+    ReadCreateUpdate(rec);
+    rec.ToControls();
+    controls.name.setText("only a field without bit 4");
+    auto out = std::make_unique<TLetter>();
+    try {
+        out->WriteChgFields(&rec);
+        FAIL() << "an empty change request was written";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");
+    }
+}
+
+TEST_F(OptionList, ChangeUpdateReadsOnlyTheMaskedFields)
+{
+    TTestOrder rec(&list);
+    ReadCreateUpdate(rec);
+    const Bytes body = {
+        0x04, 0x00, 0x80, 0xD4, // fields 0, 1, 3 and 5
+        0x01, 0x09, 0x01, 0x09, // the two placeholders: read and dropped
+        0x06, 'x', 0x00,        // Title "x"
+        0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40, // Amount 2.25
+    };
+    auto frame = FrameOf(body);
+    auto in = Incoming(*frame);
+    in->Packet() >> in->Mask();
+    rec.ReadFrom(*in, ofChgUpd);
+    EXPECT_EQ(in->Packet().Rest(), 0);
+    EXPECT_EQ(rec.Qty, 42);
+    EXPECT_EQ(rec.Title, "x");
+    EXPECT_EQ(rec.Flag, 1);
+    EXPECT_EQ(double(rec.Amount), 2.25);
+    EXPECT_EQ(rec.Code, 7);
+}
+
+TEST_F(OptionList, FailingReadNamesOptionAndObjectTypeAndKeepsEarlierFields)
+{
+    TTestOrder rec(&list);
+    const Bytes body = {
+        0x00, 0x2A, 0x00, 0x00, 0x00, // Qty 42
+        0x00, 0x01, 0x00, 0x00, 0x00, // a long where Title's text belongs
+    };
+    auto frame = FrameOf(body);
+    auto in = Incoming(*frame);
+    rec.Mask(in->Mask(), ofCrtUpd);
+    in->Mask().SetPos(0);
+    LogCapture log;
+    const std::string text = "Error reading option 3 in object type 250 (Bad text in class TPacket)";
+    try {
+        rec.ReadFrom(*in, ofCrtUpd);
+        FAIL() << "nothing raised";
+    } catch (const Exception& e) {
+        EXPECT_EQ(typeid(e), typeid(Exception));
+        EXPECT_EQ(e.Message, text);
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{text});
+    EXPECT_EQ(rec.Qty, 42);
+    EXPECT_EQ(rec.Flag, 0);
+}
+
+TEST_F(OptionList, CopyClearAndFromControls)
+{
+    TTestOrder a(&list), b(&list);
+    ReadCreateUpdate(a);
+    b.Assign(&a);
+    EXPECT_EQ(b.Title, "ab");
+    EXPECT_EQ(double(b.Amount), 1.5);
+    b.Assign(nullptr);
+    EXPECT_EQ(b.Qty, 0);
+    EXPECT_EQ(b.Title, "");
+    EXPECT_EQ(b.Code, 0);
+    a.ToControls();
+    b.FromControls();
+    EXPECT_EQ(b.Qty, 42);
+    EXPECT_EQ(b.Title, "ab");
+    EXPECT_EQ(b.Code, 7);
+}
+
+TEST(OptionListSize, A128thOptionFitsTheMaskAnd129thDoesNot)
+{
+    TOpList list;
+    TTestOrder proto(&list);
+    int32_t field = 0;
+    for (int i = 0; i < 128; ++i)
+        list.Add(new TLongStatusOption(&proto, &field, ofCreate, 0));
+    TMask mask;
+    list.Mask(mask, ofCreate);
+    EXPECT_EQ(mask.GetPos(), 128);
+
+    list.Add(new TLongStatusOption(&proto, &field, ofCreate, 0));
+    TMask full;
+    try {
+        list.Mask(full, ofCreate);
+        FAIL() << "129 options filled a mask";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Bit out of mask in TMask::Set()");
+    }
+}
+
+TEST(OptionListSize, EmptyEntryAndIndexOutsideTheList)
+{
+    TOpList list;
+    list.Add(nullptr);
+    try {
+        list.Option(0);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "NULL Option in TOpList::Option()");
+    }
+    EXPECT_THROW(list.Option(1), Exception);
+}
