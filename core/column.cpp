@@ -2,6 +2,7 @@
 
 #include "core/column_link.h"
 #include "core/exception.h"
+#include "core/item_links.h"
 #include "core/texts.h"
 
 uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
@@ -11,6 +12,14 @@ uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
         set |= uint32_t(1) << (userType - 1);
     return set;
 }
+
+// ---- what the record base asks of its columns ---------------------------------
+
+uint8_t ColumnId(const TColumn1* column) { return column->ColID(); }
+TColumn1* PlainColumnCopy(const TColumn1* column) { return new TColumn1(*column); }
+void DestroyColumn(TColumn1* column) { delete column; }
+int CompareColumns(const TColumn1* column, const TColumn1* other) { return column->CompareTo(other); }
+std::string ColumnText(const TColumn1* column) { return column->Contents(); }
 
 // ---- TColumn1 ---------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 // Interim bodies of the services in item_links.h, true of a program that does
-// not yet hold item groups, grid columns, grid windows, letter builders,
-// pending actions or a debug log.  Until the group and column units exist no
-// group or column object can be made, so the functions that take one can only
-// be reached by a fault; they raise it instead of guessing.
+// not yet hold item groups, grid windows, letter builders, pending actions or
+// a debug log.  Until the group unit exists no group object can be made, so
+// the functions that take one can only be reached by a fault; they raise it
+// instead of guessing.  The grid-column services live with the columns
+// (core/column.cpp).
 #include "core/item_links.h"
 
 #include "core/exception.h"
@@ -10,7 +11,6 @@
 namespace {
 
 [[noreturn]] void NoGroups() { throw Exception("Item groups are not available"); }
-[[noreturn]] void NoColumns() { throw Exception("Grid columns are not available"); }
 
 } // namespace
 
@@ -26,12 +26,6 @@ void SetNextChildGroup(TItemGroup*, TItemGroup*) { NoGroups(); }
 void RefreshItemGroup(TItemGroup*) { NoGroups(); }
 void DestroyItemGroup(TItemGroup*) { NoGroups(); }
 TItemGroup* NewItemGroup(uint32_t, uint8_t, TItem*) { NoGroups(); }
-
-uint8_t ColumnId(const TColumn1*) { NoColumns(); }
-TColumn1* PlainColumnCopy(const TColumn1*) { NoColumns(); }
-void DestroyColumn(TColumn1*) { NoColumns(); }
-int CompareColumns(const TColumn1*, const TColumn1*) { NoColumns(); }
-std::string ColumnText(const TColumn1*) { NoColumns(); }
 
 // No grid window is open, so no window has a row to add, redraw or drop.
 void NotifyChildAction(int, TItemGroup*, TItem*) {}
