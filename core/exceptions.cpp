@@ -1,9 +1,8 @@
 #include "core/exceptions.h"
 
+#include "core/common.h"
 #include "core/syslog.h"
 
-#include <QGuiApplication>
-#include <QThread>
 #include <mutex>
 
 EInLetterWrongOperCode::EInLetterWrongOperCode() : Exception("Wrong OperCode in Incoming Letter") {}
@@ -14,55 +13,17 @@ EColumnUnknown::EColumnUnknown() : Exception("Unknown column index") {}
 
 namespace {
 
-std::mutex handlerMutex;
-UsbFaultHandler restoreCursorHandler;
-UsbFaultHandler usbLogoutHandler;
-
-void defaultRestoreCursor()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
-UsbFaultHandler swapHandler(UsbFaultHandler& slot, UsbFaultHandler handler)
-{
-    std::lock_guard lock(handlerMutex);
-    UsbFaultHandler old = std::move(slot);
-    slot = std::move(handler);
-    return old;
-}
-
-// Runs a handler and drops whatever it raises: a token fault must always be
-// constructed, whatever state the cursor or the token is in.
-void runQuietly(const UsbFaultHandler& installed, void (*fallback)())
-{
-    UsbFaultHandler handler;
-    {
-        std::lock_guard lock(handlerMutex);
-        handler = installed;
-    }
-    try {
-        if (handler)
-            handler();
-        else if (fallback)
-            fallback();
-    } catch (...) {
-    }
-}
+std::mutex logoutMutex;
+UsbLogoutHandler usbLogout;
 
 } // namespace
 
-UsbFaultHandler SetRestoreCursorHandler(UsbFaultHandler handler)
+UsbLogoutHandler SetUSBLogoutHandler(UsbLogoutHandler handler)
 {
-    return swapHandler(restoreCursorHandler, std::move(handler));
-}
-
-UsbFaultHandler SetUSBLogoutHandler(UsbFaultHandler handler)
-{
-    return swapHandler(usbLogoutHandler, std::move(handler));
+    std::lock_guard lock(logoutMutex);
+    UsbLogoutHandler old = std::move(usbLogout);
+    usbLogout = std::move(handler);
+    return old;
 }
 
 void ZEQ_Exception::LogConstruction() const
@@ -93,9 +54,20 @@ USBException::USBException(std::string message) : SSLException(std::move(message
     if (inServices)
         return;
     inServices = true;
-    runQuietly(restoreCursorHandler, defaultRestoreCursor);
-    // No token session exists until the token binding installs its logout.
-    runQuietly(usbLogoutHandler, nullptr);
+    try {
+        RestoreCursor();
+    } catch (...) {
+    }
+    UsbLogoutHandler logout;
+    {
+        std::lock_guard lock(logoutMutex);
+        logout = usbLogout;
+    }
+    try {
+        if (logout)
+            logout();
+    } catch (...) {
+    }
     inServices = false;
 }
 void USBException::Reraise() const { throw USBException(Text()); }

@@ -127,7 +127,8 @@ protected:
     SSLException(std::string message, Unlogged) : ZEQ_Exception(std::move(message)) {}
 };
 
-// A token fault also restores the default cursor and logs out of the token.
+// A token fault also restores the default cursor and logs out of the token;
+// a failure of either is dropped.
 class USBException : public SSLException {
 public:
     explicit USBException(std::string message);
@@ -142,11 +143,8 @@ public:
     std::string ClassText() const override { return "PDFException"; }
 };
 
-// The services a USBException calls.  The common services install the cursor
-// restorer and the token binding its logout; both setters return the handler
-// installed before, and an empty function restores the default.
-//  - cursor default: drops every Qt override cursor (GUI thread only);
-//  - logout default: does nothing, since no token session exists yet.
-using UsbFaultHandler = std::function<void()>;
-UsbFaultHandler SetRestoreCursorHandler(UsbFaultHandler handler);
-UsbFaultHandler SetUSBLogoutHandler(UsbFaultHandler handler);
+// The token logout a USBException calls.  The token binding installs it;
+// until then there is no token session and nothing to log out of.  Returns
+// the handler installed before; an empty function removes it.
+using UsbLogoutHandler = std::function<void()>;
+UsbLogoutHandler SetUSBLogoutHandler(UsbLogoutHandler handler);

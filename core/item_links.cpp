@@ -1,11 +1,11 @@
 // Interim bodies of the services in item_links.h, true of a program that does
-// not yet hold item groups, grid windows, letter builders, pending actions or
-// a debug log.  Until the group unit exists no group object can be made, so
-// the functions that take one can only be reached by a fault; they raise it
-// instead of guessing.  The grid-column services live with the columns
-// (core/column.cpp).
+// not yet hold item groups, grid windows, letter builders or pending actions.
+// Until the group unit exists no group object can be made, so the functions
+// that take one can only be reached by a fault; they raise it instead of
+// guessing.  The grid-column services live with the columns (core/column.cpp).
 #include "core/item_links.h"
 
+#include "core/common.h"
 #include "core/exception.h"
 
 namespace {
@@ -46,6 +46,12 @@ void SendDeleteRequest(TItem*)
 // There is no pending action that could refer to a record.
 void ForgetItemInActions(TItem*) {}
 
-// The debug log is opened by the start-up's L switch, which does not exist yet.
-bool DebugOn(int) { return false; }
-void DebugWrite(const std::string&) {}
+// Only the letter traces (category 2) are wanted; the log itself stays
+// closed unless the start-up opens it.
+bool DebugOn(int category) { return (category & 2) != 0; }
+
+void DebugWrite(const std::string& line)
+{
+    if (DebugLog.is_open())
+        DebugLog << line << '\n';
+}

@@ -11,14 +11,7 @@ bool TMask::IsEmpty() const
     return std::all_of(bits, bits + Bytes, [](uint8_t b) { return b == 0; });
 }
 
-bool TMask::Get(int32_t k)
-{
-    const int64_t p = int64_t(cursor) + k;
-    if (p < 0 || p >= Fields)
-        throw EMaskWrongBit("Error in data packet!");
-    cursor = int32_t(p) + 1;
-    return bits[p / 8] & (0x80 >> (p % 8));
-}
+void TMask::RaiseWrongBit() { throw EMaskWrongBit("Error in data packet!"); }
 
 int32_t TMask::Set(int32_t k)
 {

@@ -14,7 +14,14 @@ public:
     bool IsEmpty() const;
 
     // Test, set or clear the field at cursor + k and move the cursor past it.
-    bool Get(int32_t k = 0);
+    bool Get(int32_t k = 0)
+    {
+        const int64_t p = int64_t(cursor) + k;
+        if (p < 0 || p >= Fields) [[unlikely]]
+            RaiseWrongBit();
+        cursor = int32_t(p) + 1;
+        return bits[p / 8] & (0x80 >> (p % 8));
+    }
     int32_t Set(int32_t k = 0);
     int32_t Reset(int32_t k = 0);
 
@@ -25,6 +32,8 @@ public:
     void SetByte(int i, uint8_t value) { bits[i] = value; }
 
 private:
+    [[noreturn]] static void RaiseWrongBit();
+
     uint8_t bits[Bytes] = {};
     int32_t cursor = 0;
 };

@@ -24,8 +24,11 @@ int32_t valueSize(uint8_t tag)
     }
 }
 
-// The fault of a value of this tag that is missing or cut short.
-[[noreturn]] void raiseBad(uint8_t tag)
+[[noreturn]] void raiseTextVeryLong() { throw EPacketTextVeryLong("Text very long in class TPacket"); }
+
+} // namespace
+
+void TPacket::RaiseBad(uint8_t tag)
 {
     switch (tag) {
     case TagLong: throw EPacketBadLong("Bad long in class TPacket");
@@ -37,10 +40,7 @@ int32_t valueSize(uint8_t tag)
     }
 }
 
-[[noreturn]] void raiseOutOfSpace() { throw EPacketOutOfSpace("Out of space in class TPacket"); }
-[[noreturn]] void raiseTextVeryLong() { throw EPacketTextVeryLong("Text very long in class TPacket"); }
-
-} // namespace
+void TPacket::RaiseOutOfSpace() { throw EPacketOutOfSpace("Out of space in class TPacket"); }
 
 TPacket::TPacket(TData* frame_) : frame(frame_)
 {
@@ -48,62 +48,11 @@ TPacket::TPacket(TData* frame_) : frame(frame_)
         throw EPacketBadBody("Bad body in class TPacket");
 }
 
-int32_t TPacket::Rest() const
-{
-    // A length word past the buffer cannot be trusted beyond the buffer.
-    const int32_t length = std::min<int32_t>(frame->Length, TData::BodySize);
-    return length > cursor ? length - cursor : 0;
-}
-
-void TPacket::put(uint8_t tag, const void* payload, size_t size)
-{
-    if (size + 1 > size_t(Room()))
-        raiseOutOfSpace();
-    frame->Body[cursor] = char(tag);
-    if (size)
-        std::memcpy(frame->Body + cursor + 1, payload, size);
-    cursor += int32_t(size) + 1;
-    frame->Length = uint16_t(cursor);
-}
-
-const char* TPacket::take(uint8_t tag, int32_t size)
-{
-    if (Rest() < size || uint8_t(frame->Body[cursor]) != tag)
-        raiseBad(tag);
-    const char* payload = frame->Body + cursor + 1;
-    cursor += size;
-    return payload;
-}
-
-TPacket& TPacket::operator<<(char value)
-{
-    put(TagChar, &value, 1);
-    return *this;
-}
-
-TPacket& TPacket::operator<<(short value)
-{
-    put(TagWord, &value, 2);
-    return *this;
-}
-
-TPacket& TPacket::operator<<(int32_t value)
-{
-    put(TagLong, &value, 4);
-    return *this;
-}
-
-TPacket& TPacket::operator<<(double value)
-{
-    put(TagDouble, &value, 8);
-    return *this;
-}
-
 TPacket& TPacket::operator<<(std::string_view text)
 {
     // Room first: a text both too long and too big is out of space.
     if (text.size() + 2 > size_t(Room()))
-        raiseOutOfSpace();
+        RaiseOutOfSpace();
     if (text.size() > size_t(MaxText))
         raiseTextVeryLong();
     char* out = frame->Body + cursor;
@@ -127,7 +76,7 @@ TPacket& TPacket::operator<<(const TMask& mask)
         }
     }
     if (3 + count > Room())
-        raiseOutOfSpace();
+        RaiseOutOfSpace();
     char* out = frame->Body + cursor;
     out[0] = char(TagMask);
     std::memcpy(out + 1, &presence, 2);
@@ -140,17 +89,21 @@ TPacket& TPacket::operator<<(const TMask& mask)
 TPacket& TPacket::PutChunk(const void* bytes, size_t n)
 {
     if (n + 1 > size_t(Room()))
-        raiseOutOfSpace();
+        RaiseOutOfSpace();
     if (n > size_t(MaxText))
         raiseTextVeryLong();
-    put(uint8_t(TagText + n), bytes, n);
+    frame->Body[cursor] = char(TagText + n);
+    if (n)
+        std::memcpy(frame->Body + cursor + 1, bytes, n);
+    cursor += int32_t(n) + 1;
+    frame->Length = uint16_t(cursor);
     return *this;
 }
 
 TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
 {
     if (length > Room())
-        raiseOutOfSpace();
+        RaiseOutOfSpace();
     *this << length;
     const char* from = static_cast<const char*>(bytes);
     for (int32_t done = 0; done < length;) {
@@ -161,54 +114,12 @@ TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
     return *this;
 }
 
-TPacket& TPacket::operator>>(char& value)
+void TPacket::RaiseCharMissing() const
 {
     // The char reader reports a missing value with plain faults of its own.
-    const int32_t rest = Rest();
-    if (rest == 0)
+    if (Rest() == 0)
         throw Exception("No more bytes in the packet! (char expected)");
-    if (rest < 2)
-        throw Exception("Not enough bytes for reading char");
-    value = *take(TagChar, 2);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(uint8_t& value)
-{
-    char c;
-    *this >> c;
-    value = uint8_t(c);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(short& value)
-{
-    std::memcpy(&value, take(TagWord, 3), 2);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(uint16_t& value)
-{
-    std::memcpy(&value, take(TagWord, 3), 2);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(int32_t& value)
-{
-    std::memcpy(&value, take(TagLong, 5), 4);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(uint32_t& value)
-{
-    std::memcpy(&value, take(TagLong, 5), 4);
-    return *this;
-}
-
-TPacket& TPacket::operator>>(double& value)
-{
-    std::memcpy(&value, take(TagDouble, 9), 8);
-    return *this;
+    throw Exception("Not enough bytes for reading char");
 }
 
 TPacket& TPacket::operator>>(std::string& text)
@@ -216,10 +127,10 @@ TPacket& TPacket::operator>>(std::string& text)
     text.clear();
     const int32_t rest = Rest();
     if (rest < 1)
-        raiseBad(TagText);
+        RaiseBad(TagText);
     const uint8_t tag = uint8_t(frame->Body[cursor]);
     if (tag < TagText || rest < tag - 3)
-        raiseBad(TagText);
+        RaiseBad(TagText);
     // The byte after the n bytes (the zero of a well-formed text) is not
     // examined; a zero inside them ends the text early.
     const char* from = frame->Body + cursor + 1;
@@ -233,14 +144,14 @@ TPacket& TPacket::operator>>(std::string& text)
 TPacket& TPacket::operator>>(TMask& mask)
 {
     if (Rest() < 3 || uint8_t(frame->Body[cursor]) != TagMask)
-        raiseBad(TagMask);
+        RaiseBad(TagMask);
     for (int i = 0; i < TMask::Bytes; ++i)
         mask.SetByte(i, 0);
     uint16_t presence;
     std::memcpy(&presence, frame->Body + cursor + 1, 2);
     const int count = std::popcount(presence);
     if (Rest() < 3 + count)
-        raiseBad(TagMask);
+        RaiseBad(TagMask);
     const char* from = frame->Body + cursor + 3;
     for (int i = 0; i < TMask::Bytes; ++i) {
         if (presence & (0x8000 >> i))
@@ -253,13 +164,13 @@ TPacket& TPacket::operator>>(TMask& mask)
 TPacket& TPacket::GetBlob(void* dest, int32_t length)
 {
     if (length > Room())
-        raiseOutOfSpace();
+        RaiseOutOfSpace();
     char* to = static_cast<char*>(dest);
     for (int32_t done = 0; done < length;) {
         const int32_t k = std::min(MaxText, length - done);
         // The chunk's tag is skipped unexamined; the chunk must lie in the body.
         if (Rest() < k + 1)
-            raiseOutOfSpace();
+            RaiseOutOfSpace();
         std::memcpy(to + done, frame->Body + cursor + 1, size_t(k));
         cursor += k + 1;
         done += k;
@@ -273,6 +184,6 @@ uint8_t TPacket::NextTag() const
         throw EPacketEmpty("No more data in class TPacket");
     const uint8_t tag = uint8_t(frame->Body[cursor]);
     if (Rest() < valueSize(tag))
-        raiseBad(tag);
+        RaiseBad(tag);
     return tag;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,16 +36,21 @@ public:
 
     explicit TPacket(TData* frame);
 
-    int32_t Rest() const;  // bytes left to read
+    int32_t Rest() const  // bytes left to read
+    {
+        // A length word past the buffer cannot be trusted beyond the buffer.
+        const int32_t length = frame->Length < TData::BodySize ? frame->Length : TData::BodySize;
+        return length > cursor ? length - cursor : 0;
+    }
     int32_t Room() const { return TData::BodySize - cursor; }  // bytes left to write
 
-    TPacket& operator<<(char value);
+    TPacket& operator<<(char value) { return put(TagChar, &value, 1); }
     TPacket& operator<<(uint8_t value) { return *this << char(value); }
-    TPacket& operator<<(short value);  // word
+    TPacket& operator<<(short value) { return put(TagWord, &value, 2); }  // word
     TPacket& operator<<(uint16_t value) { return *this << short(value); }
-    TPacket& operator<<(int32_t value);  // long
+    TPacket& operator<<(int32_t value) { return put(TagLong, &value, 4); }  // long
     TPacket& operator<<(uint32_t value) { return *this << int32_t(value); }
-    TPacket& operator<<(double value);
+    TPacket& operator<<(double value) { return put(TagDouble, &value, 8); }
     TPacket& operator<<(std::string_view text);
     TPacket& operator<<(const char* text) { return *this << std::string_view(text); }
     TPacket& operator<<(const TMask& mask);
@@ -61,13 +67,23 @@ public:
     // A blob: a long holding length, then the bytes in chunks of up to 250.
     TPacket& PutBlob(const void* bytes, int32_t length);
 
-    TPacket& operator>>(char& value);
-    TPacket& operator>>(uint8_t& value);
-    TPacket& operator>>(short& value);
-    TPacket& operator>>(uint16_t& value);
-    TPacket& operator>>(int32_t& value);
-    TPacket& operator>>(uint32_t& value);
-    TPacket& operator>>(double& value);
+    TPacket& operator>>(char& value)
+    {
+        if (Rest() < 2) [[unlikely]]
+            RaiseCharMissing();
+        return take(TagChar, &value, 1);
+    }
+    TPacket& operator>>(uint8_t& value)
+    {
+        if (Rest() < 2) [[unlikely]]
+            RaiseCharMissing();
+        return take(TagChar, &value, 1);
+    }
+    TPacket& operator>>(short& value) { return take(TagWord, &value, 2); }
+    TPacket& operator>>(uint16_t& value) { return take(TagWord, &value, 2); }
+    TPacket& operator>>(int32_t& value) { return take(TagLong, &value, 4); }
+    TPacket& operator>>(uint32_t& value) { return take(TagLong, &value, 4); }
+    TPacket& operator>>(double& value) { return take(TagDouble, &value, 8); }
     TPacket& operator>>(std::string& text);  // empty when the read fails
     TPacket& operator>>(TMask& mask);        // the mask's cursor stays
 
@@ -79,8 +95,28 @@ public:
     uint8_t NextTag() const;
 
 private:
-    void put(uint8_t tag, const void* payload, size_t size);
-    const char* take(uint8_t tag, int32_t size);
+    // A fixed-size value: tag and payload.
+    TPacket& put(uint8_t tag, const void* payload, size_t size)
+    {
+        if (int32_t(size) + 1 > Room()) [[unlikely]]
+            RaiseOutOfSpace();
+        frame->Body[cursor] = char(tag);
+        std::memcpy(frame->Body + cursor + 1, payload, size);
+        cursor += int32_t(size) + 1;
+        frame->Length = uint16_t(cursor);
+        return *this;
+    }
+    TPacket& take(uint8_t tag, void* payload, size_t size)
+    {
+        if (Rest() < int32_t(size) + 1 || uint8_t(frame->Body[cursor]) != tag) [[unlikely]]
+            RaiseBad(tag);
+        std::memcpy(payload, frame->Body + cursor + 1, size);
+        cursor += int32_t(size) + 1;
+        return *this;
+    }
+    [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag
+    [[noreturn]] static void RaiseOutOfSpace();
+    [[noreturn]] void RaiseCharMissing() const;
 
     TData* frame;
     int32_t cursor = 0;

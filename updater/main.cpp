@@ -14,6 +14,9 @@ int main(int argc, char** argv)
             TUWindow window;
             UWindow = &window;
             window.show();
+            // The new main window is the active one, also without a window
+            // manager that would activate it.
+            window.activateWindow();
             app.exec();
         } catch (const std::exception& e) {
             QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));

@@ -42,13 +42,13 @@ QPixmap updatePicture()
     const QColor blue(0x2a, 0x6f, 0xb8), light(0x8c, 0xbc, 0xea);
 
     QPainterPath box;
-    box.addRoundedRect(QRectF(44, 78, 70, 52), 6, 6);
+    box.addRoundedRect(QRectF(44, 86, 70, 48), 6, 6);
     p.fillPath(box, light);
     p.setPen(QPen(blue, 3));
     p.drawPath(box);
-    p.drawLine(QPointF(44, 96), QPointF(114, 96));
+    p.drawLine(QPointF(44, 102), QPointF(114, 102));
 
-    const QRectF ring(39, 6, 80, 80);
+    const QRectF ring(44, 6, 70, 70);
     QPen arc(blue, 9, Qt::SolidLine, Qt::FlatCap);
     p.setPen(arc);
     p.drawArc(ring, 30 * 16, 140 * 16);
@@ -57,7 +57,7 @@ QPixmap updatePicture()
     p.setBrush(blue);
     // Arrow heads at the ends of the two arcs (170 and 350 degrees).
     auto head = [&](double deg, double dir) {
-        const double r = 40, a = deg * M_PI / 180;
+        const double r = ring.width() / 2, a = deg * M_PI / 180;
         const QPointF c = ring.center() + QPointF(r * std::cos(a), -r * std::sin(a));
         const QPointF t(-std::sin(a) * dir, -std::cos(a) * dir); // tangent, pointing on
         const QPointF n(std::cos(a), -std::sin(a));

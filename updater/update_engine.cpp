@@ -5,6 +5,7 @@
 #include <fstream>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -24,7 +25,7 @@ UpdateReports* g_target = nullptr;
 
 // Largest file list the updater takes; a larger count is refused before the
 // list is built.
-constexpr int32_t kMaxFiles = 1000000;
+constexpr int32_t kMaxFiles = 100000;
 
 const char kClient[] = "client";
 const char kUpdate[] = "Update";
@@ -86,6 +87,10 @@ public:
                 end();
                 return false;
             }
+            // The dialogue sends small pieces and waits for answers: send
+            // each at once rather than holding it for the peer's ACK.
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
                 socket_ = fd;
                 return true;

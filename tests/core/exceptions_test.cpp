@@ -25,22 +25,14 @@ private:
     SysLogSink previous;
 };
 
-// Installs token-fault services for the life of a test.
-class UsbServices {
+// Installs a token logout for the life of a test.
+class TokenLogout {
 public:
-    UsbServices(UsbFaultHandler cursor, UsbFaultHandler logout)
-        : oldCursor(SetRestoreCursorHandler(std::move(cursor))),
-          oldLogout(SetUSBLogoutHandler(std::move(logout)))
-    {
-    }
-    ~UsbServices()
-    {
-        SetRestoreCursorHandler(oldCursor);
-        SetUSBLogoutHandler(oldLogout);
-    }
+    explicit TokenLogout(UsbLogoutHandler logout) : old(SetUSBLogoutHandler(std::move(logout))) {}
+    ~TokenLogout() { SetUSBLogoutHandler(old); }
 
 private:
-    UsbFaultHandler oldCursor, oldLogout;
+    UsbLogoutHandler old;
 };
 
 } // namespace
@@ -120,7 +112,6 @@ TEST(Exceptions, LoggingClassesWriteOneLineAndAgainWhenReraised)
 TEST(Exceptions, ReraiseKeepsTheClass)
 {
     LogCapture log;
-    UsbServices quiet([] {}, [] {});
     struct Case {
         std::function<void()> raise;
         const char* classText;
@@ -152,11 +143,13 @@ TEST(Exceptions, ReraiseKeepsTheClass)
 TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
 {
     LogCapture log;
-    int cursorCalls = 0, logoutCalls = 0;
-    UsbServices services([&] { ++cursorCalls; }, [&] { ++logoutCalls; throw USBException("nested"); });
+    int logoutCalls = 0;
+    TokenLogout logout([&] { ++logoutCalls; throw USBException("nested"); });
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 
     USBException e("USBLogin: no token");
-    EXPECT_EQ(cursorCalls, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The failing logout raised a token fault of its own: that one is logged
     // and dropped, and does not log out again.
     EXPECT_EQ(logoutCalls, 1);
@@ -165,16 +158,5 @@ TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
                                                    "USBException: nested"}));
 
     USBException again("USBLogin: still no token");
-    EXPECT_EQ(cursorCalls, 2);
     EXPECT_EQ(logoutCalls, 2);
-}
-
-TEST(Exceptions, DefaultCursorServiceDropsOverrideCursors)
-{
-    LogCapture log;
-    UsbServices defaults({}, {});
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    USBException e("token");
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

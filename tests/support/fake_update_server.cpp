@@ -81,6 +81,9 @@ int32_t FakeUpdateChecksum(const std::string& bytes)
 
 FakeUpdateServer::FakeUpdateServer(FakeUpdateScript script) : script_(std::move(script))
 {
+    for (FakeUpdateFile& f : script_.files)
+        if (!f.checksum)
+            f.checksum = FakeUpdateChecksum(f.body);
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -166,7 +169,7 @@ void FakeUpdateServer::session(int fd)
     }
     bool ok = sendInt(fd, int32_t(script_.files.size()));
     for (const FakeUpdateFile& f : script_.files)
-        ok = ok && sendString(fd, f.name) && sendInt(fd, f.checksum.value_or(FakeUpdateChecksum(f.body)));
+        ok = ok && sendString(fd, f.name) && sendInt(fd, *f.checksum);
     if (!ok || !recvInt(fd, seen.wanted) || seen.wanted <= 0) {
         done();
         return;
@@ -191,7 +194,8 @@ void FakeUpdateServer::session(int fd)
         for (const FakeUpdateFile& f : script_.files)
             if (f.name == seen.asked[i])
                 file = &f;
-        const std::string body = file ? file->body : std::string();
+        static const std::string nothing;
+        const std::string& body = file ? file->body : nothing;
         const std::string name = file ? file->sentName.value_or(file->name) : seen.asked[i];
         if (int(i) == script_.dropInFile) {
             sendString(fd, name);

@@ -1,0 +1,28 @@
+#pragma once
+#include "session/packet.h"
+
+#include <QObject>
+#include <deque>
+
+// Hands received frames to the main window from the event loop, one SO_READ
+// message per frame, in stream order.  Frames cut from one read wait here
+// and one posted event per read starts their delivery (a posted event per
+// frame would wake the event loop once per frame).  When the handler of a
+// frame runs a nested event loop, the nested loop goes on with the next
+// frames, as it would with frames posted one by one.
+class TFrameInbox : public QObject {
+public:
+    explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
+    ~TFrameInbox() override;
+    void Add(TData* frame);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void deliver();
+
+    QObject* receiver_;
+    std::deque<TData*> frames_;
+    bool posted_ = false;  // a delivery event is on its way
+};

@@ -1,0 +1,663 @@
+#include "session/sock.h"
+
+#include "core/exceptions.h"
+#include "core/msgbox.h"
+#include "core/syslog.h"
+#include "session/sock_message.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int WSAEWOULDBLOCK = 10035;
+constexpr int SslWouldBlock = -777;
+constexpr size_t MaxHost = 80;
+
+TSslClientFactory& sslFactory()
+{
+    static TSslClientFactory factory;
+    return factory;
+}
+
+// StrToInt: optional blanks and sign, decimal or "$"/"0x" hexadecimal.
+int portNumberOf(const std::string& text)
+{
+    const char* p = text.c_str();
+    while (*p == ' ')
+        ++p;
+    bool neg = false;
+    if (*p == '-' || *p == '+')
+        neg = *p++ == '-';
+    int base = 10;
+    if (*p == '$') {
+        base = 16;
+        ++p;
+    } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long long n = (*p && *p != ' ' && *p != '-' && *p != '+') ? std::strtoll(p, &end, base) : 0;
+    if (!end || *end != '\0' || errno == ERANGE || n > 0xFFFFFFFFLL
+        || (base == 10 && n > INT32_MAX))
+        throw Exception("'" + text + "' is not a valid integer value");
+    return int(neg ? -n : n);
+}
+
+std::string clockTime()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+// The password answer is the one frame the workstation sends that starts
+// with a long: two longs, the two values of the password digest.
+bool isPasswordAnswer(const char* frame, int n)
+{
+    return n == 12 && frame[0] == 10 && frame[1] == 0 && frame[2] == TagLong
+        && frame[7] == TagLong;
+}
+
+const std::map<int, const char*> connectTexts = {
+    {10014, "WSAEFAULT: The 'namelen' argument is incorrect"},
+    {10022, "WSAEINVAL: The socket is already bound to an address"},
+    {10039, "WSAEDESTADDRREQ: A destination address is required"},
+    {10047, "WSAEAFNOTSUPPORT: addresses in the specified family cannot be used with this socket"},
+    {10048, "WSAADDRINUSE: The specified address is already in use"},
+    {10049, "WSAEADDRNOTAVAIL: The specified address is not available from the local machine"},
+    {10051, "WSAENETUNREACH: The network can't be reached from this host at this time"},
+    {10055, "WSAENOBUFS: No buffer space is available. The socket cannot be connected"},
+    {10056, "WSAEISCONN: The socket is already connected"},
+    {10060, "WSAETIMEDOUT: Attempt to connect timed out without establishing a connection"},
+    {10061, "WSAECONNREFUSED: The attempt to connect was forcefully rejected"},
+};
+
+const std::map<int, std::map<int, const char*>> ownTexts = {
+    {0,
+     {{10022, "WSAEINVAL: The WS version specified by the application is ..."},
+      {10091, "WSASYSNOTREADY: underlying network subsystem is not ready for network communication"},
+      {10092, "WSAVERNOTSUPPORTED: The version of WS API support requested is not provided by this particular WinSock"}}},
+    {2, {{10035, "WSAEWOULDBLOCK: The asynchronous operation cannot be scheduled at this time"}}},
+    {4, {{10022, "WSAEINVAL: One of the specified parameters was invalid"}}},
+    {6,
+     {{10041, "WSAEPROTOTYPE: The specified protocol is the wrong type for this socket"},
+      {10043, "WSAEPROTONOSUPPORT: The specified protocol is not supported"},
+      {10044, "WSAESOCKTNOSUPPORT: The specified socket type is not supported in this address family"},
+      {10047, "WSAEAFNOTSUPPORT: The specified address family is not supported"},
+      {10055, "WSAENOBUFS: No buffer space is available. The socket cannot be created"}}},
+    {7, {{10035, "WSAEWOULDBLOCK: the socket is marked as nonblocking and the SO_LINGER is set ..."}}},
+    {8, connectTexts},
+    {9,
+     {{10013, "WSAEACCES: The requested address is a broadcast address, but the ..."},
+      {10014, "WSAEFAULT: The second parameter ('buf') is not a valid part of the user address space"},
+      {10040, "WSAEMSGSIZE: The socket is of type SOCK_DGRAM, and the datagram is ..."},
+      {10052, "WSAENETRESET: The connection must be reset because the Windows Sockets ..."},
+      {10058, "WSAESHUTDOWN: The socket has been shutdown; it is not possible to send() ..."}}},
+    {10, {{10058, "WSAESHUTDOWN: The socket has been shutdown; it is not possible to recv() ..."}}},
+};
+
+const std::map<int, const char*> commonTexts = {
+    {10004, "WSAEINTR: The (blocking) call was canceled via WSACancelBlockingCall()"},
+    {10022, "WSAEINVAL: The socket has not been bound with bind()"},
+    {10024, "WSAEMFILE: No more file descriptors are available"},
+    {10035, "WSAEWOULDBLOCK: the socket is marked as non-blocking and the requested ..."},
+    {10036, "WSAEINPROGRESS: A blocking WS operation is in progress"},
+    {10038, "WSAENOTSOCK: The descriptor is a file, not a socket"},
+    {10045, "WSAEOPNOTSUPP: MSG_OOB was specified, but the socket is not of type ..."},
+    {10050, "WSAENETDOWN: The WS implementation has detected that the ..."},
+    {10053, "WSAECONNABORTED: The connection was aborted due to timeout or other failure"},
+    {10054, "WSAECONNRESET: The connection is reset by the remote side"},
+    {10055, "WSAENOBUFS: The WS implementation reports a buffer deadly ..."},
+    {10057, "WSAENOTCONN: The socket is not connected"},
+    {10093, "WSANOTINITIALISED: A successful WSAStartUp() must occur before using this API call"},
+};
+
+const char* functionText(int function)
+{
+    switch (function) {
+    case 0: return "WSAStartUp()";
+    case 1: return "WSACleanUp()";
+    case 2: return "WSAAsyncGetHostByName()";
+    case 4: return "WSAAsyncSelect()";
+    case 6: return "socket()";
+    case 7: return "closesocket()";
+    case 8: return "connect()";
+    case 9: return "send()";
+    case 10: return "recv()";
+    default: return "Unknown function";
+    }
+}
+
+const char* eventName(int event)
+{
+    switch (event) {
+    case FD_READ: return "FD_READ";
+    case FD_WRITE: return "FD_WRITE";
+    case FD_OOB: return "FD_OOB";
+    case FD_ACCEPT: return "FD_ACCEPT";
+    case FD_CONNECT: return "FD_CONNECT";
+    case FD_CLOSE: return "FD_CLOSE";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void SetSslClientFactory(TSslClientFactory factory) { sslFactory() = std::move(factory); }
+
+int WinSockError(int e)
+{
+    switch (e) {
+    case 0: return 0;
+    case EINTR: return 10004;
+    case EBADF: return 10009;
+    case EACCES: return 10013;
+    case EFAULT: return 10014;
+    case EINVAL: return 10022;
+    case EMFILE: case ENFILE: return 10024;
+    case EWOULDBLOCK: return 10035;
+    case EINPROGRESS: return 10036;
+    case EALREADY: return 10037;
+    case ENOTSOCK: return 10038;
+    case EDESTADDRREQ: return 10039;
+    case EMSGSIZE: return 10040;
+    case EPROTOTYPE: return 10041;
+    case ENOPROTOOPT: return 10042;
+    case EPROTONOSUPPORT: return 10043;
+    case ESOCKTNOSUPPORT: return 10044;
+    case EOPNOTSUPP: return 10045;
+    case EPFNOSUPPORT: return 10046;
+    case EAFNOSUPPORT: return 10047;
+    case EADDRINUSE: return 10048;
+    case EADDRNOTAVAIL: return 10049;
+    case ENETDOWN: return 10050;
+    case ENETUNREACH: return 10051;
+    case ENETRESET: return 10052;
+    case ECONNABORTED: return 10053;
+    case ECONNRESET: case EPIPE: return 10054;
+    case ENOBUFS: case ENOMEM: return 10055;
+    case EISCONN: return 10056;
+    case ENOTCONN: return 10057;
+    case ESHUTDOWN: return 10058;
+    case ETOOMANYREFS: return 10059;
+    case ETIMEDOUT: return 10060;
+    case ECONNREFUSED: return 10061;
+    case ELOOP: return 10062;
+    case ENAMETOOLONG: return 10063;
+    case EHOSTDOWN: return 10064;
+    case EHOSTUNREACH: return 10065;
+    case ENOTEMPTY: return 10066;
+    case EUSERS: return 10068;
+    case EDQUOT: return 10069;
+    case ESTALE: return 10070;
+    case EREMOTE: return 10071;
+    default: return e;
+    }
+}
+
+TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
+    : receiver(receiver_), traceFile(std::move(dataFolder) / "socket.log"), inbox(receiver_)
+{
+}
+
+TSock::~TSock()
+{
+    SClose();
+    dropSocket();
+}
+
+bool TSock::event(QEvent* e)
+{
+    if (HandleMessage(e))
+        return true;
+    return QObject::event(e);
+}
+
+void TSock::post(int code, TData* frame)
+{
+    QCoreApplication::postEvent(receiver, new TSockMessage(code, frame));
+}
+
+int TSock::SConnect(const std::string& port, const std::string& host, bool connect)
+{
+    if (state == 3)
+        return 1;
+    addressResolved = false;
+    state = 1;
+    dropQueue();
+
+    portText = port;
+    portNumber = uint16_t(portNumberOf(port));
+    if (portNumber == 0)
+        return 2;
+    hostText = host;
+    if (host.empty())
+        return 3;
+    if (host.size() > MaxHost)
+        return 4;
+    hostName = host;
+    connectAfterResolve = connect;
+
+    const servent* se = ::getservbyname(portText.c_str(), "tcp");
+    portNet = se ? uint16_t(se->s_port) : htons(portNumber);
+    const protoent* pe = ::getprotobyname("tcp");
+    protocol = pe ? pe->p_proto : 0;
+
+    in_addr a{};
+    if (::inet_aton(hostName.c_str(), &a)) {
+        address = a.s_addr;
+        addressResolved = true;
+        state = 0;
+        if (connectAfterResolve)
+            Connect();
+        return 0;
+    }
+    // The lookup runs on Qt's lookup threads; its reply comes back as
+    // message 2260 on this thread.
+    pendingLookup = QHostInfo::lookupHost(QString::fromLatin1(hostName.c_str()), this,
+                                          &TSock::lookedUp);
+    if (pendingLookup == 0) {
+        ReportError(2, 0, 0);
+        return 5;
+    }
+    return 0;
+}
+
+void TSock::lookedUp(const QHostInfo& info)
+{
+    uint32_t addr = 0;
+    for (const QHostAddress& a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            addr = htonl(a.toIPv4Address());
+            break;
+        }
+    int error = info.error() != QHostInfo::NoError ? 11001 : addr == 0 ? 11004 : 0;
+    TSockResolve reply(info.lookupId(), error, addr);
+    HandleMessage(&reply);
+}
+
+void TSock::Connect()
+{
+    if (!addressResolved || state == 3)
+        return;
+    state = 2;
+    buffer.Clear();
+    dropSocket();  // a socket left by an earlier attempt
+    headSent = 0;
+    writable = false;
+
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
+    if (s < 0) {
+        lastError = WinSockError(errno);
+        ReportError(6, lastError, 0);
+        return;
+    }
+    socketHandle = s;
+    connecting = true;
+    select(false, true);  // the connect notice is the first writability
+
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = portNet;
+    sa.sin_addr.s_addr = address;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        int e = errno;
+        // A non-blocking connect under way is WinSock's would-block.
+        if (e != EINPROGRESS && e != EWOULDBLOCK && e != EINTR) {
+            lastError = WinSockError(e);
+            dropSocket();  // nothing will come of this socket
+            ReportError(8, lastError, 0);
+        }
+    }
+}
+
+void TSock::select(bool read, bool write)
+{
+    if (socketHandle < 0)
+        return;
+    if (!readNotifier) {
+        readNotifier = new QSocketNotifier(socketHandle, QSocketNotifier::Read, this);
+        connect(readNotifier, &QSocketNotifier::activated, this, &TSock::onReadable);
+        writeNotifier = new QSocketNotifier(socketHandle, QSocketNotifier::Write, this);
+        connect(writeNotifier, &QSocketNotifier::activated, this, &TSock::onWritable);
+    }
+    readNotifier->setEnabled(read);
+    writeNotifier->setEnabled(write);
+}
+
+void TSock::dropSocket()
+{
+    delete readNotifier;
+    delete writeNotifier;
+    readNotifier = writeNotifier = nullptr;
+    if (socketHandle >= 0)
+        ::close(socketHandle);
+    socketHandle = -1;
+    connecting = false;
+}
+
+void TSock::dropQueue()
+{
+    queue.clear();
+    frames = queuedBytes = 0;
+    headSent = 0;
+}
+
+void TSock::onWritable()
+{
+    if (connecting) {
+        connecting = false;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(socketHandle, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            err = errno;
+        TSockEvent ev(FD_CONNECT, WinSockError(err));
+        HandleMessage(&ev);
+        return;
+    }
+    TSockEvent ev(FD_WRITE, 0);
+    HandleMessage(&ev);
+}
+
+void TSock::onReadable()
+{
+    TSockEvent ev(FD_READ, 0);
+    HandleMessage(&ev);
+}
+
+bool TSock::HandleMessage(QEvent* message)
+{
+    if (message->type() == SockResolveType) {
+        auto* m = static_cast<TSockResolve*>(message);
+        if (m->Handle != pendingLookup || pendingLookup == 0)
+            return true;  // a stale reply
+        pendingLookup = 0;
+        if (m->Error == 0) {
+            address = m->Address;
+            addressResolved = true;
+            if (connectAfterResolve)
+                Connect();
+        } else {
+            MsgBox("Can't convert host address!", "WinSock Error", MB_OK);
+        }
+        state = 0;
+        return true;
+    }
+    if (message->type() != SockEventType)
+        return false;
+
+    auto* m = static_cast<TSockEvent*>(message);
+    if (m->Error == 0) {
+        if (m->Event & FD_CLOSE) {
+            SClose();
+        } else if (m->Event & FD_WRITE) {
+            writable = true;
+            if (writeNotifier)
+                writeNotifier->setEnabled(false);
+            Flush();
+        } else if (m->Event & FD_READ) {
+            ReadData();
+        } else if (m->Event & FD_CONNECT) {
+            // Read notices from now on; the first write notice follows.
+            select(true, true);
+            post(SO_CONNECT);
+            state = 3;
+        }
+        return true;
+    }
+    if (m->Event & FD_CONNECT) {
+        state = 0;
+        dropSocket();  // the failed attempt's socket is of no further use
+        post(SO_NOTCONNECT);
+    }
+    ReportError(5, m->Error, m->Event);
+    return true;
+}
+
+void TSock::SClose()
+{
+    if (state != 3)
+        return;
+    state = 0;
+    if (readNotifier) {
+        readNotifier->setEnabled(false);
+        writeNotifier->setEnabled(false);
+    }
+    delete readNotifier;
+    delete writeNotifier;
+    readNotifier = writeNotifier = nullptr;
+    if (::close(socketHandle) != 0 && errno != EINTR) {
+        lastError = WinSockError(errno);
+        ReportError(7, lastError, 0);
+        return;
+    }
+    socketHandle = -1;
+    ssl.reset();
+    sslOn = false;
+    writable = false;
+    headSent = 0;
+    post(SO_DISCONNECT);
+}
+
+void TSock::SendFrame(const TData* frame)
+{
+    queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
+    ++frames;
+    queuedBytes += frame->Length;
+    Flush();
+}
+
+int TSock::SRecv(TData* frame)
+{
+    if (!frame)
+        throw Exception("NULL pDataFrom in TSock::SRecv()");
+    int n = frame->Length;
+    FreeFrame(frame);
+    return n;
+}
+
+void TSock::Flush()
+{
+    if (state != 3 || !writable)
+        return;
+    while (!queue.empty()) {
+        const std::string& f = queue.front();
+        int r = Transmit(f.data() + headSent, int(f.size() - headSent));
+        if (r == SslWouldBlock)
+            return;
+        if (r < 0) {
+            int e = WinSockError(errno);
+            writable = false;
+            if (e != WSAEWOULDBLOCK) {
+                lastError = e;
+                ReportError(9, e, 0);
+                return;
+            }
+            writeNotifier->setEnabled(true);
+            return;
+        }
+        headSent += size_t(r);
+        if (headSent < f.size()) {
+            // The socket took part of the frame: the rest goes on the next
+            // write notice, before any other frame.
+            writable = false;
+            writeNotifier->setEnabled(true);
+            return;
+        }
+        if (traceOn)
+            trace("Data sent", f.data(), int(f.size()), true);
+        queuedBytes -= int(f.size()) - 2;
+        --frames;
+        headSent = 0;
+        queue.pop_front();
+    }
+}
+
+void TSock::ReadData()
+{
+    if (state != 3)
+        return;
+    if (buffer.FreeBytes() == 0)
+        throw Exception("TSock::ReadData() - buffer overflow");
+    int n = Receive(buffer.FreeSpace(), buffer.FreeBytes());
+    if (n == SslWouldBlock)
+        return;
+    if (n < 0) {
+        int e = WinSockError(errno);
+        if (e == WSAEWOULDBLOCK || e == 10004)
+            return;  // nothing to read after all
+        lastError = e;
+        readNotifier->setEnabled(false);  // no more notices from a failed socket
+        ReportError(10, e, 0);
+        return;
+    }
+    if (n == 0) {
+        SClose();  // the server closed the connection
+        return;
+    }
+    if (traceOn)
+        trace("Data received", buffer.FreeSpace(), n, false);
+    TRecvBuffer::Result r =
+        buffer.Add(n, [this](TData* frame) { inbox.Add(frame); });
+    if (r != TRecvBuffer::Ok) {
+        SysLog(r == TRecvBuffer::ZeroLength
+                   ? std::string("TSock::ReadData() - frame length 0, connection closed")
+                   : "TSock::ReadData() - frame length " + std::to_string(buffer.BadLength)
+                         + " over 32498, connection closed");
+        buffer.Clear();
+        SClose();
+    }
+}
+
+int TSock::Receive(char* buf, int size)
+{
+    if (sslOn)
+        return ssl->read(buf, size);
+    return int(::recv(socketHandle, buf, size_t(size), 0));
+}
+
+int TSock::Transmit(const char* buf, int length)
+{
+    if (sslOn)
+        return ssl->write(buf, length);
+    return int(::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL));
+}
+
+void TSock::create_ssl_session(const std::string& nick, const std::string& keyPassword)
+{
+    if (readNotifier) {
+        readNotifier->setEnabled(false);
+        writeNotifier->setEnabled(false);
+    }
+    int flags = ::fcntl(socketHandle, F_GETFL);
+    if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw SSLException("ERROR: TSock::create_ssl_session: ioctlsocket(..");
+    if (!sslFactory())
+        throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
+    ssl = sslFactory()(socketHandle, nick, keyPassword);
+    sslOn = true;
+    flags = ::fcntl(socketHandle, F_GETFL);
+    if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags | O_NONBLOCK) != 0)
+        throw SSLException("ERROR: TSock::create_ssl_session: WSAAsyncSelect(.. #2");
+    select(true, !writable);
+}
+
+void TSock::ReportError(int function, int error, int event)
+{
+    std::string f, e;
+    SocketErrorText(function, error, event, f, e);
+    SysLog("Winsock internal error in " + f);
+    SysLog("- " + e);
+    post(SO_DLL_ERROR);
+}
+
+void TSock::SocketErrorText(int function, int error, int event, std::string& fText,
+                            std::string& eText) const
+{
+    if (error == 0)
+        error = lastError;
+    fText = functionText(function);
+    int table = function;
+    if (function == 5) {
+        const char* name = eventName(event);
+        if (!name)
+            throw Exception("Invalid combination of AFunction and AEvent in SocketErrorText()");
+        fText = std::string("WSAAsyncSelect() message with the event ") + name;
+        table = event == FD_CONNECT && connectTexts.count(error) ? 8 : -1;
+    }
+    if (auto t = ownTexts.find(table); t != ownTexts.end())
+        if (auto e = t->second.find(error); e != t->second.end()) {
+            eText = e->second;
+            return;
+        }
+    if (auto e = commonTexts.find(error); e != commonTexts.end()) {
+        eText = e->second;
+        return;
+    }
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "Undefined error %d", error);
+    eText = buf;
+}
+
+void TSock::SetTrace(bool on)
+{
+    traceOn = on;
+    traceLine(clockTime() + (on ? " - Log open\n\n" : " - Log closed\n\n"));
+}
+
+void TSock::trace(const char* what, const char* bytes, int n, bool sent)
+{
+    std::string text = clockTime() + " - " + what + "\n";
+    text.reserve(text.size() + size_t(n) * 3 + 1);
+    // The two digest values of the password answer stay out of the trace.
+    bool secret = sent && isPasswordAnswer(bytes, n);
+    char hex[4];
+    for (int i = 0; i < n; ++i) {
+        if (secret && ((i >= 3 && i < 7) || (i >= 8 && i < 12))) {
+            text += " xx";
+            continue;
+        }
+        std::snprintf(hex, sizeof hex, " %x", (unsigned char)bytes[i]);
+        text += hex;
+    }
+    traceLine(text + "\n");
+}
+
+void TSock::traceLine(const std::string& line)
+{
+    // Opened for each record, readable by the owner only.
+    int fd = ::open(traceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t w = ::write(fd, line.data() + done, line.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += size_t(w);
+    }
+    ::close(fd);
+}

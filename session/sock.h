@@ -1,0 +1,149 @@
+#pragma once
+#include "session/frame_inbox.h"
+#include "session/packet.h"
+#include "session/recv_buffer.h"
+
+#include <QEvent>
+#include <QObject>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QHostInfo;
+class QSocketNotifier;
+
+// The socket's own notices, as events of the original message numbers.
+constexpr QEvent::Type SockEventType = QEvent::Type(2259);    // socket events
+constexpr QEvent::Type SockResolveType = QEvent::Type(2260);  // host lookup reply
+
+// Socket events, as WinSock numbers them.
+enum : int { FD_READ = 1, FD_WRITE = 2, FD_OOB = 4, FD_ACCEPT = 8, FD_CONNECT = 16, FD_CLOSE = 32 };
+
+// A socket event (message 2259): the event and its error (a WinSock number,
+// 0 for none).
+class TSockEvent : public QEvent {
+public:
+    TSockEvent(int event, int error) : QEvent(SockEventType), Event(event), Error(error) {}
+    int Event, Error;
+};
+
+// A host lookup reply (message 2260): the lookup's handle, its error (0 for
+// none) and the first IPv4 address found, in network order.
+class TSockResolve : public QEvent {
+public:
+    TSockResolve(int handle, int error, uint32_t address)
+        : QEvent(SockResolveType), Handle(handle), Error(error), Address(address) {}
+    int Handle, Error;
+    uint32_t Address;
+};
+
+// The SSL client over a connected socket, as the session uses it: read and
+// write give -777 when the SSL layer cannot go on without more data and
+// raise SSLException on an SSL error.
+class TSockSsl {
+public:
+    virtual ~TSockSsl() = default;
+    virtual int read(char* buffer, int size) = 0;
+    virtual int write(const char* buffer, int length) = 0;
+};
+
+// Makes the SSL client over a blocking connected socket: loads the user's
+// certificate and key and runs the handshake.  The security layer installs
+// it; until then switching to SSL raises SSLException.
+using TSslClientFactory = std::function<std::unique_ptr<TSockSsl>(
+    int socket, const std::string& nick, const std::string& keyPassword)>;
+void SetSslClientFactory(TSslClientFactory factory);
+
+// WinSock's error numbers for the POSIX errors of the socket calls.
+int WinSockError(int posixError);
+
+// The workstation's one TCP connection to the trading server.  It posts its
+// notifications (TSockMessage, message 2258) to the receiver it is given,
+// never calling it directly.  User-interface thread only.
+class TSock : public QObject {
+    Q_OBJECT
+public:
+    // The socket trace goes to socket.log in dataFolder.
+    TSock(QObject* receiver, std::filesystem::path dataFolder);
+    ~TSock() override;
+
+    // 0 started (or connecting), 1 connected already, 2 port 0, 3 no host,
+    // 4 host longer than 80 characters, 5 the lookup could not start.  A
+    // port text that is no integer raises Exception.
+    int SConnect(const std::string& port, const std::string& host, bool connect);
+    void Connect();
+    // Handles messages 2259 and 2260 (true); false for any other event.
+    bool HandleMessage(QEvent* message);
+    void SClose();
+    // Queues a copy of the frame and writes what the socket takes now.
+    void SendFrame(const TData* frame);
+    int QueuedBytes() const { return queuedBytes; }
+    int QueuedFrames() const { return frames; }
+    // Frees a received frame; its body length.
+    int SRecv(TData* frame);
+    bool IsOpen() const { return state == 3; }
+    uint8_t State() const { return state; }
+    const std::string& HostText() const { return hostText; }
+    const std::string& PortText() const { return portText; }
+
+    void create_ssl_session(const std::string& nick, const std::string& keyPassword);
+    void SetTrace(bool on);
+    bool TraceOn() const { return traceOn; }
+
+    void ReportError(int function, int error, int event);
+    // Function and error texts of an error report.
+    void SocketErrorText(int function, int error, int event, std::string& functionText,
+                         std::string& errorText) const;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void lookedUp(const QHostInfo& info);
+    void onReadable();
+    void onWritable();
+    void Flush();
+    void ReadData();
+    int Receive(char* buffer, int size);
+    int Transmit(const char* buffer, int length);
+    void post(int code, TData* frame = nullptr);
+    void select(bool read, bool write);
+    void dropSocket();
+    void dropQueue();
+    void trace(const char* what, const char* bytes, int n, bool sent);
+    void traceLine(const std::string& line);
+
+    QObject* receiver;
+    std::filesystem::path traceFile;
+
+    uint8_t state = 0;
+    uint32_t address = 0;  // network order
+    uint16_t portNumber = 0;
+    uint16_t portNet = 0;  // network order
+    int protocol = 0;
+    int pendingLookup = 0;  // 0 = none
+    std::string portText, hostText, hostName;
+    int socketHandle = -1;  // -1 = none
+    bool addressResolved = false;
+    bool connectAfterResolve = false;
+    bool connecting = false;  // waiting for the connect notice
+    bool writable = false;
+    int lastError = 0;        // WinSock number of the last failed call
+
+    std::deque<std::string> queue;  // whole frames, length word first
+    int frames = 0, queuedBytes = 0;
+    size_t headSent = 0;  // bytes of the head frame already written
+
+    TRecvBuffer buffer;
+    TFrameInbox inbox;
+
+    std::unique_ptr<TSockSsl> ssl;
+    bool sslOn = false;
+    bool traceOn = false;
+
+    QSocketNotifier* readNotifier = nullptr;
+    QSocketNotifier* writeNotifier = nullptr;
+};

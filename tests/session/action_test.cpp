@@ -1,0 +1,164 @@
+#include "session/action.h"
+
+#include "core/exception.h"
+#include "core/texts.h"
+#include "session/letter_host.h"
+#include "session/vars.h"
+#include "session_test_util.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Errors are shown to users who may not use the trading API library, and to
+// those who do with the option "MO" on.
+struct ShownErrors {
+    ShownErrors() { MO = true; }
+    ~ShownErrors() { MO = false; }
+};
+
+// Closes the please-wait form if a test forgot to, so that nothing hangs.
+struct WaitGuard {
+    WaitGuard()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the please-wait form stayed open";
+            WaitingForm()->CloseWait();
+        });
+        timer.setSingleShot(true);
+        timer.start(5000);
+    }
+    QTimer timer;
+};
+
+} // namespace
+
+TEST(TActList, OneCompletionPerAnswerLetterInOrderAndTheLastClosesTheForm)
+{
+    LogCapture log;
+    TActList& list = MakeActList();
+    list.Clear();
+    WaitGuard guard;
+    bool ranInsideTheForm = false;
+    QTimer::singleShot(0, [&] {
+        // The first request's form is open: the next requests only queue.
+        ranInsideTheForm = WaitingForm()->isVisible();
+        list.Add(new TAction1(6));
+        list.Add(new TAction1(6));
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_EQ(TAction1::LastIndex, 3);
+
+        // One answer letter answering all three completes only the first.
+        for (uint16_t i = 1; i <= 3; ++i)
+            list.Answer(i, 0);
+        list.ProcessFirst();
+        EXPECT_EQ(list.Count(), 2);
+        EXPECT_EQ(TAction1::FirstIndex, 2);
+        EXPECT_TRUE(WaitingForm()->isVisible());
+        // The next letters, even ones without pairs, complete the rest.
+        list.ProcessFirst();
+        EXPECT_EQ(list.Action(0)->OwnIndex(), 3);
+        list.ProcessFirst();
+    });
+    list.Add(new TAction1(6)); // returns once the form is closed
+    EXPECT_TRUE(ranInsideTheForm);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(WaitingForm()->isVisible());
+    EXPECT_EQ(TAction1::FirstIndex, 4);
+    EXPECT_TRUE(log.Has("Action 1 sent"));
+    EXPECT_TRUE(log.Has("Action 3 has returned with error code 0"));
+}
+
+TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLastRaise)
+{
+    LogCapture log;
+    TActList& list = MakeActList();
+    list.Clear();
+    WaitGuard guard;
+    TAction1::FirstIndex = 7; // actions 1 to 6 were completed earlier
+    TAction1::LastIndex = 6;
+    QTimer::singleShot(0, [&] {
+        list.Add(new TAction1(6)); // 8
+        list.Answer(5, 0);
+        EXPECT_TRUE(log.Has("Action Index (5) < TAction1::FirstIndex (7)"));
+        EXPECT_EQ(list.Action(0)->GetCode(), TAction1::NoCode);
+        list.Answer(8, 1407);
+        EXPECT_EQ(list.Action(1)->GetCode(), 1407);
+        try {
+            list.Answer(9, 0);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Wrong Action Index (9) in TActList::Answer()");
+        }
+        try {
+            list.Action(2);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Wrong Index in TActList::Action() 2,2");
+        }
+        list.Clear(); // as the next login does; it closes the form
+    });
+    list.Add(new TAction1(6)); // 7
+    EXPECT_EQ(TAction1::FirstIndex, 1);
+    EXPECT_EQ(TAction1::LastIndex, 0);
+}
+
+TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
+{
+    LanguageRus = 0;
+    struct Case {
+        int16_t code;
+        std::string text;
+    } cases[] = {
+        {1000, Str(773)},
+        {1006, Str(766)},
+        {1304, Str(865)},
+        {1402, "Wrong order volume (check lot)."},
+        {1407, "Unregistered error # 1407"},
+        {1704, "Unregistered error # 1704"},
+        {1709, Str(763)},
+        {2501, "Repo order is different from the pair"},
+        {7011, Str(864)},
+        {8000, Str(859)},
+        {-5, "Unregistered error # -5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TAction1::ErrText(c.code), c.text) << c.code;
+
+    EXPECT_EQ(TAction1::ErrMsg(10), "The order is not admitted!");
+    EXPECT_EQ(TAction1::ErrMsg(18), "Server disconnected from you");
+    EXPECT_THROW(TAction1::ErrMsg(13), Exception);
+
+    // Without a current instrument the deviation is not known.
+    EXPECT_NE(TAction1::ErrText(1405).find("by ? or more percent"), std::string::npos);
+
+    LogCapture log;
+    BoxCloser boxes;
+    TAction1::ErrorReport(6, 8001, false);
+    TAction1::ErrorReport(11, 1407, false);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].Caption, "Error while deleting object");
+    EXPECT_EQ(boxes.boxes[0].Text,
+              "Unregistered error # 8001\nNote the kind of error and inform the developers.");
+    EXPECT_EQ(boxes.boxes[1].Caption, "Error while changing object");
+    EXPECT_EQ(boxes.boxes[1].Text, "Unregistered error # 1407");
+    EXPECT_TRUE(log.Has("- Unregistered error # 1407"));
+}
+
+TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
+{
+    struct Host : TLetterHost {
+        bool CurInstrDispPerc(double& calc, double& last) override
+        {
+            calc = 2.5;
+            last = 7;
+            return true;
+        }
+    } host;
+    SetLetterHost(&host);
+    LanguageRus = 0;
+    EXPECT_NE(TAction1::ErrText(1405).find("by 2.5 or more percent"), std::string::npos);
+    EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
+    SetLetterHost(nullptr);
+}

@@ -1,0 +1,510 @@
+#include "session/sock.h"
+
+#include "core/exceptions.h"
+#include "core/syslog.h"
+#include "session/sock_message.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the event loop until the condition holds or 5 s have passed.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+class Receiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != SockMessageType)
+            return QObject::event(e);
+        auto* m = static_cast<TSockMessage*>(e);
+        codes.push_back(m->Code());
+        if (m->Code() == SO_READ) {
+            TData* f = m->TakeFrame();
+            frames.emplace_back(f->Body, f->Length);
+            sock->SRecv(f);
+            if (onFrame)
+                onFrame();
+        }
+        return true;
+    }
+    int count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
+
+    TSock* sock = nullptr;
+    std::function<void()> onFrame;
+    std::vector<int> codes;
+    std::vector<std::string> frames;
+};
+
+std::string frame(const std::string& body)
+{
+    std::string f(2, '\0');
+    f[0] = char(body.size() & 0xFF);
+    f[1] = char(body.size() >> 8);
+    return f + body;
+}
+
+TData dataOf(const std::string& body)
+{
+    TData d;
+    d.Length = uint16_t(body.size());
+    std::memcpy(d.Body, body.data(), body.size());
+    return d;
+}
+
+class Sock : public ::testing::Test {
+protected:
+    Sock()
+    {
+        previousSink = SetSysLogSink([this](const std::string& l) { log.push_back(l); });
+        receiver.sock = &sock;
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(listener, 4);
+        socklen_t len = sizeof sa;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+        port = std::to_string(ntohs(sa.sin_port));
+    }
+    ~Sock() override
+    {
+        if (peer >= 0)
+            ::close(peer);
+        ::close(listener);
+        SetSysLogSink(previousSink);
+    }
+
+    // Connects and accepts the connection on the listener.
+    void open(const std::string& host = "127.0.0.1")
+    {
+        const int connects = receiver.count(SO_CONNECT);
+        ASSERT_EQ(sock.SConnect(port, host, true), 0);
+        // A host name is looked up first, so keep the event loop running.
+        pollfd p{listener, POLLIN, 0};
+        ASSERT_TRUE(waitUntil([&] { return ::poll(&p, 1, 0) == 1; }));
+        peer = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_CONNECT) == connects + 1; }));
+        ASSERT_TRUE(sock.IsOpen());
+    }
+    void serverSends(const std::string& bytes)
+    {
+        ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    }
+    std::string traceText() const
+    {
+        std::ifstream f(dir.path().toStdString() + "/socket.log", std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    int tracedReads() const
+    {
+        std::string t = traceText();
+        int n = 0;
+        for (size_t at = 0; (at = t.find("Data received", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    }
+    // Sends the pieces one read apart: each is traced as read before the next goes.
+    void serverSendsInReads(const std::vector<std::string>& pieces)
+    {
+        sock.SetTrace(true);
+        for (const std::string& p : pieces) {
+            int before = tracedReads();
+            serverSends(p);
+            ASSERT_TRUE(waitUntil([&] { return tracedReads() == before + 1; }));
+        }
+    }
+
+    QTemporaryDir dir;
+    Receiver receiver;
+    TSock sock{&receiver, dir.path().toStdString()};
+    SysLogSink previousSink;
+    std::vector<std::string> log;
+    int listener = -1, peer = -1;
+    std::string port;
+};
+
+TEST_F(Sock, FramesAreCutFromTheStreamOneMessageEach)
+{
+    open();
+    // Two frames in one read, in order.
+    serverSends(frame("\x01\x13") + frame("abc"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 2; }));
+    EXPECT_EQ(receiver.frames[0], "\x01\x13");
+    EXPECT_EQ(receiver.frames[1], "abc");
+
+    // One frame over three reads arrives once, when its last byte does.
+    const std::string f = frame("split over three reads");
+    serverSendsInReads({f.substr(0, 5), f.substr(5, 7), f.substr(12)});
+    ASSERT_EQ(receiver.frames.size(), 3u);
+    EXPECT_EQ(receiver.frames[2], "split over three reads");
+
+    // A read of one byte leaves the length unknown until the next one.
+    const std::string g = frame(std::string(300, 'x'));
+    serverSendsInReads({g.substr(0, 1), g.substr(1, 1)});
+    EXPECT_EQ(receiver.frames.size(), 3u);
+    serverSendsInReads({g.substr(2) + frame("z").substr(0, 1)});
+    serverSendsInReads({frame("z").substr(1)});
+    ASSERT_EQ(receiver.frames.size(), 5u);
+    EXPECT_EQ(receiver.frames[3], std::string(300, 'x'));
+    EXPECT_EQ(receiver.frames[4], "z");
+
+    // The largest body fits the buffer.
+    const std::string big(TData::BodySize, '\x80');
+    serverSends(frame(big));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 6; }));
+    EXPECT_EQ(receiver.frames[5], big);
+    EXPECT_TRUE(sock.IsOpen());
+}
+
+TEST_F(Sock, NestedEventLoopInAFrameHandlerGetsTheNextFrames)
+{
+    open();
+    bool nestedSawSecond = false;
+    receiver.onFrame = [&] {
+        if (receiver.frames.size() != 1)
+            return;
+        // As a modal wait would: the next frames must arrive in here.
+        nestedSawSecond = waitUntil([&] { return receiver.frames.size() == 3; });
+    };
+    serverSends(frame("1") + frame("2") + frame("3"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 3; }));
+    EXPECT_TRUE(nestedSawSecond);
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(Sock, BadLengthWordClosesTheConnectionWithALoggedError)
+{
+    struct Case {
+        std::string bytes, logged;
+    } cases[] = {
+        {frame("ok") + std::string("\x00\x00", 2), "TSock::ReadData() - frame length 0, connection closed"},
+        {std::string("\xF3\x7E", 2), "TSock::ReadData() - frame length 32499 over 32498, connection closed"},
+        {std::string("\xFF\xFF", 2), "TSock::ReadData() - frame length 65535 over 32498, connection closed"},
+    };
+    for (const Case& c : cases) {
+        receiver.codes.clear();
+        receiver.frames.clear();
+        log.clear();
+        if (peer >= 0)
+            ::close(peer);
+        open();
+        serverSends(c.bytes);
+        ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_DISCONNECT) == 1; })) << c.logged;
+        EXPECT_FALSE(sock.IsOpen());
+        EXPECT_EQ(log, std::vector<std::string>{c.logged});
+        // Frames before the bad word were delivered.
+        EXPECT_EQ(receiver.frames.size(), c.bytes.size() > 2 ? 1u : 0u);
+    }
+}
+
+TEST_F(Sock, BlockedWritesKeepTheirFramesInOrderAndCompleteShortWrites)
+{
+    int small = 4096;
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // Large frames end in a write the socket takes only part of; small ones
+    // in a write the socket refuses.
+    for (int fill : {int(TData::BodySize), 50}) {
+        if (peer >= 0)
+            ::close(peer);
+        ASSERT_TRUE(waitUntil([&] { return !sock.IsOpen(); }));
+        open();
+        // Fill the connection until a frame stays at the head of the queue.
+        int sent = 0;
+        while (sock.QueuedFrames() == 0 && sent < 1000000) {
+            std::string body(size_t(fill), char(sent & 0xFF));
+            std::memcpy(body.data(), &sent, 4);
+            TData d = dataOf(body);
+            sock.SendFrame(&d);
+            ++sent;
+        }
+        ASSERT_GT(sock.QueuedFrames(), 0);
+        const int bulk = sent;
+        for (int i = 0; i < 3; ++i, ++sent) {
+            std::string body(100 + i, char(sent & 0xFF));
+            std::memcpy(body.data(), &sent, 4);
+            TData d = dataOf(body);
+            sock.SendFrame(&d);
+        }
+        EXPECT_EQ(sock.QueuedFrames(), 4);
+        // A new connect while connected changes nothing, the queue included.
+        EXPECT_EQ(sock.SConnect(port, "127.0.0.1", true), 1);
+        EXPECT_EQ(sock.QueuedFrames(), 4);
+        EXPECT_EQ(sock.QueuedBytes(), fill + 100 + 101 + 102);
+
+        // The server reads everything: the stream must hold every frame
+        // whole and in order, however the writes were cut.
+        ::fcntl(peer, F_SETFL, O_NONBLOCK);
+        std::string stream;
+        int seen = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            char buf[65536];
+            ssize_t n;
+            while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
+                stream.append(buf, size_t(n));
+            size_t at = 0;
+            while (stream.size() - at >= 2) {
+                size_t len = (unsigned char)stream[at] | (unsigned char)stream[at + 1] << 8;
+                if (stream.size() - at < len + 2)
+                    break;
+                int number;
+                std::memcpy(&number, stream.data() + at + 2, 4);
+                EXPECT_EQ(number, seen);
+                EXPECT_EQ(len, seen < bulk ? size_t(fill) : size_t(100 + seen - bulk));
+                EXPECT_EQ(stream.substr(at + 6, len - 4).find_first_not_of(char(seen & 0xFF)),
+                          std::string::npos);
+                at += len + 2;
+                ++seen;
+            }
+            stream.erase(0, at);
+            return seen == sent || ::testing::Test::HasFailure();
+        }, 10000));
+        EXPECT_EQ(seen, sent);
+        EXPECT_EQ(sock.QueuedFrames(), 0);
+        EXPECT_EQ(sock.QueuedBytes(), 0);
+    }
+}
+
+TEST_F(Sock, SConnectResults)
+{
+    TData d = dataOf("queued");
+    sock.SendFrame(&d);  // not connected: it waits in the queue
+    EXPECT_EQ(sock.QueuedFrames(), 1);
+    EXPECT_EQ(sock.SConnect("0", "127.0.0.1", true), 2);
+    EXPECT_EQ(sock.QueuedFrames(), 0);
+    EXPECT_EQ(sock.State(), 1);
+    sock.SendFrame(&d);
+    EXPECT_EQ(sock.SConnect("65536", "127.0.0.1", true), 2);  // low 16 bits are 0
+    EXPECT_EQ(sock.QueuedFrames(), 0);
+    EXPECT_EQ(sock.SConnect(port, "", true), 3);
+    EXPECT_EQ(sock.SConnect(port, std::string(81, 'h'), true), 4);
+    EXPECT_EQ(sock.HostText(), std::string(81, 'h'));
+    EXPECT_EQ(sock.State(), 1);
+    try {
+        sock.SConnect("15x", "127.0.0.1", true);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "'15x' is not a valid integer value");
+    }
+    // A dotted address without the connect flag is only resolved.
+    EXPECT_EQ(sock.SConnect(port, "127.0.0.1", false), 0);
+    EXPECT_EQ(sock.State(), 0);
+    open();
+    EXPECT_EQ(sock.SConnect(port, "127.0.0.1", true), 1);
+}
+
+TEST_F(Sock, HostNameIsLookedUpAndStaleRepliesIgnored)
+{
+    open("localhost");
+    TSockResolve stale(123456, 0, htonl(INADDR_LOOPBACK));
+    EXPECT_TRUE(sock.HandleMessage(&stale));
+    EXPECT_TRUE(sock.IsOpen());
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(sock.HandleMessage(&other));
+}
+
+TEST_F(Sock, RefusedConnectionAndServerCloseAreReported)
+{
+    ::close(listener);  // nobody listens on the port any more
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(sock.SConnect(port, "127.0.0.1", true), 0);
+    ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_DLL_ERROR) == 1; }));
+    EXPECT_EQ(receiver.codes, (std::vector<int>{SO_NOTCONNECT, SO_DLL_ERROR}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Winsock internal error in WSAAsyncSelect() message with the event FD_CONNECT",
+                       "- WSAECONNREFUSED: The attempt to connect was forcefully rejected"}));
+    EXPECT_EQ(sock.State(), 0);
+}
+
+TEST_F(Sock, ServerClosingEndsTheSession)
+{
+    open();
+    ::close(peer);
+    peer = -1;
+    ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_DISCONNECT) == 1; }));
+    EXPECT_FALSE(sock.IsOpen());
+}
+
+TEST_F(Sock, TraceIsOwnerOnlyAndHidesThePasswordAnswer)
+{
+    open();
+    sock.SetTrace(true);
+    TData answer = dataOf(std::string("\x00\x11\x22\x33\x44\x00\x55\x66\x77\x88", 10));
+    sock.SendFrame(&answer);
+    TData other = dataOf(std::string("\x01\x80\x00", 3));
+    sock.SendFrame(&other);
+    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+    serverSends(frame("\x0f"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 1; }));
+    sock.SetTrace(false);
+
+    std::string t = traceText();
+    // Every record: the time, a dash and the record's name; bytes in hex.
+    std::string expected = " - Log open\n\n"
+                           " - Data sent\n a 0 0 xx xx xx xx 0 xx xx xx xx\n"
+                           " - Data sent\n 3 0 1 80 0\n"
+                           " - Data received\n 1 0 f\n"
+                           " - Log closed\n\n";
+    std::string stripped;
+    std::istringstream lines(t);
+    for (std::string line; std::getline(lines, line);)
+        stripped += (line.size() > 8 && line[2] == ':' && line[5] == ':' ? line.substr(8) : line) + "\n";
+    EXPECT_EQ(stripped, expected);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir.path().toStdString() + "/socket.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Sock, ErrorTexts)
+{
+    struct Case {
+        int function, error, event;
+        std::string functionText, errorText;
+    } cases[] = {
+        {5, 10061, FD_CONNECT, "WSAAsyncSelect() message with the event FD_CONNECT",
+         "WSAECONNREFUSED: The attempt to connect was forcefully rejected"},
+        {5, 10061, FD_READ, "WSAAsyncSelect() message with the event FD_READ", "Undefined error 10061"},
+        {5, 10054, FD_CLOSE, "WSAAsyncSelect() message with the event FD_CLOSE",
+         "WSAECONNRESET: The connection is reset by the remote side"},
+        {6, 10022, 0, "socket()", "WSAEINVAL: The socket has not been bound with bind()"},
+        {4, 10022, 0, "WSAAsyncSelect()", "WSAEINVAL: One of the specified parameters was invalid"},
+        {9, 10058, 0, "send()", "WSAESHUTDOWN: The socket has been shutdown; it is not possible to send() ..."},
+        {10, 10058, 0, "recv()", "WSAESHUTDOWN: The socket has been shutdown; it is not possible to recv() ..."},
+        {3, 10035, 0, "Unknown function", "WSAEWOULDBLOCK: the socket is marked as non-blocking and the requested ..."},
+        {2, 10035, 0, "WSAAsyncGetHostByName()", "WSAEWOULDBLOCK: The asynchronous operation cannot be scheduled at this time"},
+    };
+    for (const Case& c : cases) {
+        std::string f, e;
+        sock.SocketErrorText(c.function, c.error, c.event, f, e);
+        EXPECT_EQ(f, c.functionText);
+        EXPECT_EQ(e, c.errorText);
+    }
+    std::string f, e;
+    EXPECT_THROW(sock.SocketErrorText(5, 10061, 64, f, e), Exception);
+    EXPECT_EQ(WinSockError(ECONNREFUSED), 10061);
+    EXPECT_EQ(WinSockError(EWOULDBLOCK), 10035);
+    EXPECT_EQ(WinSockError(EPIPE), 10054);
+    try {
+        sock.SRecv(nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception& ex) {
+        EXPECT_EQ(ex.Message, "NULL pDataFrom in TSock::SRecv()");
+    }
+}
+
+// Stands in for the SSL client: passes bytes through and records what it saw.
+class PassThroughSsl : public TSockSsl {
+public:
+    explicit PassThroughSsl(int s) : socket(s) {}
+    int read(char* b, int n) override
+    {
+        ++reads;
+        int r = int(::recv(socket, b, size_t(n), 0));
+        return r < 0 && errno == EAGAIN ? -777 : r;
+    }
+    int write(const char* b, int n) override
+    {
+        ++writes;
+        if (refuse > 0) {
+            --refuse;
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        return int(::send(socket, b, size_t(n), MSG_NOSIGNAL));
+    }
+    int socket;
+    static inline int reads = 0, writes = 0, refuse = 0;
+};
+
+TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
+{
+    open();
+    SetSslClientFactory(nullptr);
+    EXPECT_THROW(sock.create_ssl_session("bob", "pw"), SSLException);
+
+    bool blockingDuringHandshake = false;
+    SetSslClientFactory([&](int s, const std::string& nick, const std::string& pw) {
+        blockingDuringHandshake = !(::fcntl(s, F_GETFL) & O_NONBLOCK) && nick == "bob" && pw == "pw";
+        return std::make_unique<PassThroughSsl>(s);
+    });
+    sock.create_ssl_session("bob", "pw");
+    SetSslClientFactory(nullptr);
+    EXPECT_TRUE(blockingDuringHandshake);
+
+    serverSends(frame("secure"));
+    ASSERT_TRUE(waitUntil([&] { return !receiver.frames.empty(); }));
+    EXPECT_EQ(receiver.frames[0], "secure");
+    EXPECT_GT(PassThroughSsl::reads, 0);
+    TData d = dataOf("out");
+    sock.SendFrame(&d);
+    EXPECT_TRUE(waitUntil([&] { return PassThroughSsl::writes > 0 && sock.QueuedFrames() == 0; }));
+    char buf[16];
+    pollfd p{peer, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    EXPECT_EQ(std::string(buf, size_t(::recv(peer, buf, sizeof buf, 0))), frame("out"));
+}
+
+TEST_F(Sock, WouldBlockWriteKeepsItsFrameAtTheHead)
+{
+    open();
+    SetSslClientFactory([](int s, const std::string&, const std::string&) {
+        return std::make_unique<PassThroughSsl>(s);
+    });
+    sock.create_ssl_session("bob", "pw");
+    SetSslClientFactory(nullptr);
+    TData probe = dataOf("probe");  // once it is out, the socket is known writable
+    sock.SendFrame(&probe);
+    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+
+    PassThroughSsl::refuse = 1;
+    const int writesBefore = PassThroughSsl::writes;
+    TData a = dataOf("first"), b = dataOf("second");
+    sock.SendFrame(&a);
+    EXPECT_EQ(sock.QueuedFrames(), 1);  // refused: it stays
+    EXPECT_EQ(PassThroughSsl::writes, writesBefore + 1);
+    sock.SendFrame(&b);
+    EXPECT_EQ(sock.QueuedFrames(), 2);  // waits for the write notice
+    EXPECT_EQ(PassThroughSsl::writes, writesBefore + 1);
+    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+    const std::string expected = frame("probe") + frame("first") + frame("second");
+    std::string got;
+    ASSERT_TRUE(waitUntil([&] {
+        char buf[64];
+        ssize_t n = ::recv(peer, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0)
+            got.append(buf, size_t(n));
+        return got.size() >= expected.size();
+    }));
+    EXPECT_EQ(got, expected);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// A scriptable stand-in for the trading server: listens on 127.0.0.1 on a
+// free port, cuts the client's byte stream into frames (a 16-bit length, then
+// the body) and answers them by script.  It speaks the tagged values of the
+// wire on its own and shares no code with the workstation.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using FakeBytes = std::vector<uint8_t>;
+
+// One frame as the server writes it: tagged values appended in order.
+class FakeFrame {
+public:
+    FakeFrame& Char(uint8_t value);
+    FakeFrame& Word(uint16_t value);
+    FakeFrame& Long(uint32_t value);
+    FakeFrame& Double(double value);
+    FakeFrame& Text(std::string_view text);  // tag 5 + n, the bytes, a zero byte
+    FakeFrame& Mask(const uint8_t (&bits)[16]); // tag 4, presence word, present bytes
+    FakeFrame& Raw(const FakeBytes& bytes);  // bytes as they are
+
+    const FakeBytes& Body() const { return body; }
+    FakeBytes Bytes() const; // the length word, then the body
+
+private:
+    FakeBytes body;
+};
+
+// Reads the tagged values of a received body; a value that is not there or
+// carries another tag raises std::runtime_error.
+class FakeFrameReader {
+public:
+    explicit FakeFrameReader(FakeBytes body) : body(std::move(body)) {}
+    uint8_t Char();
+    uint16_t Word();
+    uint32_t Long();
+    double Double();
+    std::string Text();
+    bool AtEnd() const { return pos >= body.size(); }
+    int NextTag() const { return AtEnd() ? -1 : body[pos]; }
+
+private:
+    const uint8_t* take(uint8_t tag, size_t size);
+    FakeBytes body;
+    size_t pos = 0;
+};
+
+// The server's letters that a session needs most.
+namespace FakeLetters {
+FakeFrame Greeting(std::string_view serverName, uint8_t major, uint8_t minor, uint8_t revision,
+                   uint8_t testFlag);
+FakeFrame PasswordQuestion();
+// Operation 2; for user types 3, 4, 6 and 7 the firm or organisation id follows.
+FakeFrame LoginAnswer(uint8_t userType, uint32_t updateNumber, uint32_t userId,
+                      uint32_t tradeDate, uint8_t initialPasswordChanged, uint32_t firmOrOrgan);
+// Operation 13: an unused long, the (index, code) pairs, a closing word 0.
+FakeFrame ActionAnswer(const std::vector<std::pair<uint16_t, uint16_t>>& pairs);
+} // namespace FakeLetters
+
+// What an action request (operations 6, 10, 11, 17) carries in its header.
+struct FakeActionHeader {
+    uint8_t Op;
+    uint32_t User;
+    uint16_t FirstIndex;
+    uint16_t OwnIndex;
+};
+// The header when the body is an action request, else nothing.
+std::optional<FakeActionHeader> ReadActionHeader(const FakeBytes& body);
+
+class FakeTradingServer {
+public:
+    // Answers a received body with the frames to send back (none is fine).
+    using Responder = std::function<std::vector<FakeFrame>(const FakeBytes& body)>;
+
+    FakeTradingServer();  // listening on 127.0.0.1 at once
+    ~FakeTradingServer();
+    FakeTradingServer(const FakeTradingServer&) = delete;
+    FakeTradingServer& operator=(const FakeTradingServer&) = delete;
+
+    uint16_t Port() const { return port; }
+
+    // Waits for a client to connect; false when none came in time.
+    bool WaitForClient(std::chrono::milliseconds timeout);
+    bool HasClient() const;
+    // Sends to the connected client; false when none is connected.
+    bool Send(const FakeFrame& frame);
+    bool SendRaw(const FakeBytes& bytes);
+    // Closes the client's connection.
+    void DropClient();
+
+    // The next frame body the client sent, in order; none when nothing came
+    // in time.  Every frame is kept here, whether a responder answered it or not.
+    std::optional<FakeBytes> NextFrame(std::chrono::milliseconds timeout);
+
+    // Responders see every received body in the order they were added, and
+    // their frames go out in that order.
+    void OnFrame(Responder responder);
+    // Answers every action request with one answer letter holding its own
+    // index and the code that the function chooses for it.
+    void AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code);
+
+private:
+    void run();
+    void receive(const uint8_t* data, size_t n);
+    bool sendLocked(const FakeBytes& bytes);
+    void closeClientLocked();
+
+    int listenFd = -1;
+    int wakeFds[2] = {-1, -1};
+    uint16_t port = 0;
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    int clientFd = -1;
+    bool stopping = false;
+    FakeBytes pending;                 // bytes of a frame not yet complete
+    std::deque<FakeBytes> received;
+    std::vector<Responder> responders;
+};
