@@ -1,26 +1,11 @@
 // Interim bodies of the services in item_links.h, true of a program that does
-// not yet hold grid columns, grid windows, letter builders or pending
-// actions.  Until the column unit exists no column object can be made, so the
-// functions that take one can only be reached by a fault; they raise it
-// instead of guessing.
+// not yet hold grid windows, letter builders or pending actions.  The
+// item-group services live with the groups (core/item_group.cpp), the
+// grid-column services with the columns (core/column.cpp).
 #include "core/item_links.h"
 
 #include "core/common.h"
 #include "core/exception.h"
-
-namespace {
-
-[[noreturn]] void NoColumns() { throw Exception("Grid columns are not available"); }
-
-} // namespace
-
-// The item-group services are the groups' own (core/item_group.cpp).
-
-uint8_t ColumnId(const TColumn1*) { NoColumns(); }
-TColumn1* PlainColumnCopy(const TColumn1*) { NoColumns(); }
-void DestroyColumn(TColumn1*) { NoColumns(); }
-int CompareColumns(const TColumn1*, const TColumn1*) { NoColumns(); }
-std::string ColumnText(const TColumn1*) { NoColumns(); }
 
 // No grid window is open, so no window has a row to add, redraw or drop.
 void NotifyChildAction(int, TItemGroup*, TItem*) {}
