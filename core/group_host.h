@@ -22,9 +22,6 @@ public:
     virtual void SendRefresh(uint32_t /*gid*/, uint32_t /*number*/, uint32_t /*lastTS*/) {}
     // The super-update request, operation 22.
     virtual void SendSuperUpdate() {}
-    // Link columns showing a record with that ID drop their cached record
-    // and redraw their rows.
-    virtual void UnlinkColumns(uint32_t /*id*/) {}
 
     // ---- main window and grid windows --------------------------------------
     // Action 0 a record was added, 1 changed, 2 is being removed, 3 the group

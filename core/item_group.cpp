@@ -1,5 +1,6 @@
 #include "core/item_group.h"
 
+#include "core/column_link.h"
 #include "core/date_time.h"
 #include "core/exception.h"
 #include "core/group_host.h"
@@ -253,7 +254,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     if (index < 0 || index >= GetCount())
         return;
     TItem* item = FItems[index];
-    GroupHost().UnlinkColumns(item->ID());
+    TLinkColumn::Unlink(item->ID());
     GroupHost().DoChildAction(caRemove, this, item);
 
     const uint32_t gid = item->GID();

@@ -2,6 +2,7 @@
 // A small world for the group tests: a record class of the tests' own, a main
 // window that writes down what it is told, a clock the test moves and the
 // system log captured.
+#include "core/column.h"
 #include "core/deadline.h"
 #include "core/group_host.h"
 #include "core/item.h"
@@ -26,6 +27,15 @@ public:
     ~TTestRecord() override { --Alive; }
     uint8_t WndType() override { return FType; }
     int16_t ObjType() override { return FObjType; }
+    // A text column (2 the code or name, 3 a user's login name).
+    TTestRecord* WithText(uint8_t columnId, std::string text)
+    {
+        Text = std::move(text);
+        AddColumn(new TStrColumn(columnId, 0xFF, &Text, 10));
+        return this;
+    }
+
+    std::string Text;
 
     static inline int Alive = 0;
 

@@ -310,18 +310,31 @@ TEST_F(GroupTest, ARecordTheListRefusesIsNotLeftInTheFavourites)
     EXPECT_EQ(host.Noticed(caRemove), (Ids{5, 5}));
 }
 
-TEST_F(GroupTest, FavouritesArriveAtTheEndWhileLoading)
+TEST_F(GroupTest, FavouritesArriveByCodeWhenIdleAtTheEndWhileLoadingAndSortOnOpening)
 {
-    host.Idle = false;
     auto* favourites = new TItemGroup(22, 33, nullptr);
     auto* instruments = new TItemGroup(100, 4, nullptr);
-    for (uint32_t id : {3, 1, 2}) {
-        auto* item = new TTestRecord(id, instruments, 4);
-        item->SetFavourite(1);
+    favourites->EndRefresh();
+    instruments->EndRefresh();
+    ASSERT_FALSE(TItemGroup::InFullUpdate());
+    auto mark = [&](uint32_t id, const char* code, uint8_t favourite = 1) {
+        auto* item = (new TTestRecord(id, instruments, 4))->WithText(2, code);
+        item->SetFavourite(favourite);
         ASSERT_EQ(instruments->Add(item), 0);
-    }
-    EXPECT_EQ(IDs(favourites), (Ids{3, 1, 2}));
-    EXPECT_EQ(IDs(instruments), (Ids{1, 2, 3}));
+    };
+    mark(1, "BB");
+    mark(2, "AA");
+    mark(3, "ZZ", 0); // not marked
+    mark(4, "CC");
+    EXPECT_EQ(IDs(favourites), (Ids{2, 1, 4}));
+
+    host.Idle = false; // the loading dialog is up
+    mark(5, "AB");
+    mark(6, "AA");
+    EXPECT_EQ(IDs(favourites), (Ids{2, 1, 4, 5, 6}));
+    TItemGroup::SortFavourites();
+    EXPECT_EQ(IDs(favourites), (Ids{6, 2, 5, 1, 4}));
+    EXPECT_EQ(IDs(instruments), (Ids{1, 2, 3, 4, 5, 6}));
 }
 
 } // namespace

@@ -121,6 +121,15 @@ TEST_F(MainBoardTest, LookupsAskTheBoardsGroups)
     EXPECT_EQ(board.RepdescText("r1"), "Deals of the day");
     EXPECT_EQ(board.RepdescText("r2"), "- unknown -");
 
+    // Users by their login name, exactly; only user records count.
+    TItemGroup* users = TItemGroup::Find(5);
+    auto* firmLike = (new TTestRecord(50, users, 9, 34))->WithText(3, "ivanov");
+    ASSERT_EQ(users->Add(firmLike), 0);
+    auto* trader = (new TTestRecord(51, users, 9, 7))->WithText(3, "ivanov");
+    ASSERT_EQ(users->Add(trader), 0);
+    EXPECT_EQ(board.FindUser("ivanov"), trader);
+    EXPECT_EQ(board.FindUser("Ivanov"), nullptr);
+
     // A group the board does not hold is not looked in.
     board.DeleteGroups();
     auto* firms = new TItemGroup(4, 10, nullptr);
