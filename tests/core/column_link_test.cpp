@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "group_test_support.h"
 
 #include <algorithm>
 #include <map>
@@ -15,28 +15,21 @@
 
 namespace {
 
-// Records need a group, and the group unit does not exist yet: the records
-// here belong to a tag that the wrapped group-number lookup below knows.
-alignas(8) char groupTag;
-TItemGroup* TestGroup() { return reinterpret_cast<TItemGroup*>(&groupTag); }
-
-} // namespace
-
-extern "C" uint32_t __real__Z12ItemGroupGIDPK10TItemGroup(const TItemGroup* group);
-extern "C" uint32_t __wrap__Z12ItemGroupGIDPK10TItemGroup(const TItemGroup* group)
+// The records' groups: one per window type, numbered after it, made by the
+// first record of the type.  The records stay out of their groups; the tests
+// file them in their own window-type lists.
+TItemGroup* GroupOf(uint8_t wndType)
 {
-    if (group == TestGroup())
-        return 1;
-    return __real__Z12ItemGroupGIDPK10TItemGroup(group);
+    const uint32_t gid = 1000 + wndType;
+    TItemGroup* group = TItemGroup::Find(gid);
+    return group ? group : new TItemGroup(gid, wndType, nullptr);
 }
-
-namespace {
 
 // A record of some window type with a name (column 2).
 class TNamed : public TItem {
 public:
     TNamed(uint32_t id, uint8_t wndType, std::string name)
-        : TItem(id, TestGroup()), Name_(std::move(name)), FWndType(wndType)
+        : TItem(id, GroupOf(wndType)), Name_(std::move(name)), FWndType(wndType)
     {
         AddColumn(new TStrColumn(2, 0xFFFFFFFF, &Name_, 20));
     }
@@ -52,14 +45,15 @@ private:
 // a second ID chosen by a selector.
 class TReferrer : public TItem {
 public:
-    explicit TReferrer(uint32_t id, uint32_t firmId = 0) : TItem(id, TestGroup()), FirmID(firmId)
+    explicit TReferrer(uint32_t id, uint32_t firmId = 0) : TItem(id, GroupOf(kType)), FirmID(firmId)
     {
         AddColumn(new TLinkColumn(14, 20, kFirms, &FirmID, 2, this, 0xFFFFFFFF, &OtherFirmID,
                                   &Selector));
     }
-    uint8_t WndType() override { return 7; }
+    uint8_t WndType() override { return kType; }
     TLinkColumn* Link() const { return static_cast<TLinkColumn*>(FindCol(14)); }
 
+    static constexpr uint8_t kType = 7;
     static constexpr uint8_t kFirms = 10;
     uint32_t FirmID;
     uint32_t OtherFirmID = 0;
@@ -70,15 +64,16 @@ public:
 class TTestRight : public TItem, public TRtObjSource {
 public:
     TTestRight(uint32_t id, uint32_t objectId, uint8_t objWndType, int ownerType)
-        : TItem(id, TestGroup()), ObjectID(objectId), FObjWndType(objWndType), FOwnerType(ownerType)
+        : TItem(id, GroupOf(kType)), ObjectID(objectId), FObjWndType(objWndType), FOwnerType(ownerType)
     {
         AddColumn(new TRtObjColumn(&ObjectID, this, 0xFFFFFFFF));
     }
-    uint8_t WndType() override { return 12; }
+    uint8_t WndType() override { return kType; }
     uint8_t ObjWndType() override { return FObjWndType; }
     TItem* Object() override { return LinkServices().FindItem(FObjWndType, ObjectID); }
     int OwnerType() override { return FOwnerType; }
 
+    static constexpr uint8_t kType = 12;
     uint32_t ObjectID;
 
 private:
@@ -86,10 +81,11 @@ private:
     int FOwnerType;
 };
 
-class LinkColumnTest : public ::testing::Test {
+class LinkColumnTest : public GroupTest {
 protected:
     void SetUp() override
     {
+        GroupTest::SetUp();
         savedLanguage = LanguageRus;
         LanguageRus = 0;
         savedServices = LinkServices();
@@ -108,6 +104,7 @@ protected:
         LinkServices() = savedServices;
         LanguageRus = savedLanguage;
         EXPECT_EQ(TFastList::Index(), nullptr) << "a link column outlived its test";
+        GroupTest::TearDown();
     }
 
     // The window-type lists: a record arrives, or leaves.
@@ -388,7 +385,7 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     {
         TReferrer order(1, 7);
-        EXPECT_EQ(order.Link()->Contents(), "???"); // no window-type lists yet
+        EXPECT_EQ(order.Link()->Contents(), "???"); // the firm is in no window-type list
         TLinkColumn::Unlink(7);
     }
     Leave(firm, 7);
