@@ -1,11 +1,11 @@
 #include "platform/ini_file.h"
 
 #include "core/exception.h"
+#include "platform/str_to_int.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,36 +340,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def)
 {
-    std::string v = trim(ReadString(section, key, ""));
-    if (v.empty())
-        return def;
-    const char* p = v.c_str();
-    bool neg = false;
-    if (*p == '-' || *p == '+')
-        neg = *p++ == '-';
-    int base = 10;
-    if (*p == '$') {
-        base = 16;
-        ++p;
-    } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    }
-    if (*p == '\0' || *p == '-' || *p == '+' || isBlank(*p))
-        return def;
-    errno = 0;
-    char* end = nullptr;
-    long long n = std::strtoll(p, &end, base);
-    if (*end != '\0' || errno == ERANGE)
-        return def;
-    if (neg)
-        n = -n;
-    // Hexadecimal texts stand for the 32-bit pattern, as "$FFFFFFFF" is -1.
-    if (base == 16 && !neg && n >= 0 && n <= 0xFFFFFFFFLL)
-        return int(uint32_t(n));
-    if (n < INT32_MIN || n > INT32_MAX)
-        return def;
-    return int(n);
+    int value = def;
+    TryStrToInt(trim(ReadString(section, key, "")), value);
+    return value;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value)

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/msgbox.h"
 #include "core/syslog.h"
+#include "platform/str_to_int.h"
 #include "session/sock_message.h"
 
 #include <QCoreApplication>
@@ -34,30 +35,12 @@ TSslClientFactory& sslFactory()
     return factory;
 }
 
-// StrToInt: optional blanks and sign, decimal or "$"/"0x" hexadecimal.
 int portNumberOf(const std::string& text)
 {
-    const char* p = text.c_str();
-    while (*p == ' ')
-        ++p;
-    bool neg = false;
-    if (*p == '-' || *p == '+')
-        neg = *p++ == '-';
-    int base = 10;
-    if (*p == '$') {
-        base = 16;
-        ++p;
-    } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long long n = (*p && *p != ' ' && *p != '-' && *p != '+') ? std::strtoll(p, &end, base) : 0;
-    if (!end || *end != '\0' || errno == ERANGE || n > 0xFFFFFFFFLL
-        || (base == 10 && n > INT32_MAX))
+    int port = 0;
+    if (!TryStrToInt(text, port))
         throw Exception("'" + text + "' is not a valid integer value");
-    return int(neg ? -n : n);
+    return port;
 }
 
 // The password answer is the one frame the workstation sends that starts
