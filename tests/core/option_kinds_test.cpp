@@ -7,6 +7,7 @@
 #include "core/syslog.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
+#include "support/letter_bytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,22 +21,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(TLetter& letter)
-{
-    const TData& f = letter.Frame();
-    return Bytes(f.Body, f.Body + f.Length);
-}
-
-std::unique_ptr<TData> FrameOf(const Bytes& body)
-{
-    auto frame = std::make_unique<TData>();
-    std::copy(body.begin(), body.end(), frame->Body);
-    frame->Length = uint16_t(body.size());
-    return frame;
-}
 
 // A record with a field of every kind.
 class TKinds : public TItem {

@@ -6,6 +6,7 @@
 #include "core/syslog.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
+#include "support/letter_bytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(TLetter& letter)
-{
-    const TData& f = letter.Frame();
-    return Bytes(f.Body, f.Body + f.Length);
-}
-
-std::unique_ptr<TData> FrameOf(const Bytes& body)
-{
-    auto frame = std::make_unique<TData>();
-    std::copy(body.begin(), body.end(), frame->Body);
-    frame->Length = uint16_t(body.size());
-    return frame;
-}
 
 std::unique_ptr<TLetter> Incoming(const TData& frame)
 {

@@ -1,28 +1,13 @@
 #include "session/letter.h"
 
 #include "core/exceptions.h"
+#include "support/letter_bytes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(TLetter& letter)
-{
-    const TData& f = letter.Frame();
-    return Bytes(f.Body, f.Body + f.Length);
-}
-
-std::unique_ptr<TData> FrameOf(const Bytes& body)
-{
-    auto frame = std::make_unique<TData>();
-    std::copy(body.begin(), body.end(), frame->Body);
-    frame->Length = uint16_t(body.size());
-    return frame;
-}
 
 // Sets the first n mask bits from pattern (1 = set) and rewinds the cursor.
 void Gate(TLetter& letter, std::initializer_list<int> pattern)

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "platform/codepage.h"
+#include "support/letter_bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes written(const TData& frame)
-{
-    return Bytes(frame.Body, frame.Body + frame.Length);
-}
-
-std::unique_ptr<TData> frameOf(const Bytes& body)
-{
-    auto frame = std::make_unique<TData>();
-    std::copy(body.begin(), body.end(), frame->Body);
-    frame->Length = uint16_t(body.size());
-    return frame;
-}
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {
@@ -110,14 +96,14 @@ TEST(Packet, EachValueKindHasItsHandWrittenLayout)
         auto frame = std::make_unique<TData>();
         TPacket p(frame.get());
         c.write(p);
-        EXPECT_EQ(written(*frame), c.wire);
+        EXPECT_EQ(Written(*frame), c.wire);
         EXPECT_EQ(p.Room(), TData::BodySize - int32_t(c.wire.size()));
     }
 }
 
 TEST(Packet, ReadsHandWrittenValuesInOrder)
 {
-    auto frame = frameOf({0x01, 0xC4,                                            // char
+    auto frame = FrameOf({0x01, 0xC4,                                            // char
                           0x02, 0xFE, 0xFF,                                      // word -2
                           0x02, 0xFE, 0xFF,                                      // same as unsigned
                           0x00, 0xFE, 0xFF, 0xFF, 0xFF,                          // long -2
@@ -160,7 +146,7 @@ TEST(Packet, TextLimitsAndTextReading)
     Bytes expected{0xFF};
     expected.insert(expected.end(), 250, 'q');
     expected.push_back(0);
-    EXPECT_EQ(written(*frame), expected);
+    EXPECT_EQ(Written(*frame), expected);
     expectFault<EPacketTextVeryLong>([&] { p << std::string(251, 'q'); },
                                      "Text very long in class TPacket");
     expectFault<EPacketTextVeryLong>([&] { p.PutChunk(std::string(251, 'q').data(), 251); },
@@ -168,7 +154,7 @@ TEST(Packet, TextLimitsAndTextReading)
     EXPECT_EQ(frame->Length, 252);
 
     // The byte after the text is not examined, and a zero inside ends it.
-    auto in = frameOf({0x07, 0x61, 0x62, 0x58, 0x08, 0x61, 0x00, 0x62, 0x00, 0x01, 0x41});
+    auto in = FrameOf({0x07, 0x61, 0x62, 0x58, 0x08, 0x61, 0x00, 0x62, 0x00, 0x01, 0x41});
     TPacket r(in.get());
     std::string a, b;
     char c = 0;
@@ -192,7 +178,7 @@ TEST(Packet, BlobIsALongAndChunksOf250)
     c1.insert(c1.end(), data.begin(), data.begin() + 250);
     c2.insert(c2.end(), data.begin() + 250, data.begin() + 500);
     c3.insert(c3.end(), data.begin() + 500, data.end());
-    EXPECT_EQ(written(*frame), concat({head, c1, c2, c3}));
+    EXPECT_EQ(Written(*frame), concat({head, c1, c2, c3}));
     EXPECT_EQ(frame->Length, 608);
 
     TPacket r(frame.get());
@@ -206,7 +192,7 @@ TEST(Packet, BlobIsALongAndChunksOf250)
     auto empty = std::make_unique<TData>();
     TPacket e(empty.get());
     e.PutBlob(nullptr, 0);
-    EXPECT_EQ(written(*empty), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Written(*empty), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00}));
 
     // A multiple of 250 ends with a full chunk.
     auto even = std::make_unique<TData>();
@@ -236,7 +222,7 @@ TEST(Packet, BlobSpaceFaults)
     EXPECT_EQ(tight->Length, start + 5 + 251);
 
     // Reading: a length beyond the room, or chunks past the body.
-    auto in = frameOf({0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x61, 0x62});
+    auto in = FrameOf({0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x61, 0x62});
     TPacket r(in.get());
     int32_t length = 0;
     r >> length;
@@ -330,7 +316,7 @@ TEST(Packet, ReaderFaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto frame = frameOf(c.body);
+        auto frame = FrameOf(c.body);
         TPacket p(frame.get());
         c.expect([&] { c.read(p); });
     }
@@ -338,7 +324,7 @@ TEST(Packet, ReaderFaults)
 
 TEST(Packet, FailedTextReadLeavesTheDestinationEmpty)
 {
-    auto frame = frameOf({0x09, 0x61});
+    auto frame = FrameOf({0x09, 0x61});
     TPacket p(frame.get());
     std::string text = "previous";
     EXPECT_THROW(p >> text, EPacketBadText);
@@ -370,7 +356,7 @@ TEST(Packet, NextTagChecksTheWholeValueAndKeepsTheCursor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.body));
-        auto frame = frameOf(c.body);
+        auto frame = FrameOf(c.body);
         TPacket p(frame.get());
         if (c.tag >= 0) {
             EXPECT_EQ(p.NextTag(), c.tag);
@@ -384,9 +370,9 @@ TEST(Packet, NextTagChecksTheWholeValueAndKeepsTheCursor)
             }
         }
     }
-    auto frame = frameOf({0x00, 1, 2, 3});
+    auto frame = FrameOf({0x00, 1, 2, 3});
     EXPECT_THROW(TPacket(frame.get()).NextTag(), EPacketBadLong);
-    auto empty = frameOf({});
+    auto empty = FrameOf({});
     EXPECT_THROW(TPacket(empty.get()).NextTag(), EPacketEmpty);
 }
 
