@@ -49,5 +49,5 @@ void SendDeleteRequest(TItem* item);                            // operation 6, 
 void ForgetItemInActions(TItem* item);                          // pending actions drop the record
 
 // ---- debug log --------------------------------------------------------------
-bool DebugOn(int category);
-void DebugWrite(const std::string& line);
+bool DebugOn(int category);             // the category is traced
+void DebugWrite(const std::string& line); // one line to the debug log when it is open

@@ -1,5 +1,6 @@
 #include "session/sock.h"
 
+#include "core/date_time.h"
 #include "core/exceptions.h"
 #include "core/msgbox.h"
 #include "core/syslog.h"
@@ -13,7 +14,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <netdb.h>
@@ -58,16 +58,6 @@ int portNumberOf(const std::string& text)
         || (base == 10 && n > INT32_MAX))
         throw Exception("'" + text + "' is not a valid integer value");
     return int(neg ? -n : n);
-}
-
-std::string clockTime()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
 }
 
 // The password answer is the one frame the workstation sends that starts
@@ -622,12 +612,12 @@ void TSock::SocketErrorText(int function, int error, int event, std::string& fTe
 void TSock::SetTrace(bool on)
 {
     traceOn = on;
-    traceLine(clockTime() + (on ? " - Log open\n\n" : " - Log closed\n\n"));
+    traceLine(std::string(ClockTimeStr()) + (on ? " - Log open\n\n" : " - Log closed\n\n"));
 }
 
 void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 {
-    std::string text = clockTime() + " - " + what + "\n";
+    std::string text = std::string(ClockTimeStr()) + " - " + what + "\n";
     text.reserve(text.size() + size_t(n) * 3 + 1);
     // The two digest values of the password answer stay out of the trace.
     bool secret = sent && isPasswordAnswer(bytes, n);

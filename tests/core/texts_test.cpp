@@ -130,9 +130,11 @@ TEST_F(TextsTest, EveryNumberHasBothTexts)
 {
     // Texts that are empty by design: 418 in both languages, 446 and 451 in Russian.
     const std::set<int> emptyRussian = {418, 446, 451};
-    // Texts that read the same in both languages (marks, Latin names, texts
-    // that are Russian in both); any other equal pair is a missing translation.
-    const std::set<int> sameInBoth = {0, 196, 294, 295, 296, 360, 385, 418, 534, 538};
+    // Texts that read the same in both languages (marks, Latin names and
+    // column captions, texts that are Russian in both); any other equal pair
+    // is a missing translation.
+    const std::set<int> sameInBoth = {0,   196, 204, 205, 206, 207, 208, 209, 221, 292, 293, 294, 295,
+                                      296, 302, 303, 304, 319, 320, 360, 366, 385, 418, 534, 538};
     for (int number = 0; number <= 917; ++number) {
         if (number == 613 || number == 858)
             continue;

@@ -201,7 +201,7 @@ std::optional<FakeActionHeader> ReadActionHeader(const FakeBytes& body)
 
 // ---- server -------------------------------------------------------------------
 
-FakeTradingServer::FakeTradingServer()
+FakeTradingServer::FakeTradingServer(uint16_t listenPort)
 {
     listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd < 0)
@@ -209,7 +209,9 @@ FakeTradingServer::FakeTradingServer()
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(listenPort);
+    int on = 1;
+    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     socklen_t len = sizeof addr;
     if (::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listenFd, 4) != 0 ||
@@ -309,6 +311,12 @@ void FakeTradingServer::OnFrame(Responder responder)
     responders.push_back(std::move(responder));
 }
 
+void FakeTradingServer::OnConnect(Greeter greeter)
+{
+    std::lock_guard lock(mutex);
+    greeters.push_back(std::move(greeter));
+}
+
 void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code)
 {
     OnFrame([code = std::move(code)](const FakeBytes& body) {
@@ -373,10 +381,19 @@ void FakeTradingServer::run()
         if (fds[1].revents & POLLIN) {
             int accepted = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (accepted >= 0) {
-                std::lock_guard lock(mutex);
-                closeClientLocked(); // one client at a time: a new one replaces the old
-                clientFd = accepted;
-                changed.notify_all();
+                std::vector<Greeter> greet;
+                {
+                    std::lock_guard lock(mutex);
+                    closeClientLocked(); // one client at a time: a new one replaces the old
+                    clientFd = accepted;
+                    greet = greeters;
+                    changed.notify_all();
+                }
+                for (const Greeter& g : greet)
+                    for (const FakeFrame& frame : g()) {
+                        std::lock_guard lock(mutex);
+                        sendLocked(frame.Bytes());
+                    }
             }
             continue;
         }

@@ -82,7 +82,8 @@ public:
     // Answers a received body with the frames to send back (none is fine).
     using Responder = std::function<std::vector<FakeFrame>(const FakeBytes& body)>;
 
-    FakeTradingServer();  // listening on 127.0.0.1 at once
+    // Listening on 127.0.0.1 at once, on the port given or a free one (0).
+    explicit FakeTradingServer(uint16_t port = 0);
     ~FakeTradingServer();
     FakeTradingServer(const FakeTradingServer&) = delete;
     FakeTradingServer& operator=(const FakeTradingServer&) = delete;
@@ -105,6 +106,10 @@ public:
     // Responders see every received body in the order they were added, and
     // their frames go out in that order.
     void OnFrame(Responder responder);
+    // Frames sent to each client as soon as it connects (the greeting).
+    using Greeter = std::function<std::vector<FakeFrame>()>;
+    void OnConnect(Greeter greeter);
+
     // Answers every action request with one answer letter holding its own
     // index and the code that the function chooses for it.
     void AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code);
@@ -127,4 +132,5 @@ private:
     FakeBytes pending;                 // bytes of a frame not yet complete
     std::deque<FakeBytes> received;
     std::vector<Responder> responders;
+    std::vector<Greeter> greeters;
 };

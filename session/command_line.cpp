@@ -1,0 +1,56 @@
+#include "session/command_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::string CommandLine;
+
+char HostSwitch[41];
+char PortSwitch[11];
+char IntervalSwitch[11];
+char InfoSwitch[129];
+char LogSwitch[128];
+
+namespace {
+
+// The value of the switch "<lead><letter>" at its first occurrence, or empty.
+std::string valueOf(char lead, char letter)
+{
+    const char key[3] = {lead, letter, 0};
+    const size_t at = CommandLine.find(key);
+    if (at == std::string::npos)
+        return {};
+    size_t start = at + 2;
+    if (start < CommandLine.size() && CommandLine[start] == ':')
+        ++start;
+    const size_t end = CommandLine.find(' ', start);
+    return CommandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace
+
+bool GetSwitch(const char* letters, char* buffer, int maxLength)
+{
+    for (const char* letter = letters; *letter; ++letter) {
+        std::string value = valueOf('/', *letter);
+        if (value.empty() && CommandLine.find(std::string("/") + *letter) == std::string::npos)
+            value = valueOf('-', *letter);
+        if (value.empty())
+            continue;
+        const size_t n = std::min(value.size(), size_t(maxLength));
+        std::memcpy(buffer, value.data(), n);
+        buffer[n] = 0;
+        return true;
+    }
+    buffer[0] = 0;
+    return false;
+}
+
+void ReadSwitches()
+{
+    GetSwitch("Hh", HostSwitch, 40);
+    GetSwitch("Pp", PortSwitch, 10);
+    GetSwitch("Tt", IntervalSwitch, 10);
+    GetSwitch("Ii", InfoSwitch, 128);
+    GetSwitch("Ll", LogSwitch, 127);
+}

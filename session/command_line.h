@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+// The command line as the program received it, without the program's name:
+// its arguments joined with single blanks.
+extern std::string CommandLine;
+
+// The switch buffers, each empty when its switch is absent: H host (at most
+// 40 characters), P port (10), T refresh interval in seconds (10),
+// I information path (128), L debug log file (127).
+extern char HostSwitch[41];
+extern char PortSwitch[11];
+extern char IntervalSwitch[11];
+extern char InfoSwitch[129];
+extern char LogSwitch[128];
+
+// Looks for a switch given by its upper- and lower-case letter ("Hh"): "/"
+// or "-" and the letter anywhere in CommandLine, an optional ":", and the
+// value up to the next blank, cut to maxLength characters.  The upper-case
+// letter is tried first, and for each letter "/" before "-"; the first
+// occurrence wins; an empty value counts as absent.  Fills buffer (emptied
+// when absent) and answers whether the switch has a value.
+bool GetSwitch(const char* letters, char* buffer, int maxLength);
+
+// Reads H, P, T, I and L, in that order, into their buffers.
+void ReadSwitches();

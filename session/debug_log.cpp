@@ -1,0 +1,34 @@
+#include "session/debug_log.h"
+
+#include "core/common.h"
+
+#include <cstdio>
+
+std::string DebugStartLine(TDateTime moment)
+{
+    static const char* const months[] = {"January", "February", "March",     "April",
+                                         "May",     "June",     "July",      "August",
+                                         "September", "October", "November", "December"};
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(moment, year, month, day);
+    DecodeTime(moment, hour, minute, second, msec);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %d, %d. %02d:%02d:%02d",
+                  month >= 1 && month <= 12 ? months[month - 1] : "", day, year, hour, minute,
+                  second);
+    return buf;
+}
+
+void OpenDebugLog(const std::string& fileName, TDateTime now)
+{
+    DebugLog.close();
+    DebugLog.clear();
+    DebugLog.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (DebugLog.is_open())
+        DebugLog << DebugStartLine(now) << "\n" << std::flush;
+}
+
+void CloseDebugLog()
+{
+    DebugLog.close();
+}

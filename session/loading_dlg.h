@@ -1,0 +1,19 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The "Loading..." dialog shown while a full update of the groups runs.  It
+// lives on the user-interface thread as a modeless dialog that keeps its
+// owner from input; the load runs in the same event loop, so the dialog
+// paints between the letters.  It may be ended at any moment by deleting it,
+// also before it was ever painted.
+class TLoadingDlg : public QDialog {
+    Q_OBJECT
+public:
+    TLoadingDlg(QWidget* owner, const QString& text);
+
+    QProgressBar* Animation;  // runs without end while the dialog is up
+    QLabel* Text;
+};

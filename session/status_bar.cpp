@@ -1,0 +1,75 @@
+#include "session/status_bar.h"
+
+#include <QPainter>
+
+TStatusPanel::TStatusPanel(QWidget* parent, int index, int width)
+    : QFrame(parent), FIndex(index)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The last panel takes the rest of the bar, as the platform's bar does.
+    if (index == TStatusBar::PanelCount - 1)
+        setMinimumWidth(width);
+    else
+        setFixedWidth(width);
+    setMinimumHeight(19);
+}
+
+void TStatusPanel::SetText(const QString& text)
+{
+    if (text == FText)
+        return;
+    FText = text;
+    update();
+}
+
+void TStatusPanel::SetOwnerDraw(bool on)
+{
+    if (on == FOwnerDraw)
+        return;
+    FOwnerDraw = on;
+    update();
+}
+
+void TStatusPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect inner = contentsRect();
+    if (FOwnerDraw) {
+        if (OnDraw)
+            OnDraw(painter, FIndex, inner);
+        return;
+    }
+    painter.setFont(font());
+    painter.drawText(inner.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, FText);
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    static const int widths[PanelCount] = {140, 150, 170, 200, 250, 50};
+    setSizeGripEnabled(false);
+    setAutoFillBackground(true);
+    for (int i = 0; i < PanelCount; ++i) {
+        Panels[i] = new TStatusPanel(this, i, widths[i]);
+        addWidget(Panels[i], i == PanelCount - 1 ? 1 : 0);
+    }
+    SetColor(clSilver);
+}
+
+void TStatusBar::SetColor(const QColor& color)
+{
+    FColor = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    update();
+}
+
+void TStatusBar::SetBold(bool bold)
+{
+    FBold = bold;
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);  // the panels inherit it
+    update();
+}

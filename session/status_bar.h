@@ -1,0 +1,53 @@
+#pragma once
+#include <QColor>
+#include <QFrame>
+#include <QStatusBar>
+
+#include <functional>
+
+class QPainter;
+
+// One panel of the main window's status bar: plain text, or drawn by the
+// owner's draw handler.
+class TStatusPanel : public QFrame {
+public:
+    TStatusPanel(QWidget* parent, int index, int width);
+
+    void SetText(const QString& text);
+    const QString& Text() const { return FText; }
+    void SetOwnerDraw(bool on);
+    bool OwnerDraw() const { return FOwnerDraw; }
+
+    // Draws an owner-drawn panel: the painter, the panel's number, its rect.
+    std::function<void(QPainter&, int, const QRect&)> OnDraw;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int FIndex;
+    QString FText;
+    bool FOwnerDraw = false;
+};
+
+// The status bar with its six panels (widths 140, 150, 170, 200, 250 and 50
+// pixels), its colour and a plain or bold font.
+class TStatusBar : public QStatusBar {
+public:
+    explicit TStatusBar(QWidget* parent);
+
+    static constexpr int PanelCount = 6;
+    TStatusPanel* Panels[PanelCount];
+
+    void SetColor(const QColor& color);
+    QColor Color() const { return FColor; }
+    void SetBold(bool bold);
+    bool Bold() const { return FBold; }
+
+private:
+    QColor FColor;
+    bool FBold = false;
+};
+
+// The Windows silver (0x00C0C0C0).
+inline const QColor clSilver(192, 192, 192);

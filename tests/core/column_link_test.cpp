@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/column_link.h"
+#include "core/exception.h"
+#include "core/item.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+
+namespace {
+
+// Records need a group, and the group unit does not exist yet: the records
+// here belong to a tag that the wrapped group-number lookup below knows.
+alignas(8) char groupTag;
+TItemGroup* TestGroup() { return reinterpret_cast<TItemGroup*>(&groupTag); }
+
+} // namespace
+
+extern "C" uint32_t __real__Z12ItemGroupGIDPK10TItemGroup(const TItemGroup* group);
+extern "C" uint32_t __wrap__Z12ItemGroupGIDPK10TItemGroup(const TItemGroup* group)
+{
+    if (group == TestGroup())
+        return 1;
+    return __real__Z12ItemGroupGIDPK10TItemGroup(group);
+}
+
+namespace {
+
+// A record of some window type with a name (column 2).
+class TNamed : public TItem {
+public:
+    TNamed(uint32_t id, uint8_t wndType, std::string name)
+        : TItem(id, TestGroup()), Name_(std::move(name)), FWndType(wndType)
+    {
+        AddColumn(new TStrColumn(2, 0xFFFFFFFF, &Name_, 20));
+    }
+    uint8_t WndType() override { return FWndType; }
+
+    std::string Name_;
+
+private:
+    uint8_t FWndType;
+};
+
+// A record that refers to a firm (window type 10) by ID, optionally through
+// a second ID chosen by a selector.
+class TReferrer : public TItem {
+public:
+    explicit TReferrer(uint32_t id, uint32_t firmId = 0) : TItem(id, TestGroup()), FirmID(firmId)
+    {
+        AddColumn(new TLinkColumn(14, 20, kFirms, &FirmID, 2, this, 0xFFFFFFFF, &OtherFirmID,
+                                  &Selector));
+    }
+    uint8_t WndType() override { return 7; }
+    TLinkColumn* Link() const { return static_cast<TLinkColumn*>(FindCol(14)); }
+
+    static constexpr uint8_t kFirms = 10;
+    uint32_t FirmID;
+    uint32_t OtherFirmID = 0;
+    uint32_t Selector = 0;
+};
+
+// A right over some object, owned by a user of the given object type.
+class TTestRight : public TItem, public TRtObjSource {
+public:
+    TTestRight(uint32_t id, uint32_t objectId, uint8_t objWndType, int ownerType)
+        : TItem(id, TestGroup()), ObjectID(objectId), FObjWndType(objWndType), FOwnerType(ownerType)
+    {
+        AddColumn(new TRtObjColumn(&ObjectID, this, 0xFFFFFFFF));
+    }
+    uint8_t WndType() override { return 12; }
+    uint8_t ObjWndType() override { return FObjWndType; }
+    TItem* Object() override { return LinkServices().FindItem(FObjWndType, ObjectID); }
+    int OwnerType() override { return FOwnerType; }
+
+    uint32_t ObjectID;
+
+private:
+    uint8_t FObjWndType;
+    int FOwnerType;
+};
+
+class LinkColumnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLanguage = LanguageRus;
+        LanguageRus = 0;
+        savedServices = LinkServices();
+        LinkServices().FindItem = [this](uint8_t wndType, uint32_t id) -> TItem* {
+            auto it = lists.find({wndType, id});
+            return it == lists.end() ? nullptr : it->second;
+        };
+        LinkServices().RowChanged = [this](TItem* owner) {
+            redrawn.push_back(owner);
+            if (onRedraw)
+                onRedraw(owner);
+        };
+    }
+    void TearDown() override
+    {
+        LinkServices() = savedServices;
+        LanguageRus = savedLanguage;
+        EXPECT_EQ(TFastList::Index(), nullptr) << "a link column outlived its test";
+    }
+
+    // The window-type lists: a record arrives, or leaves.
+    TNamed* Arrive(uint32_t id, uint8_t wndType, const std::string& name)
+    {
+        auto* record = new TNamed(id, wndType, name);
+        lists[{wndType, id}] = record;
+        return record;
+    }
+    void Leave(TItem* record, uint32_t id)
+    {
+        lists.erase({record->WndType(), id});
+        delete record;
+    }
+    // The group's removal of a record: unlink, then leave the lists.
+    void Remove(TItem* record, uint32_t id)
+    {
+        TLinkColumn::Unlink(id);
+        Leave(record, id);
+    }
+
+    std::map<std::pair<uint8_t, uint32_t>, TItem*> lists;
+    std::vector<TItem*> redrawn;
+    std::function<void(TItem*)> onRedraw;
+    TLinkServices savedServices;
+    uint8_t savedLanguage = 1;
+};
+
+TEST_F(LinkColumnTest, LateTargetShowsWithoutReindex)
+{
+    TReferrer order(1, 7);
+    TLinkColumn* link = order.Link();
+    EXPECT_EQ(link->Kind(), ckCode);
+    EXPECT_EQ(link->Width(), 20);
+    EXPECT_EQ(link->Contents(), "???");
+    EXPECT_EQ(link->Text(), "???");
+    EXPECT_EQ(link->Align(), caCenter);
+
+    TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha Bank");
+    EXPECT_EQ(link->Contents(), "Alpha Bank");
+    EXPECT_EQ(link->Align(), caLeft);
+    EXPECT_EQ(link->Linked(), firm);
+    Remove(firm, 7);
+}
+
+TEST_F(LinkColumnTest, SpecialIDs)
+{
+    TReferrer none(1, 0);
+    EXPECT_EQ(none.Link()->Contents(), "");
+    ASSERT_EQ(TFastList::Index()->ColumnsOf(0).size(), 1u);
+
+    // Money positions are no records: no lookup.
+    TNamed* record500 = Arrive(500, TReferrer::kFirms, "a record with ID 500");
+    TReferrer money(2, 500), clientMoney(3, 501);
+    EXPECT_EQ(money.Link()->Contents(), "KZT");
+    EXPECT_EQ(clientMoney.Link()->Contents(), W1251("KZT (клиентский счет)"));
+    // The primary ID decides that, whatever the selection.
+    money.OtherFirmID = 9;
+    money.Selector = 1;
+    EXPECT_EQ(money.Link()->Contents(), "KZT");
+    Leave(record500, 500);
+}
+
+TEST_F(LinkColumnTest, SelectorPicksTheAlternative)
+{
+    TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
+    TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
+    TReferrer repo(1, 7);
+    repo.OtherFirmID = 8;
+    EXPECT_EQ(repo.Link()->Contents(), "Alpha");
+    repo.Selector = 5;
+    EXPECT_EQ(repo.Link()->Contents(), "Beta");
+    repo.OtherFirmID = 0;
+    EXPECT_EQ(repo.Link()->Contents(), "");
+    Remove(alpha, 7);
+    Remove(beta, 8);
+}
+
+TEST_F(LinkColumnTest, RemovedTargetShowsUnknownAndRedraws)
+{
+    TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
+    TReferrer a(1, 7), b(2, 7), other(3, 8);
+    EXPECT_EQ(a.Link()->Contents(), "Alpha");
+    EXPECT_EQ(b.Link()->Contents(), "Alpha");
+
+    Remove(firm, 7);
+    // Both referring rows, in index order; nothing else.
+    std::sort(redrawn.begin(), redrawn.end());
+    std::vector<TItem*> expected{&a, &b};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(redrawn, expected);
+    for (TReferrer* r : {&a, &b}) {
+        EXPECT_EQ(r->Link()->Shown(), nullptr);
+        EXPECT_EQ(r->Link()->Linked(), nullptr);
+        EXPECT_EQ(r->Link()->Contents(), "???");
+        EXPECT_EQ(r->Link()->Align(), caCenter);
+    }
+}
+
+// A grid redraws the referring rows at once, while the removed record is still
+// in its list: the links find it again, and must let go when it is destroyed.
+TEST_F(LinkColumnTest, RedrawDuringRemovalDoesNotKeepTheRecord)
+{
+    TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
+    TReferrer a(1, 7), b(2, 7);
+    onRedraw = [](TItem* owner) { static_cast<TReferrer*>(owner)->Link()->Contents(); };
+    Remove(firm, 7);
+    EXPECT_EQ(redrawn.size(), 2u);
+    EXPECT_EQ(a.Link()->Shown(), nullptr);
+    EXPECT_EQ(a.Link()->Align(), caCenter);
+    EXPECT_EQ(a.Link()->CompareTo(b.Link()), -1);
+    EXPECT_EQ(a.Link()->Contents(), "???");
+}
+
+// A reference that changed since the last re-index is filed under its old ID:
+// removing the new target does not reach the column, which still must not
+// read the destroyed record.
+TEST_F(LinkColumnTest, ChangedReferenceBetweenReindexes)
+{
+    TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
+    TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
+    TReferrer order(1, 7), sorted(2, 7);
+    EXPECT_EQ(order.Link()->Contents(), "Alpha");
+
+    order.FirmID = 8;
+    EXPECT_EQ(order.Link()->Contents(), "Beta");
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(7).size(), 2u);
+    EXPECT_TRUE(TFastList::Index()->ColumnsOf(8).empty());
+
+    Remove(beta, 8);
+    EXPECT_TRUE(redrawn.empty());
+    EXPECT_EQ(order.Link()->Shown(), nullptr);
+    EXPECT_EQ(order.Link()->CompareTo(sorted.Link()), -1);
+    EXPECT_EQ(order.Link()->Align(), caCenter);
+    EXPECT_EQ(order.Link()->Contents(), "???");
+
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(7), std::vector<TLinkColumn*>{sorted.Link()});
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(8), std::vector<TLinkColumn*>{order.Link()});
+    Remove(alpha, 7);
+}
+
+TEST_F(LinkColumnTest, SortsUnresolvedFirst)
+{
+    TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
+    TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
+    TReferrer toAlpha(1, 7), toBeta(2, 8), toNone(3, 9), toNone2(4, 10);
+    TLinkColumn* a = toAlpha.Link();
+    TLinkColumn* b = toBeta.Link();
+    TLinkColumn* n = toNone.Link();
+    EXPECT_EQ(a->CompareTo(b), -1);
+    EXPECT_EQ(b->CompareTo(a), 1);
+    EXPECT_EQ(a->CompareTo(a), 0);
+    EXPECT_EQ(n->CompareTo(a), -1);
+    EXPECT_EQ(a->CompareTo(n), 1);
+    EXPECT_EQ(n->CompareTo(toNone2.Link()), -1);
+    // Against another kind of column a link sorts after.
+    std::string text = "Zzz";
+    TStrColumn plain(14, 0, &text, 10);
+    EXPECT_EQ(a->CompareTo(&plain), 1);
+    Remove(alpha, 7);
+    Remove(beta, 8);
+}
+
+// Targets, referring records and the index go in any order; AddressSanitizer
+// builds check that nothing freed is touched.
+TEST_F(LinkColumnTest, DestructionInAnyOrder)
+{
+    for (int order = 0; order < 4; ++order) {
+        TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
+        auto* a = new TReferrer(1, 7);
+        auto* b = new TReferrer(2, 7);
+        EXPECT_EQ(a->Link()->Contents(), "Alpha");
+        EXPECT_EQ(b->Link()->Contents(), "Alpha");
+        switch (order) {
+        case 0: // target without unlink, then the columns
+            Leave(firm, 7);
+            EXPECT_EQ(a->Link()->Align(), caCenter);
+            EXPECT_EQ(a->Link()->CompareTo(b->Link()), -1);
+            delete a;
+            delete b;
+            break;
+        case 1: // columns first, then the target
+            delete b;
+            delete a;
+            Leave(firm, 7);
+            break;
+        case 2: // interleaved
+            delete a;
+            Leave(firm, 7);
+            EXPECT_EQ(b->Link()->Contents(), "???");
+            delete b;
+            break;
+        case 3: // unlinked target, columns in creation order
+            Remove(firm, 7);
+            delete a;
+            delete b;
+            break;
+        }
+        EXPECT_EQ(TFastList::Index(), nullptr) << order;
+    }
+    // A new link column makes a new index.
+    TReferrer again(1, 7);
+    ASSERT_NE(TFastList::Index(), nullptr);
+    EXPECT_EQ(TFastList::Index()->Count(), 1);
+}
+
+// A link can show a link column of its target; destroying the middle record
+// clears the outer link too.
+TEST_F(LinkColumnTest, ChainedLinks)
+{
+    TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
+    auto* account = new TReferrer(20, 7);
+    lists[{7, 20}] = account;
+    uint32_t accountId = 20;
+    TNamed holder(30, 15, "order");
+    auto* outer = new TLinkColumn(11, 20, 7, &accountId, 14, &holder, 0xFFFFFFFF);
+    EXPECT_EQ(outer->Contents(), "Alpha");
+    lists.erase({7, 20});
+    delete account;
+    EXPECT_EQ(outer->Shown(), nullptr);
+    EXPECT_EQ(outer->Contents(), "???");
+    delete outer;
+    Leave(firm, 7);
+}
+
+TEST_F(LinkColumnTest, RightObjectTexts)
+{
+    TNamed* market = Arrive(8, 1, "Stock market");
+    struct Case {
+        uint32_t objectId;
+        uint8_t objWndType;
+        int ownerType;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 7, "Main Board"},
+        {3, 0, 6, "Organizations"},
+        {4, 0, 6, "Firms"},
+        {5, 0, 7, "Users"},
+        {8, 1, 7, "M> Stock market"}, // a trader's right over a market
+        {8, 1, 6, "Stock market"},    // the same right of an operator
+        {9, 1, 7, "M> ???"},          // no such market
+    };
+    for (const Case& c : cases) {
+        TTestRight right(40, c.objectId, c.objWndType, c.ownerType);
+        TColumn1* column = right.FindCol(27);
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->Contents(), c.text) << c.objectId << " " << c.ownerType;
+        EXPECT_EQ(column->Align(), caLeft);
+        EXPECT_EQ(column->Width(), 20);
+    }
+    LanguageRus = 1;
+    TTestRight all(41, 1, 0, 6);
+    EXPECT_EQ(all.FindCol(27)->Contents(), W1251("Все типы данных"));
+    Remove(market, 8);
+}
+
+TEST_F(LinkColumnTest, RightColumnNeedsARight)
+{
+    TNamed notARight(1, 9, "user");
+    uint32_t objectId = 4;
+    try {
+        TRtObjColumn column(&objectId, &notARight, 0xFFFFFFFF);
+        ADD_FAILURE() << "built over a record that is no right";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Wrong Owner type in TRtObjColumn ructor");
+    }
+    // The partly built column left the index.
+    EXPECT_EQ(TFastList::Index(), nullptr);
+}
+
+TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
+{
+    // The main window's change notice has nothing to redraw without grid
+    // windows; the default must reach it without failing.
+    LinkServices() = savedServices;
+    TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
+    {
+        TReferrer order(1, 7);
+        EXPECT_EQ(order.Link()->Contents(), "???"); // no window-type lists yet
+        TLinkColumn::Unlink(7);
+    }
+    Leave(firm, 7);
+}
+
+// ---- the index ------------------------------------------------------------------
+
+// Index entries refer to columns only by address; these never get resolved.
+TLinkColumn* Fake(int n)
+{
+    alignas(8) static char columns[16];
+    return reinterpret_cast<TLinkColumn*>(&columns[n]);
+}
+
+TEST(FastListTest, KeepsBothOrders)
+{
+    TFastList index;
+    uint32_t k5 = 5, k3 = 3, k5b = 5, k9 = 9, kNeg = 0xFFFFFFFF;
+    index.Add(&k5, Fake(4));
+    index.Add(&k3, Fake(1));
+    index.Add(&k5b, Fake(2));
+    index.Add(&k9, Fake(3));
+    index.Add(&kNeg, Fake(0)); // keys are signed: -1 comes first
+    EXPECT_EQ(index.Count(), 5);
+    EXPECT_EQ(index.ColumnsOf(5).size(), 2u);
+    EXPECT_EQ(index.ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Fake(0)});
+    EXPECT_TRUE(index.ColumnsOf(4).empty());
+    EXPECT_EQ(index.InsertPos(int32_t(-5)), 0);
+    EXPECT_EQ(index.InsertPos(int32_t(100)), 5);
+    EXPECT_EQ(index.InsertPos(int32_t(4)), 2);
+    EXPECT_EQ(index.Find(int32_t(3)), 1);
+    EXPECT_EQ(index.Find(int32_t(4)), -1);
+    EXPECT_EQ(index.Find(Fake(3)), 3);
+    EXPECT_EQ(index.InsertPos(Fake(5)), 5);
+
+    index.Remove(Fake(4));
+    EXPECT_EQ(index.ColumnsOf(5), std::vector<TLinkColumn*>{Fake(2)});
+    index.Remove(Fake(4)); // not filed: nothing
+    EXPECT_EQ(index.Count(), 4);
+    EXPECT_EQ(index.Find(Fake(4)), -1);
+
+    // Re-index: entries follow their key sources.
+    k3 = 9;
+    k9 = 1;
+    index.Reindex();
+    EXPECT_EQ(index.ColumnsOf(1), std::vector<TLinkColumn*>{Fake(3)});
+    EXPECT_EQ(index.ColumnsOf(9), std::vector<TLinkColumn*>{Fake(1)});
+    EXPECT_TRUE(index.ColumnsOf(3).empty());
+    EXPECT_EQ(index.Count(), 4);
+}
+
+TEST(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
+{
+    TFastList index;
+    uint32_t a = 1, b = 2, c = 3;
+    index.Add(&a, Fake(0));
+    index.Add(&b, Fake(1));
+    index.Add(&c, Fake(2));
+    a = 5;
+    b = 6;
+    index.Reindex();
+    index.Reindex();
+    EXPECT_EQ(index.ColumnsOf(5), std::vector<TLinkColumn*>{Fake(0)});
+    EXPECT_EQ(index.ColumnsOf(6), std::vector<TLinkColumn*>{Fake(1)});
+    EXPECT_EQ(index.ColumnsOf(3), std::vector<TLinkColumn*>{Fake(2)});
+    EXPECT_TRUE(index.ColumnsOf(1).empty());
+    EXPECT_TRUE(index.ColumnsOf(2).empty());
+}
+
+TEST(FastListTest, SingleEntryRefiled)
+{
+    TFastList index;
+    uint32_t key = 7;
+    index.Add(&key, Fake(0));
+    key = 8;
+    index.Reindex();
+    EXPECT_EQ(index.ColumnsOf(8), std::vector<TLinkColumn*>{Fake(0)});
+    EXPECT_TRUE(index.ColumnsOf(7).empty());
+    index.Remove(Fake(0));
+    EXPECT_EQ(index.Count(), 0);
+}
+
+} // namespace

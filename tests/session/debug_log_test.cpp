@@ -1,0 +1,59 @@
+#include "session/debug_log.h"
+
+#include "core/common.h"
+#include "core/item_links.h"
+#include "core/tdatetime.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string readAll(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DebugLog, OnlyLetterTracesAreOn)
+{
+    EXPECT_TRUE(DebugOn(2));
+    EXPECT_TRUE(DebugOn(3));
+    EXPECT_FALSE(DebugOn(1));
+    EXPECT_FALSE(DebugOn(4));
+    EXPECT_FALSE(DebugOn(5 & ~2));
+    EXPECT_FALSE(DebugOn(128));
+}
+
+TEST(DebugLog, StartLineIsMonthNameDayYearAndTime)
+{
+    const TDateTime moment = EncodeDate(2026, 12, 4) + (9 * 3600 + 5 * 60 + 3) / 86400.0;
+    EXPECT_EQ(DebugStartLine(moment), "December 4, 2026. 09:05:03");
+    EXPECT_EQ(DebugStartLine(EncodeDate(2025, 1, 31)), "January 31, 2025. 00:00:00");
+}
+
+TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
+{
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("debug.log").toStdString();
+    { std::ofstream(name) << "old content that must go\n"; }
+
+    OpenDebugLog(name, EncodeDate(2026, 3, 2) + 0.5);
+    DebugWrite("\nOutgoing Letter 1");
+    CloseDebugLog();
+    EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
+
+    // A closed log takes nothing; a file that cannot be opened is no error.
+    DebugWrite("lost");
+    OpenDebugLog(dir.filePath("no/such/folder/debug.log").toStdString(), 0);
+    EXPECT_FALSE(DebugLog.is_open());
+    DebugWrite("lost too");
+    EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
+}
+
+} // namespace

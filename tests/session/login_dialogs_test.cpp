@@ -1,0 +1,240 @@
+#include "session/conn_dlg.h"
+#include "session/password_dlg.h"
+
+#include "core/folders.h"
+#include "core/radio_group.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+#include "session/order_repeat.h"
+#include "session/program_end.h"
+#include "session/session_values.h"
+#include "session/token_password.h"
+#include "session/vars.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// Runs the step inside the dialog's modal loop, once it is the active one.
+void whenModal(QDialog* dialog, std::function<void()> step)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (QApplication::activeModalWidget() != dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start(1);
+}
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(PasswordDlg, KnownNickPutsTheCursorIntoAnEmptiedPassword)
+{
+    LanguageRus = 0;
+    USBPasswdTheSame = true;
+    TPasswordDlg dlg;
+    dlg.UserName->setText("trader1");
+    dlg.Password->setText("left over");
+    bool focused = false, empty = false, tokenHidden = false;
+    whenModal(&dlg, [&] {
+        focused = dlg.focusWidget() == dlg.Password;
+        empty = dlg.Password->text().isEmpty();
+        tokenHidden = !dlg.EditPasswordIKey->isVisible() && !dlg.LabelPasswordIkey->isVisible();
+        dlg.CancelBtn->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(tokenHidden);
+    EXPECT_EQ(dlg.windowTitle(), "Authentification");
+    EXPECT_EQ(dlg.L_Password->text(), "Password");
+    EXPECT_EQ(dlg.LabelPasswordIkey->text(), "IKey password:");
+}
+
+TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
+{
+    LanguageRus = 1;
+    KeysStore = 1;
+    struct Case {
+        bool same;
+        const char* expected;
+    } cases[] = {{true, "login-pw"}, {false, "token-pw"}};
+    for (const Case& c : cases) {
+        USBPasswdTheSame = c.same;
+        TPasswordDlg dlg;
+        bool tokenShown = false;
+        whenModal(&dlg, [&] {
+            tokenShown = dlg.EditPasswordIKey->isVisible();
+            dlg.Password->setText("login-pw");
+            dlg.EditPasswordIKey->setText("token-pw");
+            key(dlg.Password, Qt::Key_A);  // typing makes OK the default button
+            EXPECT_TRUE(dlg.OKBtn->isDefault());
+            dlg.OKBtn->click();
+        });
+        EXPECT_EQ(dlg.ShowModal(), 1);
+        EXPECT_EQ(tokenShown, !c.same);
+        EXPECT_EQ(USBUserPassword(), c.expected);
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Аутентификация"));
+    }
+
+    // With the key diskette nothing goes to the token; Settings answers 6.
+    KeysStore = 0;
+    USBSetPassword("", false);
+    TPasswordDlg dlg;
+    whenModal(&dlg, [&] { dlg.ButtonSettings->click(); });
+    EXPECT_EQ(dlg.ShowModal(), 6);
+    EXPECT_EQ(USBUserPassword(), "");
+    KeysStore = 1;
+    USBPasswdTheSame = true;
+}
+
+TEST(PasswordDlg, NotShownWhileTheDuplicateLoginNoticeIsUp)
+{
+    DuplicateLoginPause = true;
+    TPasswordDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    EXPECT_FALSE(dlg.isVisible());
+    DuplicateLoginPause = false;
+}
+
+TEST(PasswordDlg, AltXWipesTheTemporaryAndKeyFoldersAndEndsAtOnce)
+{
+    QTemporaryDir dir;
+    const char* old = std::getenv("LOCALAPPDATA");
+    const std::string saved = old ? old : "";
+    setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+    InitFolders();
+    const std::string files[] = {TmpFolder + "copied.key", SslFolder + "user.p8",
+                                 SslFolder + CaSubFolder + "ca.cer"};
+    for (const std::string& f : files)
+        std::ofstream(f) << "secret";
+    const std::string kept = IncomingFolder + "report.txt";
+    std::ofstream(kept) << "kept";
+
+    int exitCode = 99;
+    SetProgramEnd([&](int code) { exitCode = code; });
+    TPasswordDlg dlg;
+    whenModal(&dlg, [&] {
+        key(dlg.EditPasswordIKey, Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(exitCode, 0);
+        dlg.CancelBtn->click();
+    });
+    dlg.ShowModal();
+    SetProgramEnd({});
+
+    EXPECT_EQ(exitCode, 0);
+    for (const std::string& f : files)
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    if (old)
+        setenv("LOCALAPPDATA", saved.c_str(), 1);
+    else
+        unsetenv("LOCALAPPDATA");
+}
+
+QRadioButton* keyItem(TConnDlg& dlg, int index)
+{
+    return dlg.RadioGroupKeys->findChildren<QRadioButton*>()[index];
+}
+
+TEST(ConnDlg, KeyStoreChoiceDrivesTheSameTokenBox)
+{
+    TConnDlg dlg;
+    int store = -1;
+    dlg.KeysStoreChosen = [&](int s) { store = s; };
+
+    // SSL on, token chosen: the box is free and keeps its state.
+    dlg.SSLSession->setChecked(true);
+    dlg.RadioGroupKeys->SetItemIndex(1);
+    dlg.CheckBoxPasswEq->setChecked(false);
+    dlg.SSLSessionClick();
+    EXPECT_TRUE(dlg.RadioGroupKeys->isEnabled());
+    EXPECT_TRUE(dlg.CheckBoxPasswEq->isEnabled());
+    EXPECT_FALSE(dlg.CheckBoxPasswEq->isChecked());
+
+    // The diskette forces it on and disabled, and changes the store at once.
+    keyItem(dlg, 0)->click();
+    EXPECT_EQ(store, 0);
+    EXPECT_FALSE(dlg.CheckBoxPasswEq->isEnabled());
+    EXPECT_TRUE(dlg.CheckBoxPasswEq->isChecked());
+    keyItem(dlg, 1)->click();
+    EXPECT_EQ(store, 1);
+    EXPECT_TRUE(dlg.CheckBoxPasswEq->isEnabled());
+
+    // SSL off: key store and box disabled, the box checked.
+    dlg.CheckBoxPasswEq->setChecked(false);
+    dlg.SSLSession->click();
+    EXPECT_FALSE(dlg.SSLSession->isChecked());
+    EXPECT_FALSE(dlg.RadioGroupKeys->isEnabled());
+    EXPECT_FALSE(dlg.CheckBoxPasswEq->isEnabled());
+    EXPECT_TRUE(dlg.CheckBoxPasswEq->isChecked());
+}
+
+TEST(ConnDlg, PresetsIntervalAndHostClick)
+{
+    TConnDlg dlg;
+    const struct {
+        int nhost, checked;
+    } presets[] = {{0, 1}, {1, 1}, {2, 2}, {5, 5}, {6, 6}, {7, 1}, {-3, 1}};
+    for (const auto& p : presets) {
+        dlg.CheckPreset(p.nhost);
+        EXPECT_EQ(dlg.CheckedPreset(), p.checked) << p.nhost;
+    }
+    EXPECT_EQ(dlg.PresetAddress(1), DefaultHost);
+    dlg.Host->setText("10.1.2.3");
+    EXPECT_EQ(dlg.PresetAddress(6), "10.1.2.3");
+
+    dlg.CheckPreset(2);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Host, &click);
+    EXPECT_EQ(dlg.CheckedPreset(), 6);
+
+    dlg.Interval->setText("7");
+    EXPECT_EQ(OrderRepeatInterval(), 7000);
+    dlg.Interval->setText("x");
+    EXPECT_EQ(OrderRepeatInterval(), 0);
+}
+
+TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
+{
+    LanguageRus = 0;
+    TConnDlg dlg;
+    dlg.WaitFirstUpd->setChecked(false);
+    bool checked = false;
+    whenModal(&dlg, [&] {
+        checked = dlg.WaitFirstUpd->isChecked();
+        dlg.CancelBtn->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(dlg.windowTitle(), "Connection options");
+    EXPECT_EQ(dlg.L_Server->text(), "Server:");
+    EXPECT_EQ(dlg.SSLSession->text(), "Use SSL");
+    EXPECT_EQ(dlg.CheckBoxPasswEq->text(), "Token for one ID");
+    EXPECT_EQ(keyItem(dlg, 0)->text(), "Diskette");
+    LanguageRus = 1;
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// The server side of a plain-TCP session, played over a FakeTradingServer:
+// the greeting, the session-kind announcement, the login with the password
+// checked against its digest, the login answer, the session start, group
+// refreshes record by record, record updates, action answers, the time and
+// super updates.  Every step it sees is kept as a line (Events) for tests.
+#include "support/fake_trading_server.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The two values a workstation sends in place of a password (the standard
+// CRC-32 chained over the password and a 4 KB buffer), computed here with
+// zlib's CRC-32 so that the check shares no code with the workstation.
+void FakePasswordDigest(const std::string& password, uint32_t* first, uint32_t* second);
+
+struct FakeUser {
+    std::string Nick;
+    std::string Password;  // Windows-1251
+    uint8_t Type = 3;      // 1 root, 2 operator, 3 trader, 4 confirming, 6 broker, 7 i-trader
+    uint32_t Id = 0;
+    uint32_t FirmOrOrgan = 0;
+    uint8_t InitialPasswordChanged = 1;
+};
+
+// A record the server holds: its group, ID, change stamp, object type and
+// the values of its create update (the fields with flag 2, in option order).
+struct FakeRecord {
+    uint32_t Gid = 0, Id = 0, Ts = 0;
+    uint16_t ObjType = 0;
+    FakeFrame Fields;
+};
+
+class FakeTradingSession {
+public:
+    struct Settings {
+        std::string ServerName = "VELT-TEST";
+        uint8_t Revision = 0;
+        bool TestSystem = true;
+        uint32_t TradeDate = 0;    // packed year << 16 | month << 8 | day
+        uint32_t ServerDate = 0;   // packed
+        uint32_t ServerTime = 0;   // packed hours << 16 | minutes << 8 | seconds
+        uint32_t UpdateNumber = 1;
+    };
+
+    FakeTradingSession(FakeTradingServer& server, Settings settings);
+
+    void AddUser(const FakeUser& user);
+    // Served by group refreshes; a record with a new stamp is a change.
+    void AddRecord(const FakeRecord& record);
+    // Sends a change of the record to the logged-on client: the update with
+    // code 0 (only the stamp moves).
+    bool TouchRecord(uint32_t gid, uint32_t id);
+
+    // What the client did, in order: "kind 0", "login demo", "password ok",
+    // "password wrong", "session start", "refresh <gid> <ts>", "update <gid>
+    // <id>", "time", "super update", "action <op> <index>", "resync",
+    // "load speed", "round trip", "op <n>" for anything else.
+    std::vector<std::string> Events() const;
+    bool LoggedOn() const;
+
+private:
+    std::vector<FakeFrame> answer(const FakeBytes& body);
+    std::vector<FakeFrame> greet();
+    void event(const std::string& line);
+
+    FakeTradingServer& server;
+    const Settings settings;
+    mutable std::mutex mutex;
+    std::map<std::string, FakeUser> users;
+    std::vector<FakeRecord> records;
+    std::vector<std::string> events;
+    std::string loginNick;  // of the running login
+    bool loggedOn = false;
+};

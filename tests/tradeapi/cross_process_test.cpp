@@ -1,0 +1,174 @@
+// Several processes sharing the tables.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "tradeapi/tradeapi_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST_F(TradeApiTest, RequestPlacedByOneProcessIsTakenAndAnsweredByAnother) {
+  Signal placed, answered, seen;
+  pid_t outside = Spawn([&] {
+    ASSERT_EQ(putOrder(MakeOrder(5, 0, 7, 0)), 0);
+    ASSERT_EQ(putInstrument(MakeInstrument(5, "KZTO")), 0);
+    placed.Send();
+    ASSERT_TRUE(answered.Wait());
+    EXPECT_EQ(getOrderStatus(7), 1700);
+    EXPECT_EQ(getOrderStatus(7), 0);
+    ASSERT_TRUE(seen.Wait());  // keeps the instrument table alive till then
+  });
+  pid_t workstation = Spawn([&] {
+    ASSERT_TRUE(placed.Wait());
+    TDllOrder o;
+    getOrder(&o);
+    EXPECT_EQ(o.ownOrderNum, 7);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.price, 100.5);
+    EXPECT_EQ(getOrderStatus(7), 2);
+    putOrderStatus(7, 1700);
+    answered.Send();
+    TDllInstrument r;
+    EXPECT_EQ(getInstrumentById(&r, 5)->instrId, 5) << "tables without files are shared too";
+    seen.Send();
+  });
+  Join(outside);
+  Join(workstation);
+}
+
+TEST_F(TradeApiTest, ProcessesHammeringOneTableLoseNothing) {
+  constexpr int kProcs = 4;
+  constexpr int kEach = 400;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcs; ++p) {
+    pids.push_back(Spawn([p] {
+      for (int i = 0; i < kEach; ++i) {
+        const int32_t n = (p + 1) * 10000 + i;
+        ASSERT_EQ(putOrderARM(MakeOrder(5, n, 0, 20240101)), 0);
+        TDllOrderRequest req{5, n, 0, 0};
+        ASSERT_EQ(putDelOrder(req), 0);
+        putDelOrderStatus(n, 3000 + i);
+        ASSERT_EQ(getDelOrderStatus(n), 3000 + i);
+        ASSERT_EQ(getDelOrderStatus(n), 0);
+      }
+    }));
+  }
+  for (pid_t pid : pids)
+    Join(pid);
+  InChild([] {
+    EXPECT_EQ(getOrderCount(), kProcs * kEach);
+    TDllOrder o;
+    for (int p = 0; p < kProcs; ++p) {
+      for (int i = 0; i < kEach; ++i)
+        ASSERT_EQ(getOrderById(&o, (p + 1) * 10000 + i)->instrId, 5) << p << " " << i;
+    }
+    TDllOrderRequest req;
+    EXPECT_TRUE(AllZero(getDelOrder(&req), sizeof req));
+  });
+}
+
+TEST_F(TradeApiTest, FileTablesOutliveTheProcessesOthersStartEmpty) {
+  InChild([] {
+    ASSERT_EQ(putOrderARM(MakeOrder(5, 77, 0, 20240101)), 0);
+    ASSERT_EQ(putOrder(MakeOrder(5, 0, 8, 0)), 0);
+    ASSERT_EQ(putDealARM(MakeDeal(5, 88, 1, 20240101)), 0);
+    ASSERT_EQ(putTransitARM(MakeTransit(5, 99, 20240101)), 0);
+    ASSERT_EQ(putInstrument(MakeInstrument(5, "KZTO")), 0);
+    TDllRepoInfo r{};
+    r.openDeal = 66;
+    ASSERT_EQ(putRepoInfoARM(r), 0);
+    putClientVersion(201);
+    putTime(100);
+  });
+  // As in the file after a holder was killed: lock set, holder alive.
+  {
+    RawFile deals(DataDir() + "/IPOdeal.map", FileSize(23600002));
+    EXPECT_EQ(deals.Bytes()[0], 0);
+    deals.Bytes()[0] = 1;
+    deals.Holder(23600002) = getpid();
+  }
+  std::filesystem::remove(DataDir() + "/IPOtransitfrom.map");
+  InChild([] {
+    getTime();  // opens the tables
+    const auto start = Clock::now();
+    EXPECT_EQ(getDealCount(), 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "stale lock cleared";
+    EXPECT_EQ(getOrderCount(), 1);
+    EXPECT_EQ(getOrderStatus(8), 1);
+    EXPECT_EQ(getTransitCount(), 0) << "a deleted file comes back empty";
+    EXPECT_EQ(getInstrumentCount(), 0);
+    EXPECT_EQ(getRepoInfoCount(), 0);
+    EXPECT_EQ(getClientVersion(), 0);
+    EXPECT_EQ(getTime(), 0);
+  });
+  RawFile orders(DataDir() + "/IPOordersfrom.map", FileSize(12720002));
+  EXPECT_EQ(orders.Bytes()[0], 0);
+  int32_t serial;
+  std::memcpy(&serial, orders.Bytes() + 1 + 32, 4);
+  EXPECT_EQ(serial, 77);
+}
+
+TEST_F(TradeApiTest, LockOfAKilledHolderIsTakenOver) {
+  Signal holderReady, userReady, go;
+  pid_t holder = Spawn([&] {
+    getOrderCount();
+    holderReady.Send();
+    pause();
+  });
+  pid_t user = Spawn([&] {
+    getOrderCount();
+    userReady.Send();
+    ASSERT_TRUE(go.Wait());
+    const auto start = Clock::now();
+    EXPECT_EQ(putOrder(MakeOrder(5, 0, 9, 0)), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "less than the bounded wait";
+    EXPECT_EQ(getOrderStatus(9), 1);
+  });
+  ASSERT_TRUE(holderReady.Wait());
+  ASSERT_TRUE(userReady.Wait());
+  {
+    // The holder dies inside an operation: lock byte set, its pid beside it.
+    RawFile raw(DataDir() + "/IPOordersto.map", FileSize(212002));
+    raw.Bytes()[0] = 1;
+    raw.Holder(212002) = holder;
+  }
+  kill(holder, SIGKILL);
+  siginfo_t info{};
+  waitid(P_PID, holder, &info, WEXITED | WNOWAIT);  // a zombie, not yet reaped
+  go.Send();
+  Join(user);
+  waitpid(holder, nullptr, 0);
+}
+
+TEST_F(TradeApiTest, LockOfAHangingHolderFailsAfterTheBoundedWait) {
+  Signal ready, release;
+  pid_t hung = Spawn([&] {
+    getOrderCount();
+    ready.Send();
+    ASSERT_TRUE(release.Wait(std::chrono::milliseconds(60000)));
+  });
+  ASSERT_TRUE(ready.Wait());
+  RawFile raw(DataDir() + "/IPOordersto.map", FileSize(212002));
+  raw.Bytes()[0] = 1;
+  raw.Holder(212002) = hung;
+  InChild([] {
+    const auto start = Clock::now();
+    EXPECT_EQ(putOrder(MakeOrder(5, 0, 9, 0)), 1);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LT(waited, std::chrono::seconds(6));
+    EXPECT_EQ(getOrderCount(), 0) << "other tables are not affected";
+  });
+  raw.Bytes()[0] = 0;
+  raw.Holder(212002) = 0;
+  release.Send();
+  Join(hung);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "tradeapi/folders.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tradeapi {
+namespace {
+
+const char kFolderName[] = "Ardenvo";
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  // Relative values would depend on the host's current directory.
+  return v && v[0] == '/' ? std::string(v) : std::string();
+}
+
+std::string HomeDir() {
+  std::string home = Env("HOME");
+  if (!home.empty())
+    return home;
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* res = nullptr;
+  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_dir &&
+      res->pw_dir[0] == '/')
+    return res->pw_dir;
+  return {};
+}
+
+// Creates every missing component of an absolute path, 0700.
+bool MakePath(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/')
+      continue;
+    std::string part = path.substr(0, pos);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+  }
+  return true;
+}
+
+// Opens (creating it 0700 when missing) a folder that must belong to the
+// user; access for others is taken away.
+int OpenOwnFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return -1;
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int OpenDataFolder() {
+  std::string base = Env("LOCALAPPDATA");
+  if (base.empty())
+    base = Env("XDG_DATA_HOME");
+  if (base.empty()) {
+    std::string home = HomeDir();
+    if (home.empty())
+      return -1;
+    base = home + "/.local/share";
+  }
+  if (!MakePath(base))
+    return -1;
+  return OpenOwnFolder(base + "/" + kFolderName);
+}
+
+int OpenRuntimeFolder() {
+  std::string base = Env("XDG_RUNTIME_DIR");
+  struct stat st{};
+  if (!base.empty() && stat(base.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == geteuid())
+    return OpenOwnFolder(base + "/" + kFolderName);
+  // No usable runtime folder: a private one in /tmp.  Another user may have
+  // made that name first; ownership is checked and then the load fails.
+  return OpenOwnFolder("/tmp/" + std::string(kFolderName) + "-" + std::to_string(geteuid()));
+}
+
+}  // namespace tradeapi

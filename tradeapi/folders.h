@@ -1,0 +1,16 @@
+// Folders that hold the library's tables.
+#pragma once
+
+namespace tradeapi {
+
+// Descriptor of the data folder "Ardenvo" (LOCALAPPDATA, else $XDG_DATA_HOME,
+// else ~/.local/share), created 0700 when missing; -1 when it cannot be had
+// or is not the user's own.
+int OpenDataFolder();
+
+// Descriptor of the per-user runtime folder for the tables that live only
+// while a process has them open: $XDG_RUNTIME_DIR/Ardenvo when that folder
+// belongs to the user, else /tmp/Ardenvo-<uid>; -1 on failure.
+int OpenRuntimeFolder();
+
+}  // namespace tradeapi

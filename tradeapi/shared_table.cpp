@@ -1,0 +1,245 @@
+#include "tradeapi/shared_table.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace tradeapi {
+namespace {
+
+size_t TailOffset(uint32_t bytes) { return (size_t(bytes) + 7) & ~size_t(7); }
+
+// Byte ranges of the open-file-description locks on a table file: every
+// process that has the table open holds a read lock on kPresence, so a
+// writer lock there means "first opener"; kGuard serialises the openers.
+constexpr off_t kPresence = 0;
+constexpr off_t kGuard = 1;
+
+bool FileLock(int fd, short type, off_t start, bool wait) {
+  struct flock fl{};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = 1;
+  while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return true;
+}
+
+int OpenFile(int dirFd, const char* name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = openat(dirFd, name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+      return fd;
+    fd = openat(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
+// getpid() is a system call; the lock takes it on every acquisition.
+std::atomic<int32_t> g_pid{0};
+
+int32_t CurrentPid() {
+  int32_t pid = g_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const int registered = pthread_atfork(nullptr, nullptr, [] { g_pid.store(0); });
+    (void)registered;
+    pid = getpid();
+    g_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+// True when no live process has the pid (a zombie counts as gone).
+bool HolderGone(int32_t pid) {
+  if (kill(pid, 0) != 0)
+    return errno == ESRCH;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* f = std::fopen(path, "re");
+  if (!f)
+    return false;
+  char buf[512];
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  const char* p = std::strrchr(buf, ')');
+  return p && p[1] == ' ' && (p[2] == 'Z' || p[2] == 'X');
+}
+
+void SleepUntilAtMost(std::chrono::steady_clock::time_point deadline) {
+  auto left = deadline - std::chrono::steady_clock::now();
+  auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
+  if (step.count() <= 0)
+    return;
+  timespec ts{time_t(step.count() / 1000000000), long(step.count() % 1000000000)};
+  nanosleep(&ts, nullptr);
+}
+
+}  // namespace
+
+bool SharedTable::Open(int dirFd) {
+  Close();
+  const TableSpec& spec = *spec_;
+  const bool fileBacked = spec.fileName != nullptr;
+  int fd = OpenFile(dirFd, fileBacked ? spec.fileName : spec.name);
+  if (fd < 0)
+    return false;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      ((st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0) || !FileLock(fd, F_WRLCK, kGuard, true)) {
+    close(fd);
+    return false;
+  }
+  const bool first = FileLock(fd, F_WRLCK, kPresence, false);
+  const size_t tailAt = TailOffset(spec.bytes);
+  const size_t size = tailAt + sizeof(TableTail);
+  // A table whose records live only while it is open starts empty.
+  const bool zero = first && spec.transient;
+  bool ok = (!zero || ftruncate(fd, 0) == 0) && fstat(fd, &st) == 0 &&
+            (size_t(st.st_size) >= size || ftruncate(fd, off_t(size)) == 0);
+  void* p = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  if (p == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  base_ = static_cast<uint8_t*>(p);
+  tail_ = reinterpret_cast<TableTail*>(base_ + tailAt);
+  mapped_ = size;
+  fd_ = fd;
+  if (first && !zero) {
+    // Nobody else has the table open: a lock left set by a process that
+    // ended while holding it is stale, and so is the tail.
+    if (spec.recSize != 0)
+      base_[0] = 0;
+    std::memset(tail_, 0, sizeof(TableTail));
+    RecomputeExtent();
+  }
+  // From now on the read lock marks this process as a user of the table.
+  ok = FileLock(fd, F_RDLCK, kPresence, true);
+  struct flock unlock{};
+  unlock.l_type = F_UNLCK;
+  unlock.l_whence = SEEK_SET;
+  unlock.l_start = kGuard;
+  unlock.l_len = 1;
+  fcntl(fd, F_OFD_SETLK, &unlock);
+  if (!ok)
+    Close();
+  return ok;
+}
+
+void SharedTable::Close() {
+  if (base_)
+    munmap(base_, mapped_);
+  if (fd_ >= 0)
+    close(fd_);
+  base_ = nullptr;
+  tail_ = nullptr;
+  mapped_ = 0;
+  fd_ = -1;
+}
+
+bool SharedTable::IsFree(uint32_t i) const {
+  const uint8_t* p = Slot(i);
+  const size_t n = spec_->recSize;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    if (w)
+      return false;
+  }
+  for (; k < n; ++k) {
+    if (p[k])
+      return false;
+  }
+  return true;
+}
+
+uint32_t SharedTable::Extent() const {
+  const int32_t e = tail_->extent;
+  return e < 0 || uint32_t(e) > spec_->slots ? spec_->slots : uint32_t(e);
+}
+
+void SharedTable::Grow(uint32_t i) {
+  if (i >= Extent())
+    tail_->extent = int32_t(i + 1);
+}
+
+void SharedTable::Shrink() {
+  uint32_t e = Extent();
+  while (e > 0 && IsFree(e - 1))
+    --e;
+  tail_->extent = int32_t(e);
+}
+
+void SharedTable::RecomputeExtent() {
+  if (spec_->recSize == 0)
+    return;
+  tail_->extent = int32_t(spec_->slots);
+  Shrink();
+}
+
+TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::milliseconds wait)
+    : byte_(lockByte), holder_(table.Tail().holder) {
+  std::atomic_ref<uint8_t> lock(byte_);
+  std::atomic_ref<int32_t> holder(holder_);
+  const int32_t me = CurrentPid();
+  if (lock.exchange(1, std::memory_order_acquire) == 0) {
+    holder.store(me, std::memory_order_relaxed);
+    held_ = true;
+    return;
+  }
+  constexpr int kSpins = 100;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (int tries = 1;; ++tries) {
+    if (tries <= kSpins)
+      sched_yield();
+    else
+      SleepUntilAtMost(deadline);
+    if (lock.load(std::memory_order_relaxed) == 0 &&
+        lock.exchange(1, std::memory_order_acquire) == 0) {
+      holder.store(me, std::memory_order_relaxed);
+      held_ = true;
+      return;
+    }
+    if (tries > kSpins) {
+      // The holder's pid is written right after the byte is taken and
+      // cleared right before it is released, so a recorded pid of a process
+      // that is gone means that it died holding the lock.
+      int32_t h = holder.load(std::memory_order_acquire);
+      if (h > 0 && h != me && HolderGone(h) &&
+          holder.compare_exchange_strong(h, me, std::memory_order_acq_rel)) {
+        held_ = true;
+        return;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline)
+      return;
+  }
+}
+
+TableLock::~TableLock() {
+  if (!held_)
+    return;
+  std::atomic_ref<int32_t>(holder_).store(0, std::memory_order_relaxed);
+  std::atomic_ref<uint8_t>(byte_).store(0, std::memory_order_release);
+}
+
+}  // namespace tradeapi

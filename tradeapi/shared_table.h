@@ -1,0 +1,91 @@
+// One shared table: a file mapped by every process that uses the library.
+//
+// Layout: the table's own bytes (for record tables a lock byte, the slots
+// and one spare byte), then, from the next multiple of 8, a small tail of our
+// own that no outside reader looks at: the pid of the lock holder and the
+// number of slots in use.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace tradeapi {
+
+struct TableSpec {
+  const char* name;      // mapping name: file name in the runtime folder
+  const char* fileName;  // backing file in the data folder, or nullptr
+  uint32_t recSize;      // 0 for tables with a layout of their own
+  uint32_t slots;
+  uint32_t bytes;        // the table's own size
+  bool transient;        // records live only while some process has it open
+};
+
+struct TableTail {
+  uint8_t askerLock;  // lock byte of tables whose byte 0 is no lock
+  uint8_t pad[3];
+  int32_t holder;     // pid of the lock holder, 0 while unknown
+  int32_t extent;     // every slot from here on is free
+  int32_t pad2;
+};
+static_assert(sizeof(TableTail) == 16);
+
+class SharedTable {
+ public:
+  explicit SharedTable(const TableSpec& spec) : spec_(&spec) {}
+  SharedTable(const SharedTable&) = delete;
+  SharedTable& operator=(const SharedTable&) = delete;
+  ~SharedTable() { Close(); }
+
+  // Maps the table from folder `dirFd`.  Runtime tables are zeroed by the
+  // first process that opens them; file-backed ones keep their contents and
+  // get their lock cleared then.  False when the file cannot be used.
+  bool Open(int dirFd);
+  void Close();
+  bool IsOpen() const { return base_ != nullptr; }
+
+  const TableSpec& Spec() const { return *spec_; }
+  uint8_t* Base() const { return base_; }
+  TableTail& Tail() const { return *tail_; }
+  uint8_t* Slot(uint32_t i) const { return base_ + 1 + size_t(i) * spec_->recSize; }
+  bool IsFree(uint32_t i) const;
+
+  // Slots in use lie below the extent; callers hold the lock.
+  uint32_t Extent() const;
+  void Grow(uint32_t i);  // slot i is about to be written
+  void Shrink();          // drops trailing free slots after a clear
+
+ private:
+  void RecomputeExtent();
+
+  const TableSpec* spec_;
+  uint8_t* base_ = nullptr;
+  TableTail* tail_ = nullptr;
+  size_t mapped_ = 0;
+  int fd_ = -1;
+};
+
+// Bounded wait for a lock whose holder hangs.
+inline constexpr std::chrono::milliseconds kLockWait{3000};
+
+// Holds a table's lock byte for its lifetime.  The byte is taken by an atomic
+// test-and-set shared between processes; the holder's pid sits in the tail so
+// that a waiter can take over the lock of a process that died.  ok() is false
+// when the lock could not be had within `wait`.
+class TableLock {
+ public:
+  explicit TableLock(SharedTable& table, std::chrono::milliseconds wait = kLockWait)
+      : TableLock(table, table.Base()[0], wait) {}
+  TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::milliseconds wait);
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+  ~TableLock();
+  bool ok() const { return held_; }
+
+ private:
+  uint8_t& byte_;
+  int32_t& holder_;
+  bool held_ = false;
+};
+
+}  // namespace tradeapi

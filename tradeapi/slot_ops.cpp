@@ -1,0 +1,272 @@
+#include "tradeapi/slot_ops.h"
+
+#include <climits>
+
+namespace tradeapi {
+namespace {
+
+bool IsUsed(const SharedTable& t, uint32_t i, UsedField used) {
+  const uint8_t* p = t.Slot(i) + used.off;
+  return used.width == 1 ? p[0] != 0 : GetI32(p) != 0;
+}
+
+int64_t LastUsedFrom(const SharedTable& t, int64_t from, UsedField used) {
+  for (int64_t i = from; i >= 0; --i) {
+    if (IsUsed(t, uint32_t(i), used))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void* CopyOut(SharedTable& t, void* buf, uint32_t i) {
+  std::memcpy(buf, t.Slot(i), t.Spec().recSize);
+  return buf;
+}
+
+void* Zeros(SharedTable& t, void* buf) {
+  if (buf)
+    std::memset(buf, 0, t.Spec().recSize);
+  return buf;
+}
+
+void ZeroSlot(SharedTable& t, uint32_t i) { std::memset(t.Slot(i), 0, t.Spec().recSize); }
+
+int64_t FreeSlot(SharedTable& t) {
+  const uint32_t ext = t.Extent();
+  for (uint32_t i = 0; i < ext; ++i) {
+    if (t.IsFree(i))
+      return i;
+  }
+  if (ext >= t.Spec().slots)
+    return -1;
+  t.Grow(ext);
+  return ext;
+}
+
+uint8_t Place(SharedTable& t, const void* rec, RequestFields f) {
+  if (!t.IsOpen() || !rec)
+    return 1;
+  TableLock lock(t);
+  if (!lock.ok())
+    return 1;
+  const int64_t i = FreeSlot(t);
+  if (i < 0)
+    return 1;
+  uint8_t* slot = t.Slot(uint32_t(i));
+  std::memcpy(slot, rec, t.Spec().recSize);
+  SetI32(slot + f.statusOff, 1);
+  return 0;
+}
+
+void* Take(SharedTable& t, void* buf, RequestFields f) {
+  if (!buf || !t.IsOpen())
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      uint8_t* slot = t.Slot(i);
+      if (GetI32(slot + f.statusOff) == 1) {
+        SetI32(slot + f.statusOff, 2);
+        return CopyOut(t, buf, i);
+      }
+    }
+  }
+  return Zeros(t, buf);
+}
+
+void Answer(SharedTable& t, RequestFields f, int32_t key, int32_t status) {
+  // Key 0 is what free slots and requests without a key of their own hold.
+  if (!t.IsOpen() || key == 0)
+    return;
+  TableLock lock(t);
+  if (!lock.ok())
+    return;
+  const uint32_t ext = t.Extent();
+  for (uint32_t i = 0; i < ext; ++i) {
+    uint8_t* slot = t.Slot(i);
+    if (GetI32(slot + f.keyOff) != key)
+      continue;
+    if (status == 0) {
+      ZeroSlot(t, i);
+      t.Shrink();
+    } else {
+      SetI32(slot + f.statusOff, status);
+    }
+    return;
+  }
+}
+
+int32_t Query(SharedTable& t, RequestFields f, int32_t key) {
+  if (!t.IsOpen() || key == 0)
+    return 0;
+  TableLock lock(t);
+  if (!lock.ok())
+    return 0;
+  const uint32_t ext = t.Extent();
+  for (uint32_t i = 0; i < ext; ++i) {
+    uint8_t* slot = t.Slot(i);
+    if (GetI32(slot + f.keyOff) != key)
+      continue;
+    const int32_t status = GetI32(slot + f.statusOff);
+    if (status != 1 && status != 2) {
+      ZeroSlot(t, i);
+      t.Shrink();
+    }
+    return status;
+  }
+  return 0;
+}
+
+uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
+  if (!t.IsOpen() || !rec)
+    return 1;
+  TableLock lock(t);
+  if (!lock.ok())
+    return 1;
+  const int32_t id = GetI32(static_cast<const uint8_t*>(rec) + idOff);
+  const uint32_t ext = t.Extent();
+  int64_t at = -1;
+  for (uint32_t i = 0; i < ext && at < 0; ++i) {
+    const int32_t slotId = GetI32(t.Slot(i) + idOff);
+    if (slotId == id || (slotId == 0 && t.IsFree(i)))
+      at = i;
+  }
+  if (at < 0) {
+    if (ext >= t.Spec().slots)
+      return 1;
+    t.Grow(ext);
+    at = ext;
+  }
+  std::memcpy(t.Slot(uint32_t(at)), rec, t.Spec().recSize);
+  return 0;
+}
+
+uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
+  if (!t.IsOpen() || !rec)
+    return 1;
+  TableLock lock(t);
+  if (!lock.ok())
+    return 1;
+  const int32_t id = GetI32(static_cast<const uint8_t*>(rec) + idOff);
+  const uint32_t ext = t.Extent();
+  int64_t at = -1;
+  for (uint32_t i = 0; i < ext && at < 0; ++i) {
+    if (GetI32(t.Slot(i) + idOff) == id)
+      at = i;
+  }
+  if (at < 0)
+    at = FreeSlot(t);
+  if (at < 0)
+    return 1;
+  std::memcpy(t.Slot(uint32_t(at)), rec, t.Spec().recSize);
+  return 0;
+}
+
+int32_t Count(SharedTable& t, UsedField used) {
+  if (!t.IsOpen())
+    return 0;
+  TableLock lock(t);
+  if (!lock.ok())
+    return 0;
+  int32_t n = 0;
+  const uint32_t ext = t.Extent();
+  for (uint32_t i = 0; i < ext; ++i)
+    n += IsUsed(t, i, used);
+  return n;
+}
+
+void* ByNum(SharedTable& t, void* buf, int32_t n, UsedField used) {
+  if (!buf || !t.IsOpen() || n < 0)
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    const uint32_t ext = t.Extent();
+    int32_t seen = 0;
+    for (uint32_t i = 0; i < ext; ++i) {
+      if (IsUsed(t, i, used) && seen++ == n)
+        return CopyOut(t, buf, i);
+    }
+  }
+  return Zeros(t, buf);
+}
+
+void* ByField(SharedTable& t, void* buf, uint32_t off, int32_t value) {
+  if (!buf || !t.IsOpen())
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      if (GetI32(t.Slot(i) + off) == value)
+        return CopyOut(t, buf, i);
+    }
+  }
+  return Zeros(t, buf);
+}
+
+void* ByKey15(SharedTable& t, void* buf, uint32_t off, const char* key) {
+  if (!buf || !t.IsOpen() || !key)
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      if (std::memcmp(t.Slot(i) + off, key, 15) == 0)
+        return CopyOut(t, buf, i);
+    }
+  }
+  return Zeros(t, buf);
+}
+
+void* Next(SharedTable& t, void* buf, uint32_t idOff, int32_t after) {
+  if (!buf || !t.IsOpen())
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    int32_t best = INT32_MAX;
+    int64_t at = -1;
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      const int32_t id = GetI32(t.Slot(i) + idOff);
+      if (id > after && id < best && !(id == 0 && t.IsFree(i))) {
+        best = id;
+        at = i;
+      }
+    }
+    if (at >= 0)
+      return CopyOut(t, buf, uint32_t(at));
+  }
+  return Zeros(t, buf);
+}
+
+void Clear(SharedTable& t, UsedField used, uint32_t cmpOff, int32_t limit) {
+  if (!t.IsOpen())
+    return;
+  TableLock lock(t);
+  if (!lock.ok())
+    return;
+  const size_t size = t.Spec().recSize;
+  // The last live slot only moves towards the front, so the whole pass is
+  // one walk over the table.
+  int64_t last = LastUsedFrom(t, int64_t(t.Extent()) - 1, used);
+  for (int64_t i = 0; i <= last; ++i) {
+    const uint32_t at = uint32_t(i);
+    while (IsUsed(t, at, used) && GetI32(t.Slot(at) + cmpOff) < limit) {
+      ZeroSlot(t, at);
+      if (last > i) {
+        std::memcpy(t.Slot(at), t.Slot(uint32_t(last)), size);
+        ZeroSlot(t, uint32_t(last));
+        last = LastUsedFrom(t, last - 1, used);
+      } else {
+        last = LastUsedFrom(t, i - 1, used);
+        break;
+      }
+    }
+  }
+  t.Shrink();
+}
+
+}  // namespace tradeapi

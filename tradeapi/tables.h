@@ -1,0 +1,33 @@
+// The library's sixteen tables, opened on the first call into the library
+// and unmapped when it is unloaded.
+#pragma once
+
+#include "tradeapi/shared_table.h"
+
+namespace tradeapi {
+
+enum TableId {
+  kOrdersTo,
+  kOrdersFrom,
+  kInstruments,
+  kShortQuotes,
+  kConfOrders,
+  kSatisfyOrders,
+  kDelOrders,
+  kRepoConfirm,
+  kRepoInfo,
+  kDeals,
+  kTransitsTo,
+  kTransitsFrom,
+  kControl,
+  kDealConfirm,
+  kTransitConfirm,
+  kPriceDohod,
+  kTableCount
+};
+
+// The table; it is not open (IsOpen() false) when the tables could not be
+// opened, and then every operation on it reports "nothing".
+SharedTable& Table(TableId id);
+
+}  // namespace tradeapi
