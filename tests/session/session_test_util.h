@@ -78,7 +78,8 @@ using Bytes = std::vector<uint8_t>;
 inline std::unique_ptr<TData> FrameOf(const Bytes& body)
 {
     auto frame = std::make_unique<TData>();
-    std::memcpy(frame->Body, body.data(), body.size());
+    if (!body.empty())
+        std::memcpy(frame->Body, body.data(), body.size());
     frame->Length = uint16_t(body.size());
     return frame;
 }
