@@ -6,6 +6,7 @@
 #include "core/item.h"
 #include "core/item_links.h"
 #include "core/texts.h"
+#include "core/wnd_info.h"
 #include "platform/codepage.h"
 
 TFastList* TFastList::FIndex = nullptr;
@@ -13,7 +14,7 @@ TFastList* TFastList::FIndex = nullptr;
 TLinkServices& LinkServices()
 {
     static TLinkServices services{
-        nullptr,
+        [](uint8_t wndType, uint32_t id) { return FindItem(wndType, id); },
         [](TItem* owner) { NotifyChildAction(1, owner->Group(), owner); },
     };
     return services;

@@ -10,9 +10,8 @@ class TItem;
 // What linked columns ask of the units around them.  Each entry may be
 // replaced; the defaults are what holds without a further owner.
 struct TLinkServices {
-    // The record of a window type with that ID (the window-type lists), or
-    // none.  Until a lookup is installed no record is found, and every link
-    // shows "???".
+    // The record of a window type with that ID, or none.  Default: the
+    // window-type lists (FindItem of core/wnd_info.h).
     std::function<TItem*(uint8_t wndType, uint32_t id)> FindItem;
     // Redraws the owner's row in every open grid window.  Default: the main
     // window's change notice (action 1) for the owner and its group.

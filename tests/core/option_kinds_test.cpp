@@ -1,6 +1,7 @@
 #include "core/convert_error.h"
 #include "core/exception.h"
 #include "core/item.h"
+#include "core/item_group.h"
 #include "core/option_kinds.h"
 #include "core/radio_group.h"
 #include "core/syslog.h"
@@ -447,6 +448,7 @@ TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
     auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
     in->Mask().Set(0);
     in->Mask().SetPos(0);
+    TItemGroup taken(12, 16, nullptr); // group 12 exists already
     EXPECT_NO_THROW(option.ReadFrom(*in, &a, ofCrtUpd));
     SetSysLogSink({});
     EXPECT_EQ(a.Gid, 12u);

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TItem;
+
+// A grid window's record kind, 1 to 34.
+using TWndType = uint8_t;
+inline constexpr int MaxWndType = 34;
+
+// The sorted list of every record of one window type, whatever its group:
+// the list a window over all groups shows and where records are found by ID
+// across groups.  It does not own its records, but records are destroyed
+// through it when their group removes them or is destroyed.
+class TWndInfo {
+public:
+    // A type outside 1 to 34 raises "Wrong WndType in TWndInfo constructor".
+    // A filed list replaces the table entry of its type; the filtered
+    // obligations list is made unfiled.
+    explicit TWndInfo(int wndType, bool filed = true);
+    ~TWndInfo();
+    TWndInfo(const TWndInfo&) = delete;
+    TWndInfo& operator=(const TWndInfo&) = delete;
+
+    // For type 29 the filtered list when there is one; else the table entry,
+    // made when missing and create is set.
+    static TWndInfo* Get(int wndType, bool create);
+
+    TWndType WndType() const { return FWndType; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+
+    // 0 filed, -1 refused.  A type-30 record offered to another list goes
+    // into the type-30 list.
+    int Add(TItem* item);
+    // Takes the record with that ID out (from a type-15 list, also out of the
+    // type-30 list) and destroys it when asked; an ID in neither raises
+    // EWndInfoWrongItem.
+    void Remove(uint32_t id, bool destroy);
+    void Delete(int index, bool destroy);
+    // Destroys every record of the group number, last entry first.  Before
+    // a record is destroyed it leaves its group, the favourites group and the
+    // filtered obligations list; the records of a type-15 group filed in the
+    // type-30 list go too.
+    void RemoveGroup(uint32_t gid);
+
+    // An index outside the list raises EWndInfoWrongIndex.
+    TItem* Item(int index) const;
+    int IndexOf(const TItem* item) const;
+    int IndexOfID(uint32_t id) const;
+    TItem* FindItem(uint32_t id) const;
+    bool HasGID(uint32_t gid) const;
+
+    // Texts of the window-type table in the current language.
+    static std::string Title(int wndType);
+    static std::string ShortTitle(int wndType);
+    static std::string ElementName(int wndType);
+
+    static int HelpContext(const TWndInfo* list);
+    // Whether a grid window of the list's type offers its add and delete
+    // commands to the logged-on user.
+    static bool CanAdd(const TWndInfo* list);
+    static bool CanDelete(const TWndInfo* list);
+
+private:
+    std::vector<TItem*> FItems;
+    TWndType FWndType;
+    bool FFiled;
+};
+
+// The record with that ID in the type's list; none when the list does not exist.
+TItem* FindItem(int wndType, uint32_t id);
+
+// The filtered market-maker obligations list (type 29) of the main window's
+// filtered window, or none.  SetFilterWndInfo replaces it; the caller owns it.
+TWndInfo* GetFilterWndInfo();
+void SetFilterWndInfo(TWndInfo* list);

@@ -1,0 +1,152 @@
+#pragma once
+// A small world for the group tests: a record class of the tests' own, a main
+// window that writes down what it is told, a clock the test moves and the
+// system log captured.
+#include "core/column.h"
+#include "core/deadline.h"
+#include "core/group_host.h"
+#include "core/item.h"
+#include "core/item_group.h"
+#include "core/syslog.h"
+#include "session/letter_host.h"
+#include "session/session_values.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class TTestRecord : public TItem {
+public:
+    TTestRecord(uint32_t id, TItemGroup* group, uint8_t wndType, int16_t objType = 1)
+        : TItem(id, group), FType(wndType), FObjType(objType)
+    {
+        ++Alive;
+    }
+    ~TTestRecord() override { --Alive; }
+    uint8_t WndType() override { return FType; }
+    int16_t ObjType() override { return FObjType; }
+    // A text column (2 the code or name, 3 a user's login name).
+    TTestRecord* WithText(uint8_t columnId, std::string text)
+    {
+        Text = std::move(text);
+        AddColumn(new TStrColumn(columnId, 0xFF, &Text, 10));
+        return this;
+    }
+
+    std::string Text;
+
+    static inline int Alive = 0;
+
+private:
+    uint8_t FType;
+    int16_t FObjType;
+};
+
+struct TSentRefresh {
+    uint32_t GID, Number, LastTS;
+};
+
+class TTestHost : public TGroupHost {
+public:
+    int UpdateTime() override { return UpdateSeconds; }
+    bool LoadDialogIdle() override { return Idle; }
+    void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override
+    {
+        Refreshes.push_back({gid, number, lastTS});
+    }
+    void SendSuperUpdate() override { ++SuperUpdates; }
+    void DoChildAction(int action, TItemGroup* group, TItem* item) override
+    {
+        Actions.emplace_back(action, group ? group->GID() : 0, item ? item->ID() : 0);
+    }
+    int64_t ActiveChildGID() override { return ActiveGID; }
+    void ResetChildRows(uint8_t wndType) override { ResetTypes.push_back(wndType); }
+    void ClearChartList(uint8_t wndType) override { ClearedCharts.push_back(wndType); }
+
+    // The GIDs of the groups whose refreshes were sent, in order.
+    std::vector<uint32_t> RefreshedGIDs() const
+    {
+        std::vector<uint32_t> gids;
+        for (const auto& r : Refreshes)
+            gids.push_back(r.GID);
+        return gids;
+    }
+    // The record IDs of the notices with that action, in order.
+    std::vector<uint32_t> Noticed(int action) const
+    {
+        std::vector<uint32_t> ids;
+        for (const auto& [a, gid, id] : Actions)
+            if (a == action)
+                ids.push_back(action == caGroupGone ? gid : id);
+        return ids;
+    }
+
+    bool Idle = true;
+    int UpdateSeconds = 5;
+    int64_t ActiveGID = -1;
+    int SuperUpdates = 0;
+    std::vector<TSentRefresh> Refreshes;
+    std::vector<std::tuple<int, uint32_t, uint32_t>> Actions;
+    std::vector<uint8_t> ResetTypes;
+    std::vector<uint8_t> ClearedCharts;
+};
+
+inline uint32_t testTick = 0;
+
+class GroupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetGroupHost(&host);
+        SetLetterHost(&letters);
+        IsLoggedOn = true;
+        testTick = 1000;
+        SetTickSource([] { return testTick; });
+        SetSysLogSink([this](const std::string& line) { log.push_back(line); });
+        TItemGroup::ResetUpdates();
+        TTestRecord::Alive = 0;
+    }
+    void TearDown() override
+    {
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        EXPECT_EQ(TTestRecord::Alive, 0);
+        TItemGroup::ResetUpdates();
+        SetSysLogSink({});
+        SetTickSource(nullptr);
+        SetGroupHost(nullptr);
+        SetLetterHost(nullptr);
+        IsLoggedOn = false;
+    }
+
+    int LogCount(const std::string& line) const
+    {
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
+
+    TTestRecord* AddRecord(TItemGroup* group, uint32_t id, uint8_t wndType = 0)
+    {
+        auto* item = new TTestRecord(id, group, wndType ? wndType : group->WndType());
+        EXPECT_EQ(group->Add(item), 0);
+        return item;
+    }
+
+    std::vector<uint32_t> IDs(const TItemGroup* group) const
+    {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < group->GetCount(); ++i)
+            ids.push_back(group->Item(i)->ID());
+        return ids;
+    }
+
+    struct TConnected : TLetterHost {
+        bool IsConnected() override { return Connected; }
+        bool Connected = true;
+    };
+
+    TTestHost host;
+    TConnected letters;
+    std::vector<std::string> log;
+};

@@ -1,0 +1,340 @@
+#include "group_test_support.h"
+
+#include "core/exception.h"
+#include "core/wnd_info.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace {
+
+using Ids = std::vector<uint32_t>;
+
+TEST(Deadline, ExpiresAtItsTickOnEitherSideOfTheWrap)
+{
+    struct Case {
+        uint32_t start;
+        const char* where;
+    };
+    const Case cases[] = {
+        {1000, "far from the wrap"},
+        {0x7FFFFFF0u, "at the sign change"},
+        {0xFFFFFFFFu - 30000, "deadline past the wrap"},
+        {0xFFFFFFFFu, "the last tick before the wrap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        testTick = c.start;
+        SetTickSource([] { return testTick; });
+        TDeadline deadline;
+        EXPECT_TRUE(deadline.Expired()); // none
+        deadline.Set(75);
+        EXPECT_FALSE(deadline.Expired());
+        testTick = c.start + 74999;
+        EXPECT_FALSE(deadline.Expired());
+        testTick = c.start + 75000;
+        EXPECT_TRUE(deadline.Expired());
+        testTick = c.start + 75000 + 0x10000000u;
+        EXPECT_TRUE(deadline.Expired());
+        deadline.Clear();
+        EXPECT_TRUE(deadline.Expired());
+    }
+    // A deadline that lands exactly on tick 0 is still a deadline.
+    testTick = 0u - 5000;
+    TDeadline deadline;
+    deadline.Set(5);
+    testTick = 0;
+    EXPECT_FALSE(deadline.Expired());
+    testTick = 1;
+    EXPECT_TRUE(deadline.Expired());
+    SetTickSource(nullptr);
+}
+
+TEST_F(GroupTest, TheNinthRefreshWaitsForAFreePlaceFirstComeFirstServed)
+{
+    std::vector<TItemGroup*> groups;
+    for (uint32_t gid = 101; gid <= 110; ++gid)
+        groups.push_back(new TItemGroup(gid, 9, nullptr));
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 8);
+    EXPECT_EQ(host.RefreshedGIDs(), (Ids{101, 102, 103, 104, 105, 106, 107, 108}));
+    EXPECT_TRUE(groups[8]->Queued());
+    EXPECT_TRUE(groups[9]->Queued());
+    EXPECT_FALSE(groups[8]->Running());
+
+    // Asking again does not move a waiting group or send anything.
+    groups[8]->Refresh();
+    EXPECT_EQ(host.Refreshes.size(), 8u);
+
+    groups[4]->EndRefresh();
+    EXPECT_EQ(host.RefreshedGIDs().back(), 109u);
+    EXPECT_TRUE(groups[8]->Running());
+    EXPECT_FALSE(groups[8]->Queued());
+    EXPECT_TRUE(groups[9]->Queued());
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 8);
+
+    groups[0]->EndRefresh();
+    EXPECT_EQ(host.RefreshedGIDs().back(), 110u);
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 8);
+
+    // Each refresh took the next number of the run.
+    for (size_t i = 1; i < host.Refreshes.size(); ++i)
+        EXPECT_EQ(host.Refreshes[i].Number, host.Refreshes[i - 1].Number + 1);
+}
+
+TEST_F(GroupTest, ARefreshNotEndedInTimeIsEndedAsBrokenAtTheNextRefresh)
+{
+    host.UpdateSeconds = 4; // 60 seconds
+    auto* group = new TItemGroup(120, 9, nullptr);
+    const uint32_t first = group->RefreshNumber();
+    ASSERT_NE(first, 0u);
+
+    testTick += 59999;
+    group->Refresh();
+    EXPECT_EQ(host.Refreshes.size(), 1u);
+    EXPECT_EQ(LogCount("Broken refresh: Group 120 of type " + TWndInfo::Title(9)), 0);
+
+    testTick += 1;
+    group->Refresh();
+    EXPECT_EQ(LogCount("Broken refresh: Group 120 of type " + TWndInfo::Title(9)), 1);
+    ASSERT_EQ(host.Refreshes.size(), 2u);
+    const uint32_t second = group->RefreshNumber();
+    EXPECT_EQ(host.Refreshes[1].Number, second);
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 1);
+
+    // Answers of the broken refresh still arriving are not this refresh's.
+    EXPECT_FALSE(group->IsCurrentRefresh(first));
+    EXPECT_TRUE(group->IsCurrentRefresh(second));
+    group->EndRefresh();
+    EXPECT_FALSE(group->IsCurrentRefresh(second));
+    EXPECT_FALSE(group->IsCurrentRefresh(0));
+}
+
+TEST_F(GroupTest, TheBrokenRefreshTimeOutWorksAcrossTheTickWrap)
+{
+    testTick = 0xFFFFFFFFu - 10000;
+    auto* group = new TItemGroup(121, 9, nullptr);
+    testTick += 30000; // wrapped, 30 s of 75 gone
+    const std::string broken = "Broken refresh: Group 121 of type " + TWndInfo::Title(9);
+    group->Refresh();
+    EXPECT_EQ(host.Refreshes.size(), 1u);
+    EXPECT_EQ(LogCount(broken), 0);
+    testTick += 45000;
+    group->Refresh();
+    EXPECT_EQ(host.Refreshes.size(), 2u);
+    EXPECT_EQ(LogCount(broken), 1);
+}
+
+TEST_F(GroupTest, AFullUpdateDropsExactlyTheRecordsTheServerDidNotResend)
+{
+    auto* group = new TItemGroup(130, 9, nullptr);
+    for (uint32_t id : {1, 2, 3, 4, 5})
+        AddRecord(group, id);
+    group->SetLastTS(777);
+    host.Actions.clear();
+
+    group->BeginFullUpdate(777); // the server's order to resend everything
+    EXPECT_FALSE(group->Running());
+    EXPECT_EQ(group->LastTS(), 0u);
+    group->Refresh();
+    ASSERT_EQ(host.Refreshes.size(), 2u);
+    EXPECT_EQ(host.Refreshes[1].LastTS, 0u); // asks for everything
+
+    for (uint32_t id : {2, 4}) { // the letter layer clears the mark of each resent record
+        group->FindItem(id)->ClearMark();
+        group->SetLastTS(800 + id);
+    }
+    group->EndRefresh();
+
+    EXPECT_EQ(IDs(group), (Ids{2, 4}));
+    EXPECT_EQ(host.Noticed(caRemove), (Ids{1, 3, 5}));
+    EXPECT_EQ(TTestRecord::Alive, 2);
+    TWndInfo* users = TWndInfo::Get(9, false);
+    EXPECT_EQ(users->IndexOfID(1), -1);
+    EXPECT_NE(users->IndexOfID(2), -1);
+
+    // The next refresh keeps what it is not told about.
+    group->Refresh();
+    group->EndRefresh();
+    EXPECT_EQ(IDs(group), (Ids{2, 4}));
+}
+
+TEST_F(GroupTest, FirstFullUpdateFinishIsLoggedOncePerLogon)
+{
+    for (int logon = 0; logon < 2; ++logon) {
+        SCOPED_TRACE(logon);
+        log.clear();
+        TItemGroup::ResetUpdates();
+        EXPECT_TRUE(TItemGroup::InFirstUpdate());
+        auto* a = new TItemGroup(141, 9, nullptr);
+        auto* b = new TItemGroup(142, 9, nullptr);
+        EXPECT_TRUE(TItemGroup::InFullUpdate());
+        a->EndRefresh();
+        EXPECT_EQ(LogCount("First Full Update Finish"), 0);
+        b->EndRefresh();
+        EXPECT_EQ(LogCount("First Full Update Finish"), 1);
+        EXPECT_FALSE(TItemGroup::InFirstUpdate());
+        EXPECT_FALSE(TItemGroup::InFullUpdate());
+
+        a->Refresh();
+        EXPECT_TRUE(TItemGroup::InFullUpdate());
+        a->EndRefresh();
+        EXPECT_EQ(LogCount("First Full Update Finish"), 1);
+        delete a;
+        delete b;
+    }
+}
+
+TEST_F(GroupTest, GroupsAreFiledByNumberOnceAndAnInactiveOwnerHoldsBackTheirRefresh)
+{
+    new TItemGroup(30, 9, nullptr);
+    new TItemGroup(10, 9, nullptr);
+    new TItemGroup(20, 9, nullptr);
+    try {
+        new TItemGroup(20, 10, nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Item Group 20 already exists!");
+    }
+    Ids gids;
+    for (TItemGroup* g : TItemGroup::Groups())
+        gids.push_back(g->GID());
+    EXPECT_EQ(gids, (Ids{10, 20, 30}));
+    EXPECT_EQ(TItemGroup::Find(20)->WndType(), 9);
+    EXPECT_EQ(TItemGroup::Find(25), nullptr);
+    EXPECT_THROW(TItemGroup::GetCount(nullptr), Exception);
+
+    // An inactive instrument's orders are not refreshed; an inactive
+    // sector's groups of instruments are.
+    auto* instruments = new TItemGroup(40, 4, nullptr);
+    auto* sectors = new TItemGroup(41, 2, nullptr);
+    TItem* instr = AddRecord(instruments, 7);
+    TItem* sector = AddRecord(sectors, 8);
+    host.Refreshes.clear();
+    new TItemGroup(50, 15, instr);
+    new TItemGroup(51, 3, sector);
+    new TItemGroup(52, 22, sector);
+    EXPECT_EQ(host.RefreshedGIDs(), (Ids{51}));
+    instr->SetActive(1);
+    TItemGroup::Find(50)->Refresh();
+    EXPECT_EQ(host.RefreshedGIDs(), (Ids{51, 50}));
+    // Owned groups go before their owners' groups so the owners stay valid.
+    for (uint32_t gid : {50, 51, 52})
+        delete TItemGroup::Find(gid);
+}
+
+TEST_F(GroupTest, KeyIsTheWindowTypeAndTheOwnersPath)
+{
+    auto* markets = new TItemGroup(2, 1, nullptr);
+    TItem* market = AddRecord(markets, 11);
+    auto* sectors = new TItemGroup(60, 2, market);
+    TItem* sector = AddRecord(sectors, 12);
+    auto* orders = new TItemGroup(61, 15, sector);
+    EXPECT_EQ(markets->Key(), "1");
+    EXPECT_EQ(orders->Key(), "15|1:11|2:12");
+    EXPECT_EQ(TItemGroup::FindByKey("15|1:11|2:12"), orders);
+    EXPECT_EQ(TItemGroup::FindByKey("15|1:11"), nullptr);
+    delete orders;
+    delete sectors;
+}
+
+// The favourites group only refers to instruments of other groups, and the
+// type-30 list holds records of the orders groups: whatever order groups go
+// in, no list may keep a record that is gone.  Run under AddressSanitizer.
+TEST_F(GroupTest, DestroyingGroupsInAnyOrderLeavesNoListWithADestroyedRecord)
+{
+    auto walk = [] {
+        int seen = 0;
+        for (int type : {4, 15, 30})
+            if (TWndInfo* list = TWndInfo::Get(type, false))
+                for (int i = 0; i < list->Count(); ++i)
+                    seen += list->Item(i)->ID() != 0;
+        for (TItemGroup* group : TItemGroup::Groups())
+            for (int i = 0; i < group->GetCount(); ++i)
+                seen += group->Item(i)->ID() != 0;
+        return seen;
+    };
+
+    std::array<uint32_t, 4> order{22, 100, 200, 201};
+    int rounds = 0;
+    do {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        new TItemGroup(22, 33, nullptr);
+        auto* instruments = new TItemGroup(100, 4, nullptr);
+        auto* ordersA = new TItemGroup(200, 15, nullptr);
+        auto* ordersB = new TItemGroup(201, 15, nullptr);
+        for (uint32_t id : {1, 2, 3}) {
+            auto* item = new TTestRecord(id, instruments, 4);
+            item->SetFavourite(id != 2);
+            ASSERT_EQ(instruments->Add(item), 0);
+        }
+        AddRecord(ordersA, 10);
+        AddRecord(ordersA, 11, 30);
+        AddRecord(ordersB, 12, 30);
+        EXPECT_EQ(TItemGroup::Find(22)->GetCount(), 2);
+        EXPECT_EQ(TWndInfo::Get(30, false)->Count(), 2);
+        EXPECT_EQ(TWndInfo::Get(15, false)->Count(), 1);
+
+        for (uint32_t gid : order) {
+            delete TItemGroup::Find(gid);
+            walk();
+        }
+        EXPECT_EQ(TTestRecord::Alive, 0);
+        for (int type : {4, 15, 30})
+            EXPECT_EQ(TWndInfo::Get(type, false)->Count(), 0);
+        ++rounds;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(rounds, 24);
+}
+
+TEST_F(GroupTest, ARecordTheListRefusesIsNotLeftInTheFavourites)
+{
+    new TItemGroup(22, 33, nullptr);
+    auto* instruments = new TItemGroup(100, 4, nullptr);
+    auto* first = new TTestRecord(5, instruments, 4);
+    first->SetFavourite(1);
+    ASSERT_EQ(instruments->Add(first), 0);
+
+    auto* twin = new TTestRecord(5, instruments, 4); // the same ID again
+    twin->SetFavourite(1);
+    EXPECT_EQ(instruments->Add(twin), -1);
+    delete twin; // as the letter layer does with a refused record
+    EXPECT_EQ(IDs(TItemGroup::Find(22)), (Ids{5}));
+    EXPECT_EQ(TItemGroup::Find(22)->Item(0), first);
+    EXPECT_EQ(LogCount("The same ID in TWndInfo::Add()"), 1);
+
+    // Removing it from its own group takes it out of the favourites too.
+    host.Actions.clear();
+    instruments->Remove(5, true);
+    EXPECT_EQ(TItemGroup::Find(22)->GetCount(), 0);
+    EXPECT_EQ(host.Noticed(caRemove), (Ids{5, 5}));
+}
+
+TEST_F(GroupTest, FavouritesArriveByCodeWhenIdleAtTheEndWhileLoadingAndSortOnOpening)
+{
+    auto* favourites = new TItemGroup(22, 33, nullptr);
+    auto* instruments = new TItemGroup(100, 4, nullptr);
+    favourites->EndRefresh();
+    instruments->EndRefresh();
+    ASSERT_FALSE(TItemGroup::InFullUpdate());
+    auto mark = [&](uint32_t id, const char* code, uint8_t favourite = 1) {
+        auto* item = (new TTestRecord(id, instruments, 4))->WithText(2, code);
+        item->SetFavourite(favourite);
+        ASSERT_EQ(instruments->Add(item), 0);
+    };
+    mark(1, "BB");
+    mark(2, "AA");
+    mark(3, "ZZ", 0); // not marked
+    mark(4, "CC");
+    EXPECT_EQ(IDs(favourites), (Ids{2, 1, 4}));
+
+    host.Idle = false; // the loading dialog is up
+    mark(5, "AB");
+    mark(6, "AA");
+    EXPECT_EQ(IDs(favourites), (Ids{2, 1, 4, 5, 6}));
+    TItemGroup::SortFavourites();
+    EXPECT_EQ(IDs(favourites), (Ids{6, 2, 5, 1, 4}));
+    EXPECT_EQ(IDs(instruments), (Ids{1, 2, 3, 4, 5, 6}));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "group_test_support.h"
+
+#include "core/cur_user.h"
+#include "core/exceptions.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/wnd_info.h"
+#include "platform/codepage.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return "no exception";
+}
+
+TEST(WndInfo, TypesOneToThirtyFourOnly)
+{
+    EXPECT_EQ(MessageOf([] { TWndInfo list(0, false); }), "Wrong WndType in TWndInfo constructor");
+    EXPECT_EQ(MessageOf([] { TWndInfo list(35, false); }), "Wrong WndType in TWndInfo constructor");
+    EXPECT_EQ(MessageOf([] { TWndInfo::Get(35, true); }), "Wrong WndType in TWndInfo constructor");
+    EXPECT_EQ(TWndInfo::Get(0, false), nullptr);
+    TWndInfo first(1, false), last(34, false);
+    EXPECT_EQ(last.WndType(), 34);
+
+    // A filed list stands in the table until it goes.
+    {
+        TWndInfo filed(34);
+        EXPECT_EQ(TWndInfo::Get(34, false), &filed);
+    }
+    EXPECT_EQ(TWndInfo::Get(34, false), nullptr);
+}
+
+TEST(WndInfo, TitlesShortTitlesAndElementNames)
+{
+    const uint8_t saved = LanguageRus;
+    LanguageRus = 0;
+    EXPECT_EQ(TWndInfo::Title(27), Str(40));
+    EXPECT_EQ(TWndInfo::Title(4), "Instruments");
+    EXPECT_EQ(TWndInfo::ShortTitle(16), "Inactive Orders");
+    EXPECT_EQ(TWndInfo::ElementName(10), "Firm");
+    EXPECT_EQ(TWndInfo::ShortTitle(12), "Rights");
+    EXPECT_EQ(TWndInfo::ElementName(20), "Depository");
+    EXPECT_EQ(TWndInfo::Title(31), "Graf");
+    EXPECT_EQ(TWndInfo::ShortTitle(32), "GrafHist");
+    EXPECT_EQ(TWndInfo::ShortTitle(34), "Repo Payments");
+    EXPECT_EQ(TWndInfo::Title(33), "Favourite instruments");
+    LanguageRus = 1;
+    EXPECT_EQ(TWndInfo::Title(1), W1251("Рынки"));
+    EXPECT_EQ(TWndInfo::ShortTitle(5), W1251("Валюты"));
+    EXPECT_EQ(TWndInfo::ElementName(10), W1251("Контрагент"));
+    EXPECT_EQ(TWndInfo::ElementName(31), W1251("Данные для графиков"));
+    EXPECT_EQ(TWndInfo::ElementName(32), W1251("Данные для истории графиков"));
+    EXPECT_EQ(TWndInfo::Title(32), "GrafHist");
+    EXPECT_EQ(TWndInfo::ShortTitle(34), "Repo Payments");
+    LanguageRus = saved;
+
+    EXPECT_EQ(MessageOf([] { TWndInfo::ShortTitle(27); }), "ShortTitle not defined for this type: 27");
+    EXPECT_EQ(MessageOf([] { TWndInfo::ShortTitle(28); }), "ShortTitle not defined for this type: 28");
+    EXPECT_EQ(MessageOf([] { TWndInfo::ShortTitle(0); }), "ShortTitle not defined for this type: 0");
+    EXPECT_EQ(MessageOf([] { TWndInfo::Title(35); }), "Title not defined for this type");
+    EXPECT_EQ(MessageOf([] { TWndInfo::ElementName(0); }), "ElementName not defined for this type");
+}
+
+class WndInfoRights : public GroupTest {};
+
+TEST_F(WndInfoRights, AddAndDeleteByUserTypeAndWindow)
+{
+    struct Case {
+        int user, type;
+        int64_t activeGID; // -1 no active grid window, 0 a window over all groups
+        bool add, del;
+    };
+    const Case cases[] = {
+        {2, 15, 5, false, true},  // operator, orders
+        {2, 12, 5, true, true},
+        {3, 4, 0, true, false},   // trader over all groups: instruments yes
+        {3, 2, 0, false, false},  // ... sectors no
+        {1, 4, 0, false, true},   // only a trader adds instruments over all groups
+        {1, 4, 5, true, true},
+        {1, 17, 5, false, true},  // messages: never added
+        {1, 8, 5, true, false},   // position accounts: never deleted
+        {1, 5, -1, false, true},  // no active grid window
+        {3, 13, 5, true, true},
+        {3, 9, 5, true, false},
+        {3, 17, 5, false, true},
+        {6, 10, 5, true, true},
+        {6, 11, 5, false, false},
+        {6, 23, 5, false, true},
+        {4, 26, 5, false, true},  // non-active transits: anyone deletes
+        {7, 26, 5, false, true},
+        {4, 12, 5, false, false}, // confirming user
+        {7, 12, 5, false, false}, // i-trader
+        {2, 34, 5, true, false},
+    };
+    const uint8_t saved = CurUserType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "user " << c.user << " type " << c.type);
+        CurUserType = static_cast<uint8_t>(c.user);
+        host.ActiveGID = c.activeGID;
+        TWndInfo list(c.type, false);
+        EXPECT_EQ(TWndInfo::CanAdd(&list), c.add);
+        EXPECT_EQ(TWndInfo::CanDelete(&list), c.del);
+    }
+    CurUserType = saved;
+    TWndInfo instruments(4, false), users(9, false);
+    EXPECT_EQ(TWndInfo::HelpContext(&instruments), 130);
+    EXPECT_EQ(TWndInfo::HelpContext(&users), 120);
+}
+
+class WndInfoTest : public GroupTest {};
+
+TEST_F(WndInfoTest, PreliminaryPeriodicOrdersOfAnOrdersGroupLiveInTheirOwnList)
+{
+    auto* orders = new TItemGroup(300, 15, nullptr);
+    TTestRecord* plain = AddRecord(orders, 1);
+    TTestRecord* periodic = AddRecord(orders, 2, 30);
+    TWndInfo* list15 = TWndInfo::Get(15, false);
+    TWndInfo* list30 = TWndInfo::Get(30, false);
+    EXPECT_EQ(list15->IndexOf(plain), 0);
+    EXPECT_EQ(list15->IndexOf(periodic), -1);
+    EXPECT_EQ(list30->IndexOf(periodic), 0);
+    EXPECT_EQ(orders->GetCount(), 2);
+    EXPECT_EQ(FindItem(30, 2), periodic);
+    EXPECT_TRUE(list30->HasGID(300));
+
+    orders->Remove(2, true); // found through the type-15 list in the type-30 list
+    EXPECT_EQ(list30->Count(), 0);
+    EXPECT_EQ(orders->GetCount(), 1);
+    EXPECT_EQ(TTestRecord::Alive, 1);
+
+    EXPECT_THROW(list15->Remove(99, true), EWndInfoWrongItem);
+    EXPECT_EQ(MessageOf([&] { list15->Remove(99, true); }), "Wrong item for this window");
+    EXPECT_THROW(list15->Item(1), EWndInfoWrongIndex);
+    EXPECT_THROW(list15->Item(-1), EWndInfoWrongIndex);
+    EXPECT_EQ(list15->FindItem(1), plain);
+
+    // Gone with its group: no periodic order stays filed, none is leaked.
+    AddRecord(orders, 3, 30);
+    delete orders;
+    EXPECT_EQ(list30->Count(), 0);
+    EXPECT_EQ(list15->Count(), 0);
+    EXPECT_EQ(TTestRecord::Alive, 0);
+    EXPECT_EQ(FindItem(30, 3), nullptr);
+}
+
+TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
+{
+    struct TTwin : TTestRecord {
+        using TTestRecord::TTestRecord;
+        int Compare(TItem* other, int column) override
+        {
+            return other->ID() >= 100 && ID() >= 100 ? 0 : TTestRecord::Compare(other, column);
+        }
+    };
+    auto* group = new TItemGroup(310, 9, nullptr);
+    for (uint32_t id : {5, 1, 9, 3})
+        AddRecord(group, id);
+    TWndInfo* list = TWndInfo::Get(9, false);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < list->Count(); ++i)
+        ids.push_back(list->Item(i)->ID());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 3, 5, 9}));
+
+    ASSERT_EQ(group->Add(new TTwin(100, group, 9)), 0);
+    auto* twin = new TTwin(101, group, 9);
+    // The message box is answered once it shows.
+    bool shown = false;
+    QDeadlineTimer deadline(5000);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box || deadline.hasExpired()) {
+            timer.stop();
+            shown = box && box->text() == "Compare == 0 in TWndInfo::Add() - look on the system log";
+            if (box)
+                box->done(QMessageBox::Ok);
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(group->Add(twin), -1);
+    EXPECT_TRUE(shown);
+    delete twin;
+    EXPECT_EQ(LogCount("Compare == 0 in TItemGroup::Add()"), 1);
+    EXPECT_EQ(LogCount(" - Inserting item: id 101, ObjType 1"), 1);
+    EXPECT_EQ(LogCount(" - Comparing item: id 100, ObjType 1"), 1);
+    EXPECT_EQ(group->GetCount(), 5);
+}
+
+} // namespace
