@@ -13,18 +13,8 @@ void ReopenGroupWindow(TItemGroup*) {}
 // The first full update needs the main window, which does not exist yet.
 bool IsFirstLoadDone() { return false; }
 
-void SendUpdateRequest(uint32_t, uint32_t, uint32_t)
-{
-    throw Exception("No connection to the trading server: update request not sent");
-}
-
-void SendDeleteRequest(TItem*)
-{
-    throw Exception("No connection to the trading server: delete request not sent");
-}
-
-// There is no pending action that could refer to a record.
-void ForgetItemInActions(TItem*) {}
+// The letter services are the letters' own (session/letter_out.cpp,
+// session/letter_actions.cpp, session/action.cpp).
 
 // Only the letter traces (category 2) are wanted; the log itself stays
 // closed unless the start-up opens it.

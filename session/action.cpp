@@ -2,6 +2,7 @@
 
 #include "core/cur_user.h"
 #include "core/exception.h"
+#include "core/item_links.h"
 #include "core/msgbox.h"
 #include "core/syslog.h"
 #include "core/texts.h"
@@ -64,8 +65,9 @@ TAction1::TAction1(uint8_t operCode) : FOwnIndex(uint16_t(LastIndex + 1)), FOper
 
 TAction1::~TAction1()
 {
+    // An action refused before it was queued leaves the others waiting.
     TActList* list = ActList();
-    if (!list || list->Count() <= 1)
+    if (!list || !list->OthersPending(this))
         WaitingForm()->CloseWait();
 }
 
@@ -183,6 +185,14 @@ void TActList::Add(TAction1* action)
                                              : std::string("Processing, please wait"));
 }
 
+bool TActList::OthersPending(const TAction1* action) const
+{
+    for (const auto& other : Actions)
+        if (other && other.get() != action)
+            return true;
+    return false;
+}
+
 TAction1* TActList::Action(int index) const
 {
     if (index < 0 || index >= Count())
@@ -233,28 +243,25 @@ void TActList::ProcessFirst()
     TAction1* first = Actions.front().get();
     processing = true;
     answering = first;
-    // The action leaves the list even when its answer raises: the session is
-    // closed then, and the next login empties the list anyway.
-    struct Done {
-        TActList& list;
-        TAction1* action;
-        ~Done()
+    struct Reset {
+        ~Reset()
         {
             processing = false;
             answering = nullptr;
-            if (orphan) {
-                orphan.reset();
-                return;
-            }
-            for (auto it = list.Actions.begin(); it != list.Actions.end(); ++it)
-                if (it->get() == action) {
-                    it->reset(); // destroyed while still listed
-                    list.Actions.erase(it);
-                    return;
-                }
+            orphan.reset(); // taken off a list emptied while its answer ran
         }
-    } done{*this, first};
+    } reset;
+    // An answer that raises leaves the action listed: the session is broken
+    // then, and the next login empties the list.
     first->Answer();
+    if (orphan)
+        return;
+    for (auto it = Actions.begin(); it != Actions.end(); ++it)
+        if (it->get() == first) {
+            it->reset(); // destroyed while still listed
+            Actions.erase(it);
+            return;
+        }
 }
 
 void TActList::ItemDeleted(TItem* item)
@@ -267,6 +274,13 @@ void TActList::GroupDeleted(TItemGroup* group)
 {
     for (auto& action : Actions)
         action->GroupDeleted(group);
+}
+
+// What the record base asks of the pending actions.
+void ForgetItemInActions(TItem* item)
+{
+    if (TActList* list = ActList())
+        list->ItemDeleted(item);
 }
 
 // ---- please-wait form ------------------------------------------------------------

@@ -171,6 +171,8 @@ public:
     // Raises "Wrong Index in TActList::Action() i,count" outside the list.
     TAction1* Action(int index) const;
     int Count() const { return static_cast<int>(Actions.size()); }
+    // Whether an action other than this one is listed.
+    bool OthersPending(const TAction1* action) const;
     // Destroys every action; the indexes start again.
     void Clear();
     // One (index, code) pair of an answer letter.

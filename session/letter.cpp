@@ -2,9 +2,17 @@
 
 #include "core/exception.h"
 #include "core/item.h"
+#include "core/item_links.h"
 #include "core/op_list.h"
+#include "session/action.h"
 
-TLetter::TLetter() : FPacket(&FFrame) {}
+TLetter::TLetter() : FPacket(&FFrame)
+{
+    static int outgoing = 0;
+    if (DebugOn(2))
+        DebugWrite("\nOutgoing Letter " + std::to_string(++outgoing));
+    MakeActList(); // the first letter of the run makes the pending-action list
+}
 
 TLetter::TLetter(TData* received, NoDispatchTag) : FPacket(received), FLetDir(Incoming) {}
 

@@ -7,6 +7,8 @@
 #include <string>
 
 class TItem;
+class TItemGroup;
+class TAction1;
 
 // One protocol message between the workstation and the trading server: its
 // own frame, a packet over that frame (or over a received one), the field mask
@@ -23,6 +25,9 @@ public:
     // An incoming letter over a received frame whose values the caller reads
     // itself; the dispatching incoming constructor builds on it.
     TLetter(TData* received, NoDispatchTag);
+    // An incoming letter over a received frame: reads the operation code and
+    // handles the letter before the constructor returns (letter_dispatch.cpp).
+    explicit TLetter(TData* received);
 
     TLetter(const TLetter&) = delete;
     TLetter& operator=(const TLetter&) = delete;
@@ -31,6 +36,36 @@ public:
     TPacket& Packet() { return FPacket; }
     TMask& Mask() { return FMask; }
     uint8_t LetDir() const { return FLetDir; }
+    uint8_t OperCode() const { return FOperCode; }    // of an incoming letter, 1 to 31
+    bool ErrorFlag() const { return FErrorFlag != 0; } // bit 7 of the received code
+    uint8_t UpdateCode() const { return FUpdateCode; } // of an update while it is handled
+    bool Used() const { return FUsed != 0; }          // set once the letter was sent
+
+    // Requests (letter_out.cpp).  Each writes one complete message into the
+    // letter's frame and sends it.
+    void ProcSessionKind();
+    void ProcRequestCertificate(const std::string& nick);
+    void ProcLogin(const std::string& nick);
+    void ProcRefresh(TItemGroup* group, uint32_t ts);
+    void ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts);
+    void ProcReSync();
+    void ProcSessionStart();
+    void ProcGetTime();
+    void ProcShutDown();
+    void ProcUpdCalendar();
+    void ProcDisconnectUser(uint32_t userId);
+    void ProcSuperUpdate();
+    void ProcGraf(bool on, uint32_t instrumentId);
+    void ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t lastDate);
+    void ProcLoadSpeed(TFix4 rate);
+    void ProcRoundTrip(TFix4 seconds);
+    void ProcClearAccounts();
+    // Action requests (letter_actions.cpp): queued until the server answers.
+    void ProcDelAction(TItem* item);
+    void ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
+    void ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
+    // Hands the frame to the main window and marks the letter used.
+    void Send();
 
     // The record part of a create request: the object type, then the values
     // of every option sent in create requests, in option order, no mask.
@@ -60,8 +95,44 @@ public:
     bool ReadMultiChar(uint8_t (&bytes)[8]);
 
 private:
+    // Raises for a letter that is not outgoing or was already sent.
+    void CheckOutgoing();
+    // An action request: StartAction stores the user and writes the header;
+    // QueueAction, once the body is written, takes the action, sends the
+    // letter and queues it, or refuses the request while the connection is
+    // down.
+    void StartAction(TAction1& action);
+    void QueueAction(TAction1* action);
+
+    // Incoming handlers (letter_dispatch.cpp, letter_update.cpp).
+    void Dispatch();
+    void ProcInPassword();
+    void ProcInLogin();
+    void ProcInUpdate();
+    void ProcInRefresh();
+    void ProcInDelete();
+    void ProcInRefreshEnd();
+    void ProcInFin32();
+    void ProcInError();
+    void ProcInAnswer();
+    void ProcInGetTime();
+    void ProcInDebugQuestion();
+    void ProcInDisconnect();
+    void ProcInGreeting();
+    void ProcInSuperUpdate();
+    void ProcInSimpleMessage();
+    void ProcInGetActPassword();
+    // File operations (operation 23): one handler, letter_files.cpp.
+    void ProcInFileOperation();
+    // The group a refresh answer names, when its refresh number is current.
+    TItemGroup* RefreshGroup(const char* where);
+
     TData FFrame;
     TPacket FPacket;
     TMask FMask;
     uint8_t FLetDir = Outgoing;
+    uint8_t FOperCode = 0;
+    uint8_t FErrorFlag = 0;
+    uint8_t FUpdateCode = 0;
+    uint8_t FUsed = 0;
 };

@@ -3,6 +3,8 @@
 #include "core/date_time.h"
 #include "core/tdatetime.h"
 
+#include <chrono>
+
 bool IsLoggedOn = false;
 uint32_t CurUserID = 0;
 int32_t PackedTradeDate = 0;
@@ -17,6 +19,8 @@ int SessionKind = 0;
 
 namespace {
 // The dates module reads the trading day through its hook.
+const auto processStart = std::chrono::steady_clock::now();
+
 const bool tradeDateHooked = [] {
     DateSources().TradeDate = [] { return PackedTradeDate; };
     return true;
@@ -28,4 +32,11 @@ double CurTradeDate()
     (void)tradeDateHooked;
     const uint32_t packed = uint32_t(PackedTradeDate);
     return EncodeDate(int16_t(packed >> 16), int8_t((packed >> 8) & 0xFF), int8_t(packed & 0xFF));
+}
+
+double ProcessClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     processStart)
+        .count();
 }

@@ -26,3 +26,7 @@ extern int SessionKind;
 // The trading day as a platform date; EConvertError while it is not a valid
 // date (before the login answer).
 double CurTradeDate();
+
+// Milliseconds since the process started: the time request sends it and the
+// time answer echoes it back.
+double ProcessClockMs();

@@ -162,3 +162,141 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
     EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
     SetLetterHost(nullptr);
 }
+
+// ---- answer letters ------------------------------------------------------------------
+
+#include "core/item_group.h"
+#include "session/session_values.h"
+
+namespace {
+
+Bytes AnswerLetter(const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+{
+    Bytes b{0x01, 0x0D, 0x00, 0, 0, 0, 0};
+    for (auto [index, code] : pairs)
+        b.insert(b.end(), {0x02, uint8_t(index), uint8_t(index >> 8), 0x02, uint8_t(code),
+                           uint8_t(code >> 8)});
+    b.insert(b.end(), {0x02, 0x00, 0x00});
+    return b;
+}
+
+class Answers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLetterHost(&host);
+        SetTradeApiStatus(&library);
+        IsLoggedOn = true;
+        LanguageRus = 0;
+        MakeActList().Clear();
+        RegisterLetterTestRecord();
+        TLetterTestRecord::Reentered = 0;
+        group = new TItemGroup(0x30, 15, nullptr);
+        record = static_cast<TLetterTestRecord*>(TItemReg::NewItem(240, 5, group));
+        EXPECT_EQ(group->Add(record), 0);
+        host.Sent.clear();
+    }
+    void TearDown() override
+    {
+        MakeActList().Clear();
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        SetLetterHost(nullptr);
+        SetTradeApiStatus(nullptr);
+        IsLoggedOn = false;
+        MO = false;
+    }
+    // Sends one create request of the record and answers it with the code,
+    // in one letter and from inside the please-wait form.
+    void CreateAnsweredWith(uint16_t code, bool order = true, int32_t key = 0)
+    {
+        WaitGuard guard;
+        const uint16_t index = TAction1::LastIndex + 1;
+        QTimer::singleShot(0, [=] { Receive(AnswerLetter({{index, code}})); });
+        TLetter().ProcCrtAction(record, order, false, key);
+        EXPECT_EQ(MakeActList().Count(), 0);
+    }
+    TCaptureHost host;
+    TCaptureLibrary library;
+    TItemGroup* group = nullptr;
+    TLetterTestRecord* record = nullptr;
+};
+
+} // namespace
+
+TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
+{
+    WaitGuard guard;
+    std::vector<int> countAfterEachLetter;
+    QTimer::singleShot(0, [&] {
+        TLetter().ProcDelAction(record);
+        TLetter().ProcShutDown();
+        Receive(AnswerLetter({{1, 0}, {2, 0}, {3, 0}}));
+        countAfterEachLetter.push_back(MakeActList().Count());
+        Receive(AnswerLetter({}));
+        countAfterEachLetter.push_back(MakeActList().Count());
+        BoxCloser boxes; // the shut-down's "Server shuts down" notice
+        Receive(AnswerLetter({}));
+        countAfterEachLetter.push_back(MakeActList().Count());
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+    });
+    DlgCode = 1; // differs from the record's Code
+    TLetter().ProcChgAction(record, false, 0, false, false);
+    EXPECT_EQ(countAfterEachLetter, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(TAction1::FirstIndex, 4);
+    // Each completed action on a record refreshes the screen.
+    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), "MIRefreshClick"), 2);
+}
+
+TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
+{
+    MO = true;
+    BoxCloser boxes;
+    CreateAnsweredWith(1402);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Caption, "The order is not admitted!");
+    EXPECT_EQ(boxes.boxes[0].Text, "Wrong order volume (check lot).");
+    EXPECT_EQ(TLetterTestRecord::Reentered, 1);
+    // An order of an instrument leaves a user-action record.
+    EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(),
+                        "ErrLog 1402 Wrong order volume (check lot)."),
+              host.Calls.end());
+
+    CreateAnsweredWith(1550); // reported, but the dialog is not reopened
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Text, "Cash limit has been overdrew.");
+    EXPECT_EQ(TLetterTestRecord::Reentered, 1);
+
+    LogCapture log;
+    CreateAnsweredWith(2501); // logged, never shown
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(log.Has("Action 3 has returned with error code 2501"));
+}
+
+TEST_F(Answers, LibraryUsersGetTheStatusInsteadOfABox)
+{
+    BoxCloser boxes; // MO off and no user record found: a library user
+    CreateAnsweredWith(1402, true, 31);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(TLetterTestRecord::Reentered, 0);
+    EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 31 1402"}));
+}
+
+TEST_F(Answers, AnAnswerForAnActionThatIsNotTheOldestBreaksTheSession)
+{
+    WaitGuard guard;
+    std::string raised;
+    QTimer::singleShot(0, [&] {
+        TAction1::FirstIndex = 0; // the counters no longer match the list
+        try {
+            Receive(AnswerLetter({{1, 0}}));
+        } catch (const Exception& e) {
+            raised = e.Message;
+        }
+        EXPECT_EQ(MakeActList().Count(), 1); // kept until the next login
+        MakeActList().Clear();
+    });
+    TLetter().ProcDelAction(record);
+    EXPECT_EQ(raised, "Non-first Action in TAction1::Answer() 0, 1");
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseSocket"}));
+}

@@ -1,3 +1,12 @@
+#include "core/exception.h"
+#include "core/item_group.h"
+#include "core/texts.h"
+#include "session/action.h"
+#include "session/session_values.h"
+#include "session/vars.h"
+#include "session_test_util.h"
+
+#include <QTimer>
 #include "support/fake_trading_server.h"
 
 #include <arpa/inet.h>
@@ -67,4 +76,283 @@ TEST(FakeTradingServer, SpeaksFramesAndAnswersActionsWithTheScriptedCode)
     EXPECT_EQ(client.Read(16),
               (FakeBytes{16, 0, 1, 13, 0, 0, 0, 0, 0, 2, 3, 0, 2, 0x7A, 0x05, 2}));
     EXPECT_EQ(client.Read(2), (FakeBytes{0, 0}));
+}
+
+// ---- builders -------------------------------------------------------------------
+
+namespace {
+
+class LetterOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLetterHost(&host);
+        SetTradeApiStatus(&library);
+        IsLoggedOn = true;
+        CurUserID = 0x11223344;
+        SessionKind = 0;
+        SSLSession = false;
+        LanguageRus = 0;
+        MakeActList().Clear();
+        RegisterLetterTestRecord();
+    }
+    void TearDown() override
+    {
+        MakeActList().Clear();
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        SetLetterHost(nullptr);
+        SetTradeApiStatus(nullptr);
+        IsLoggedOn = false;
+        CurUserID = 0;
+        MO = false;
+    }
+    // The one frame sent since the last call.
+    Bytes Sent()
+    {
+        EXPECT_EQ(host.Sent.size(), 1u);
+        Bytes frame = host.Sent.empty() ? Bytes() : host.Sent.back();
+        host.Sent.clear();
+        return frame;
+    }
+    TCaptureHost host;
+    TCaptureLibrary library;
+};
+
+} // namespace
+
+TEST_F(LetterOut, PreLoginFramesAndTheLoginRequest)
+{
+    TLetter().ProcSessionKind();
+    EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x00}));
+    SSLSession = true;
+    TLetter().ProcSessionKind();
+    EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x01}));
+
+    TLetter().ProcRequestCertificate("ab");
+    EXPECT_EQ(Sent(), (Bytes{0x04, 0x00, 0x07, 0x61, 0x62, 0x00}));
+
+    IsLoggedOn = false; // the login request is not conditioned on a logon
+    TLetter().ProcLogin("ab");
+    EXPECT_EQ(Sent(), (Bytes{0x08, 0x00, 0x01, 0x01, 0x07, 0x61, 0x62, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(CurUserNick, "ab");
+}
+
+TEST_F(LetterOut, RequestsWithoutAnAction)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TLetter&)> build;
+        Bytes frame;
+    } cases[] = {
+        {"update", [](TLetter& l) { l.ProcUpdate(0x0A, 0x0102, 0x0304); },
+         {0x11, 0x00, 0x01, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00,
+          0x00, 0x04, 0x03, 0x00, 0x00}},
+        {"session start", [](TLetter& l) { l.ProcSessionStart(); }, {0x02, 0x00, 0x01, 0x0E}},
+        {"calendar", [](TLetter& l) { l.ProcUpdCalendar(); }, {0x02, 0x00, 0x01, 0x14}},
+        {"disconnect user", [](TLetter& l) { l.ProcDisconnectUser(7); },
+         {0x07, 0x00, 0x01, 0x15, 0x00, 0x07, 0x00, 0x00, 0x00}},
+        {"super update", [](TLetter& l) { l.ProcSuperUpdate(); },
+         {0x07, 0x00, 0x01, 0x16, 0x00, 0x00, 0x01, 0x00, 0x00}},
+        {"chart feed", [](TLetter& l) { l.ProcGraf(true, 5); },
+         {0x09, 0x00, 0x01, 0x1A, 0x01, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00}},
+        {"chart history", [](TLetter& l) { l.ProcGrafHist(5, 0x07E80102, 0x07E80C1F); },
+         {0x11, 0x00, 0x01, 0x1B, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0xE8, 0x07,
+          0x00, 0x1F, 0x0C, 0xE8, 0x07}},
+        {"load speed", [](TLetter& l) { l.ProcLoadSpeed(1.5); },
+         {0x0B, 0x00, 0x01, 0x1C, 0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+        {"round trip", [](TLetter& l) { l.ProcRoundTrip(0.25); },
+         {0x0B, 0x00, 0x01, 0x1D, 0x03, 0, 0, 0, 0, 0, 0, 0xD0, 0x3F}},
+        {"clear accounts", [](TLetter& l) { l.ProcClearAccounts(); }, {0x02, 0x00, 0x01, 0x1F}},
+    };
+    LastUpdateNumber = 0x100;
+    for (const Case& c : cases) {
+        TLetter letter;
+        c.build(letter);
+        EXPECT_EQ(Sent(), c.frame) << c.name;
+    }
+    EXPECT_TRUE(SuperUpdatePending);
+
+    // The time request carries the process clock as a double.
+    TLetter().ProcGetTime();
+    Bytes time = Sent();
+    ASSERT_EQ(time.size(), 13u);
+    EXPECT_EQ(Bytes(time.begin(), time.begin() + 5), (Bytes{0x0B, 0x00, 0x01, 0x0F, 0x03}));
+
+    // Without a logon none of them sends anything.
+    IsLoggedOn = false;
+    for (const Case& c : cases) {
+        TLetter letter;
+        c.build(letter);
+    }
+    TLetter().ProcGetTime();
+    EXPECT_TRUE(host.Sent.empty());
+    LastUpdateNumber = 0;
+    SuperUpdatePending = false;
+}
+
+TEST_F(LetterOut, SuperUpdatePendingEvenWhenTheFrameIsDropped)
+{
+    host.Connected = false;
+    SuperUpdatePending = false;
+    TLetter().ProcSuperUpdate();
+    EXPECT_TRUE(SuperUpdatePending);
+    EXPECT_TRUE(host.Sent.empty());
+    SuperUpdatePending = false;
+}
+
+TEST_F(LetterOut, ALetterIsSentOnceAndOnlyOutgoingLettersAreWritten)
+{
+    TLetter letter;
+    letter.ProcUpdCalendar();
+    try {
+        letter.ProcSessionKind();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "ReUse of Outgoing Letter");
+    }
+    auto frame = FrameOf({0x01, 0x09});
+    TLetter incoming(frame.get(), TLetter::NoDispatch);
+    try {
+        incoming.ProcSuperUpdate();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Wrong LetDir in TLetter");
+    }
+    host.Sent.clear();
+}
+
+TEST_F(LetterOut, ShutDownCarriesTheHeaderAndReSyncNamesTheFirstPendingAction)
+{
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // Own index 1 of user 0x11223344, FirstIndex 1, no GID.
+        EXPECT_EQ(Sent(), (Bytes{0x0D, 0x00, 0x01, 0x11, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
+                                 0x01, 0x00, 0x02, 0x01, 0x00}));
+        CurUserID = 0x55; // the re-synchronisation names the action's own user
+        TLetter().ProcReSync();
+        EXPECT_EQ(Sent(), (Bytes{0x0A, 0x00, 0x01, 0x0D, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
+                                 0x01, 0x00}));
+        // The session start empties the list, which closes the form.
+        TLetter().ProcSessionStart();
+        EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x0E}));
+        checked = true;
+    });
+    TLetter().ProcShutDown();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(TAction1::FirstIndex, 1);
+    EXPECT_EQ(TAction1::LastIndex, 0);
+    try {
+        TLetter().ProcReSync();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Wrong Index in TActList::Action() 0,0");
+    }
+}
+
+namespace {
+
+// Runs the check inside the please-wait form that the first queued action
+// opens, then empties the list as the next login would, which closes it.
+void WhileWaiting(std::function<void()> check)
+{
+    QTimer::singleShot(0, [check] {
+        EXPECT_TRUE(WaitingForm()->isVisible());
+        check();
+        MakeActList().Clear();
+    });
+}
+
+} // namespace
+
+TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
+{
+    auto* group = new TItemGroup(0x30, 15, nullptr);
+    auto* record = static_cast<TLetterTestRecord*>(TItemReg::NewItem(240, 0x0205, group));
+    ASSERT_EQ(group->Add(record), 0);
+    host.Sent.clear();
+
+    DlgCode = 7;
+    WhileWaiting([&] {
+        // Create: header (operation 10, user, first 1, own 1, GID 0x30), the
+        // object type 240, the one field sent in create requests; no mask.
+        EXPECT_EQ(Sent(), (Bytes{0x17, 0x00, 0x01, 0x0A, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
+                                 0x00, 0x02, 0x01, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x02, 0xF0,
+                                 0x00, 0x01, 0x07}));
+        // Change: header (own 2), the ID, the mask naming field 2, the value.
+        record->Code = 1;
+        TLetter().ProcChgAction(record, false, 0, false, false);
+        EXPECT_EQ(Sent(), (Bytes{0x1D, 0x00, 0x01, 0x0B, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
+                                 0x00, 0x02, 0x02, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
+                                 0x02, 0x00, 0x00, 0x04, 0x00, 0x80, 0x20, 0x01, 0x07}));
+        // Nothing changed: raised before sending, nothing queued.
+        record->Code = 7;
+        try {
+            TLetter().ProcChgAction(record, false, 0, false, false);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");
+        }
+        EXPECT_TRUE(host.Sent.empty());
+        // Delete: header (own 3), the ID.
+        TLetter().ProcDelAction(record);
+        EXPECT_EQ(Sent(), (Bytes{0x17, 0x00, 0x01, 0x06, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
+                                 0x00, 0x02, 0x03, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
+                                 0x02, 0x00, 0x00}));
+        EXPECT_EQ(MakeActList().Count(), 3);
+    });
+    TLetter().ProcCrtAction(record, false, false, 0);
+    // The session start's Clear starts the numbering again.
+    EXPECT_EQ(TAction1::FirstIndex, 1);
+    EXPECT_EQ(TAction1::LastIndex, 0);
+}
+
+TEST_F(LetterOut, ARecordWithoutAGroupJoinsTheGroupItsNumberNames)
+{
+    new TItemGroup(0x30, 15, nullptr);
+    TItem* proto = TItemReg::FindProto(240);
+    proto->SetGID(0x30);
+    host.Sent.clear();
+    WhileWaiting([&] {
+        Bytes frame = Sent();
+        ASSERT_GE(frame.size(), 20u);
+        EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x30, 0x00, 0x00, 0x00}));
+    });
+    TLetter().ProcCrtAction(proto, false, false, 0);
+    EXPECT_EQ(proto->Group(), TItemGroup::Find(0x30));
+    proto->SetGroup(nullptr);
+}
+
+TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
+{
+    MO = true; // errors are shown to this library user
+    BoxCloser boxes;
+    // A record whose group number names no group is never sent with GID 0.
+    TItem* proto = TItemReg::FindProto(240);
+    proto->SetGID(77);
+    TLetter().ProcCrtAction(proto, true, false, 9);
+    EXPECT_TRUE(host.Sent.empty());
+    EXPECT_EQ(MakeActList().Count(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Caption, "The order is not admitted!");
+    EXPECT_EQ(boxes.boxes[0].Text.rfind("Internal fault: the record's group 77 does not exist", 0), 0u);
+    EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 9 1001"}));
+    proto->SetGroup(nullptr);
+
+    // While the connection is down the request is not registered: nothing
+    // would ever answer it.
+    auto* group = new TItemGroup(0x30, 15, nullptr);
+    TItem* record = TItemReg::NewItem(240, 5, group);
+    ASSERT_EQ(group->Add(record), 0);
+    host.Connected = false;
+    library.Calls.clear();
+    TLetter().ProcCrtAction(record, true, false, 12);
+    TLetter().ProcShutDown();
+    EXPECT_EQ(MakeActList().Count(), 0);
+    EXPECT_EQ(TAction1::LastIndex, 0);
+    EXPECT_FALSE(WaitingForm()->isVisible());
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[1].Text, "No connection to the trading server: the request was not sent.");
+    EXPECT_EQ(boxes.boxes[2].Caption, "Error while shutdown server");
+    EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 12 1720"}));
 }

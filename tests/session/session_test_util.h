@@ -61,3 +61,115 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     }
     return true;
 }
+
+// ---- letters --------------------------------------------------------------------
+
+#include "core/item.h"
+#include "core/option_kinds.h"
+#include "session/letter.h"
+#include "session/letter_host.h"
+
+#include <cstring>
+#include <memory>
+
+using Bytes = std::vector<uint8_t>;
+
+// A received frame holding the body.
+inline std::unique_ptr<TData> FrameOf(const Bytes& body)
+{
+    auto frame = std::make_unique<TData>();
+    if (!body.empty())
+        std::memcpy(frame->Body, body.data(), body.size());
+    frame->Length = uint16_t(body.size());
+    return frame;
+}
+
+// Handles the body as a received letter.
+inline void Receive(const Bytes& body)
+{
+    auto frame = FrameOf(body);
+    TLetter letter(frame.get());
+}
+
+// A main window that is connected and writes down what it is asked.
+struct TCaptureHost : TLetterHost {
+    bool IsConnected() override { return Connected; }
+    void Send(const TData& f) override
+    {
+        if (Connected)
+            Sent.emplace_back(reinterpret_cast<const uint8_t*>(&f),
+                              reinterpret_cast<const uint8_t*>(&f) + 2 + f.Length);
+    }
+    void CloseSocket() override { Calls.push_back("CloseSocket"); }
+    void PostConnect() override { Calls.push_back("UC_CONNECT"); }
+    void PostDisconnect() override { Calls.push_back("UC_DISCONNECT"); }
+    void PostLogin() override { Calls.push_back("UC_LOGIN"); }
+    void PostLogon() override { Calls.push_back("UC_LOGON"); }
+    std::string Password() override { return "pw"; }
+    void SetTime(int32_t date, int32_t time) override
+    {
+        Calls.push_back("SetTime " + std::to_string(date) + " " + std::to_string(time));
+    }
+    void CloseAllWindows() override { Calls.push_back("CloseAllWindows"); }
+    void MIRefreshClick() override { Calls.push_back("MIRefreshClick"); }
+    void MIConnOptClick() override { Calls.push_back("MIConnOptClick"); }
+    void ShowUpdateOpt() override { Calls.push_back("TUpdateOpt"); }
+    void WriteErrLog(int16_t code, const std::string& text) override
+    {
+        Calls.push_back("ErrLog " + std::to_string(code) + " " + text);
+    }
+
+    bool Connected = true;
+    std::vector<Bytes> Sent; // whole frames: the length word, then the body
+    std::vector<std::string> Calls;
+};
+
+// The statuses handed to the trading API library.
+struct TCaptureLibrary : TTradeApiStatus {
+    void putOrderStatus(int32_t key, int32_t status) override
+    {
+        Calls.push_back("putOrderStatus " + std::to_string(key) + " " + std::to_string(status));
+    }
+    void putDelOrderStatus(int32_t key, int32_t status) override
+    {
+        Calls.push_back("putDelOrderStatus " + std::to_string(key) + " " + std::to_string(status));
+    }
+    void putTransitStatus(int32_t key, int32_t status) override
+    {
+        Calls.push_back("putTransitStatus " + std::to_string(key) + " " + std::to_string(status));
+    }
+    std::vector<std::string> Calls;
+};
+
+// A record class of the tests' own (object type 240, window type 15: orders
+// of an instrument): one char field, sent and received in every letter kind,
+// whose dialog control is DlgCode.
+inline uint8_t DlgCode = 0;
+
+class TLetterTestRecord : public TItem {
+public:
+    explicit TLetterTestRecord(TOpList* list) : TItem(list) {}
+    TLetterTestRecord(uint32_t id, TItemGroup* group) : TItem(id, group), Counted(true) { ++Alive; }
+    ~TLetterTestRecord() override { Alive -= Counted; }
+    int16_t ObjType() override { return 240; }
+    uint8_t WndType() override { return 15; }
+    void SetupOptions() override
+    {
+        TItem::SetupOptions();
+        AddOption(new TCharOption(this, &Code, 15, &DlgCode));
+    }
+    void Reenter() override { ++Reentered; }
+
+    uint8_t Code = 0;
+    bool Counted = false;
+    static inline int Alive = 0;
+    static inline int Reentered = 0;
+};
+
+inline void RegisterLetterTestRecord()
+{
+    if (TItemReg::Find(240))
+        return;
+    RegisterItemClass<TLetterTestRecord>();
+    TItemReg::FindProto(240)->SetupOptions();
+}

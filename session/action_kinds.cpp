@@ -1,0 +1,84 @@
+#include "session/action.h"
+
+#include "core/cur_user.h"
+#include "core/exception.h"
+#include "core/item.h"
+#include "core/item_group.h"
+#include "session/letter_host.h"
+#include "session/packet.h"
+
+// ---- actions on records -----------------------------------------------------------
+
+TCMDAction::TCMDAction(uint8_t operCode, TItem* item, TItemGroup* group)
+    : TAction1(operCode), Item(item), Group(group), WndType(item ? item->WndType() : 0)
+{
+}
+
+void TCMDAction::Write(TPacket& packet)
+{
+    if (!Group) // the builders refuse a record without a group before writing
+        throw Exception("No group in TCMDAction::Write()");
+    TAction1::Write(packet);
+    packet << Group->GID();
+}
+
+bool TCMDAction::IsSpecial() { return WndType == 14 || WndType == 15 || WndType == 22; }
+
+int TCMDAction::Answer()
+{
+    if (CurUserDll())
+        LibraryStatus(GetCode());
+    const int result = TAction1::Answer();
+    if (Group && WndType == 15 && Group->Owner())
+        if (TItem* market = LetterHost().InstrumentMarket(Group->Owner()))
+            market->RefreshChildren();
+    LetterHost().MIRefreshClick();
+    return result;
+}
+
+void TCMDAction::ItemDeleted(TItem* item)
+{
+    if (Item == item)
+        Item = nullptr;
+}
+
+void TCMDAction::GroupDeleted(TItemGroup* group)
+{
+    if (Group == group)
+        Group = nullptr;
+}
+
+void TCrtAction::Refused()
+{
+    if (Item)
+        Item->Reenter();
+}
+
+void TOrdCrtAction::LibraryStatus(int16_t code)
+{
+    TradeApiStatus().putOrderStatus(Key, code);
+    if (!Item)
+        return;
+    const uint32_t transitId = LetterHost().OrderTransitID(Item);
+    if (transitId == 0)
+        return;
+    if (TItemGroup* transits = TItemGroup::Find(10))
+        if (TItem* transit = transits->FindItem(transitId))
+            TradeApiStatus().putTransitConfirmStatus(LetterHost().TransitNumber(transit), code);
+}
+
+void TRepoOrdCrtAction::LibraryStatus(int16_t code) { TradeApiStatus().putOrderStatus(Key, code); }
+void TTransitCrtAction::LibraryStatus(int16_t code) { TradeApiStatus().putTransitStatus(Key, code); }
+void TOrdChgAction::LibraryStatus(int16_t code) { TradeApiStatus().putDelOrderStatus(Key, code); }
+
+void TRepoInfoChgAction::LibraryStatus(int16_t code)
+{
+    TradeApiStatus().putRepoConfirmStatus(Key, code);
+}
+
+void TDealChgAction::LibraryStatus(int16_t code)
+{
+    if (Item)
+        TradeApiStatus().putDealConfirmStatus(LetterHost().DealNumber(Item), code);
+}
+

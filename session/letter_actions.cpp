@@ -1,0 +1,164 @@
+// Requests that change the server's state: each carries a numbered pending
+// action, queued once the request is on its way.
+#include "session/letter.h"
+
+#include "core/exception.h"
+#include "core/item.h"
+#include "core/item_group.h"
+#include "core/item_links.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+#include "session/action.h"
+#include "session/letter_host.h"
+#include "session/session_values.h"
+
+#include <memory>
+
+namespace {
+
+std::string NoConnectionNotice()
+{
+    return LanguageRus == 1
+               ? W1251("Нет соединения с торговым сервером: запрос не отправлен.")
+               : std::string("No connection to the trading server: the request was not sent.");
+}
+
+std::string NoGroupNotice(uint32_t gid)
+{
+    const std::string n = std::to_string(gid);
+    return LanguageRus == 1
+               ? W1251("Внутренняя ошибка: группы записи ") + n +
+                     W1251(" не существует, запрос не отправлен.") + Str(855)
+               : "Internal fault: the record's group " + n +
+                     " does not exist; the request was not sent." + Str(855);
+}
+
+// The group a create or change request names: the record's own, or the one
+// its group number names, which the record then joins.
+TItemGroup* RequestGroup(TItem* item)
+{
+    if (TItemGroup* group = item->Group())
+        return group;
+    TItemGroup* group = TItemGroup::Find(item->GID());
+    if (group)
+        item->SetGroup(group);
+    return group;
+}
+
+// A record whose group number names no group has no GID to send: the request
+// is refused rather than sent with a GID the server would misread.
+bool RefusedForGroup(TAction1* action, TItem* item, TItemGroup* group)
+{
+    if (group)
+        return false;
+    action->User = CurUserID;
+    action->Reject(WrongGIDStatus, NoGroupNotice(item->GID()));
+    return true;
+}
+
+} // namespace
+
+void TLetter::StartAction(TAction1& action)
+{
+    action.User = CurUserID;
+    action.Write(FPacket);
+}
+
+void TLetter::QueueAction(TAction1* raw)
+{
+    std::unique_ptr<TAction1> action(raw);
+    // Registered while the connection is down, the action would wait for an
+    // answer that cannot come, and the please-wait form with it.
+    if (!LetterHost().IsConnected()) {
+        action->Reject(NoConnectionStatus, NoConnectionNotice());
+        return;
+    }
+    Send();
+    MakeActList().Add(action.release());
+}
+
+void TLetter::ProcRefresh(TItemGroup* group, uint32_t ts)
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    FPacket << uint8_t(3) << group->GID() << group->RefreshNumber() << ts;
+    Send();
+}
+
+void TLetter::ProcDelAction(TItem* item)
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    TItemGroup* group = item->Group();
+    std::unique_ptr<TAction1> action(new TDelAction(item, group));
+    if (RefusedForGroup(action.get(), item, group))
+        return;
+    StartAction(*action);
+    FPacket << item->ID();
+    QueueAction(action.release());
+}
+
+void TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    TItemGroup* group = RequestGroup(item);
+    std::unique_ptr<TAction1> action;
+    if (item->ObjType() == 82)
+        action.reset(new TTransitCrtAction(item, group, key));
+    else if (order)
+        action.reset(new TOrdCrtAction(item, group, key));
+    else if (repoOrder)
+        action.reset(new TRepoOrdCrtAction(item, group, key));
+    else
+        action.reset(new TCrtAction(item, group));
+    if (RefusedForGroup(action.get(), item, group))
+        return;
+    StartAction(*action);
+    WriteCrtFields(item);
+    QueueAction(action.release());
+}
+
+void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    TItemGroup* group = RequestGroup(item);
+    std::unique_ptr<TAction1> action;
+    if (password)
+        action.reset(new TSetPwdAction(item, group));
+    else if (key != 0 && repoInfo)
+        action.reset(new TRepoInfoChgAction(item, group, key));
+    else if (key != 0)
+        action.reset(new TOrdChgAction(item, group, key));
+    else if (deal)
+        action.reset(new TDealChgAction(item, group));
+    else
+        action.reset(new TChgAction(item, group));
+    if (RefusedForGroup(action.get(), item, group))
+        return;
+    StartAction(*action);
+    WriteChgFields(item);
+    QueueAction(action.release());
+}
+
+void TLetter::ProcShutDown()
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    std::unique_ptr<TAction1> action(new TAction1(17));
+    StartAction(*action);
+    QueueAction(action.release());
+}
+
+// What the record base asks of the letters.
+void SendDeleteRequest(TItem* item)
+{
+    TLetter letter;
+    letter.ProcDelAction(item);
+}

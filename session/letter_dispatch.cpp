@@ -1,0 +1,280 @@
+// Incoming letters: the dispatch by operation code and the handlers of the
+// session's own letters (greeting, login, time, answers, notices).
+#include "session/letter.h"
+
+#include "core/common.h"
+#include "core/crc32.h"
+#include "core/cur_user.h"
+#include "core/exception.h"
+#include "core/exceptions.h"
+#include "core/item_links.h"
+#include "core/msgbox.h"
+#include "core/syslog.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+#include "session/action.h"
+#include "session/letter_host.h"
+#include "session/letter_trace.h"
+#include "session/session_values.h"
+
+#include <QMessageBox>
+#include <iterator>
+
+TLetter::TLetter(TData* received) : TLetter(received, NoDispatch)
+{
+    static int incoming = 0;
+    LetterTrace("\nIncoming Letter " + std::to_string(++incoming) + "\n");
+    MakeActList();
+    Dispatch();
+}
+
+void TLetter::Dispatch()
+{
+    uint8_t code;
+    FPacket >> code;
+    FErrorFlag = code & 0x80;
+    FOperCode = code & 0x7F;
+    if (FOperCode == 0 || FOperCode > 31)
+        throw EInLetterWrongOperCode();
+    if (FErrorFlag) {
+        ProcInError();
+        return;
+    }
+    // Operations 4 to 18 and 22 are for a logged-on session only (the
+    // refresh, full-update and time answers trace and check it themselves).
+    switch (FOperCode) {
+    case 1: ProcInPassword(); return;
+    case 2: ProcInLogin(); return;
+    case 5: ProcInRefresh(); return;
+    case 8: ProcInFin32(); return;
+    case 15: ProcInGetTime(); return;
+    case 19: ProcInGreeting(); return;
+    case 23: ProcInFileOperation(); return;
+    case 24: ProcInSimpleMessage(); return;
+    case 30: ProcInGetActPassword(); return;
+    }
+    if (!IsLoggedOn) {
+        if (FOperCode != 4 && FOperCode != 6 && FOperCode != 7 && FOperCode != 9 &&
+            FOperCode != 12 && FOperCode != 13 && FOperCode != 16 && FOperCode != 18 &&
+            FOperCode != 22)
+            throw EInLetterWrongOperCode();
+        return;
+    }
+    switch (FOperCode) {
+    case 4: ProcInUpdate(); return;
+    case 6: ProcInDelete(); return;
+    case 7: ProcInRefreshEnd(); return;
+    case 9: return; // accepted and ignored
+    case 12: {
+        TLetter reply;
+        reply.ProcReSync();
+        return;
+    }
+    case 13: ProcInAnswer(); return;
+    case 16: ProcInDebugQuestion(); return;
+    case 18: ProcInDisconnect(); return;
+    case 22: ProcInSuperUpdate(); return;
+    }
+    throw EInLetterWrongOperCode();
+}
+
+// The answer to the server's password question carries no operation code:
+// two longs of the password digest, written into the letter's own frame.
+void TLetter::ProcInPassword()
+{
+    uint32_t first = 0, second = 0;
+    HashPassword(LetterHost().Password(), &first, &second);
+    FPacket = TPacket(&FFrame);
+    FPacket << first << second;
+    Send();
+}
+
+void TLetter::ProcInLogin()
+{
+    uint8_t type;
+    FPacket >> type;
+    if (type > 7)
+        throw Exception("Wrong User Type in TLetter::ProcInLogin()");
+    CurUserType = type;
+    IsLoggedOn = type != 0;
+    TLetterHost& host = LetterHost();
+    if (IsLoggedOn) {
+        uint32_t updateNumber, userId, firmOrOrgan = 0;
+        int32_t tradeDate;
+        uint8_t passwordChanged;
+        FPacket >> updateNumber >> userId >> tradeDate >> passwordChanged;
+        if (type == 3 || type == 4 || type == 6 || type == 7)
+            FPacket >> firmOrOrgan;
+        if (LastUpdateNumber == 0)
+            LastUpdateNumber = updateNumber;
+        CurUserID = userId;
+        PackedTradeDate = tradeDate;
+        InitialPasswordChanged = passwordChanged;
+        CurUserFirmID = (type == 3 || type == 6 || type == 7) ? firmOrOrgan : 0;
+        CurUserOrganID = type == 4 ? firmOrOrgan : 0;
+
+        TLetter start;
+        start.ProcSessionStart();
+        if (SessionKind == 0) {
+            SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + host.SslVersionText());
+            if (InitialPasswordChanged == 0) {
+                host.CloseAllWindows();
+                MsgBox(W1251("Добро пожаловать в программу Client!\n"
+                             "Вам был установлен первоначальный пароль.\n"
+                             "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
+                       "", MB_OK);
+                SetWaitCursor();
+            }
+            host.PostLogon();
+        } else if (SessionKind == 2) {
+            host.SetCaption();
+            MsgBox(W1251("Добро пожаловать в программу Client!\n"
+                         "Для успешного установления SSL-сессии и регистрации\n"
+                         "в торговой системе Вам необходимо произвести следующие действия:\n\n"
+                         "1. Сгенерировать собственные ключи, установить пароль, сформировать "
+                         "запрос на получение личного сертификата\n"
+                         "2. Отправить Ваш запрос на получение личного сертификата в центр "
+                         "сертификации.\n"),
+                   "", MB_OK);
+            SetFirmFizik();
+            host.CreateGenerateKeysForm(CurUserNick); // the session stays open for the keys
+        } else {
+            host.PostLogon();
+        }
+    } else {
+        CurUserNick.clear();
+        host.PostConnect();
+    }
+    SuperUpdatePending = false;
+}
+
+// Action answers: (own index, result code) pairs up to a word 0; one pending
+// action is completed per letter.
+void TLetter::ProcInAnswer()
+{
+    uint32_t unused;
+    FPacket >> unused;
+    TActList& list = MakeActList();
+    for (;;) {
+        uint16_t index;
+        FPacket >> index;
+        if (index == 0)
+            break;
+        int16_t code;
+        FPacket >> code;
+        list.Answer(index, code);
+    }
+    list.ProcessFirst();
+}
+
+void TLetter::ProcInGetTime()
+{
+    LetterTrace("TLetter::ProcInGetTime() - ");
+    if (!IsLoggedOn) {
+        LetterTrace("not logged\n");
+        return;
+    }
+    int32_t time, date;
+    double echo;
+    FPacket >> time >> date >> echo;
+    LetterHost().SetTime(date, time);
+    const TFix4 roundTrip((ProcessClockMs() - echo) * 0.001);
+    TLetter report;
+    report.ProcRoundTrip(roundTrip);
+}
+
+void TLetter::ProcInDebugQuestion()
+{
+    uint16_t n;
+    FPacket >> n;
+    MsgBox("Reply on the debug Question: " + std::to_string(n), "New Debug Feature!", MB_OK);
+}
+
+void TLetter::ProcInDisconnect()
+{
+    int16_t code;
+    FPacket >> code;
+    TAction1::ErrorReport(18, code, false);
+}
+
+void TLetter::ProcInGreeting()
+{
+    TLetterHost& host = LetterHost();
+    try {
+        FPacket >> ServerName;
+    } catch (...) {
+        // Not a greeting this workstation can read: an older or newer server.
+        host.ShowUpdateOpt();
+        host.PostDisconnect();
+        return;
+    }
+    uint8_t major, minor, revision, testFlag;
+    FPacket >> major >> minor >> revision >> testFlag;
+    IsTestSystem = testFlag != 0;
+    if (major != 1 || minor != 10) {
+        host.ShowUpdateOpt();
+        host.PostDisconnect();
+        return;
+    }
+    if (revision > 1 && CurUserType != 0)
+        host.ShowUpdateOpt(); // a newer revision: the session goes on
+    IsLoggedOn = false;
+    CurUserType = 0;
+    TLetter kind;
+    kind.ProcSessionKind();
+    host.PostLogin();
+}
+
+void TLetter::ProcInSimpleMessage()
+{
+    struct Message {
+        const char* ru;
+        const char* en;
+    };
+    static const Message messages[] = {
+        {"Вы можете работать только через SSL", "You can work through SSL only"},
+        {"Срок действия старого пароля/ключей истек", "Password/keys period of validity is done"},
+        {"В данный момент такой пользователь уже работает в системе!", "This user is already login!"},
+        {"Попытка использовать неактуальные ключи!", "Your keys deprecated!"},
+        {"Ошибка при создании SSL сессии.", "Error while creating SSL session!"},
+        {"Неверные данные для регистрации!", "Wrong data for registration!"},
+        {"Вы можете работать только через TCP", "You can work through TCP only"},
+        {"Извините, Вашей организации заблокирован удаленный доступ.",
+         "Sorry, access denied for your organization."},
+        {"Сертификат не найден!\r\nВозможно указан неверный ID пользователя",
+         "Certificate did't found!"},
+    };
+    uint8_t k;
+    FPacket >> k;
+    if (k >= std::size(messages))
+        throw Exception("Unknown Simple Message Type.");
+    TLetterHost& host = LetterHost();
+    if (k == 2) {
+        DuplicateLoginPause = true;
+        host.PostDisconnect();
+    } else if (k == 5) {
+        RestoreCursor();
+    }
+    // A plain system box: these notices are not written to the system log.
+    const std::string text = LanguageRus == 1 ? W1251(messages[k].ru) : messages[k].en;
+    QMessageBox box(QMessageBox::NoIcon, QString(), codepage::FromCp1251(text), QMessageBox::Ok);
+    box.exec();
+    switch (k) {
+    case 0:
+    case 6: host.MIConnOptClick(); break;
+    case 2:
+        DuplicateLoginPause = false;
+        host.PostConnect();
+        break;
+    case 5: host.PostConnect(); break;
+    case 8: host.MIConnectClick(); break;
+    }
+}
+
+void TLetter::ProcInGetActPassword()
+{
+    FPacket >> isBeginKeysInfo >> ca_cert_filename >> ts_cert_filename;
+    SysLog("ProcInGetActPassword: isBeginKeysInfo  = " + std::to_string(isBeginKeysInfo));
+    SysLog("ProcInGetActPassword: ca_cert_filename = " + ca_cert_filename);
+    SysLog("ProcInGetActPassword: ts_cert_filename = " + ts_cert_filename);
+}

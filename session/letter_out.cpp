@@ -1,0 +1,159 @@
+// Requests that carry no pending action, and what every request shares.
+#include "session/letter.h"
+
+#include "core/exception.h"
+#include "core/item_links.h"
+#include "session/action.h"
+#include "session/letter_host.h"
+#include "session/letter_trace.h"
+#include "session/session_values.h"
+#include "session/vars.h"
+
+void TLetter::CheckOutgoing()
+{
+    if (FLetDir != Outgoing)
+        throw Exception("Wrong LetDir in TLetter");
+    if (FUsed)
+        throw Exception("ReUse of Outgoing Letter");
+}
+
+void TLetter::Send()
+{
+    FUsed = 1;
+    LetterHost().Send(FFrame);
+}
+
+void TLetter::ProcSessionKind()
+{
+    CheckOutgoing();
+    FPacket << uint8_t(SSLSession ? 1 : 0);
+    Send();
+}
+
+void TLetter::ProcRequestCertificate(const std::string& nick)
+{
+    CheckOutgoing();
+    FPacket << nick;
+    Send();
+}
+
+void TLetter::ProcLogin(const std::string& nick)
+{
+    FPacket << uint8_t(1) << nick << uint8_t(SessionKind);
+    CurUserNick = nick;
+    Send();
+}
+
+void TLetter::ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts)
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    FPacket << uint8_t(4) << gid << id << ts;
+    Send();
+}
+
+void TLetter::ProcReSync()
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    TAction1* first = MakeActList().Action(0);
+    FPacket << uint8_t(13) << first->User << TAction1::FirstIndex;
+    Send();
+}
+
+void TLetter::ProcSessionStart()
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    MakeActList().Clear();
+    FPacket << uint8_t(14);
+    Send();
+}
+
+void TLetter::ProcGetTime()
+{
+    LetterTrace("TLetter::ProcGetTime()\n");
+    if (!IsLoggedOn) {
+        LetterTrace("not logged\n");
+        return;
+    }
+    CheckOutgoing();
+    FPacket << uint8_t(15) << ProcessClockMs();
+    Send();
+}
+
+void TLetter::ProcUpdCalendar()
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(20);
+    Send();
+}
+
+void TLetter::ProcDisconnectUser(uint32_t userId)
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(21) << userId;
+    Send();
+}
+
+void TLetter::ProcSuperUpdate()
+{
+    if (!IsLoggedOn)
+        return;
+    CheckOutgoing();
+    FPacket << uint8_t(22) << LastUpdateNumber;
+    SuperUpdatePending = true;
+    Send();
+}
+
+void TLetter::ProcGraf(bool on, uint32_t instrumentId)
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(26) << uint8_t(on ? 1 : 0) << instrumentId;
+    Send();
+}
+
+void TLetter::ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t lastDate)
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(27) << instrumentId << firstDate << lastDate;
+    Send();
+}
+
+void TLetter::ProcLoadSpeed(TFix4 rate)
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(28) << double(rate);
+    Send();
+}
+
+void TLetter::ProcRoundTrip(TFix4 seconds)
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(29) << double(seconds);
+    Send();
+}
+
+void TLetter::ProcClearAccounts()
+{
+    if (!IsLoggedOn)
+        return;
+    FPacket << uint8_t(31);
+    Send();
+}
+
+// What the record base asks of the letters.
+void SendUpdateRequest(uint32_t gid, uint32_t id, uint32_t ts)
+{
+    TLetter letter;
+    letter.ProcUpdate(gid, id, ts);
+}

@@ -1,0 +1,195 @@
+// Incoming letters that keep the record groups current: object updates,
+// refresh answers, error replies to refreshes and super-update answers.
+#include "session/letter.h"
+
+#include "core/exception.h"
+#include "core/item.h"
+#include "core/item_group.h"
+#include "core/item_links.h"
+#include "core/op_list.h"
+#include "session/letter_trace.h"
+#include "session/session_values.h"
+
+#include <memory>
+
+namespace {
+std::string N(uint32_t n) { return std::to_string(n); }
+} // namespace
+
+TItemGroup* TLetter::RefreshGroup(const char* where)
+{
+    uint32_t gid, number;
+    FPacket >> gid;
+    TItemGroup* group = TItemGroup::Find(gid);
+    if (!group)
+        throw Exception(where);
+    FPacket >> number;
+    // An answer to a refresh that has ended meanwhile.
+    return group->IsCurrentRefresh(number) ? group : nullptr;
+}
+
+void TLetter::ProcInUpdate()
+{
+    LetterTrace("TLetter::ProcInUpdate() - ");
+    uint32_t gid, id, ts;
+    FPacket >> gid;
+    TItemGroup* group = TItemGroup::Find(gid);
+    if (!group)
+        throw Exception("Wrong GrpID in ProcInUpdate()");
+    FPacket >> id >> ts >> FUpdateCode;
+    switch (FUpdateCode) {
+    case 1: { // ucCreate: the fields carried by create updates, no mask
+        uint16_t objType;
+        FPacket >> objType;
+        std::unique_ptr<TItem> item(TItemReg::NewItem(objType, id, group));
+        if (!item) {
+            LetterTrace("object type " + N(objType) + " is unknown!\n");
+            return;
+        }
+        item->SetTS(ts);
+        FMask.Clear();
+        FMask.SetPos(0);
+        item->Mask(FMask, ofCrtUpd);
+        FMask.SetPos(0);
+        item->SetGroup(group);
+        item->ReadFrom(*this, ofCrtUpd);
+        // A refused record is destroyed, so a repeated create never yields
+        // two records with one ID.
+        if (group->Add(item.get()) == -1) {
+            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") hasn't been created (ucCreate)\n");
+            return;
+        }
+        TItem* added = item.release(); // the group owns it now
+        added->Received();
+        LetterTrace("object " + N(id) + " TS (" + N(ts) + ") created (ucCreate)\n");
+        return;
+    }
+    case 3: // ucDelete
+        group->Remove(id, true);
+        LetterTrace("object " + N(id) + " deleted (ucDelete)\n");
+        return;
+    case 0:   // ucNone: only the stamp
+    case 2: { // ucChange: a mask, then the fields it names
+        TItem* item = group->FindItem(id);
+        if (!item)
+            throw Exception("Wrong ObjID in ProcInUpdate()");
+        if (FUpdateCode == 2) {
+            FMask.SetPos(0);
+            FPacket >> FMask;
+            item->SetTS(ts);
+            item->ReadFrom(*this, ofChgUpd);
+            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") changed (ucChange)\n");
+        } else {
+            item->SetTS(ts);
+            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") changed (ucNone)\n");
+        }
+        return;
+    }
+    }
+    throw Exception("Wrong UpdateCode in ProcInUpdate()");
+}
+
+// One changed object of a refresh; each answer asks for the next.
+void TLetter::ProcInRefresh()
+{
+    LetterTrace("TLetter::ProcInRefresh() - ");
+    if (!IsLoggedOn) {
+        LetterTrace("not logged\n");
+        return;
+    }
+    TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()");
+    if (!group)
+        return;
+    const uint32_t gid = group->GID();
+    uint32_t id, ts;
+    FPacket >> id >> ts;
+    group->SetLastTS(ts);
+    LetterTrace("group " + N(gid) + " TS (" + N(ts) + ") changed\n");
+    if (DebugOn(128))
+        DebugWrite(" - TItemGroup(" + N(gid) + "): Item " + N(id) + " needs to be updated");
+    TItem* item = group->FindItem(id);
+    const bool same = item && item->GetTS() == ts;
+    LetterTrace(same ? std::string("Item TS is same\n")
+                     : "Update letter (GID " + N(gid) + ", ID " + N(id) + ")\n");
+    if (item) {
+        if (!same)
+            item->RequestUpdate();
+        item->ClearMark();
+    } else {
+        TLetter update;
+        update.ProcUpdate(gid, id, 0);
+    }
+    LetterTrace("LastTS letter (GID " + N(gid) + ", TS " + N(ts) + ")\n");
+    TLetter next;
+    next.ProcRefresh(group, ts);
+}
+
+void TLetter::ProcInDelete()
+{
+    TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInDelete()");
+    if (!group)
+        return;
+    uint32_t id, ts;
+    FPacket >> id >> ts;
+    TLetter next;
+    next.ProcRefresh(group, ts);
+    group->Remove(id, true);
+    group->SetLastTS(ts);
+}
+
+void TLetter::ProcInRefreshEnd()
+{
+    if (TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()"))
+        group->EndRefresh();
+}
+
+void TLetter::ProcInFin32()
+{
+    LetterTrace("TLetter::ProcInFin32() - ");
+    if (!IsLoggedOn) {
+        LetterTrace("not logged\n");
+        return;
+    }
+    if (TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()")) {
+        uint32_t stamp;
+        FPacket >> stamp;
+        group->BeginFullUpdate(stamp);
+    }
+}
+
+// An error reply to a group refresh ends that refresh, logged on or not.
+void TLetter::ProcInError()
+{
+    if (FOperCode != 3)
+        throw Exception("Wrong OperCode in TLetter::ProcInError()");
+    uint32_t gid, number;
+    uint16_t code;
+    FPacket >> gid >> number >> code;
+    TItemGroup* group = TItemGroup::Find(gid);
+    if (group && group->IsCurrentRefresh(number))
+        group->EndRefresh();
+}
+
+void TLetter::ProcInSuperUpdate()
+{
+    uint32_t updateNumber;
+    uint16_t n;
+    FPacket >> updateNumber >> n;
+    LastUpdateNumber = updateNumber;
+    for (uint16_t i = 0; i < n; ++i) {
+        if (FPacket.Rest() <= 0)
+            throw Exception("Not enough GIDs in TLetter::ProcInSuperUpdate()");
+        if (FPacket.NextTag() != TagLong)
+            throw Exception("Bad UInt (GID) in TLetter::ProcInSuperUpdate()");
+        uint32_t gid;
+        FPacket >> gid;
+        if (TItemGroup* group = TItemGroup::Find(gid))
+            group->Refresh();
+    }
+    if (n > 0) {
+        TLetter again; // asks until the server names no group
+        again.ProcSuperUpdate();
+    } else {
+        SuperUpdatePending = false;
+    }
+}
