@@ -10,8 +10,7 @@
 // No grid window is open, so no window has a row to add, redraw or drop.
 void NotifyChildAction(int, TItemGroup*, TItem*) {}
 void ReopenGroupWindow(TItemGroup*) {}
-// The first full update needs the main window, which does not exist yet.
-bool IsFirstLoadDone() { return false; }
+// IsFirstLoadDone is the main window's (session/main_form.cpp).
 
 // The letter services are the letters' own (session/letter_out.cpp,
 // session/letter_actions.cpp, session/action.cpp).

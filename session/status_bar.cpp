@@ -49,6 +49,10 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
     static const int widths[PanelCount] = {140, 150, 170, 200, 250, 50};
     setSizeGripEnabled(false);
     setAutoFillBackground(true);
+    // The panels' pixel widths were made for an 8-point font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     for (int i = 0; i < PanelCount; ++i) {
         Panels[i] = new TStatusPanel(this, i, widths[i]);
         addWidget(Panels[i], i == PanelCount - 1 ? 1 : 0);

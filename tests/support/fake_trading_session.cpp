@@ -80,6 +80,7 @@ std::vector<FakeFrame> FakeTradingSession::greet()
     std::lock_guard lock(mutex);
     loggedOn = false;
     loginNick.clear();
+    kindExpected = true;
     event("connect");
     return {FakeLetters::Greeting(settings.ServerName, 1, 10, settings.Revision,
                                   settings.TestSystem ? 1 : 0)};
@@ -111,7 +112,8 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
                                                    u.FirmOrOrgan));
             return out;
         }
-        if (body.size() == 2 && r.NextTag() == 1) {
+        if (kindExpected) {  // the first frame after the greeting
+            kindExpected = false;
             event("kind " + std::to_string(r.Char()));
             return out;
         }
@@ -132,6 +134,8 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         case 3: {
             const uint32_t gid = r.Long(), number = r.Long(), ts = r.Long();
             event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
+            if (settings.HoldRefreshes)
+                break;
             // The group's next record after the stamp, else the refresh end.
             const FakeRecord* next = nullptr;
             for (const FakeRecord& rec : records)

@@ -44,6 +44,7 @@ public:
         uint32_t ServerDate = 0;   // packed
         uint32_t ServerTime = 0;   // packed hours << 16 | minutes << 8 | seconds
         uint32_t UpdateNumber = 1;
+        bool HoldRefreshes = false;  // group refreshes are never answered
     };
 
     FakeTradingSession(FakeTradingServer& server, Settings settings);
@@ -75,4 +76,5 @@ private:
     std::vector<std::string> events;
     std::string loginNick;  // of the running login
     bool loggedOn = false;
+    bool kindExpected = false;  // the session-kind announcement comes next
 };

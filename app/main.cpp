@@ -1,0 +1,61 @@
+// The workstation program: prepares the data folders, reads the command-line
+// switches, opens the debug log, builds the forms and runs the event loop.
+#include "app/test_drive.h"
+#include "core/common.h"
+#include "core/item.h"
+#include "platform/codepage.h"
+#include "session/command_line.h"
+#include "session/config.h"
+#include "session/debug_log.h"
+#include "session/main_form.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+void showFault(const std::exception& e)
+{
+    if (QApplication::instance())
+        QMessageBox::critical(nullptr, "client", codepage::FromCp1251(e.what()));
+    else
+        std::fprintf(stderr, "client: %s\n", codepage::Cp1251ToUtf8(e.what()).c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<QApplication> app;
+    try {
+        InitFolders();
+
+        CommandLine.clear();
+        for (int i = 1; i < argc; ++i)
+            CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+        ReadSwitches();
+        if (LogSwitch[0])
+            OpenDebugLog(LogSwitch, Now());
+
+        app = std::make_unique<QApplication>(argc, argv);
+        TConfig config{std::filesystem::path(DataFolder())};
+        TMainForm mainForm(config);
+        TItemReg::SetupAllOptions();
+
+        // Maximised, also where no window manager maximises it.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            mainForm.setGeometry(screen->availableGeometry());
+        mainForm.showMaximized();
+        std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
+        app->exec();
+        CloseDebugLog();
+    } catch (const std::exception& e) {
+        showFault(e);
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The real workstation program, headless, against the local trading server.
+#include "support/fake_trading_session.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+int count(const std::vector<std::string>& lines, const std::string& line)
+{
+    return int(std::count(lines.begin(), lines.end(), line));
+}
+
+// The client's report lines so far.
+class Output {
+public:
+    explicit Output(QProcess& p) : process(p) {}
+    std::vector<std::string> Lines()
+    {
+        text += process.readAllStandardOutput().toStdString();
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+    int Starting(const std::string& start)
+    {
+        const auto lines = Lines();
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+    }
+
+private:
+    QProcess& process;
+    std::string text;
+};
+
+TEST(Client, LogsInReconnectsAndExitsThroughTheExitCheck)
+{
+    QTemporaryDir dir;
+    std::filesystem::create_directories(dir.filePath("Ardenvo").toStdString());
+    std::ofstream(dir.filePath("Ardenvo/VELT.ini").toStdString()) << "[System]\r\nSSLSession=0\r\n";
+
+    FakeTradingServer server;
+    FakeTradingSession::Settings settings;
+    settings.ServerName = "LOCAL";
+    settings.TradeDate = settings.ServerDate = 2026 << 16 | 3 << 8 | 2;
+    settings.ServerTime = 10 << 16;
+    FakeTradingSession session(server, settings);
+    FakeUser demo;
+    demo.Nick = "demo";
+    demo.Password = "demo";
+    demo.Type = 3;
+    demo.Id = 101;
+    demo.FirmOrOrgan = 11;
+    session.AddUser(demo);
+
+    const QString debugLog = dir.filePath("debug.log");
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LOCALAPPDATA", dir.path());
+    env.insert("VELT_TEST_DRIVE", "demo:demo");
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.start(VELT_CLIENT_PATH, {"-h:127.0.0.1", QString("/P%1").arg(server.Port()),
+                                    "/L" + debugLog});
+    ASSERT_TRUE(client.waitForStarted());
+    Output out(client);
+
+    // The login through the dialog, over plain TCP, with the digest.
+    ASSERT_TRUE(WaitFor([&] { return out.Starting("logon ") == 1; })) << client.readAllStandardError().toStdString();
+    const auto lines = out.Lines();
+    const auto logon = *std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("logon ", 0) == 0; });
+    EXPECT_NE(logon.find("user=demo type=3 id=101 firm=11 tradeDate=" + std::to_string(settings.TradeDate)
+                         + " server=LOCAL test=1"), std::string::npos) << logon;
+    EXPECT_EQ(out.Starting("login dialog"), 1);
+    ASSERT_TRUE(WaitFor([&] { return count(session.Events(), "session start") == 1; }));
+    auto events = session.Events();
+    for (const char* e : {"connect", "kind 0", "login demo 0", "password ok", "session start"})
+        EXPECT_EQ(count(events, e), 1) << e;
+    EXPECT_TRUE(WaitFor([&] { return count(session.Events(), "time") >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return out.Starting("first load done") == 1; }));
+
+    // A dropped connection comes back by itself and logs in again.
+    server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return count(session.Events(), "password ok") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return out.Starting("logon ") == 2; }));
+    EXPECT_EQ(count(session.Events(), "connect"), 2);
+    EXPECT_EQ(out.Starting("login dialog"), 2);
+
+    // Closing the main window runs the exit check, which asks; yes ends with 0.
+    client.write("close\n");
+    ASSERT_TRUE(client.waitForFinished(20000));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_GE(out.Starting("box "), 1);
+
+    // The debug log: a date line, then the letter traces.
+    std::ifstream log(debugLog.toStdString());
+    std::string first, rest((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::istringstream head(rest);
+    std::getline(head, first);
+    EXPECT_NE(first.find(", 20"), std::string::npos) << first;
+    EXPECT_NE(rest.find("Outgoing Letter 1"), std::string::npos);
+    EXPECT_NE(rest.find("Incoming Letter 1"), std::string::npos);
+}
+
+} // namespace
