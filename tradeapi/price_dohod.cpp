@@ -127,20 +127,12 @@ TDllPriceDohod* VORNALIS_CALL getPriceDohodID(TDllPriceDohod* buf, int32_t instr
 
 TDllPriceDohod* VORNALIS_CALL getPriceDohod(TDllPriceDohod* buf) {
   SharedTable& t = Table(kPriceDohod);
-  if (!buf || !t.IsOpen())
-    return static_cast<TDllPriceDohod*>(Zeros(t, buf));
-  TableLock lock(t);
-  if (lock.ok()) {
-    // Only requests still waiting: answered ones wait for their askers and
-    // freed slots may lie between requests.
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i) {
-      const uint8_t* s = t.Slot(i);
-      if (!t.IsFree(i) && GetI32(s + kTaken) == 0 && !IsAnswered(s))
-        return static_cast<TDllPriceDohod*>(CopyOut(t, buf, i));
-    }
-  }
-  return static_cast<TDllPriceDohod*>(Zeros(t, buf));
+  // Only requests still waiting: answered ones wait for their askers and
+  // freed slots may lie between requests.
+  return static_cast<TDllPriceDohod*>(CopyFirst(t, buf, [&](uint32_t i) {
+    const uint8_t* s = t.Slot(i);
+    return !t.IsFree(i) && GetI32(s + kTaken) == 0 && !IsAnswered(s);
+  }));
 }
 
 void VORNALIS_CALL putPriceOrDohod(int32_t instrId, double value) {

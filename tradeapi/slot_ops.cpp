@@ -61,20 +61,13 @@ uint8_t Place(SharedTable& t, const void* rec, RequestFields f) {
 }
 
 void* Take(SharedTable& t, void* buf, RequestFields f) {
-  if (!buf || !t.IsOpen())
-    return Zeros(t, buf);
-  TableLock lock(t);
-  if (lock.ok()) {
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i) {
-      uint8_t* slot = t.Slot(i);
-      if (GetI32(slot + f.statusOff) == 1) {
-        SetI32(slot + f.statusOff, 2);
-        return CopyOut(t, buf, i);
-      }
-    }
-  }
-  return Zeros(t, buf);
+  return CopyFirst(t, buf, [&](uint32_t i) {
+    uint8_t* status = t.Slot(i) + f.statusOff;
+    if (GetI32(status) != 1)
+      return false;
+    SetI32(status, 2);
+    return true;
+  });
 }
 
 void Answer(SharedTable& t, RequestFields f, int32_t key, int32_t status) {
@@ -179,46 +172,20 @@ int32_t Count(SharedTable& t, UsedField used) {
 }
 
 void* ByNum(SharedTable& t, void* buf, int32_t n, UsedField used) {
-  if (!buf || !t.IsOpen() || n < 0)
+  if (n < 0)
     return Zeros(t, buf);
-  TableLock lock(t);
-  if (lock.ok()) {
-    const uint32_t ext = t.Extent();
-    int32_t seen = 0;
-    for (uint32_t i = 0; i < ext; ++i) {
-      if (IsUsed(t, i, used) && seen++ == n)
-        return CopyOut(t, buf, i);
-    }
-  }
-  return Zeros(t, buf);
+  int32_t seen = 0;
+  return CopyFirst(t, buf, [&](uint32_t i) { return IsUsed(t, i, used) && seen++ == n; });
 }
 
 void* ByField(SharedTable& t, void* buf, uint32_t off, int32_t value) {
-  if (!buf || !t.IsOpen())
-    return Zeros(t, buf);
-  TableLock lock(t);
-  if (lock.ok()) {
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i) {
-      if (GetI32(t.Slot(i) + off) == value)
-        return CopyOut(t, buf, i);
-    }
-  }
-  return Zeros(t, buf);
+  return CopyFirst(t, buf, [&](uint32_t i) { return GetI32(t.Slot(i) + off) == value; });
 }
 
 void* ByKey15(SharedTable& t, void* buf, uint32_t off, const char* key) {
-  if (!buf || !t.IsOpen() || !key)
+  if (!key)
     return Zeros(t, buf);
-  TableLock lock(t);
-  if (lock.ok()) {
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i) {
-      if (std::memcmp(t.Slot(i) + off, key, 15) == 0)
-        return CopyOut(t, buf, i);
-    }
-  }
-  return Zeros(t, buf);
+  return CopyFirst(t, buf, [&](uint32_t i) { return std::memcmp(t.Slot(i) + off, key, 15) == 0; });
 }
 
 void* Next(SharedTable& t, void* buf, uint32_t idOff, int32_t after) {

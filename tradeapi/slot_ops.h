@@ -69,4 +69,21 @@ void ZeroSlot(SharedTable& t, uint32_t i);
 // First free slot, growing the extent when it lies beyond; -1 when full.
 int64_t FreeSlot(SharedTable& t);
 
+// Copies the first slot that `pick` accepts (called with the slot index,
+// under the lock) into buf, else zeros buf.
+template <class Pick>
+void* CopyFirst(SharedTable& t, void* buf, Pick pick) {
+  if (!buf || !t.IsOpen())
+    return Zeros(t, buf);
+  TableLock lock(t);
+  if (lock.ok()) {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      if (pick(i))
+        return CopyOut(t, buf, i);
+    }
+  }
+  return Zeros(t, buf);
+}
+
 }  // namespace tradeapi
