@@ -13,16 +13,22 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Moves i past leading blanks and an optional sign; true for a minus.
+bool SkipBlanksAndSign(const std::string& text, size_t& i)
+{
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        return text[i++] == '-';
+    return false;
+}
+
 } // namespace
 
 int64_t LenientInt64(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
+    const bool negative = SkipBlanksAndSign(text, i);
     uint64_t value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i)
         value = value * 10 + static_cast<uint64_t>(text[i] - '0');
@@ -34,11 +40,7 @@ int64_t LenientInt64(const std::string& text)
 double LenientFloat(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
+    const bool negative = SkipBlanksAndSign(text, i);
     const size_t start = i;
     size_t digits = 0;
     long intDigits = 0; // significant digits before the point
