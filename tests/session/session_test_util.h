@@ -69,20 +69,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 #include "session/letter.h"
 #include "session/letter_host.h"
 
-#include <cstring>
-#include <memory>
-
-using Bytes = std::vector<uint8_t>;
-
-// A received frame holding the body.
-inline std::unique_ptr<TData> FrameOf(const Bytes& body)
-{
-    auto frame = std::make_unique<TData>();
-    if (!body.empty())
-        std::memcpy(frame->Body, body.data(), body.size());
-    frame->Length = uint16_t(body.size());
-    return frame;
-}
+#include "support/letter_bytes.h"
 
 // Handles the body as a received letter.
 inline void Receive(const Bytes& body)
