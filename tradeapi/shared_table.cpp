@@ -96,9 +96,9 @@ void SleepUntilAtMost(std::chrono::steady_clock::time_point deadline) {
 
 bool SharedTable::Open(int dirFd) {
   Close();
-  const TableSpec& spec = *spec_;
-  const bool fileBacked = spec.fileName != nullptr;
-  int fd = OpenFile(dirFd, fileBacked ? spec.fileName : spec.name);
+  const TableLayout& layout = *layout_;
+  const bool fileBacked = layout.fileName != nullptr;
+  int fd = OpenFile(dirFd, fileBacked ? layout.fileName : layout.name);
   if (fd < 0)
     return false;
   struct stat st{};
@@ -108,10 +108,10 @@ bool SharedTable::Open(int dirFd) {
     return false;
   }
   const bool first = FileLock(fd, F_WRLCK, kPresence, false);
-  const size_t tailAt = TailOffset(spec.bytes);
+  const size_t tailAt = TailOffset(layout.bytes);
   const size_t size = tailAt + sizeof(TableTail);
   // A table whose records live only while it is open starts empty.
-  const bool zero = first && spec.transient;
+  const bool zero = first && layout.transient;
   bool ok = (!zero || ftruncate(fd, 0) == 0) && fstat(fd, &st) == 0 &&
             (size_t(st.st_size) >= size || ftruncate(fd, off_t(size)) == 0);
   void* p = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
@@ -126,7 +126,7 @@ bool SharedTable::Open(int dirFd) {
   if (first && !zero) {
     // Nobody else has the table open: a lock left set by a process that
     // ended while holding it is stale, and so is the tail.
-    if (spec.recSize != 0)
+    if (layout.recSize != 0)
       base_[0] = 0;
     std::memset(tail_, 0, sizeof(TableTail));
     RecomputeExtent();
@@ -157,7 +157,7 @@ void SharedTable::Close() {
 
 bool SharedTable::IsFree(uint32_t i) const {
   const uint8_t* p = Slot(i);
-  const size_t n = spec_->recSize;
+  const size_t n = layout_->recSize;
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     uint64_t w;
@@ -174,7 +174,7 @@ bool SharedTable::IsFree(uint32_t i) const {
 
 uint32_t SharedTable::Extent() const {
   const int32_t e = tail_->extent;
-  return e < 0 || uint32_t(e) > spec_->slots ? spec_->slots : uint32_t(e);
+  return e < 0 || uint32_t(e) > layout_->slots ? layout_->slots : uint32_t(e);
 }
 
 void SharedTable::Grow(uint32_t i) {
@@ -190,9 +190,9 @@ void SharedTable::Shrink() {
 }
 
 void SharedTable::RecomputeExtent() {
-  if (spec_->recSize == 0)
+  if (layout_->recSize == 0)
     return;
-  tail_->extent = int32_t(spec_->slots);
+  tail_->extent = int32_t(layout_->slots);
   Shrink();
 }
 

@@ -12,7 +12,7 @@
 
 namespace tradeapi {
 
-struct TableSpec {
+struct TableLayout {
   const char* name;      // mapping name: file name in the runtime folder
   const char* fileName;  // backing file in the data folder, or nullptr
   uint32_t recSize;      // 0 for tables with a layout of their own
@@ -32,7 +32,7 @@ static_assert(sizeof(TableTail) == 16);
 
 class SharedTable {
  public:
-  explicit SharedTable(const TableSpec& spec) : spec_(&spec) {}
+  explicit SharedTable(const TableLayout& layout) : layout_(&layout) {}
   SharedTable(const SharedTable&) = delete;
   SharedTable& operator=(const SharedTable&) = delete;
   ~SharedTable() { Close(); }
@@ -44,10 +44,10 @@ class SharedTable {
   void Close();
   bool IsOpen() const { return base_ != nullptr; }
 
-  const TableSpec& Spec() const { return *spec_; }
+  const TableLayout& Layout() const { return *layout_; }
   uint8_t* Base() const { return base_; }
   TableTail& Tail() const { return *tail_; }
-  uint8_t* Slot(uint32_t i) const { return base_ + 1 + size_t(i) * spec_->recSize; }
+  uint8_t* Slot(uint32_t i) const { return base_ + 1 + size_t(i) * layout_->recSize; }
   bool IsFree(uint32_t i) const;
 
   // Slots in use lie below the extent; callers hold the lock.
@@ -58,7 +58,7 @@ class SharedTable {
  private:
   void RecomputeExtent();
 
-  const TableSpec* spec_;
+  const TableLayout* layout_;
   uint8_t* base_ = nullptr;
   TableTail* tail_ = nullptr;
   size_t mapped_ = 0;

@@ -21,17 +21,17 @@ int64_t LastUsedFrom(const SharedTable& t, int64_t from, UsedField used) {
 }  // namespace
 
 void* CopyOut(SharedTable& t, void* buf, uint32_t i) {
-  std::memcpy(buf, t.Slot(i), t.Spec().recSize);
+  std::memcpy(buf, t.Slot(i), t.Layout().recSize);
   return buf;
 }
 
 void* Zeros(SharedTable& t, void* buf) {
   if (buf)
-    std::memset(buf, 0, t.Spec().recSize);
+    std::memset(buf, 0, t.Layout().recSize);
   return buf;
 }
 
-void ZeroSlot(SharedTable& t, uint32_t i) { std::memset(t.Slot(i), 0, t.Spec().recSize); }
+void ZeroSlot(SharedTable& t, uint32_t i) { std::memset(t.Slot(i), 0, t.Layout().recSize); }
 
 int64_t FreeSlot(SharedTable& t) {
   const uint32_t ext = t.Extent();
@@ -39,7 +39,7 @@ int64_t FreeSlot(SharedTable& t) {
     if (t.IsFree(i))
       return i;
   }
-  if (ext >= t.Spec().slots)
+  if (ext >= t.Layout().slots)
     return -1;
   t.Grow(ext);
   return ext;
@@ -55,7 +55,7 @@ uint8_t Place(SharedTable& t, const void* rec, RequestFields f) {
   if (i < 0)
     return 1;
   uint8_t* slot = t.Slot(uint32_t(i));
-  std::memcpy(slot, rec, t.Spec().recSize);
+  std::memcpy(slot, rec, t.Layout().recSize);
   SetI32(slot + f.statusOff, 1);
   return 0;
 }
@@ -128,12 +128,12 @@ uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
       at = i;
   }
   if (at < 0) {
-    if (ext >= t.Spec().slots)
+    if (ext >= t.Layout().slots)
       return 1;
     t.Grow(ext);
     at = ext;
   }
-  std::memcpy(t.Slot(uint32_t(at)), rec, t.Spec().recSize);
+  std::memcpy(t.Slot(uint32_t(at)), rec, t.Layout().recSize);
   return 0;
 }
 
@@ -154,7 +154,7 @@ uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
     at = FreeSlot(t);
   if (at < 0)
     return 1;
-  std::memcpy(t.Slot(uint32_t(at)), rec, t.Spec().recSize);
+  std::memcpy(t.Slot(uint32_t(at)), rec, t.Layout().recSize);
   return 0;
 }
 
@@ -215,7 +215,7 @@ void Clear(SharedTable& t, UsedField used, uint32_t cmpOff, int32_t limit) {
   TableLock lock(t);
   if (!lock.ok())
     return;
-  const size_t size = t.Spec().recSize;
+  const size_t size = t.Layout().recSize;
   // The last live slot only moves towards the front, so the whole pass is
   // one walk over the table.
   int64_t last = LastUsedFrom(t, int64_t(t.Extent()) - 1, used);

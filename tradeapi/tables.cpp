@@ -9,7 +9,7 @@ namespace {
 
 // In opening order.  The short quote table is a state byte, a count and
 // 2000 entries of 20 bytes; the control block has fields of its own.
-constexpr TableSpec kSpecs[kTableCount] = {
+constexpr TableLayout kSpecs[kTableCount] = {
     {"IPOdllmemfilemap_o1", "IPOordersto.map", 212, 1000, 212002, false},
     {"IPOdllmemfilemap_o2", "IPOordersfrom.map", 212, 60000, 12720002, false},
     {"IPOdllmemfilemap1", nullptr, 1052, 8000, 8416002, true},
@@ -32,7 +32,7 @@ constexpr TableSpec kSpecs[kTableCount] = {
 };
 
 constexpr bool SizesAgree() {
-  for (const TableSpec& s : kSpecs) {
+  for (const TableLayout& s : kSpecs) {
     if (s.recSize != 0 && s.bytes != 1 + s.slots * s.recSize + 1)
       return false;
   }

@@ -119,9 +119,9 @@ TEST_F(TextsTest, TextsAreWindows1251Bytes)
 // Printf-style conversions of a text, in order.
 std::vector<std::string> conversions(const std::string& text)
 {
-    static const std::regex spec("%[-+#0]*[0-9]*(\\.[0-9]+)?[diouxXeEfgGcs]");
+    static const std::regex conversion("%[-+#0]*[0-9]*(\\.[0-9]+)?[diouxXeEfgGcs]");
     std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), spec); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
         out.push_back(it->str());
     return out;
 }
