@@ -1,8 +1,8 @@
 // The real workstation program, headless, against the local trading server.
+#include "support/wait_for.h"
 #include "support/fake_trading_session.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,16 +15,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 int count(const std::vector<std::string>& lines, const std::string& line)
 {

@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -50,17 +49,7 @@ private:
     QTimer timer;
 };
 
-// Runs the event loop until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+#include "support/wait_for.h"
 
 // ---- letters --------------------------------------------------------------------
 

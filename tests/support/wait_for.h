@@ -1,0 +1,17 @@
+#pragma once
+// A bounded wait on an event: runs the Qt event loop until the condition
+// holds or the time is up.  Tests never sleep for a fixed time.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <functional>
+
+inline bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
