@@ -1,5 +1,7 @@
 #include "core/syslog.h"
 
+#include "platform/codepage.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -23,7 +25,8 @@ void SysLog(const std::string& line)
         sink(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    // The terminal reads UTF-8; the program's lines are Windows-1251.
+    std::fprintf(stderr, "%s\n", codepage::Cp1251ToUtf8(line).c_str());
 }
 
 SysLogSink SetSysLogSink(SysLogSink sink)

@@ -1,6 +1,9 @@
 #include "session/status_bar.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 TStatusPanel::TStatusPanel(QWidget* parent, int index, int width)
     : QFrame(parent), FIndex(index)
@@ -53,8 +56,11 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
+    // That font averaged 5 pixels a character; a wider font here gets wider
+    // panels, so that the texts (bold ones too) are not cut off.
+    const double scale = std::max(1.0, QFontMetrics(small).averageCharWidth() / 5.0);
     for (int i = 0; i < PanelCount; ++i) {
-        Panels[i] = new TStatusPanel(this, i, widths[i]);
+        Panels[i] = new TStatusPanel(this, i, int(widths[i] * scale + 0.5));
         addWidget(Panels[i], i == PanelCount - 1 ? 1 : 0);
     }
     SetColor(clSilver);
