@@ -5,16 +5,21 @@
 
 #include <algorithm>
 
-TStatusPanel::TStatusPanel(QWidget* parent, int index, int width)
-    : QFrame(parent), FIndex(index)
+TStatusPanel::TStatusPanel(QWidget* parent, int index, int width, int preferred)
+    : QFrame(parent), FIndex(index), FPreferred(preferred)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // The last panel takes the rest of the bar, as the platform's bar does.
-    if (index == TStatusBar::PanelCount - 1)
-        setMinimumWidth(width);
-    else
-        setFixedWidth(width);
+    setMinimumWidth(width);
     setMinimumHeight(19);
+    // A narrow window shrinks the panels down to their original widths; the
+    // last panel takes the rest of the bar, as the platform's bar does.
+    if (index != TStatusBar::PanelCount - 1)
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+}
+
+QSize TStatusPanel::sizeHint() const
+{
+    return QSize(FPreferred, QFrame::sizeHint().height());
 }
 
 void TStatusPanel::SetText(const QString& text)
@@ -56,11 +61,11 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    // That font averaged 5 pixels a character; a wider font here gets wider
-    // panels, so that the texts (bold ones too) are not cut off.
+    // That font averaged 5 pixels a character; with a wider font here the
+    // panels ask for more room, so that their texts (bold ones too) fit.
     const double scale = std::max(1.0, QFontMetrics(small).averageCharWidth() / 5.0);
     for (int i = 0; i < PanelCount; ++i) {
-        Panels[i] = new TStatusPanel(this, i, int(widths[i] * scale + 0.5));
+        Panels[i] = new TStatusPanel(this, i, widths[i], int(widths[i] * scale + 0.5));
         addWidget(Panels[i], i == PanelCount - 1 ? 1 : 0);
     }
     SetColor(clSilver);

@@ -11,7 +11,10 @@ class QPainter;
 // owner's draw handler.
 class TStatusPanel : public QFrame {
 public:
-    TStatusPanel(QWidget* parent, int index, int width);
+    // width: the panel's width for an 8-point font of 5 pixels a character,
+    // and the least it shrinks to; preferred: its width for the font in use.
+    TStatusPanel(QWidget* parent, int index, int width, int preferred);
+    QSize sizeHint() const override;
 
     void SetText(const QString& text);
     const QString& Text() const { return FText; }
@@ -26,6 +29,7 @@ protected:
 
 private:
     int FIndex;
+    int FPreferred;
     QString FText;
     bool FOwnerDraw = false;
 };
