@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the record-model and session test programs with AddressSanitizer and
-# UBSan and runs them: groups, lists and linked columns destroyed in any order
-# must leave no dangling pointer.
+# Builds the record-model, session and main-window test programs (and the
+# client the end-to-end test starts) with AddressSanitizer and UBSan and runs
+# them: groups, lists and linked columns destroyed in any order must leave no
+# dangling pointer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 ASAN_DIR=${ASAN_DIR:-build-asan}
 cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_core test_session
+cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_core test_session test_app client
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-for t in core/test_core session/test_session; do
+for t in core/test_core session/test_session app/test_app; do
   echo "asan: $t"
   "$ASAN_DIR/tests/$t" --gtest_brief=1
 done
