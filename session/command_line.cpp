@@ -13,11 +13,22 @@ char LogSwitch[128];
 
 namespace {
 
+// Where the switch "<lead><letter>" first starts a word of the command line.
+// Only a word's start counts: on this platform values are paths full of "/"
+// and "-" ("/L/home/me/run.log" names no host).
+size_t switchAt(char lead, char letter)
+{
+    const char key[3] = {lead, letter, 0};
+    for (size_t at = CommandLine.find(key); at != std::string::npos; at = CommandLine.find(key, at + 1))
+        if (at == 0 || CommandLine[at - 1] == ' ')
+            return at;
+    return std::string::npos;
+}
+
 // The value of the switch "<lead><letter>" at its first occurrence, or empty.
 std::string valueOf(char lead, char letter)
 {
-    const char key[3] = {lead, letter, 0};
-    const size_t at = CommandLine.find(key);
+    const size_t at = switchAt(lead, letter);
     if (at == std::string::npos)
         return {};
     size_t start = at + 2;
@@ -33,7 +44,7 @@ bool GetSwitch(const char* letters, char* buffer, int maxLength)
 {
     for (const char* letter = letters; *letter; ++letter) {
         std::string value = valueOf('/', *letter);
-        if (value.empty() && CommandLine.find(std::string("/") + *letter) == std::string::npos)
+        if (value.empty() && switchAt('/', *letter) == std::string::npos)
             value = valueOf('-', *letter);
         if (value.empty())
             continue;

@@ -35,6 +35,10 @@ TEST(CommandLine, SwitchValues)
         {"-hserver.example /p:1531", "Pp", 10, true, "1531"},
         {"/T600", "Tt", 10, true, "600"},
         {"/Lrun.log", "Ll", 127, true, "run.log"},
+        // Paths in values hold "/" and "-": only a word's start is a switch.
+        {"/L/home/me/run.log", "Hh", 40, false, ""},
+        {"-h:127.0.0.1 /L/tmp/app-Habc/run.log", "Hh", 40, true, "127.0.0.1"},
+        {"-h:127.0.0.1 /L/tmp/app-Habc/run.log", "Ll", 127, true, "/tmp/app-Habc/run.log"},
         {"/L:dir/run.log -I:info.hlp", "Ii", 128, true, "info.hlp"},
         // first occurrence wins: "/" before "-", upper case before lower case
         {"/Hone /Htwo", "Hh", 40, true, "one"},
