@@ -113,49 +113,49 @@ int32_t Query(SharedTable& t, RequestFields f, int32_t key) {
   return 0;
 }
 
-uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
+namespace {
+
+// Publishing under the table lock: choose(id) names the slot for the record
+// with that id, or -1 when the table has no room.
+template <typename Choose>
+uint8_t PublishInto(SharedTable& t, const void* rec, uint32_t idOff, Choose choose) {
   if (!t.IsOpen() || !rec)
     return 1;
   TableLock lock(t);
   if (!lock.ok())
     return 1;
-  const int32_t id = GetI32(static_cast<const uint8_t*>(rec) + idOff);
-  const uint32_t ext = t.Extent();
-  int64_t at = -1;
-  for (uint32_t i = 0; i < ext && at < 0; ++i) {
-    const int32_t slotId = GetI32(t.Slot(i) + idOff);
-    if (slotId == id || (slotId == 0 && t.IsFree(i)))
-      at = i;
-  }
-  if (at < 0) {
-    if (ext >= t.Layout().slots)
-      return 1;
-    t.Grow(ext);
-    at = ext;
-  }
+  const int64_t at = choose(GetI32(static_cast<const uint8_t*>(rec) + idOff));
+  if (at < 0)
+    return 1;
   std::memcpy(t.Slot(uint32_t(at)), rec, t.Layout().recSize);
   return 0;
 }
 
+}  // namespace
+
+uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
+  return PublishInto(t, rec, idOff, [&](int32_t id) -> int64_t {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i) {
+      const int32_t slotId = GetI32(t.Slot(i) + idOff);
+      if (slotId == id || (slotId == 0 && t.IsFree(i)))
+        return i;
+    }
+    if (ext >= t.Layout().slots)
+      return -1;
+    t.Grow(ext);
+    return ext;
+  });
+}
+
 uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
-  if (!t.IsOpen() || !rec)
-    return 1;
-  TableLock lock(t);
-  if (!lock.ok())
-    return 1;
-  const int32_t id = GetI32(static_cast<const uint8_t*>(rec) + idOff);
-  const uint32_t ext = t.Extent();
-  int64_t at = -1;
-  for (uint32_t i = 0; i < ext && at < 0; ++i) {
-    if (GetI32(t.Slot(i) + idOff) == id)
-      at = i;
-  }
-  if (at < 0)
-    at = FreeSlot(t);
-  if (at < 0)
-    return 1;
-  std::memcpy(t.Slot(uint32_t(at)), rec, t.Layout().recSize);
-  return 0;
+  return PublishInto(t, rec, idOff, [&](int32_t id) -> int64_t {
+    const uint32_t ext = t.Extent();
+    for (uint32_t i = 0; i < ext; ++i)
+      if (GetI32(t.Slot(i) + idOff) == id)
+        return i;
+    return FreeSlot(t);
+  });
 }
 
 int32_t Count(SharedTable& t, UsedField used) {
