@@ -136,8 +136,12 @@ private:
             return Entry(index--);
         if (Method == 4)
             return DateTimeToPacked(PackedToDateTime(date) - (half ? 182 : 183));
-        if (Basis == 360)
-            return Back30360(date, int(360 / Frequency), LeapYearAhead());
+        if (Basis == 360) {
+            // A step into a day the month lacks (30 February) is no date.
+            const int32_t back = Back30360(date, int(360 / Frequency), LeapYearAhead());
+            PackedToDateTime(back);
+            return back;
+        }
         return DateTimeToPacked(std::floor(PackedToDateTime(date) - Basis / Frequency));
     }
 
