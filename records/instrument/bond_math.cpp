@@ -1,14 +1,14 @@
 // Price and yield arithmetic of an instrument: bonds with coupons discount
 // their remaining cash flows over the coupon schedule, instruments without
 // coupons use simple-interest discounting.
-#include "core/date_time.h"
-#include "core/exception.h"
-#include "core/main_board.h"
-#include "core/math_error.h"
+#include "core/values/date_time.h"
+#include "platform/exception.h"
+#include "core/model/main_board.h"
+#include "core/values/math_error.h"
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "records/instrument/coupon_dates.h"
 
-#include "core/tdatetime.h"
+#include "core/values/tdatetime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // formulas: simple discounting by day-count method, discounted coupon flows
 // over the calendar walk, the 30/360 walk, the half-year walk and the coupon
 // schedule.
-#include "core/math_error.h"
+#include "core/values/math_error.h"
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instrument.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -2,7 +2,7 @@
 // term and the rounding, against values worked out by hand.
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <gtest/gtest.h>
 
