@@ -278,8 +278,9 @@ protected:
     }
     void TearDown() override
     {
+        // The record groups first: they take the instruments' child groups along.
         while (!TItemGroup::Groups().empty())
-            delete TItemGroup::Groups().back();
+            delete TItemGroup::Groups().front();
         SetInstrMainHost(nullptr);
         IsLoggedOn = false;
     }
