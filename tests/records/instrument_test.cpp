@@ -403,3 +403,121 @@ TEST_F(InstrumentRecord, AChangeUpdateMaySetEveryMaskBit)
 }
 
 } // namespace
+
+namespace {
+
+// A quote-book line of the tests' own.
+class TTestQuot : public TItem, public TQuotLine {
+public:
+    TTestQuot(uint32_t id, TItemGroup* group, double price) : TItem(id, group), FPrice(price) {}
+    uint8_t WndType() override { return 13; }
+    double QuotPrice() override { return FPrice; }
+
+private:
+    double FPrice;
+};
+
+struct TClearing : TMarketFacts {
+    bool SectorClearing(TItem*) override { return true; }
+};
+
+std::vector<int> ColumnIds(const TItem& item)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < item.ColCount(); ++i)
+        ids.push_back(item.Col(i)->ColID());
+    return ids;
+}
+
+TEST_F(InstrumentRecord, ListOfAllSelectionAndFavourites)
+{
+    TItemGroup* favourites = new TItemGroup(FavouritesGID, 33, nullptr);
+    TItemGroup* group = new TItemGroup(700, 4, nullptr);
+    host.selected = 78;
+    host.favourite = 78;
+    const size_t before = AllInstruments().size();
+    TCurInstr* a = Make(group, 77);
+    TCurInstr* b = Make(group, 78);
+    ASSERT_EQ(AllInstruments().size(), before + 2);
+    EXPECT_EQ(AllInstruments()[before], a);
+    EXPECT_EQ(AllInstruments()[before + 1], b);
+    EXPECT_EQ(a->ActiveFlag(), 0);
+    EXPECT_EQ(b->ActiveFlag(), 1);
+    EXPECT_EQ(favourites->IndexOf(b), 0);
+    EXPECT_EQ(favourites->GetCount(), 1);
+    EXPECT_TRUE(host.saved.empty()) << "taking the saved mark saves nothing";
+
+    b->SetFavouriteInstr(true);
+    EXPECT_TRUE(host.saved.empty());
+    b->SetFavouriteInstr(false);
+    EXPECT_EQ(favourites->GetCount(), 0);
+    EXPECT_EQ(host.untabbed, std::vector<uint32_t>{78});
+    a->SetFavouriteInstr(true);
+    EXPECT_EQ(favourites->IndexOf(a), 0);
+    EXPECT_EQ(host.saved, (std::vector<std::pair<uint32_t, bool>>{{78, false}, {77, true}}));
+
+    delete group;
+    EXPECT_EQ(AllInstruments().size(), before);
+    EXPECT_EQ(favourites->GetCount(), 0);
+    EXPECT_EQ(host.gone, (std::vector<uint32_t>{78, 77})) << "last entry first";
+}
+
+TEST_F(InstrumentRecord, ClearingColumnsOnlyWithTheSectorsClearingFlag)
+{
+    const std::vector<int> plain{8, 2, 13, 4, 57, 58, 31, 32, 116, 115, 100, 217, 92, 89, 86,
+                                 96, 219, 99, 97, 98, 107, 108, 79, 80, 112, 113, 34, 220};
+    std::vector<int> clearing = plain;
+    clearing.insert(clearing.end() - 1, {162, 33});
+    EXPECT_EQ(ColumnIds(*TItemReg::FindProto(48)), clearing) << "the prototype";
+    TItemGroup* group = new TItemGroup(700, 4, nullptr);
+    EXPECT_EQ(ColumnIds(*Make(group, 77)), plain) << "no sector";
+    TClearing facts;
+    SetMarketFacts(&facts);
+    EXPECT_EQ(ColumnIds(*Make(group, 78)), clearing);
+    SetMarketFacts(nullptr);
+}
+
+TEST_F(InstrumentRecord, ColourAndReadiness)
+{
+    TCurInstr* in = Make(new TItemGroup(700, 4, nullptr), 77);
+    in->RowColor = 0x0000FF;
+    EXPECT_EQ(in->Color(), 0xC0C0C0u) << "not active";
+    EXPECT_FALSE(in->Ready());
+    in->SetActive(1);
+    EXPECT_EQ(in->Color(), 0x0000FFu);
+    EXPECT_FALSE(in->Ready()) << "no highlight";
+    in->Status = 19;
+    EXPECT_EQ(in->Color(), 0x808000u) << "an auction";
+    in->HighlightEnd.Set(60);
+    EXPECT_EQ(in->Color(), 0x0000FFu) << "the highlight shows first";
+    EXPECT_TRUE(in->Ready());
+}
+
+TEST_F(InstrumentRecord, FindQuotByPrice)
+{
+    TCurInstr* in = Make(new TItemGroup(700, 4, nullptr), 77);
+    EXPECT_EQ(in->FindQuot(100, true), nullptr) << "no quote group";
+    in->QuoteGroup = new TItemGroup(1003, 13, in);
+    EXPECT_EQ(in->FindQuot(100, true), nullptr) << "an empty quote group";
+    auto* zero = new TTestQuot(1, in->QuoteGroup, 0);
+    auto* line = new TTestQuot(2, in->QuoteGroup, 100.000004);
+    ASSERT_EQ(in->QuoteGroup->Add(zero), 0);
+    ASSERT_EQ(in->QuoteGroup->Add(line), 0);
+    EXPECT_EQ(in->FindQuot(100, false), line);
+    EXPECT_EQ(in->FindQuot(0, false), nullptr) << "lines without a price never match";
+    EXPECT_EQ(in->FindQuot(100.0001, false), nullptr);
+    EXPECT_EQ(in->FindQuot(0, true), zero);
+}
+
+TEST_F(InstrumentRecord, ScaledVolumeAndPriceHint)
+{
+    TCurInstr* in = Make(new TItemGroup(700, 4, nullptr), 77);
+    EXPECT_EQ(double(in->ScaledVolume(101.5, 3)), 304.5) << "Atom and PriceZoom 0 count as 1";
+    in->Params.Atom = 10;
+    in->Params.PriceZoom = 100;
+    EXPECT_EQ(double(in->ScaledVolume(101.5, 3)), 30.45);
+    for (int direction : {0, 1})
+        EXPECT_EQ(in->PriceHint(direction, 99.5), "");
+}
+
+} // namespace
