@@ -11,11 +11,10 @@
 #include "core/options/controls.h"
 #include "core/log/syslog.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 #include <cstring>
 
-int32_t StatusLongs[8];
-uint8_t StatusChars[8];
 
 namespace {
 
@@ -307,7 +306,7 @@ void TRadioOption::CopyFrom(TItem* item, TItem* other) { Field<int8_t>(item) = F
 // ---- status slots -------------------------------------------------------------
 
 TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
-    : TOption(record, field, flags), FSlot(&StatusLongs[slot])
+    : TOption(record, field, flags), FSlot(&Session().StatusLongs[slot])
 {
 }
 
@@ -320,7 +319,7 @@ void TLongStatusOption::FromControl(TItem* item) { Field<int32_t>(item) = *FSlot
 void TLongStatusOption::CopyFrom(TItem* item, TItem* other) { Field<int32_t>(item) = Field<int32_t>(other); }
 
 TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot)
-    : TOption(record, field, flags), FSlot(&StatusChars[slot])
+    : TOption(record, field, flags), FSlot(&Session().StatusChars[slot])
 {
 }
 

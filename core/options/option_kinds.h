@@ -11,10 +11,6 @@ class QPlainTextEdit;
 class TItemGroup;
 class TRadioGroup;
 
-// Program-wide slots that a record command fills with the status word or
-// command code it sends; the status options carry them in change requests.
-extern int32_t StatusLongs[8];
-extern uint8_t StatusChars[8];
 
 // A price and its quantity, moved as one field.
 struct TVP {
