@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
     void AddGroup(uint32_t gid, int wndType);
     void CreateGroups();
     void DeleteGroups();
-    const std::vector<TItemGroup*>& Groups() const { return FGroups; }
+    const std::vector<std::unique_ptr<TItemGroup>>& Groups() const { return FGroups; }
 
     // Rebuilds of the groups the workstation fills or resets itself.
     void ResetGraf();
@@ -90,5 +91,5 @@ private:
     TItemGroup* Group(uint32_t gid) const;
     void ReplaceGroup(uint32_t gid, int wndType);
 
-    std::vector<TItemGroup*> FGroups; // in creation order
+    std::vector<std::unique_ptr<TItemGroup>> FGroups; // in creation order
 };
