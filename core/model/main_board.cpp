@@ -306,3 +306,9 @@ void TMainBoard::NextWorkDay(int n, int& year, int& month, int& day)
         t += 1;
     DecodeDate(t, year, month, day);
 }
+
+TMainBoard& Board()
+{
+    static TMainBoard board;
+    return board;
+}

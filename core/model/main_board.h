@@ -43,8 +43,8 @@ void SetBoardSources(TBoardSources* sources);
 TBoardSources& BoardSources();
 
 // The root of the standard groups: made after each logon, destroyed at
-// logout with every record and every group a record owns.  The main window
-// holds one board for the whole run.
+// logout with every record and every group a record owns.  One board serves
+// the whole run (Board()).
 class TMainBoard {
 public:
     TMainBoard() = default;
@@ -93,3 +93,6 @@ private:
 
     std::vector<std::unique_ptr<TItemGroup>> FGroups; // in creation order
 };
+
+// The program's one board.
+TMainBoard& Board();
