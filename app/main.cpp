@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/instrument/instr_config_host.h"
+#include "records/market/market_facts.h"
 #include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
         SetBoardSources(&boardSources);
         TConfigInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
+        TMarketRecordFacts marketFacts;
+        SetMarketFacts(&marketFacts);
         TMainForm mainForm(config);
         TItemReg::SetupAllOptions();
 

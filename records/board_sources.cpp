@@ -2,6 +2,7 @@
 
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
+#include "records/market/market.h"
 
 std::vector<TItem*> TRecordBoardSources::Instruments()
 {
@@ -17,4 +18,10 @@ bool TRecordBoardSources::HasValuationPrice(TItem& item)
     const bool grouped = instrument->MarketGroup() != 0 ||
                          MarketFacts().GroupMarketGroup(instrument->Owner()) != 0;
     return grouped && instrument->CalcMprice(0, 0, false) != 0;
+}
+
+std::string TRecordBoardSources::MarketCode(TItem& item)
+{
+    auto* market = dynamic_cast<TMarket*>(&item);
+    return market ? market->Code() : std::string();
 }
