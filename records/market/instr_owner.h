@@ -37,6 +37,7 @@ public:
     TItemGroup* ChildGroup() const { return FChildGroup; }
     const std::string& NameText() const { return FName; }
     bool HasChildGroup() const;
+    int32_t ActiveChildren() const { return FActiveChildren; }
     // The full name in the interface language.
     const std::string& FullName() const;
     // Switches the leaves below the record; their owners follow.

@@ -412,6 +412,10 @@ public:
     TTestQuot(uint32_t id, TItemGroup* group, double price) : TItem(id, group), FPrice(price) {}
     uint8_t WndType() override { return 13; }
     double QuotPrice() override { return FPrice; }
+    uint32_t QuotBuyQty() override { return 0; }
+    uint32_t QuotSellQty() override { return 0; }
+    uint32_t QuotRest() override { return 0; }
+    void SetCaption(int32_t) override {}
 
 private:
     double FPrice;
