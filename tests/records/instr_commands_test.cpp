@@ -12,52 +12,6 @@ using namespace world;
 
 namespace {
 
-// An order of the tests' own in an instrument's order group.
-class TTestOrder : public TItem, public TInstrOrder {
-public:
-    TTestOrder(uint32_t id, TItemGroup* group, int16_t objType, double price, uint32_t number = 0,
-               uint32_t own = 0)
-        : TItem(id, group), Type(objType), Price(price), Number(number), Own(own)
-    {
-    }
-    uint8_t WndType() override { return 15; }
-    int16_t ObjType() override { return Type; }
-    uint32_t OrderNumber() override { return Number; }
-    uint32_t OwnOrderNumber() override { return Own; }
-    double OrderPrice() override { return Price; }
-    bool ConfOk() override { return Ok; }
-    uint32_t QuoteQty() override { return Qty; }
-    uint32_t Volume() override { return Vol; }
-    uint32_t VolRest() override { return Rest; }
-    void Remove() override { ++Removed; }
-    void Confirm() override { ++Confirmed; }
-
-    int16_t Type;
-    double Price;
-    uint32_t Number, Own;
-    bool Ok = true;
-    uint32_t Qty = 0, Vol = 0, Rest = 0;
-    int Removed = 0, Confirmed = 0;
-};
-
-// A quote-book line of the tests' own.
-class TTestLine : public TItem, public TQuotLine {
-public:
-    TTestLine(uint32_t id, TItemGroup* group, double price, uint32_t buy, uint32_t sell)
-        : TItem(id, group), Price(price), Buy(buy), Sell(sell)
-    {
-    }
-    uint8_t WndType() override { return 13; }
-    double QuotPrice() override { return Price; }
-    uint32_t QuotBuyQty() override { return Buy; }
-    uint32_t QuotSellQty() override { return Sell; }
-    uint32_t QuotRest() override { return Buy + Sell; }
-    void SetCaption(int32_t time) override { Captions.push_back(time); }
-    double Price;
-    uint32_t Buy, Sell;
-    std::vector<int32_t> Captions;
-};
-
 // The commands 0 to 20 whose text is not empty.
 std::vector<int> Offered(TInstrument& in)
 {
@@ -91,23 +45,11 @@ protected:
     }
     TTestOrder* AddOrder(int16_t objType, double price, uint32_t number = 0, uint32_t own = 0)
     {
-        if (!in->OrderGroup)
-            in->OrderGroup = OwnGroup(in, 1002, 15);
-        auto* order = new TTestOrder(++orderId, in->OrderGroup, objType, price, number, own);
-        EXPECT_EQ(in->OrderGroup->Add(order), 0);
-        return order;
+        return MarketWorld::AddOrder(in, objType, price, number, own);
     }
-    TTestLine* AddLine(double price, uint32_t buy, uint32_t sell)
-    {
-        if (!in->QuoteGroup)
-            in->QuoteGroup = OwnGroup(in, 1003, 13);
-        auto* line = new TTestLine(++lineId, in->QuoteGroup, price, buy, sell);
-        EXPECT_EQ(in->QuoteGroup->Add(line), 0);
-        return line;
-    }
+    TTestLine* AddLine(double price, uint32_t buy, uint32_t sell) { return MarketWorld::AddLine(in, price, buy, sell); }
 
     TCurInstr* in = nullptr;
-    uint32_t orderId = 0, lineId = 0;
 };
 
 TEST_F(InstrCommands, MenuOverStatesAndUserTypes)

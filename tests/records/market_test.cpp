@@ -5,6 +5,7 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "market_world.h"
+#include "platform/exception.h"
 #include "records/board_sources.h"
 
 using namespace world;
@@ -253,4 +254,38 @@ TEST_F(MarketWorld, CurrenciesAndDepositoryMessages)
     EXPECT_EQ(first->RecvTime, time);
     EXPECT_EQ(first->Reference, "REF");
     EXPECT_EQ(first->CmdText(1), "");
+}
+
+namespace {
+
+// A trade account of the tests' own: its firm is the record it names.
+class TTestAccount : public TItem {
+public:
+    TTestAccount(uint32_t id, TItemGroup* group, TItem* firm) : TItem(id, group), FFirm(firm) {}
+    uint8_t WndType() override { return 7; }
+    TItem* Firm() override { return FFirm; }
+
+private:
+    TItem* FFirm;
+};
+
+} // namespace
+
+TEST_F(MarketWorld, NextFirmAccWalksTheSectorsAccounts)
+{
+    BuildTree();
+    int index = -1;
+    TItem* current = nullptr;
+    EXPECT_THROW(sector->NextFirmAcc(index, current, *market), Exception) << "no account group";
+
+    TItemGroup* accounts = new TItemGroup(19, 7, nullptr);
+    sector->AccGroup = accounts;
+    TTestAccount firmA(500, accounts, nullptr), firmB(501, accounts, nullptr);
+    for (auto [id, firm] : {std::pair{1u, &firmA}, {2u, &firmB}, {3u, &firmA}})
+        ASSERT_EQ(accounts->Add(new TTestAccount(id, accounts, firm)), 0);
+    std::vector<uint32_t> found;
+    while (sector->NextFirmAcc(index, current, firmA))
+        found.push_back(current->ID());
+    EXPECT_EQ(found, (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(index, 3);
 }

@@ -63,14 +63,14 @@ inline Bytes operator*(const Bytes& a, int n)
     return all;
 }
 
-// The 48 trading parameters: currency 810, Lot 10, VisualPrecision 2,
-// PriceStep 0.5, CuponYear as given, limit orders allowed.
-inline Bytes TradeParams(uint8_t cuponYear = 0)
+// The 48 trading parameters: currency 810, Lot 10, Min 1, VisualPrecision 2,
+// PriceStep 0.5, deviation limit 10 %, CrossGroup 1, limit orders allowed.
+inline Bytes TradeParams(uint8_t cuponYear = 0, uint8_t cuponBox = 0, uint8_t dohod = 0)
 {
     return L(810) + L(1) + L(10) + L(1) + L(1) + C(0) + C(0) + C(0) + C(0) + L(0) + L(0) +
            C(0) + C(1) + C(0) + C(1) + C(0) + C(0) + C(1) + C(0) + L(0) + C(0) * 6 + C(2) +
-           D(0.5) + D(0) + D(10) + C(0) + L(0) + D(0) * 5 + D(0) + D(0) + C(1) + L(0) + C(0) +
-           C(cuponYear) + C(0) + C(0) + C(0) + L(0) + L(0);
+           D(0.5) + D(0) + D(10) + C(0) + L(0) + D(0) * 5 + D(0) + D(0) + C(1) + L(0) + C(cuponBox) +
+           C(cuponYear) + C(dohod) + C(0) + C(0) + L(0) + L(0);
 }
 
 // A create update (operation 4, update code 1) of a record in a group.
@@ -187,6 +187,52 @@ struct TGroups : TGroupHost {
     }
     std::vector<uint32_t> Refreshed;
     std::vector<uint32_t> Changed;
+};
+
+// An order of the tests' own in an instrument's order group.
+class TTestOrder : public TItem, public TInstrOrder {
+public:
+    TTestOrder(uint32_t id, TItemGroup* group, int16_t objType, double price, uint32_t number = 0,
+               uint32_t own = 0)
+        : TItem(id, group), Type(objType), Price(price), Number(number), Own(own)
+    {
+    }
+    uint8_t WndType() override { return 15; }
+    int16_t ObjType() override { return Type; }
+    uint32_t OrderNumber() override { return Number; }
+    uint32_t OwnOrderNumber() override { return Own; }
+    double OrderPrice() override { return Price; }
+    bool ConfOk() override { return Ok; }
+    uint32_t QuoteQty() override { return Qty; }
+    uint32_t Volume() override { return Vol; }
+    uint32_t VolRest() override { return Rest; }
+    void Remove() override { ++Removed; }
+    void Confirm() override { ++Confirmed; }
+
+    int16_t Type;
+    double Price;
+    uint32_t Number, Own;
+    bool Ok = true;
+    uint32_t Qty = 0, Vol = 0, Rest = 0;
+    int Removed = 0, Confirmed = 0;
+};
+
+// A quote-book line of the tests' own.
+class TTestLine : public TItem, public TQuotLine {
+public:
+    TTestLine(uint32_t id, TItemGroup* group, double price, uint32_t buy, uint32_t sell)
+        : TItem(id, group), Price(price), Buy(buy), Sell(sell)
+    {
+    }
+    uint8_t WndType() override { return 13; }
+    double QuotPrice() override { return Price; }
+    uint32_t QuotBuyQty() override { return Buy; }
+    uint32_t QuotSellQty() override { return Sell; }
+    uint32_t QuotRest() override { return Buy + Sell; }
+    void SetCaption(int32_t time) override { Captions.push_back(time); }
+    double Price;
+    uint32_t Buy, Sell;
+    std::vector<int32_t> Captions;
 };
 
 // The mask of a change request that carries field n alone, and its value.
@@ -315,6 +361,24 @@ protected:
         return group;
     }
 
+    world::TTestOrder* AddOrder(TInstrument* in, int16_t objType, double price, uint32_t number = 0,
+                                uint32_t own = 0)
+    {
+        if (!in->OrderGroup)
+            in->OrderGroup = OwnGroup(in, 1002, 15);
+        auto* order = new world::TTestOrder(++orderId, in->OrderGroup, objType, price, number, own);
+        EXPECT_EQ(in->OrderGroup->Add(order), 0);
+        return order;
+    }
+    world::TTestLine* AddLine(TInstrument* in, double price, uint32_t buy, uint32_t sell)
+    {
+        if (!in->QuoteGroup)
+            in->QuoteGroup = OwnGroup(in, 1003, 13);
+        auto* line = new world::TTestLine(++lineId, in->QuoteGroup, price, buy, sell);
+        EXPECT_EQ(in->QuoteGroup->Add(line), 0);
+        return line;
+    }
+
     // Every running refresh ends, so that the next one is sent.
     void EndRefreshes()
     {
@@ -349,4 +413,5 @@ protected:
     TMarket* market = nullptr;
     TSector* sector = nullptr;
     TGroup* group = nullptr;
+    uint32_t orderId = 0, lineId = 0;
 };
