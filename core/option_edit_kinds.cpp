@@ -396,19 +396,23 @@ TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, QPla
 
 void TMemoOption::ToControl(TItem* item)
 {
+    if (!FMemo)
+        return;
     QString text = codepage::FromCp1251(Field<std::string>(item));
     FMemo->setPlainText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
     FMemo->document()->setModified(false);
 }
 
-bool TMemoOption::Changed(TItem*) { return FMemo->document()->isModified(); }
+bool TMemoOption::Changed(TItem*) { return FMemo && FMemo->document()->isModified(); }
 
 void TMemoOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadStr(Field<std::string>(item)); }
-void TMemoOption::WriteTo(TLetter& letter) { letter.WriteStr(MemoText(FMemo).substr(0, kMaxMemo)); }
+void TMemoOption::WriteTo(TLetter& letter) { letter.WriteStr(FMemo ? MemoText(FMemo).substr(0, kMaxMemo) : std::string()); }
 void TMemoOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 
 void TMemoOption::FromControl(TItem* item)
 {
+    if (!FMemo)
+        return;
     Field<std::string>(item) = MemoText(FMemo).substr(0, kMaxMemo);
     FMemo->document()->setModified(false);
 }

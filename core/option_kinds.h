@@ -260,7 +260,7 @@ private:
 };
 
 // A multi-line text, at most 250 characters on the wire; changed only when
-// the user typed into the memo.
+// the user typed into the memo.  Without a memo it is read, and sent empty.
 class TMemoOption : public TOption {
 public:
     TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo);

@@ -1,0 +1,113 @@
+#include "records_env.h"
+
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
+#include "core/cur_user.h"
+#include "core/radio_group.h"
+#include "records/calendar/repdesc.h"
+#include "records/calendar/schedule.h"
+#include "records/schedule/command.h"
+#include "session/session_values.h"
+#include "trading/cmd_dlg.h"
+
+#include <QAbstractButton>
+
+TTestMsgHost::TTestMsgHost()
+{
+    Type = new TRadioGroup;
+    for (const char* t : {"U", "F", "A"})
+        Type->AddItem(t);
+    Modal = new QCheckBox;
+    for (auto*& t : Text)
+        t = new QPlainTextEdit;
+    Type1 = new TRadioGroup;
+    for (const char* t : {"-", "MM", "Frank"})
+        Type1->AddItem(t);
+    NickName = new QLineEdit;
+    Certain = new QCheckBox;
+}
+
+int TTestMsgHost::ShowMessage(TRcvdMsg& message)
+{
+    Calls.push_back("Show " + std::to_string(message.ID()));
+    Showing = &message;
+    const int result = OnShow ? OnShow(message) : 1;
+    Showing = nullptr;
+    return result;
+}
+
+TRecordsWorld& World()
+{
+    static TRecordsWorld* world = [] {
+        auto* w = new TRecordsWorld;
+        SetMsgHost(&w->Msg);
+        SetRightsHost(&w->Rights);
+        RegisterScheduleClass();
+        RegisterRepdescClass();
+        RegisterRightClass();
+        RegisterMessageClasses();
+        RegisterCommandClasses();
+        w->Sched = new TSchedDlg;
+        w->Rep = new TRepDlg;
+        w->Cmd = new TCmdDlg;
+        TItemReg::SetupAllOptions();
+        return w;
+    }();
+    return *world;
+}
+
+TModalSteps::TModalSteps(std::vector<std::function<void(QWidget*)>> steps)
+    : FSteps(steps.begin(), steps.end())
+{
+    qApp->installEventFilter(this);
+}
+
+TModalSteps::~TModalSteps() { qApp->removeEventFilter(this); }
+
+bool TModalSteps::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() == QEvent::Show && dialog && dialog->isModal() && !FSteps.empty()) {
+        auto step = FSteps.front();
+        FSteps.pop_front();
+        // Once the dialog's own loop runs.
+        QTimer::singleShot(0, dialog, [step, dialog] { step(dialog); });
+    }
+    return false;
+}
+
+std::function<void(QWidget*)> Answer(TModalSteps& steps, QMessageBox::StandardButton button)
+{
+    return [&steps, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << "expected a message box";
+        steps.Boxes.push_back(codepage::ToCp1251(box->text()));
+        QTimer::singleShot(0, box, [box, button] { box->done(button); });
+    };
+}
+
+void RecordsTest::SetUp()
+{
+    World();
+    SetLetterHost(&sent);
+    SetGroupHost(&grid);
+    IsLoggedOn = true;
+    CurUserType = 1;
+    MakeActList().Clear();
+}
+
+void RecordsTest::TearDown()
+{
+    while (!TItemGroup::Groups().empty())
+        delete TItemGroup::Groups().back();
+    MakeActList().Clear();
+    SetLetterHost(nullptr);
+    SetGroupHost(nullptr);
+    IsLoggedOn = false;
+    CurUserType = 0;
+}
+
+TItemGroup* RecordsTest::Group(uint32_t gid, int wndType, TItem* owner)
+{
+    return new TItemGroup(gid, wndType, owner);
+}
