@@ -18,6 +18,10 @@ constexpr uint32_t kFirmsGID = 4;
 TRightsHost baseHost;
 TRightsHost* host = nullptr;
 
+// Two rights of one owner never compare equal.  The groups compare a filed
+// record with the one being filed, so a tie puts the later right after.
+constexpr int kTie = -1;
+
 int RightOwnerType(TItem* item) { return static_cast<TRight*>(item)->OwnerType(); }
 
 bool IsUserOwnerType(int type) { return type == 7 || type == 9 || type == 87 || type == 88; }
@@ -180,11 +184,11 @@ int TRight::Compare(TItem* other, int columnId)
             return sa->Compare(sb, 0);
         if (ObjectWndType != that->ObjectWndType)
             return ObjectWndType < that->ObjectWndType ? -1 : 1;
-        return 1;
+        return kTie;
     }
     if (ObjectID != that->ObjectID)
         return ObjectID < that->ObjectID ? -1 : 1;
-    return 1;
+    return kTie;
 }
 
 void RegisterRightClass() { RegisterItemClass<TRight>(); }

@@ -82,7 +82,7 @@ std::function<void(QWidget*)> Answer(TModalSteps& steps, QMessageBox::StandardBu
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr) << "expected a message box";
         steps.Boxes.push_back(codepage::ToCp1251(box->text()));
-        QTimer::singleShot(0, box, [box, button] { box->done(button); });
+        QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
     };
 }
 
