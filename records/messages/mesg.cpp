@@ -83,7 +83,7 @@ void TMesg::SetupOptions()
     AddOption(new TBoolOption(this, &IsModal, 3, Control(&TMsgHost::Modal)));
     for (int i = 0; i < 8; ++i)
         AddOption(new TMemoOption(this, &Text[i], 3, host ? host->Text[i] : nullptr));
-    AddOption(new TRadioOption(this, &FCategory, 3, Control(&TMsgHost::Type1)));
+    AddOption(new TRadioOption(this, &MsgCategory, 3, Control(&TMsgHost::Type1)));
 }
 
 std::string TMesg::FullText() const

@@ -61,16 +61,14 @@ public:
     uint8_t WndType() override { return kWndType; }
     virtual int32_t MsgTime() { return 0; }
 
-    int8_t Category() const { return FCategory; }
+    int8_t Category() const { return MsgCategory; }
     // The eight parts joined.
     std::string FullText() const;
 
     int8_t MsgType = 0;  // 0 to a user, 1 to a firm, 2 to all
     uint8_t IsModal = 0;
     std::string Text[8];
-
-protected:
-    int8_t FCategory = 0; // 0 "-", 1 "MM", 2 "Frank"
+    int8_t MsgCategory = 0; // 0 "-", 1 "MM", 2 "Frank"
 };
 
 // A message the workstation sends, prepared on the registry prototype.
