@@ -1,6 +1,6 @@
 #include "admin/rep_dlg.h"
 
-#include "core/exception.h"
+#include "platform/exception.h"
 #include "session/letter.h"
 
 #include <QFormLayout>

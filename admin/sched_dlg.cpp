@@ -1,6 +1,6 @@
 #include "admin/sched_dlg.h"
 
-#include "core/radio_group.h"
+#include "ui/common/radio_group.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
 

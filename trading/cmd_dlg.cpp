@@ -1,15 +1,15 @@
 #include "trading/cmd_dlg.h"
 
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item_group.h"
-#include "core/msgbox.h"
-#include "core/option_text.h"
-#include "core/radio_group.h"
-#include "core/texts.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/item_group.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_text.h"
+#include "ui/common/radio_group.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -217,10 +217,10 @@ void TCmdDlg::Open()
     } else {
         Hours->clear();
         Minutes->clear();
-        if (PackedTradeDate != 0) {
-            DayP->setText(QString::number(PackedTradeDate & 0xFF));
-            MonthP->setText(QString::number((PackedTradeDate >> 8) & 0xFF));
-            YearP->setText(QString::number(PackedTradeDate >> 16));
+        if (Session().PackedTradeDate != 0) {
+            DayP->setText(QString::number(Session().PackedTradeDate & 0xFF));
+            MonthP->setText(QString::number((Session().PackedTradeDate >> 8) & 0xFF));
+            YearP->setText(QString::number(Session().PackedTradeDate >> 16));
         }
         ShowAuction(false);
         ShowFrMin(false);

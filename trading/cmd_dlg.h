@@ -1,5 +1,5 @@
 #pragma once
-#include "core/dlg.h"
+#include "ui/common/dlg.h"
 #include "records/schedule/command.h"
 
 #include <string>

@@ -1,8 +1,7 @@
 #include "records/calendar/repdesc.h"
 
-#include "core/column.h"
-#include "core/main_board.h"
-#include "core/option_kinds.h"
+#include "core/columns/column.h"
+#include "core/options/option_kinds.h"
 
 namespace {
 TRepEditor* editor = nullptr;
@@ -38,16 +37,4 @@ void TRepdesc::EditDlg()
     editor->Run(this);
 }
 
-void RegisterRepdescClass()
-{
-    RegisterItemClass<TRepdesc>();
-    TBoardSources& sources = BoardSources();
-    sources.RepdescCode = [](TItem& item) {
-        auto* d = dynamic_cast<TRepdesc*>(&item);
-        return d ? d->Code : std::string();
-    };
-    sources.RepdescText = [](TItem& item) {
-        auto* d = dynamic_cast<TRepdesc*>(&item);
-        return d ? d->Desc : std::string();
-    };
-}
+void RegisterRepdescClass() { RegisterItemClass<TRepdesc>(); }

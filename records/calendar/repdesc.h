@@ -1,5 +1,5 @@
 #pragma once
-#include "core/item.h"
+#include "core/model/item.h"
 
 #include <string>
 
@@ -44,5 +44,4 @@ public:
     std::string Desc;
 };
 
-// Files the registry and lets the group root find descriptions by code.
 void RegisterRepdescClass();

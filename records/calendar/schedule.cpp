@@ -1,8 +1,7 @@
 #include "records/calendar/schedule.h"
 
-#include "core/column_number.h"
-#include "core/main_board.h"
-#include "core/option_kinds.h"
+#include "core/columns/column_number.h"
+#include "core/options/option_kinds.h"
 #include "session/letter.h"
 
 #include <algorithm>
@@ -76,15 +75,4 @@ void TSchedule::SortCalendar()
                      [](TSchedule* a, TSchedule* b) { return a->CompareByDate(*b) < 0; });
 }
 
-void RegisterScheduleClass()
-{
-    RegisterItemClass<TSchedule>();
-    TBoardSources& sources = BoardSources();
-    sources.SortCalendar = [] { TSchedule::SortCalendar(); };
-    sources.Calendar = [] {
-        std::vector<TCalendarDay> days;
-        for (TSchedule* day : TSchedule::Calendar())
-            days.push_back({day->Date, static_cast<uint8_t>(day->Holiday)});
-        return days;
-    };
-}
+void RegisterScheduleClass() { RegisterItemClass<TSchedule>(); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/item.h"
+#include "core/model/item.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +56,4 @@ public:
     static void SortCalendar();
 };
 
-// Files the registry of calendar days and lets the group root read the
-// calendar (working days, next working day).
 void RegisterScheduleClass();

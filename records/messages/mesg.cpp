@@ -1,22 +1,19 @@
 #include "records/messages/mesg.h"
 
-#include "core/column.h"
-#include "core/column_number.h"
-#include "core/exception.h"
-#include "core/msgbox.h"
-#include "core/option_kinds.h"
-#include "core/radio_group.h"
-#include "core/syslog.h"
-#include "core/texts.h"
+#include "core/columns/column.h"
+#include "core/columns/column_number.h"
+#include "platform/exception.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_kinds.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
+#include "core/options/controls.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
 #include "session/program_end.h"
-#include "session/session_values.h"
-#include "session/vars.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -112,13 +109,14 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
     if (!host)
         throw Exception("NULL pMsgDlg in TSentMsg::Send()");
     TMsgHost& h = *host;
-    h.Type->SetItemIndex(type);
-    h.NickName->setText(type == 2 ? QString() : codepage::FromCp1251(nick));
-    h.Text[0]->setPlainText(codepage::FromCp1251(text));
+    TControlHost& c = ControlHost();
+    c.SetItemIndex(h.Type, type);
+    c.SetText(h.NickName, type == 2 ? std::string() : nick);
+    c.SetMemoText(h.Text[0], text);
     for (int i = 1; i < 8; ++i)
-        h.Text[i]->clear();
-    h.Modal->setChecked(modal);
-    h.Certain->setChecked(certain);
+        c.SetMemoText(h.Text[i], {});
+    c.SetChecked(h.Modal, modal);
+    c.SetChecked(h.Certain, certain);
     TLetter().ProcCrtAction(proto, false, false, 0);
 }
 
@@ -174,7 +172,7 @@ void TRcvdMsg::Received()
         else
             SysLog(line);
     }
-    if (host && ShowMsgs && Sender != CurUserNick) {
+    if (host && Options().ShowMsgs && Sender != Session().CurUserNick) {
         if (host->MessageSoundOn() && Category() != 2)
             host->PlayMessageSound();
         EditDlg();
@@ -202,8 +200,8 @@ void TRcvdMsg::DoCommand(int command)
 
 void TRcvdMsg::SendStatus(uint8_t status)
 {
-    StatusChars[0] = status;
-    if (StatusChars[0] != Status)
+    Session().StatusChars[0] = status;
+    if (Session().StatusChars[0] != Status)
         TLetter().ProcChgAction(this, false, 0, false, false);
 }
 
@@ -231,7 +229,7 @@ void TRcvdMsg::EditDlg()
         result = 1;
     if (result == 777) {
         shown = nullptr;
-        StatusChars[0] = Status | 1;
+        Session().StatusChars[0] = Status | 1;
         MsgBox(W1251("Был изменен пароль.\nНеобходимо перезапустить программу."), "", MB_OK);
         SendStatus(Status | 1);
         h.SaveAndEnd(0);

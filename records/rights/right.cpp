@@ -1,15 +1,15 @@
 #include "records/rights/right.h"
 
-#include "core/column.h"
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item_group.h"
-#include "core/item_links.h"
-#include "core/msgbox.h"
-#include "core/texts.h"
-#include "core/wnd_info.h"
-#include "core/group_host.h"
-#include "session/session_values.h"
+#include "core/columns/column.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/item_group.h"
+#include "core/columns/column.h"
+#include "core/log/msgbox.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
+#include "core/model/group_host.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -125,14 +125,14 @@ void TRight::AddItem()
         if (!h.IsUser(*owner))
             return;
         // Checks on this side only guide the user; the server decides.
-        if (TColumn1* login = owner->FindCol(3); login && ColumnText(login) == CurUserNick) {
+        if (TColumn1* login = owner->FindCol(3); login && ColumnText(login) == Session().CurUserNick) {
             MsgBox(Str(704), "", MB_OK);
             return;
         }
         if (IsBrokUser()) {
             TItemGroup* firms = TItemGroup::Find(kFirmsGID);
             TItem* firm = firms ? firms->FindItem(h.UserFirmID(*owner)) : nullptr;
-            TItem* own = firms ? firms->FindItem(CurUserFirmID) : nullptr;
+            TItem* own = firms ? firms->FindItem(Session().CurUserFirmID) : nullptr;
             if (!firm || !own || h.FirmOrganID(*firm) != h.FirmOrganID(*own))
                 throw Exception(Str(852));
         }

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/column_link.h"
-#include "core/item.h"
-#include "core/option_kinds.h"
+#include "core/columns/column_link.h"
+#include "core/model/item.h"
+#include "core/options/option_kinds.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "records/schedule/command.h"
 
-#include "core/column_link.h"
-#include "core/column_number.h"
-#include "core/column_state.h"
-#include "core/option_kinds.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/columns/column_state.h"
+#include "core/options/option_kinds.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "core/radio_group.h"
-#include "core/texts.h"
+#include "ui/common/radio_group.h"
+#include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
-#include "session/session_values.h"
-#include "session/vars.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ protected:
         host.Calls.clear();
         host.OnShow = nullptr;
         host.SoundOn = true;
-        ShowMsgs = true;
-        CurUserNick = "me";
+        Options().ShowMsgs = true;
+        Session().CurUserNick = "me";
     }
     void TearDown() override
     {
-        ShowMsgs = true;
-        CurUserNick.clear();
+        Options().ShowMsgs = true;
+        Session().CurUserNick.clear();
         RecordsTest::TearDown();
     }
     TRcvdMsg* Arrive(uint32_t id, const std::string& sender, const std::string& text, int8_t category = 0,
@@ -59,7 +59,7 @@ TEST_F(Messages, ArrivalLogsTheServersMessagesAndPopsUpUnreadOnes)
         {"system", true, 0, 1, {}, 0},         // read already
     };
     for (const Case& c : cases) {
-        ShowMsgs = c.showMsgs;
+        Options().ShowMsgs = c.showMsgs;
         host.Calls.clear();
         sent.Frames.clear();
         Arrive(1, c.sender, "one\r\ntwo", c.category, c.status);
@@ -112,7 +112,7 @@ TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
 
 TEST_F(Messages, CommandsReplyAndMarkUnread)
 {
-    ShowMsgs = false;
+    Options().ShowMsgs = false;
     TRcvdMsg* m = Arrive(1, "anna", "x");
     EXPECT_EQ(m->ChildCaption(), Str(177));
     EXPECT_EQ(m->CmdText(1), Str(178));

@@ -2,8 +2,8 @@
 // A stand-in for the records that own other records here (users, firms,
 // markets, sectors, instruments): an object type, a window type and a
 // name in column 2 (3 for a user's login).
-#include "core/column.h"
-#include "core/item.h"
+#include "core/columns/column.h"
+#include "core/model/item.h"
 
 #include <string>
 

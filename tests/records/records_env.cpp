@@ -2,12 +2,13 @@
 
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
-#include "core/cur_user.h"
-#include "core/radio_group.h"
+#include "core/model/cur_user.h"
+#include "ui/common/radio_group.h"
+#include "records/board_sources.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/schedule/command.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 #include "trading/cmd_dlg.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,8 @@ TRecordsWorld& World()
         auto* w = new TRecordsWorld;
         SetMsgHost(&w->Msg);
         SetRightsHost(&w->Rights);
+        static TRecordBoardSources sources;
+        SetBoardSources(&sources);
         RegisterScheduleClass();
         RegisterRepdescClass();
         RegisterRightClass();
@@ -91,8 +94,8 @@ void RecordsTest::SetUp()
     World();
     SetLetterHost(&sent);
     SetGroupHost(&grid);
-    IsLoggedOn = true;
-    CurUserType = 1;
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 1;
     MakeActList().Clear();
 }
 
@@ -103,8 +106,8 @@ void RecordsTest::TearDown()
     MakeActList().Clear();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
-    IsLoggedOn = false;
-    CurUserType = 0;
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
 }
 
 TItemGroup* RecordsTest::Group(uint32_t gid, int wndType, TItem* owner)

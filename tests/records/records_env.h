@@ -2,10 +2,10 @@
 // The world of the record tests: the record classes of this folder
 // registered once, their dialogs built, a connected main window that keeps
 // every frame sent, and a driver for modal dialogs.
-#include "core/group_host.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/syslog.h"
+#include "core/model/group_host.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/log/syslog.h"
 #include "platform/codepage.h"
 #include "records/messages/mesg.h"
 #include "records/rights/right.h"

@@ -1,11 +1,11 @@
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item_links.h"
-#include "core/texts.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/columns/column.h"
+#include "core/texts/texts.h"
 #include "owner_record.h"
 #include "records/rights/right.h"
 #include "records_env.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST_F(Rights, RightsOfOneOwnerOnOneSectorNeverCompareEqual)
 TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
 {
     TTestRightsHost& host = World().Rights;
-    CurUserNick = "me";
+    Session().CurUserNick = "me";
     TItemGroup* trader = RightsOf(7, 1);
     TItemGroup* oper = RightsOf(6, 2);
     TItemGroup* firm = RightsOf(34, 3);
@@ -144,7 +144,7 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     TRight* proto = static_cast<TRight*>(TItemReg::FindProto(TRight::kObjType));
     TModalSteps steps({Answer(steps, QMessageBox::Ok)});
     for (const Case& c : cases) {
-        CurUserType = uint8_t(c.userType);
+        Session().CurUserType = uint8_t(c.userType);
         grid.Active = c.window->GID();
         host.Calls.clear();
         proto->AddItem();
@@ -153,8 +153,8 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     EXPECT_EQ(steps.Boxes, std::vector<std::string>{Str(704)});
 
     // A broker gives rights only to users of firms of his own organisation.
-    CurUserType = 6;
-    CurUserFirmID = 3;
+    Session().CurUserType = 6;
+    Session().CurUserFirmID = 3;
     host.UserFirms[1] = 3;
     host.FirmOrgans[3] = 77;
     grid.Active = trader->GID();
@@ -169,6 +169,6 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
         EXPECT_EQ(e.Message, Str(852));
     }
     EXPECT_EQ(host.Calls.size(), 1u);
-    CurUserFirmID = 0;
-    CurUserNick.clear();
+    Session().CurUserFirmID = 0;
+    Session().CurUserNick.clear();
 }
