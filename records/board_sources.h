@@ -5,6 +5,8 @@
 // family adds its entries here; app/main.cpp installs it.
 class TRecordBoardSources : public TBoardSources {
 public:
+    std::vector<TItem*> Instruments() override;
+    bool HasValuationPrice(TItem& instrument) override;
     std::string RepdescCode(TItem& repdesc) override;
     std::string RepdescText(TItem& repdesc) override;
     void SortCalendar() override;
