@@ -13,7 +13,7 @@ int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
 struct TBond {
     explicit TBond(int method)
     {
-        PackedTradeDate = P(2024, 1, 10);
+        Session().PackedTradeDate = P(2024, 1, 10);
         bond.Params.CuponBox = 1;
         bond.Params.CuponYear = int8_t(method);
         bond.CuponTax = 7;

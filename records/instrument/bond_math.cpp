@@ -192,8 +192,8 @@ int32_t TInstrument::SettlementDate() const
 {
     TItem* sector = Sector();
     if (!sector)
-        return PackedTradeDate;
-    return TMainBoard::AddWorkDays(PackedTradeDate, MarketFacts().SectorTPlus(sector));
+        return Session().PackedTradeDate;
+    return TMainBoard::AddWorkDays(Session().PackedTradeDate, MarketFacts().SectorTPlus(sector));
 }
 
 std::optional<double> TInstrument::TryPriceFromDohod(double yield)
@@ -316,7 +316,7 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
         if (!row || (DaysToClose <= 0 && row->Nway <= 1))
             return 0;
         const double discount = term <= 30 ? row->Ndiskont1 : term > 60 ? row->Ndiskont3 : row->Ndiskont2;
-        const int32_t day = PackedTradeDate;
+        const int32_t day = Session().PackedTradeDate;
         const int method = Params.CuponYear;
         int days = 0;
         if (method == 1)

@@ -147,7 +147,7 @@ TEST_F(Commands, ActionsShowTheirControlsAndStoreTheAuctionType)
         ASSERT_EQ(sent.Frames.size(), 1u) << c.row;
         // Object type word, object ID, time, vis, action, disabled, then the
         // auction type.
-        EXPECT_EQ(sent.Record(0).at(19), c.aucType) << c.row;
+        EXPECT_EQ(sent.Record(0).at(20), c.aucType) << c.row;
     }
 
     // Coupon trades lock the type on the cut-off price.

@@ -274,7 +274,7 @@ protected:
         if (proto->OpList()->Count() == 0)
             proto->SetupOptions();
         SetInstrMainHost(&host);
-        IsLoggedOn = true;
+        Session().IsLoggedOn = true;
     }
     void TearDown() override
     {
@@ -282,7 +282,7 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().front();
         SetInstrMainHost(nullptr);
-        IsLoggedOn = false;
+        Session().IsLoggedOn = false;
     }
 
     // A create update of instrument 77 in group 700, every field in option order.
@@ -351,9 +351,9 @@ TEST_F(InstrumentRecord, CreateUpdateReadIntoTheRecord)
     EXPECT_EQ(in->QuoteGroup->Owner(), in);
     EXPECT_EQ(in->ChildGroupCount(), 6);
     EXPECT_EQ(in->Name(), "SU26001");
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_EQ(in->FullName(), "Bond 2034");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_EQ(in->FullName(), "\xCE\xC1\xCB");
     EXPECT_EQ(in->ExtCode, "RU000A");
     EXPECT_EQ(in->Status, 3);

@@ -70,7 +70,9 @@ TModalSteps::~TModalSteps() { qApp->removeEventFilter(this); }
 bool TModalSteps::eventFilter(QObject* watched, QEvent* event)
 {
     auto* dialog = qobject_cast<QDialog*>(watched);
-    if (event->type() == QEvent::Show && dialog && dialog->isModal() && !FSteps.empty()) {
+    // The please-wait form of a request is no step.
+    if (event->type() == QEvent::Show && dialog && dialog->isModal() && !FSteps.empty() &&
+        dialog->objectName() != QLatin1String("WaitingForm")) {
         auto step = FSteps.front();
         FSteps.pop_front();
         // Once the dialog's own loop runs.
@@ -101,6 +103,15 @@ void RecordsTest::SetUp()
 
 void RecordsTest::TearDown()
 {
+    // Top groups first: their records take the child groups they own along.
+    auto top = [] {
+        for (TItemGroup* g : TItemGroup::Groups())
+            if (!g->Owner())
+                return g;
+        return static_cast<TItemGroup*>(nullptr);
+    };
+    while (TItemGroup* g = top())
+        delete g;
     while (!TItemGroup::Groups().empty())
         delete TItemGroup::Groups().back();
     MakeActList().Clear();

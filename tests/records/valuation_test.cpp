@@ -44,7 +44,7 @@ class Valuation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PackedTradeDate = P(2024, 1, 10);
+        Session().PackedTradeDate = P(2024, 1, 10);
         SetMpriceRows(&rows);
         SetMarketFacts(&facts);
         bond.Params.MarketGroupI = 5;
@@ -57,7 +57,7 @@ protected:
     {
         SetMpriceRows(nullptr);
         SetMarketFacts(nullptr);
-        PackedTradeDate = 0;
+        Session().PackedTradeDate = 0;
     }
 
     TRows rows;
