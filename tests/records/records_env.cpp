@@ -8,6 +8,7 @@
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/schedule/command.h"
+#include "records/sessions/sesn.h"
 #include "core/model/session_values.h"
 #include "trading/cmd_dlg.h"
 
@@ -50,6 +51,7 @@ TRecordsWorld& World()
         RegisterRightClass();
         RegisterMessageClasses();
         RegisterCommandClasses();
+        RegisterSessionClasses();
         w->Sched = new TSchedDlg;
         w->Rep = new TRepDlg;
         w->Cmd = new TCmdDlg;
