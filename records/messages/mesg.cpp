@@ -22,6 +22,8 @@ namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 TMsgHost* host = nullptr;
+TMsgMainHost baseMainHost;
+TMsgMainHost* mainHost = nullptr;
 
 // The received message showing now and those waiting behind it.
 TRcvdMsg* shown = nullptr;
@@ -58,12 +60,13 @@ void ShowNextWaiting()
 
 } // namespace
 
-void TMsgHost::LogServerMessage(const std::string& text) { SysLog(text); }
-
-void TMsgHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
+void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
+void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
 
 void SetMsgHost(TMsgHost* h) { host = h; }
 TMsgHost* MsgHost() { return host; }
+void SetMsgMainHost(TMsgMainHost* h) { mainHost = h; }
+TMsgMainHost& MsgMainHost() { return mainHost ? *mainHost : baseMainHost; }
 
 // ---- TMesg ---------------------------------------------------------------------
 
@@ -167,14 +170,11 @@ void TRcvdMsg::Received()
                 break;
             start = end + 1;
         }
-        if (host)
-            host->LogServerMessage(line);
-        else
-            SysLog(line);
+        MsgMainHost().LogServerMessage(line);
     }
     if (host && Options().ShowMsgs && Sender != Session().CurUserNick) {
-        if (host->MessageSoundOn() && Category() != 2)
-            host->PlayMessageSound();
+        if (MsgMainHost().MessageSoundOn() && Category() != 2)
+            MsgMainHost().PlayMessageSound();
         EditDlg();
     }
 }
@@ -232,7 +232,7 @@ void TRcvdMsg::EditDlg()
         Session().StatusChars[0] = Status | 1;
         MsgBox(W1251("Был изменен пароль.\nНеобходимо перезапустить программу."), "", MB_OK);
         SendStatus(Status | 1);
-        h.SaveAndEnd(0);
+        MsgMainHost().SaveAndEnd(0);
         return;
     }
     if (result == 1 && Status == 0)

@@ -10,11 +10,9 @@ class QPlainTextEdit;
 class TRadioGroup;
 class TRcvdMsg;
 
-// What text messages need of the message dialog and of the main window.  The
-// message dialog installs it; its controls are those the message options are
-// bound to.  The base of the services answers for a program without the
-// user-action log and the sounds: the server's message goes to the system
-// log, no sound plays, and the end saves nothing.
+// What text messages need of the message dialog: the controls the message
+// options are bound to, and the showing.  The message dialog installs it;
+// without it messages are read and listed, but none pops up or is sent.
 class TMsgHost {
 public:
     virtual ~TMsgHost() = default;
@@ -33,7 +31,16 @@ public:
     virtual int ShowMessage(TRcvdMsg& message) = 0;
     // Opens the dialog for a new message of the type to the recipient.
     virtual void Compose(int8_t type, const std::string& recipient) = 0;
+};
+void SetMsgHost(TMsgHost* host);
+TMsgHost* MsgHost();
 
+// What an arriving message asks of the main window.  The base is a program
+// without it: the server's message goes to the system log, no sound plays
+// and the program ends without saving.
+class TMsgMainHost {
+public:
+    virtual ~TMsgMainHost() = default;
     // A system-message record of the user-action log.
     virtual void LogServerMessage(const std::string& text);
     // The "Snd5" setting and the message sound "SndFile5".
@@ -43,8 +50,8 @@ public:
     // the program with the exit code.
     virtual void SaveAndEnd(int exitCode);
 };
-void SetMsgHost(TMsgHost* host);
-TMsgHost* MsgHost();
+void SetMsgMainHost(TMsgMainHost* host); // none restores the base
+TMsgMainHost& MsgMainHost();
 
 // What sent and received messages share: type, modal flag, eight text parts
 // and category.

@@ -43,6 +43,7 @@ TRecordsWorld& World()
     static TRecordsWorld* world = [] {
         auto* w = new TRecordsWorld;
         SetMsgHost(&w->Msg);
+        SetMsgMainHost(&w->Msg);
         SetRightsHost(&w->Rights);
         static TRecordBoardSources sources;
         SetBoardSources(&sources);

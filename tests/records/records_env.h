@@ -57,7 +57,7 @@ struct TActiveGroup : TGroupHost {
 
 // The message dialog's controls, never shown, and what the messages ask of
 // the main window.
-struct TTestMsgHost : TMsgHost {
+struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TTestMsgHost();
     TRcvdMsg* Shown() override { return Showing; }
     int ShowMessage(TRcvdMsg& message) override;
