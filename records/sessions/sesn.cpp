@@ -5,20 +5,16 @@
 #include "core/columns/column_number.h"
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
+#include "records/instrument/instr_commands.h"
 
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 constexpr uint8_t kInstrumentWndType = 4;
-TSesnHost baseHost;
-TSesnHost* host = nullptr;
 
 const uint32_t* Qty(const TVP& vp) { return reinterpret_cast<const uint32_t*>(&vp.Qty); }
 
 } // namespace
-
-void SetSesnHost(TSesnHost* h) { host = h; }
-TSesnHost& SesnHost() { return host ? *host : baseHost; }
 
 TSesn::TSesn(TOpList* opList, uint8_t kind) : TItem(opList), Kind(kind) {}
 TSesn::TSesn(uint32_t id, TItemGroup* group, uint8_t kind) : TItem(id, group), Kind(kind) {}
@@ -67,7 +63,7 @@ void TSesn::DoCommand(int command)
 {
     if (command == 1 && Closed == 0)
         if (TItem* instrument = Instrument())
-            SesnHost().RequestState(*instrument, 1);
+            InstrCommands().RequestState(*instrument, 1);
 }
 
 void TTrdSesn::SetupOptions()

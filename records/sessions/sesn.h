@@ -4,17 +4,6 @@
 
 #include <cstdint>
 
-// What closing a session asks of its instrument: the state request.  The
-// instrument commands install it; the base is a program without them, where
-// no request can be made.
-class TSesnHost {
-public:
-    virtual ~TSesnHost() = default;
-    virtual void RequestState(TItem& /*instrument*/, uint8_t /*state*/) {}
-};
-void SetSesnHost(TSesnHost* host); // none restores the base
-TSesnHost& SesnHost();
-
 // One trading session of an instrument: a continuous trading session or an
 // auction, with its date, times, counters and price summary.  Every field
 // comes from the server.  An open session can be closed from its row.

@@ -1,12 +1,13 @@
 #include "core/columns/column.h"
 #include "core/texts/texts.h"
 #include "owner_record.h"
+#include "records/instrument/instr_commands.h"
 #include "records/sessions/sesn.h"
 #include "records_env.h"
 
 namespace {
 
-struct TStateRequests : TSesnHost {
+struct TStateRequests : TInstrCommands {
     void RequestState(TItem& instrument, uint8_t state) override
     {
         Calls.push_back(std::to_string(instrument.ID()) + "->" + std::to_string(state));
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        SetSesnHost(&requests);
+        SetInstrCommands(&requests);
         TItemGroup* instruments = Group(201, 4);
         auto* instrument = new TOwnerRecord(3, instruments, 48, 4, "BOND1");
         instruments->Add(instrument);
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSesnHost(nullptr);
+        SetInstrCommands(nullptr);
         RecordsTest::TearDown();
     }
     TStateRequests requests;
