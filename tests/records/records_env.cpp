@@ -7,6 +7,7 @@
 #include "records/board_sources.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/instrument/instrument.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
 #include "core/model/session_values.h"
@@ -56,7 +57,13 @@ TRecordsWorld& World()
         w->Sched = new TSchedDlg;
         w->Rep = new TRepDlg;
         w->Cmd = new TCmdDlg;
-        TItemReg::SetupAllOptions();
+        // Instruments too; other tests of this program may have set up some
+        // prototypes already.
+        if (!TItemReg::Find(48))
+            RegisterItemClass<TCurInstr>();
+        for (int type : {36, 39, 40, 48, 63, 64, 67, 68, 91, 93, 105})
+            if (TItem* proto = TItemReg::FindProto(type); proto->OpList()->Count() == 0)
+                proto->SetupOptions();
         return w;
     }();
     return *world;
