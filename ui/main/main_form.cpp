@@ -17,6 +17,7 @@
 #include "session/sock.h"
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
@@ -129,6 +130,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
+    TradingHost = std::make_unique<TMainTradingHost>(*this);
+    Trading = std::make_unique<TTradingCommands>(*TradingHost);
+    SetMsgMainHost(TradingHost.get());
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -153,6 +157,7 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
@@ -398,6 +403,7 @@ void TMainForm::Logout()
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     Session().CurUserNick.clear();
+    Trading->Logout();
     ConnState = csDisconnected;
     SetCaption();
 }
