@@ -174,6 +174,19 @@ TEST_F(BondMath, EdgeCasesGiveTheFailureValue)
     EXPECT_FALSE(bond.TryPriceFromDohod(8));
 }
 
+// With the schedule and another method, a schedule without an entry on or
+// before the settlement day ends the search after one pass: at r = 1 the
+// flows are F = 110 and V = 105 x 1.5^-(2 x 320 / 364) + 5 x 1.5^-(2 x 136 /
+// 364) = 55.1659105237, and r becomes (F - 100) / (F - V).
+TEST_F(BondMath, ScheduleWithoutAnEarlierEntryStopsAfterOnePass)
+{
+    Session().PackedTradeDate = P(2024, 3, 1);
+    Coupon(3, P(2025, 1, 15));
+    bond.Flags[ifDatesBase] = 1;
+    bond.Dates1 = bond.EncodeDates("150724-150724;150125-150125;");
+    EXPECT_NEAR(bond.DohodFromPrice(100), 18.2368305839, 1e-8);
+}
+
 TEST_F(BondMath, PayCntZeroCountsAsTwo)
 {
     Coupon(0, P(2026, 1, 10));
