@@ -47,10 +47,10 @@ TEST_F(Calendar, CreateUpdateCarriesDateAndKindAndTheKindSetsMarkAndColour)
     struct Case { int8_t kind; const char* mark; uint32_t colour; };
     for (Case c : {Case{0, "-", 0u}, Case{1, "+", 0x0000FFu}, Case{7, "+", 0x0000FFu}}) {
         day->Holiday = c.kind;
-        EXPECT_EQ(ColumnText(day->FindCol(57)), c.mark) << int(c.kind);
+        EXPECT_EQ(day->FindCol(57)->Contents(), c.mark) << int(c.kind);
         EXPECT_EQ(day->Color(), c.colour) << int(c.kind);
     }
-    EXPECT_EQ(ColumnText(day->FindCol(70)), "13.03.2026");
+    EXPECT_EQ(day->FindCol(70)->Contents(), "13.03.2026");
 }
 
 TEST_F(Calendar, WorkingDaysSkipTheCalendarsDaysOffInDateOrder)

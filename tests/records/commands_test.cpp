@@ -90,15 +90,15 @@ TEST_F(Commands, ColumnsAndTheTimeOrderFollowUpdates)
     auto* onSector = Add<TSectorCmd>(2, 2, 21, At(9, 45));
     Add<TMarketCmd>(3, 1, 29, At(9, 0));
     EXPECT_EQ(Order(), (std::vector<uint32_t>{3, 2, 1}));
-    EXPECT_EQ(ColumnText(common->FindCol(27)), "");
-    EXPECT_EQ(ColumnText(onSector->FindCol(27)), "S");
+    EXPECT_EQ(common->FindCol(27)->Contents(), "");
+    EXPECT_EQ(onSector->FindCol(27)->Contents(), "S");
     for (uint8_t code : {18, 19, 20, 25, 26}) {
         common->Action = code;
-        EXPECT_EQ(ColumnText(common->FindCol(106)), Str(588)) << int(code);
+        EXPECT_EQ(common->FindCol(106)->Contents(), Str(588)) << int(code);
     }
     for (uint8_t code : {21, 22, 23}) {
         common->Action = code;
-        EXPECT_EQ(ColumnText(common->FindCol(106)), Str(592)) << int(code);
+        EXPECT_EQ(common->FindCol(106)->Contents(), Str(592)) << int(code);
     }
 
     // A change update of the time moves the row; of the disabled flag alone,

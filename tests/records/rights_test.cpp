@@ -55,8 +55,8 @@ TEST_F(Rights, ViewAndModifyPairsShowYesNoOrNothing)
     for (Case c : {Case{0, "", ""}, Case{1 | 8, "Y", "N"}, Case{3, "Y", ""}, Case{2, "N", ""},
                    Case{12, "", "Y"}, Case{4 | 2, "N", "Y"}}) {
         right->Rights = c.bits;
-        EXPECT_EQ(ColumnText(right->FindCol(37)), c.view) << int(c.bits);
-        EXPECT_EQ(ColumnText(right->FindCol(38)), c.modf) << int(c.bits);
+        EXPECT_EQ(right->FindCol(37)->Contents(), c.view) << int(c.bits);
+        EXPECT_EQ(right->FindCol(38)->Contents(), c.modf) << int(c.bits);
     }
 }
 
@@ -88,8 +88,8 @@ TEST_F(Rights, TheOwnersKindChoosesColumnsAndThePlaceOfTheByteOnTheWire)
         EXPECT_EQ(right->ObjectID, 9u);
         // Bit 5 under the kind's own caption.
         const int bit5 = c.owner == 34 ? 42 : c.owner == 6 ? 39 : 41;
-        EXPECT_EQ(ColumnText(right->FindCol(bit5)), "+") << c.owner;
-        EXPECT_EQ(ColumnText(right->FindCol(37)), "Y");
+        EXPECT_EQ(right->FindCol(bit5)->Contents(), "+") << c.owner;
+        EXPECT_EQ(right->FindCol(37)->Contents(), "Y");
     }
     // The prototype, which has no owner, has every header.
     EXPECT_EQ(ColumnIds(*TItemReg::FindProto(TRight::kObjType)),

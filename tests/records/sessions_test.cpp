@@ -43,7 +43,7 @@ TEST_F(Sessions, AnOpenSessionIsBlueAndClosesItsInstrumentUntilTheServerClosesIt
     history->Add(trading);
     EXPECT_EQ(trading->Color(), 0xFF0000u);
     EXPECT_EQ(trading->CmdText(1), Str(587));
-    EXPECT_EQ(ColumnText(trading->FindCol(9)), "BOND1");
+    EXPECT_EQ(trading->FindCol(9)->Contents(), "BOND1");
     trading->DoCommand(1);
     EXPECT_EQ(requests.Calls, std::vector<std::string>{"3->1"});
 
@@ -72,7 +72,7 @@ TEST_F(Sessions, KindLettersAndColumnsFollowTheClassNotTheServer)
         {auction, "A", {103, 104, 105}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ColumnText(c.session->FindCol(69)), c.letter);
+        EXPECT_EQ(c.session->FindCol(69)->Contents(), c.letter);
         std::vector<int> ids;
         for (int i = 0; i < c.session->ColCount(); ++i)
             ids.push_back(c.session->Col(i)->ColID());
