@@ -10,10 +10,12 @@ namespace {
 
 TSchedEditor* editor = nullptr;
 
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
 std::vector<TSchedule*>& CalendarList()
 {
-    static std::vector<TSchedule*> list;
-    return list;
+    static auto* list = new std::vector<TSchedule*>;
+    return *list;
 }
 
 } // namespace

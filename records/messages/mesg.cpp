@@ -27,10 +27,12 @@ TMsgMainHost* mainHost = nullptr;
 
 // The received message showing now and those waiting behind it.
 TRcvdMsg* shown = nullptr;
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
 std::deque<TRcvdMsg*>& Waiting()
 {
-    static std::deque<TRcvdMsg*> waiting;
-    return waiting;
+    static auto* waiting = new std::deque<TRcvdMsg*>;
+    return *waiting;
 }
 
 // Without the message dialog messages are still read and listed, but none

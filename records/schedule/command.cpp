@@ -12,10 +12,12 @@ namespace {
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 TCmdEditor* editor = nullptr;
 
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
 std::vector<TCommand*>& Commands()
 {
-    static std::vector<TCommand*> list;
-    return list;
+    static auto* list = new std::vector<TCommand*>;
+    return *list;
 }
 
 template <class T>

@@ -152,3 +152,18 @@ TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
                                      0x01, 0x00}); // not certain
     EXPECT_EQ(sent.Record(0), expected);
 }
+
+TEST_F(Messages, APrototypeSendsIntoTheGroupOfThisSessionNotOneGoneWithALogout)
+{
+    TSentMsg::Send(2, true, false, "", "one");
+    TItem* proto = TItemReg::FindProto(TSentMsg::kObjType);
+    EXPECT_EQ(proto->Group(), group);
+    delete group; // a logout
+    group = Group(TMesg::kGID, TMesg::kWndType);
+    TSentMsg::Send(2, true, false, "", "two");
+    EXPECT_EQ(proto->Group(), group);
+    ASSERT_EQ(sent.Frames.size(), 2u);
+    // Both name group 6 in the header.
+    for (const Bytes& frame : sent.Frames)
+        EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x06, 0x00, 0x00, 0x00}));
+}
