@@ -158,7 +158,8 @@ TEST_F(Messages, APrototypeSendsIntoTheGroupOfThisSessionNotOneGoneWithALogout)
     TSentMsg::Send(2, true, false, "", "one");
     TItem* proto = TItemReg::FindProto(TSentMsg::kObjType);
     EXPECT_EQ(proto->Group(), group);
-    delete group; // a logout
+    delete group;            // a logout
+    Group(60, TMesg::kWndType); // likely where the old group lay
     group = Group(TMesg::kGID, TMesg::kWndType);
     TSentMsg::Send(2, true, false, "", "two");
     EXPECT_EQ(proto->Group(), group);
