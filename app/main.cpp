@@ -7,6 +7,7 @@
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

@@ -18,9 +18,9 @@ public:
     {
         if (e->type() != SockMessageType)
             return QObject::event(e);
-        TData* f = static_cast<TSockMessage*>(e)->TakeFrame();
-        benchmark::DoNotOptimize(f->Length);
-        FreeFrame(f);
+        TRecvFrame* f = static_cast<TSockMessage*>(e)->TakeFrame();
+        benchmark::DoNotOptimize(f->Length());
+        TRecvFrame::Free(f);
         return true;
     }
 };

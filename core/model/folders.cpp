@@ -1,5 +1,8 @@
 #include "core/model/folders.h"
 
+#include "platform/exception.h"
+
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
@@ -135,6 +138,9 @@ void InitFolders()
     dataFolder = withSlash(userDataBase()) + "Ardenvo/";
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
+    // Without its data folder the program cannot start.
+    if (!fs::is_directory(dataFolder, ec))
+        throw Exception("Cannot create the data folder " + dataFolder);
 
     IncomingFolder = dataFolder + "Incoming/";
     NotPrintedFolder = dataFolder + "NotPrinted/";

@@ -1,5 +1,6 @@
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
+#include "session/token_password.h"
 
 #include "core/model/common.h"
 #include "core/model/item_group.h"
@@ -342,16 +343,18 @@ TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
 {
     logOn();
-    const int bytes = form->TotalBytes;
-    TSockMessage empty(SO_READ, NewFrame(0, ""));
+    // The count goes on past 2 GiB of traffic.
+    form->TotalBytes = INT32_MAX - 1;
+    const int64_t bytes = form->TotalBytes;
+    TSockMessage empty(SO_READ, TRecvFrame::New(0, ""));
     QCoreApplication::sendEvent(form.get(), &empty);
     EXPECT_EQ(form->TotalBytes, bytes);
 
     const char bad[] = {1, 99};  // operation 99
     const size_t before = log.lines.size();
-    TSockMessage m(SO_READ, NewFrame(2, bad));
+    TSockMessage m(SO_READ, TRecvFrame::New(2, bad));
     QCoreApplication::sendEvent(form.get(), &m);
-    EXPECT_EQ(form->TotalBytes, bytes + 2);
+    EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
 }
@@ -386,6 +389,15 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     EXPECT_FALSE(std::filesystem::exists(TmpFolder + "token.key"));
     QApplication::processEvents();
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
+}
+
+TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
+{
+    logOn();
+    USBSetPassword("1234", false);
+    form->MIDisconnectClick();
+    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
+    EXPECT_EQ(USBUserPassword(), "");
 }
 
 class FirstUpdateBreakTest : public MainFormTest {
