@@ -280,7 +280,7 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::UpdErrTimerTimer()
 {
-    if (TAction1::FirstIndex <= TAction1::LastIndex) {
+    if (TAction1::Pending()) {
         TLetter letter;
         letter.ProcReSync();
     }
