@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 namespace {
-std::function<void(int)> replacement;
+TProgramEnd* replacement = nullptr;
 } // namespace
 
 void EndProgram(int exitCode)
 {
     USBWipePasswords();
     if (replacement) {
-        replacement(exitCode);
+        replacement->End(exitCode);
         return;
     }
     CloseDebugLog();
@@ -22,7 +22,4 @@ void EndProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void SetProgramEnd(std::function<void(int)> end)
-{
-    replacement = std::move(end);
-}
+void SetProgramEnd(TProgramEnd* end) { replacement = end; }
