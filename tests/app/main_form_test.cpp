@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -392,11 +393,22 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
 
 TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
 {
+    // What the token holds when the logged-out connection is reported
+    // broken, before the automatic reconnect logs in again.
+    struct AtBreak : SysLogCapture {
+        std::optional<std::string> password;
+        void Write(const std::string& line) override
+        {
+            SysLogCapture::Write(line);
+            if (line == "Connection is broken" && !password)
+                password = USBUserPassword();
+        }
+    } atBreak;
     logOn();
     USBSetPassword("1234", false);
     form->MIDisconnectClick();
-    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
-    EXPECT_EQ(USBUserPassword(), "");
+    ASSERT_TRUE(WaitFor([&] { return atBreak.password.has_value(); }));
+    EXPECT_EQ(*atBreak.password, "");
 }
 
 class FirstUpdateBreakTest : public MainFormTest {
