@@ -46,6 +46,16 @@ TEST(UpdateChecksum, SignedBytesInAWrappingSum)
     EXPECT_EQ(sumOf("\x7F\x7F\x80"), 126);
     EXPECT_EQ(ByteSum("\x01", 1, INT32_MAX), INT32_MIN);
     EXPECT_EQ(ByteSum("\xFF", 1, INT32_MIN), INT32_MAX);
+    // Long runs, in steps of any alignment, agree with the byte-wise sum.
+    std::string bytes(1000, '\0');
+    int32_t expected = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = char(i * 37 + 11);
+        expected += static_cast<signed char>(bytes[i]);
+    }
+    for (size_t from : {0, 1, 7, 16})
+        EXPECT_EQ(ByteSum(bytes.data() + from, bytes.size() - from, ByteSum(bytes.data(), from)), expected) << from;
+    EXPECT_EQ(sumOf(std::string(1 << 20, '\x80')), -128 * (1 << 20));
 }
 
 TEST(UpdateChecksum, LocalFileWantedUnlessItSumsToTheListedValue)
