@@ -133,8 +133,10 @@ protected:
     std::vector<std::string> events() { return session->Events(); }
 
     QTemporaryDir dir;
-    FakeTradingServer server;
+    // Declared first so that it goes last: the server's thread, which calls
+    // the session, ends before the session is destroyed.
     std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
