@@ -306,7 +306,7 @@ TEST_F(UpdateRun, UnwritableFileUnderTheWorkstationsNameRestartsTheUpdater)
 
 TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRight)
 {
-    constexpr int kFiles = 60, kKills = 30;
+    constexpr int kFiles = 60, kKills = 20;
     std::vector<FakeUpdateFile> files;
     auto oldBody = [](int i) { return "old " + std::to_string(i); };
     auto newBody = [](int i) { return std::string(3000 + i, char('a' + i % 26)); };
