@@ -1,16 +1,21 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
 #include "app/test_drive.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
+#include "records/instrument/instr_command_runner.h"
 #include "records/instrument/instr_config_host.h"
 #include "records/market/market_facts.h"
 #include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/cmd_dlg.h"
+#include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -57,7 +62,12 @@ int main(int argc, char** argv)
         SetInstrMainHost(&instrHost);
         TMarketRecordFacts marketFacts;
         SetMarketFacts(&marketFacts);
+        TInstrCommandRunner instrCommands;
+        SetInstrCommands(&instrCommands);
         TMainForm mainForm(config);
+        TSchedDlg schedDlg(&mainForm);
+        TRepDlg repDlg(&mainForm);
+        TCmdDlg cmdDlg(&mainForm);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
@@ -66,9 +76,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

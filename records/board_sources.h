@@ -8,4 +8,8 @@ public:
     std::string MarketCode(TItem& market) override;
     std::vector<TItem*> Instruments() override;
     bool HasValuationPrice(TItem& instrument) override;
+    std::string RepdescCode(TItem& repdesc) override;
+    std::string RepdescText(TItem& repdesc) override;
+    void SortCalendar() override;
+    std::vector<TCalendarDay> Calendar() override;
 };

@@ -1,12 +1,18 @@
 #include "records/record_classes.h"
 
 #include "core/model/item.h"
+#include "records/calendar/repdesc.h"
+#include "records/calendar/schedule.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
 #include "records/market/depo_msg.h"
 #include "records/market/instr_group.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
+#include "records/messages/mesg.h"
+#include "records/rights/right.h"
+#include "records/schedule/command.h"
+#include "records/sessions/sesn.h"
 
 void RegisterRecordClasses()
 {
@@ -16,4 +22,10 @@ void RegisterRecordClasses()
     RegisterItemClass<TGroup>();
     RegisterItemClass<TCurr>();
     RegisterItemClass<TDepoMsg>();
+    RegisterRightClass();
+    RegisterMessageClasses();
+    RegisterCommandClasses();
+    RegisterSessionClasses();
+    RegisterScheduleClass();
+    RegisterRepdescClass();
 }
