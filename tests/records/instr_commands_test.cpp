@@ -1,6 +1,7 @@
 // The instrument's menu over states and user types, the state requests it
 // sends, the order-entry actions and their predicates.
 #include "core/model/wnd_info.h"
+#include "records/instrument/instr_command_runner.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "core/texts/texts.h"
 #include "market_world.h"
@@ -316,4 +317,19 @@ TEST_F(InstrCommands, FixingStep)
         EXPECT_EQ(edit.text().toStdString(), c.text);
     }
     InstrDlgControls().AverPrice = nullptr;
+}
+
+TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)
+{
+    TInstrCommandRunner runner;
+    in->Status = 3;
+    runner.Run(*in, TInstrCommand::Pause);
+    runner.RequestState(*in, 1);
+    runner.Run(*market, TInstrCommand::Pause); // not an instrument: nothing
+    runner.RequestState(*market, 1);
+    EXPECT_EQ(Requests(), (std::vector<int>{5, 1}));
+    in->Status = 1;
+    for (TInstrCommand command : {TInstrCommand::SetState18, TInstrCommand::SetState3})
+        runner.Run(*in, command);
+    EXPECT_EQ(Requests(), (std::vector<int>{18, 3}));
 }
