@@ -3,13 +3,20 @@
 #include "app/test_drive.h"
 #include "core/common.h"
 #include "core/item.h"
+#include "core/syslog.h"
+#include "logs/log_files.h"
 #include "platform/codepage.h"
 #include "session/command_line.h"
 #include "session/config.h"
 #include "session/debug_log.h"
 #include "session/main_form.h"
+#include "session/status_bar.h"
+#include "windows/log2_wnd.h"
+#include "windows/log_wnd.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -25,6 +32,57 @@ void showFault(const std::exception& e)
         QMessageBox::critical(nullptr, "client", codepage::FromCp1251(e.what()));
     else
         std::fprintf(stderr, "client: %s\n", codepage::Cp1251ToUtf8(e.what()).c_str());
+}
+
+// The system log and the events protocol reach their files from the start
+// of the windows to their end.
+struct LogSinks {
+    explicit LogSinks(TLogFiles& files)
+    {
+        SetSysLogSink([&files](const std::string& line) { files.AddLine(line); });
+        SetEventSink(&files);
+    }
+    ~LogSinks()
+    {
+        SetEventSink(nullptr);
+        SetSysLogSink({});
+    }
+    LogSinks(const LogSinks&) = delete;
+    LogSinks& operator=(const LogSinks&) = delete;
+};
+
+// The log window joins the main window's client area while it lives.
+struct LogWindowPlace {
+    LogWindowPlace(TLogWnd& w, TMainForm& mainForm) : Wnd(w) { Wnd.SetMdiArea(mainForm.MdiArea); }
+    ~LogWindowPlace() { Wnd.SetMdiArea(nullptr); }
+    LogWindowPlace(const LogWindowPlace&) = delete;
+    LogWindowPlace& operator=(const LogWindowPlace&) = delete;
+    TLogWnd& Wnd;
+};
+
+// The log windows' commands and the count of lost log lines on the status bar.
+void connectLogWindows(TMainForm& mainForm, TLogWnd& logWnd, TLog2Wnd& log2Wnd)
+{
+    auto* systemLog = new QAction(&mainForm);
+    systemLog->setShortcut(Qt::Key_F7);
+    QObject::connect(systemLog, &QAction::triggered, &logWnd, &TLogWnd::ShowLog);
+    auto* actionLog = new QAction(&mainForm);
+    actionLog->setShortcut(Qt::CTRL | Qt::ALT | Qt::Key_F7);
+    QObject::connect(actionLog, &QAction::triggered, &log2Wnd, [&log2Wnd] {
+        log2Wnd.show();
+        log2Wnd.raise();
+        log2Wnd.activateWindow();
+    });
+    mainForm.addActions({systemLog, actionLog});
+
+    auto* lost = new QLabel(mainForm.StatusBar);
+    lost->setStyleSheet("color: red");
+    lost->hide();
+    mainForm.StatusBar->addPermanentWidget(lost);
+    QObject::connect(&logWnd, &TLogWnd::WriteFailuresShown, lost, [lost](int failures) {
+        lost->setText(QString("Log lines lost: %1").arg(failures));
+        lost->setVisible(failures > 0);
+    });
 }
 
 } // namespace
@@ -44,7 +102,14 @@ int main(int argc, char** argv)
 
         app = std::make_unique<QApplication>(argc, argv);
         TConfig config{std::filesystem::path(DataFolder())};
+        TLogClock logClock;
+        TLogFiles logFiles(std::filesystem::path(DataFolder()), config, logClock);
+        TLog2Wnd log2Wnd(logFiles, config);
+        TLogWnd logWnd(logFiles);
+        LogSinks logSinks(logFiles);
         TMainForm mainForm(config);
+        LogWindowPlace logPlace(logWnd, mainForm);
+        connectLogWindows(mainForm, logWnd, log2Wnd);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
