@@ -1,16 +1,17 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "app/test_drive.h"
-#include "core/common.h"
-#include "core/item.h"
-#include "core/syslog.h"
-#include "logs/log_files.h"
+#include "core/log/syslog.h"
+#include "core/logs/log_files.h"
+#include "core/model/common.h"
+#include "core/model/item.h"
 #include "platform/codepage.h"
 #include "session/command_line.h"
-#include "session/config.h"
+#include "settings/config.h"
 #include "session/debug_log.h"
-#include "session/main_form.h"
-#include "session/status_bar.h"
+#include "ui/common/status_bar.h"
+#include "ui/common/ui_hosts.h"
+#include "ui/main/main_form.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
             OpenDebugLog(LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TLogClock logClock;
         TLogFiles logFiles(std::filesystem::path(DataFolder()), config, logClock);

@@ -1,11 +1,11 @@
 #include "windows/log2_wnd.h"
 
-#include "core/msgbox.h"
-#include "logs/event_line.h"
-#include "logs/log_files.h"
-#include "logs/log_view.h"
+#include "core/log/msgbox.h"
+#include "core/logs/event_line.h"
+#include "core/logs/log_files.h"
+#include "core/logs/log_view.h"
 #include "platform/codepage.h"
-#include "session/config.h"
+#include "settings/config.h"
 #include "windows/log_print.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "session/vars.h"
+#include "settings/vars.h"
 
 #include <QWidget>
 #include <string>

@@ -1,6 +1,6 @@
 #include "windows/log_wnd.h"
 
-#include "core/msgbox.h"
+#include "core/log/msgbox.h"
 #include "platform/codepage.h"
 #include "windows/log_print.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "logs/log_files.h"
+#include "core/logs/log_files.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "logs/event_line.h"
+#include "core/logs/event_line.h"
 
-#include "core/date_time.h"
+#include "core/values/date_time.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

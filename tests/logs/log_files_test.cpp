@@ -1,9 +1,9 @@
-#include "logs/log_files.h"
+#include "core/logs/log_files.h"
 
-#include "core/exception.h"
-#include "logs/event_line.h"
-#include "logs/log_view.h"
-#include "session/config.h"
+#include "platform/exception.h"
+#include "core/logs/event_line.h"
+#include "core/logs/log_view.h"
+#include "settings/config.h"
 
 #include <QTemporaryDir>
 #include <fstream>

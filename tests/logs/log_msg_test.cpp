@@ -1,7 +1,7 @@
-#include "logs/log_msg.h"
+#include "core/logs/log_msg.h"
 
-#include "core/syslog.h"
-#include "session/session_values.h"
+#include "core/log/syslog.h"
+#include "core/model/session_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "session/action.h"
 
-#include "core/exception.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/texts/texts.h"
 #include "session/letter_host.h"
-#include "session/vars.h"
+#include "settings/vars.h"
+#include "ui/common/waiting_form.h"
 #include "session_test_util.h"
 
 #include <QTimer>
@@ -165,8 +166,8 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
 
 // ---- answer letters ------------------------------------------------------------------
 
-#include "core/item_group.h"
-#include "session/session_values.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
     EXPECT_EQ(TLetterTestRecord::Reentered, 1);
     // An order of an instrument leaves a user-action record.
     EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(),
-                        "ErrLog 1402 Wrong order volume (check lot)."),
+                        "Event :20:" + CurUserNick + ":1402:Wrong order volume (check lot)."),
               host.Calls.end());
 
     CreateAnsweredWith(1550); // reported, but the dialog is not reopened

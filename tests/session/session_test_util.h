@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the letter and action tests: the system log and the message
 // boxes shown meanwhile, and a bounded wait on an event.
-#include "core/syslog.h"
+#include "core/log/syslog.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
@@ -53,8 +53,9 @@ private:
 
 // ---- letters --------------------------------------------------------------------
 
-#include "core/item.h"
-#include "core/option_kinds.h"
+#include "core/logs/log_msg.h"
+#include "core/model/item.h"
+#include "core/options/option_kinds.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
 
@@ -67,8 +68,12 @@ inline void Receive(const Bytes& body)
     TLetter letter(frame.get());
 }
 
-// A main window that is connected and writes down what it is asked.
-struct TCaptureHost : TLetterHost {
+// A main window that is connected and writes down what it is asked, and the
+// user-action records written meanwhile.
+struct TCaptureHost : TLetterHost, TEventSink {
+    TCaptureHost() { SetEventSink(this); }
+    ~TCaptureHost() override { SetEventSink(nullptr); }
+    void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }
     bool IsConnected() override { return Connected; }
     void Send(const TData& f) override
     {
@@ -90,10 +95,6 @@ struct TCaptureHost : TLetterHost {
     void MIRefreshClick() override { Calls.push_back("MIRefreshClick"); }
     void MIConnOptClick() override { Calls.push_back("MIConnOptClick"); }
     void ShowUpdateOpt() override { Calls.push_back("TUpdateOpt"); }
-    void WriteErrLog(int16_t code, const std::string& text) override
-    {
-        Calls.push_back("ErrLog " + std::to_string(code) + " " + text);
-    }
 
     bool Connected = true;
     std::vector<Bytes> Sent; // whole frames: the length word, then the body

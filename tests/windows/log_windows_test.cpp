@@ -2,8 +2,8 @@
 #include "windows/log_print.h"
 #include "windows/log_wnd.h"
 
-#include "logs/event_line.h"
-#include "session/config.h"
+#include "core/logs/event_line.h"
+#include "settings/config.h"
 #include "support/wait_for.h"
 
 #include <QApplication>
