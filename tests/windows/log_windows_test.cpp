@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -189,6 +190,17 @@ TEST(LogPrint, EveryPageHasItsHeader)
             EXPECT_TRUE(text[k].endsWith(QString("line number %1").arg(expectedLine))) << text[k].toStdString();
     }
     EXPECT_EQ(expectedLine, 201);
+
+    // The header's right edge stands at the middle of the page.
+    QProcess boxes;
+    boxes.start("pdftotext", {"-bbox", "-f", "2", "-l", "2", pdf, "-"});
+    ASSERT_TRUE(boxes.waitForFinished(20000));
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    const QRegularExpression page(R"re(<page width="([0-9.]+)")re");
+    const QRegularExpression number(R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>2</word>)re");
+    const QRegularExpressionMatch pageMatch = page.match(html), numberMatch = number.match(html);
+    ASSERT_TRUE(pageMatch.hasMatch() && numberMatch.hasMatch()) << html.left(600).toStdString();
+    EXPECT_NEAR(numberMatch.captured(1).toDouble(), pageMatch.captured(1).toDouble() / 2, 2.0);
 }
 
 TEST(LogPrint, LineHeight)
