@@ -86,7 +86,9 @@ void TLog2Wnd::FormShow()
 void TLog2Wnd::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    // Restoring from an icon is no new showing.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TLog2Wnd::keyPressEvent(QKeyEvent* event)

@@ -169,6 +169,9 @@ TEST(LogMsg, WriteLogsTheLineAndHandsTheCodedTextOn)
     TErrLogMsg err;
     err.Set(1401, "Not enough money");
     err.Write();
+    TDclnRepOrdLogMsg decline;
+    decline.Set("5", 0, "ABC", "10", "99", "FIRMB", "dealer2", TDate1(), "99.1");
+    decline.Write();
     TSysLogMsg sys;
     const std::string longText(5000, 'x');
     sys.Set(longText);
@@ -176,8 +179,11 @@ TEST(LogMsg, WriteLogsTheLineAndHandsTheCodedTextOn)
 
     EXPECT_EQ(sinks.lines, (std::vector<std::string>{
                                "(!) User trader1 confirms TrdDeal (sn: 88 - buy ABC, 'ACC1', 5, 101.25)",
+                               "(!) User trader1 declines RepOrder (sn: 5 - buy ABC, 10, 99 with FIRMB, "
+                               "dealer2 till 00/00/0000, 99.1)",
                                "(!) User trader1 receives system msg (" + longText + ")"}));
     EXPECT_EQ(sinks.events, (std::vector<std::string>{":12:trader1:88:0:ABC:ACC1:5:101.25",
                                                       ":20:trader1:1401:Not enough money",
+                                                      ":11:trader1:5:0:ABC:10:99:FIRMB:dealer2:000000:99.1",
                                                       ":21:trader1:" + longText}));
 }
