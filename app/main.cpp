@@ -40,13 +40,13 @@ void showFault(const std::exception& e)
 struct LogSinks {
     explicit LogSinks(TLogFiles& files)
     {
-        SetSysLogSink([&files](const std::string& line) { files.AddLine(line); });
+        SetSysLogSink(&files);
         SetEventSink(&files);
     }
     ~LogSinks()
     {
         SetEventSink(nullptr);
-        SetSysLogSink({});
+        SetSysLogSink(nullptr);
     }
     LogSinks(const LogSinks&) = delete;
     LogSinks& operator=(const LogSinks&) = delete;

@@ -1,6 +1,6 @@
 #include "core/logs/log_clock.h"
 
-#include "core/values/date_time.h"
+#include "core/model/session_values.h"
 
 #include <chrono>
 #include <ctime>
@@ -16,14 +16,6 @@ TLocalTime TLogClock::LocalNow() const
             int(ms.count() % 1000 / 10)};
 }
 
-int32_t TLogClock::ServerDate() const
-{
-    const auto& source = DateSources().ServerDate;
-    return source ? source() : 0;
-}
+int32_t TLogClock::ServerDate() const { return Session().ServerDate; }
 
-int32_t TLogClock::ServerTime() const
-{
-    const auto& source = DateSources().ServerTime;
-    return source ? source() : 0;
-}
+int32_t TLogClock::ServerTime() const { return Session().ServerTime; }

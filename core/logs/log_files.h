@@ -1,4 +1,5 @@
 #pragma once
+#include "core/log/syslog.h"
 #include "core/logs/daily_log.h"
 #include "core/logs/log_msg.h"
 
@@ -17,7 +18,9 @@ public:
 // The system log's daily file and the events protocol events.sys, both in the
 // data folder.  Every line opens, appends to and closes its file; a line a
 // file does not take is counted and reported, and the next line tries again.
-class TLogFiles : public TEventSink {
+// Installed at start-up as the receiver of the system log and of the
+// user-action records.
+class TLogFiles : public TSysLogSink, public TEventSink {
 public:
     TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock);
 
@@ -25,6 +28,7 @@ public:
 
     // One system-log line: to the daily file, then to the host.
     void AddLine(const std::string& text);
+    void Write(const std::string& line) override { AddLine(line); }
     // One events line, stamped with the server's clock and the number of the
     // system-log line just written.
     void AddEvent(const std::string& coded) override;

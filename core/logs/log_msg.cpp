@@ -29,7 +29,7 @@ void TLogMsg::AddField(TLogField* field)
 
 void TLogMsg::RemoveField(TLogField* field) { std::erase(Fields, field); }
 
-void TLogMsg::SetUser() { ActingUser.Value = CurUserNick; }
+void TLogMsg::SetUser() { ActingUser.Value = Session().CurUserNick; }
 
 std::string TLogMsg::Text() const
 {

@@ -1,27 +1,25 @@
 #include "core/logs/log_msg.h"
 
-#include "core/log/syslog.h"
+#include "support/syslog_capture.h"
 #include "core/model/session_values.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Sinks : TEventSink {
+struct Sinks : SysLogCapture, TEventSink {
     Sinks()
     {
-        SetSysLogSink([this](const std::string& l) { lines.push_back(l); });
         SetEventSink(this);
-        CurUserNick = "trader1";
+        Session().CurUserNick = "trader1";
     }
     ~Sinks() override
     {
-        SetSysLogSink({});
         SetEventSink(nullptr);
-        CurUserNick.clear();
+        Session().CurUserNick.clear();
     }
     void AddEvent(const std::string& coded) override { events.push_back(coded); }
-    std::vector<std::string> lines, events;
+    std::vector<std::string> events;
 };
 
 std::unique_ptr<TLogMsg> parse(const std::string& coded)
