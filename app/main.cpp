@@ -6,6 +6,9 @@
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
+#include "records/board_sources.h"
+#include "records/instrument/instr_config_host.h"
+#include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
@@ -109,6 +112,11 @@ int main(int argc, char** argv)
         TLog2Wnd log2Wnd(logFiles, config);
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
+        RegisterRecordClasses();
+        TRecordBoardSources boardSources;
+        SetBoardSources(&boardSources);
+        TConfigInstrHost instrHost(config);
+        SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);

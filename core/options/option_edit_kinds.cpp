@@ -39,11 +39,6 @@ bool TCharIntOption::Changed(TItem* item)
     return FEdit && EditByte(FEdit) != static_cast<uint8_t>(Field<int8_t>(item));
 }
 
-void TCharIntOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
-{
-    letter.ReadChar(reinterpret_cast<uint8_t&>(Field<int8_t>(item)));
-}
-
 void TCharIntOption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
 
 void TCharIntOption::FromControl(TItem* item)

@@ -174,7 +174,6 @@ public:
     TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
     void FromControl(TItem* item) override;
 
