@@ -65,11 +65,14 @@ protected:
 TEST_F(LogFilesTest, DailyLineBytes)
 {
     auto files = start();
+    files->AddLine("MsgBox: first\r\nsecond"); // one call, one line of the file
     EXPECT_EQ(readFile(folder() / "20121105.tsl"),
-              "14:03:27 0001 ================ System started ================ :33E93C10\n");
-    EXPECT_EQ(host.shown_, std::vector<std::string>{
-                               "14:03:27 0001 ================ System started ================"});
-    EXPECT_NE(ini().find("Reference=2"), std::string::npos);
+              "14:03:27 0001 ================ System started ================ :33E93C10\n"
+              "14:03:27 0002 MsgBox: first  second :9E7537E8\n");
+    EXPECT_EQ(host.shown_, (std::vector<std::string>{
+                               "14:03:27 0001 ================ System started ================",
+                               "14:03:27 0002 MsgBox: first  second"}));
+    EXPECT_NE(ini().find("Reference=3"), std::string::npos);
 }
 
 TEST_F(LogFilesTest, NewDayStartsAtOneAndClearsTheSameDayOfEarlierMonths)
