@@ -1,5 +1,7 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
 #include "app/test_drive.h"
 #include "core/log/syslog.h"
 #include "core/logs/log_files.h"
@@ -12,6 +14,8 @@
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/cmd_dlg.h"
+#include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
@@ -120,6 +124,9 @@ int main(int argc, char** argv)
         TMainForm mainForm(config);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
+        TSchedDlg schedDlg(&mainForm);
+        TRepDlg repDlg(&mainForm);
+        TCmdDlg cmdDlg(&mainForm);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
@@ -128,9 +135,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

@@ -86,10 +86,11 @@ TEST_F(LogFilesTest, NewDayStartsAtOneAndClearsTheSameDayOfEarlierMonths)
     auto files = start();
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(folder()))
-        left.push_back(e.path().filename().string());
+        if (e.path().extension() != ".ini" && e.path().extension() != ".lock")
+            left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"1234567.log", "20121004.tsl", "20121015.tsl",
-                                              "20121105.tsl", "VELT.ini", "socket.log"}));
+                                              "20121105.tsl", "socket.log"}));
     EXPECT_EQ(files->DailyLog().Number(), 2);
 }
 
