@@ -8,6 +8,7 @@ uint32_t CurUserOrganID = 0;
 
 namespace {
 const TCurUserSource* source = nullptr;
+const TCurFirmSource* firmSource = nullptr;
 bool curFirmFizik = true;
 } // namespace
 
@@ -29,10 +30,22 @@ bool IsBrokAdmin()
 }
 
 void SetCurUserSource(const TCurUserSource* s) { source = s; }
+void SetCurFirmSource(const TCurFirmSource* s) { firmSource = s; }
 
 TUser* CurUser() { return source ? source->FindUser(source->LoginName()) : nullptr; }
-TFirm* CurFirm() { return source ? source->FindFirm(CurUserFirmID) : nullptr; }
-TOrgan* CurOrgan() { return source ? source->FindOrgan(CurUserOrganID) : nullptr; }
+TFirm* CurFirm()
+{
+    if (firmSource)
+        return firmSource->FindFirm(CurUserFirmID);
+    return source ? source->FindFirm(CurUserFirmID) : nullptr;
+}
+
+TOrgan* CurOrgan()
+{
+    if (firmSource)
+        return firmSource->FindOrgan(CurUserOrganID);
+    return source ? source->FindOrgan(CurUserOrganID) : nullptr;
+}
 
 bool CurUserDll()
 {
@@ -42,11 +55,15 @@ bool CurUserDll()
 
 std::string FirmNick(const TFirm* firm)
 {
+    if (firm && firmSource)
+        return firmSource->FirmNickName(*firm);
     return firm && source ? source->FirmNickName(*firm) : std::string();
 }
 
 std::string OrganBankAcc(const TOrgan* organ)
 {
+    if (organ && firmSource)
+        return firmSource->OrganBankAccount(*organ);
     return organ && source ? source->OrganBankAccount(*organ) : std::string();
 }
 
@@ -87,5 +104,5 @@ void SetFirmFizik()
     if (IsRootUser() || IsRootOrOperUser() || IsRootOrConfUser())
         return;
     if (TFirm* firm = CurFirm())
-        curFirmFizik = source->FirmIsFizik(*firm);
+        curFirmFizik = firmSource ? firmSource->FirmIsFizik(*firm) : source->FirmIsFizik(*firm);
 }

@@ -1,0 +1,53 @@
+#pragma once
+#include "core/fix.h"
+#include "core/item.h"
+
+#include <cstdint>
+#include <string>
+
+class TRepoInfo;
+
+// The payment state a command sends: the "control" of the state option.
+extern uint8_t PendingKPState;
+
+// One revaluation of a repo obligation and the compensatory payment it may
+// call for (object type 110, window type 34), in the obligation's group.
+class TRepoKP : public TItem {
+public:
+    explicit TRepoKP(TOpList* list);
+    TRepoKP(uint32_t id, TItemGroup* group);
+
+    uint32_t Color() override { return 0; }
+    void SetupOptions() override;
+    void SetupColumns() override;
+    int16_t ObjType() override { return 110; }
+    void ReadFrom(TLetter& letter, uint32_t flag) override;
+    uint8_t WndType() override { return 34; }
+    void DoCommand(int command) override;
+    std::string CmdText(int command) override;
+
+    uint8_t State() const { return FState; }
+    double BuyerPercent() const { return FBuyerPercent; }
+    double SellerPercent() const { return FSellerPercent; }
+    // Whether this payment asks the logged-on user's firm to act.
+    bool NeedsAttention();
+
+private:
+    TRepoInfo* Owner();
+
+    TFix4 FMarketPrice;
+    TFix4 FRevaluation;
+    int32_t FDate = 0;
+    TFix4 FBuyerDue;
+    TFix4 FBuyerPaid;
+    TFix4 FBuyerPercent;
+    TFix4 FSellerDue;
+    TFix4 FSellerPaid;
+    TFix4 FSellerPercent;
+    uint8_t FState = 0;
+    TFix4 FExtra;
+};
+
+// Sets the obligation's attention flag when any of its payments, or the one
+// being read, asks the user's firm to act.
+void UpdateAttention(TRepoInfo& owner, TRepoKP* reading);
