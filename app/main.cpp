@@ -1,13 +1,19 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/mprice_dlg.h"
 #include "app/test_drive.h"
 #include "core/common.h"
 #include "core/item.h"
 #include "platform/codepage.h"
+#include "records/firm/firm.h"
+#include "records/repo/repo_info.h"
+#include "records/repo/repo_kp.h"
+#include "records/valuation/mprice.h"
 #include "session/command_line.h"
 #include "session/config.h"
 #include "session/debug_log.h"
 #include "session/main_form.h"
+#include "trading/avt_repo_chg_dlg.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -45,6 +51,18 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         TConfig config{std::filesystem::path(DataFolder())};
         TMainForm mainForm(config);
+        RegisterItemClass<TFirm>();
+        RegisterItemClass<TOrgan>();
+        RegisterItemClass<TRepoInfo>();
+        RegisterItemClass<TRepoKP>();
+        RegisterItemClass<TMprice>();
+        RegisterItemClass<TMtable>();
+        InstallFirmSource();
+        InstallMtableSources();
+        TMpriceDlg mpriceDlg(&mainForm);
+        SetMpriceHost(&mpriceDlg);
+        TRepoDialogsUi repoDialogs(&mainForm);
+        SetRepoDialogs(&repoDialogs);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
