@@ -26,9 +26,9 @@ class TFirmSource : public TCurFirmSource {
 public:
     TFirm* FindFirm(uint32_t id) const override { return ::FindFirm(id); }
     TOrgan* FindOrgan(uint32_t id) const override { return ::FindOrgan(id); }
-    std::string FirmNickName(const TFirm& firm) const override { return firm.NickName(); }
-    bool FirmIsFizik(const TFirm& firm) const override { return firm.IsFizik(); }
-    std::string OrganBankAccount(const TOrgan& organ) const override { return organ.BankAccount(); }
+    std::string FirmNickName(const TFirm& firm) const override { return firm.Nick; }
+    bool FirmIsFizik(const TFirm& firm) const override { return firm.Fizik != 0; }
+    std::string OrganBankAccount(const TOrgan& organ) const override { return organ.BankAcc; }
 };
 
 } // namespace
@@ -78,34 +78,34 @@ void TFirm::SetupOptions()
 {
     TFirmControls& c = FirmControls();
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &FRightsGID, 2, kRightsType, &FRights));               // 2
-    AddOption(new TIDOption(this, &FOrganID, 3, &c.Organ, TIDOption::KeepFlags));         // 3
-    AddOption(new TStrOption(this, &FNick, 3, c.NickName, 20));                           // 4
-    AddOption(new TStrOption(this, &FLongCode, 15, c.LongCode, 20));                      // 5
-    AddOption(new TIDOption(this, &FClearingFirmID, 15, &c.ClearingFirm, TIDOption::KeepFlags)); // 6
-    AddOption(new TBoolOption(this, &FFizik, 15, c.Fizik));                               // 7
+    AddOption(new TGIDOption(this, &RightsGID, 2, kRightsType, &Rights));               // 2
+    AddOption(new TIDOption(this, &OrganID, 3, &c.Organ, TIDOption::KeepFlags));         // 3
+    AddOption(new TStrOption(this, &Nick, 3, c.NickName, 20));                           // 4
+    AddOption(new TStrOption(this, &LongCode, 15, c.LongCode, 20));                      // 5
+    AddOption(new TIDOption(this, &ClearingFirmID, 15, &c.ClearingFirm, TIDOption::KeepFlags)); // 6
+    AddOption(new TBoolOption(this, &Fizik, 15, c.Fizik));                               // 7
 }
 
 void TFirm::SetupColumns()
 {
-    AddColumn(new TStrColumn(2, kAll, &FNick, 15));
-    AddColumn(new TLinkColumn(15, 20, kOrgansType, &FOrganID, 2, this, kAll));
-    AddColumn(new TStrColumn(26, kAll, &FLongCode, 15));
+    AddColumn(new TStrColumn(2, kAll, &Nick, 15));
+    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, this, kAll));
+    AddColumn(new TStrColumn(26, kAll, &LongCode, 15));
     SetSortCol(2);
 }
 
-TItem* TFirm::Organ() { return FindOrgan(FOrganID); }
+TItem* TFirm::Organ() { return FindOrgan(OrganID); }
 
 bool TFirm::HasCustodian(uint32_t firmId)
 {
-    TOrgan* organ = FindOrgan(FOrganID);
+    TOrgan* organ = FindOrgan(OrganID);
     return organ && organ->CustodianFirmID() == firmId;
 }
 
 std::string TFirm::OrganName()
 {
-    TOrgan* organ = FindOrgan(FOrganID);
-    return organ ? organ->OrganName() : Str(0);
+    TOrgan* organ = FindOrgan(OrganID);
+    return organ ? organ->OrgName : Str(0);
 }
 
 void TFirm::OpenChild() { FirmHost().ShowFiltered(kUsersType, this); }
@@ -114,7 +114,7 @@ std::string TFirm::ChildCaption() { return Str(46); }
 void TFirm::DoCommand(int command)
 {
     if (command == 1)
-        FirmHost().MessageToFirm(FNick);
+        FirmHost().MessageToFirm(Nick);
     else if (command == 2)
         GroupHost().ShowFilteredObligations(ID());
 }
@@ -149,26 +149,26 @@ void TOrgan::SetupOptions()
 {
     TOrganControls& c = OrganControls();
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &FName, 15, c.Name, 255));                              // 2
-    AddOption(new TStrOption(this, &FAddress, 15, c.Address, 255));                        // 3
-    AddOption(new TStrOption(this, &FBankAcc, 15, c.BankAcc, 255));                        // 4
-    AddOption(new TStrOption(this, &FRNN, 15, c.RNN, 255));                                // 5
-    AddOption(new TStrOption(this, &FOpAcc, 15, c.OpAcc, 255));                            // 6
-    AddOption(new TBoolOption(this, &FCustodian, 15, c.Internet));                         // 7
-    AddOption(new TIDOption(this, &FCustodianFirmID, 15, &c.IFirm, TIDOption::KeepFlags)); // 8
-    AddOption(new TStrOption(this, &FDepoAcc, 15, c.DepoAcc, 255));                        // 9
-    AddOption(new TStrOption(this, &FBrok2, 15, c.Brok2, 2));                              // 10
-    AddOption(new TBoolOption(this, &FAccessDeny, 15, c.AccessDeny));                      // 11
+    AddOption(new TStrOption(this, &OrgName, 15, c.Name, 255));                              // 2
+    AddOption(new TStrOption(this, &Address, 15, c.Address, 255));                        // 3
+    AddOption(new TStrOption(this, &BankAcc, 15, c.BankAcc, 255));                        // 4
+    AddOption(new TStrOption(this, &RNN, 15, c.RNN, 255));                                // 5
+    AddOption(new TStrOption(this, &OpAcc, 15, c.OpAcc, 255));                            // 6
+    AddOption(new TBoolOption(this, &Custodian, 15, c.Internet));                         // 7
+    AddOption(new TIDOption(this, &CustodianFirm, 15, &c.IFirm, TIDOption::KeepFlags)); // 8
+    AddOption(new TStrOption(this, &DepoAcc, 15, c.DepoAcc, 255));                        // 9
+    AddOption(new TStrOption(this, &Brok2, 15, c.Brok2, 2));                              // 10
+    AddOption(new TBoolOption(this, &AccessDeny, 15, c.AccessDeny));                      // 11
 }
 
 void TOrgan::SetupColumns()
 {
-    AddColumn(new TStrColumn(2, kAll, &FName, 20));
-    AddColumn(new TStrColumn(16, kAll, &FAddress, 30));
-    AddColumn(new TStrColumn(17, kAll, &FBankAcc, 20));
-    AddColumn(new TStrColumn(18, kAll, &FDepoAcc, 5));
-    AddColumn(new TStrColumn(117, kAll, &FRNN, 20));
-    AddColumn(new TStrColumn(170, kAll, &FOpAcc, 20));
+    AddColumn(new TStrColumn(2, kAll, &OrgName, 20));
+    AddColumn(new TStrColumn(16, kAll, &Address, 30));
+    AddColumn(new TStrColumn(17, kAll, &BankAcc, 20));
+    AddColumn(new TStrColumn(18, kAll, &DepoAcc, 5));
+    AddColumn(new TStrColumn(117, kAll, &RNN, 20));
+    AddColumn(new TStrColumn(170, kAll, &OpAcc, 20));
 }
 
 void TOrgan::OpenChild() { FirmHost().ShowFiltered(kFirmsType, this); }

@@ -76,22 +76,18 @@ public:
     void EditDlg() override;
     std::string CmdText(int command) override;
 
-    uint32_t OrganID() const { return FOrganID; }
-    const std::string& NickName() const { return FNick; }
-    const std::string& LongCode() const { return FLongCode; }
-    bool IsFizik() const { return FFizik != 0; }
     // The organisation is found and names firmId as its custodian.
     bool HasCustodian(uint32_t firmId);
     std::string OrganName();
 
-private:
-    uint32_t FRightsGID = 0;
-    TItemGroup* FRights = nullptr;
-    uint32_t FOrganID = 0;
-    std::string FNick;
-    std::string FLongCode;
-    uint32_t FClearingFirmID = 0;
-    uint8_t FFizik = 0;
+    // The fields in option order.
+    uint32_t RightsGID = 0;
+    TItemGroup* Rights = nullptr;
+    uint32_t OrganID = 0;
+    std::string Nick;
+    std::string LongCode;
+    uint32_t ClearingFirmID = 0;
+    uint8_t Fizik = 0;
 };
 
 // A legal entity admitted to trading (object type 44, group 3).
@@ -111,21 +107,19 @@ public:
     void EditDlg() override;
 
     // The custodian firm while the custodian mark is set, else 0.
-    uint32_t CustodianFirmID() const { return FCustodian ? FCustodianFirmID : 0; }
-    const std::string& OrganName() const { return FName; }
-    const std::string& BankAccount() const { return FBankAcc; }
+    uint32_t CustodianFirmID() const { return Custodian ? CustodianFirm : 0; }
 
-private:
-    std::string FName;
-    std::string FAddress;
-    std::string FBankAcc;
-    std::string FRNN;
-    std::string FOpAcc;
-    uint8_t FCustodian = 0;
-    uint32_t FCustodianFirmID = 0;
-    std::string FDepoAcc;
-    std::string FBrok2;
-    uint8_t FAccessDeny = 0;
+    // The fields in option order.
+    std::string OrgName;
+    std::string Address;
+    std::string BankAcc;
+    std::string RNN;
+    std::string OpAcc;
+    uint8_t Custodian = 0;
+    uint32_t CustodianFirm = 0;
+    std::string DepoAcc;
+    std::string Brok2;
+    uint8_t AccessDeny = 0;
 };
 
 // The firm with that ID among the firms (window type 10), or none.

@@ -119,25 +119,25 @@ void TRepoInfo::SetupOptions()
 {
     TRepoInfoControls& c = RepoInfoControls();
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &FKPGID, 2, kPaymentsType, &FKPGroup));           // 2
-    AddOption(new TUINTOption(this, &FInstrID, 10, nullptr));                         // 3
-    AddOption(new TIntOption(this, &FQuantity, 2, nullptr));                          // 4
-    AddOption(new TFix4Option(this, &FOpenPrice, 2, nullptr));                        // 5
-    AddOption(new TFix4Option(this, &FClosePrice, 14, c.ClosePrice));                 // 6
-    AddOption(new TIntOption(this, &FOpenDate, 2, nullptr));                          // 7
-    AddOption(new TIntOption(this, &FOpenTime, 2, nullptr));                          // 8
-    AddOption(new TDateOption(this, &FCloseDate, 14, c.Day, c.Month, c.Year));        // 9
-    AddOption(new TIntOption(this, &FPlannedCloseDate, 2, nullptr));                  // 10
-    AddOption(new TIntOption(this, &FOpenDeal, 2, nullptr));                          // 11
-    AddOption(new TIntOption(this, &FCloseDeal, 10, nullptr));                        // 12
-    AddOption(new TCharOption(this, &FSpare, 2, nullptr));                            // 13
-    AddOption(new TFix4Option(this, &FObjOpenPrice, 2, nullptr));                     // 14
-    AddOption(new TFix4Option(this, &FObjClosePrice, 10, nullptr));                   // 15
-    AddOption(new TFix4Option(this, &FCloseVolume, 10, nullptr));                     // 16
+    AddOption(new TGIDOption(this, &KPGID, 2, kPaymentsType, &KPGroup));           // 2
+    AddOption(new TUINTOption(this, &InstrID, 10, nullptr));                         // 3
+    AddOption(new TIntOption(this, &Quantity, 2, nullptr));                          // 4
+    AddOption(new TFix4Option(this, &OpenPrice, 2, nullptr));                        // 5
+    AddOption(new TFix4Option(this, &ClosePrice, 14, c.ClosePrice));                 // 6
+    AddOption(new TIntOption(this, &OpenDate, 2, nullptr));                          // 7
+    AddOption(new TIntOption(this, &OpenTime, 2, nullptr));                          // 8
+    AddOption(new TDateOption(this, &CloseDate, 14, c.Day, c.Month, c.Year));        // 9
+    AddOption(new TIntOption(this, &PlannedCloseDate, 2, nullptr));                  // 10
+    AddOption(new TIntOption(this, &OpenDeal, 2, nullptr));                          // 11
+    AddOption(new TIntOption(this, &CloseDeal, 10, nullptr));                        // 12
+    AddOption(new TCharOption(this, &Spare, 2, nullptr));                            // 13
+    AddOption(new TFix4Option(this, &ObjOpenPrice, 2, nullptr));                     // 14
+    AddOption(new TFix4Option(this, &ObjClosePrice, 10, nullptr));                   // 15
+    AddOption(new TFix4Option(this, &CloseVolume, 10, nullptr));                     // 16
     QLineEdit* proposal[2][4] = {{c.DayS, c.MonthS, c.YearS, c.ClosePriceS},
                                  {c.DayB, c.MonthB, c.YearB, c.ClosePriceB}};
     for (int side : {Seller, Buyer}) {
-        TSide& s = FSide[side];
+        TSide& s = Sides[side];
         QLineEdit** p = proposal[side];
         AddOption(new TIDOption(this, &s.AccID, 2, nullptr));                         // 17 / 26
         AddOption(new TIDOption(this, &s.FirmID, 2, nullptr));                        // 18 / 27
@@ -149,20 +149,20 @@ void TRepoInfo::SetupOptions()
         AddOption(new TDateOption(this, &s.ProposedDate, 31, p[0], p[1], p[2]));       // 24 / 33
         AddOption(new TFix4Option(this, &s.ProposedPrice, 31, p[3]));                 // 25 / 34
     }
-    AddOption(new TIDOption(this, &FAutoRepoObj, 2, nullptr));                        // 35
-    AddOption(new TUINTOption(this, &FAutoRepoQty, 2, nullptr));                      // 36
-    AddOption(new TFix4Option(this, &FSupportKoeff, 15, c.SupportKoeff));             // 37
-    AddOption(new TFix4Option(this, &FRiskLevel, 15, c.RiskLevel));                   // 38
-    AddOption(new TFix4Option(this, &FRepoTax, 15, c.RepoTax));                       // 39
-    AddOption(new TFix4Option(this, &FTermsCloseVolume, 15, c.CloseVolume));          // 40
-    AddOption(new TFix4Option(this, &FObjOpenVolume, 10, nullptr));                   // 41
-    AddOption(new TFix4Option(this, &FRealRepoTax, 10, nullptr));                     // 42
-    AddOption(new TCharOption(this, &FState, 10, nullptr));                           // 43
-    AddOption(new TFix4Option(this, &FBuyerKP, 10, nullptr));                         // 44
-    AddOption(new TFix4Option(this, &FSellerKP, 10, nullptr));                        // 45
-    AddOption(new TFix4Option(this, &FBuyerKPPaid, 10, nullptr));                     // 46
-    AddOption(new TFix4Option(this, &FSellerKPPaid, 10, nullptr));                    // 47
-    AddOption(new TFix4Option(this, &FMarketPrice, 10, nullptr));                     // 48
+    AddOption(new TIDOption(this, &AutoRepoObj, 2, nullptr));                        // 35
+    AddOption(new TUINTOption(this, &AutoRepoQty, 2, nullptr));                      // 36
+    AddOption(new TFix4Option(this, &SupportKoeff, 15, c.SupportKoeff));             // 37
+    AddOption(new TFix4Option(this, &RiskLevel, 15, c.RiskLevel));                   // 38
+    AddOption(new TFix4Option(this, &RepoTax, 15, c.RepoTax));                       // 39
+    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, c.CloseVolume));          // 40
+    AddOption(new TFix4Option(this, &ObjOpenVolume, 10, nullptr));                   // 41
+    AddOption(new TFix4Option(this, &RealRepoTax, 10, nullptr));                     // 42
+    AddOption(new TCharOption(this, &State, 10, nullptr));                           // 43
+    AddOption(new TFix4Option(this, &BuyerKP, 10, nullptr));                         // 44
+    AddOption(new TFix4Option(this, &SellerKP, 10, nullptr));                        // 45
+    AddOption(new TFix4Option(this, &BuyerKPPaid, 10, nullptr));                     // 46
+    AddOption(new TFix4Option(this, &SellerKPPaid, 10, nullptr));                    // 47
+    AddOption(new TFix4Option(this, &MarketPrice, 10, nullptr));                     // 48
 }
 
 void TRepoInfo::SetupColumns()
@@ -170,41 +170,41 @@ void TRepoInfo::SetupColumns()
     auto status = [](const uint8_t* field) { return reinterpret_cast<const int8_t*>(field); };
     // Amounts shown with two decimals are kept with four.
     auto fix2 = [](const TFix4* field) { return reinterpret_cast<const TFix2*>(field); };
-    TSide& sell = FSide[Seller];
-    TSide& buy = FSide[Buyer];
-    AddColumn(new TDateColumn(135, kAll, &FCloseDate));
-    AddColumn(new TLinkColumn(9, 10, kInstrumentsType, &FInstrID, 2, this, kAll));
-    AddColumn(new TFix4Column(133, kAll, this, &FClosePrice));
-    AddColumn(new TIntColumn(45, kAll, &FQuantity, 10));
+    TSide& sell = Sides[Seller];
+    TSide& buy = Sides[Buyer];
+    AddColumn(new TDateColumn(135, kAll, &CloseDate));
+    AddColumn(new TLinkColumn(9, 10, kInstrumentsType, &InstrID, 2, this, kAll));
+    AddColumn(new TFix4Column(133, kAll, this, &ClosePrice));
+    AddColumn(new TIntColumn(45, kAll, &Quantity, 10));
     // An auto-repo obligation shows each account in the other side's column.
-    AddColumn(new TLinkColumn(154, 6, kTrdAccType, &sell.AccID, 2, this, kAll, &buy.AccID, &FAutoRepoObj));
-    AddColumn(new TLinkColumn(150, 6, kTrdAccType, &buy.AccID, 2, this, kAll, &sell.AccID, &FAutoRepoObj));
+    AddColumn(new TLinkColumn(154, 6, kTrdAccType, &sell.AccID, 2, this, kAll, &buy.AccID, &AutoRepoObj));
+    AddColumn(new TLinkColumn(150, 6, kTrdAccType, &buy.AccID, 2, this, kAll, &sell.AccID, &AutoRepoObj));
     AddColumn(new TLinkColumn(159, 6, kFirmsType, &sell.FirmID, 2, this, kAll));
     AddColumn(new TLinkColumn(158, 6, kFirmsType, &buy.FirmID, 2, this, kAll));
-    AddColumn(new TFix4Column(132, kAll, this, &FOpenPrice));
-    AddColumn(new TDateTimeColumn(134, kAll, &FOpenDate, &FOpenTime));
-    AddColumn(new TIntColumn(148, kAll, &FOpenDeal, 6));
-    AddColumn(new TIntColumn(149, kAll, &FCloseDeal, 6));
+    AddColumn(new TFix4Column(132, kAll, this, &OpenPrice));
+    AddColumn(new TDateTimeColumn(134, kAll, &OpenDate, &OpenTime));
+    AddColumn(new TIntColumn(148, kAll, &OpenDeal, 6));
+    AddColumn(new TIntColumn(149, kAll, &CloseDeal, 6));
     AddColumn(new TLinkColumn(156, 6, kUsersType, &sell.UserID, 3, this, kAll));
     AddColumn(new TCharColumn(155, kAll, status(&sell.Status), " +-W "));
     AddColumn(new TDateTimeColumn(157, kAll, &sell.ActDate, &sell.ActTime));
     AddColumn(new TLinkColumn(152, 6, kUsersType, &buy.UserID, 3, this, kAll));
     AddColumn(new TCharColumn(151, kAll, status(&buy.Status), " +-W "));
     AddColumn(new TDateTimeColumn(153, kAll, &buy.ActDate, &buy.ActTime));
-    AddColumn(new TLinkColumn(174, 10, kInstrumentsType, &FAutoRepoObj, 2, this, kAll));
-    AddColumn(new TUINTColumn(175, kAll, &FAutoRepoQty, 10, false));
-    AddColumn(new TFix4Column(181, kAll, this, &FObjOpenPrice));
-    AddColumn(new TFix4Column(182, kAll, this, &FObjClosePrice));
-    AddColumn(new TFix2Column(139, kAll, fix2(&FCloseVolume)));
-    AddColumn(new TFix4Column(221, kAll, this, &FMarketPrice));
-    AddColumn(new TFix2Column(184, kAll, fix2(&FObjOpenVolume)));
-    AddColumn(new TFix4Column(138, kAll, this, &FRiskLevel));
-    AddColumn(new TFix4Column(140, kAll, this, &FRealRepoTax, true));
-    AddColumn(new TCharColumn(57, kAll, status(&FState), "NPUR"));
-    AddColumn(new TFix2Column(141, kAll, fix2(&FBuyerKP)));
-    AddColumn(new TFix2Column(142, kAll, fix2(&FSellerKP)));
-    AddColumn(new TFix2Column(144, kAll, fix2(&FBuyerKPPaid)));
-    AddColumn(new TFix2Column(145, kAll, fix2(&FSellerKPPaid)));
+    AddColumn(new TLinkColumn(174, 10, kInstrumentsType, &AutoRepoObj, 2, this, kAll));
+    AddColumn(new TUINTColumn(175, kAll, &AutoRepoQty, 10, false));
+    AddColumn(new TFix4Column(181, kAll, this, &ObjOpenPrice));
+    AddColumn(new TFix4Column(182, kAll, this, &ObjClosePrice));
+    AddColumn(new TFix2Column(139, kAll, fix2(&CloseVolume)));
+    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
+    AddColumn(new TFix2Column(184, kAll, fix2(&ObjOpenVolume)));
+    AddColumn(new TFix4Column(138, kAll, this, &RiskLevel));
+    AddColumn(new TFix4Column(140, kAll, this, &RealRepoTax, true));
+    AddColumn(new TCharColumn(57, kAll, status(&State), "NPUR"));
+    AddColumn(new TFix2Column(141, kAll, fix2(&BuyerKP)));
+    AddColumn(new TFix2Column(142, kAll, fix2(&SellerKP)));
+    AddColumn(new TFix2Column(144, kAll, fix2(&BuyerKPPaid)));
+    AddColumn(new TFix2Column(145, kAll, fix2(&SellerKPPaid)));
 }
 
 // ---- plain overrides ----------------------------------------------------------
@@ -212,25 +212,25 @@ void TRepoInfo::SetupColumns()
 bool TRepoInfo::Active()
 {
     // The trading day is read each time: a logon on the next day moves it.
-    return PackedTradeDate != 0 && PackedTradeDate >= FCloseDate;
+    return PackedTradeDate != 0 && PackedTradeDate >= CloseDate;
 }
 
 uint32_t TRepoInfo::Color()
 {
-    if (FState == 2 && FAttention)
+    if (State == 2 && FAttention)
         return 0x96C814;
-    if (FState == 2 || FState == 3)
+    if (State == 2 || State == 3)
         return 0x0000FF;
-    if (FSide[Seller].Status == 3 || FSide[Buyer].Status == 3)
+    if (Sides[Seller].Status == 3 || Sides[Buyer].Status == 3)
         return 0x008000;
-    if (FAutoRepoObj != 0)
+    if (AutoRepoObj != 0)
         return 0x000080;
     return 0;
 }
 
-TItem* TRepoInfo::Instrument() { return FindItem(kInstrumentsType, FInstrID); }
+TItem* TRepoInfo::Instrument() { return FindItem(kInstrumentsType, InstrID); }
 
-std::string TRepoInfo::Name() { return FloatToSpacedStr(FOpenDeal, 0); }
+std::string TRepoInfo::Name() { return FloatToSpacedStr(OpenDeal, 0); }
 
 void TRepoInfo::EditDlg()
 {
@@ -243,16 +243,16 @@ int TRepoInfo::Compare(TItem* other, int columnId)
     auto* that = dynamic_cast<TRepoInfo*>(other);
     if (columnId != 0 || !that)
         return TItem::Compare(other, columnId);
-    if (FCloseDate != that->FCloseDate)
-        return FCloseDate < that->FCloseDate ? -1 : 1;
+    if (CloseDate != that->CloseDate)
+        return CloseDate < that->CloseDate ? -1 : 1;
     TItem* mine = Instrument();
     TItem* theirs = that->Instrument();
     if (!mine || !theirs)
         return 1;
     if (int c = mine->Compare(theirs, 0); c != 0)
         return c;
-    if (FOpenDeal != that->FOpenDeal)
-        return FOpenDeal < that->FOpenDeal ? -1 : 1;
+    if (OpenDeal != that->OpenDeal)
+        return OpenDeal < that->OpenDeal ? -1 : 1;
     return TItem::Compare(other, columnId);
 }
 
@@ -268,16 +268,16 @@ uint32_t TRepoInfo::Custodian(int side)
 {
     if (!IsBrokUser())
         return 0;
-    TFirm* firm = FindFirm(FSide[side].FirmID);
+    TFirm* firm = FindFirm(Sides[side].FirmID);
     auto* organ = firm ? dynamic_cast<TOrgan*>(firm->Organ()) : nullptr;
     return organ ? organ->CustodianFirmID() : 0;
 }
 
 bool TRepoInfo::MayExecute(int side)
 {
-    const uint8_t mine = FSide[side].Status;
-    const uint8_t sell = FSide[Seller].Status;
-    const uint8_t buy = FSide[Buyer].Status;
+    const uint8_t mine = Sides[side].Status;
+    const uint8_t sell = Sides[Seller].Status;
+    const uint8_t buy = Sides[Buyer].Status;
     const bool rootAgain = IsRootUser() && (sell == 2 || sell == 4 || buy == 2 || buy == 4);
     if (mine != 0 && !rootAgain)
         return false;
@@ -285,25 +285,25 @@ bool TRepoInfo::MayExecute(int side)
         return true;
     const uint32_t own = CurUserFirmID;
     const uint32_t custodian = Custodian(side);
-    return IsFirmUser() && (own == FSide[side].FirmID || (custodian != 0 && own == custodian));
+    return IsFirmUser() && (own == Sides[side].FirmID || (custodian != 0 && own == custodian));
 }
 
 bool TRepoInfo::MayReject(int side)
 {
-    return FSide[side].Status == 0 &&
-           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == FSide[side].FirmID));
+    return Sides[side].Status == 0 &&
+           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == Sides[side].FirmID));
 }
 
 bool TRepoInfo::MayProlong(int side)
 {
     return !IsAutoRepoMarket() &&
-           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == FSide[side].FirmID) ||
+           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == Sides[side].FirmID) ||
             IsConfUser());
 }
 
 bool TRepoInfo::MayDecideProlong(int side)
 {
-    return FSide[side].Status == 3 && !IsAutoRepoMarket() && IsStaff();
+    return Sides[side].Status == 3 && !IsAutoRepoMarket() && IsStaff();
 }
 
 std::string TRepoInfo::CmdText(int command)
@@ -355,18 +355,18 @@ void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 
 void TRepoInfo::Execute(int side, int32_t key)
 {
-    if (FAutoRepoObj != 0 && PackedTradeDate != FPlannedCloseDate) {
-        const double p = FObjOpenPrice;
-        const double rate = FOpenPrice;
-        const double qty = FAutoRepoQty;
-        const double planned = AutoRepoClosePrice(p, rate, DaysBetween(FOpenDate, FPlannedCloseDate));
-        const double now = AutoRepoClosePrice(p, rate, DaysBetween(FOpenDate, PackedTradeDate));
+    if (AutoRepoObj != 0 && PackedTradeDate != PlannedCloseDate) {
+        const double p = ObjOpenPrice;
+        const double rate = OpenPrice;
+        const double qty = AutoRepoQty;
+        const double planned = AutoRepoClosePrice(p, rate, DaysBetween(OpenDate, PlannedCloseDate));
+        const double now = AutoRepoClosePrice(p, rate, DaysBetween(OpenDate, PackedTradeDate));
         TAvtRepoChange change;
         change.ZCPrice = FloatToSpacedStr(planned, 4);
         change.ZCPrice1 = FloatToSpacedStr(now, 4);
         change.ZCVolume = FloatToSpacedStr(RoundTo(planned, 4) * qty, 2);
         change.ZCVolume1 = FloatToSpacedStr(RoundTo(now, 4) * qty, 2);
-        change.PlannedDate = FPlannedCloseDate;
+        change.PlannedDate = PlannedCloseDate;
         change.TradeDate = PackedTradeDate;
         if (!RepoDialogs().ConfirmAutoRepoChange(change)) {
             // A request of the trading API library is answered all the same.
@@ -420,14 +420,14 @@ void TRepoInfo::WriteLog(int typeCode, int side)
     r.Direction = side == Seller ? 1 : 0;
     TItem* instrument = Instrument();
     r.Instrument = instrument ? instrument->Name() : unknown;
-    r.Quantity = std::to_string(FQuantity);
-    TItem* account = FindItem(kTrdAccType, FSide[side].AccID);
+    r.Quantity = std::to_string(Quantity);
+    TItem* account = FindItem(kTrdAccType, Sides[side].AccID);
     r.Account = account ? account->Name() : unknown;
-    r.Price = instrument ? RepoLookups().PriceText(*instrument, FOpenPrice) : unknown;
-    r.ClosePrice = instrument ? RepoLookups().PriceText(*instrument, FClosePrice) : unknown;
-    TItem* firm = FindItem(kFirmsType, FSide[Other(side)].FirmID);
+    r.Price = instrument ? RepoLookups().PriceText(*instrument, OpenPrice) : unknown;
+    r.ClosePrice = instrument ? RepoLookups().PriceText(*instrument, ClosePrice) : unknown;
+    TItem* firm = FindItem(kFirmsType, Sides[Other(side)].FirmID);
     r.Firm = firm ? firm->Name() : unknown;
-    r.CloseDate = FCloseDate;
+    r.CloseDate = CloseDate;
     RepoLookups().WriteActionLog(r);
 }
 
@@ -446,12 +446,12 @@ void TRepoInfo::ClearCounterpartAccount()
     if (!IsLoggedOn || CurUserType == 0 || IsStaff())
         return;
     const uint32_t own = CurUserFirmID;
-    const bool seller = own == FSide[Seller].FirmID;
-    const bool buyer = own == FSide[Buyer].FirmID;
+    const bool seller = own == Sides[Seller].FirmID;
+    const bool buyer = own == Sides[Buyer].FirmID;
     if (seller && !buyer)
-        FSide[Buyer].AccID = 0;
+        Sides[Buyer].AccID = 0;
     else if (buyer && !seller)
-        FSide[Seller].AccID = 0;
+        Sides[Seller].AccID = 0;
 }
 
 TDllRepoInfo TRepoInfo::DllRecord(const std::string& sellerCode, const std::string& buyerCode)
@@ -461,26 +461,26 @@ TDllRepoInfo TRepoInfo::DllRecord(const std::string& sellerCode, const std::stri
     auto accountCode = [this](int side, const std::string& given) {
         if (!given.empty())
             return given;
-        TItem* account = FindItem(kTrdAccType, FSide[side].AccID);
+        TItem* account = FindItem(kTrdAccType, Sides[side].AccID);
         return account ? account->Name() : std::string();
     };
-    rec.closeDate = FCloseDate;
-    rec.instrId = Instrument() ? int32_t(FInstrID) : 0;
-    rec.closePrice = FClosePrice;
-    rec.quantity = FQuantity;
+    rec.closeDate = CloseDate;
+    rec.instrId = Instrument() ? int32_t(InstrID) : 0;
+    rec.closePrice = ClosePrice;
+    rec.quantity = Quantity;
     PutCode(rec.sellerAcc, accountCode(Seller, sellerCode));
     PutCode(rec.buyerAcc, accountCode(Buyer, buyerCode));
-    rec.openPrice = FOpenPrice;
-    rec.openDate = FOpenDate;
-    rec.openDeal = FOpenDeal;
-    rec.closeDeal = FCloseDeal;
-    rec.sellerState = FSide[Seller].Status;
-    rec.buyerState = FSide[Buyer].Status;
-    rec.autoRepoObj = int32_t(FAutoRepoObj);
-    rec.autoRepoQty = int32_t(FAutoRepoQty);
-    rec.objOpenPrice = FObjOpenPrice;
-    rec.objClosePrice = FObjClosePrice;
-    rec.closeVolume = FCloseVolume;
+    rec.openPrice = OpenPrice;
+    rec.openDate = OpenDate;
+    rec.openDeal = OpenDeal;
+    rec.closeDeal = CloseDeal;
+    rec.sellerState = Sides[Seller].Status;
+    rec.buyerState = Sides[Buyer].Status;
+    rec.autoRepoObj = int32_t(AutoRepoObj);
+    rec.autoRepoQty = int32_t(AutoRepoQty);
+    rec.objOpenPrice = ObjOpenPrice;
+    rec.objClosePrice = ObjClosePrice;
+    rec.closeVolume = CloseVolume;
     return rec;
 }
 
@@ -495,17 +495,17 @@ void TRepoInfo::PublishDLL(const std::string& sellerCode, const std::string& buy
 TFix4 TRepoInfo::SellerKPPercent()
 {
     double sum = 0;
-    for (int i = 0; FKPGroup && i < FKPGroup->GetCount(); ++i)
-        if (auto* kp = dynamic_cast<TRepoKP*>(FKPGroup->Item(i)))
-            sum += kp->SellerPercent();
+    for (int i = 0; KPGroup && i < KPGroup->GetCount(); ++i)
+        if (auto* kp = dynamic_cast<TRepoKP*>(KPGroup->Item(i)))
+            sum += kp->SellerPercent;
     return sum;
 }
 
 TFix4 TRepoInfo::BuyerKPPercent()
 {
     double sum = 0;
-    for (int i = 0; FKPGroup && i < FKPGroup->GetCount(); ++i)
-        if (auto* kp = dynamic_cast<TRepoKP*>(FKPGroup->Item(i)))
-            sum += kp->BuyerPercent();
+    for (int i = 0; KPGroup && i < KPGroup->GetCount(); ++i)
+        if (auto* kp = dynamic_cast<TRepoKP*>(KPGroup->Item(i)))
+            sum += kp->BuyerPercent;
     return sum;
 }

@@ -117,29 +117,19 @@ public:
     TFix4 SellerKPPercent();
     TFix4 BuyerKPPercent();
 
-    uint32_t SellFirm() const { return FSide[Seller].FirmID; }
-    uint32_t BuyFirm() const { return FSide[Buyer].FirmID; }
-    void SetSellAcc(uint32_t id) { FSide[Seller].AccID = id; }
-    void SetBuyAcc(uint32_t id) { FSide[Buyer].AccID = id; }
-    void SetSellFirm(uint32_t id) { FSide[Seller].FirmID = id; }
-    void SetBuyFirm(uint32_t id) { FSide[Buyer].FirmID = id; }
-    uint32_t SellAcc() const { return FSide[Seller].AccID; }
-    uint32_t BuyAcc() const { return FSide[Buyer].AccID; }
-    uint8_t SideStatus(int side) const { return FSide[side].Status; }
-    uint32_t InstrID() const { return FInstrID; }
-    int32_t OpenDeal() const { return FOpenDeal; }
-    uint32_t AutoRepoObj() const { return FAutoRepoObj; }
+    uint32_t SellFirm() const { return Sides[Seller].FirmID; }
+    uint32_t BuyFirm() const { return Sides[Buyer].FirmID; }
+    void SetSellAcc(uint32_t id) { Sides[Seller].AccID = id; }
+    void SetBuyAcc(uint32_t id) { Sides[Buyer].AccID = id; }
+    void SetSellFirm(uint32_t id) { Sides[Seller].FirmID = id; }
+    void SetBuyFirm(uint32_t id) { Sides[Buyer].FirmID = id; }
     bool IsAutoRepoMarket();
-    TItemGroup* PaymentsGroup() const { return FKPGroup; }
 
     // Recomputed by the compensatory payments from all of them.
     bool Attention() const { return FAttention; }
     void SetAttention(bool on) { FAttention = on; }
 
-    // Every repo obligation, in construction order.
-    static const std::vector<TRepoInfo*>& List();
-
-private:
+    // One side's part of the obligation.
     struct TSide {
         uint32_t AccID = 0;
         uint32_t FirmID = 0;
@@ -150,6 +140,44 @@ private:
         int32_t ProposedDate = 0;
         TFix4 ProposedPrice;
     };
+
+    // The fields in option order; Sides[Seller] and Sides[Buyer].
+    uint32_t KPGID = 0;
+    TItemGroup* KPGroup = nullptr;
+    uint32_t InstrID = 0;
+    int32_t Quantity = 0;
+    TFix4 OpenPrice;
+    TFix4 ClosePrice;
+    int32_t OpenDate = 0;
+    int32_t OpenTime = 0;
+    int32_t CloseDate = 0;
+    int32_t PlannedCloseDate = 0;
+    int32_t OpenDeal = 0;
+    int32_t CloseDeal = 0;
+    uint8_t Spare = 0;
+    TFix4 ObjOpenPrice;
+    TFix4 ObjClosePrice;
+    TFix4 CloseVolume;
+    TSide Sides[2];
+    uint32_t AutoRepoObj = 0;
+    uint32_t AutoRepoQty = 0;
+    TFix4 SupportKoeff;
+    TFix4 RiskLevel;
+    TFix4 RepoTax;
+    TFix4 TermsCloseVolume;
+    TFix4 ObjOpenVolume;
+    TFix4 RealRepoTax;
+    uint8_t State = 0;
+    TFix4 BuyerKP;
+    TFix4 SellerKP;
+    TFix4 BuyerKPPaid;
+    TFix4 SellerKPPaid;
+    TFix4 MarketPrice;
+
+    // Every repo obligation, in construction order.
+    static const std::vector<TRepoInfo*>& List();
+
+private:
     // The firm that keeps the side's organisation in custody, for a broker.
     uint32_t Custodian(int side);
     bool MayExecute(int side);
@@ -160,37 +188,6 @@ private:
     void WriteLog(int typeCode, int side);
     void ClearCounterpartAccount();
 
-    uint32_t FKPGID = 0;
-    TItemGroup* FKPGroup = nullptr;
-    uint32_t FInstrID = 0;
-    int32_t FQuantity = 0;
-    TFix4 FOpenPrice;
-    TFix4 FClosePrice;
-    int32_t FOpenDate = 0;
-    int32_t FOpenTime = 0;
-    int32_t FCloseDate = 0;
-    int32_t FPlannedCloseDate = 0;
-    int32_t FOpenDeal = 0;
-    int32_t FCloseDeal = 0;
-    uint8_t FSpare = 0;
-    TFix4 FObjOpenPrice;
-    TFix4 FObjClosePrice;
-    TFix4 FCloseVolume;
-    TSide FSide[2];
-    uint32_t FAutoRepoObj = 0;
-    uint32_t FAutoRepoQty = 0;
-    TFix4 FSupportKoeff;
-    TFix4 FRiskLevel;
-    TFix4 FRepoTax;
-    TFix4 FTermsCloseVolume;
-    TFix4 FObjOpenVolume;
-    TFix4 FRealRepoTax;
-    uint8_t FState = 0;
-    TFix4 FBuyerKP;
-    TFix4 FSellerKP;
-    TFix4 FBuyerKPPaid;
-    TFix4 FSellerKPPaid;
-    TFix4 FMarketPrice;
     bool FAttention = false;
     bool FListed = false;
 };

@@ -28,32 +28,32 @@ TRepoKP::TRepoKP(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 void TRepoKP::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TFix4Option(this, &FMarketPrice, 10, nullptr));    // 2
-    AddOption(new TFix4Option(this, &FRevaluation, 10, nullptr));    // 3
-    AddOption(new TIntOption(this, &FDate, 10, nullptr));            // 4
-    AddOption(new TFix4Option(this, &FBuyerDue, 10, nullptr));       // 5
-    AddOption(new TFix4Option(this, &FBuyerPaid, 10, nullptr));      // 6
-    AddOption(new TFix4Option(this, &FBuyerPercent, 10, nullptr));   // 7
-    AddOption(new TFix4Option(this, &FSellerDue, 10, nullptr));      // 8
-    AddOption(new TFix4Option(this, &FSellerPaid, 10, nullptr));     // 9
-    AddOption(new TFix4Option(this, &FSellerPercent, 10, nullptr));  // 10
-    AddOption(new TCharOption(this, &FState, 15, &PendingKPState));  // 11
-    AddOption(new TFix4Option(this, &FExtra, 10, nullptr));          // 12
+    AddOption(new TFix4Option(this, &MarketPrice, 10, nullptr));    // 2
+    AddOption(new TFix4Option(this, &Revaluation, 10, nullptr));    // 3
+    AddOption(new TIntOption(this, &Date, 10, nullptr));            // 4
+    AddOption(new TFix4Option(this, &BuyerDue, 10, nullptr));       // 5
+    AddOption(new TFix4Option(this, &BuyerPaid, 10, nullptr));      // 6
+    AddOption(new TFix4Option(this, &BuyerPercent, 10, nullptr));   // 7
+    AddOption(new TFix4Option(this, &SellerDue, 10, nullptr));      // 8
+    AddOption(new TFix4Option(this, &SellerPaid, 10, nullptr));     // 9
+    AddOption(new TFix4Option(this, &SellerPercent, 10, nullptr));  // 10
+    AddOption(new TCharOption(this, &State, 15, &PendingKPState));  // 11
+    AddOption(new TFix4Option(this, &Extra, 10, nullptr));          // 12
 }
 
 void TRepoKP::SetupColumns()
 {
     auto fix2 = [](const TFix4* field) { return reinterpret_cast<const TFix2*>(field); };
-    AddColumn(new TDateColumn(70, kAll, &FDate));
-    AddColumn(new TFix4Column(143, kAll, this, &FRevaluation));
-    AddColumn(new TFix4Column(221, kAll, this, &FMarketPrice));
-    AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&FState), kAll));
-    AddColumn(new TFix2Column(141, kAll, fix2(&FBuyerDue)));
-    AddColumn(new TFix2Column(142, kAll, fix2(&FSellerDue)));
-    AddColumn(new TFix2Column(144, kAll, fix2(&FBuyerPaid)));
-    AddColumn(new TFix2Column(145, kAll, fix2(&FSellerPaid)));
-    AddColumn(new TFix2Column(146, kAll, fix2(&FBuyerPercent)));
-    AddColumn(new TFix2Column(147, kAll, fix2(&FSellerPercent)));
+    AddColumn(new TDateColumn(70, kAll, &Date));
+    AddColumn(new TFix4Column(143, kAll, this, &Revaluation));
+    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
+    AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
+    AddColumn(new TFix2Column(141, kAll, fix2(&BuyerDue)));
+    AddColumn(new TFix2Column(142, kAll, fix2(&SellerDue)));
+    AddColumn(new TFix2Column(144, kAll, fix2(&BuyerPaid)));
+    AddColumn(new TFix2Column(145, kAll, fix2(&SellerPaid)));
+    AddColumn(new TFix2Column(146, kAll, fix2(&BuyerPercent)));
+    AddColumn(new TFix2Column(147, kAll, fix2(&SellerPercent)));
 }
 
 TRepoInfo* TRepoKP::Owner() { return dynamic_cast<TRepoInfo*>(FindOwner(kObligationsType)); }
@@ -74,11 +74,11 @@ bool TRepoKP::NeedsAttention()
     const uint32_t firm = CurUserFirmID;
     const bool notBuyer = firm != owner->BuyFirm();
     const bool notSeller = firm != owner->SellFirm();
-    const bool buyerDue = FBuyerDue != 0;
-    const bool sellerDue = FSellerDue != 0;
-    if (FState == 0)
+    const bool buyerDue = BuyerDue != 0;
+    const bool sellerDue = SellerDue != 0;
+    if (State == 0)
         return (notBuyer && buyerDue) || (notSeller && sellerDue);
-    if (FState == 2)
+    if (State == 2)
         return (notBuyer && sellerDue) || (notSeller && buyerDue);
     return false;
 }
@@ -86,7 +86,7 @@ bool TRepoKP::NeedsAttention()
 void UpdateAttention(TRepoInfo& owner, TRepoKP* reading)
 {
     bool on = reading && reading->NeedsAttention();
-    TItemGroup* group = owner.PaymentsGroup();
+    TItemGroup* group = owner.KPGroup;
     for (int i = 0; !on && group && i < group->GetCount(); ++i)
         if (auto* kp = dynamic_cast<TRepoKP*>(group->Item(i)); kp && kp != reading)
             on = kp->NeedsAttention();
@@ -103,11 +103,11 @@ std::string TRepoKP::CmdText(int command)
     const bool both = firm == owner->BuyFirm() && firm == owner->SellFirm();
     const bool notBuyer = both || firm != owner->BuyFirm();
     const bool notSeller = both || firm != owner->SellFirm();
-    const bool buyerDue = FBuyerDue != 0;
-    const bool sellerDue = FSellerDue != 0;
-    const bool demand = FState == 0 && ((notBuyer && sellerDue) || (notSeller && buyerDue));
-    const bool pay = FState == 2 && ((notBuyer && buyerDue) || (notSeller && sellerDue));
-    const bool confirm = FState == 3 && IsStaff();
+    const bool buyerDue = BuyerDue != 0;
+    const bool sellerDue = SellerDue != 0;
+    const bool demand = State == 0 && ((notBuyer && sellerDue) || (notSeller && buyerDue));
+    const bool pay = State == 2 && ((notBuyer && buyerDue) || (notSeller && sellerDue));
+    const bool confirm = State == 3 && IsStaff();
     switch (command) {
     case 1: return demand ? W1251("Требовать КП") : std::string();
     case 2: return pay ? W1251("Оплатить") : std::string();
@@ -115,7 +115,7 @@ std::string TRepoKP::CmdText(int command)
     case 4: return pay || confirm ? W1251("Отказаться от оплаты") : std::string();
     case 5: return demand ? W1251("Не Требовать КП") : std::string();
     case 6:
-        return FState == 5 && ((notBuyer && buyerDue) || (notSeller && sellerDue) || IsRootOrOperUser())
+        return State == 5 && ((notBuyer && buyerDue) || (notSeller && sellerDue) || IsRootOrOperUser())
                    ? W1251("Отправить на повторный расчет")
                    : std::string();
     default: return {};

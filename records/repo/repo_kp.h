@@ -26,26 +26,24 @@ public:
     void DoCommand(int command) override;
     std::string CmdText(int command) override;
 
-    uint8_t State() const { return FState; }
-    double BuyerPercent() const { return FBuyerPercent; }
-    double SellerPercent() const { return FSellerPercent; }
     // Whether this payment asks the logged-on user's firm to act.
     bool NeedsAttention();
 
+    // The fields in option order.
+    TFix4 MarketPrice;
+    TFix4 Revaluation;
+    int32_t Date = 0;
+    TFix4 BuyerDue;
+    TFix4 BuyerPaid;
+    TFix4 BuyerPercent;
+    TFix4 SellerDue;
+    TFix4 SellerPaid;
+    TFix4 SellerPercent;
+    uint8_t State = 0;
+    TFix4 Extra;
+
 private:
     TRepoInfo* Owner();
-
-    TFix4 FMarketPrice;
-    TFix4 FRevaluation;
-    int32_t FDate = 0;
-    TFix4 FBuyerDue;
-    TFix4 FBuyerPaid;
-    TFix4 FBuyerPercent;
-    TFix4 FSellerDue;
-    TFix4 FSellerPaid;
-    TFix4 FSellerPercent;
-    uint8_t FState = 0;
-    TFix4 FExtra;
 };
 
 // Sets the obligation's attention flag when any of its payments, or the one
