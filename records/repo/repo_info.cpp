@@ -249,8 +249,8 @@ int TRepoInfo::Compare(TItem* other, int columnId)
     TItem* theirs = that->Instrument();
     if (!mine || !theirs)
         return 1;
-    if (int c = mine->Compare(theirs, 0); c != 0)
-        return c;
+    if (mine != theirs)
+        return mine->Compare(theirs, 0);
     if (OpenDeal != that->OpenDeal)
         return OpenDeal < that->OpenDeal ? -1 : 1;
     return TItem::Compare(other, columnId);
