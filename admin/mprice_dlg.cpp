@@ -1,9 +1,9 @@
 #include "admin/mprice_dlg.h"
 
-#include "core/exception.h"
-#include "core/msgbox.h"
-#include "core/radio_group.h"
-#include "core/wnd_info.h"
+#include "platform/exception.h"
+#include "core/log/msgbox.h"
+#include "ui/common/radio_group.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
 

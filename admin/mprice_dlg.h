@@ -1,5 +1,5 @@
 #pragma once
-#include "core/dlg.h"
+#include "ui/common/dlg.h"
 #include "records/valuation/mprice.h"
 
 #include <vector>

@@ -2,18 +2,19 @@
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "admin/mprice_dlg.h"
 #include "app/test_drive.h"
-#include "core/common.h"
-#include "core/item.h"
+#include "core/model/common.h"
+#include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/firm/firm.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/valuation/mprice.h"
 #include "session/command_line.h"
-#include "session/config.h"
+#include "settings/config.h"
 #include "session/debug_log.h"
-#include "session/main_form.h"
 #include "trading/avt_repo_chg_dlg.h"
+#include "ui/common/ui_hosts.h"
+#include "ui/main/main_form.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
             OpenDebugLog(LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TMainForm mainForm(config);
         RegisterItemClass<TFirm>();

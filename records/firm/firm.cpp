@@ -1,13 +1,13 @@
 #include "records/firm/firm.h"
 
-#include "core/column.h"
-#include "core/column_link.h"
-#include "core/cur_user.h"
-#include "core/group_host.h"
-#include "core/msgbox.h"
-#include "core/option_kinds.h"
-#include "core/texts.h"
-#include "core/wnd_info.h"
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "core/model/cur_user.h"
+#include "core/model/group_host.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 
 namespace {

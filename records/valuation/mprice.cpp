@@ -1,14 +1,14 @@
 #include "records/valuation/mprice.h"
 
-#include "core/column.h"
-#include "core/column_fix4.h"
-#include "core/column_link.h"
-#include "core/column_number.h"
-#include "core/item_group.h"
-#include "core/main_board.h"
-#include "core/msgbox.h"
-#include "core/option_kinds.h"
-#include "core/wnd_info.h"
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_kinds.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "core/exception.h"
-#include "core/group_host.h"
+#include "platform/exception.h"
+#include "core/model/group_host.h"
 #include "platform/codepage.h"
 #include "records_support.h"
 

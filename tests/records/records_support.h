@@ -3,18 +3,18 @@
 // main window that keeps the frames it is asked to send, a trading API
 // library that keeps what it is handed, and the record classes registered
 // with controls of their own.
-#include "core/column.h"
-#include "core/cur_user.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/texts.h"
+#include "core/columns/column.h"
+#include "core/model/cur_user.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "records/firm/firm.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/valuation/mprice.h"
 #include "session/action.h"
 #include "session/letter_host.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 #include "support/letter_bytes.h"
 #include "tradeapi/Vornalis.h"
 

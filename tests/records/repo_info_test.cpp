@@ -1,8 +1,8 @@
-#include "core/column.h"
-#include "core/column_link.h"
-#include "core/exception.h"
-#include "core/option_kinds.h"
-#include "core/wnd_info.h"
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "platform/exception.h"
+#include "core/options/option_kinds.h"
+#include "core/model/wnd_info.h"
 #include "records_support.h"
 #include "session/letter.h"
 

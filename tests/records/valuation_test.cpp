@@ -1,5 +1,5 @@
-#include "core/column.h"
-#include "core/main_board.h"
+#include "core/columns/column.h"
+#include "core/model/main_board.h"
 #include "platform/codepage.h"
 #include "records_support.h"
 #include "session/letter.h"
