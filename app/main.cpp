@@ -5,9 +5,11 @@
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
+#include "records/board_sources.h"
 #include "records/firm/firm.h"
+#include "records/instrument/instr_config_host.h"
+#include "records/record_classes.h"
 #include "records/repo/repo_info.h"
-#include "records/repo/repo_kp.h"
 #include "records/valuation/mprice.h"
 #include "session/command_line.h"
 #include "settings/config.h"
@@ -52,15 +54,14 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
+        RegisterRecordClasses();
+        TRecordBoardSources boardSources;
+        SetBoardSources(&boardSources);
+        TConfigInstrHost instrHost(config);
+        SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
-        RegisterItemClass<TFirm>();
-        RegisterItemClass<TOrgan>();
-        RegisterItemClass<TRepoInfo>();
-        RegisterItemClass<TRepoKP>();
-        RegisterItemClass<TMprice>();
-        RegisterItemClass<TMtable>();
         InstallFirmSource();
-        InstallMtableSources();
+        InstallMpriceRows();
         TMpriceDlg mpriceDlg(&mainForm);
         SetMpriceHost(&mpriceDlg);
         TRepoDialogsUi repoDialogs(&mainForm);

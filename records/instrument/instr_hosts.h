@@ -1,5 +1,5 @@
 #pragma once
-#include "core/fix.h"
+#include "core/values/fix.h"
 
 #include <cstdint>
 #include <vector>

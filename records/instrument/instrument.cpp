@@ -1,10 +1,10 @@
 #include "records/instrument/instrument.h"
 
-#include "core/column.h"
-#include "core/column_fix4.h"
-#include "core/column_number.h"
-#include "core/item_group.h"
-#include "core/op_list.h"
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_number.h"
+#include "core/model/item_group.h"
+#include "core/options/op_list.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "core/deadline.h"
-#include "core/fix.h"
-#include "core/option_kinds.h"
-#include "core/price_instrument.h"
+#include "core/values/deadline.h"
+#include "core/values/fix.h"
+#include "core/options/option_kinds.h"
+#include "core/columns/price_instrument.h"
 #include "records/instrument/trade_params.h"
 #include "records/market/instr_owner.h"
 

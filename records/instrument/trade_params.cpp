@@ -1,7 +1,7 @@
 #include "records/instrument/trade_params.h"
 
-#include "core/op_list.h"
-#include "core/option_kinds.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
 #include "records/instrument/instr_dlg_controls.h"
 
 void TTradeParams::SetupOptions(TOpList* opList, TItem* owner)

@@ -1,10 +1,10 @@
 #include "records/market/instr_owner.h"
 
-#include "core/column.h"
-#include "core/column_link.h"
-#include "core/item_group.h"
-#include "core/option_kinds.h"
-#include "core/texts.h"
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
 
 namespace {
 constexpr uint32_t kSilver = 0xC0C0C0;

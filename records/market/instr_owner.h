@@ -1,5 +1,5 @@
 #pragma once
-#include "core/item.h"
+#include "core/model/item.h"
 
 #include <cstdint>
 #include <string>

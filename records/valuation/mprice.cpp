@@ -5,16 +5,15 @@
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/model/item_group.h"
-#include "core/model/main_board.h"
+#include "core/model/group_host.h"
 #include "core/log/msgbox.h"
 #include "core/options/option_kinds.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
 
 #include <algorithm>
-
-// The main window's group root (session/main_form.cpp).
-extern TMainBoard* MainBoard;
 
 namespace {
 
@@ -26,8 +25,6 @@ constexpr uint32_t kMtableGID = 21;
 
 TMpriceHost baseHost;
 TMpriceHost* host = &baseHost;
-TInstrValuation baseValuation;
-TInstrValuation* valuation = &baseValuation;
 
 std::vector<TMprice*>& Rows()
 {
@@ -51,8 +48,6 @@ TMpriceControls& MpriceControls()
 
 void SetMpriceHost(TMpriceHost* h) { host = h ? h : &baseHost; }
 TMpriceHost& MpriceHost() { return *host; }
-void SetInstrValuation(TInstrValuation* v) { valuation = v ? v : &baseValuation; }
-TInstrValuation& InstrValuation() { return *valuation; }
 
 // ---- TMprice -------------------------------------------------------------------
 
@@ -107,8 +102,7 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
 {
     TItem::ReadFrom(letter, flag);
     // Outside the first full update the rebuild also marks the table changed.
-    if (MainBoard)
-        MainBoard->RebuildMtable();
+    GroupHost().RebuildMtable();
 }
 
 void TMprice::AddItem() { MpriceHost().EditMprice(nullptr); }
@@ -125,17 +119,16 @@ TMtable::TMtable(TOpList* list) : TItem(list) {}
 
 TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id)
 {
-    TItem* instrument = FindItem(kInstrumentsType, id);
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, id));
     if (!instrument)
         return;
-    TInstrValuation& v = InstrValuation();
-    Code = v.ExtCode(*instrument);
-    TMprice* row = v.FindMprice(*instrument);
+    Code = instrument->ExtCode;
+    TMprice* row = TMprice::Of(instrument->FindMprice());
     if (!row)
         return;
-    Mprice = v.CalcMprice(*instrument);
-    MarketPrice = v.MarketPrice(*instrument);
-    DaysLeft = v.DaysLeft(*instrument);
+    Mprice = instrument->CalcMprice(0, 0, false);
+    MarketPrice = instrument->MarketPrice;
+    DaysLeft = instrument->DaysLeft;
     NGroup = row->NGroup;
     Nyield = row->Nyield;
     Ndiskont1 = row->Ndiskont1;
@@ -161,8 +154,8 @@ void TMtable::SetupColumns()
 
 std::string TMtable::InstrName()
 {
-    TItem* instrument = FindItem(kInstrumentsType, FInstrID);
-    return instrument ? instrument->Name() : std::string();
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, FInstrID));
+    return instrument ? instrument->NameText() : std::string();
 }
 
 void ClearMtableChanged()
@@ -181,10 +174,45 @@ bool MtableAllowsOk()
     return false;
 }
 
-void InstallMtableSources()
+const TMpriceRow* TMprice::Row()
 {
-    BoardSources().SetFirstMtableRow = [](TItem& row) {
-        if (auto* first = dynamic_cast<TMtable*>(&row))
-            first->SetChangedMark(true);
-    };
+    FRow.NGroup = NGroup;
+    FRow.Ndays = int32_t(Ndays);
+    FRow.Nyield = Nyield;
+    FRow.KoefA = KoefA;
+    FRow.KoefB = KoefB;
+    FRow.Ndiskont1 = Ndiskont1;
+    FRow.Ndiskont2 = Ndiskont2;
+    FRow.Ndiskont3 = Ndiskont3;
+    FRow.Nway = uint8_t(Nway);
+    return &FRow;
+}
+
+TMprice* TMprice::Of(const TMpriceRow* row)
+{
+    for (TMprice* mprice : Rows())
+        if (&mprice->FRow == row)
+            return mprice;
+    return nullptr;
+}
+
+namespace {
+
+class TMpriceRowList : public TMpriceRows {
+public:
+    std::vector<const TMpriceRow*> Rows() override
+    {
+        std::vector<const TMpriceRow*> rows;
+        for (TMprice* mprice : TMprice::List())
+            rows.push_back(mprice->Row());
+        return rows;
+    }
+};
+
+} // namespace
+
+void InstallMpriceRows()
+{
+    static TMpriceRowList rows;
+    SetMpriceRows(&rows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/values/fix.h"
 #include "core/model/item.h"
+#include "records/instrument/instr_hosts.h"
 
 #include <cstdint>
 #include <string>
@@ -38,20 +39,6 @@ public:
 void SetMpriceHost(TMpriceHost* host); // none restores the base
 TMpriceHost& MpriceHost();
 
-// What the valuation table reads of an instrument.  The instrument unit
-// installs it; the base knows no instrument, so every table row is zeros.
-class TInstrValuation {
-public:
-    virtual ~TInstrValuation() = default;
-    virtual TMprice* FindMprice(TItem& /*instrument*/) { return nullptr; }
-    virtual double CalcMprice(TItem& /*instrument*/) { return 0; }
-    virtual double MarketPrice(TItem& /*instrument*/) { return 0; }
-    virtual int32_t DaysLeft(TItem& /*instrument*/) { return 0; }
-    virtual std::string ExtCode(TItem& /*instrument*/) { return {}; }
-};
-void SetInstrValuation(TInstrValuation* source); // none restores the base
-TInstrValuation& InstrValuation();
-
 // One row of valuation parameters of a valuation group and a range of days
 // to maturity (object type 84, window type 24, group 11).
 class TMprice : public TItem {
@@ -85,8 +72,13 @@ public:
 
     // Every valuation parameter row, in arrival order.
     static const std::vector<TMprice*>& List();
+    // The row as the instruments' valuation reads it, from the fields now.
+    const TMpriceRow* Row();
+    // The parameter row that gave that row, or none.
+    static TMprice* Of(const TMpriceRow* row);
 
 private:
+    TMpriceRow FRow;
     bool FListed = false;
 };
 
@@ -131,5 +123,5 @@ private:
 void ClearMtableChanged();
 bool MtableAllowsOk();
 
-// The valuation table's part of the group root: the first row's mark.
-void InstallMtableSources();
+// The instruments' valuation rows come from the parameter rows.
+void InstallMpriceRows();

@@ -9,6 +9,7 @@
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "records/firm/firm.h"
+#include "records/record_classes.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/valuation/mprice.h"
@@ -82,22 +83,19 @@ using TInstrGroup = TNamed<243, 3>;
 using TInstr = TNamed<241, 4>;
 using TAccount = TNamed<242, 7>;
 
-inline void RegisterRecordClasses()
+// The layer's record classes and the test's own, once per program.
+inline void RegisterTestRecords()
 {
     if (TItemReg::Find(34))
         return;
     TestFirmControls();
-    RegisterItemClass<TFirm>();
-    RegisterItemClass<TOrgan>();
-    RegisterItemClass<TRepoInfo>();
-    RegisterItemClass<TRepoKP>();
-    RegisterItemClass<TMprice>();
-    RegisterItemClass<TMtable>();
+    if (!TItemReg::Find(48))
+        RegisterRecordClasses();
     RegisterItemClass<TSector>();
     RegisterItemClass<TInstr>();
     RegisterItemClass<TAccount>();
     RegisterItemClass<TInstrGroup>();
-    for (int type : {34, 44, 80, 110, 84, 86})
+    for (int type : {34, 44, 80, 110, 84, 86, 48})
         TItemReg::FindProto(type)->SetupOptions();
 }
 
@@ -105,7 +103,7 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterRecordClasses();
+        RegisterTestRecords();
         SetLetterHost(&host);
         SetTradeApiStatus(&library);
         MakeActList().Clear();

@@ -1,162 +1,123 @@
-#include "core/columns/column.h"
-#include "core/model/main_board.h"
-#include "platform/codepage.h"
-#include "records_support.h"
-#include "session/letter.h"
+// The valuation price: the row that applies, its method, the discount for the
+// term and the rounding, against values worked out by hand.
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+#include "core/model/session_values.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
-extern TMainBoard* MainBoard;
+#include <gtest/gtest.h>
 
 namespace {
 
-// Instruments valued by the rows of their valuation group number (kept in
-// the instrument's Text for the test).
-struct TFakeValuation : TInstrValuation {
-    TMprice* FindMprice(TItem& instrument) override
+int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
+
+struct TRows : TMpriceRows {
+    std::vector<const TMpriceRow*> Rows() override
     {
-        for (TMprice* row : TMprice::List())
-            if (std::to_string(row->NGroup) == static_cast<TInstr&>(instrument).Text)
-                return row;
-        return nullptr;
+        std::vector<const TMpriceRow*> out;
+        for (const TMpriceRow& row : rows)
+            out.push_back(&row);
+        return out;
     }
-    double CalcMprice(TItem&) override { return 98.5; }
-    double MarketPrice(TItem&) override { return 99.25; }
-    int32_t DaysLeft(TItem&) override { return 45; }
-    std::string ExtCode(TItem& instrument) override { return "CODE" + std::to_string(instrument.ID()); }
+    std::vector<TMpriceRow> rows;
 };
 
-// Answers every message box at once and keeps its text.
-struct TBoxCloser {
-    TBoxCloser()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(codepage::ToCp1251(box->text()));
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(2);
-    }
-    QTimer timer;
-    std::vector<std::string> texts;
+struct TFacts : TMarketFacts {
+    bool SectorClearing(TItem*) override { return true; }
+    uint32_t GroupMarketGroup(TItem*) override { return groupValuation; }
+    uint32_t groupValuation = 0;
 };
 
-class ValuationTest : public RecordTest {
+TMpriceRow Row(uint32_t group, int32_t days, uint8_t way, double yield = 0)
+{
+    TMpriceRow row;
+    row.NGroup = group;
+    row.Ndays = days;
+    row.Nway = way;
+    row.Nyield = yield;
+    row.Ndiskont1 = 1;
+    row.Ndiskont2 = 2;
+    row.Ndiskont3 = 3;
+    return row;
+}
+
+class Valuation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RecordTest::SetUp();
-        MainBoard = &board;
-        SetInstrValuation(&valuation);
-        InstallMtableSources();
-        BoardSources().Instruments = [this] { return instruments; };
-        BoardSources().HasValuationPrice = [this](TItem& i) { return valuation.FindMprice(i) != nullptr; };
-        for (uint32_t id : {101, 102}) {
-            auto* instr = Add<TInstr>(241, id, Group(5, 4));
-            instr->Text = id == 101 ? "7" : "8"; // valuation group numbers
-            instruments.push_back(instr);
-        }
-        rows = Group(11, 24);
+        PackedTradeDate = P(2024, 1, 10);
+        SetMpriceRows(&rows);
+        SetMarketFacts(&facts);
+        bond.Params.MarketGroupI = 5;
+        bond.DaysToClose = 182;
+        bond.CloseDate = P(2024, 7, 10);
+        bond.Kurs = 1;
+        bond.KorrSwiftPrc = 1;
     }
     void TearDown() override
     {
-        BoardSources() = {};
-        SetInstrValuation(nullptr);
-        RecordTest::TearDown();
-        MainBoard = nullptr;
+        SetMpriceRows(nullptr);
+        SetMarketFacts(nullptr);
+        PackedTradeDate = 0;
     }
 
-    TMprice* Row(uint32_t id, uint32_t group)
-    {
-        TMprice* row = Add<TMprice>(84, id, rows);
-        row->NGroup = group;
-        row->Nyield = 11.5;
-        row->Ndiskont1 = 10;
-        row->Ndiskont2 = 20;
-        row->Ndiskont3 = 30;
-        row->SectorID = 2;
-        row->GroupID = 3;
-        return row;
-    }
-    // The row reads a change update that names no field.
-    static void Read(TMprice* row)
-    {
-        auto frame = FrameOf({0x04, 0x00, 0x00});
-        TLetter letter(frame.get(), TLetter::NoDispatch);
-        letter.Packet() >> letter.Mask();
-        row->ReadFrom(letter, 8);
-    }
-    static TItemGroup* Table() { return TItemGroup::Find(21); }
-
-    TMainBoard board;
-    TFakeValuation valuation;
-    std::vector<TItem*> instruments;
-    TItemGroup* rows = nullptr;
+    TRows rows;
+    TFacts facts;
+    TOpList list;
+    TCurInstr bond{&list};
 };
 
+TEST_F(Valuation, RowWithTheLeastSufficientBound)
+{
+    rows.rows = {Row(5, 90, 0), Row(5, 365, 0), Row(6, 200, 0), Row(5, 200, 0), Row(5, 250, 0)};
+    EXPECT_EQ(bond.FindMprice(), &rows.rows[3]);
+    // An average-price row is taken whatever its bound, and then bounds.
+    rows.rows = {Row(5, 365, 0), Row(5, 10, 2), Row(5, 300, 0)};
+    EXPECT_EQ(bond.FindMprice(), &rows.rows[1]);
+    // Without its own group the instrument takes its group's.
+    bond.Params.MarketGroupI = 0;
+    EXPECT_EQ(bond.FindMprice(), nullptr);
+    facts.groupValuation = 5;
+    EXPECT_EQ(bond.FindMprice(), &rows.rows[1]);
+}
+
+TEST_F(Valuation, PriceByMethod)
+{
+    // Method 0 at 8 %: 100 x 365 / (0.08 x 182 + 365), less 1 % for a term
+    // up to 30 days.
+    rows.rows = {Row(5, 365, 0, 8)};
+    EXPECT_EQ(bond.CalcMprice(0, 10, false), 95.2023);
+    EXPECT_EQ(bond.CalcMprice(0, 10, true), 96.164);
+    // Method 1: r = (2 ln 182 + 1) %, less 2 % for 31 to 60 days.
+    rows.rows[0].Nway = 1;
+    rows.rows[0].KoefA = 2;
+    rows.rows[0].KoefB = 1;
+    EXPECT_EQ(bond.CalcMprice(0, 45, false), 92.7254);
+    // Method 2: the previous average with accrued interest, indexed, less 3 %.
+    rows.rows[0].Nway = 2;
+    bond.AverPrice = 97.5;
+    bond.AccInt = 1.5;
+    bond.Kurs = 1.2;
+    EXPECT_EQ(bond.CalcMprice(0, 61, false), 115.236);
+    bond.DaysToClose = 0;
+    EXPECT_EQ(bond.CalcMprice(0, 61, false), 115.236) << "not bound to the remaining days";
+    rows.rows[0].Nway = 0;
+    EXPECT_EQ(bond.CalcMprice(0, 61, false), 0) << "redeemed";
+    bond.DaysToClose = 182;
+    bond.Flags[ifBlocked] = 1;
+    EXPECT_EQ(bond.CalcMprice(0, 10, false), 0);
+}
+
+TEST_F(Valuation, CouponFlowsAfterTheDate)
+{
+    rows.rows = {Row(5, 999, 0, 8)};
+    bond.DaysToClose = 730;
+    bond.Params.CuponBox = 1;
+    bond.CuponTax = 10;
+    bond.PayCnt = 2;
+    bond.CloseDate = P(2026, 1, 10);
+    EXPECT_EQ(bond.CalcMprice(0, 0, true), 103.6106);
+    // The flow of 10 Jul 2024 left out: 5 x 0.9616417883 less.
+    EXPECT_EQ(bond.CalcMprice(P(2024, 12, 31), 0, true), 98.8024);
+}
+
 } // namespace
-
-TEST_F(ValuationTest, TheTableHasARowForEachValuedInstrument)
-{
-    EndFirstUpdate();
-    Read(Row(1, 7));
-    ASSERT_NE(Table(), nullptr);
-    ASSERT_EQ(Table()->GetCount(), 1); // instrument 102 has no valuation row
-    auto* row = static_cast<TMtable*>(Table()->Item(0));
-    EXPECT_EQ(row->ID(), 101u);
-    EXPECT_EQ(row->InstrName(), "7");
-    EXPECT_EQ(row->Code, "CODE101");
-    EXPECT_DOUBLE_EQ(row->Mprice, 98.5);
-    EXPECT_DOUBLE_EQ(row->MarketPrice, 99.25);
-    EXPECT_EQ(row->DaysLeft, 45);
-    EXPECT_EQ(row->NGroup, 7u);
-    EXPECT_DOUBLE_EQ(row->Nyield, 11.5);
-    EXPECT_EQ(row->Ndiskont3, 30u);
-    EXPECT_EQ(row->SectorID, 2u);
-    EXPECT_EQ(row->GroupID, 3u);
-    EXPECT_EQ(TMprice::List().size(), 1u);
-
-    // Without a valuation row only the code is kept; without an instrument
-    // nothing.
-    std::unique_ptr<TItem> bare(TItemReg::NewItem(86, 102, Table()));
-    auto* unvalued = static_cast<TMtable*>(bare.get());
-    EXPECT_EQ(unvalued->Code, "CODE102");
-    EXPECT_DOUBLE_EQ(unvalued->Mprice, 0);
-    EXPECT_EQ(unvalued->DaysLeft, 0);
-    std::unique_ptr<TItem> none(TItemReg::NewItem(86, 999, Table()));
-    EXPECT_EQ(static_cast<TMtable*>(none.get())->Code, "");
-    EXPECT_EQ(static_cast<TMtable*>(none.get())->InstrName(), "");
-}
-
-TEST_F(ValuationTest, AChangedRowMakesTheCollateralDialogsRefuseOkOnce)
-{
-    TMprice* row = Row(1, 7);
-    Read(row); // during the first full update: no rebuild, no mark
-    EXPECT_EQ(Table(), nullptr);
-    EXPECT_TRUE(MtableAllowsOk());
-
-    EndFirstUpdate();
-    Read(row);
-    ClearMtableChanged(); // a repo order dialog opens
-    EXPECT_TRUE(MtableAllowsOk());
-
-    Read(row); // the row is edited while the dialog is open
-    TBoxCloser boxes;
-    EXPECT_FALSE(MtableAllowsOk());
-    EXPECT_TRUE(MtableAllowsOk());
-    EXPECT_EQ(boxes.texts,
-              (std::vector<std::string>{W1251("Таблица оценочных цен изменилась. Повторите ввод заявки.")}));
-}
-
-TEST_F(ValuationTest, ParameterRowColumns)
-{
-    TMprice* row = Row(1, 7);
-    row->Nway = 2;
-    row->Rdays = 4;
-    EXPECT_EQ(row->FindCol(5)->Contents(), "7");
-    EXPECT_EQ(row->FindCol(177)->Contents(), "4");
-    EXPECT_EQ(row->FindCol(178)->Contents(), "M");
-    EXPECT_EQ(row->FindCol(173)->Contents(), "30");
-}

@@ -485,3 +485,9 @@ void TMainForm::MIExitClick()
 }
 
 bool TMainForm::IsFirstLoadDone() { return FirstLoadDone; }
+
+void TMainForm::RebuildMtable()
+{
+    if (MainBoard)
+        MainBoard->RebuildMtable();
+}

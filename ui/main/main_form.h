@@ -116,6 +116,7 @@ public:
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
     void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
+    void RebuildMtable() override;
 
     // ---- what the settings store asks -------------------------------------------
     int CurUserType() const override;
