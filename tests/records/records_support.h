@@ -6,6 +6,7 @@
 #include "core/columns/column.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
+#include "core/options/op_list.h"
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "records/firm/firm.h"
@@ -86,7 +87,7 @@ using TAccount = TNamed<242, 7>;
 // The layer's record classes and the test's own, once per program.
 inline void RegisterTestRecords()
 {
-    if (TItemReg::Find(34))
+    if (TItemReg::Find(240))
         return;
     TestFirmControls();
     if (!TItemReg::Find(48))
@@ -95,8 +96,10 @@ inline void RegisterTestRecords()
     RegisterItemClass<TInstr>();
     RegisterItemClass<TAccount>();
     RegisterItemClass<TInstrGroup>();
+    // A dialog made before may have built its class's list already.
     for (int type : {34, 44, 80, 110, 84, 86, 48})
-        TItemReg::FindProto(type)->SetupOptions();
+        if (TItemReg::Find(type)->OpList()->Count() == 0)
+            TItemReg::FindProto(type)->SetupOptions();
 }
 
 class RecordTest : public ::testing::Test {
