@@ -12,6 +12,8 @@
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
 #include "records/firm/firm.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
 #include "records/repo/repo_kp.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
@@ -38,8 +40,8 @@ constexpr int kBuySlot = 1;
 
 TRepoDialogs baseDialogs;
 TRepoDialogs* dialogs = &baseDialogs;
-TRepoLookups baseLookups;
-TRepoLookups* lookups = &baseLookups;
+TRepoActionLog baseLog;
+TRepoActionLog* actionLog = &baseLog;
 
 std::vector<TRepoInfo*>& Obligations()
 {
@@ -66,16 +68,11 @@ TRepoInfoControls& RepoInfoControls()
     return controls;
 }
 
-std::string TRepoLookups::PriceText(TItem&, double price)
-{
-    const TFix4 value(price);
-    return Fix4Text(&value);
-}
 
 void SetRepoDialogs(TRepoDialogs* d) { dialogs = d ? d : &baseDialogs; }
 TRepoDialogs& RepoDialogs() { return *dialogs; }
-void SetRepoLookups(TRepoLookups* l) { lookups = l ? l : &baseLookups; }
-TRepoLookups& RepoLookups() { return *lookups; }
+void SetRepoActionLog(TRepoActionLog* l) { actionLog = l ? l : &baseLog; }
+TRepoActionLog& RepoActionLog() { return *actionLog; }
 
 double AutoRepoClosePrice(double openPrice, double rate, int days)
 {
@@ -259,7 +256,7 @@ int TRepoInfo::Compare(TItem* other, int columnId)
 bool TRepoInfo::IsAutoRepoMarket()
 {
     TItem* sector = FindOwner(kSectorsType);
-    return sector && RepoLookups().IsAutoRepoSector(*sector);
+    return sector && MarketFacts().SectorIsKred(sector);
 }
 
 // ---- who may do what ----------------------------------------------------------
@@ -423,12 +420,13 @@ void TRepoInfo::WriteLog(int typeCode, int side)
     r.Quantity = std::to_string(Quantity);
     TItem* account = FindItem(kTrdAccType, Sides[side].AccID);
     r.Account = account ? account->Name() : unknown;
-    r.Price = instrument ? RepoLookups().PriceText(*instrument, OpenPrice) : unknown;
-    r.ClosePrice = instrument ? RepoLookups().PriceText(*instrument, ClosePrice) : unknown;
+    auto* priced = dynamic_cast<TInstrument*>(instrument);
+    r.Price = priced ? priced->PriceText(OpenPrice) : unknown;
+    r.ClosePrice = priced ? priced->PriceText(ClosePrice) : unknown;
     TItem* firm = FindItem(kFirmsType, Sides[Other(side)].FirmID);
     r.Firm = firm ? firm->Name() : unknown;
     r.CloseDate = CloseDate;
-    RepoLookups().WriteActionLog(r);
+    RepoActionLog().Write(r);
 }
 
 // ---- reading and publication --------------------------------------------------

@@ -65,18 +65,15 @@ public:
 void SetRepoDialogs(TRepoDialogs* dialogs); // none restores the base
 TRepoDialogs& RepoDialogs();
 
-// What repo obligations read of sectors and instruments and write to the
-// user-action protocol.  The base knows no auto-repo market, prints prices
-// plainly and writes no record.
-class TRepoLookups {
+// Where execute and reject records go: the user-action protocol.  The base
+// is a workstation without the protocol: nothing is written.
+class TRepoActionLog {
 public:
-    virtual ~TRepoLookups() = default;
-    virtual bool IsAutoRepoSector(TItem& /*sector*/) { return false; }
-    virtual std::string PriceText(TItem& instrument, double price);
-    virtual void WriteActionLog(const TRepoActionRecord& /*record*/) {}
+    virtual ~TRepoActionLog() = default;
+    virtual void Write(const TRepoActionRecord& /*record*/) {}
 };
-void SetRepoLookups(TRepoLookups* lookups); // none restores the base
-TRepoLookups& RepoLookups();
+void SetRepoActionLog(TRepoActionLog* log); // none restores the base
+TRepoActionLog& RepoActionLog();
 
 // The status that a refused request of the trading API library gets.
 inline constexpr int32_t kRepoRequestRefused = 1401;

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "core/options/option_kinds.h"
 #include "core/model/wnd_info.h"
+#include "records/instrument/instr_hosts.h"
 #include "records_support.h"
 #include "session/letter.h"
 
@@ -20,11 +21,14 @@ struct TFakeDialogs : TRepoDialogs {
     bool Answer = true;
 };
 
-struct TFakeLookups : TRepoLookups {
-    bool IsAutoRepoSector(TItem& sector) override { return sector.ID() == KredSector; }
-    void WriteActionLog(const TRepoActionRecord& record) override { Records.push_back(record); }
-    uint32_t KredSector = 0;
+struct TFakeLog : TRepoActionLog {
+    void Write(const TRepoActionRecord& record) override { Records.push_back(record); }
     std::vector<TRepoActionRecord> Records;
+};
+
+struct TFakeFacts : TMarketFacts {
+    bool SectorIsKred(TItem* sector) override { return sector && sector->ID() == KredSector; }
+    uint32_t KredSector = 0;
 };
 
 // The record part of a change request that carries one side status: the
@@ -42,7 +46,8 @@ protected:
     {
         RecordTest::SetUp();
         SetRepoDialogs(&dialogs);
-        SetRepoLookups(&lookups);
+        SetRepoActionLog(&actionLog);
+        SetMarketFacts(&facts);
         sector = Add<TSector>(240, 1, Group(2, 2));
         instr = Add<TInstr>(241, 100, Group(5, 4));
         instr->Text = "BOND1";
@@ -53,7 +58,8 @@ protected:
     void TearDown() override
     {
         SetRepoDialogs(nullptr);
-        SetRepoLookups(nullptr);
+        SetRepoActionLog(nullptr);
+        SetMarketFacts(nullptr);
         RecordTest::TearDown();
     }
 
@@ -84,7 +90,8 @@ protected:
     }
 
     TFakeDialogs dialogs;
-    TFakeLookups lookups;
+    TFakeLog actionLog;
+    TFakeFacts facts;
     TSector* sector = nullptr;
     TInstr* instr = nullptr;
     TItemGroup* repos = nullptr;
@@ -117,14 +124,14 @@ TEST_F(RepoInfoTest, AutoRepoExecutionOnAnotherDayShowsTheRecalculatedTermsAndSe
     EXPECT_EQ(n.TradeDate, Date(2024, 3, 21));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 6), StatusChange(TRepoInfo::Seller, 1));
-    ASSERT_EQ(lookups.Records.size(), 1u);
-    EXPECT_EQ(lookups.Records[0].TypeCode, 18);
-    EXPECT_EQ(lookups.Records[0].Direction, 1);
+    ASSERT_EQ(actionLog.Records.size(), 1u);
+    EXPECT_EQ(actionLog.Records[0].TypeCode, 18);
+    EXPECT_EQ(actionLog.Records[0].Direction, 1);
 
     // Cancelled: nothing sent, nothing written.
     dialogs.Answer = false;
     EXPECT_TRUE(Sending([&] { info->DoCommand(2); }).empty());
-    EXPECT_EQ(lookups.Records.size(), 1u);
+    EXPECT_EQ(actionLog.Records.size(), 1u);
 
     // On the planned day, and for a plain repo, no notice is shown.
     PackedTradeDate = Date(2024, 3, 31);
@@ -168,7 +175,7 @@ TEST_F(RepoInfoTest, CommandsFollowTheUserTheSidesAndTheCustodian)
         LogOn(c.userType, c.firm);
         info->Sides[TRepoInfo::Seller].Status = c.sell;
         info->Sides[TRepoInfo::Buyer].Status = c.buy;
-        lookups.KredSector = c.kred ? sector->ID() : 0;
+        facts.KredSector = c.kred ? sector->ID() : 0;
         EXPECT_EQ(Shown(info), c.shown) << "user " << int(c.userType) << " firm " << c.firm;
     }
     LogOn(1, 0);
@@ -201,7 +208,7 @@ TEST_F(RepoInfoTest, EachCommandSendsItsSideStatus)
         EXPECT_EQ(Tail(sent[0], 6), StatusChange(c.side, c.status)) << c.command;
     }
     // Only execute and reject leave a user-action record.
-    EXPECT_EQ(lookups.Records.size(), 4u);
+    EXPECT_EQ(actionLog.Records.size(), 4u);
 }
 
 TEST_F(RepoInfoTest, AStatusThatWouldNotChangeRaisesEmptyMaskAndSendsNothing)
@@ -221,7 +228,7 @@ TEST_F(RepoInfoTest, AStatusThatWouldNotChangeRaisesEmptyMaskAndSendsNothing)
     });
     EXPECT_EQ(raised, "Empty mask in TLetter::ProcChgAction()");
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(lookups.Records.empty());
+    EXPECT_TRUE(actionLog.Records.empty());
 }
 
 TEST_F(RepoInfoTest, OutsideProgramsActWithTheRightsOfTheLoggedOnUser)
