@@ -165,8 +165,6 @@ void TRepoInfo::SetupOptions()
 void TRepoInfo::SetupColumns()
 {
     auto status = [](const uint8_t* field) { return reinterpret_cast<const int8_t*>(field); };
-    // Amounts shown with two decimals are kept with four.
-    auto fix2 = [](const TFix4* field) { return reinterpret_cast<const TFix2*>(field); };
     TSide& sell = Sides[Seller];
     TSide& buy = Sides[Buyer];
     AddColumn(new TDateColumn(135, kAll, &CloseDate));
@@ -192,16 +190,16 @@ void TRepoInfo::SetupColumns()
     AddColumn(new TUINTColumn(175, kAll, &AutoRepoQty, 10, false));
     AddColumn(new TFix4Column(181, kAll, this, &ObjOpenPrice));
     AddColumn(new TFix4Column(182, kAll, this, &ObjClosePrice));
-    AddColumn(new TFix2Column(139, kAll, fix2(&CloseVolume)));
+    AddColumn(new TFix2Column(139, kAll, &CloseVolume));
     AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
-    AddColumn(new TFix2Column(184, kAll, fix2(&ObjOpenVolume)));
+    AddColumn(new TFix2Column(184, kAll, &ObjOpenVolume));
     AddColumn(new TFix4Column(138, kAll, this, &RiskLevel));
     AddColumn(new TFix4Column(140, kAll, this, &RealRepoTax, true));
     AddColumn(new TCharColumn(57, kAll, status(&State), "NPUR"));
-    AddColumn(new TFix2Column(141, kAll, fix2(&BuyerKP)));
-    AddColumn(new TFix2Column(142, kAll, fix2(&SellerKP)));
-    AddColumn(new TFix2Column(144, kAll, fix2(&BuyerKPPaid)));
-    AddColumn(new TFix2Column(145, kAll, fix2(&SellerKPPaid)));
+    AddColumn(new TFix2Column(141, kAll, &BuyerKP));
+    AddColumn(new TFix2Column(142, kAll, &SellerKP));
+    AddColumn(new TFix2Column(144, kAll, &BuyerKPPaid));
+    AddColumn(new TFix2Column(145, kAll, &SellerKPPaid));
 }
 
 // ---- plain overrides ----------------------------------------------------------

@@ -43,17 +43,16 @@ void TRepoKP::SetupOptions()
 
 void TRepoKP::SetupColumns()
 {
-    auto fix2 = [](const TFix4* field) { return reinterpret_cast<const TFix2*>(field); };
     AddColumn(new TDateColumn(70, kAll, &Date));
     AddColumn(new TFix4Column(143, kAll, this, &Revaluation));
     AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
     AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
-    AddColumn(new TFix2Column(141, kAll, fix2(&BuyerDue)));
-    AddColumn(new TFix2Column(142, kAll, fix2(&SellerDue)));
-    AddColumn(new TFix2Column(144, kAll, fix2(&BuyerPaid)));
-    AddColumn(new TFix2Column(145, kAll, fix2(&SellerPaid)));
-    AddColumn(new TFix2Column(146, kAll, fix2(&BuyerPercent)));
-    AddColumn(new TFix2Column(147, kAll, fix2(&SellerPercent)));
+    AddColumn(new TFix2Column(141, kAll, &BuyerDue));
+    AddColumn(new TFix2Column(142, kAll, &SellerDue));
+    AddColumn(new TFix2Column(144, kAll, &BuyerPaid));
+    AddColumn(new TFix2Column(145, kAll, &SellerPaid));
+    AddColumn(new TFix2Column(146, kAll, &BuyerPercent));
+    AddColumn(new TFix2Column(147, kAll, &SellerPercent));
 }
 
 TRepoInfo* TRepoKP::Owner() { return dynamic_cast<TRepoInfo*>(FindOwner(kObligationsType)); }

@@ -430,3 +430,13 @@ TEST_F(RepoInfoTest, RowColours)
         EXPECT_EQ(info->Color(), c.colour) << int(c.state);
     }
 }
+
+TEST_F(RepoInfoTest, AmountsKeptWithFourDecimalsShowTwo)
+{
+    TRepoInfo* info = Obligation(1);
+    info->CloseVolume = 25375.456;
+    info->SellerKPPaid = 0.004;
+    EXPECT_EQ(info->FindCol(139)->Contents(), "25 375.46");
+    EXPECT_EQ(info->FindCol(145)->Contents(), "0.00");
+    EXPECT_EQ(info->FindCol(135)->Contents(), "31.03.2024");
+}
