@@ -1,11 +1,11 @@
 #include "admin/mprice_dlg.h"
 
-#include "platform/exception.h"
 #include "core/log/msgbox.h"
-#include "ui/common/radio_group.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "platform/exception.h"
 #include "session/letter.h"
+#include "ui/common/radio_group.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/common/dlg.h"
 #include "records/valuation/mprice.h"
+#include "ui/common/dlg.h"
 
 #include <vector>
 

@@ -2,12 +2,12 @@
 
 #include "core/columns/column.h"
 #include "core/columns/column_link.h"
+#include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/group_host.h"
-#include "core/log/msgbox.h"
+#include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
-#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 
 namespace {

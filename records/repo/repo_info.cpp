@@ -5,12 +5,12 @@
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/model/cur_user.h"
-#include "platform/exception.h"
 #include "core/model/item_group.h"
-#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
-#include "core/model/wnd_info.h"
+#include "platform/exception.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
@@ -18,12 +18,10 @@
 #include "session/letter.h"
 #include "session/letter_host.h"
 #include "tradeapi/Vornalis.h"
-#include "core/model/session_values.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -67,7 +65,6 @@ TRepoInfoControls& RepoInfoControls()
     static TRepoInfoControls controls;
     return controls;
 }
-
 
 void SetRepoDialogs(TRepoDialogs* d) { dialogs = d ? d : &baseDialogs; }
 TRepoDialogs& RepoDialogs() { return *dialogs; }

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/values/fix.h"
 #include "core/model/item.h"
+#include "core/values/fix.h"
 #include "records/instrument/instr_hosts.h"
 
 #include <cstdint>

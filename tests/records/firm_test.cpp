@@ -1,6 +1,6 @@
-#include "platform/exception.h"
 #include "core/model/group_host.h"
 #include "platform/codepage.h"
+#include "platform/exception.h"
 #include "records_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "core/columns/column.h"
 #include "core/model/group_host.h"
 #include "core/model/main_board.h"
+#include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/instrument/instrument.h"
-#include "platform/codepage.h"
 #include "records_support.h"
 #include "session/letter.h"
 

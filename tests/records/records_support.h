@@ -6,8 +6,9 @@
 #include "core/columns/column.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
-#include "core/options/op_list.h"
 #include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "records/firm/firm.h"
 #include "records/record_classes.h"
@@ -16,7 +17,6 @@
 #include "records/valuation/mprice.h"
 #include "session/action.h"
 #include "session/letter_host.h"
-#include "core/model/session_values.h"
 #include "support/letter_bytes.h"
 #include "tradeapi/Vornalis.h"
 
