@@ -1,6 +1,8 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "admin/mprice_dlg.h"
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
 #include "app/test_drive.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
@@ -15,6 +17,7 @@
 #include "settings/config.h"
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
+#include "trading/cmd_dlg.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -44,12 +47,12 @@ int main(int argc, char** argv)
     try {
         InitFolders();
 
-        CommandLine.clear();
+        CmdLine().CommandLine.clear();
         for (int i = 1; i < argc; ++i)
-            CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+            CmdLine().CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
         ReadSwitches();
-        if (LogSwitch[0])
-            OpenDebugLog(LogSwitch, Now());
+        if (CmdLine().LogSwitch[0])
+            OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();
@@ -60,6 +63,9 @@ int main(int argc, char** argv)
         TConfigInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        TSchedDlg schedDlg(&mainForm);
+        TRepDlg repDlg(&mainForm);
+        TCmdDlg cmdDlg(&mainForm);
         InstallFirmSource();
         InstallMpriceRows();
         TMpriceDlg mpriceDlg(&mainForm);

@@ -14,11 +14,6 @@ uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
 
 // ---- what the record base asks of its columns ---------------------------------
 
-uint8_t ColumnId(const TColumn1* column) { return column->ColID(); }
-TColumn1* PlainColumnCopy(const TColumn1* column) { return new TColumn1(*column); }
-void DestroyColumn(TColumn1* column) { delete column; }
-int CompareColumns(const TColumn1* column, const TColumn1* other) { return column->CompareTo(other); }
-std::string ColumnText(const TColumn1* column) { return column->Contents(); }
 
 // ---- TColumn1 ---------------------------------------------------------------
 
@@ -129,7 +124,7 @@ TRusEngColumn::TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string*
 
 // Any flag but 0 picks the Russian field, although the text table takes only
 // 1 for Russian.
-std::string TRusEngColumn::Contents() const { return LanguageRus != 0 ? *FRussian : *FEnglish; }
+std::string TRusEngColumn::Contents() const { return TextSettings().LanguageRus != 0 ? *FRussian : *FEnglish; }
 
 TCharIntColumn::TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field)
     : TColumn1(columnId, 4, ckText, mask), FField(field)

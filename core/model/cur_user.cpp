@@ -1,10 +1,8 @@
 #include "core/model/cur_user.h"
+#include "core/model/session_values.h"
 
 #include <cstdio>
 
-uint8_t CurUserType = 0;
-uint32_t CurUserFirmID = 0;
-uint32_t CurUserOrganID = 0;
 
 namespace {
 const TCurUserSource* source = nullptr;
@@ -12,14 +10,14 @@ const TCurFirmSource* firmSource = nullptr;
 bool curFirmFizik = true;
 } // namespace
 
-bool IsRootUser() { return CurUserType == 1; }
-bool IsRootOrOperUser() { return CurUserType == 1 || CurUserType == 2; }
-bool IsRootOrFirmUser() { return CurUserType == 1 || IsFirmUser(); }
-bool IsFirmUser() { return CurUserType == 3 || CurUserType == 6 || CurUserType == 7; }
-bool IsItradUser() { return CurUserType == 7; }
-bool IsBrokUser() { return CurUserType == 6; }
-bool IsConfUser() { return CurUserType == 4; }
-bool IsRootOrConfUser() { return CurUserType == 1 || CurUserType == 4; }
+bool IsRootUser() { return Session().CurUserType == 1; }
+bool IsRootOrOperUser() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
+bool IsRootOrFirmUser() { return Session().CurUserType == 1 || IsFirmUser(); }
+bool IsFirmUser() { return Session().CurUserType == 3 || Session().CurUserType == 6 || Session().CurUserType == 7; }
+bool IsItradUser() { return Session().CurUserType == 7; }
+bool IsBrokUser() { return Session().CurUserType == 6; }
+bool IsConfUser() { return Session().CurUserType == 4; }
+bool IsRootOrConfUser() { return Session().CurUserType == 1 || Session().CurUserType == 4; }
 
 bool IsBrokAdmin()
 {
@@ -36,15 +34,15 @@ TUser* CurUser() { return source ? source->FindUser(source->LoginName()) : nullp
 TFirm* CurFirm()
 {
     if (firmSource)
-        return firmSource->FindFirm(CurUserFirmID);
-    return source ? source->FindFirm(CurUserFirmID) : nullptr;
+        return firmSource->FindFirm(Session().CurUserFirmID);
+    return source ? source->FindFirm(Session().CurUserFirmID) : nullptr;
 }
 
 TOrgan* CurOrgan()
 {
     if (firmSource)
-        return firmSource->FindOrgan(CurUserOrganID);
-    return source ? source->FindOrgan(CurUserOrganID) : nullptr;
+        return firmSource->FindOrgan(Session().CurUserOrganID);
+    return source ? source->FindOrgan(Session().CurUserOrganID) : nullptr;
 }
 
 bool CurUserDll()

@@ -46,8 +46,6 @@ public:
     virtual void ReopenGroupWindow(TItemGroup* /*group*/) {}
     // The first full update of the run has ended.
     virtual bool IsFirstLoadDone() { return false; }
-    // The group root makes the valuation price table again.
-    virtual void RebuildMtable() {}
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.

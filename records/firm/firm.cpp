@@ -9,6 +9,7 @@
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TFirm::TFirm(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 uint32_t TFirm::Color()
 {
     // A broker sees the firms whose organisation it keeps in custody.
-    return IsBrokUser() && HasCustodian(CurUserFirmID) ? kMagenta : 0;
+    return IsBrokUser() && HasCustodian(Session().CurUserFirmID) ? kMagenta : 0;
 }
 
 void TFirm::SetupOptions()

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -79,11 +80,12 @@ public:
     // The coupon of the first period.
     double Coupon() const { return CheckedDiv(In.CuponTax, Frequency, "!!!"); }
 
-    // The flows after the day at the yearly rate r; with after set, only
-    // dates after it add to the sums.
-    TSum Discount(double r, int32_t day, int32_t after) 
+    // Walks the cash-flow dates after the day; with after set, only dates
+    // after it add to the sums.  The walk does not depend on the rate, so
+    // one walk serves every pass of the yield search.
+    void Walk(int32_t day, int32_t after)
     {
-        TSum sum;
+        FFlows.clear();
         bool half = false;
         int index = 0;
         int32_t date = Start(index);
@@ -91,23 +93,36 @@ public:
         while (date > day) {
             const int days = MethodDays(Method, day, date);
             const double f = PeriodFrequency(date, index, half);
-            const double periods = f * days / Basis;
-            const double flow = CheckedDiv(In.CuponTax, f, "!!!") + (first ? 100 : 0);
-            const double factor = std::pow(CheckedDiv(1, 1 + r / f, "!!!"), periods);
-            // A fault of the power function yields 0, which no sum survives.
-            if (!std::isfinite(factor) || factor == 0)
-                throw TNoResult();
-            if (after == 0 || date > after) {
-                sum.Flows += flow;
-                sum.Value += flow * factor;
-            }
-            sum.LastFactor = factor;
+            TFlow flow;
+            flow.Frequency = f;
+            flow.Periods = f * days / Basis;
+            flow.Amount = CheckedDiv(In.CuponTax, f, "!!!") + (first ? 100 : 0);
+            flow.Counted = after == 0 || date > after;
+            FFlows.push_back(flow);
             if (Method == 4)
                 half = !half;
             first = false;
             date = Next(date, index, half);
         }
-        sum.LastDate = date;
+        FLastDate = date;
+    }
+
+    // The walked flows discounted at the yearly rate r.
+    TSum Discount(double r) const
+    {
+        TSum sum;
+        for (const TFlow& flow : FFlows) {
+            const double factor = std::pow(CheckedDiv(1, 1 + r / flow.Frequency, "!!!"), flow.Periods);
+            // A fault of the power function yields 0, which no sum survives.
+            if (!std::isfinite(factor) || factor == 0)
+                throw TNoResult();
+            if (flow.Counted) {
+                sum.Flows += flow.Amount;
+                sum.Value += flow.Amount * factor;
+            }
+            sum.LastFactor = factor;
+        }
+        sum.LastDate = FLastDate;
         return sum;
     }
 
@@ -119,6 +134,13 @@ public:
     }
 
 private:
+    struct TFlow {
+        double Frequency; // payments a year in the flow's period
+        double Periods;   // periods from the day to the flow
+        double Amount;    // coupon, with the nominal at the end
+        bool Counted;
+    };
+
     int32_t Entry(int i) const { return ScheduleEntry(In.DatesText, Count, i); }
 
     int32_t Start(int& index) const
@@ -162,14 +184,16 @@ private:
     int Count;
     double Frequency;
     int Basis;
+    std::vector<TFlow> FFlows;
+    int32_t FLastDate = 0;
 };
 
 int32_t TInstrument::SettlementDate() const
 {
     TItem* sector = Sector();
     if (!sector)
-        return PackedTradeDate;
-    return TMainBoard::AddWorkDays(PackedTradeDate, MarketFacts().SectorTPlus(sector));
+        return Session().PackedTradeDate;
+    return TMainBoard::AddWorkDays(Session().PackedTradeDate, MarketFacts().SectorTPlus(sector));
 }
 
 std::optional<double> TInstrument::TryPriceFromDohod(double yield)
@@ -183,7 +207,8 @@ std::optional<double> TInstrument::TryPriceFromDohod(double yield)
         if (Params.CuponBox) {
             TBondMath math(*this);
             const double coupon = math.Coupon();
-            TBondMath::TSum sum = math.Discount(yield * 0.01, day, 0);
+            math.Walk(day, 0);
+            TBondMath::TSum sum = math.Discount(yield * 0.01);
             if (math.ExCoupon(day))
                 sum.Value -= coupon * sum.LastFactor;
             return CheckedResult(sum.Value, "!!!");
@@ -213,8 +238,9 @@ std::optional<double> TInstrument::TryDohodFromPrice(double price)
             const double coupon = math.Coupon();
             const double target = price + AccInt;
             double r = 1.0;
+            math.Walk(day, 0);
             for (int pass = 1;; ++pass) {
-                TBondMath::TSum sum = math.Discount(r, day, 0);
+                TBondMath::TSum sum = math.Discount(r);
                 if (math.ExCoupon(day)) {
                     sum.Flows -= coupon;
                     sum.Value -= coupon * sum.LastFactor;
@@ -290,7 +316,7 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
         if (!row || (DaysToClose <= 0 && row->Nway <= 1))
             return 0;
         const double discount = term <= 30 ? row->Ndiskont1 : term > 60 ? row->Ndiskont3 : row->Ndiskont2;
-        const int32_t day = PackedTradeDate;
+        const int32_t day = Session().PackedTradeDate;
         const int method = Params.CuponYear;
         int days = 0;
         if (method == 1)
@@ -311,7 +337,8 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
             if (Params.CuponBox) {
                 TBondMath math(*this);
                 const double coupon = math.Coupon();
-                const TBondMath::TSum sum = math.Discount(r, day, afterDate);
+                math.Walk(day, afterDate);
+                const TBondMath::TSum sum = math.Discount(r);
                 value = sum.Value - (math.ExCoupon(day) ? coupon * sum.LastFactor : 0);
             } else {
                 value = CheckedDiv(100.0 * basis, r * days + basis, "!!!!");

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-uint8_t PendingInstrState = 0;
-
 namespace {
 
 constexpr uint32_t kTeal = 0x808000;
@@ -85,7 +83,7 @@ void TInstrument::SetupOptions()
     AddOption(new TStrOption(r, &FFullNameEng, 15, c.FullNameEng, Declared(-7)));
     AddOption(new TStrOption(r, &FName, 3, c.Name, 25));
     AddOption(new TStrOption(r, &ExtCode, 15, c.ExtCode, 15));
-    AddOption(new TCharOption(r, &Status, 14, &PendingInstrState));
+    AddOption(new TCharOption(r, &Status, 14, &PendingState));
     AddOption(new TFix4Option(r, &ExtraPrice1, 10, nullptr));
     AddOption(new TFix4Option(r, &OpeningPrice, 15, c.OpeningPrice));
     AddOption(new TDateOption(r, &CloseDate, 15, c.Day, c.Month, c.Year));

@@ -26,10 +26,6 @@ enum TInstrFlag : int {
     ifVolDoh = 7,    // prices are entered as yields
 };
 
-// The state value a state request sends through the Status option; it keeps
-// the last requested code.
-extern uint8_t PendingInstrState;
-
 // A security traded on the exchange: its names and codes, trading state,
 // market data of the day, coupon and valuation parameters and trading
 // parameters.  It owns six child groups (deals, orders, quote-book lines,
@@ -76,6 +72,9 @@ public:
     void SetFavouriteInstr(bool on);
     // Auction states: 18, 19, 20, 25 and 26.
     static bool IsFrankAuction(uint8_t state);
+    // The state value a state request sends through the Status option, in
+    // place of a dialog control; it keeps the last requested code.
+    static inline uint8_t PendingState = 0;
 
     // ---- price and yield arithmetic ------------------------------------------
     // The dirty price for a yield in percent; 0 when it cannot be computed.

@@ -100,7 +100,7 @@ bool TInstrOwner::HasChildGroup() const { return FChildGroup && FChildGroup->GID
 
 const std::string& TInstrOwner::FullName() const
 {
-    return LanguageRus == 1 ? FFullNameRus : FFullNameEng;
+    return TextSettings().LanguageRus == 1 ? FFullNameRus : FFullNameEng;
 }
 
 void TInstrOwner::SetActiveTree(uint8_t active)

@@ -204,7 +204,7 @@ void TRepoInfo::SetupColumns()
 bool TRepoInfo::Active()
 {
     // The trading day is read each time: a logon on the next day moves it.
-    return PackedTradeDate != 0 && PackedTradeDate >= CloseDate;
+    return Session().PackedTradeDate != 0 && Session().PackedTradeDate >= CloseDate;
 }
 
 uint32_t TRepoInfo::Color()
@@ -275,7 +275,7 @@ bool TRepoInfo::MayExecute(int side)
         return false;
     if (IsRootUser())
         return true;
-    const uint32_t own = CurUserFirmID;
+    const uint32_t own = Session().CurUserFirmID;
     const uint32_t custodian = Custodian(side);
     return IsFirmUser() && (own == Sides[side].FirmID || (custodian != 0 && own == custodian));
 }
@@ -283,13 +283,13 @@ bool TRepoInfo::MayExecute(int side)
 bool TRepoInfo::MayReject(int side)
 {
     return Sides[side].Status == 0 &&
-           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == Sides[side].FirmID));
+           (IsRootOrOperUser() || (IsRootOrFirmUser() && Session().CurUserFirmID == Sides[side].FirmID));
 }
 
 bool TRepoInfo::MayProlong(int side)
 {
     return !IsAutoRepoMarket() &&
-           (IsRootOrOperUser() || (IsRootOrFirmUser() && CurUserFirmID == Sides[side].FirmID) ||
+           (IsRootOrOperUser() || (IsRootOrFirmUser() && Session().CurUserFirmID == Sides[side].FirmID) ||
             IsConfUser());
 }
 
@@ -341,25 +341,25 @@ void TRepoInfo::DoCommand(int command)
 void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 {
     ToControls();
-    StatusChars[side == Seller ? kSellSlot : kBuySlot] = status;
+    Session().StatusChars[side == Seller ? kSellSlot : kBuySlot] = status;
     TLetter().ProcChgAction(this, false, key, key != 0, false);
 }
 
 void TRepoInfo::Execute(int side, int32_t key)
 {
-    if (AutoRepoObj != 0 && PackedTradeDate != PlannedCloseDate) {
+    if (AutoRepoObj != 0 && Session().PackedTradeDate != PlannedCloseDate) {
         const double p = ObjOpenPrice;
         const double rate = OpenPrice;
         const double qty = AutoRepoQty;
         const double planned = AutoRepoClosePrice(p, rate, DaysBetween(OpenDate, PlannedCloseDate));
-        const double now = AutoRepoClosePrice(p, rate, DaysBetween(OpenDate, PackedTradeDate));
+        const double now = AutoRepoClosePrice(p, rate, DaysBetween(OpenDate, Session().PackedTradeDate));
         TAvtRepoChange change;
         change.ZCPrice = FloatToSpacedStr(planned, 4);
         change.ZCPrice1 = FloatToSpacedStr(now, 4);
         change.ZCVolume = FloatToSpacedStr(RoundTo(planned, 4) * qty, 2);
         change.ZCVolume1 = FloatToSpacedStr(RoundTo(now, 4) * qty, 2);
         change.PlannedDate = PlannedCloseDate;
-        change.TradeDate = PackedTradeDate;
+        change.TradeDate = Session().PackedTradeDate;
         if (!RepoDialogs().ConfirmAutoRepoChange(change)) {
             // A request of the trading API library is answered all the same.
             if (key != 0 && CurUserDll())
@@ -436,9 +436,9 @@ void TRepoInfo::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TRepoInfo::ClearCounterpartAccount()
 {
-    if (!IsLoggedOn || CurUserType == 0 || IsStaff())
+    if (!Session().IsLoggedOn || Session().CurUserType == 0 || IsStaff())
         return;
-    const uint32_t own = CurUserFirmID;
+    const uint32_t own = Session().CurUserFirmID;
     const bool seller = own == Sides[Seller].FirmID;
     const bool buyer = own == Sides[Buyer].FirmID;
     if (seller && !buyer)

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "records/repo/repo_info.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 uint8_t PendingKPState = 0;
 
@@ -70,7 +71,7 @@ bool TRepoKP::NeedsAttention()
     if (!owner)
         return false;
     // A firm on both sides is both here, so it never needs to act.
-    const uint32_t firm = CurUserFirmID;
+    const uint32_t firm = Session().CurUserFirmID;
     const bool notBuyer = firm != owner->BuyFirm();
     const bool notSeller = firm != owner->SellFirm();
     const bool buyerDue = BuyerDue != 0;
@@ -98,7 +99,7 @@ std::string TRepoKP::CmdText(int command)
     if (!owner)
         return {};
     // A firm on both sides is offered the commands as if it were neither.
-    const uint32_t firm = CurUserFirmID;
+    const uint32_t firm = Session().CurUserFirmID;
     const bool both = firm == owner->BuyFirm() && firm == owner->SellFirm();
     const bool notBuyer = both || firm != owner->BuyFirm();
     const bool notSeller = both || firm != owner->SellFirm();

@@ -5,7 +5,7 @@
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/log/msgbox.h"
-#include "core/model/group_host.h"
+#include "core/model/main_board.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
@@ -102,7 +102,7 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
 {
     TItem::ReadFrom(letter, flag);
     // Outside the first full update the rebuild also marks the table changed.
-    GroupHost().RebuildMtable();
+    Board().RebuildMtable();
 }
 
 void TMprice::AddItem() { MpriceHost().EditMprice(nullptr); }

@@ -15,8 +15,7 @@ namespace {
 TMpriceDlg& Dlg()
 {
     static TMpriceDlg* dlg = [] {
-        if (!TItemReg::Find(48))
-            RegisterRecordClasses();
+        RegisterOnce<TMprice>(84);
         return new TMpriceDlg;
     }();
     return *dlg;

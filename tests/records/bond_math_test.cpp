@@ -16,8 +16,8 @@ int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
 
 class BondMath : public ::testing::Test {
 protected:
-    void SetUp() override { PackedTradeDate = P(2024, 1, 10); }
-    void TearDown() override { PackedTradeDate = 0; }
+    void SetUp() override { Session().PackedTradeDate = P(2024, 1, 10); }
+    void TearDown() override { Session().PackedTradeDate = 0; }
 
     // A coupon bond: 10 % a year, two payments, as of the trading day.
     void Coupon(int method, int32_t close)
@@ -53,7 +53,7 @@ TEST_F(BondMath, SimpleDiscountByMethod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
-        PackedTradeDate = c.day;
+        Session().PackedTradeDate = c.day;
         bond.Params.CuponYear = int8_t(c.method);
         bond.CloseDate = c.close;
         EXPECT_NEAR(bond.PriceFromDohod(10), c.price10, 1e-9);
@@ -61,7 +61,7 @@ TEST_F(BondMath, SimpleDiscountByMethod)
     }
     // Actual/Actual without a 29 February in the twelve months ahead: 365,
     // 184 days from 10 Mar to 10 Sep 2024.
-    PackedTradeDate = P(2024, 3, 10);
+    Session().PackedTradeDate = P(2024, 3, 10);
     bond.Params.CuponYear = 5;
     bond.CloseDate = P(2024, 9, 10);
     EXPECT_NEAR(bond.PriceFromDohod(10), 95.2008346375, 1e-9);
@@ -78,19 +78,19 @@ TEST_F(BondMath, CouponFlowsByWalk)
 
     // 30/360: 15 Jul 2025, 15 Jan 2025 and 15 Jul 2024 after 1 Mar 2024,
     // 30E/360 days over 360.
-    PackedTradeDate = P(2024, 3, 1);
+    Session().PackedTradeDate = P(2024, 3, 1);
     Coupon(1, P(2025, 7, 15));
     EXPECT_NEAR(bond.PriceFromDohod(8), 103.8103928666, 1e-8);
 
     // Half years: 10 Jan 2025 at f = 365/183, then 182 days back to 12 Jul
     // 2024 at f = 365/182, then 183 days back to 11 Jan 2024 at 365/183.
-    PackedTradeDate = P(2024, 1, 10);
+    Session().PackedTradeDate = P(2024, 1, 10);
     Coupon(4, P(2025, 1, 10));
     EXPECT_NEAR(bond.PriceFromDohod(8), 106.8761954838, 1e-8);
 
     // The schedule: 15 Jan 2025 and 15 Jul 2024 after 1 Mar 2024, each period
     // at f = 365 / its length (184 and 182 days).
-    PackedTradeDate = P(2024, 3, 1);
+    Session().PackedTradeDate = P(2024, 3, 1);
     Coupon(0, P(2025, 1, 15));
     bond.Flags[ifDatesBase] = 1;
     bond.Dates1 = bond.EncodeDates("150124-150724;150724-150125;150125-150725;");
@@ -138,20 +138,20 @@ TEST_F(BondMath, EdgeCasesGiveTheFailureValue)
     Coupon(0, P(2025, 1, 15));
     bond.Flags[ifDatesBase] = 1;
     bond.Dates1 = bond.EncodeDates("150124-150724;150724-150125;");
-    PackedTradeDate = P(2024, 1, 1);
+    Session().PackedTradeDate = P(2024, 1, 1);
     EXPECT_EQ(bond.PriceFromDohod(8), 0);
     EXPECT_FALSE(bond.TryPriceFromDohod(8));
 
     // 30/360 back from 30 Aug 2025 by 180 days: 30 Feb 2025.
     bond.Flags[ifDatesBase] = 0;
     Coupon(1, P(2025, 8, 30));
-    PackedTradeDate = P(2024, 6, 1);
+    Session().PackedTradeDate = P(2024, 6, 1);
     EXPECT_EQ(bond.PriceFromDohod(8), 0);
     EXPECT_EQ(bond.DohodFromPrice(100), 0);
 
     // No coupon left: the bond was redeemed before the settlement day.
     Coupon(0, P(2024, 1, 5));
-    PackedTradeDate = P(2024, 1, 10);
+    Session().PackedTradeDate = P(2024, 1, 10);
     EXPECT_EQ(bond.PriceFromDohod(8), 0);
     EXPECT_FALSE(bond.TryDohodFromPrice(99));
 
@@ -172,6 +172,19 @@ TEST_F(BondMath, EdgeCasesGiveTheFailureValue)
     // An invalid redemption date.
     bond.CloseDate = P(2024, 2, 30);
     EXPECT_FALSE(bond.TryPriceFromDohod(8));
+}
+
+// With the schedule and another method, a schedule without an entry on or
+// before the settlement day ends the search after one pass: at r = 1 the
+// flows are F = 110 and V = 105 x 1.5^-(2 x 320 / 364) + 5 x 1.5^-(2 x 136 /
+// 364) = 55.1659105237, and r becomes (F - 100) / (F - V).
+TEST_F(BondMath, ScheduleWithoutAnEarlierEntryStopsAfterOnePass)
+{
+    Session().PackedTradeDate = P(2024, 3, 1);
+    Coupon(3, P(2025, 1, 15));
+    bond.Flags[ifDatesBase] = 1;
+    bond.Dates1 = bond.EncodeDates("150724-150724;150125-150125;");
+    EXPECT_NEAR(bond.DohodFromPrice(100), 18.2368305839, 1e-8);
 }
 
 TEST_F(BondMath, PayCntZeroCountsAsTwo)

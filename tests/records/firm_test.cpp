@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records_support.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(FirmTest, TheLoggedOnUsersFirmAndOrganisationComeFromTheRecords)
     EXPECT_EQ(firm->OrganName(), "???");
     // A confirming user's firm nick is its organisation's bank account.
     LogOn(4, 0);
-    CurUserOrganID = 7;
+    Session().CurUserOrganID = 7;
     EXPECT_EQ(CurFirmNick(), "BANK1");
-    CurUserOrganID = 0;
+    Session().CurUserOrganID = 0;
 }

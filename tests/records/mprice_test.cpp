@@ -1,5 +1,4 @@
 #include "core/columns/column.h"
-#include "core/model/group_host.h"
 #include "core/model/main_board.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
@@ -11,12 +10,6 @@
 #include <QMessageBox>
 
 namespace {
-
-// The main window: its group root rebuilds the table.
-struct TBoardHost : TGroupHost {
-    void RebuildMtable() override { board.RebuildMtable(); }
-    TMainBoard board;
-};
 
 // Answers every message box at once and keeps its text.
 struct TBoxCloser {
@@ -39,7 +32,6 @@ protected:
     void SetUp() override
     {
         RecordTest::SetUp();
-        SetGroupHost(&host);
         SetBoardSources(&sources);
         InstallMpriceRows();
         for (uint32_t id : {101, 102}) {
@@ -57,10 +49,10 @@ protected:
     }
     void TearDown() override
     {
+        Board().DeleteGroups(); // the table is the group root's
         RecordTest::TearDown();
         SetMpriceRows(nullptr);
         SetBoardSources(nullptr);
-        SetGroupHost(nullptr);
     }
 
     TMprice* Row(uint32_t id, uint32_t group)
@@ -87,7 +79,6 @@ protected:
     }
     static TItemGroup* Table() { return TItemGroup::Find(21); }
 
-    TBoardHost host;
     TRecordBoardSources sources;
     TItemGroup* rows = nullptr;
 };

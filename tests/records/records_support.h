@@ -11,7 +11,7 @@
 #include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "records/firm/firm.h"
-#include "records/record_classes.h"
+#include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/valuation/mprice.h"
@@ -84,14 +84,27 @@ using TInstrGroup = TNamed<243, 3>;
 using TInstr = TNamed<241, 4>;
 using TAccount = TNamed<242, 7>;
 
-// The layer's record classes and the test's own, once per program.
+// Other tests of the program may have registered a class already.
+template <class T>
+void RegisterOnce(int objType)
+{
+    if (!TItemReg::Find(objType))
+        RegisterItemClass<T>();
+}
+
+// The record classes these tests use and the tests' own, once per program.
 inline void RegisterTestRecords()
 {
     if (TItemReg::Find(240))
         return;
     TestFirmControls();
-    if (!TItemReg::Find(48))
-        RegisterRecordClasses();
+    RegisterOnce<TCurInstr>(48);
+    RegisterOnce<TFirm>(34);
+    RegisterOnce<TOrgan>(44);
+    RegisterOnce<TRepoInfo>(80);
+    RegisterOnce<TRepoKP>(110);
+    RegisterOnce<TMprice>(84);
+    RegisterOnce<TMtable>(86);
     RegisterItemClass<TSector>();
     RegisterItemClass<TInstr>();
     RegisterItemClass<TAccount>();
@@ -111,10 +124,10 @@ protected:
         SetTradeApiStatus(&library);
         MakeActList().Clear();
         TItemGroup::ResetUpdates();
-        IsLoggedOn = true;
-        LanguageRus = 0;
+        Session().IsLoggedOn = true;
+        TextSettings().LanguageRus = 0;
         LogOn(3, 0);
-        PackedTradeDate = Date(2024, 3, 21);
+        Session().PackedTradeDate = Date(2024, 3, 21);
         InstallFirmSource();
     }
     void TearDown() override
@@ -126,15 +139,15 @@ protected:
         SetCurFirmSource(nullptr);
         SetLetterHost(nullptr);
         SetTradeApiStatus(nullptr);
-        IsLoggedOn = false;
+        Session().IsLoggedOn = false;
         LogOn(0, 0);
-        PackedTradeDate = 0;
+        Session().PackedTradeDate = 0;
     }
 
     static void LogOn(uint8_t userType, uint32_t firmId)
     {
-        CurUserType = userType;
-        CurUserFirmID = firmId;
+        Session().CurUserType = userType;
+        Session().CurUserFirmID = firmId;
     }
     static int32_t Date(int year, int month, int day) { return year << 16 | month << 8 | day; }
 

@@ -6,6 +6,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records_support.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 #include <cstring>
 
@@ -111,7 +112,7 @@ TEST_F(RepoInfoTest, AutoRepoExecutionOnAnotherDayShowsTheRecalculatedTermsAndSe
     info->AutoRepoQty = 1000;
     info->OpenDate = Date(2024, 3, 1);
     info->PlannedCloseDate = Date(2024, 3, 31);
-    PackedTradeDate = Date(2024, 3, 21);
+    Session().PackedTradeDate = Date(2024, 3, 21);
 
     auto sent = Sending([&] { info->DoCommand(1); });
     ASSERT_EQ(dialogs.Notices.size(), 1u);
@@ -134,10 +135,10 @@ TEST_F(RepoInfoTest, AutoRepoExecutionOnAnotherDayShowsTheRecalculatedTermsAndSe
     EXPECT_EQ(actionLog.Records.size(), 1u);
 
     // On the planned day, and for a plain repo, no notice is shown.
-    PackedTradeDate = Date(2024, 3, 31);
+    Session().PackedTradeDate = Date(2024, 3, 31);
     EXPECT_EQ(Sending([&] { info->DoCommand(2); }).size(), 1u);
     info->AutoRepoObj = 0;
-    PackedTradeDate = Date(2024, 3, 21);
+    Session().PackedTradeDate = Date(2024, 3, 21);
     EXPECT_EQ(Sending([&] { info->DoCommand(5); }).size(), 1u);
     EXPECT_EQ(dialogs.Notices.size(), 2u);
 }
@@ -383,11 +384,11 @@ TEST_F(RepoInfoTest, ActiveReadsTheTradingDayOfTheCurrentLogon)
 {
     TRepoInfo* info = Obligation(1);
     info->CloseDate = Date(2024, 3, 22);
-    PackedTradeDate = 0; // before logon
+    Session().PackedTradeDate = 0; // before logon
     EXPECT_FALSE(info->Active());
-    PackedTradeDate = Date(2024, 3, 21);
+    Session().PackedTradeDate = Date(2024, 3, 21);
     EXPECT_FALSE(info->Active());
-    PackedTradeDate = Date(2024, 3, 22); // logged on again the next day
+    Session().PackedTradeDate = Date(2024, 3, 22); // logged on again the next day
     EXPECT_TRUE(info->Active());
     EXPECT_TRUE(info->Ready());
 }

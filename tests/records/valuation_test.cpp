@@ -1,5 +1,6 @@
 // The valuation price: the row that applies, its method, the discount for the
 // term and the rounding, against values worked out by hand.
+#include "records/board_sources.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "core/model/session_values.h"
@@ -44,7 +45,7 @@ class Valuation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PackedTradeDate = P(2024, 1, 10);
+        Session().PackedTradeDate = P(2024, 1, 10);
         SetMpriceRows(&rows);
         SetMarketFacts(&facts);
         bond.Params.MarketGroupI = 5;
@@ -57,7 +58,7 @@ protected:
     {
         SetMpriceRows(nullptr);
         SetMarketFacts(nullptr);
-        PackedTradeDate = 0;
+        Session().PackedTradeDate = 0;
     }
 
     TRows rows;
@@ -118,6 +119,19 @@ TEST_F(Valuation, CouponFlowsAfterTheDate)
     EXPECT_EQ(bond.CalcMprice(0, 0, true), 103.6106);
     // The flow of 10 Jul 2024 left out: 5 x 0.9616417883 less.
     EXPECT_EQ(bond.CalcMprice(P(2024, 12, 31), 0, true), 98.8024);
+}
+
+TEST_F(Valuation, BoardSeesInstrumentsWithAValuationPrice)
+{
+    TRecordBoardSources sources;
+    rows.rows = {Row(5, 365, 0, 8)};
+    EXPECT_TRUE(sources.HasValuationPrice(bond));
+    bond.Params.MarketGroupI = 0;
+    EXPECT_FALSE(sources.HasValuationPrice(bond)) << "no valuation group";
+    facts.groupValuation = 5;
+    EXPECT_TRUE(sources.HasValuationPrice(bond)) << "the group's";
+    bond.Flags[ifBlocked] = 1;
+    EXPECT_FALSE(sources.HasValuationPrice(bond)) << "a price of 0";
 }
 
 } // namespace

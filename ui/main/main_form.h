@@ -20,10 +20,14 @@ class QAction;
 class QMdiArea;
 class QPainter;
 class QToolButton;
+class TConnDlg;
 class TLoadingDlg;
+class TPasswordDlg;
 class TMainBoard;
+class TMainTradingHost;
 class TSock;
 class TStatusBar;
+class TTradingCommands;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -116,7 +120,6 @@ public:
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
     void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
-    void RebuildMtable() override;
 
     // ---- what the settings store asks -------------------------------------------
     int CurUserType() const override;
@@ -132,6 +135,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------
     std::unique_ptr<TSock> Sock;
+    // The trading commands of the actions menu and the tool bar.
+    std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;
@@ -144,8 +150,6 @@ public:
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
-    int32_t ServerDate = 0;
-    TPackedTime ServerTime;
     int64_t LastRefresh;  // clock milliseconds of the last refresh
     QColor BlinkColour;
     std::string ConnText, LoadText;
@@ -177,6 +181,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The connection dialog, made once; the login dialog while it is open.
+    TConnDlg* ConnDlg = nullptr;
+    TPasswordDlg* PasswordDlg = nullptr;
     static QPixmap SessionImage(bool secure);
     void CalendarWarning();
     void startLoadingDialog();
@@ -189,5 +196,3 @@ private:
 
 // The main window, once built.
 extern TMainForm* MainForm;
-// The group root, kept program-wide while the main window lives.
-extern TMainBoard* MainBoard;
