@@ -18,6 +18,7 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -80,9 +81,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }
