@@ -55,8 +55,11 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
         auto* box = new QWidget(this);
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
-        for (QLineEdit* e : {d, m, y})
+        for (QLineEdit* e : {d, m, y}) {
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
             line->addWidget(e);
+        }
+        line->addStretch();
         return box;
     };
     row(1, "Дата расчетов", date(Day, Month, Year), date(Day1, Month1, Year1));
