@@ -5,6 +5,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
+#include "records/valuation/mprice.h"
 
 std::vector<TItem*> TRecordBoardSources::Instruments()
 {
@@ -42,6 +43,12 @@ std::vector<TCalendarDay> TRecordBoardSources::Calendar()
     for (TSchedule* day : TSchedule::Calendar())
         days.push_back({day->Date, static_cast<uint8_t>(day->Holiday)});
     return days;
+}
+
+void TRecordBoardSources::SetFirstMtableRow(TItem& row)
+{
+    if (auto* first = dynamic_cast<TMtable*>(&row))
+        first->SetChangedMark(true);
 }
 
 std::string TRecordBoardSources::MarketCode(TItem& item)

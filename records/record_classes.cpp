@@ -3,6 +3,7 @@
 #include "core/model/item.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
 #include "records/market/depo_msg.h"
@@ -10,9 +11,12 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/messages/mesg.h"
+#include "records/repo/repo_info.h"
+#include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
 {
@@ -28,4 +32,10 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterItemClass<TFirm>();
+    RegisterItemClass<TOrgan>();
+    RegisterItemClass<TRepoInfo>();
+    RegisterItemClass<TRepoKP>();
+    RegisterItemClass<TMprice>();
+    RegisterItemClass<TMtable>();
 }
