@@ -2,6 +2,7 @@
 // API library, recolouring, the net change, refreshes on a state change, the
 // quote list, own-order sums, coupon colours, days to closing and the chart.
 #include "market_world.h"
+#include "records/valuation/mprice.h"
 
 using namespace world;
 
@@ -353,4 +354,34 @@ TEST_F(InstrUpdates, ChartWindow)
     EXPECT_EQ(chart.Trades, (std::vector<std::vector<double>>{{100.5, 5, 36000}}));
     EXPECT_EQ(chart.Bars, 1);
     in->ChartForm = nullptr;
+}
+
+TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
+{
+    if (!TItemReg::Find(86))
+        RegisterItemClass<TMtable>();
+    struct TRows : TMpriceRows {
+        TRows() { SetMpriceRows(this); }
+        ~TRows() override { SetMpriceRows(nullptr); }
+        std::vector<const TMpriceRow*> Rows() override { return {&row}; }
+        TMpriceRow row;
+    } rows;
+    rows.row.NGroup = 4; // the group of instruments' valuation group
+    rows.row.Nway = 3;   // the market price
+    in->MarketPrice = 100;
+    in->KorrSwiftPrc = 1;
+    in->Kurs = 1;
+    in->CloseDate = P(2030, 1, 15);
+    Board().DeleteGroups(); // the board's valuation table, when the tree made one
+    in->Received();
+    EXPECT_EQ(TItemGroup::Find(21), nullptr) << "no valuation table: nothing to add to";
+
+    TItemGroup* table = new TItemGroup(21, 25, nullptr);
+    in->Received();
+    in->Received(); // the table already holds a row of the instrument
+    ASSERT_EQ(table->GetCount(), 1);
+    EXPECT_EQ(table->Item(0)->ID(), 10u);
+    in->MarketPrice = 0;
+    AddInstrument(11)->Received();
+    EXPECT_EQ(table->GetCount(), 1) << "no valuation price";
 }
