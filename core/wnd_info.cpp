@@ -22,6 +22,9 @@ constexpr int kObligationsType = 29;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
 TWndInfo* filterList = nullptr;
+// Every unfiled list alive: a filtered list given up by the main window may
+// still be shown by its window, so it must forget records too.
+std::vector<TWndInfo*> unfiledLists;
 
 // One text of the window-type table: a text-table number, or a fixed text
 // that reads the same in both languages, or none.
@@ -91,11 +94,7 @@ bool OneOf(int t, std::initializer_list<int> types)
 void DestroyRecord(TItem* item)
 {
     TItemGroup::DetachItem(item);
-    if (filterList) {
-        const int index = filterList->IndexOf(item);
-        if (index >= 0)
-            filterList->Delete(index, false);
-    }
+    TWndInfo::DropFromUnfiled(item);
     delete item;
 }
 
@@ -108,6 +107,8 @@ TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0), FFiled(filed)
     FWndType = static_cast<TWndType>(wndType);
     if (filed)
         table[wndType] = this;
+    else
+        unfiledLists.push_back(this);
 }
 
 TWndInfo::~TWndInfo()
@@ -116,6 +117,20 @@ TWndInfo::~TWndInfo()
         table[FWndType] = nullptr;
     if (filterList == this)
         filterList = nullptr;
+    std::erase(unfiledLists, this);
+}
+
+void TWndInfo::DropFromUnfiled(const TItem* item, const TWndInfo* keep)
+{
+    for (TWndInfo* list : unfiledLists)
+        if (const int index = list == keep ? -1 : list->IndexOf(item); index >= 0)
+            list->Delete(index, false);
+}
+
+void TWndInfo::SortByText(int columnId)
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [columnId](TItem* a, TItem* b) { return a->CompareText(b, columnId) < 0; });
 }
 
 TWndInfo* TWndInfo::Get(int wndType, bool create)

@@ -52,6 +52,15 @@ public:
     bool HasGID(uint32_t gid) const;
 
     // Texts of the window-type table in the current language.
+    // Orders the list by the text comparison of a column (records with equal
+    // texts keep no defined order); for unfiled lists, whose order nothing
+    // inserts into.
+    void SortByText(int columnId);
+
+    // Every unfiled list (the filtered obligations lists) but keep lets the
+    // record go.
+    static void DropFromUnfiled(const TItem* item, const TWndInfo* keep = nullptr);
+
     static std::string Title(int wndType);
     static std::string ShortTitle(int wndType);
     static std::string ElementName(int wndType);

@@ -55,6 +55,7 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildWindowMenus();
 
     QToolBar* panel = addToolBar("Panel");
     panel->setMovable(false);
@@ -93,6 +94,8 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(::IsLoggedOn);
+    if (!ActiveChild())
+        SetCurInstr(nullptr);
 }
 
 void TMainForm::CloseAllWindows()
@@ -132,12 +135,6 @@ int TMainForm::CurUserType() const { return ::CurUserType; }
 std::string TMainForm::CurUserNick() const { return ::CurUserNick; }
 bool TMainForm::IsLoggedOn() const { return ::IsLoggedOn; }
 
-// The grid windows come with their own unit; until then none is open and
-// none can be opened.
-std::vector<TConfigChild*> TMainForm::Children() const { return {}; }
-void TMainForm::ShowChild(int) {}
-bool TMainForm::ShowGroupChild(int, const std::string&) { return false; }
-void TMainForm::showTransitIfNeed() {}
 bool TMainForm::HasInstrumentList() const { return false; }
 std::vector<TConfigInstr> TMainForm::Instruments() const { return {}; }
 
