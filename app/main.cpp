@@ -1,13 +1,14 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "app/test_drive.h"
-#include "core/common.h"
-#include "core/item.h"
+#include "core/model/common.h"
+#include "core/model/item.h"
 #include "platform/codepage.h"
 #include "session/command_line.h"
-#include "session/config.h"
+#include "settings/config.h"
 #include "session/debug_log.h"
-#include "session/main_form.h"
+#include "ui/common/ui_hosts.h"
+#include "ui/main/main_form.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
             OpenDebugLog(LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TMainForm mainForm(config);
         TItemReg::SetupAllOptions();

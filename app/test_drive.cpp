@@ -1,11 +1,11 @@
 #include "app/test_drive.h"
 
-#include "core/common.h"
-#include "core/cur_user.h"
+#include "core/model/common.h"
+#include "core/model/cur_user.h"
 #include "platform/codepage.h"
-#include "session/main_form.h"
-#include "session/password_dlg.h"
-#include "session/session_values.h"
+#include "ui/main/main_form.h"
+#include "ui/common/password_dlg.h"
+#include "core/model/session_values.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/column_link.h"
-#include "core/item.h"
+#include "core/columns/column_link.h"
+#include "core/model/item.h"
 
 namespace {
 

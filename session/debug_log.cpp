@@ -1,6 +1,6 @@
 #include "session/debug_log.h"
 
-#include "core/common.h"
+#include "core/model/common.h"
 
 #include <cstdio>
 
@@ -31,4 +31,12 @@ void OpenDebugLog(const std::string& fileName, TDateTime now)
 void CloseDebugLog()
 {
     DebugLog.close();
+}
+
+bool DebugOn(int category) { return (category & 2) != 0; }
+
+void DebugWrite(const std::string& line)
+{
+    if (DebugLog.is_open())
+        DebugLog << line << '\n';
 }

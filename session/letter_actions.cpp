@@ -2,15 +2,14 @@
 // action, queued once the request is on its way.
 #include "session/letter.h"
 
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/item_links.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/action.h"
 #include "session/letter_host.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <memory>
 

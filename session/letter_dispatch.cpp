@@ -2,22 +2,21 @@
 // session's own letters (greeting, login, time, answers, notices).
 #include "session/letter.h"
 
-#include "core/common.h"
-#include "core/crc32.h"
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/exceptions.h"
-#include "core/item_links.h"
-#include "core/msgbox.h"
-#include "core/syslog.h"
-#include "core/texts.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/common.h"
+#include "core/values/crc32.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/values/exceptions.h"
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/action.h"
 #include "session/letter_host.h"
 #include "session/letter_trace.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
-#include <QMessageBox>
 #include <iterator>
 
 TLetter::TLetter(TData* received) : TLetter(received, NoDispatch)
@@ -123,7 +122,7 @@ void TLetter::ProcInLogin()
                              "Вам был установлен первоначальный пароль.\n"
                              "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
                        "", MB_OK);
-                SetWaitCursor();
+                UserDialogs().SetWaitCursor();
             }
             host.PostLogon();
         } else if (SessionKind == 2) {
@@ -253,12 +252,11 @@ void TLetter::ProcInSimpleMessage()
         DuplicateLoginPause = true;
         host.PostDisconnect();
     } else if (k == 5) {
-        RestoreCursor();
+        UserDialogs().RestoreCursor();
     }
     // A plain system box: these notices are not written to the system log.
     const std::string text = LanguageRus == 1 ? W1251(messages[k].ru) : messages[k].en;
-    QMessageBox box(QMessageBox::NoIcon, QString(), codepage::FromCp1251(text), QMessageBox::Ok);
-    box.exec();
+    UserDialogs().ShowMessageBox(text, "", MB_OK);
     switch (k) {
     case 0:
     case 6: host.MIConnOptClick(); break;

@@ -1,13 +1,12 @@
 // Requests that carry no pending action, and what every request shares.
 #include "session/letter.h"
 
-#include "core/exception.h"
-#include "core/item_links.h"
+#include "platform/exception.h"
 #include "session/action.h"
 #include "session/letter_host.h"
 #include "session/letter_trace.h"
-#include "session/session_values.h"
-#include "session/vars.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 
 void TLetter::CheckOutgoing()
 {

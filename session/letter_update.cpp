@@ -2,13 +2,13 @@
 // refresh answers, error replies to refreshes and super-update answers.
 #include "session/letter.h"
 
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/item_links.h"
-#include "core/op_list.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "session/debug_log.h"
+#include "core/options/op_list.h"
 #include "session/letter_trace.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "session/sock.h"
 
-#include "core/date_time.h"
-#include "core/exceptions.h"
-#include "core/msgbox.h"
-#include "core/syslog.h"
+#include "core/values/date_time.h"
+#include "core/values/exceptions.h"
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
 #include "platform/str_to_int.h"
 #include "session/sock_message.h"
 

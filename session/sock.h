@@ -1,6 +1,6 @@
 #pragma once
 #include "session/frame_inbox.h"
-#include "session/packet.h"
+#include "core/wire/packet.h"
 #include "session/recv_buffer.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "windows/col_info.h"
 
-#include "core/column.h"
-#include "core/column_caption.h"
-#include "core/exception.h"
-#include "core/exceptions.h"
-#include "core/item.h"
+#include "core/columns/column.h"
+#include "core/columns/column_caption.h"
+#include "platform/exception.h"
+#include "core/values/exceptions.h"
+#include "core/model/item.h"
 
 #include <algorithm>
 

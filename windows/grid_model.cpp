@@ -1,9 +1,9 @@
 #include "windows/grid_model.h"
 
-#include "core/column.h"
-#include "core/column_caption.h"
-#include "core/exception.h"
-#include "core/item.h"
+#include "core/columns/column.h"
+#include "core/columns/column_caption.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
 #include "platform/codepage.h"
 
 #include <QBrush>

@@ -2,12 +2,13 @@
 // current instrument and closing.
 #include "windows/mdi_child.h"
 
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/wnd_info.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "ui/common/window_placement.h"
 #include "windows/child_host.h"
 
 #include <QCloseEvent>
@@ -141,6 +142,15 @@ std::string TMDIChild::SettingsKey() const
 }
 
 QWidget* TMDIChild::Frame() { return parentWidget() ? parentWidget() : this; }
+
+TWindowPlacement TMDIChild::Placement() { return GetWindowPlacement(Frame()); }
+
+bool TMDIChild::SetPlacement(const TWindowPlacement& wp) { return SetWindowPlacement(Frame(), wp); }
+
+void TMDIChild::SetGeometry(int left, int top, int width, int height)
+{
+    Frame()->setGeometry(left, top, width, height);
+}
 
 // ---- records in the window's order --------------------------------------------------
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "session/config.h"
+#include "settings/config.h"
 #include "windows/col_info.h"
 #include "windows/grid_model.h"
 
@@ -40,7 +40,11 @@ public:
     uint32_t RowFilter() const { return FRowFilter; }
     bool ShowsGroup(uint32_t gid) const;
     std::string SettingsKey() const override;
-    QWidget* Frame() override;
+    // The sub-window that holds the grid window (itself while it has none).
+    QWidget* Frame();
+    TWindowPlacement Placement() override;
+    bool SetPlacement(const TWindowPlacement& wp) override;
+    void SetGeometry(int left, int top, int width, int height) override;
 
     // ---- records in the window's order -------------------------------------------
     int ItemCount() const;

@@ -3,11 +3,11 @@
 // columns ("Pos"n) and the hidden columns ("Vsb"id).
 #include "windows/mdi_child.h"
 
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "platform/exception.h"
 #include "platform/ini_file.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 #include "windows/child_host.h"
 
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 // the user's sort and the current row's colours.
 #include "windows/mdi_child.h"
 
-#include "core/column.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/wnd_info.h"
+#include "core/columns/column.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
 #include "windows/child_host.h"
 
 #include <QApplication>

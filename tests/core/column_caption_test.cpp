@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/column_caption.h"
-#include "core/exceptions.h"
-#include "core/texts.h"
+#include "core/columns/column_caption.h"
+#include "core/values/exceptions.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 namespace {

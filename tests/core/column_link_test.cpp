@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/column_link.h"
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/texts.h"
+#include "core/columns/column_link.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <set>
 
-#include "core/column_state.h"
-#include "core/texts.h"
+#include "core/columns/column_state.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 namespace {

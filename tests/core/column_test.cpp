@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/column.h"
-#include "core/exception.h"
-#include "core/texts.h"
+#include "core/columns/column.h"
+#include "platform/exception.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/common.h"
+#include "core/model/common.h"
 #include "platform/codepage.h"
 
 #include <QTemporaryDir>

@@ -1,15 +1,13 @@
-#include "core/convert_error.h"
-#include "core/date_time.h"
-#include "core/syslog.h"
-#include "core/texts.h"
+#include "core/values/convert_error.h"
+#include "core/values/date_time.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -256,22 +254,8 @@ protected:
         SetSysLogSink({});
         SessionDates::TearDown();
     }
-    bool Date(const char* y, const char* m, const char* d)
-    {
-        year.setText(y);
-        month.setText(m);
-        day.setText(d);
-        return IsBadDateInput(&dialog, &year, &month, &day);
-    }
-    bool Time(const char* h, const char* m)
-    {
-        hour.setText(h);
-        minute.setText(m);
-        return IsBadTimeInput(&hour, &minute);
-    }
-
-    QWidget dialog;
-    QLineEdit year{&dialog}, month{&dialog}, day{&dialog}, hour{&dialog}, minute{&dialog};
+    bool Date(const char* y, const char* m, const char* d) { return IsBadDateInput(y, m, d); }
+    bool Time(const char* h, const char* m) { return IsBadTimeInput(h, m); }
 };
 
 TEST_F(InputChecks, TimesWithinTheDay)

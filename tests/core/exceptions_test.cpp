@@ -1,6 +1,6 @@
-#include "core/exceptions.h"
+#include "core/values/exceptions.h"
 
-#include "core/syslog.h"
+#include "core/log/syslog.h"
 
 #include <QCursor>
 #include <QGuiApplication>

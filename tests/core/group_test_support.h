@@ -2,14 +2,14 @@
 // A small world for the group tests: a record class of the tests' own, a main
 // window that writes down what it is told, a clock the test moves and the
 // system log captured.
-#include "core/column.h"
-#include "core/deadline.h"
-#include "core/group_host.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/syslog.h"
+#include "core/columns/column.h"
+#include "core/values/deadline.h"
+#include "core/model/group_host.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/log/syslog.h"
 #include "session/letter_host.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

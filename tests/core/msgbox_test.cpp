@@ -1,7 +1,7 @@
-#include "core/msgbox.h"
-#include "core/report_deals.h"
-#include "core/syslog.h"
-#include "core/texts.h"
+#include "core/log/msgbox.h"
+#include "core/model/report_deals.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "core/syslog.h"
+#include "core/log/syslog.h"
 
 #include <gtest/gtest.h>
 #include <vector>

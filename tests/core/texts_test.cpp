@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "group_test_support.h"
 
-#include "core/cur_user.h"
-#include "core/exceptions.h"
-#include "core/msgbox.h"
-#include "core/texts.h"
-#include "core/wnd_info.h"
+#include "core/model/cur_user.h"
+#include "core/values/exceptions.h"
+#include "core/log/msgbox.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 
 #include <QApplication>

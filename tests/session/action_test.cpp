@@ -1,9 +1,10 @@
 #include "session/action.h"
 
-#include "core/exception.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/texts/texts.h"
 #include "session/letter_host.h"
-#include "session/vars.h"
+#include "settings/vars.h"
+#include "ui/common/waiting_form.h"
 #include "session_test_util.h"
 
 #include <QTimer>
@@ -165,8 +166,8 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
 
 // ---- answer letters ------------------------------------------------------------------
 
-#include "core/item_group.h"
-#include "session/session_values.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
 
 namespace {
 

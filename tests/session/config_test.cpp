@@ -1,9 +1,10 @@
-#include "session/config.h"
+#include "settings/config.h"
+#include "ui/common/window_placement.h"
 
-#include "core/texts.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "session/placement.h"
-#include "session/vars.h"
+#include "settings/placement.h"
+#include "settings/vars.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,7 +52,12 @@ public:
     int Type() const override { return type_; }
     std::string SettingsKey() const override { return key_; }
     void SaveLayout() override { ++layoutSaves; }
-    QWidget* Frame() override { return &frame; }
+    TWindowPlacement Placement() override { return GetWindowPlacement(&frame); }
+    bool SetPlacement(const TWindowPlacement& wp) override { return SetWindowPlacement(&frame, wp); }
+    void SetGeometry(int left, int top, int width, int height) override
+    {
+        frame.setGeometry(left, top, width, height);
+    }
     QWidget frame;
     int layoutSaves = 0;
 

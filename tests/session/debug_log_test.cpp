@@ -1,8 +1,7 @@
 #include "session/debug_log.h"
 
-#include "core/common.h"
-#include "core/item_links.h"
-#include "core/tdatetime.h"
+#include "core/model/common.h"
+#include "core/values/tdatetime.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,14 +1,15 @@
-#include "core/common.h"
-#include "core/crc32.h"
-#include "core/tdatetime.h"
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/exceptions.h"
-#include "core/item_group.h"
-#include "core/texts.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/common.h"
+#include "core/values/crc32.h"
+#include "core/values/tdatetime.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/values/exceptions.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "session/action.h"
-#include "session/session_values.h"
-#include "session/vars.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 #include "session_test_util.h"
 
 #include <QTimer>
@@ -314,7 +315,7 @@ TEST_F(Dispatch, InitialPasswordClosesTheWindowsAndAsksForAChange)
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseAllWindows", "UC_LOGON"}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].Text.find(W1251("первоначальный пароль")), std::string::npos);
-    RestoreCursor();
+    UserDialogs().RestoreCursor();
 }
 
 TEST_F(Dispatch, SuperUpdateAnswers)

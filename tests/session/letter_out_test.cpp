@@ -1,13 +1,14 @@
-#include "core/exception.h"
-#include "core/item_group.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "session/action.h"
-#include "session/session_values.h"
-#include "session/vars.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 #include "session_test_util.h"
 
 #include <QTimer>
 #include "support/fake_trading_server.h"
+#include "ui/common/waiting_form.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

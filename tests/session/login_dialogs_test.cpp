@@ -1,15 +1,15 @@
-#include "session/conn_dlg.h"
-#include "session/password_dlg.h"
+#include "ui/common/conn_dlg.h"
+#include "ui/common/password_dlg.h"
 
-#include "core/folders.h"
-#include "core/radio_group.h"
-#include "core/texts.h"
+#include "core/model/folders.h"
+#include "ui/common/radio_group.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/order_repeat.h"
 #include "session/program_end.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 #include "session/token_password.h"
-#include "session/vars.h"
+#include "settings/vars.h"
 
 #include <QApplication>
 #include <QCheckBox>

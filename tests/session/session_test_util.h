@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the letter and action tests: the system log and the message
 // boxes shown meanwhile, and a bounded wait on an event.
-#include "core/syslog.h"
+#include "core/log/syslog.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
@@ -53,8 +53,8 @@ private:
 
 // ---- letters --------------------------------------------------------------------
 
-#include "core/item.h"
-#include "core/option_kinds.h"
+#include "core/model/item.h"
+#include "core/options/option_kinds.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
 

@@ -1,7 +1,7 @@
 #include "session/sock.h"
 
-#include "core/exceptions.h"
-#include "core/syslog.h"
+#include "core/values/exceptions.h"
+#include "core/log/syslog.h"
 #include "session/sock_message.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 // Record classes of the grid tests' own and a main window that only answers
 // what a grid window asks.
-#include "core/column.h"
-#include "core/column_number.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/option_kinds.h"
+#include "core/columns/column.h"
+#include "core/columns/column_number.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
 #include "platform/ini_file.h"
 #include "windows/child_host.h"
 

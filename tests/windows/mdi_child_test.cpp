@@ -1,11 +1,11 @@
 #include "windows/mdi_child.h"
 
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/wnd_info.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/wnd_info.h"
 #include "grid_test_support.h"
 #include "platform/codepage.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <QBrush>
 #include <QFont>

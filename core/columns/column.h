@@ -1,0 +1,181 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class TLinkColumn;
+
+// Sort kinds of the grid: how a column's cells are ordered.
+enum : uint8_t {
+    ckUnsigned = 0,
+    ckText = 1,
+    ckSigned = 2,
+    ckDecimal = 3,
+    ckCode = 4, // code letters and linked texts
+    ckDate = 5,
+    ckFlag = 6,
+};
+
+// Cell alignment codes; the grid leaves a cell as it is for any other value.
+enum : int {
+    caLeft = 0,
+    caRight = 2,
+    caCenter = 6,
+};
+
+// Visibility mask bits beyond the user types: windows over all groups of their
+// type, and windows that show one group.  They coincide with the bits of user
+// types 4 and 5.
+constexpr uint32_t cmAllGroups = 8;
+constexpr uint32_t cmOneGroup = 16;
+
+// The set a grid asks a column's visibility with: the bit of the user type
+// (bit t - 1 for type t; none for a type outside 1 to 32) joined with the
+// window's scope bit.
+uint32_t ColumnViewSet(int userType, bool oneGroupWindow);
+
+// One grid column of a record, bound by address to a field of the record that
+// owns it; every text is computed from the field at the time of the call.  A
+// plain TColumn1 (a class prototype's copy) carries only id, mask, kind and
+// width and has no contents.
+class TColumn1 {
+public:
+    TColumn1(uint8_t columnId, int32_t width, uint8_t kind, uint32_t mask);
+    // Copies id, mask, kind and width only.
+    TColumn1(const TColumn1& other);
+    TColumn1& operator=(const TColumn1&) = delete;
+
+    // The display text; a plain column raises.
+    virtual std::string Contents() const;
+    virtual int Align() const;
+    // The plain text of a grid's text export.
+    virtual std::string Text() const;
+    // -1, 0 or 1 against the column of the same id in another record: the
+    // display texts as byte strings.
+    virtual int CompareTo(const TColumn1* other) const;
+    virtual ~TColumn1();
+
+    uint8_t ColID() const { return FID; }
+    uint32_t Mask() const { return FMask; }
+    // True when every bit of the asked set is in the mask.
+    bool Visible(uint32_t set) const { return (set & ~FMask) == 0; }
+    int32_t Width() const { return FWidth; }
+    uint8_t Kind() const { return FKind; }
+
+    static bool Less(const TColumn1* a, const TColumn1* b) { return a->CompareTo(b) < 0; }
+    static bool Greater(const TColumn1* a, const TColumn1* b) { return a->CompareTo(b) > 0; }
+
+protected:
+    // -1, 0 or 1 of two ordered values; 0 also for unordered ones.
+    template <class T>
+    static int Order(T a, T b)
+    {
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+
+private:
+    friend class TLinkColumn;
+
+    uint8_t FID;
+    uint32_t FMask;
+    uint8_t FKind;
+    int32_t FWidth;
+    // The link columns whose cache shows this column; they forget it when it
+    // goes, together with its record.
+    mutable const TLinkColumn* FViewers = nullptr;
+};
+
+// A text field; centred in the instrument column (id 9), else left.
+class TStrColumn : public TColumn1 {
+public:
+    TStrColumn(uint8_t columnId, uint32_t mask, const std::string* field, int32_t width);
+    std::string Contents() const override;
+    int Align() const override;
+
+protected:
+    // For columns that make their text themselves.
+    TStrColumn(uint8_t columnId, uint32_t mask, int32_t width);
+
+private:
+    const std::string* FField;
+};
+
+// A signed code shown as the letter at its position in a string of code
+// letters; a code out of range gives the last letter.
+class TCharColumn : public TColumn1 {
+public:
+    TCharColumn(uint8_t columnId, uint32_t mask, const int8_t* field, std::string letters);
+    std::string Contents() const override;
+    int Align() const override { return caCenter; }
+
+private:
+    const int8_t* FField;
+    std::string FLetters;
+};
+
+// A flag shown as the first of two letters when 0, else the second.
+class TBoolColumn : public TColumn1 {
+public:
+    TBoolColumn(uint8_t columnId, uint32_t mask, const uint8_t* field, std::string letters);
+    std::string Contents() const override;
+    int Align() const override { return caCenter; }
+
+private:
+    const uint8_t* FField;
+    std::string FLetters;
+};
+
+// A pair of texts: the Russian one while the language flag is not 0, else
+// the English one.
+class TRusEngColumn : public TColumn1 {
+public:
+    TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string* russian,
+                  const std::string* english, int32_t width);
+    std::string Contents() const override;
+
+private:
+    const std::string* FRussian;
+    const std::string* FEnglish;
+};
+
+// A signed byte shown in decimal.
+class TCharIntColumn : public TColumn1 {
+public:
+    TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field);
+    std::string Contents() const override;
+    int Align() const override { return caCenter; }
+
+private:
+    const int8_t* FField;
+};
+
+// "+" when any bit of the mask is set in a byte of rights.
+class TRt2Column : public TColumn1 {
+public:
+    TRt2Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits);
+    std::string Contents() const override;
+    int Align() const override { return caCenter; }
+
+private:
+    const uint8_t* FRights;
+    uint8_t FBits;
+};
+
+// A yes/no pair of right bits (mask 3 or 12): "Y" when the lower bit of the
+// pair is set, else "N" when the upper one is, else empty.
+class TRt3Column : public TColumn1 {
+public:
+    TRt3Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits);
+    std::string Contents() const override;
+    int Align() const override { return caCenter; }
+
+private:
+    const uint8_t* FRights;
+    uint8_t FBits;
+};
+
+// The column services the record base uses.
+uint8_t ColumnId(const TColumn1* column);
+TColumn1* PlainColumnCopy(const TColumn1* column);        // a plain column with the same id, mask, kind, width
+void DestroyColumn(TColumn1* column);
+int CompareColumns(const TColumn1* column, const TColumn1* other); // <0, 0, >0
+std::string ColumnText(const TColumn1* column);           // display text

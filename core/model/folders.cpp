@@ -1,0 +1,179 @@
+#include "core/model/folders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+std::string IncomingFolder;
+std::string NotPrintedFolder;
+std::string PrintedFolder;
+std::string DealSignFolder;
+std::string ProtocolFolder;
+std::string OutgoingFolder;
+std::string SslFolder;
+std::string TmpFolder;
+std::string OutgoingTmpFolder;
+std::string IncomingPdfFolder;
+std::string SignedPdfFolder;
+std::string CommonFilesFolder;
+std::string DistFilesFolder;
+std::string OldVerFilesFolder;
+std::string ActVerFilesFolder;
+std::string OrderFilesFolder;
+std::string FirstDistFile;
+
+namespace {
+
+std::string programFolder;
+std::string dataFolder;
+
+std::string withSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string envValue(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// The folder under which per-user application data lives on this platform.
+std::string userDataBase()
+{
+    std::string base = envValue("LOCALAPPDATA");
+    if (!base.empty())
+        return base;
+    base = envValue("XDG_DATA_HOME");
+    if (!base.empty() && base.front() == '/')
+        return base;
+    std::string home = envValue("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+    }
+    return withSlash(home) + ".local/share";
+}
+
+std::string currentFolder()
+{
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? std::string() : withSlash(cwd.string());
+}
+
+bool isHidden(const fs::path& p)
+{
+    std::string name = p.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+// Ordinary files of a folder (no folders, links or hidden files), by name.
+std::vector<fs::path> ordinaryFiles(const std::string& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        if (!isHidden(it->path()) && fs::is_regular_file(it->symlink_status(sec)))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Overwrites the file's bytes with zeros, flushes them to the disk and
+// deletes it.  Links are not followed.  The file is deleted even when it
+// could not be overwritten.
+void wipeFile(const fs::path& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            static const char zeros[4096] = {};
+            off_t left = st.st_size;
+            while (left > 0) {
+                ssize_t n = ::write(fd, zeros, size_t(std::min<off_t>(left, sizeof zeros)));
+                if (n <= 0)
+                    break;
+                left -= n;
+            }
+            ::fsync(fd);
+        }
+        ::close(fd);
+    }
+    ::unlink(path.c_str());
+}
+
+void wipeFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    for (const fs::path& file : ordinaryFiles(folder))
+        wipeFile(file);
+}
+
+} // namespace
+
+const std::string& ProgramFolder() { return programFolder; }
+const std::string& DataFolder() { return dataFolder; }
+
+void InitFolders()
+{
+    programFolder = currentFolder();
+
+    dataFolder = withSlash(userDataBase()) + "Ardenvo/";
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+
+    IncomingFolder = dataFolder + "Incoming/";
+    NotPrintedFolder = dataFolder + "NotPrinted/";
+    PrintedFolder = dataFolder + "Printed/";
+    DealSignFolder = dataFolder + "DealSign/";
+    ProtocolFolder = dataFolder + "Protocol/";
+    OutgoingFolder = dataFolder + "Outgoing/";
+    SslFolder = ProtocolFolder + "ssl/";
+    TmpFolder = ProtocolFolder + "tmp/";
+    OutgoingTmpFolder = dataFolder + "OutgoingTmp/";
+    IncomingPdfFolder = dataFolder + "IncomingPDF/";
+    SignedPdfFolder = dataFolder + "SignedPDF/";
+    CommonFilesFolder = dataFolder + "CommonFiles/";
+    DistFilesFolder = dataFolder + "DistFiles/";
+    OldVerFilesFolder = dataFolder + "OldVerFiles/";
+    ActVerFilesFolder = dataFolder + "ActVerFiles/";
+    OrderFilesFolder = dataFolder + "OrderFiles/";
+
+    std::vector<fs::path> dist = ordinaryFiles(DistFilesFolder);
+    FirstDistFile = dist.empty() ? std::string() : dist.front().string();
+
+    // One level at a time, parents first; most exist already.
+    for (const std::string* folder :
+         {&IncomingFolder, &NotPrintedFolder, &PrintedFolder, &DealSignFolder, &ProtocolFolder,
+          &OutgoingFolder, &SslFolder, &TmpFolder, &OutgoingTmpFolder, &IncomingPdfFolder,
+          &SignedPdfFolder, &CommonFilesFolder, &DistFilesFolder, &OldVerFilesFolder,
+          &ActVerFilesFolder, &OrderFilesFolder})
+        fs::create_directory(*folder, ec);
+    fs::create_directory(SslFolder + CaSubFolder, ec);
+
+    ClearTmpFolders();
+}
+
+void ClearTmpFolders()
+{
+    // Before InitFolders the texts are empty and name no folder at all.
+    if (SslFolder.empty())
+        return;
+    wipeFolder(TmpFolder);
+    wipeFolder(SslFolder);
+    wipeFolder(SslFolder + CaSubFolder);
+}
