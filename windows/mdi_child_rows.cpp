@@ -196,6 +196,13 @@ void TMDIChild::AddRow(TItem* item)
         return;
     }
     const int index = ItemIndex(item);
+    if (index < 0) // not one of this window's records (not allowed, another sheet)
+        return;
+    if (const int shown = Model->RowOf(item); shown >= 0) {
+        // Reported twice (as a group's record and as a favourite): one row.
+        Model->RefreshRow(shown);
+        return;
+    }
     if (ItemCount() == 1)
         FCurIndex = 0;
     else if (FCurIndex >= index)

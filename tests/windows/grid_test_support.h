@@ -28,6 +28,7 @@ public:
         if (ID())
             --Alive;
     }
+    static constexpr int Type = Obj;
     int16_t ObjType() override { return Obj; }
     uint8_t WndType() override { return Wnd; }
     void SetupOptions() override
