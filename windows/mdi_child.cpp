@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "ui/common/window_placement.h"
 #include "windows/child_host.h"
+#include "windows/grid_delegate.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     sgList = new QTableView(this);
     Model = new TGridModel(FColumns, static_cast<uint8_t>(Type()), this);
     sgList->setModel(Model);
+    sgList->setItemDelegate(new TGridDelegate(sgList));
     sgList->verticalHeader()->hide();
     sgList->verticalHeader()->setDefaultSectionSize(sgList->fontMetrics().height() + 4);
     sgList->setSelectionMode(QAbstractItemView::NoSelection);

@@ -181,6 +181,7 @@ int TWndInfo::Add(TItem* item)
             high = middle - 1;
     }
     FItems.insert(FItems.begin() + low, item);
+    ++FGidCount[item->GID()];
     return 0;
 }
 
@@ -206,6 +207,7 @@ void TWndInfo::Delete(int index, bool destroy)
 {
     TItem* item = Item(index);
     FItems.erase(FItems.begin() + index);
+    forget(item->GID());
     if (destroy)
         delete item;
 }
@@ -220,6 +222,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
             doomed.push_back(*it);
     if (!doomed.empty()) {
         std::erase_if(FItems, [gid](TItem* item) { return item->GID() == gid; });
+        FGidCount.erase(gid);
         for (TItem* item : doomed)
             DestroyRecord(item);
     }
@@ -229,6 +232,13 @@ void TWndInfo::RemoveGroup(uint32_t gid)
         if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
             periodic->RemoveGroup(gid);
     GroupHost().DoChildInvalidate(FWndType, gid);
+}
+
+void TWndInfo::forget(uint32_t gid)
+{
+    auto it = FGidCount.find(gid);
+    if (it != FGidCount.end() && --it->second <= 0)
+        FGidCount.erase(it);
 }
 
 TItem* TWndInfo::Item(int index) const
@@ -260,8 +270,7 @@ TItem* TWndInfo::FindItem(uint32_t id) const
 
 bool TWndInfo::HasGID(uint32_t gid) const
 {
-    return std::any_of(FItems.begin(), FItems.end(),
-                       [gid](const TItem* item) { return item->GID() == gid; });
+    return FGidCount.count(gid) != 0;
 }
 
 std::string TWndInfo::Title(int wndType)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -72,7 +73,11 @@ public:
     static bool CanDelete(const TWndInfo* list);
 
 private:
+    void forget(uint32_t gid);
+
     std::vector<TItem*> FItems;
+    // Records per group number: whether a group has records, without a scan.
+    std::unordered_map<uint32_t, int> FGidCount;
     TWndType FWndType;
     bool FFiled;
 };
