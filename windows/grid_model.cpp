@@ -147,7 +147,9 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
             return QBrush(Qt::black);
         return {};
     }
-    const bool current = row == FCurrent;
+    if (column == 0 && role == Qt::BackgroundRole) // the fixed column
+        return QBrush(QColor(0xF0, 0xF0, 0xF0));
+    const bool current = row == FCurrent && column > 0;
     if (current && role == Qt::BackgroundRole) {
         if (FLook.GradientEnd == clNoColour)
             return QBrush(FromRgb(FLook.Background));

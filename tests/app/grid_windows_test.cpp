@@ -10,6 +10,7 @@
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
+#include "windows/grid_sort.h"
 #include "platform/exception.h"
 #include "platform/codepage.h"
 #include "session/sock.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,9 +34,6 @@
 #include <memory>
 
 namespace {
-
-using TPeriodicRec = TGridRecord<247, 30>; // preliminary periodic orders
-using TOrderRec = TGridRecord<248, 15>;
 
 std::vector<std::string> Titles(const TMDIChild* w)
 {
@@ -50,12 +49,6 @@ protected:
     void SetUp() override
     {
         RegisterGridRecords();
-        static bool more = false;
-        if (!more) {
-            more = true;
-            RegisterItemClass<TPeriodicRec>();
-            RegisterItemClass<TOrderRec>();
-        }
         setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
@@ -404,6 +397,52 @@ TEST_P(ServedGridTest, WindowsFollowTheServer)
     TMDIChild* again = form->ShowChild(23, transits, 0, 0);
     EXPECT_EQ(again->sgList->horizontalHeader()->logicalIndex(2), 1);
     EXPECT_EQ(again->sgList->horizontalHeader()->sectionSize(1), 150);
+}
+
+// The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
+// Instruments and orders are the tests' own records, filed locally; the
+// transit orders come from the server.
+TEST_P(ServedGridTest, PictureOfTheMainWindow)
+{
+    const char* path = getenv("VELT_GRID_SCREENSHOT");
+    if (!path || GetParam().type != 3)
+        GTEST_SKIP() << "VELT_GRID_SCREENSHOT not set";
+    form->resize(1200, 760);
+    form->show();
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    auto* instruments = new TItemGroup(950, 4, nullptr);
+    instruments->EndRefresh();
+    auto* orders = new TItemGroup(951, 15, nullptr);
+    orders->EndRefresh();
+    const char* codes[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        auto* r = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 700 + i, instruments));
+        r->Title = codes[i];
+        r->Value = int32_t(1000 + 137 * i * i);
+        r->IsReady = i % 3 == 0;
+        r->Colour = i == 5 ? clSilver : 0;
+        instruments->Add(r);
+    }
+    for (uint32_t i = 0; i < 12; ++i) {
+        auto* r = static_cast<TOrderRec*>(TItemReg::NewItem(TOrderRec::Type, 800 + i, orders));
+        r->Title = std::string(codes[i % 8]) + (i % 2 ? " B" : " S");
+        r->Value = int32_t(50 * (i + 1));
+        r->Colour = i % 2 ? 0x008000 : 0x0000FF;
+        orders->Add(r);
+    }
+    form->ShowChild(4, nullptr, 0, 0);
+    form->ShowChild(15, nullptr, 0, 0);
+    form->ShowChild(23, nullptr, 0, 0);
+    form->MIWTileClick();
+    QApplication::processEvents();
+    const QPixmap picture = form->grab();
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
+    form->CloseAllWindows();
+    QApplication::processEvents();
+    delete orders;
+    delete instruments;
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,

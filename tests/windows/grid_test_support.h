@@ -74,6 +74,8 @@ using TUserRec = TGridRecord<243, 9>;       // users, filtered by firm
 using TObligationRec = TGridRecord<244, 29>; // market-maker obligations
 using TTransitRec = TGridRecord<245, 23>;   // transit orders (served by the fake server)
 using TInstrRec = TGridRecord<246, 4>;      // instruments
+using TPeriodicRec = TGridRecord<247, 30>;  // preliminary periodic orders
+using TOrderRec = TGridRecord<248, 15>;     // orders
 
 inline void RegisterGridRecords()
 {
@@ -87,7 +89,9 @@ inline void RegisterGridRecords()
     RegisterItemClass<TObligationRec>();
     RegisterItemClass<TTransitRec>();
     RegisterItemClass<TInstrRec>();
-    for (int t : {241, 242, 243, 244, 245, 246})
+    RegisterItemClass<TPeriodicRec>();
+    RegisterItemClass<TOrderRec>();
+    for (int t : {241, 242, 243, 244, 245, 246, 247, 248})
         TItemReg::FindProto(t)->SetupOptions();
 }
 
