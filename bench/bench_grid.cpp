@@ -58,10 +58,10 @@ struct TWorld {
         qputenv("LOCALAPPDATA", dir.path().toUtf8());
         InitFolders();
         RegisterItemClass<TBenchRecord>();
-        ::IsLoggedOn = true;
-        ::CurUserType = 3;
-        ::CurUserNick = "bench";
-        InitialPasswordChanged = 1;
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 3;
+        Session().CurUserNick = "bench";
+        Session().InitialPasswordChanged = 1;
         TItemGroup::ResetUpdates();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);

@@ -11,6 +11,7 @@
 #include "ui/common/window_placement.h"
 #include "windows/child_host.h"
 #include "windows/grid_delegate.h"
+#include "core/model/session_values.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     measure.CaptionWidth = [&](const std::string& caption) {
         return metrics.horizontalAdvance(q(caption));
     };
-    FColumns = BuildColumns(Type(), CurUserType, FGroup != nullptr, measure);
+    FColumns = BuildColumns(Type(), Session().CurUserType, FGroup != nullptr, measure);
 
     // The page panel above the grid.
     PagePanel = new QWidget(this);

@@ -33,7 +33,7 @@ struct Batch {
 
 std::string TMDIChild::LayoutSection() const
 {
-    std::string section = CurUserNick + std::to_string(Type());
+    std::string section = Session().CurUserNick + std::to_string(Type());
     if (FGroup && FGroup->Owner())
         section += FGroup->Owner()->Name();
     return section;

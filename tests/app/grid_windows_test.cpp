@@ -18,6 +18,7 @@
 #include "ui/common/password_dlg.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
+#include "settings/vars.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -53,11 +54,11 @@ protected:
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        ::IsLoggedOn = true;
-        ::CurUserType = 3;
-        ::CurUserNick = "demo";
-        InitialPasswordChanged = 1;
-        SessionKind = 0;
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 3;
+        Session().CurUserNick = "demo";
+        Session().InitialPasswordChanged = 1;
+        Session().SessionKind = 0;
         TItemGroup::ResetUpdates();
     }
     void TearDown() override
@@ -66,9 +67,9 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         TItemGroup::ResetUpdates();
-        ::IsLoggedOn = false;
-        ::CurUserType = 0;
-        ::CurUserNick.clear();
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
     }
 
     TItemGroup* Group(uint32_t gid, int type, TItem* owner = nullptr)
@@ -120,11 +121,11 @@ TEST_F(WindowManagementTest, ShowChildReusesOneWindowPerTypeAndGroup)
 
     // A session that may not show windows opens none.
     for (int kind : {2, 10}) {
-        SessionKind = kind;
+        Session().SessionKind = kind;
         EXPECT_EQ(form->ShowChild(15, nullptr, 0, 0), nullptr);
     }
-    SessionKind = 0;
-    InitialPasswordChanged = 0;
+    Session().SessionKind = 0;
+    Session().InitialPasswordChanged = 0;
     EXPECT_EQ(form->ShowChild(15, nullptr, 0, 0), nullptr);
 }
 
@@ -282,7 +283,7 @@ protected:
             session->AddRecord(Transit(id, "T" + std::to_string(10000 + id), int32_t(id)));
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        SSLSession = false;
+        Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
         op.start(2);
@@ -298,10 +299,10 @@ protected:
     void TearDown() override
     {
         form.reset();
-        ::IsLoggedOn = false;
-        ::CurUserType = 0;
-        ::CurUserNick.clear();
-        CurUserID = 0;
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+        Session().CurUserID = 0;
     }
 
     static FakeRecord Transit(uint32_t id, const std::string& title, int32_t value)

@@ -25,9 +25,9 @@ protected:
     void SetUp() override
     {
         RegisterGridRecords();
-        ::IsLoggedOn = true;
-        ::CurUserType = 3;
-        ::CurUserNick = "demo";
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 3;
+        Session().CurUserNick = "demo";
         TItemGroup::ResetUpdates();
         deals = Group(900, 14);
         otherDeals = Group(901, 14);
@@ -40,9 +40,9 @@ protected:
             delete TItemGroup::Groups().back();
         EXPECT_EQ(TDealRec::Alive, 0);
         TItemGroup::ResetUpdates();
-        ::IsLoggedOn = false;
-        ::CurUserType = 0;
-        ::CurUserNick.clear();
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
     }
 
     TItemGroup* Group(uint32_t gid, int type)
@@ -111,7 +111,7 @@ TEST_F(GridWindowTest, ColumnsFollowTheUserTypeAndTheWindowKind)
         {1, false, {2, 4, 40, 5}},
     };
     for (const auto& c : cases) {
-        ::CurUserType = c.userType;
+        Session().CurUserType = c.userType;
         auto w = Open(c.groupWindow ? deals : nullptr);
         EXPECT_EQ(ColumnIds(*w), c.ids) << int(c.userType) << c.groupWindow;
     }

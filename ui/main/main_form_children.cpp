@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "windows/mdi_child.h"
+#include "settings/vars.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -101,7 +102,7 @@ int64_t TMainForm::ActiveChildGID()
 
 TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilter, uint32_t reopen)
 {
-    if (SessionKind == 2 || SessionKind == 10 || InitialPasswordChanged == 0)
+    if (Session().SessionKind == 2 || Session().SessionKind == 10 || Session().InitialPasswordChanged == 0)
         return nullptr;
     if (wndType == kFavouritesType)
         return ShowChild(4, TItemGroup::Find(FavouritesGID), 0, 0);
@@ -295,7 +296,7 @@ void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
 
 void TMainForm::SaveChild(TMDIChild* child)
 {
-    if (::IsLoggedOn)
+    if (Session().IsLoggedOn)
         Config->SavePlacement(child, child->SettingsKey());
 }
 
@@ -305,7 +306,7 @@ void TMainForm::RequestInstrumentLoad()
     ClockTimerEvent();
 }
 
-bool TMainForm::GradationOff() { return ColorsGrig; }
+bool TMainForm::GradationOff() { return Options().ColorsGrig; }
 
 // ---- menus ----------------------------------------------------------------------------------------
 
@@ -411,7 +412,7 @@ int TMainForm::HelpContext() const
 {
     if (!const_cast<TMainForm*>(this)->IsConnected())
         return 20;
-    if (!::IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return 30;
     TMDIChild* child = ActiveChild();
     return child ? TWndInfo::HelpContext(child->List()) : 110;

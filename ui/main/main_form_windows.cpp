@@ -80,9 +80,9 @@ void TMainForm::SetText()
 void TMainForm::SetCaption()
 {
     std::string caption = Str(1);
-    if (::IsLoggedOn)
-        caption += " - " + Settings.User + " on " + ServerName;
-    if (IsTestSystem)
+    if (Session().IsLoggedOn)
+        caption += " - " + Settings.User + " on " + Session().ServerName;
+    if (Session().IsTestSystem)
         caption += W1251(" (ТЕСТОВАЯ СИСТЕМА)");
     setWindowTitle(codepage::FromCp1251(caption));
 }
@@ -93,7 +93,7 @@ void TMainForm::UpdateMenuItems()
     MIConnect->setEnabled(!connected);
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
-    MIRefresh->setEnabled(::IsLoggedOn);
+    MIRefresh->setEnabled(Session().IsLoggedOn);
     if (!ActiveChild())
         SetCurInstr(nullptr);
 }
@@ -107,7 +107,7 @@ void TMainForm::CloseAllWindows()
 
 void TMainForm::ShowUpdateOpt()
 {
-    MsgBox(LanguageRus == 1
+    MsgBox(TextSettings().LanguageRus == 1
                ? W1251("Версия рабочего места устарела: установите новую версию.")
                : std::string("This version of the workstation is outdated: install the new one."),
            "", MB_OK | MB_ICONEXCLAMATION);
@@ -131,9 +131,9 @@ void TMainForm::SendSuperUpdate()
 
 // ---- the settings store -------------------------------------------------------
 
-int TMainForm::CurUserType() const { return ::CurUserType; }
-std::string TMainForm::CurUserNick() const { return ::CurUserNick; }
-bool TMainForm::IsLoggedOn() const { return ::IsLoggedOn; }
+int TMainForm::CurUserType() const { return Session().CurUserType; }
+std::string TMainForm::CurUserNick() const { return Session().CurUserNick; }
+bool TMainForm::IsLoggedOn() const { return Session().IsLoggedOn; }
 
 bool TMainForm::HasInstrumentList() const { return false; }
 std::vector<TConfigInstr> TMainForm::Instruments() const { return {}; }
