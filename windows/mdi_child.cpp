@@ -118,6 +118,12 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
 
 TMDIChild::~TMDIChild()
 {
+    // The grid and its model go first, while the column list they read and
+    // the handlers they call still exist.
+    ChildTimer.stop();
+    disconnect(sgList->selectionModel(), nullptr, this, nullptr);
+    delete sgList;
+    delete Model;
     // A filtered list dies with the window that shows it.
     if (FOwnedList && GetFilterWndInfo() == FOwnedList.get())
         SetFilterWndInfo(nullptr);

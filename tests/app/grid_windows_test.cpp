@@ -261,6 +261,8 @@ struct TServedUser {
     std::vector<int> globalColumns, groupColumns;
 };
 
+void PrintTo(const TServedUser& user, std::ostream* os) { *os << "user type " << int(user.type); }
+
 class ServedGridTest : public ::testing::TestWithParam<TServedUser> {
 protected:
     void SetUp() override
@@ -448,6 +450,7 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
                          ::testing::Values(TServedUser{3, {2, 4}, {2, 4, 41}},
-                                           TServedUser{1, {2, 4, 40}, {2, 4, 40, 41}}));
+                                           TServedUser{1, {2, 4, 40}, {2, 4, 40, 41}}),
+                         [](const auto& info) { return info.param.type == 1 ? "Root" : "Trader"; });
 
 } // namespace
