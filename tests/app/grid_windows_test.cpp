@@ -332,8 +332,10 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakeTradingServer server;
+    // The session answers on the server's thread: the server (and its
+    // thread) goes first.
     std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
