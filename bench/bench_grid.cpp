@@ -144,6 +144,7 @@ void BM_FillPage(benchmark::State& state)
 }
 BENCHMARK(BM_FillPage)->Unit(benchmark::kMillisecond);
 
+// The two halves of a fill: the rows written, and the visible rows painted.
 void BM_ReloadOnly(benchmark::State& state)
 {
     TWorld& w = World();
