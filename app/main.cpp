@@ -4,6 +4,9 @@
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
+#include "records/board_sources.h"
+#include "records/instrument/instr_config_host.h"
+#include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
@@ -46,6 +49,11 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
+        RegisterRecordClasses();
+        TRecordBoardSources boardSources;
+        SetBoardSources(&boardSources);
+        TConfigInstrHost instrHost(config);
+        SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
         TItemReg::SetupAllOptions();
 

@@ -31,7 +31,6 @@
 #include <limits>
 
 TMainForm* MainForm = nullptr;
-TMainBoard* MainBoard = nullptr;
 
 namespace {
 
@@ -79,7 +78,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     QApplication::setApplicationName(
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
 
-    MainBoard = new TMainBoard;
 
     ConnState = csDisconnected;
     Settings.SaveOptions = true;
@@ -159,11 +157,7 @@ TMainForm::~TMainForm()
         ConnDlg = nullptr;
     }
     Sock.reset();
-    if (MainBoard) {
-        MainBoard->DeleteGroups();
-        delete MainBoard;
-        MainBoard = nullptr;
-    }
+    Board().DeleteGroups();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -283,7 +277,7 @@ void TMainForm::WndProc(QEvent* message)
                    + " sec.");
             Config->LoadUser(Settings.User);
             Config->SaveSysVars();
-            MainBoard->CreateGroups();
+            Board().CreateGroups();
             SetCaption();
             UpdateMenuItems();
             if (OffInstrum)
@@ -392,7 +386,7 @@ void TMainForm::Logout()
         const bool saveOptions = Settings.SaveOptions;
         Settings.SaveOptions = false;
         CloseAllWindows();
-        MainBoard->DeleteGroups();
+        Board().DeleteGroups();
         Settings.SaveOptions = saveOptions;
     }
     Session().IsLoggedOn = false;

@@ -249,5 +249,3 @@ private:
 
 // The main window, once built.
 extern TMainForm* MainForm;
-// The group root, kept program-wide while the main window lives.
-extern TMainBoard* MainBoard;
