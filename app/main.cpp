@@ -5,7 +5,7 @@
 #include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
-#include "records/instrument/instr_config_host.h"
+#include "ui/main/main_instr_host.h"
 #include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         RegisterRecordClasses();
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
-        TConfigInstrHost instrHost(config);
+        TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
         TItemReg::SetupAllOptions();

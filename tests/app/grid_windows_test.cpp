@@ -9,13 +9,16 @@
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
+#include "core/columns/column.h"
 #include "core/model/wnd_info.h"
 #include "windows/grid_sort.h"
 #include "platform/exception.h"
 #include "platform/codepage.h"
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
+#include "records/instrument/instrument.h"
 #include "ui/common/password_dlg.h"
+#include "ui/main/main_instr_host.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
 #include "settings/vars.h"
@@ -261,6 +264,151 @@ struct TServedUser {
     std::vector<int> globalColumns, groupColumns;
 };
 
+// The create-update fields of an instrument (object type 48), in option order.
+FakeFrame InstrumentFields(uint32_t childBase, const std::string& name, const std::string& extCode)
+{
+    const auto P = [](int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); };
+    FakeFrame f;
+    f.Long(childBase + 0)
+        .Long(childBase + 1)
+        .Long(childBase + 2)
+        .Long(childBase + 3)
+        .Long(childBase + 4)
+        .Long(childBase + 5)
+        .Text("\xCE\xC1\xCB")
+        .Text("Bond 2034")
+        .Text(name)
+        .Text(extCode)
+        .Char(3)
+        .Double(7.5)
+        .Double(99.5)
+        .Long(P(2034, 1, 15))
+        .Long(P(2024, 1, 15))
+        .Long(0)
+        .Double(1)
+        .Long(2)
+        .Double(100.25)
+        .Long(10)
+        .Double(1002.5)
+        .Double(99)
+        .Long(5)
+        .Double(101)
+        .Long(7)
+        .Double(100.5)
+        .Double(100)
+        .Double(0)
+        .Double(0)
+        .Long(150)
+        .Double(15000)
+        .Double(0)
+        .Double(100.1)
+        .Double(0)
+        .Double(99.9)
+        .Long(0)
+        .Double(0)
+        .Long(12)
+        .Long(9)
+        .Long(0)
+        .Long(0)
+        .Long(4)
+        .Long(3)
+        .Long(1000)
+        .Double(7)
+        .Double(2)
+        .Long(P(2024, 1, 15))
+        .Long(P(2024, 7, 10))
+        .Long(P(2024, 7, 15))
+        .Double(1.25)
+        .Double(1)
+        .Double(0)
+        .Double(1)
+        .Double(1)
+        .Long(181)
+        .Long(35)
+        .Char(1)
+        .Long(P(2024, 3, 1))
+        .Double(0)
+        .Double(1000)
+        .Char(0)
+        .Double(0)
+        .Long(0)
+        .Long(0)
+        .Double(0)
+        .Long(0)
+        .Long(0)
+        .Double(99.8)
+        .Long(0)
+        .Text("F1O")
+        .Double(0)
+        .Double(0)
+        .Double(99.7)
+        .Long(P(2024, 2, 29))
+        .Char(0)
+        .Char(2)
+        .Char(0)
+        .Char(1)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Text("123")
+        .Text("")
+        .Text("")
+        .Long(810)
+        .Long(10)
+        .Long(1)
+        .Long(1)
+        .Long(100)
+        .Char(1)
+        .Char(0)
+        .Char(5)
+        .Char(6)
+        .Long(0)
+        .Long(0)
+        .Char(0)
+        .Char(1)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Long(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(2)
+        .Double(0.01)
+        .Double(5)
+        .Double(10)
+        .Char(0)
+        .Long(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Char(0)
+        .Long(810)
+        .Char(1)
+        .Char(0)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Long(5)
+        .Long((11 << 16) | (30 << 8));
+    return f;
+}
+
 void PrintTo(const TServedUser& user, std::ostream* os) { *os << "user type " << int(user.type); }
 
 class ServedGridTest : public ::testing::TestWithParam<TServedUser> {
@@ -317,10 +465,10 @@ protected:
         r.Fields.Text(title).Long(uint32_t(value));
         return r;
     }
-    bool Update(uint32_t id, uint8_t code, const FakeFrame& rest)
+    bool Update(uint32_t id, uint8_t code, const FakeFrame& rest, uint32_t gid = 10)
     {
         FakeFrame f;
-        f.Char(4).Long(10).Long(id).Long(5000 + id).Char(code).Raw(rest.Body());
+        f.Char(4).Long(gid).Long(id).Long(5000 + id).Char(code).Raw(rest.Body());
         return server.Send(f);
     }
     static std::vector<int> Ids(const TMDIChild* w)
@@ -407,47 +555,132 @@ TEST_P(ServedGridTest, WindowsFollowTheServer)
 // The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
 // Instruments and orders are the tests' own records, filed locally; the
 // transit orders come from the server.
+TEST_P(ServedGridTest, InstrumentsFollowTheServer)
+{
+    if (!TItemReg::Find(48))
+        RegisterItemClass<TCurInstr>();
+    if (TItemReg::FindProto(48)->OpList()->Count() == 0)
+        TItemReg::FindProto(48)->SetupOptions();
+    TMainInstrHost instruments(*config);
+    SetInstrMainHost(&instruments);
+    const struct {
+        uint32_t id;
+        const char* name;
+        const char* code;
+    } served[] = {{77, "KZTK", "KZ0001"}, {78, "HSBK", "KZ0002"}, {79, "KEGC", "KZ0003"}};
+    for (const auto& s : served) {
+        FakeRecord r;
+        r.Gid = 700;
+        r.Id = s.id;
+        r.Ts = s.id;
+        r.ObjType = 48;
+        r.Fields = InstrumentFields(2000 + 10 * s.id, s.name, s.code);
+        session->AddRecord(r);
+    }
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    delete TItemGroup::Find(700);
+    auto* group = new TItemGroup(700, 4, nullptr); // a group of instruments, asked for at once
+    ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 3; }));
+
+    TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
+    TMDIChild* one = form->ShowChild(4, group, 0, 0);
+    // The external code (column 4) of a record's row, "" when not shown.
+    const auto code = [](const TMDIChild* w, uint32_t id) {
+        const int row = w->Model->RowOf(FindItem(4, id));
+        return row < 0 ? std::string() : w->Model->CellText(row, w->Model->ColumnOfID(4));
+    };
+    for (const auto& s : served) {
+        EXPECT_EQ(code(all, s.id), s.code);
+        EXPECT_EQ(code(one, s.id), s.code);
+    }
+    // The columns the user type may see, over all groups and in a group.
+    const uint32_t allSet = ColumnViewSet(GetParam().type, false);
+    TItem* proto = TItemReg::FindProto(48);
+    for (int i = 0; i < proto->ColCount(); ++i)
+        EXPECT_EQ(all->Model->ColumnOfID(proto->Col(i)->ColID()) > 0, proto->Col(i)->Visible(allSet))
+            << int(proto->Col(i)->ColID());
+
+    // The active window's current row is the current instrument.
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(all->Frame()));
+    all->sgList->setCurrentIndex(all->Model->index(all->Model->RowOf(FindItem(4, 79)), 1));
+    EXPECT_EQ(form->CurInstr(), FindItem(4, 79));
+
+    uint8_t extCode[16] = {};
+    extCode[1] = 0x10; // field 11, the external code
+    ASSERT_TRUE(Update(78, 2, FakeFrame().Mask(extCode).Text("KZ0002X"), 700));
+    ASSERT_TRUE(WaitFor([&] { return code(all, 78) == "KZ0002X"; }));
+    EXPECT_EQ(code(one, 78), "KZ0002X");
+    ASSERT_TRUE(Update(79, 3, FakeFrame(), 700)); // the current instrument goes
+    ASSERT_TRUE(WaitFor([&] { return all->Model->Records() == 2; }));
+    EXPECT_EQ(form->CurInstr(), FindItem(4, all->CurItem()->ID()));
+    FakeFrame created;
+    created.Word(48).Raw(InstrumentFields(2900, "CCBN", "KZ0009").Body());
+    ASSERT_TRUE(Update(90, 1, created, 700));
+    ASSERT_TRUE(WaitFor([&] { return one->Model->Records() == 3; }));
+    EXPECT_EQ(code(one, 90), "KZ0009");
+
+    delete group; // its window closes; the window over all groups empties
+    EXPECT_EQ(all->Model->Records(), 0);
+    EXPECT_EQ(form->CurInstr(), nullptr);
+    SetInstrMainHost(nullptr);
+}
+
+// The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
+// Instruments and transit orders come from the server; the orders are the
+// tests' own records, filed locally.
 TEST_P(ServedGridTest, PictureOfTheMainWindow)
 {
     const char* path = getenv("VELT_GRID_SCREENSHOT");
     if (!path || GetParam().type != 3)
         GTEST_SKIP() << "VELT_GRID_SCREENSHOT not set";
+    if (!TItemReg::Find(48))
+        RegisterItemClass<TCurInstr>();
+    if (TItemReg::FindProto(48)->OpList()->Count() == 0)
+        TItemReg::FindProto(48)->SetupOptions();
+    // The user has switched every instrument on but one.
+    struct TSelected : TInstrMainHost {
+        bool InstrSelected(uint32_t id) override { return id != 305; }
+    } selected;
+    SetInstrMainHost(&selected);
+    const char* names[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        FakeRecord r;
+        r.Gid = 700;
+        r.Id = 300 + i;
+        r.Ts = i + 1;
+        r.ObjType = 48;
+        r.Fields = InstrumentFields(3000 + 10 * i, names[i], "KZ000" + std::to_string(i + 1));
+        session->AddRecord(r);
+    }
     form->resize(1200, 760);
     form->show();
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
-    auto* instruments = new TItemGroup(950, 4, nullptr);
-    instruments->EndRefresh();
+    delete TItemGroup::Find(700);
+    auto* instruments = new TItemGroup(700, 4, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return instruments->GetCount() == 8; }));
     auto* orders = new TItemGroup(951, 15, nullptr);
     orders->EndRefresh();
-    const char* codes[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
-    for (uint32_t i = 0; i < 8; ++i) {
-        auto* r = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 700 + i, instruments));
-        r->Title = codes[i];
-        r->Value = int32_t(1000 + 137 * i * i);
-        r->IsReady = i % 3 == 0;
-        r->Colour = i == 5 ? clSilver : 0;
-        instruments->Add(r);
-    }
     for (uint32_t i = 0; i < 12; ++i) {
         auto* r = static_cast<TOrderRec*>(TItemReg::NewItem(TOrderRec::Type, 800 + i, orders));
-        r->Title = std::string(codes[i % 8]) + (i % 2 ? " B" : " S");
+        r->Title = std::string(names[i % 8]) + (i % 2 ? " B" : " S");
         r->Value = int32_t(50 * (i + 1));
         r->Colour = i % 2 ? 0x008000 : 0x0000FF;
+        r->IsReady = i % 5 == 0;
         orders->Add(r);
     }
-    form->ShowChild(4, nullptr, 0, 0);
-    form->ShowChild(15, nullptr, 0, 0);
     form->ShowChild(23, nullptr, 0, 0);
+    form->ShowChild(15, nullptr, 0, 0);
+    form->ShowChild(4, nullptr, 0, 0);
     form->MIWTileClick();
     QApplication::processEvents();
-    const QPixmap picture = form->grab();
-    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
-    form->CloseAllWindows();
-    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
     delete orders;
     delete instruments;
+    SetInstrMainHost(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
