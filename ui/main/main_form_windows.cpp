@@ -1,6 +1,7 @@
 // The main window's menus, captions and window management, and what the
 // letters, the groups and the settings store ask of it.
 #include "ui/main/main_form.h"
+#include "windows/mdi_child.h"
 
 #include "core/model/common.h"
 #include "core/model/item.h"
@@ -79,6 +80,8 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    for (TMDIChild* child : GridChildren())
+        child->SetText();
 }
 
 void TMainForm::SetCaption()
