@@ -1,5 +1,7 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
 #include "app/test_drive.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
@@ -10,6 +12,8 @@
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/cmd_dlg.h"
+#include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -55,6 +59,9 @@ int main(int argc, char** argv)
         TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        TSchedDlg schedDlg(&mainForm);
+        TRepDlg repDlg(&mainForm);
+        TCmdDlg cmdDlg(&mainForm);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
@@ -63,9 +70,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

@@ -7,4 +7,8 @@ class TRecordBoardSources : public TBoardSources {
 public:
     std::vector<TItem*> Instruments() override;
     bool HasValuationPrice(TItem& instrument) override;
+    std::string RepdescCode(TItem& repdesc) override;
+    std::string RepdescText(TItem& repdesc) override;
+    void SortCalendar() override;
+    std::vector<TCalendarDay> Calendar() override;
 };

@@ -1,5 +1,7 @@
 #include "ui/main/main_form.h"
 
+#include "session/token_password.h"
+
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
@@ -17,6 +19,7 @@
 #include "session/sock.h"
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
@@ -127,6 +130,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
+    TradingHost = std::make_unique<TMainTradingHost>(*this);
+    Trading = std::make_unique<TTradingCommands>(*TradingHost);
+    SetMsgMainHost(TradingHost.get());
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -157,6 +163,7 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
@@ -303,20 +310,17 @@ void TMainForm::WndProc(QEvent* message)
     }
 }
 
-void TMainForm::ReadMsg(TData* frame)
+void TMainForm::ReadMsg(TRecvFrame* frame)
 {
-    if (frame->Length == 0) {
-        Sock->SRecv(frame);
-        return;
-    }
-    AddTraffic(frame->Length);
-    try {
-        TLetter letter(frame);
-    } catch (...) {
-        Sock->SRecv(frame);
-        throw;
-    }
+    const uint16_t length = frame->Length();
+    TData data;
+    if (length != 0)
+        frame->CopyTo(data);
     Sock->SRecv(frame);
+    if (length == 0)
+        return;
+    AddTraffic(length);
+    TLetter letter(&data);
 }
 
 void TMainForm::AddTraffic(int n)
@@ -383,6 +387,7 @@ void TMainForm::Login()
 
 void TMainForm::Logout()
 {
+    USBWipePasswords();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();
@@ -398,6 +403,7 @@ void TMainForm::Logout()
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     Session().CurUserNick.clear();
+    Trading->Logout();
     ConnState = csDisconnected;
     SetCaption();
 }

@@ -28,8 +28,11 @@ class TLoadingDlg;
 class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
+class TMainTradingHost;
 class TSock;
 class TStatusBar;
+class TTradingCommands;
+class TRecvFrame;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -57,7 +60,7 @@ public:
 
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
-    void ReadMsg(TData* frame);
+    void ReadMsg(TRecvFrame* frame);
     void AddTraffic(int n);
     void Login();
     void Logout();
@@ -93,7 +96,7 @@ public:
     void NewTransitNotice();
     // The load rate in kilobits per second of the bytes over the connection
     // time; a connection time under one second counts as one second.
-    static double LoadRate(int totalBytes, int connectedSeconds);
+    static double LoadRate(int64_t totalBytes, int connectedSeconds);
 
     // ---- window management --------------------------------------------------
     void UpdateMenuItems();
@@ -185,6 +188,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------
     std::unique_ptr<TSock> Sock;
+    // The trading commands of the actions menu and the tool bar.
+    std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;
@@ -193,7 +199,8 @@ public:
     bool Relogin = false;
     bool OffInstrum = false;
     TPackedTime ConnectedAt;
-    int SecondBytes = 0, SecondFrames = 0, TotalBytes = 0;
+    int SecondBytes = 0, SecondFrames = 0;
+    int64_t TotalBytes = 0;  // received since the program started
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
