@@ -1,5 +1,6 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
 #include "app/test_drive.h"
@@ -7,14 +8,18 @@
 #include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
-#include "ui/main/main_instr_host.h"
+#include "records/firm/firm.h"
 #include "records/record_classes.h"
+#include "records/repo/repo_info.h"
+#include "records/valuation/mprice.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
+#include "ui/main/main_instr_host.h"
 #include "ui/main/main_form.h"
 
 #include <QApplication>
@@ -62,6 +67,12 @@ int main(int argc, char** argv)
         TSchedDlg schedDlg(&mainForm);
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);
+        InstallFirmSource();
+        InstallMpriceRows();
+        TMpriceDlg mpriceDlg(&mainForm);
+        SetMpriceHost(&mpriceDlg);
+        TRepoDialogsUi repoDialogs(&mainForm);
+        SetRepoDialogs(&repoDialogs);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

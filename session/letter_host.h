@@ -3,6 +3,7 @@
 #include <string>
 
 struct TData;
+struct TDllRepoInfo;
 class TItem;
 
 // What the letters and the pending actions need of the main window and of
@@ -77,6 +78,8 @@ public:
     virtual void putTransitStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putDealConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putTransitConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
+    // Publishes a repo obligation; 0 stored, 1 the library's table is full.
+    virtual uint8_t putRepoInfoARM(const TDllRepoInfo& /*rec*/) { return 0; }
 };
 
 void SetTradeApiStatus(TTradeApiStatus* status);
