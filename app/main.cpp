@@ -4,6 +4,7 @@
 #include "core/common.h"
 #include "core/item.h"
 #include "platform/codepage.h"
+#include "records/users/user.h"
 #include "session/command_line.h"
 #include "session/config.h"
 #include "session/debug_log.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         TConfig config{std::filesystem::path(DataFolder())};
         TMainForm mainForm(config);
+        RegisterUserClasses();
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -1,6 +1,7 @@
 #include "session/main_form.h"
 
 #include "core/common.h"
+#include "core/cur_user_parts.h"
 #include "core/exceptions.h"
 #include "core/fix.h"
 #include "core/item_group.h"
@@ -10,6 +11,7 @@
 #include "platform/codepage.h"
 #include "session/command_line.h"
 #include "session/conn_dlg.h"
+#include "session/deal_sound.h"
 #include "session/letter.h"
 #include "session/order_repeat.h"
 #include "session/password_dlg.h"
@@ -17,6 +19,7 @@
 #include "session/session_values.h"
 #include "session/sock.h"
 #include "session/sock_message.h"
+#include "session/sound_effect_player.h"
 #include "session/status_bar.h"
 #include "session/user_command.h"
 
@@ -61,6 +64,19 @@ public:
 
 private:
     bool& flag;
+};
+
+// The session's answers to the current-user lookups; the record families
+// answer the rest through their installed shares.
+class TSessionUserSource : public TCurUserParts {
+public:
+    explicit TSessionUserSource(const TMainForm& form) : Form(form) {}
+    std::string LoginName() const override { return Form.Settings.User; }
+    int32_t ServerDate() const override { return Form.ServerDate; }
+    bool InFirstUpdate() const override { return TItemGroup::InFirstUpdate(); }
+
+private:
+    const TMainForm& Form;
 };
 
 } // namespace
@@ -133,6 +149,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
+    FUserSource = std::make_unique<TSessionUserSource>(*this);
+    SetCurUserSource(FUserSource.get());
+    SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
     DateSources().ServerDate = [this] { return ServerDate; };
     DateSources().ServerTime = [this] { return int32_t(ServerTime); };
     DateSources().LibraryErrorsShown = [] { return MO; };
@@ -161,6 +180,7 @@ TMainForm::~TMainForm()
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
     Config->SetHost(nullptr);
+    SetCurUserSource(nullptr);
     DateSources().ServerDate = nullptr;
     DateSources().ServerTime = nullptr;
     DateSources().LibraryErrorsShown = nullptr;

@@ -55,6 +55,7 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildOptionMenu();
 
     QToolBar* panel = addToolBar("Panel");
     panel->setMovable(false);
@@ -74,6 +75,7 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    setOptionTexts();
 }
 
 void TMainForm::SetCaption()
@@ -93,6 +95,7 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(::IsLoggedOn);
+    UpdateOptionItems();
 }
 
 void TMainForm::CloseAllWindows()

@@ -1,0 +1,106 @@
+// The user records' commands: a message to the user, extending and setting
+// the password, disconnecting the user.
+#include "records/users/user.h"
+
+#include "core/cur_user.h"
+#include "core/date_time.h"
+#include "core/convert_error.h"
+#include "core/texts.h"
+#include "platform/codepage.h"
+#include "records/users/user_dialogs.h"
+#include "session/letter.h"
+
+namespace {
+
+TUserDialogs* dialogs = nullptr;
+
+bool rootOrOperator() { return CurUserType == 1 || CurUserType == 2; }
+
+std::string byLanguage(const char* russian, const char* english)
+{
+    return LanguageRus ? W1251(russian) : std::string(english);
+}
+
+} // namespace
+
+uint32_t NewPwdHash1 = 0;
+uint32_t NewPwdHash2 = 0;
+
+void SetUserDialogs(TUserDialogs* d) { dialogs = d; }
+TUserDialogs* UserDialogs() { return dialogs; }
+
+std::string TUser::CmdText(int command)
+{
+    const int mine = UserType();
+    switch (command) {
+    case 1:
+        return Str(179);
+    case 7:
+        if (CurUserType == 1 || (CurUserType == 2 && mine > 2) || (CurUserType == 6 && mine == 7))
+            return byLanguage("Продлить срок действия пароля", "Extend password period of validity");
+        break;
+    case 9:
+        if (rootOrOperator() && CurUserType < mine)
+            return byLanguage("Установить пароль", "Set password");
+        break;
+    case 10:
+        if (rootOrOperator() && FConnState != 0)
+            return W1251("Отсоединить пользователя");
+        break;
+    }
+    return {};
+}
+
+bool TUser::CommandEnabled(int command) const
+{
+    switch (command) {
+    case 7:
+        try {
+            return FPwdDate != 0 && DaysSince(FPwdDate) > 120;
+        } catch (const EConvertError&) {
+            return false; // no valid server date, or a date the server got wrong
+        }
+    case 9:
+        return FSSLOnly == 0;
+    default:
+        return true;
+    }
+}
+
+void TUser::DoCommand(int command)
+{
+    if (CmdText(command).empty())
+        return;
+    switch (command) {
+    case 1:
+        if (dialogs)
+            dialogs->NewMessage(FNick);
+        break;
+    case 7:
+        // Always 117 days before the server date, whatever the user's date.
+        if (dialogs)
+            dialogs->ExtendPassword(*this, DateDaysBefore(117));
+        break;
+    case 9:
+        if (dialogs)
+            dialogs->SetPassword(*this);
+        break;
+    case 10: {
+        TLetter letter;
+        letter.ProcDisconnectUser(ID());
+        break;
+    }
+    }
+}
+
+void TUser::AddItem()
+{
+    if (dialogs)
+        dialogs->EditUser(nullptr);
+}
+
+void TUser::EditDlg()
+{
+    if (dialogs)
+        dialogs->EditUser(this);
+}
