@@ -1,14 +1,15 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "app/test_drive.h"
-#include "core/common.h"
-#include "core/item.h"
+#include "core/model/common.h"
+#include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/users/user.h"
 #include "session/command_line.h"
-#include "session/config.h"
+#include "settings/config.h"
 #include "session/debug_log.h"
-#include "session/main_form.h"
+#include "ui/common/ui_hosts.h"
+#include "ui/main/main_form.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,14 +37,15 @@ int main(int argc, char** argv)
     try {
         InitFolders();
 
-        CommandLine.clear();
+        CmdLine().CommandLine.clear();
         for (int i = 1; i < argc; ++i)
-            CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+            CmdLine().CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
         ReadSwitches();
-        if (LogSwitch[0])
-            OpenDebugLog(LogSwitch, Now());
+        if (CmdLine().LogSwitch[0])
+            OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TMainForm mainForm(config);
         RegisterUserClasses();

@@ -1,7 +1,7 @@
 // Writing and reading back a typical update letter: operation, group, id,
 // value, code, the field mask and 12 mixed field values walked under it.
 #include "platform/codepage.h"
-#include "session/packet.h"
+#include "core/wire/packet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,35 @@ function(velt_add_folder_sources target)
   endif()
 endfunction()
 
+# One layer of the workstation: a static library of every .cpp under the
+# given folders (subfolders included), linking only the layers below it.
+#   velt_layer(NAME <target> DIRS <folders...> LINKS <libs...>)
+# A layer whose folders hold no code yet is an interface library, so the
+# layers above link it all the same.
+function(velt_layer)
+  cmake_parse_arguments(L "" "NAME" "DIRS;LINKS" ${ARGN})
+  set(_srcs)
+  foreach(dir ${L_DIRS})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND _srcs ${_found})
+  endforeach()
+  if(_srcs)
+    add_library(${L_NAME} STATIC ${_srcs})
+    set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON)
+    target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${L_NAME} PUBLIC ${L_LINKS})
+  else()
+    add_library(${L_NAME} INTERFACE)
+    target_link_libraries(${L_NAME} INTERFACE ${L_LINKS})
+  endif()
+endfunction()
+
 # One GoogleTest program per test folder: test_<name> from every .cpp in it.
-#   velt_add_test(NAME <name> LIBS <libs...> [QT])
-# QT programs get the shared main that sets up a headless QApplication.
+#   velt_add_test(NAME <name> LIBS <libs...> [QT] [UI])
+# QT programs get the shared main that sets up a headless QApplication; UI
+# programs also get the workstation's user-interface hosts installed.
 function(velt_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;UI" "NAME" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -19,7 +43,10 @@ function(velt_add_test)
   set(_exe test_${T_NAME})
   add_executable(${_exe} ${_srcs})
   target_include_directories(${_exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  if(T_QT)
+  if(T_UI)
+    set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${_exe} PRIVATE test_velt_main)
+  elseif(T_QT)
     set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${_exe} PRIVATE test_qt_main)
   else()

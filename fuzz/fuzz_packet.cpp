@@ -2,8 +2,8 @@
 // the codec, NextTag and GetBlob, and uses the body bytes as writer input.
 // The frame's bytes past its length are poisoned, so reading beyond the
 // received body is caught even though it lies inside the buffer.
-#include "core/exceptions.h"
-#include "session/packet.h"
+#include "core/values/exceptions.h"
+#include "core/wire/packet.h"
 
 #include <sanitizer/asan_interface.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 
-#include "core/exception.h"
+#include "platform/exception.h"
 #include "platform/str_to_int.h"
 
 #include <array>

@@ -1,18 +1,16 @@
 #include "session/action.h"
 
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item_links.h"
-#include "core/msgbox.h"
-#include "core/syslog.h"
-#include "core/texts.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
-#include "session/packet.h"
-#include "session/vars.h"
+#include "core/wire/packet.h"
+#include "settings/vars.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -55,7 +53,7 @@ std::string FillPercent(const std::string& text, const double* value)
 
 // Whether refusals are shown: always, except to a user of the trading API
 // library who has the option "MO" off; the library gets the status instead.
-bool ErrorsShown() { return !CurUserDll() || MO; }
+bool ErrorsShown() { return !CurUserDll() || Options().MO; }
 
 } // namespace
 
@@ -68,7 +66,7 @@ TAction1::~TAction1()
     // An action refused before it was queued leaves the others waiting.
     TActList* list = ActList();
     if (!list || !list->OthersPending(this))
-        WaitingForm()->CloseWait();
+        UserDialogs().CloseWait();
 }
 
 void TAction1::Write(TPacket& packet)
@@ -181,7 +179,7 @@ void TActList::Add(TAction1* action)
     SysLog("Action " + std::to_string(action->OwnIndex()) + " sent");
     Actions.emplace_back(action);
     ++TAction1::LastIndex;
-    WaitingForm()->ShowWait(LanguageRus == 1 ? W1251("Обработка операции, пожалуйста подождите")
+    UserDialogs().ShowWait(TextSettings().LanguageRus == 1 ? W1251("Обработка операции, пожалуйста подождите")
                                              : std::string("Processing, please wait"));
 }
 
@@ -281,37 +279,4 @@ void ForgetItemInActions(TItem* item)
 {
     if (TActList* list = ActList())
         list->ItemDeleted(item);
-}
-
-// ---- please-wait form ------------------------------------------------------------
-
-TWaitingForm::TWaitingForm(QWidget* parent) : QDialog(parent), lblText(new QLabel(this))
-{
-    setObjectName("WaitingForm");
-    setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    lblText->setObjectName("lblText");
-    lblText->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblText);
-}
-
-void TWaitingForm::ShowWait(const std::string& text)
-{
-    if (isVisible())
-        return;
-    lblText->setText(codepage::FromCp1251(text));
-    exec();
-}
-
-void TWaitingForm::CloseWait()
-{
-    if (isVisible())
-        done(0);
-}
-
-TWaitingForm* WaitingForm()
-{
-    static TWaitingForm* form = new TWaitingForm; // lives as long as the application
-    return form;
 }

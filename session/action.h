@@ -1,12 +1,10 @@
 #pragma once
-#include <QDialog>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QLabel;
 class TItem;
 class TItemGroup;
 class TPacket;
@@ -189,25 +187,9 @@ private:
 // The program-wide list; none until the first letter of the run makes it.
 TActList* ActList();
 TActList& MakeActList();
+// Pending actions drop the record.
+void ForgetItemInActions(TItem* item);
 
-// The modal please-wait form of pending actions.
-class TWaitingForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TWaitingForm(QWidget* parent = nullptr);
-    // Shows the text modally and returns when the form is closed; nothing
-    // when the form is already shown.
-    void ShowWait(const std::string& text);
-    void CloseWait();
-
-    QLabel* lblText;
-
-protected:
-    void reject() override {} // only the last answer closes it
-};
-
-// The one please-wait form, made on first use.
-TWaitingForm* WaitingForm();
 
 // Workstation statuses for the trading API library of a request that never
 // reached the server.

@@ -1,11 +1,11 @@
 #include "session/action.h"
 
-#include "core/cur_user.h"
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_group.h"
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
 #include "session/letter_host.h"
-#include "session/packet.h"
+#include "core/wire/packet.h"
 
 // ---- actions on records -----------------------------------------------------------
 

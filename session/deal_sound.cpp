@@ -1,7 +1,7 @@
 #include "session/deal_sound.h"
 
-#include "core/item_group.h"
-#include "session/vars.h"
+#include "core/model/item_group.h"
+#include "settings/vars.h"
 
 void TDealSound::Play(const std::string& fileName, bool forced)
 {

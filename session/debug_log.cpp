@@ -1,6 +1,8 @@
 #include "session/debug_log.h"
 
-#include "core/common.h"
+#include <fstream>
+
+#include "core/model/common.h"
 
 #include <cstdio>
 
@@ -19,6 +21,13 @@ std::string DebugStartLine(TDateTime moment)
     return buf;
 }
 
+namespace {
+
+// The debug log file; open while the debug-log switch named a file.
+std::ofstream DebugLog;
+
+} // namespace
+
 void OpenDebugLog(const std::string& fileName, TDateTime now)
 {
     DebugLog.close();
@@ -32,3 +41,13 @@ void CloseDebugLog()
 {
     DebugLog.close();
 }
+
+bool DebugOn(int category) { return (category & 2) != 0; }
+
+void DebugWrite(const std::string& line)
+{
+    if (DebugLog.is_open())
+        DebugLog << line << '\n';
+}
+
+bool IsDebugLogOpen() { return DebugLog.is_open(); }

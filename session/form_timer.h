@@ -1,5 +1,5 @@
 #pragma once
-#include "core/tdatetime.h"
+#include "core/values/tdatetime.h"
 
 #include <cstdint>
 #include <functional>

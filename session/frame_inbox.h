@@ -1,5 +1,5 @@
 #pragma once
-#include "session/packet.h"
+#include "core/wire/packet.h"
 
 #include <QObject>
 #include <deque>

@@ -1,9 +1,9 @@
 #include "session/letter.h"
 
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_links.h"
-#include "core/op_list.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "session/debug_log.h"
+#include "core/options/op_list.h"
 #include "session/action.h"
 
 TLetter::TLetter() : FPacket(&FFrame)

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/fix.h"
-#include "session/mask.h"
-#include "session/packet.h"
+#include "core/values/fix.h"
+#include "core/wire/mask.h"
+#include "core/wire/packet.h"
 
 #include <cstdint>
 #include <string>
@@ -136,3 +136,8 @@ private:
     uint8_t FUpdateCode = 0;
     uint8_t FUsed = 0;
 };
+
+// The record requests the record base makes: an update of one record
+// (operation 4) and a delete request (operation 6, an action).
+void SendUpdateRequest(uint32_t gid, uint32_t id, uint32_t ts);
+void SendDeleteRequest(TItem* item);

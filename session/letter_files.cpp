@@ -2,7 +2,7 @@
 // reports exchanged with the server.
 #include "session/letter.h"
 
-#include "core/syslog.h"
+#include "core/log/syslog.h"
 
 // File transfer is not part of this workstation yet: the letter is logged
 // and dropped, so a server that offers files cannot stall the session.

@@ -1,6 +1,6 @@
 #include "session/letter_trace.h"
 
-#include "core/item_links.h"
+#include "session/debug_log.h"
 
 void LetterTrace(const std::string& text)
 {

@@ -2,13 +2,13 @@
 // refresh answers, error replies to refreshes and super-update answers.
 #include "session/letter.h"
 
-#include "core/exception.h"
-#include "core/item.h"
-#include "core/item_group.h"
-#include "core/item_links.h"
-#include "core/op_list.h"
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "session/debug_log.h"
+#include "core/options/op_list.h"
 #include "session/letter_trace.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 
 #include <memory>
 
@@ -93,7 +93,7 @@ void TLetter::ProcInUpdate()
 void TLetter::ProcInRefresh()
 {
     LetterTrace("TLetter::ProcInRefresh() - ");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -146,7 +146,7 @@ void TLetter::ProcInRefreshEnd()
 void TLetter::ProcInFin32()
 {
     LetterTrace("TLetter::ProcInFin32() - ");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -175,7 +175,7 @@ void TLetter::ProcInSuperUpdate()
     uint32_t updateNumber;
     uint16_t n;
     FPacket >> updateNumber >> n;
-    LastUpdateNumber = updateNumber;
+    Session().LastUpdateNumber = updateNumber;
     for (uint16_t i = 0; i < n; ++i) {
         if (FPacket.Rest() <= 0)
             throw Exception("Not enough GIDs in TLetter::ProcInSuperUpdate()");
@@ -190,6 +190,6 @@ void TLetter::ProcInSuperUpdate()
         TLetter again; // asks until the server names no group
         again.ProcSuperUpdate();
     } else {
-        SuperUpdatePending = false;
+        Session().SuperUpdatePending = false;
     }
 }

@@ -1,16 +1,17 @@
 // The user records: their fields, columns, colours and order.
 #include "records/users/user.h"
 
-#include "core/column.h"
-#include "core/column_link.h"
-#include "core/column_number.h"
-#include "core/cur_user.h"
-#include "core/item_group.h"
-#include "core/option_kinds.h"
-#include "core/wnd_info.h"
-#include "records/users/user_dialogs.h"
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "core/model/wnd_info.h"
+#include "records/users/user_dlg_host.h"
 #include "records/users/user_fix4_column.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ uint32_t TUser::Color()
 {
     switch (FConnState) {
     case 0:
-        return IsBrokUser() && IsOwnFirm(CurUserFirmID) ? 0xFF00FF : 0;
+        return IsBrokUser() && IsOwnFirm(Session().CurUserFirmID) ? 0xFF00FF : 0;
     case 1:
         return 0xFF0000; // blue
     case 2:

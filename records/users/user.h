@@ -1,6 +1,6 @@
 #pragma once
-#include "core/fix.h"
-#include "core/item.h"
+#include "core/values/fix.h"
+#include "core/model/item.h"
 
 #include <cstdint>
 #include <string>

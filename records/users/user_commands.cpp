@@ -2,23 +2,25 @@
 // the password, disconnecting the user.
 #include "records/users/user.h"
 
-#include "core/cur_user.h"
-#include "core/date_time.h"
-#include "core/convert_error.h"
-#include "core/texts.h"
+#include "core/model/cur_user.h"
+#include "core/values/date_time.h"
+#include "core/values/convert_error.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "records/users/user_dialogs.h"
+#include "records/users/user_dlg_host.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 namespace {
 
-TUserDialogs* dialogs = nullptr;
+TUserDlgHost baseHost;
+TUserDlgHost* host = &baseHost;
 
-bool rootOrOperator() { return CurUserType == 1 || CurUserType == 2; }
+bool rootOrOperator() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
 
 std::string byLanguage(const char* russian, const char* english)
 {
-    return LanguageRus ? W1251(russian) : std::string(english);
+    return TextSettings().LanguageRus ? W1251(russian) : std::string(english);
 }
 
 } // namespace
@@ -26,8 +28,8 @@ std::string byLanguage(const char* russian, const char* english)
 uint32_t NewPwdHash1 = 0;
 uint32_t NewPwdHash2 = 0;
 
-void SetUserDialogs(TUserDialogs* d) { dialogs = d; }
-TUserDialogs* UserDialogs() { return dialogs; }
+void SetUserDlgHost(TUserDlgHost* h) { host = h ? h : &baseHost; }
+TUserDlgHost& UserDlgHost() { return *host; }
 
 std::string TUser::CmdText(int command)
 {
@@ -36,11 +38,11 @@ std::string TUser::CmdText(int command)
     case 1:
         return Str(179);
     case 7:
-        if (CurUserType == 1 || (CurUserType == 2 && mine > 2) || (CurUserType == 6 && mine == 7))
+        if (Session().CurUserType == 1 || (Session().CurUserType == 2 && mine > 2) || (Session().CurUserType == 6 && mine == 7))
             return byLanguage("Продлить срок действия пароля", "Extend password period of validity");
         break;
     case 9:
-        if (rootOrOperator() && CurUserType < mine)
+        if (rootOrOperator() && Session().CurUserType < mine)
             return byLanguage("Установить пароль", "Set password");
         break;
     case 10:
@@ -73,17 +75,14 @@ void TUser::DoCommand(int command)
         return;
     switch (command) {
     case 1:
-        if (dialogs)
-            dialogs->NewMessage(FNick);
+        host->NewMessage(FNick);
         break;
     case 7:
         // Always 117 days before the server date, whatever the user's date.
-        if (dialogs)
-            dialogs->ExtendPassword(*this, DateDaysBefore(117));
+        host->ExtendPassword(*this, DateDaysBefore(117));
         break;
     case 9:
-        if (dialogs)
-            dialogs->SetPassword(*this);
+        host->SetPassword(*this);
         break;
     case 10: {
         TLetter letter;
@@ -95,12 +94,10 @@ void TUser::DoCommand(int command)
 
 void TUser::AddItem()
 {
-    if (dialogs)
-        dialogs->EditUser(nullptr);
+    host->EditUser(nullptr);
 }
 
 void TUser::EditDlg()
 {
-    if (dialogs)
-        dialogs->EditUser(this);
+    host->EditUser(this);
 }

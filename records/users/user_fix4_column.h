@@ -1,6 +1,6 @@
 #pragma once
-#include "core/column.h"
-#include "core/fix.h"
+#include "core/columns/column.h"
+#include "core/values/fix.h"
 
 // A 4-decimal measurement of a user (speed, response time): no instrument
 // gives it a precision, so it shows "%.4lf", empty for 0.

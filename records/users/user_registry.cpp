@@ -2,8 +2,8 @@
 // lookups.
 #include "records/users/user.h"
 
-#include "core/cur_user_parts.h"
-#include "core/item_group.h"
+#include "core/model/cur_user_parts.h"
+#include "core/model/item_group.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/fake_trading_session.h"
 
-#include "core/crc32.h"
+#include "core/values/crc32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,23 @@
 #include "support/wait_for.h"
-#include "session/main_form.h"
+#include "support/recorded_end.h"
+#include "support/syslog_capture.h"
+#include "ui/main/main_form.h"
 
-#include "core/common.h"
-#include "core/item_group.h"
-#include "core/texts.h"
+#include "core/model/common.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "session/conn_dlg.h"
+#include "ui/common/conn_dlg.h"
+#include "ui/common/password_dlg.h"
 #include "session/deal_sound.h"
-#include "session/password_dlg.h"
 #include "session/program_end.h"
-#include "session/session_values.h"
+#include "core/model/session_values.h"
 #include "session/sock.h"
 #include "session/sock_message.h"
-#include "session/status_bar.h"
+#include "ui/common/status_bar.h"
 #include "support/fake_trading_session.h"
+#include "core/model/folders.h"
+#include "settings/vars.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,11 +92,7 @@ private:
     QTimer timer;
 };
 
-struct SysLogLines {
-    SysLogLines() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~SysLogLines() { SetSysLogSink({}); }
-    std::vector<std::string> lines;
-};
+struct SysLogLines : SysLogCapture {};
 
 // A main window over a data folder of its own, with the local trading server
 // and a manual clock.
@@ -117,20 +117,18 @@ protected:
         session->AddUser(demo);
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        SSLSession = false;
+        Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
-        SetProgramEnd([this](int code) { exitCodes.push_back(code); });
     }
 
     void TearDown() override
     {
         form.reset();
-        SetProgramEnd({});
-        ::IsLoggedOn = false;
-        ::CurUserType = 0;
-        ::CurUserNick.clear();
-        CurUserID = 0;
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+        Session().CurUserID = 0;
     }
 
     // The first refresh tick connects; the login follows.
@@ -151,7 +149,8 @@ protected:
     std::unique_ptr<TMainForm> form;
     Operator op;
     SysLogLines log;
-    std::vector<int> exitCodes;
+    RecordedEnd ended;
+    std::vector<int>& exitCodes = ended.codes;
 };
 
 TEST_F(MainFormTest, TimersAtCreation)
@@ -216,12 +215,12 @@ TEST_F(MainFormTest, LogsOnOverPlainTcp)
     EXPECT_EQ(count(e, "refresh 5 0"), 1);
     EXPECT_EQ(op.logins, 1);
 
-    EXPECT_TRUE(::IsLoggedOn);
-    EXPECT_EQ(::CurUserType, 3);
-    EXPECT_EQ(CurUserID, 101u);
-    EXPECT_EQ(CurUserFirmID, 11u);
-    EXPECT_EQ(::CurUserNick, "demo");
-    EXPECT_EQ(ServerName, "VELT-TEST");
+    EXPECT_TRUE(Session().IsLoggedOn);
+    EXPECT_EQ(Session().CurUserType, 3);
+    EXPECT_EQ(Session().CurUserID, 101u);
+    EXPECT_EQ(Session().CurUserFirmID, 11u);
+    EXPECT_EQ(Session().CurUserNick, "demo");
+    EXPECT_EQ(Session().ServerName, "VELT-TEST");
     EXPECT_TRUE(form->WasLoggedOn);
     EXPECT_EQ(form->Password(), "demo");
     EXPECT_EQ(codepage::ToCp1251(form->windowTitle()),
@@ -258,7 +257,7 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
 {
     logOn();
     clock.Advance(300);  // the first refresh asks for the time
-    ASSERT_TRUE(WaitFor([&] { return int32_t(form->ServerTime) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return int32_t(Session().ServerTime) != 0; }));
     TStatusBar* bar = form->StatusBar;
     clock.Advance(700);  // the clock's first tick, 1 s after the connection
     EXPECT_TRUE(form->FirstLoadDone);
@@ -337,17 +336,17 @@ TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
 
 TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 {
-    SSLSession = true;
+    Options().SSLSession = true;
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return !op.boxes.empty(); }));
     QApplication::processEvents();
     EXPECT_NE(op.boxes[0].find("SSL"), std::string::npos);
     EXPECT_EQ(op.logins, 0);
     EXPECT_EQ(form->ConnState, TMainForm::csConnected);
-    EXPECT_EQ(SessionKind, 0);
+    EXPECT_EQ(Session().SessionKind, 0);
     EXPECT_FALSE(has(events(), "login "));
     EXPECT_FALSE(has(events(), "certificate"));
-    SSLSession = false;
+    Options().SSLSession = false;
 }
 
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
@@ -382,7 +381,7 @@ TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
 {
     logOn();
-    std::ofstream(TmpFolder + "token.key") << "secret";
+    std::ofstream(Folders().TmpFolder + "token.key") << "secret";
     op.answer = QMessageBox::No;
     form->close();
     EXPECT_TRUE(exitCodes.empty());
@@ -394,7 +393,7 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     form->close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);
-    EXPECT_FALSE(std::filesystem::exists(TmpFolder + "token.key"));
+    EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     QApplication::processEvents();
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
 }
@@ -418,7 +417,7 @@ TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARe
     ASSERT_TRUE(WaitFor([&] { return !exitCodes.empty(); }));
     EXPECT_EQ(exitCodes, std::vector<int>{-1});
     ASSERT_FALSE(op.boxes.empty());
-    EXPECT_EQ(op.boxes.back(), LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
+    EXPECT_EQ(op.boxes.back(), TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
                                                 : std::string("Necessary to restart client.exe"));
     QApplication::processEvents();
     EXPECT_EQ(count(events(), "connect"), 1);  // no new connection was made
@@ -449,15 +448,15 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
         // A new main window against the same server.
         form.reset();
         form = std::make_unique<TMainForm>(*config, clock);
-        SSLSession = false;
+        Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
         if (c.logOn)
             logOn();
-        LanguageRus = c.russian;
-        SessionKind = c.sessionKind;
-        KeysStore = c.keysStore;
-        std::ofstream(TmpFolder + "token.key") << "secret";
+        TextSettings().LanguageRus = c.russian;
+        Session().SessionKind = c.sessionKind;
+        TextSettings().KeysStore = c.keysStore;
+        std::ofstream(Folders().TmpFolder + "token.key") << "secret";
         op.boxes.clear();
         exitCodes.clear();
         form->MIExitClick();
@@ -468,10 +467,10 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
             boxes.push_back(c.keyBox);
         EXPECT_EQ(op.boxes, boxes);
         EXPECT_EQ(exitCodes, std::vector<int>{0});
-        EXPECT_FALSE(std::filesystem::exists(TmpFolder + "token.key"));
+        EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
         EXPECT_FALSE(form->IsConnected());
     }
-    SessionKind = 0;
+    Session().SessionKind = 0;
 }
 
 TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
@@ -480,14 +479,14 @@ TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
     form->winId();
     QTest::keyPress(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-    std::ofstream(TmpFolder + "token.key") << "secret";
+    std::ofstream(Folders().TmpFolder + "token.key") << "secret";
     form->Settings.Snd3 = !form->Settings.Snd3;
     form->close();
     QTest::keyRelease(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(op.boxes, std::vector<std::string>{Str(731)});
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_TRUE(form->IsConnected());
-    EXPECT_TRUE(std::filesystem::exists(TmpFolder + "token.key"));
+    EXPECT_TRUE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     EXPECT_EQ(config->IniFile()->ReadBool("demo", "Snd3", !form->Settings.Snd3), form->Settings.Snd3);
 }
 
@@ -498,15 +497,15 @@ TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
         QAction* item;
         std::function<bool()> variable;
     } toggles[] = {
-        {form->MIOShowMsgs, [] { return ShowMsgs; }},
+        {form->MIOShowMsgs, [] { return Options().ShowMsgs; }},
         {form->MIOSaveOnExit, [&] { return form->Settings.SaveOptions; }},
-        {form->MIShowBest, [] { return ShowBest; }},
-        {form->ConfirmOrd, [] { return ConfOrd; }},
-        {form->TransitMsg, [] { return TranMsg; }},
-        {form->Depozit, [] { return ::Depozit; }},
-        {form->MIColorGrid, [] { return ColorsGrig; }},
-        {form->MI_MO, [] { return MO; }},
-        {form->MI_ORD, [] { return ORD; }},
+        {form->MIShowBest, [] { return Options().ShowBest; }},
+        {form->ConfirmOrd, [] { return Options().ConfOrd; }},
+        {form->TransitMsg, [] { return Options().TranMsg; }},
+        {form->Depozit, [] { return Options().Depozit; }},
+        {form->MIColorGrid, [] { return Options().ColorsGrig; }},
+        {form->MI_MO, [] { return Options().MO; }},
+        {form->MI_ORD, [] { return Options().ORD; }},
         {form->MISocketLog, [&] { return socketLog = form->SocketLogOn; }},
     };
     for (const auto& t : toggles) {
@@ -526,18 +525,18 @@ TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
     EXPECT_NE(traced.find(" - Log closed"), std::string::npos);
 
     // The language items: one radio group; the checked one changes nothing.
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     form->UpdateMenuItems();
     form->MIOLangEng->trigger();
-    EXPECT_EQ(LanguageRus, 0);
+    EXPECT_EQ(TextSettings().LanguageRus, 0);
     EXPECT_EQ(form->MIOptions->title(), "Options");
     form->MIOLangRus->trigger();
-    EXPECT_EQ(LanguageRus, 1);
+    EXPECT_EQ(TextSettings().LanguageRus, 1);
     EXPECT_TRUE(form->MIOLangRus->isChecked());
     EXPECT_FALSE(form->MIOLangEng->isChecked());
     EXPECT_EQ(form->MIOptions->title(), QString::fromUtf8("Настройки"));
     form->MIOLangEng->trigger();
-    EXPECT_EQ(LanguageRus, 0);
+    EXPECT_EQ(TextSettings().LanguageRus, 0);
     EXPECT_FALSE(form->MIDealSound->isEnabled()); // no sound settings box yet
 }
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "core/column_number.h"
+#include "core/columns/column_number.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/crc32.h"
+#include "core/values/crc32.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

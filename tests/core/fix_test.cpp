@@ -1,5 +1,5 @@
-#include "core/convert_error.h"
-#include "core/fix.h"
+#include "core/values/convert_error.h"
+#include "core/values/fix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "group_test_support.h"
 
-#include "core/exception.h"
-#include "core/wnd_info.h"
+#include "platform/exception.h"
+#include "core/model/wnd_info.h"
 
 #include <algorithm>
 #include <array>

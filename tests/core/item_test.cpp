@@ -1,8 +1,8 @@
-#include "core/dlg.h"
-#include "core/exceptions.h"
-#include "core/item.h"
-#include "core/op_list.h"
-#include "core/option_kinds.h"
+#include "ui/common/dlg.h"
+#include "core/values/exceptions.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
 
 #include <QFrame>
 #include <QPushButton>

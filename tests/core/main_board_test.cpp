@@ -1,12 +1,14 @@
 #include "group_test_support.h"
 
-#include "core/date_time.h"
-#include "core/item.h"
-#include "core/main_board.h"
-#include "core/wnd_info.h"
+#include "core/values/date_time.h"
+#include "core/model/item.h"
+#include "core/model/main_board.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -24,34 +26,48 @@ public:
     uint8_t WndType() override { return 25; }
 };
 
+// Record sources whose answers each test sets.
+struct FakeSources : TBoardSources {
+    std::string MarketCode(TItem& item) override { return marketCode ? marketCode(item) : ""; }
+    std::string RepdescCode(TItem& item) override { return repdescCode ? repdescCode(item) : ""; }
+    std::string RepdescText(TItem& item) override { return repdescText ? repdescText(item) : ""; }
+    void SortCalendar() override
+    {
+        std::sort(calendar.begin(), calendar.end(),
+                  [](const TCalendarDay& a, const TCalendarDay& b) { return a.Date < b.Date; });
+    }
+    std::vector<TCalendarDay> Calendar() override { return calendar; }
+    std::vector<TItem*> Instruments() override { return instruments; }
+    bool HasValuationPrice(TItem& item) override { return hasPrice && hasPrice(item); }
+    void SetFirstMtableRow(TItem& row) override { firstRow = &row; }
+
+    std::function<std::string(TItem&)> marketCode, repdescCode, repdescText;
+    std::vector<TCalendarDay> calendar;
+    std::vector<TItem*> instruments;
+    std::function<bool(TItem&)> hasPrice;
+    TItem* firstRow = nullptr;
+};
+
 class MainBoardTest : public GroupTest {
 protected:
     void SetUp() override
     {
         GroupTest::SetUp();
-        BoardSources() = {};
+        SetBoardSources(&sources);
     }
     void TearDown() override
     {
         board.DeleteGroups();
-        BoardSources() = {};
-        PackedTradeDate = 0;
+        SetBoardSources(nullptr);
+        Session().PackedTradeDate = 0;
         GroupTest::TearDown();
     }
 
     // The calendar as the schedule unit keeps it: unsorted until asked.
-    void UseCalendar(std::vector<TCalendarDay> days)
-    {
-        calendar = std::move(days);
-        BoardSources().SortCalendar = [this] {
-            std::sort(calendar.begin(), calendar.end(),
-                      [](const TCalendarDay& a, const TCalendarDay& b) { return a.Date < b.Date; });
-        };
-        BoardSources().Calendar = [this] { return calendar; };
-    }
+    void UseCalendar(std::vector<TCalendarDay> days) { sources.calendar = std::move(days); }
 
     TMainBoard board;
-    std::vector<TCalendarDay> calendar;
+    FakeSources sources;
 };
 
 TEST_F(MainBoardTest, TheStandardGroupsComeAtLogonInOrderAndGoInReverseAtLogout)
@@ -64,7 +80,7 @@ TEST_F(MainBoardTest, TheStandardGroupsComeAtLogonInOrderAndGoInReverseAtLogout)
     ASSERT_EQ(board.Groups().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        TItemGroup* group = board.Groups()[i];
+        TItemGroup* group = board.Groups()[i].get();
         EXPECT_EQ(group->GID(), expected[i].first);
         EXPECT_EQ(group->WndType(), expected[i].second);
         EXPECT_EQ(group->Owner(), nullptr);
@@ -112,9 +128,9 @@ TEST_F(MainBoardTest, LookupsAskTheBoardsGroups)
     EXPECT_EQ(board.FindMarketByCode("A"), nullptr);
     EXPECT_EQ(board.RepdescText("r1"), "- unknown -");
     std::map<TItem*, std::string> codes{{market, W1251("Ав")}, {repdesc, "R1"}};
-    BoardSources().MarketCode = [&](TItem& item) { return codes[&item]; };
-    BoardSources().RepdescCode = [&](TItem& item) { return codes[&item]; };
-    BoardSources().RepdescText = [](TItem&) { return std::string("Deals of the day"); };
+    sources.marketCode = [&](TItem& item) { return codes[&item]; };
+    sources.repdescCode = [&](TItem& item) { return codes[&item]; };
+    sources.repdescText = [](TItem&) { return std::string("Deals of the day"); };
     EXPECT_EQ(board.FindMarketByCode(W1251("аВ")), market);
     EXPECT_EQ(board.FindMarketByCode("B"), nullptr);
     EXPECT_EQ(board.FindRepdesc("r1"), repdesc);
@@ -163,7 +179,7 @@ TEST_F(MainBoardTest, AddWorkDaysCountsWorkingDaysAfterTheDate)
         SCOPED_TRACE(::testing::Message() << c.date << " + " << c.n);
         EXPECT_EQ(TMainBoard::AddWorkDays(c.date, c.n), c.answer);
     }
-    EXPECT_EQ(calendar.front().Date, d); // the calendar list itself was sorted
+    EXPECT_EQ(sources.calendar.front().Date, d); // the calendar list itself was sorted
 }
 
 TEST_F(MainBoardTest, NextWorkDayFollowsTheCalendarThenSkipsWeekends)
@@ -192,7 +208,7 @@ TEST_F(MainBoardTest, NextWorkDayFollowsTheCalendarThenSkipsWeekends)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.trade << " + " << c.n);
-        PackedTradeDate = c.trade;
+        Session().PackedTradeDate = c.trade;
         int year = 0, month = 0, day = 0;
         TMainBoard::NextWorkDay(c.n, year, month, day);
         EXPECT_EQ(Packed(year, month, day), c.answer);
@@ -233,17 +249,15 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
     auto* instruments = new TItemGroup(100, 4, nullptr);
     std::vector<TItem*> all = {AddRecord(instruments, 7), AddRecord(instruments, 5),
                                AddRecord(instruments, 6)};
-    TItem* marked = nullptr;
-    BoardSources().Instruments = [&] { return all; };
-    BoardSources().HasValuationPrice = [](TItem& instrument) { return instrument.ID() != 6; };
-    BoardSources().SetFirstMtableRow = [&](TItem& row) { marked = &row; };
+    sources.instruments = all;
+    sources.hasPrice = [](TItem& instrument) { return instrument.ID() != 6; };
     host.ResetTypes.clear();
     host.Refreshes.clear();
     board.RebuildMtable();
     table = TItemGroup::Find(21);
     EXPECT_EQ(host.RefreshedGIDs(), (Ids{21})); // a new group asks at once
     EXPECT_EQ(IDs(table), (Ids{5, 7}));
-    EXPECT_EQ(marked, table->Item(0));
+    EXPECT_EQ(sources.firstRow, table->Item(0));
     EXPECT_EQ(host.ResetTypes, (std::vector<uint8_t>{25}));
     board.RebuildMtable(); // the old rows go with their group
     EXPECT_EQ(IDs(TItemGroup::Find(21)), (Ids{5, 7}));
@@ -253,7 +267,7 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
     letters.Connected = false;
     board.SuperUpdate();
     letters.Connected = true;
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     board.SuperUpdate();
     EXPECT_EQ(host.SuperUpdates, 1);
 }

@@ -1,5 +1,5 @@
-#include "core/convert_error.h"
-#include "core/tdatetime.h"
+#include "core/values/convert_error.h"
+#include "core/values/tdatetime.h"
 
 #include <gtest/gtest.h>
 

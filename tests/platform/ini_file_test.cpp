@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 
-#include "core/exception.h"
+#include "platform/exception.h"
 #include "platform/codepage.h"
 
 #include <QTemporaryDir>

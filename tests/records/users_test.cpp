@@ -1,16 +1,17 @@
 #include "core/group_test_support.h"
 
-#include "core/column.h"
-#include "core/cur_user_parts.h"
-#include "core/date_time.h"
-#include "core/texts.h"
-#include "core/wnd_info.h"
+#include "core/columns/column.h"
+#include "core/model/cur_user_parts.h"
+#include "core/values/date_time.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "records/users/user.h"
-#include "records/users/user_dialogs.h"
+#include "records/users/user_dlg_host.h"
 #include "session/debug_log.h"
-#include "session/mask.h"
+#include "core/wire/mask.h"
 #include "support/letter_bytes.h"
+#include "core/model/session_values.h"
 
 #include <QTemporaryDir>
 #include <cstring>
@@ -91,7 +92,7 @@ private:
     TItem* FOrgan;
 };
 
-struct TFakeDialogs : TUserDialogs {
+struct TFakeDialogs : TUserDlgHost {
     void EditUser(TUser* user) override { Calls.push_back("edit " + (user ? user->Nick() : "new")); }
     void ExtendPassword(TUser& user, int32_t date) override
     {
@@ -115,18 +116,18 @@ protected:
         GroupTest::SetUp();
         RegisterUsersOnce();
         SetLetterHost(&sent);
-        DateSources().ServerDate = [] { return kServerDate; };
+        Session().ServerDate = kServerDate;
         users = new TItemGroup(5, 9, nullptr);
-        SetUserDialogs(&dialogs);
-        LanguageRus = 0;
+        SetUserDlgHost(&dialogs);
+        TextSettings().LanguageRus = 0;
     }
     void TearDown() override
     {
         delete users; // the users first: each destroys its rights group
-        SetUserDialogs(nullptr);
-        DateSources().ServerDate = nullptr;
-        CurUserType = 0;
-        CurUserFirmID = 0;
+        SetUserDlgHost(nullptr);
+        Session().ServerDate = 0;
+        Session().CurUserType = 0;
+        Session().CurUserFirmID = 0;
         GroupTest::TearDown();
     }
 
@@ -211,7 +212,7 @@ TEST_F(UsersTest, CreateUpdatesOfEveryKindReadTheirFieldsInWireOrder)
 
 TEST_F(UsersTest, ColumnsShowTheFields)
 {
-    CurUserType = 1;
+    Session().CurUserType = 1;
     TUser* trader = Add(7, 1, "ivan", 1, L(77) + T("Ivan Petrov"));
     TUser* confirmer = Add(9, 2, "olga", 7, L(88) + T("Olga"));
     ASSERT_TRUE(trader && confirmer);
@@ -330,7 +331,7 @@ TEST_F(UsersTest, CommandsOfferedByCallerAndUserType)
     for (int i = 0; i < 6; ++i)
         all.push_back(AddOfType(types[i], uint32_t(i + 1), 1));
     for (const auto& r : rows) {
-        CurUserType = r.caller;
+        Session().CurUserType = r.caller;
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(std::to_string(r.caller) + " on " + std::to_string(types[i]));
             EXPECT_EQ(!all[i]->CmdText(7).empty(), r.extend[i] == '1');
@@ -339,15 +340,15 @@ TEST_F(UsersTest, CommandsOfferedByCallerAndUserType)
             EXPECT_EQ(!all[i]->CmdText(10).empty(), r.caller <= 2);
         }
     }
-    CurUserType = 2;
+    Session().CurUserType = 2;
     EXPECT_EQ(all[2]->CmdText(7), "Extend password period of validity");
     EXPECT_EQ(all[2]->CmdText(9), "Set password");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_EQ(all[2]->CmdText(9), W1251("Установить пароль"));
     EXPECT_EQ(all[2]->CmdText(10), W1251("Отсоединить пользователя"));
     // Nobody disconnects a user who is not connected.
     TUser* idle = AddOfType(3, 9, 0);
-    CurUserType = 1;
+    Session().CurUserType = 1;
     EXPECT_TRUE(idle->CmdText(10).empty());
     EXPECT_TRUE(idle->CmdText(11).empty());
 }
@@ -367,13 +368,13 @@ TEST_F(UsersTest, ExtensionIsEnabledOnlyPastOneHundredTwentyDays)
     EXPECT_TRUE(withDate(4, d121, 0)->CommandEnabled(9));
     EXPECT_FALSE(withDate(5, d121, 1)->CommandEnabled(9));
     // Without a valid server date nothing is old enough.
-    DateSources().ServerDate = [] { return 0; };
+    Session().ServerDate = 0;
     EXPECT_FALSE(users->FindItem(2) && static_cast<TUser*>(users->FindItem(2))->CommandEnabled(7));
 }
 
 TEST_F(UsersTest, CommandsOpenTheDialogsOrDisconnect)
 {
-    CurUserType = 1;
+    Session().CurUserType = 1;
     TUser* trader = AddOfType(3, 1, 2);
     TUser* root = AddOfType(1, 2, 0);
     trader->DoCommand(1);
@@ -415,12 +416,12 @@ TEST_F(UsersTest, ColourByConnectionStateAndTheBrokersOwnFirm)
     EXPECT_FALSE(trader->IsOwnFirm(77));
     EXPECT_EQ(trader->Firm()->ID(), 77u);
 
-    CurUserFirmID = 77;
-    CurUserType = 6;
+    Session().CurUserFirmID = 77;
+    Session().CurUserType = 6;
     EXPECT_EQ(sameOrgan->Color(), 0xFF00FFu);
     EXPECT_EQ(otherOrgan->Color(), 0u);
     EXPECT_EQ(trader->Color(), 0u);
-    CurUserType = 3;
+    Session().CurUserType = 3;
     EXPECT_EQ(sameOrgan->Color(), 0u);
     const struct {
         uint8_t state;
@@ -461,12 +462,12 @@ TEST_F(UsersTest, CurrentUserLookupsAnswerFromTheRecords)
     AddOfType(6, 1);
     Receive(CreateUser(7, 2, CommonFields(1002, "nodll", 0, 0) + L(77) + T("")));
     session.Login = "u1";
-    CurUserType = 6;
+    Session().CurUserType = 6;
     EXPECT_EQ(CurUser(), users->FindItem(1));
     EXPECT_TRUE(CurUserDll());
     EXPECT_TRUE(IsBrokAdmin());
     session.Login = "nodll";
-    CurUserType = 3;
+    Session().CurUserType = 3;
     EXPECT_EQ(CurUser(), users->FindItem(2));
     EXPECT_FALSE(CurUserDll());
     EXPECT_FALSE(IsBrokAdmin());

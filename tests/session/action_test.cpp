@@ -1,9 +1,10 @@
 #include "session/action.h"
 
-#include "core/exception.h"
-#include "core/texts.h"
+#include "platform/exception.h"
+#include "core/texts/texts.h"
 #include "session/letter_host.h"
-#include "session/vars.h"
+#include "settings/vars.h"
+#include "ui/common/waiting_form.h"
 #include "session_test_util.h"
 
 #include <QTimer>
@@ -14,8 +15,8 @@ namespace {
 // Errors are shown to users who may not use the trading API library, and to
 // those who do with the option "MO" on.
 struct ShownErrors {
-    ShownErrors() { MO = true; }
-    ~ShownErrors() { MO = false; }
+    ShownErrors() { Options().MO = true; }
+    ~ShownErrors() { Options().MO = false; }
 };
 
 // Closes the please-wait form if a test forgot to, so that nothing hangs.
@@ -106,7 +107,7 @@ TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLas
 
 TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
 {
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     struct Case {
         int16_t code;
         std::string text;
@@ -157,7 +158,7 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
         }
     } host;
     SetLetterHost(&host);
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_NE(TAction1::ErrText(1405).find("by 2.5 or more percent"), std::string::npos);
     EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
     SetLetterHost(nullptr);
@@ -165,8 +166,8 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
 
 // ---- answer letters ------------------------------------------------------------------
 
-#include "core/item_group.h"
-#include "session/session_values.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
 
 namespace {
 
@@ -186,8 +187,8 @@ protected:
     {
         SetLetterHost(&host);
         SetTradeApiStatus(&library);
-        IsLoggedOn = true;
-        LanguageRus = 0;
+        Session().IsLoggedOn = true;
+        TextSettings().LanguageRus = 0;
         MakeActList().Clear();
         RegisterLetterTestRecord();
         TLetterTestRecord::Reentered = 0;
@@ -203,8 +204,8 @@ protected:
             delete TItemGroup::Groups().back();
         SetLetterHost(nullptr);
         SetTradeApiStatus(nullptr);
-        IsLoggedOn = false;
-        MO = false;
+        Session().IsLoggedOn = false;
+        Options().MO = false;
     }
     // Sends one create request of the record and answers it with the code,
     // in one letter and from inside the please-wait form.
@@ -250,7 +251,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
 
 TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
 {
-    MO = true;
+    Options().MO = true;
     BoxCloser boxes;
     CreateAnsweredWith(1402);
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -1,6 +1,6 @@
 #include "session/letter.h"
 
-#include "core/exceptions.h"
+#include "core/values/exceptions.h"
 #include "support/letter_bytes.h"
 
 #include <gtest/gtest.h>

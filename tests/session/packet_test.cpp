@@ -1,6 +1,6 @@
-#include "session/packet.h"
+#include "core/wire/packet.h"
 
-#include "core/exceptions.h"
+#include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "support/letter_bytes.h"
 

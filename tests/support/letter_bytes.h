@@ -2,7 +2,7 @@
 // Frames as byte lists, for tests that compare what a letter wrote with bytes
 // written out by hand, or feed such bytes in as a received frame.
 #include "session/letter.h"
-#include "session/packet.h"
+#include "core/wire/packet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,327 @@
+#include "core/columns/column_link.h"
+
+#include <algorithm>
+
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/group_host.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
+#include "platform/codepage.h"
+
+TFastList* TFastList::FIndex = nullptr;
+
+namespace {
+TLinkServices workstation;
+TLinkServices* installedLinks = &workstation;
+} // namespace
+
+TLinkServices* SetLinkServices(TLinkServices* services)
+{
+    TLinkServices* old = installedLinks;
+    installedLinks = services ? services : &workstation;
+    return old;
+}
+
+TLinkServices& LinkServices() { return *installedLinks; }
+
+TItem* TLinkServices::FindItem(uint8_t wndType, uint32_t id) { return ::FindItem(wndType, id); }
+
+void TLinkServices::RowChanged(TItem* owner) { GroupHost().DoChildAction(1, owner->Group(), owner); }
+
+namespace {
+
+TItem* FindLinked(uint8_t wndType, uint32_t id) { return LinkServices().FindItem(wndType, id); }
+
+// The money positions, which are not records.
+constexpr uint32_t kMoneyPosition = 500;
+constexpr uint32_t kClientMoneyPosition = 501;
+
+} // namespace
+
+// ---- TLinkColumn ------------------------------------------------------------
+
+TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                         uint8_t shownColumnId, TItem* owner, uint32_t mask,
+                         const uint32_t* alternativeId, const uint32_t* selector)
+    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask,
+                  alternativeId, selector)
+{
+    Relink();
+}
+
+TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
+                         const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner,
+                         uint32_t mask, const uint32_t* alternativeId, const uint32_t* selector)
+    : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FOwner(owner),
+      FLinkedId(linkedId), FAlternativeId(alternativeId), FSelector(selector),
+      FShownColumnId(shownColumnId)
+{
+    if (!TFastList::FIndex)
+        TFastList::FIndex = new TFastList;
+    TFastList::FIndex->Add(FLinkedId, this);
+}
+
+TLinkColumn::~TLinkColumn()
+{
+    ClearCache();
+    if (TFastList* index = TFastList::FIndex) {
+        index->Remove(this);
+        if (index->Count() == 0) {
+            TFastList::FIndex = nullptr;
+            delete index;
+        }
+    }
+}
+
+uint32_t TLinkColumn::SelectedID() const
+{
+    FAlternative = FSelector && FAlternativeId && *FSelector != 0;
+    return FAlternative ? *FAlternativeId : *FLinkedId;
+}
+
+void TLinkColumn::ClearCache() const { Cache(nullptr, nullptr); }
+
+void TLinkColumn::Resolve(uint8_t wndType, uint32_t id) const
+{
+    ClearCache();
+    TItem* linked = FindLinked(wndType, id);
+    if (linked)
+        Cache(linked, linked->FindCol(FShownColumnId));
+}
+
+void TLinkColumn::Relink() const { Resolve(FWndType, SelectedID()); }
+
+std::string TLinkColumn::Contents() const
+{
+    if (SelectedID() == 0)
+        return std::string();
+    if (*FLinkedId == kMoneyPosition)
+        return "KZT";
+    if (*FLinkedId == kClientMoneyPosition)
+        return W1251("KZT (клиентский счет)");
+    Relink();
+    return FShown ? FShown->Contents() : Str(0);
+}
+
+int TLinkColumn::Align() const
+{
+    if (!FShown)
+        Relink();
+    return FShown ? FShown->Align() : caCenter;
+}
+
+// By the cached shown columns, without resolving: links without a target sort
+// first.
+int TLinkColumn::CompareTo(const TColumn1* other) const
+{
+    const auto* link = dynamic_cast<const TLinkColumn*>(other);
+    if (!link)
+        return 1;
+    if (!FShown)
+        return -1;
+    if (!link->FShown)
+        return 1;
+    if (Less(FShown, link->FShown))
+        return -1;
+    return Greater(FShown, link->FShown) ? 1 : 0;
+}
+
+void TLinkColumn::Unlink(uint32_t id)
+{
+    TFastList* index = TFastList::FIndex;
+    if (!index)
+        return;
+    for (TLinkColumn* column : index->ColumnsOf(id)) {
+        column->ClearCache();
+        LinkServices().RowChanged(column->FOwner);
+    }
+}
+
+void TLinkColumn::ReindexAll()
+{
+    if (TFastList* index = TFastList::FIndex)
+        index->Reindex();
+}
+
+// ---- TRtObjColumn -------------------------------------------------------------
+
+TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask)
+    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask, nullptr, nullptr),
+      FRight(dynamic_cast<TRtObjSource*>(owner))
+{
+    if (!FRight)
+        throw Exception("Wrong Owner type in TRtObjColumn ructor");
+    Relink();
+}
+
+void TRtObjColumn::Relink() const
+{
+    const uint32_t id = *LinkedIdField();
+    if (id == 0)
+        return; // the cache keeps what it held
+    if (id > 5) {
+        if (!FRight)
+            return;
+        if (FWndType == 0)
+            FWndType = FRight->ObjWndType();
+        TItem* object = FRight->Object();
+        if (!object)
+            return;
+        if (FWndType == 0)
+            FWndType = object->WndType();
+    }
+    TLinkColumn::Relink();
+}
+
+std::string TRtObjColumn::Contents() const
+{
+    std::string text;
+    switch (*LinkedIdField()) {
+    case 1:
+        text = Str(43);
+        break;
+    case 3:
+        text = Str(44);
+        break;
+    case 4:
+        text = Str(45);
+        break;
+    case 5:
+        text = Str(46);
+        break;
+    default:
+        text = TLinkColumn::Contents();
+    }
+    if (FRight->OwnerType() == 6)
+        return text;
+    switch (FWndType) {
+    case 1:
+        return "M> " + text;
+    case 2:
+        return "S> " + text;
+    case 4:
+        return "I> " + text;
+    case 6:
+        return "C> " + text;
+    case 7:
+        return "T> " + text;
+    }
+    return text;
+}
+
+// ---- TFastList ----------------------------------------------------------------
+
+TFastList::~TFastList()
+{
+    for (Entry* entry : FByColumn)
+        delete entry;
+}
+
+namespace {
+
+// Binary search of a sorted list by a key read from each entry: the position
+// of an equal entry met on the way, else of the first greater one.
+template <class List, class Key, class KeyOf>
+int SearchPos(const List& list, Key key, KeyOf keyOf, bool exact)
+{
+    int lo = 0;
+    int hi = int(list.size()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const Key at = keyOf(list[mid]);
+        if (at == key)
+            return mid;
+        if (std::less<Key>()(at, key))
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return exact ? -1 : lo;
+}
+
+} // namespace
+
+int TFastList::InsertPos(int32_t key) const
+{
+    if (FByKey.empty() || key < FByKey.front()->Key)
+        return 0;
+    if (key > FByKey.back()->Key)
+        return int(FByKey.size());
+    return SearchPos(FByKey, key, [](const Entry* e) { return e->Key; }, false);
+}
+
+int TFastList::InsertPos(const TLinkColumn* column) const
+{
+    const auto columnOf = [](const Entry* e) { return static_cast<const TLinkColumn*>(e->Column); };
+    std::less<const TLinkColumn*> less;
+    if (FByColumn.empty() || less(column, columnOf(FByColumn.front())))
+        return 0;
+    if (less(columnOf(FByColumn.back()), column))
+        return int(FByColumn.size());
+    return SearchPos(FByColumn, column, columnOf, false);
+}
+
+int TFastList::Find(int32_t key) const
+{
+    return SearchPos(FByKey, key, [](const Entry* e) { return e->Key; }, true);
+}
+
+int TFastList::Find(const TLinkColumn* column) const
+{
+    return SearchPos(FByColumn, column,
+                     [](const Entry* e) { return static_cast<const TLinkColumn*>(e->Column); }, true);
+}
+
+void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
+{
+    auto* entry = new Entry{int32_t(*keySource), keySource, column};
+    FByKey.insert(FByKey.begin() + InsertPos(entry->Key), entry);
+    FByColumn.insert(FByColumn.begin() + InsertPos(column), entry);
+}
+
+void TFastList::Remove(const TLinkColumn* column)
+{
+    const int at = Find(column);
+    if (at < 0)
+        return;
+    Entry* entry = FByColumn[at];
+    int k = Find(entry->Key);
+    while (k > 0 && FByKey[k - 1]->Key == entry->Key)
+        --k;
+    while (k < int(FByKey.size()) && FByKey[k] != entry)
+        ++k;
+    if (k < int(FByKey.size()))
+        FByKey.erase(FByKey.begin() + k);
+    FByColumn.erase(FByColumn.begin() + at);
+    delete entry;
+}
+
+std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
+{
+    std::vector<TLinkColumn*> columns;
+    const int32_t key = int32_t(id);
+    int k = Find(key);
+    if (k < 0)
+        return columns;
+    while (k > 0 && FByKey[k - 1]->Key == key)
+        --k;
+    for (; k < int(FByKey.size()) && FByKey[k]->Key == key; ++k)
+        columns.push_back(FByKey[k]->Column);
+    return columns;
+}
+
+// An entry that moves towards the end lets the one behind it be passed over;
+// the next pass handles that one.
+void TFastList::Reindex()
+{
+    for (size_t i = 0; i < FByKey.size(); ++i) {
+        Entry* entry = FByKey[i];
+        const int32_t value = int32_t(*entry->KeySource);
+        if (value == entry->Key)
+            continue;
+        FByKey.erase(FByKey.begin() + i);
+        entry->Key = value;
+        FByKey.insert(FByKey.begin() + InsertPos(value), entry);
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+#include "core/columns/column.h"
+
+#include <memory>
+#include <vector>
+
+class TItem;
+
+// What linked columns ask of the units around them.  The base class is the
+// workstation's own: the window-type lists and the main window's notices.
+class TLinkServices {
+public:
+    virtual ~TLinkServices() = default;
+    // The record of a window type with that ID, or none: the window-type
+    // lists (FindItem of core/model/wnd_info.h).
+    virtual TItem* FindItem(uint8_t wndType, uint32_t id);
+    // Redraws the owner's row in every open grid window: the main window's
+    // change notice (action 1) for the owner and its group.
+    virtual void RowChanged(TItem* owner);
+};
+// Installs other services (tests; none restores the base); the caller keeps
+// them alive.  Returns the services installed before.
+TLinkServices* SetLinkServices(TLinkServices* services);
+TLinkServices& LinkServices();
+
+// What a rights column reads of the right that owns it.  The right record
+// class implements it next to TItem.
+class TRtObjSource {
+public:
+    // The window type of the right's object, 0 while not set.
+    virtual uint8_t ObjWndType() = 0;
+    // The record the right applies to, or none.
+    virtual TItem* Object() = 0;
+    // The object type of the right's owner (6 operator, 7 trader...).
+    virtual int OwnerType() = 0;
+
+protected:
+    ~TRtObjSource() = default;
+};
+
+// A column that shows a column of another record, found by window type and
+// ID.  The found record and its column are cached; the text resolves again at
+// every call, so a record that arrives later shows from then on.  A cache is
+// cleared when its record is removed (Unlink) and, at the latest, when the
+// shown column is destroyed with its record, so no link ever reads a record
+// that is gone.
+class TLinkColumn : public TColumn1 {
+public:
+    // Files the column in the program-wide index under its linked ID and
+    // resolves once.  With a selector given and not 0, the alternative ID is
+    // the one shown.
+    TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                uint8_t shownColumnId, TItem* owner, uint32_t mask,
+                const uint32_t* alternativeId = nullptr, const uint32_t* selector = nullptr);
+    TLinkColumn(const TLinkColumn&) = delete;
+    ~TLinkColumn() override;
+
+    std::string Contents() const override;
+    int Align() const override;
+    int CompareTo(const TColumn1* other) const override;
+    // Resolves the reference into the cache.
+    virtual void Relink() const;
+
+    TItem* Owner() const { return FOwner; }
+    TItem* Linked() const { return FLinked; }
+    const TColumn1* Shown() const { return FShown; }
+    uint8_t WndType() const { return FWndType; }
+    const uint32_t* LinkedIdField() const { return FLinkedId; }
+
+    // Clears the caches of the columns filed under the ID and redraws their
+    // rows; the group calls it before it removes the record with that ID.
+    static void Unlink(uint32_t id);
+    // Files again every column whose linked ID changed since it was filed;
+    // the main window's timer calls it every minute and after a bulk load.
+    static void ReindexAll();
+
+protected:
+    // For a subclass that resolves at the end of its own constructor.
+    struct TDeferResolve {};
+    TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
+                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask,
+                const uint32_t* alternativeId, const uint32_t* selector);
+
+    // The ID the column shows: the alternative while the selector says so.
+    uint32_t SelectedID() const;
+    void Resolve(uint8_t wndType, uint32_t id) const;
+    void ClearCache() const;
+
+    mutable uint8_t FWndType;
+
+private:
+    friend class TColumn1;
+    void Cache(TItem* linked, TColumn1* shown) const;
+    // The shown column is being destroyed with its record.
+    void ForgetShown() const;
+
+    mutable TColumn1* FShown = nullptr;
+    mutable TItem* FLinked = nullptr;
+    TItem* FOwner;
+    const uint32_t* FLinkedId;
+    const uint32_t* FAlternativeId;
+    const uint32_t* FSelector;
+    mutable uint8_t FAlternative = 0;
+    uint8_t FShownColumnId;
+    // Links of the viewers list of the cached shown column.
+    mutable const TLinkColumn* FPrevViewer = nullptr;
+    mutable const TLinkColumn* FNextViewer = nullptr;
+};
+
+// The link column of a right: the object the right applies to (column 27),
+// which for IDs 1 to 5 is a whole class of objects.  The owner must be a
+// right (a TRtObjSource).
+class TRtObjColumn : public TLinkColumn {
+public:
+    TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask);
+    std::string Contents() const override;
+    int Align() const override { return caLeft; }
+    void Relink() const override;
+
+private:
+    TRtObjSource* FRight;
+};
+
+// The program-wide index of the link columns by the ID they refer to, so that
+// the removal of a record finds the columns that show it by binary search.
+// Entries are kept twice: ascending by key (signed) and by column address.
+class TFastList {
+public:
+    TFastList() = default;
+    TFastList(const TFastList&) = delete;
+    TFastList& operator=(const TFastList&) = delete;
+    virtual ~TFastList();
+
+    // Files the column under the current value of its key source.
+    void Add(const uint32_t* keySource, TLinkColumn* column);
+    // Unfiles the column; nothing when it is not filed.
+    void Remove(const TLinkColumn* column);
+    // The columns filed under the ID, in key order.
+    std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
+    // Refiles every entry whose key source no longer holds its key.
+    void Reindex();
+    int Count() const { return int(FByKey.size()); }
+
+    // Where a key (or a column) goes in its list: before the first equal
+    // entry met by the binary search, else before the first greater one.
+    int InsertPos(int32_t key) const;
+    int InsertPos(const TLinkColumn* column) const;
+    // The position of an entry with exactly that key (or column), or -1.
+    int Find(int32_t key) const;
+    int Find(const TLinkColumn* column) const;
+
+    // The program-wide index: present while any link column exists.
+    static TFastList* Index() { return FIndex; }
+
+private:
+    friend class TLinkColumn;
+    struct Entry {
+        int32_t Key;
+        const uint32_t* KeySource;
+        TLinkColumn* Column;
+    };
+    std::vector<Entry*> FByKey;
+    std::vector<Entry*> FByColumn;
+
+    static TFastList* FIndex;
+};

@@ -1,0 +1,136 @@
+#include "core/columns/column_number.h"
+
+#include "core/values/date_time.h"
+
+// ---- TIntColumn -----------------------------------------------------------------
+
+TIntColumn::TIntColumn(uint8_t columnId, uint32_t mask, const int32_t* field, int32_t width,
+                       uint8_t kind)
+    : TIntColumn(columnId, mask, field, width, kind, caRight)
+{
+}
+
+TIntColumn::TIntColumn(uint8_t columnId, uint32_t mask, const int32_t* field, int32_t width,
+                       uint8_t kind, int align)
+    : TColumn1(columnId, width, kind, mask), FField(field), FAlign(align)
+{
+}
+
+std::string TIntColumn::Contents() const { return IntToSpacedStr(*FField); }
+
+std::string TIntColumn::Text() const { return std::to_string(*FField); }
+
+int TIntColumn::CompareTo(const TColumn1* other) const
+{
+    if (const auto* column = dynamic_cast<const TIntColumn*>(other))
+        return Order(*FField, *column->FField);
+    return TColumn1::CompareTo(other);
+}
+
+// ---- TUINTColumn and TIPAddrColumn -------------------------------------------
+
+TUINTColumn::TUINTColumn(uint8_t columnId, uint32_t mask, const uint32_t* field, int32_t width,
+                         bool blankZero)
+    : TColumn1(columnId, width, ckUnsigned, mask), FField(field), FBlankZero(blankZero)
+{
+}
+
+namespace {
+
+// Groups of three digits separated by blanks.
+std::string Spaced(uint32_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(size_t(at), 1, ' ');
+    return digits;
+}
+
+} // namespace
+
+std::string TUINTColumn::Contents() const
+{
+    if (FBlankZero && *FField == 0)
+        return std::string();
+    return Spaced(*FField);
+}
+
+std::string TUINTColumn::Text() const { return std::to_string(*FField); }
+
+int TUINTColumn::CompareTo(const TColumn1* other) const
+{
+    if (const auto* column = dynamic_cast<const TUINTColumn*>(other))
+        return Order(*FField, *column->FField);
+    return TColumn1::CompareTo(other);
+}
+
+TIPAddrColumn::TIPAddrColumn(uint8_t columnId, uint32_t mask, const uint32_t* field)
+    : TUINTColumn(columnId, mask, field, 12, true)
+{
+}
+
+std::string TIPAddrColumn::Contents() const
+{
+    const uint32_t a = *FField;
+    if (a == 0)
+        return std::string();
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+           std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);
+}
+
+// ---- dates and times --------------------------------------------------------------
+
+TDateColumn::TDateColumn(uint8_t columnId, uint32_t mask, const int32_t* date)
+    : TDateColumn(columnId, mask, date, caCenter)
+{
+}
+
+TDateColumn::TDateColumn(uint8_t columnId, uint32_t mask, const int32_t* date, int align)
+    : TIntColumn(columnId, mask, date, 8, ckDate, align)
+{
+}
+
+std::string TDateColumn::Contents() const { return DateStr(*FField); }
+
+TTimeColumn::TTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* time)
+    : TIntColumn(columnId, mask, time, 8, ckText, caCenter)
+{
+}
+
+std::string TTimeColumn::Contents() const { return TimeStr(TPackedTime(*FField)); }
+
+TDateTimeColumn::TDateTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* date,
+                                 const int32_t* time)
+    : TDateColumn(columnId, mask, date, caLeft), FTime(time)
+{
+}
+
+std::string TDateTimeColumn::Contents() const
+{
+    return DateStr(*FField) + "  " + TimeStr(TPackedTime(*FTime));
+}
+
+// ---- amounts ----------------------------------------------------------------------
+
+TFix2Column::TFix2Column(uint8_t columnId, uint32_t mask, const TFix2* field)
+    : TColumn1(columnId, 10, ckDecimal, mask), FField(field)
+{
+}
+
+std::string TFix2Column::Contents() const { return FloatToSpacedStr(FField->Value, 2); }
+
+int TFix2Column::CompareTo(const TColumn1* other) const
+{
+    if (const auto* column = dynamic_cast<const TFix2Column*>(other))
+        return Order(FField->Value, column->FField->Value);
+    return TColumn1::CompareTo(other);
+}
+
+TCLimColumn::TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet)
+    : TFix2Column(columnId, mask, limit), FSet(isSet)
+{
+}
+
+std::string TCLimColumn::Contents() const { return *FSet ? TFix2Column::Contents() : "XXX"; }
+
+int TCLimColumn::Align() const { return *FSet ? caRight : caCenter; }

@@ -1,9 +1,0 @@
-#pragma once
-#include "core/exception.h"
-
-// The platform's conversion error: a text that is no number, a date that
-// does not exist.
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};

@@ -1,0 +1,183 @@
+#pragma once
+#include "core/values/fix.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TColumn1;
+class TItemGroup;
+class TLetter;
+class TMask;
+class TOpList;
+class TOption;
+
+// Base of every record the trading server sends.  A record is identified by
+// its ID inside a numbered group and moves its business fields through its
+// class's option list; what differs between classes is a virtual operation.
+// The virtual operations keep this one order in every class.
+class TItem {
+public:
+    // A class prototype: ID 0, GID 0, no group.
+    explicit TItem(TOpList* opList);
+    // A record of a group; the registry sets the option list afterwards.
+    TItem(uint32_t id, TItemGroup* group);
+
+    TItem(const TItem&) = delete;
+    TItem& operator=(const TItem&) = delete;
+
+    virtual bool Disabled();
+    virtual bool Active();
+    virtual bool Ready();
+    virtual uint32_t Color();              // Windows RGB of the grid row's text
+    virtual void SetupOptions();
+    virtual void SetupColumns();
+    virtual TItem* Firm();
+    virtual TItem* Organ();
+    virtual bool Allowed();
+    virtual ~TItem();
+    virtual TFix4 Price2();
+    virtual uint8_t Kind();
+    virtual TFix4 Price();
+    virtual uint8_t Mark();
+    virtual void SetGID(uint32_t gid);
+    virtual void SetGroup(TItemGroup* group);
+    virtual int16_t ObjType();
+    virtual void ReadFrom(TLetter& letter, uint32_t flag);
+    virtual void WriteTo(TLetter& letter);
+    virtual void ChgMask(TMask& mask);
+    virtual void Mask(TMask& mask, uint32_t flag);
+    virtual void Assign(TItem* other);
+    virtual void Clear();
+    virtual void FromControls();
+    virtual void ToControls();
+    virtual bool Changed();
+    virtual void Reenter();
+    virtual TItem* Instrument();
+    virtual bool InGroup(uint32_t gid);
+    virtual std::string Name();
+    virtual void Received();
+    virtual void SetActive(uint8_t active);
+    virtual uint8_t WndType() = 0;
+    virtual void OpenChild();
+    virtual std::string ChildCaption();    // empty: no open command
+    virtual void DoCommand(int command);
+    virtual void AddItem();
+    virtual void SendDel();
+    virtual void EditDlg();
+    virtual std::string CmdText(int command); // empty: command not offered
+    virtual void RefreshChildren();
+    virtual uint32_t CmdMask();
+    virtual int Compare(TItem* other, int columnId);
+    virtual int CompareText(TItem* other, int columnId);
+
+    uint32_t ID() const { return FID; }
+    uint32_t GID() const { return FGID; }
+    TItemGroup* Group() const { return FGroup; }
+    uint32_t GetTS() const { return FTS; }
+    void SetTS(uint32_t ts) { FTS = ts; }
+    TOpList* OpList() const { return FOpList; }
+    void SetOpList(TOpList* opList) { FOpList = opList; }
+    void AddOption(TOption* option);
+
+    // The full-update mark: set while a full update has not resent the record.
+    bool Marked() const { return FMark != 0; }
+    void SetMark() { FMark = 1; }
+    void ClearMark() { FMark = 0; }
+
+    uint8_t Favourite() const { return FFavourite; }
+    void SetFavourite(uint8_t favourite);
+    void SetDisabled(uint8_t disabled) { FDisabled = disabled; }
+    uint8_t ActiveFlag() const { return FActive; }
+
+    // Takes the column over; a second column of the same ID raises.
+    void AddColumn(TColumn1* column);
+    TColumn1* Col(int index) const;
+    int ColCount() const { return static_cast<int>(FColumns.size()); }
+    TColumn1* FindCol(int columnId) const;
+    uint8_t SortCol() const { return FSortCol; }
+    void SetSortCol(int columnId);
+
+    TItemGroup* ChildGroup(int n) const;
+    int ChildGroupCount() const;
+    void AddChildGroup(TItemGroup* group);
+
+    TItem* FindOwner(uint8_t wndType);
+    bool IsWndType(uint8_t wndType) { return WndType() == wndType; }
+    void RequestUpdate();
+    int Resort();
+    void DetachActions();
+
+private:
+    uint32_t FID = 0;
+    uint32_t FGID = 0;
+    uint32_t FTS = 0;
+    TItemGroup* FGroup = nullptr;
+    uint8_t FMark = 0;
+    uint8_t FActive = 0;
+    uint8_t FFavourite = 0;
+    uint8_t FSortCol = 0;
+    TItemGroup* FFirstChild = nullptr;
+    TOpList* FOpList = nullptr;
+    std::vector<std::unique_ptr<TColumn1>> FColumns;
+    uint8_t FDisabled = 0;
+};
+
+// The registry of one record class: its prototype and its option list, filed
+// under the class's object type in the program-wide table of 256 entries.
+class TItemReg {
+public:
+    virtual ~TItemReg();
+    TItemReg(const TItemReg&) = delete;
+    TItemReg& operator=(const TItemReg&) = delete;
+
+    virtual TItem* New(uint32_t id, TItemGroup* group) = 0;
+
+    TItem* Proto() const { return FProto.get(); }
+    TOpList* OpList() const { return FOpList.get(); }
+
+    // Files the registry under its prototype's object type; the table owns it
+    // from then on.  On failure the registry is destroyed and the fault raised.
+    static void Register(std::unique_ptr<TItemReg> registry);
+    static TItemReg* Find(int objType);
+    static TItem* FindProto(int objType);
+    static TItem* NewItem(int objType, uint32_t id, TItemGroup* group);
+    static void SetupColumns(TItem* item);
+    // Once, after the dialogs exist: every prototype builds its option list.
+    static void SetupAllOptions();
+    // End of the run: every registry is destroyed, highest object type first.
+    static void DestroyAll();
+
+protected:
+    TItemReg();
+    std::unique_ptr<TOpList> FOpList;
+    std::unique_ptr<TItem> FProto;
+};
+
+// The registry of the concrete record class T, which provides the prototype
+// constructor T(TOpList*) and the record constructor T(uint32_t, TItemGroup*).
+template <class T>
+class TReg : public TItemReg {
+public:
+    TReg()
+    {
+        FProto = std::make_unique<T>(FOpList.get());
+        SetupColumns(FProto.get());
+    }
+    TItem* New(uint32_t id, TItemGroup* group) override
+    {
+        auto item = std::make_unique<T>(id, group);
+        item->SetOpList(FOpList.get());
+        SetupColumns(item.get());
+        return item.release(); // the caller files it into its group
+    }
+};
+
+// Builds the registry of T and files it.  The start-up calls these in one
+// explicit order, so nothing depends on the order of static initialisers.
+template <class T>
+void RegisterItemClass()
+{
+    TItemReg::Register(std::make_unique<TReg<T>>());
+}

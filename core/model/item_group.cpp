@@ -1,0 +1,464 @@
+#include "core/model/item_group.h"
+
+#include "core/columns/column_link.h"
+#include "core/values/date_time.h"
+#include "platform/exception.h"
+#include "core/model/group_host.h"
+#include "core/model/item.h"
+#include "core/columns/column.h"
+#include "session/debug_log.h"
+#include "core/log/syslog.h"
+#include "core/model/wnd_info.h"
+#include "platform/codepage.h"
+#include "session/action.h"
+#include "core/model/session_values.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace {
+
+constexpr int kSectorType = 2;
+constexpr int kGroupsType = 3;
+constexpr int kInstrumentType = 4;
+constexpr int kObligationsType = 29;
+constexpr int kDebugGroups = 128;
+
+std::vector<TItemGroup*> groups; // ascending by GID
+TItemGroup* oldest = nullptr;    // refresh queue: refreshes start here
+TItemGroup* newest = nullptr;    // and groups join here
+int inFlight = 0;
+uint32_t refreshCounter = 0;     // never reset: the first refresh of the run is 1
+bool inFullUpdate = false;
+bool inFirstUpdate = true;
+
+std::vector<TItemGroup*>::iterator LowerBound(uint32_t gid)
+{
+    return std::lower_bound(groups.begin(), groups.end(), gid,
+                            [](const TItemGroup* g, uint32_t id) { return g->GID() < id; });
+}
+
+// Column 2 (the code or name), compared the way the platform's locale sorts.
+QString SortText(TItem* item)
+{
+    TColumn1* column = item->FindCol(2);
+    return column ? codepage::FromCp1251(column->Contents()) : QString();
+}
+
+int CompareSortTexts(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
+
+std::string PathOf(TItem* item)
+{
+    TItemGroup* group = item->Group();
+    if (!group)
+        return "???";
+    std::string part = std::to_string(item->WndType()) + ":" + item->Name();
+    TItem* owner = group->Owner();
+    return owner ? PathOf(owner) + "|" + part : part;
+}
+
+void Debug(const std::string& text)
+{
+    if (DebugOn(kDebugGroups))
+        DebugWrite(std::string(ClockTimeStr()) + text);
+}
+
+} // namespace
+
+// ---- construction and destruction ----------------------------------------
+
+TItemGroup::TItemGroup(uint32_t gid, int wndType, TItem* owner) : FOwner(owner), FGID(gid)
+{
+    auto place = LowerBound(gid);
+    if (place != groups.end() && (*place)->GID() == gid)
+        throw Exception("Item Group " + std::to_string(gid) + " already exists!");
+    FWndInfo = TWndInfo::Get(wndType, true);
+    DebugLine("): Created");
+    groups.insert(place, this);
+    Refresh();
+}
+
+TItemGroup::~TItemGroup()
+{
+    EndRefresh();
+    if (TActList* actions = ActList())
+        actions->GroupDeleted(this);
+    FWndInfo->RemoveGroup(FGID);
+    // Only references are left: group 22 refers to records of other groups.
+    FItems.clear();
+    LeaveQueue();
+    auto place = LowerBound(FGID);
+    if (place != groups.end() && *place == this)
+        groups.erase(place);
+    GroupHost().DoChildAction(caGroupGone, this, nullptr);
+}
+
+// ---- contents --------------------------------------------------------------
+
+uint8_t TItemGroup::WndType() const { return FWndInfo->WndType(); }
+
+int TItemGroup::GetCount(const TItemGroup* group)
+{
+    if (!group)
+        throw Exception("Wrong this in TItemGroup::GetCount()");
+    return group->GetCount();
+}
+
+int TItemGroup::ShownCount() const
+{
+    return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+                                          [](TItem* item) { return item->Allowed(); }));
+}
+
+int TItemGroup::ShownCount(const TItemGroup* group)
+{
+    if (!group)
+        throw Exception("Wrong this in TItemGroup::GetCount()");
+    return group->ShownCount();
+}
+
+int TItemGroup::ShownIndex(TItem* item) const
+{
+    int shown = 0;
+    for (TItem* each : FItems) {
+        if (each == item)
+            return shown;
+        if (each->Allowed())
+            ++shown;
+    }
+    return -1;
+}
+
+int TItemGroup::IndexOf(const TItem* item) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+int TItemGroup::IndexOfID(uint32_t id) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (FItems[i]->ID() == id)
+            return i;
+    return -1;
+}
+
+TItem* TItemGroup::FindItem(uint32_t id) const
+{
+    const int index = IndexOfID(id);
+    return index < 0 ? nullptr : FItems[index];
+}
+
+TItemGroup* TItemGroup::Find(uint32_t gid)
+{
+    auto place = LowerBound(gid);
+    return place != groups.end() && (*place)->GID() == gid ? *place : nullptr;
+}
+
+TItemGroup* TItemGroup::FindByKey(const std::string& key)
+{
+    for (TItemGroup* group : groups)
+        if (group->Key() == key)
+            return group;
+    return nullptr;
+}
+
+std::string TItemGroup::Key() const
+{
+    std::string key = std::to_string(WndType());
+    if (FOwner)
+        key += "|" + PathOf(FOwner);
+    return key;
+}
+
+const std::vector<TItemGroup*>& TItemGroup::Groups() { return groups; }
+
+int TItemGroup::Add(TItem* item)
+{
+    // The window-type list decides first: a refused record is destroyed by
+    // the caller, so it must not be left behind in the favourites group.
+    if (FWndInfo->Add(item) != 0)
+        return -1;
+    AddFavourite(this, item);
+
+    int low = 0;
+    int high = GetCount() - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        if (FItems[middle]->Compare(item, 0) < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    FItems.insert(FItems.begin() + low, item);
+    GroupHost().DoChildAction(caAdd, this, item);
+
+    if (item->WndType() == kObligationsType && GetFilterWndInfo())
+        if (TItem* firm = item->Firm())
+            GroupHost().ShowFilteredObligations(firm->ID());
+    return 0;
+}
+
+bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
+{
+    if (item->WndType() != kInstrumentType || item->Favourite() != 1)
+        return false;
+    TItemGroup* favourites = Find(FavouritesGID);
+    if (!favourites || favourites->IndexOf(item) >= 0)
+        return false;
+    auto& list = favourites->FItems;
+    if (inFullUpdate || !GroupHost().LoadDialogIdle()) {
+        // While loading, the favourites window sorts the group when it opens.
+        list.push_back(item);
+    } else {
+        const QString text = SortText(item);
+        auto place = std::find_if(list.begin(), list.end(), [&](TItem* other) {
+            return CompareSortTexts(SortText(other), text) > 0;
+        });
+        list.insert(place, item);
+    }
+    GroupHost().DoChildAction(caAdd, group, item);
+    return true;
+}
+
+void TItemGroup::SortFavourites()
+{
+    TItemGroup* favourites = Find(FavouritesGID);
+    if (!favourites)
+        return;
+    auto& list = favourites->FItems;
+    for (size_t p = 0; p < list.size(); ++p) {
+        TItem* item = list[p];
+        const QString text = SortText(item);
+        size_t q = 0;
+        while (q < p && CompareSortTexts(SortText(list[q]), text) < 0)
+            ++q;
+        list.erase(list.begin() + p);
+        list.insert(list.begin() + q, item);
+    }
+}
+
+void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
+{
+    TItemGroup* favourites = Find(FavouritesGID);
+    if (!favourites)
+        return;
+    const int index = favourites->IndexOf(item);
+    if (index < 0)
+        return;
+    GroupHost().DoChildAction(caRemove, group, item);
+    favourites->FItems.erase(favourites->FItems.begin() + index);
+}
+
+void TItemGroup::RemoveAt(int index, bool destroy)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    TItem* item = FItems[index];
+    TLinkColumn::Unlink(item->ID());
+    GroupHost().DoChildAction(caRemove, this, item);
+
+    const uint32_t gid = item->GID();
+    const uint8_t wndType = item->WndType();
+    const uint32_t id = item->ID();
+    RemoveFavourite(this, item);
+    FItems.erase(FItems.begin() + index);
+    if (wndType == kObligationsType)
+        if (TWndInfo* filtered = GetFilterWndInfo(); filtered && filtered != FWndInfo)
+            if (const int at = filtered->IndexOf(item); at >= 0)
+                filtered->Delete(at, false);
+    FWndInfo->Remove(id, destroy);
+    GroupHost().DoChildInvalidate(wndType, gid);
+}
+
+void TItemGroup::Remove(uint32_t id, bool destroy)
+{
+    const int index = IndexOfID(id);
+    if (index >= 0)
+        RemoveAt(index, destroy);
+}
+
+void TItemGroup::DetachItem(TItem* item)
+{
+    if (TItemGroup* group = item->Group()) {
+        auto& list = group->FItems;
+        // Records go from the end of their list, so search from there.
+        auto it = std::find(list.rbegin(), list.rend(), item);
+        if (it != list.rend())
+            list.erase(std::next(it).base());
+    }
+    RemoveFavourite(item->Group(), item);
+}
+
+// ---- groups of a record ----------------------------------------------------
+
+int TItemGroup::CompareGroups(TItemGroup* other)
+{
+    if (FOwner && other->FOwner)
+        return FOwner->Compare(other->FOwner, 0);
+    if (FGID == other->FGID)
+        return 0;
+    return FGID < other->FGID ? -1 : 1;
+}
+
+void TItemGroup::LinkChild(TItemGroup* group)
+{
+    TItemGroup* last = this;
+    while (last->FNextChild)
+        last = last->FNextChild;
+    last->FNextChild = group;
+}
+
+// ---- refreshes ---------------------------------------------------------------
+
+bool TItemGroup::Skipped() const
+{
+    if (!FOwner)
+        return false;
+    const int ownerType = FOwner->WndType();
+    if (ownerType == kSectorType)
+        return WndType() != kGroupsType && !FOwner->Active();
+    if (ownerType == kInstrumentType)
+        return !FOwner->Active();
+    return false;
+}
+
+void TItemGroup::Refresh()
+{
+    // A skipped group hands its turn to the oldest queued group.
+    for (TItemGroup* group = this; group;) {
+        if (group->FRunning) {
+            if (!group->FDeadline.Expired())
+                return;
+            SysLog("Broken refresh: Group " + std::to_string(group->FGID) + " of type " +
+                   TWndInfo::Title(group->WndType()));
+            group->EndRefresh();
+        }
+        // The time-out counts from here, also for a group that then waits.
+        group->FDeadline.Set(std::clamp(GroupHost().UpdateTime(), 1, 600) * 15);
+        if (group->Skipped()) {
+            group->LeaveQueue();
+            group = oldest;
+            continue;
+        }
+        if (!inFullUpdate) {
+            inFullUpdate = true;
+            Debug(" - Full Update Start");
+        }
+        if (inFlight < MaxRefreshes)
+            group->StartRefresh();
+        else
+            group->Enqueue();
+        return;
+    }
+}
+
+void TItemGroup::StartRefresh()
+{
+    if (!Session().IsLoggedOn || FRunning)
+        return;
+    FRefreshNumber = ++refreshCounter;
+    GroupHost().SendRefresh(FGID, FRefreshNumber, FLastTS);
+    DebugLine("): Update Start");
+    FMsgCount = 0;
+    FRunning = 1;
+    ++inFlight;
+    LeaveQueue();
+}
+
+void TItemGroup::EndRefresh()
+{
+    if (FRefreshNumber == 0)
+        return;
+    if (FMarksSet) {
+        // What the full update did not resend is gone on the server.
+        for (int i = 0; i < GetCount();) {
+            if (FItems[i]->Marked())
+                RemoveAt(i, true);
+            else
+                ++i;
+        }
+        FMarksSet = 0;
+    }
+    FRunning = 0;
+    FRefreshNumber = 0;
+    --inFlight;
+    if (oldest)
+        oldest->StartRefresh();
+    if (DebugOn(kDebugGroups)) {
+        std::string owner = FOwner ? ", Owner: " + FOwner->Name() : ", no Owner";
+        DebugWrite(std::string(ClockTimeStr()) + " - TItemGroup(" + std::to_string(FGID) + ", " +
+                   TWndInfo::Title(WndType()) + owner + ": Update Finish: " +
+                   std::to_string(FMsgCount) + " messages done\n");
+    }
+    if (inFlight == 0) {
+        inFullUpdate = false;
+        if (inFirstUpdate) {
+            inFirstUpdate = false;
+            SysLog("First Full Update Finish");
+            Debug(" - First Full Update Finish");
+        } else {
+            Debug(" - Full Update Finish");
+        }
+    }
+}
+
+void TItemGroup::BeginFullUpdate(uint32_t /*stamp*/)
+{
+    EndRefresh();
+    for (TItem* item : FItems)
+        item->SetMark();
+    FMarksSet = 1;
+    SetLastTS(0);
+}
+
+void TItemGroup::SetLastTS(uint32_t stamp)
+{
+    FLastTS = stamp;
+    FLastMsgTime = Now();
+    ++FMsgCount;
+}
+
+void TItemGroup::Enqueue()
+{
+    if (FQueued)
+        return;
+    FOlder = newest;
+    FNewer = nullptr;
+    if (newest)
+        newest->FNewer = this;
+    else
+        oldest = this;
+    newest = this;
+    FQueued = 1;
+}
+
+void TItemGroup::LeaveQueue()
+{
+    if (!FQueued)
+        return;
+    (FOlder ? FOlder->FNewer : oldest) = FNewer;
+    (FNewer ? FNewer->FOlder : newest) = FOlder;
+    FOlder = FNewer = nullptr;
+    FQueued = 0;
+}
+
+void TItemGroup::ResetUpdates()
+{
+    while (oldest)
+        oldest->LeaveQueue();
+    inFlight = 0;
+    inFullUpdate = false;
+    inFirstUpdate = true;
+}
+
+bool TItemGroup::InFullUpdate() { return inFullUpdate; }
+bool TItemGroup::InFirstUpdate() { return inFirstUpdate; }
+int TItemGroup::RefreshesInFlight() { return inFlight; }
+
+void TItemGroup::DebugLine(const std::string& text) const
+{
+    Debug(" - TItemGroup(" + std::to_string(FGID) + text);
+}
+
+// ---- what the record base asks of its groups (core/item_links.h) -----------

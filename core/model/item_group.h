@@ -1,0 +1,125 @@
+#pragma once
+#include "core/values/deadline.h"
+#include "core/values/tdatetime.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TItem;
+class TWndInfo;
+
+// The change a group reports to the main window (TGroupHost::DoChildAction).
+enum TChildAction : int {
+    caAdd = 0,     // a record was added
+    caChange = 1,  // a record changed
+    caRemove = 2,  // a record is being removed
+    caGroupGone = 3, // the group is gone; windows of the group reload
+};
+
+inline constexpr uint32_t FavouritesGID = 22;
+
+// One numbered group of server records, kept sorted, with the window type of
+// its records and the record that owns it, if any.  A group owns its records
+// and destroys them through its window type's list.  Every group is filed in
+// one program-wide list sorted by GID and kept current by refreshes, at most
+// eight at once, the others waiting first come, first served.
+class TItemGroup {
+public:
+    // A GID already filed raises "Item Group <gid> already exists!".  The
+    // new group asks the server for its contents at once.
+    TItemGroup(uint32_t gid, int wndType, TItem* owner);
+    virtual ~TItemGroup();
+    TItemGroup(const TItemGroup&) = delete;
+    TItemGroup& operator=(const TItemGroup&) = delete;
+
+    uint32_t GID() const { return FGID; }
+    TItem* Owner() const { return FOwner; }
+    uint8_t WndType() const;
+    TWndInfo* WndInfo() const { return FWndInfo; }
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    // Without a group: raises "Wrong this in TItemGroup::GetCount()".
+    static int GetCount(const TItemGroup* group);
+    TItem* Item(int index) const { return FItems[index]; }
+    // Records whose Allowed holds: the rows of a window over the group.
+    int ShownCount() const;
+    static int ShownCount(const TItemGroup* group);
+    int ShownIndex(TItem* item) const;
+    int IndexOf(const TItem* item) const;
+    int IndexOfID(uint32_t id) const;
+    TItem* FindItem(uint32_t id) const;
+
+    static TItemGroup* Find(uint32_t gid);
+    static TItemGroup* FindByKey(const std::string& key);
+    // The key under which the user settings remember the group's window: the
+    // window type, then "|" and the owner's path when there is an owner.
+    std::string Key() const;
+
+    // 0 added, -1 refused by the window-type list.
+    int Add(TItem* item);
+    // Puts a marked instrument into the favourites group; true when it did.
+    static bool AddFavourite(TItemGroup* group, TItem* item);
+    static void SortFavourites();
+    static void RemoveFavourite(TItemGroup* group, TItem* item);
+    void RemoveAt(int index, bool destroy);
+    void Remove(uint32_t id, bool destroy);
+
+    virtual int CompareGroups(TItemGroup* other);
+    TItemGroup* NextChild() const { return FNextChild; }
+    void SetNextChild(TItemGroup* next) { FNextChild = next; }
+    void LinkChild(TItemGroup* group);
+
+    // Refreshes: Refresh starts one now or queues the group; StartRefresh
+    // sends the request; EndRefresh ends the running one (dropping what a
+    // full update did not resend) and starts the oldest queued group.
+    void Refresh();
+    void StartRefresh();
+    void EndRefresh();
+    void BeginFullUpdate(uint32_t stamp);
+    void SetLastTS(uint32_t stamp);
+    uint32_t LastTS() const { return FLastTS; }
+    int32_t MessageCount() const { return FMsgCount; }
+    TDateTime LastMessageTime() const { return FLastMsgTime; }
+    // The number of the running refresh, 0 when none runs.  An answer that
+    // names another number belongs to an ended refresh and is ignored.
+    uint32_t RefreshNumber() const { return FRefreshNumber; }
+    bool IsCurrentRefresh(uint32_t number) const { return number != 0 && number == FRefreshNumber; }
+    bool Running() const { return FRunning != 0; }
+    bool Queued() const { return FQueued != 0; }
+
+    // Program-wide: called by each login.
+    static void ResetUpdates();
+    static bool InFullUpdate();
+    static bool InFirstUpdate();
+    static int RefreshesInFlight();
+    static constexpr int MaxRefreshes = 8;
+
+    // A record about to be destroyed through its window-type list leaves its
+    // group's list and the favourites group.
+    static void DetachItem(TItem* item);
+    // All groups, ascending by GID.
+    static const std::vector<TItemGroup*>& Groups();
+
+private:
+    void Enqueue();
+    void LeaveQueue();
+    bool Skipped() const;
+    void DebugLine(const std::string& text) const;
+
+    TDeadline FDeadline;
+    TItemGroup* FOlder = nullptr;
+    TItemGroup* FNewer = nullptr;
+    TItemGroup* FNextChild = nullptr;
+    std::vector<TItem*> FItems;
+    TItem* FOwner = nullptr;
+    uint32_t FGID = 0;
+    uint32_t FLastTS = 0;
+    int32_t FMsgCount = 0;
+    uint8_t FQueued = 0;
+    uint8_t FRunning = 0;
+    uint8_t FMarksSet = 0;
+    TDateTime FLastMsgTime = 0;
+    TWndInfo* FWndInfo = nullptr;
+    uint32_t FRefreshNumber = 0;
+};

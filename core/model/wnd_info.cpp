@@ -1,0 +1,323 @@
+#include "core/model/wnd_info.h"
+
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/values/exceptions.h"
+#include "core/model/group_host.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "core/model/session_values.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kOrdersType = 15;
+constexpr int kPeriodicType = 30;
+constexpr int kObligationsType = 29;
+
+std::array<TWndInfo*, MaxWndType + 1> table{};
+TWndInfo* filterList = nullptr;
+
+// One text of the window-type table: a text-table number, or a fixed text
+// that reads the same in both languages, or none.
+struct TText {
+    int Id = 0;
+    const char* Fixed = nullptr; // UTF-8
+};
+
+struct TTypeTexts {
+    TText Title, Short, Element;
+};
+
+constexpr TText T(int id) { return {id, nullptr}; }
+constexpr TText F(const char* text) { return {0, text}; }
+constexpr TText None{};
+
+// Indexed by window type; entry 0 is unused.
+constexpr std::array<TTypeTexts, MaxWndType + 1> typeTexts{{
+    {None, None, None},
+    {T(2), T(91), T(48)},    // 1 markets
+    {T(3), T(92), T(49)},    // 2 market sectors
+    {T(4), T(93), T(50)},    // 3 groups of instruments
+    {T(5), T(94), T(51)},    // 4 instruments
+    {T(7), T(95), T(52)},    // 5 foreign currencies
+    {T(28), T(99), T(64)},   // 6 money accounts
+    {T(29), T(100), T(65)},  // 7 trade accounts
+    {T(30), T(101), T(66)},  // 8 position accounts
+    {T(9), T(96), T(54)},    // 9 users
+    {T(10), T(97), T(56)},   // 10 firms
+    {T(11), T(98), T(58)},   // 11 organisations
+    {T(8), T(8), T(70)},     // 12 rights
+    {T(15), T(102), T(59)},  // 13 quotations
+    {T(17), T(104), T(62)},  // 14 deals
+    {T(12), T(103), T(61)},  // 15 orders
+    {T(13), T(14), T(61)},   // 16 non-active orders
+    {T(31), T(106), T(67)},  // 17 message board
+    {T(32), T(107), T(68)},  // 18 trades schedule
+    {T(33), T(108), T(69)},  // 19 trade history
+    {T(109), T(109), T(109)}, // 20 depository
+    {T(16), T(102), T(60)},  // 21 direct quotations
+    {T(18), T(105), T(63)},  // 22 repo liabilities
+    {T(34), T(34), T(34)},   // 23 transit orders
+    {T(35), T(35), T(35)},   // 24 parameters of groups
+    {T(38), T(38), T(38)},   // 25 valuation prices table
+    {T(39), T(39), T(39)},   // 26 non-active transit orders
+    {T(40), None, T(40)},    // 27 schedule
+    {T(41), None, T(41)},    // 28 reports description
+    {T(36), T(36), T(36)},   // 29 market-makers quotations table
+    {T(37), T(37), T(37)},   // 30 preliminary periodic quotations
+    {F("Graf"), F("Graf"), F("Данные для графиков")},
+    {F("GrafHist"), F("GrafHist"), F("Данные для истории графиков")},
+    {T(6), T(94), T(51)},    // 33 favourite instruments
+    {T(42), F("Repo Payments"), T(42)}, // 34 compensatory payments
+}};
+
+bool ValidType(int wndType) { return wndType >= 1 && wndType <= MaxWndType; }
+
+std::string TextOf(const TText& text) { return text.Id ? Str(text.Id) : W1251(text.Fixed); }
+
+bool OneOf(int t, std::initializer_list<int> types)
+{
+    return std::find(types.begin(), types.end(), t) != types.end();
+}
+
+// A record destroyed through its type's list must first leave every list
+// that only refers to it.
+void DestroyRecord(TItem* item)
+{
+    TItemGroup::DetachItem(item);
+    if (filterList) {
+        const int index = filterList->IndexOf(item);
+        if (index >= 0)
+            filterList->Delete(index, false);
+    }
+    delete item;
+}
+
+} // namespace
+
+TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0), FFiled(filed)
+{
+    if (!ValidType(wndType))
+        throw Exception("Wrong WndType in TWndInfo constructor");
+    FWndType = static_cast<TWndType>(wndType);
+    if (filed)
+        table[wndType] = this;
+}
+
+TWndInfo::~TWndInfo()
+{
+    if (table[FWndType] == this)
+        table[FWndType] = nullptr;
+    if (filterList == this)
+        filterList = nullptr;
+}
+
+TWndInfo* TWndInfo::Get(int wndType, bool create)
+{
+    if (!ValidType(wndType))
+        return create ? new TWndInfo(wndType) : nullptr; // raises for the type
+    if (wndType == kObligationsType && filterList)
+        return filterList;
+    if (!table[wndType] && create)
+        new TWndInfo(wndType); // filed in the table, which keeps it for the run
+    return table[wndType];
+}
+
+int TWndInfo::Add(TItem* item)
+{
+    const int type = item->WndType();
+    if (type == kPeriodicType && FWndType != kPeriodicType) {
+        // Preliminary periodic orders belong to the orders groups but show
+        // in a window type of their own.
+        Get(kPeriodicType, true)->Add(item);
+        return 0;
+    }
+    if (type != FWndType)
+        return -1;
+
+    int low = 0;
+    int high = Count() - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        TItem* other = FItems[middle];
+        if (other->ID() == item->ID()) {
+            SysLog("The same ID in TWndInfo::Add()");
+            return -1;
+        }
+        const int c = other->Compare(item, 0);
+        if (c == 0) {
+            SysLog("Compare == 0 in TItemGroup::Add()");
+            SysLog(" - Inserting item: id " + std::to_string(item->ID()) + ", ObjType " +
+                   std::to_string(item->ObjType()));
+            SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
+                   std::to_string(other->ObjType()));
+            MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
+            return -1;
+        }
+        if (c < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    FItems.insert(FItems.begin() + low, item);
+    return 0;
+}
+
+void TWndInfo::Remove(uint32_t id, bool destroy)
+{
+    const int index = IndexOfID(id);
+    if (index >= 0) {
+        Delete(index, destroy);
+        return;
+    }
+    if (FWndType == kOrdersType) {
+        TWndInfo* periodic = Get(kPeriodicType, true);
+        const int other = periodic->IndexOfID(id);
+        if (other >= 0) {
+            periodic->Delete(other, destroy);
+            return;
+        }
+    }
+    throw EWndInfoWrongItem();
+}
+
+void TWndInfo::Delete(int index, bool destroy)
+{
+    TItem* item = Item(index);
+    FItems.erase(FItems.begin() + index);
+    if (destroy)
+        delete item;
+}
+
+void TWndInfo::RemoveGroup(uint32_t gid)
+{
+    // The records leave the list first, so that whatever their destruction
+    // sets off finds the list consistent.
+    std::vector<TItem*> doomed;
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+        if ((*it)->GID() == gid)
+            doomed.push_back(*it);
+    if (!doomed.empty()) {
+        std::erase_if(FItems, [gid](TItem* item) { return item->GID() == gid; });
+        for (TItem* item : doomed)
+            DestroyRecord(item);
+    }
+    // An orders group's preliminary periodic orders are filed in the type-30
+    // list; they go with their group.
+    if (FWndType == kOrdersType)
+        if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
+            periodic->RemoveGroup(gid);
+    GroupHost().DoChildInvalidate(FWndType, gid);
+}
+
+TItem* TWndInfo::Item(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EWndInfoWrongIndex();
+    return FItems[index];
+}
+
+int TWndInfo::IndexOf(const TItem* item) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+int TWndInfo::IndexOfID(uint32_t id) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i]->ID() == id)
+            return i;
+    return -1;
+}
+
+TItem* TWndInfo::FindItem(uint32_t id) const
+{
+    const int index = IndexOfID(id);
+    return index < 0 ? nullptr : FItems[index];
+}
+
+bool TWndInfo::HasGID(uint32_t gid) const
+{
+    return std::any_of(FItems.begin(), FItems.end(),
+                       [gid](const TItem* item) { return item->GID() == gid; });
+}
+
+std::string TWndInfo::Title(int wndType)
+{
+    if (!ValidType(wndType))
+        throw Exception("Title not defined for this type");
+    return TextOf(typeTexts[wndType].Title);
+}
+
+std::string TWndInfo::ShortTitle(int wndType)
+{
+    if (!ValidType(wndType) || (!typeTexts[wndType].Short.Id && !typeTexts[wndType].Short.Fixed))
+        throw Exception("ShortTitle not defined for this type: " + std::to_string(wndType));
+    return TextOf(typeTexts[wndType].Short);
+}
+
+std::string TWndInfo::ElementName(int wndType)
+{
+    if (!ValidType(wndType))
+        throw Exception("ElementName not defined for this type");
+    return TextOf(typeTexts[wndType].Element);
+}
+
+int TWndInfo::HelpContext(const TWndInfo* list) { return list->FWndType == 4 ? 130 : 120; }
+
+bool TWndInfo::CanAdd(const TWndInfo* list)
+{
+    const int t = list->FWndType;
+    const int u = Session().CurUserType;
+    if (OneOf(t, {17, 19, 20, 23, 26, 27}))
+        return false;
+    const int64_t activeGID = GroupHost().ActiveChildGID();
+    if (activeGID < 0)
+        return false;
+    if (activeGID == 0) {
+        if (OneOf(t, {2, 3, 8, 13, 14, 15, 16, 30}))
+            return false;
+        if (t == 4 && u != 3)
+            return false;
+    }
+    switch (u) {
+    case 1: return true;
+    case 2: return t < 13 || t > 16;
+    case 3: return OneOf(t, {4, 8, 9}) || (t >= 12 && t <= 16);
+    case 6: return (t >= 6 && t <= 10) || t == 12;
+    default: return false;
+    }
+}
+
+bool TWndInfo::CanDelete(const TWndInfo* list)
+{
+    const int t = list->FWndType;
+    if (OneOf(t, {8, 14, 16, 19, 20, 27, 34}))
+        return false;
+    if (t == 26)
+        return true;
+    switch (Session().CurUserType) {
+    case 1:
+    case 2: return true;
+    case 3: return OneOf(t, {12, 13, 15, 17});
+    case 6: return OneOf(t, {6, 7, 9, 10, 12, 13, 23});
+    default: return false;
+    }
+}
+
+TItem* FindItem(int wndType, uint32_t id)
+{
+    TWndInfo* list = TWndInfo::Get(wndType, false);
+    return list ? list->FindItem(id) : nullptr;
+}
+
+TWndInfo* GetFilterWndInfo() { return filterList; }
+void SetFilterWndInfo(TWndInfo* list) { filterList = list; }

@@ -1,0 +1,123 @@
+#include "core/options/op_list.h"
+
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "session/debug_log.h"
+#include "core/log/syslog.h"
+#include "session/letter.h"
+
+// ---- TOption ----------------------------------------------------------------
+
+TOption::TOption(TItem* record, const void* field, uint32_t flags)
+    : FFlags(flags),
+      FOffset(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(record))
+{
+}
+
+TOption::TOption() = default;
+
+int TOption::Kind() const { return 0; }
+bool TOption::HasValue() const { return true; }
+void TOption::Clear(TItem*) {}
+void TOption::CopyFrom(TItem*, TItem*) {}
+void TOption::AfterCreate(TItem*) {}
+
+// ---- TOpList ----------------------------------------------------------------
+
+TOpList::~TOpList() = default;
+
+void TOpList::Add(TOption* option) { FItems.emplace_back(option); }
+
+TOption* TOpList::Option(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    if (!FItems[index])
+        throw Exception("NULL Option in TOpList::Option()");
+    return FItems[index].get();
+}
+
+void TOpList::ToControls(TItem* item)
+{
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->ToControl(item);
+}
+
+void TOpList::FromControls(TItem* item)
+{
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->FromControl(item);
+}
+
+bool TOpList::Changed(TItem* item)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Option(i)->Changed(item))
+            return true;
+    return false;
+}
+
+void TOpList::Clear(TItem* item)
+{
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->Clear(item);
+}
+
+void TOpList::CopyFrom(TItem* item, TItem* other)
+{
+    if (!other) {
+        Clear(item);
+        return;
+    }
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->CopyFrom(item, other);
+}
+
+void TOpList::AfterCreate(TItem* item)
+{
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->AfterCreate(item);
+}
+
+void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
+{
+    for (int i = 0; i < Count(); ++i) {
+        try {
+            Option(i)->ReadFrom(letter, item, flag);
+        } catch (const Exception& e) {
+            std::string text = "Error reading option " + std::to_string(i) + " in object type "
+                               + std::to_string(item->ObjType()) + " (" + e.Message + ")";
+            SysLog(text);
+            if (DebugOn(2))
+                DebugWrite(text);
+            throw Exception(text);
+        }
+    }
+}
+
+void TOpList::WriteTo(TLetter& letter)
+{
+    for (int i = 0; i < Count(); ++i)
+        Option(i)->WriteTo(letter);
+}
+
+void TOpList::Mask(TMask& mask, uint32_t flags)
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (Option(i)->Flags() & flags)
+            mask.Set(0);
+        else
+            mask.Reset(0);
+    }
+}
+
+void TOpList::ChgMask(TMask& mask, TItem* item)
+{
+    for (int i = 0; i < Count(); ++i) {
+        TOption* option = Option(i);
+        if ((option->Flags() & ofChange) && option->Changed(item))
+            mask.Set(0);
+        else
+            mask.Reset(0);
+    }
+}

@@ -1,0 +1,374 @@
+// Option kinds shown in edits and memos: numbers, times, dates, amounts,
+// prices and texts.
+#include "core/options/option_kinds.h"
+
+#include "core/model/item.h"
+#include "core/options/controls.h"
+#include "core/options/option_text.h"
+#include "platform/codepage.h"
+#include "session/letter.h"
+
+
+namespace {
+
+constexpr size_t kMaxMemo = 250;
+
+uint32_t BoundFlags(uint32_t flags, bool bound) { return bound ? flags : flags & ofUnbound; }
+
+uint8_t EditByte(const QLineEdit* edit) { return static_cast<uint8_t>(LenientInt(EditText(edit))); }
+double EditFloat(const QLineEdit* edit) { return LenientFloat(EditText(edit)); }
+
+
+} // namespace
+
+// ---- TCharIntOption, TUCHAROption ---------------------------------------------
+
+TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+{
+}
+
+void TCharIntOption::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, std::to_string(Field<int8_t>(item)));
+}
+
+bool TCharIntOption::Changed(TItem* item)
+{
+    return FEdit && EditByte(FEdit) != static_cast<uint8_t>(Field<int8_t>(item));
+}
+
+void TCharIntOption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
+
+void TCharIntOption::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<int8_t>(item) = static_cast<int8_t>(EditByte(FEdit));
+}
+
+
+TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+{
+}
+
+void TUCHAROption::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, std::to_string(Field<uint8_t>(item)));
+}
+
+bool TUCHAROption::Changed(TItem* item) { return FEdit && EditByte(FEdit) != Field<uint8_t>(item); }
+void TUCHAROption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
+
+void TUCHAROption::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<uint8_t>(item) = EditByte(FEdit);
+}
+
+
+// ---- TIntOption, TUINTOption --------------------------------------------------
+
+TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit)
+    : TIntOption(record, field, flags, edit, edit != nullptr)
+{
+}
+
+TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound)
+    : TFieldOption(record, field, BoundFlags(flags, bound)), FEdit(edit)
+{
+}
+
+void TIntOption::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, std::to_string(Field<int32_t>(item)));
+}
+
+bool TIntOption::Changed(TItem* item) { return FEdit && LenientInt(EditText(FEdit)) != Field<int32_t>(item); }
+void TIntOption::WriteTo(TLetter& letter) { letter.WriteLong(FEdit ? LenientInt(EditText(FEdit)) : 0); }
+
+void TIntOption::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<int32_t>(item) = LenientInt(EditText(FEdit));
+}
+
+
+TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+{
+}
+
+void TUINTOption::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, std::to_string(Field<uint32_t>(item)));
+}
+
+bool TUINTOption::Changed(TItem* item)
+{
+    // The whole 64-bit reading counts: 4294967296 or -1 never equal a field.
+    return FEdit && LenientInt64(EditText(FEdit)) != int64_t{Field<uint32_t>(item)};
+}
+
+void TUINTOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
+{
+    int32_t value;
+    if (letter.ReadLong(value))
+        Field<uint32_t>(item) = static_cast<uint32_t>(value);
+}
+
+void TUINTOption::WriteTo(TLetter& letter)
+{
+    letter.WriteLong(FEdit ? static_cast<int32_t>(LenientInt64(EditText(FEdit))) : 0);
+}
+
+
+void TUINTOption::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<uint32_t>(item) = static_cast<uint32_t>(LenientInt64(EditText(FEdit)));
+}
+
+
+// ---- TTimeOption --------------------------------------------------------------
+
+TTimeOption::TTimeOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* hour, QLineEdit* minute)
+    : TIntOption(record, field, flags, hour, hour && minute), FMinute(minute)
+{
+}
+
+int32_t TTimeOption::EditValue() const
+{
+    if (!Bound())
+        return 0;
+    std::string hours = EditText(FEdit);
+    std::string minutes = EditText(FMinute);
+    if (hours.empty() && minutes.empty())
+        return -1;
+    return (StrictInt(hours) % 24) * 65536 + (StrictInt(minutes) % 60) * 256;
+}
+
+void TTimeOption::ToControl(TItem* item)
+{
+    if (!Bound())
+        return;
+    int32_t value = Field<int32_t>(item);
+    if (value == -1) {
+        SetEditText(FEdit, "");
+        SetEditText(FMinute, "");
+        return;
+    }
+    SetEditText(FEdit, std::to_string((value / 65536) % 24));
+    SetEditText(FMinute, std::to_string(((value / 256) & 255) % 60));
+}
+
+bool TTimeOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
+void TTimeOption::WriteTo(TLetter& letter) { letter.WriteLong(EditValue()); }
+void TTimeOption::Clear(TItem* item) { Field<int32_t>(item) = -1; }
+
+void TTimeOption::FromControl(TItem* item)
+{
+    if (Bound())
+        Field<int32_t>(item) = EditValue();
+}
+
+// ---- TDateOption --------------------------------------------------------------
+
+TDateOption::TDateOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* day, QLineEdit* month,
+                         QLineEdit* year)
+    : TIntOption(record, field, flags, day, day && month && year), FMonth(month), FYear(year)
+{
+}
+
+int32_t TDateOption::EditValue() const
+{
+    if (!Bound())
+        return 0;
+    std::string texts[3] = {EditText(FEdit), EditText(FMonth), EditText(FYear)};
+    // Three empty edits are no date, as ToControl shows one.
+    if (texts[0].empty() && texts[1].empty() && texts[2].empty())
+        return 0;
+    auto part = [](const std::string& text) { return text.empty() ? 0 : StrictInt(text); };
+    int32_t day = part(texts[0]);
+    int32_t month = part(texts[1]);
+    int32_t year = part(texts[2]);
+    month = (month + 11) % 12 + 1;
+    day = (day + 30) % 31 + 1;
+    return year * 65536 + month * 256 + day;
+}
+
+void TDateOption::ToControl(TItem* item)
+{
+    if (!Bound())
+        return;
+    int32_t value = Field<int32_t>(item);
+    if (value == 0) {
+        SetEditText(FEdit, "");
+        SetEditText(FMonth, "");
+        SetEditText(FYear, "");
+        return;
+    }
+    SetEditText(FYear, std::to_string(value / 65536));
+    SetEditText(FMonth, std::to_string((value / 256) & 255));
+    SetEditText(FEdit, std::to_string(value & 255));
+}
+
+bool TDateOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
+void TDateOption::WriteTo(TLetter& letter) { letter.WriteLong(EditValue()); }
+
+void TDateOption::FromControl(TItem* item)
+{
+    if (Bound())
+        Field<int32_t>(item) = EditValue();
+}
+
+// ---- TFix2Option, TFix4Option, TFix4DispOption ---------------------------------
+
+TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+{
+}
+
+void TFix2Option::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, Fix2Text(&Field<TFix2>(item)));
+}
+
+bool TFix2Option::Changed(TItem* item)
+{
+    return FEdit && !SameFix2(&Field<TFix2>(item).Value, EditFloat(FEdit));
+}
+
+void TFix2Option::WriteTo(TLetter& letter) { letter.WriteFix2(FEdit ? EditFloat(FEdit) : 0.0); }
+
+void TFix2Option::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<TFix2>(item) = EditFloat(FEdit);
+}
+
+
+TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+{
+}
+
+void TFix4Option::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, Fix4Text(&Field<TFix4>(item)));
+}
+
+bool TFix4Option::Changed(TItem* item)
+{
+    return FEdit && !SameFix4(&Field<TFix4>(item).Value, EditFloat(FEdit));
+}
+
+void TFix4Option::WriteTo(TLetter& letter) { letter.WriteFix4(FEdit ? EditFloat(FEdit) : 0.0); }
+
+void TFix4Option::FromControl(TItem* item)
+{
+    if (FEdit)
+        Field<TFix4>(item) = EditFloat(FEdit);
+}
+
+
+bool TFix4DispOption::Changed(TItem* item)
+{
+    if (!FEdit)
+        return false;
+    // The field as the edit shows it, so digits beyond the fourth never count.
+    double shown = LenientFloat(Fix4Text(&Field<TFix4>(item)));
+    return !SameFix4(&shown, EditFloat(FEdit));
+}
+
+// ---- TVPOption ----------------------------------------------------------------
+
+TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty)
+    : TFieldOption(record, field, BoundFlags(flags, price && qty)), FPrice(price), FQty(qty)
+{
+}
+
+void TVPOption::ToControl(TItem* item)
+{
+    TVP& vp = Field<TVP>(item);
+    if (FPrice)
+        SetEditText(FPrice, Fix4Text(&vp.Price));
+    if (FQty)
+        SetEditText(FQty, std::to_string(vp.Qty));
+}
+
+bool TVPOption::Changed(TItem* item)
+{
+    TVP& vp = Field<TVP>(item);
+    if (FPrice && !SameFix4(&vp.Price.Value, EditFloat(FPrice)))
+        return true;
+    return FQty && LenientInt(EditText(FQty)) != vp.Qty;
+}
+
+void TVPOption::WriteTo(TLetter& letter)
+{
+    letter.WriteVP(FPrice ? EditFloat(FPrice) : 0.0, FQty ? LenientInt(EditText(FQty)) : 0);
+}
+
+
+void TVPOption::FromControl(TItem* item)
+{
+    TVP& vp = Field<TVP>(item);
+    if (FPrice)
+        vp.Price = EditFloat(FPrice);
+    if (FQty)
+        vp.Qty = LenientInt(EditText(FQty));
+}
+
+
+// ---- TStrOption ---------------------------------------------------------------
+
+TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen)
+    : TFieldOption(record, field, flags), FEdit(edit), FMaxLen(maxLen)
+{
+}
+
+void TStrOption::ToControl(TItem* item)
+{
+    if (FEdit)
+        SetEditText(FEdit, Field<std::string>(item));
+}
+
+bool TStrOption::Changed(TItem* item)
+{
+    return (FEdit ? EditText(FEdit) : std::string()) != Field<std::string>(item);
+}
+
+void TStrOption::WriteTo(TLetter& letter) { letter.WriteStr(FEdit ? EditText(FEdit) : std::string()); }
+void TStrOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
+void TStrOption::FromControl(TItem* item) { Field<std::string>(item) = FEdit ? EditText(FEdit) : std::string(); }
+
+// ---- TMemoOption --------------------------------------------------------------
+
+TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo)
+    : TFieldOption(record, field, flags), FMemo(memo)
+{
+}
+
+void TMemoOption::ToControl(TItem* item)
+{
+    ControlHost().SetMemoText(FMemo, Field<std::string>(item));
+}
+
+bool TMemoOption::Changed(TItem*) { return ControlHost().MemoModified(FMemo); }
+
+void TMemoOption::WriteTo(TLetter& letter) { letter.WriteStr(ControlHost().MemoText(FMemo).substr(0, kMaxMemo)); }
+void TMemoOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
+
+void TMemoOption::FromControl(TItem* item)
+{
+    Field<std::string>(item) = ControlHost().MemoText(FMemo).substr(0, kMaxMemo);
+    ControlHost().ClearMemoModified(FMemo);
+}
+

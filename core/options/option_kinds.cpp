@@ -1,0 +1,393 @@
+// Option kinds bound to program variables, status slots, the rights dialog,
+// check boxes and radio groups.
+#include "core/options/option_kinds.h"
+
+#include "platform/exception.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/model/group_host.h"
+#include "session/debug_log.h"
+#include "core/options/option_text.h"
+#include "core/options/controls.h"
+#include "core/log/syslog.h"
+#include "session/letter.h"
+#include "core/model/session_values.h"
+
+#include <cstring>
+
+
+namespace {
+
+uint32_t BoundFlags(uint32_t flags, bool bound) { return bound ? flags : flags & ofUnbound; }
+
+uint8_t Ticked(const QCheckBox* box) { return ControlHost().Checked(box) ? 1 : 0; }
+
+} // namespace
+
+// ---- TNoOption ----------------------------------------------------------------
+
+uint8_t TNoOption::Placeholder = 0;
+
+bool TNoOption::HasValue() const { return false; }
+
+void TNoOption::ReadFrom(TLetter& letter, TItem*, uint32_t) { letter.ReadChar(Placeholder); }
+
+void TNoOption::WriteTo(TLetter& letter) { letter.WriteChar(Placeholder); }
+
+// ---- TIDOption ----------------------------------------------------------------
+
+TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+{
+}
+
+TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
+    : TFieldOption(record, field, flags), FVar(variable)
+{
+}
+
+void TIDOption::ToControl(TItem* item)
+{
+    if (FVar)
+        *FVar = Field<uint32_t>(item);
+}
+
+bool TIDOption::Changed(TItem* item) { return FVar && *FVar != Field<uint32_t>(item); }
+
+void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
+{
+    int32_t value;
+    if (letter.ReadLong(value))
+        Field<uint32_t>(item) = static_cast<uint32_t>(value);
+}
+
+void TIDOption::WriteTo(TLetter& letter) { letter.WriteLong(FVar ? static_cast<int32_t>(*FVar) : 0); }
+
+
+void TIDOption::FromControl(TItem* item)
+{
+    if (FVar)
+        Field<uint32_t>(item) = *FVar;
+}
+
+
+// ---- TGIDOption ---------------------------------------------------------------
+
+TGIDOption::TGIDOption(TItem* record, uint32_t* field, uint32_t flags, uint8_t wndType, TItemGroup** groupField)
+    : TIDOption(record, field, flags & ofUnbound, nullptr, KeepFlags),
+      FWndType(wndType),
+      FGroupOffset(reinterpret_cast<const char*>(groupField) - reinterpret_cast<const char*>(record))
+{
+}
+
+int TGIDOption::Kind() const { return 1; }
+
+void TGIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
+{
+    TIDOption::ReadFrom(letter, item, flag);
+    auto& group = *reinterpret_cast<TItemGroup**>(reinterpret_cast<char*>(item) + FGroupOffset);
+    if (group)
+        return;
+    try {
+        TItemGroup* child = new TItemGroup(Field<uint32_t>(item), FWndType, item); // the item owns it
+        group = child;
+        item->AddChildGroup(child);
+    } catch (const Exception& e) {
+        const char* line = "TGIDOption::ReadFrom() can't create a new ItemGroup";
+        SysLog(line);
+        SysLog(e.Message);
+        if (DebugOn(128))
+            DebugWrite(line);
+    }
+}
+
+void TGIDOption::AfterCreate(TItem* item)
+{
+    auto* group = *reinterpret_cast<TItemGroup**>(reinterpret_cast<char*>(item) + FGroupOffset);
+    if (group)
+        GroupHost().ReopenGroupWindow(group);
+}
+
+// ---- TRtOption ----------------------------------------------------------------
+
+TRtOption::TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog,
+                     TRightOwnerType ownerType)
+    : TFieldOption(record, field, flags), FDialog(dialog), FOwnerType(ownerType)
+{
+}
+
+int TRtOption::MaskOffset(int ownerType)
+{
+    switch (ownerType) {
+    case 6:
+        return 0;
+    case 7:
+    case 87:
+    case 88:
+        return 1;
+    case 9:
+        return 2;
+    case 34:
+        return 3;
+    default:
+        throw Exception("Wrong ObjType in TRtOption::MaskOffset()");
+    }
+}
+
+void TRtOption::ToControl(TItem* item)
+{
+    if (FDialog)
+        FDialog->SetRights(Field<uint8_t>(item));
+}
+
+bool TRtOption::Changed(TItem* item) { return FDialog && Field<uint8_t>(item) != FDialog->GetRights(); }
+
+void TRtOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
+{
+    int offset = MaskOffset(FOwnerType(item));
+    int32_t rights;
+    if (letter.ReadLong(rights) && (FFlags & flag))
+        Field<uint8_t>(item) = static_cast<uint8_t>(static_cast<uint32_t>(rights) >> (8 * offset));
+}
+
+void TRtOption::WriteTo(TLetter& letter)
+{
+    if (!FDialog) {
+        letter.WriteLong(0);
+        return;
+    }
+    int offset = MaskOffset(FDialog->OwnerType());
+    letter.WriteLong(static_cast<int32_t>(uint32_t{FDialog->GetRights()} << (8 * offset)));
+}
+
+
+void TRtOption::FromControl(TItem* item)
+{
+    if (FDialog)
+        Field<uint8_t>(item) = FDialog->GetRights();
+}
+
+
+// ---- TBoolOption --------------------------------------------------------------
+
+TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box)
+    : TFieldOption(record, field, BoundFlags(flags, box != nullptr)), FBox(box)
+{
+}
+
+void TBoolOption::ToControl(TItem* item)
+{
+    if (FBox)
+        ControlHost().SetChecked(FBox, Field<uint8_t>(item) != 0);
+}
+
+bool TBoolOption::Changed(TItem* item) { return FBox && Ticked(FBox) != Field<uint8_t>(item); }
+
+
+void TBoolOption::WriteTo(TLetter& letter) { letter.WriteChar(FBox ? Ticked(FBox) : 0); }
+
+
+void TBoolOption::FromControl(TItem* item)
+{
+    if (FBox)
+        Field<uint8_t>(item) = Ticked(FBox);
+}
+
+
+// ---- TCharOption, TWndTypeOption ----------------------------------------------
+
+TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+{
+}
+
+void TCharOption::ToControl(TItem* item)
+{
+    if (FVar)
+        *FVar = Field<uint8_t>(item);
+}
+
+bool TCharOption::Changed(TItem* item) { return FVar && *FVar != Field<uint8_t>(item); }
+
+
+void TCharOption::WriteTo(TLetter& letter) { letter.WriteChar(FVar ? *FVar : 0); }
+
+
+void TCharOption::FromControl(TItem* item)
+{
+    if (FVar)
+        Field<uint8_t>(item) = *FVar;
+}
+
+
+TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
+    : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
+{
+    FFlags = ofCreate | ofCrtUpd;
+}
+
+// ---- TShortOption -------------------------------------------------------------
+
+TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+{
+}
+
+void TShortOption::ToControl(TItem* item)
+{
+    if (FVar)
+        *FVar = Field<int16_t>(item);
+}
+
+bool TShortOption::Changed(TItem* item) { return FVar && *FVar != Field<int16_t>(item); }
+
+
+void TShortOption::WriteTo(TLetter& letter) { letter.WriteShort(FVar ? *FVar : int16_t{0}); }
+
+
+void TShortOption::FromControl(TItem* item)
+{
+    if (FVar)
+        Field<int16_t>(item) = *FVar;
+}
+
+
+// ---- TRadioOption -------------------------------------------------------------
+
+TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group)
+    : TFieldOption(record, field, BoundFlags(flags, group != nullptr)), FGroup(group)
+{
+}
+
+void TRadioOption::ToControl(TItem* item)
+{
+    if (FGroup)
+        ControlHost().SetItemIndex(FGroup, Field<int8_t>(item));
+}
+
+bool TRadioOption::Changed(TItem* item) { return FGroup && Field<int8_t>(item) != ControlHost().ItemIndex(FGroup); }
+
+void TRadioOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
+{
+    auto value = static_cast<uint8_t>(Field<int8_t>(item));
+    letter.ReadChar(value);
+    if (FFlags & flag)
+        Field<int8_t>(item) = static_cast<int8_t>(value);
+}
+
+void TRadioOption::WriteTo(TLetter& letter)
+{
+    letter.WriteChar(FGroup ? static_cast<uint8_t>(ControlHost().ItemIndex(FGroup)) : 0);
+}
+
+
+void TRadioOption::FromControl(TItem* item)
+{
+    if (FGroup)
+        Field<int8_t>(item) = static_cast<int8_t>(ControlHost().ItemIndex(FGroup));
+}
+
+
+// ---- status slots -------------------------------------------------------------
+
+TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
+    : TFieldOption(record, field, flags), FSlot(&Session().StatusLongs[slot])
+{
+}
+
+void TLongStatusOption::ToControl(TItem* item) { *FSlot = Field<int32_t>(item); }
+bool TLongStatusOption::Changed(TItem* item) { return *FSlot != Field<int32_t>(item); }
+void TLongStatusOption::WriteTo(TLetter& letter) { letter.WriteLong(*FSlot); }
+void TLongStatusOption::FromControl(TItem* item) { Field<int32_t>(item) = *FSlot; }
+
+TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot)
+    : TFieldOption(record, field, flags), FSlot(&Session().StatusChars[slot])
+{
+}
+
+void TStatusOption::ToControl(TItem* item) { *FSlot = Field<uint8_t>(item); }
+bool TStatusOption::Changed(TItem* item) { return *FSlot != Field<uint8_t>(item); }
+void TStatusOption::WriteTo(TLetter& letter) { letter.WriteChar(*FSlot); }
+void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
+
+// ---- TMultiCharOption ---------------------------------------------------------
+
+TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, QCheckBox* c0,
+                                   TRadioGroup* r1, QCheckBox* c2, QLineEdit* e3, QCheckBox* c4,
+                                   QCheckBox* c5, QCheckBox* c6, QCheckBox* c7)
+    : TOption(record, field, BoundFlags(flags, c0 && r1 && c2 && e3 && c4 && c5 && c6 && c7)),
+      FBoxes{c0, nullptr, c2, nullptr, c4, c5, c6, c7},
+      FRadio(r1),
+      FEdit(e3)
+{
+}
+
+bool TMultiCharOption::HasControl(int i) const
+{
+    return i == 1 ? FRadio != nullptr : i == 3 ? FEdit != nullptr : FBoxes[i] != nullptr;
+}
+
+uint8_t TMultiCharOption::ControlByte(int i) const
+{
+    if (i == 1)
+        return static_cast<uint8_t>(ControlHost().ItemIndex(FRadio));
+    if (i == 3)
+        return static_cast<uint8_t>(LenientInt(EditText(FEdit)));
+    return Ticked(FBoxes[i]);
+}
+
+void TMultiCharOption::ToControl(TItem* item)
+{
+    auto& bytes = Field<uint8_t[8]>(item);
+    for (int i = 0; i < 8; ++i) {
+        if (FBoxes[i])
+            ControlHost().SetChecked(FBoxes[i], bytes[i] != 0);
+    }
+    if (FRadio)
+        ControlHost().SetItemIndex(FRadio, static_cast<int8_t>(bytes[1]));
+    if (FEdit)
+        SetEditText(FEdit, std::to_string(bytes[3]));
+}
+
+bool TMultiCharOption::Changed(TItem* item)
+{
+    auto& bytes = Field<uint8_t[8]>(item);
+    for (int i = 0; i < 8; ++i) {
+        if (!HasControl(i))
+            continue;
+        // The radio group compares its index with the signed byte.
+        bool differs = i == 1 ? static_cast<int8_t>(bytes[1]) != ControlHost().ItemIndex(FRadio) : ControlByte(i) != bytes[i];
+        if (differs)
+            return true;
+    }
+    return false;
+}
+
+void TMultiCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
+{
+    letter.ReadMultiChar(Field<uint8_t[8]>(item));
+}
+
+void TMultiCharOption::WriteTo(TLetter& letter)
+{
+    uint8_t bytes[8] = {};
+    for (int i = 0; i < 8; ++i)
+        if (HasControl(i))
+            bytes[i] = ControlByte(i);
+    letter.WriteMultiChar(bytes);
+}
+
+void TMultiCharOption::Clear(TItem* item) { std::memset(Field<uint8_t[8]>(item), 0, 8); }
+
+void TMultiCharOption::FromControl(TItem* item)
+{
+    auto& bytes = Field<uint8_t[8]>(item);
+    for (int i = 0; i < 8; ++i)
+        if (HasControl(i))
+            bytes[i] = ControlByte(i);
+}
+
+void TMultiCharOption::CopyFrom(TItem* item, TItem* other)
+{
+    std::memcpy(Field<uint8_t[8]>(item), Field<uint8_t[8]>(other), 8);
+}

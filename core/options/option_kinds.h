@@ -1,0 +1,395 @@
+#pragma once
+#include "core/values/fix.h"
+#include "core/options/op_list.h"
+#include "session/letter.h"
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class TItemGroup;
+class TRadioGroup;
+
+
+// A price and its quantity, moved as one field.
+struct TVP {
+    TFix4 Price;
+    int32_t Qty = 0;
+};
+
+// The rights dialog as the rights option sees it.
+class TRightsEditor {
+public:
+    virtual void SetRights(uint8_t rights) = 0;   // shows the byte
+    virtual uint8_t GetRights() = 0;              // the byte the controls hold
+    virtual int OwnerType() = 0;                  // owner type of the edited right
+protected:
+    ~TRightsEditor() = default;
+};
+
+// Object type of the owner of a right record.
+using TRightOwnerType = int (*)(TItem* right);
+
+// The overrides the option kinds of one field type share: the field clears
+// to its zero, copies between records and reads from a letter as its wire
+// type.  A kind overrides only what differs.
+template <class F>
+class TFieldOption : public TOption {
+public:
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t) override { ReadValue(letter, Field<F>(item)); }
+    void Clear(TItem* item) override { Field<F>(item) = F{}; }
+    void CopyFrom(TItem* item, TItem* other) override { Field<F>(item) = Field<F>(other); }
+
+protected:
+    using TOption::TOption;
+
+private:
+    static void ReadValue(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
+    static void ReadValue(TLetter& letter, int8_t& value) { letter.ReadChar(reinterpret_cast<uint8_t&>(value)); }
+    static void ReadValue(TLetter& letter, int16_t& value) { letter.ReadShort(value); }
+    static void ReadValue(TLetter& letter, int32_t& value) { letter.ReadLong(value); }
+    static void ReadValue(TLetter& letter, uint32_t& value) { letter.ReadLong(reinterpret_cast<int32_t&>(value)); }
+    static void ReadValue(TLetter& letter, TFix2& value) { letter.ReadFix2(value); }
+    static void ReadValue(TLetter& letter, TFix4& value) { letter.ReadFix4(value); }
+    static void ReadValue(TLetter& letter, std::string& value) { letter.ReadStr(value); }
+    static void ReadValue(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
+};
+
+// A reserved position: one char read and thrown away, never sent.
+class TNoOption : public TOption {
+public:
+    TNoOption() = default;
+    bool HasValue() const override;
+    void ToControl(TItem*) override {}
+    bool Changed(TItem*) override { return false; }
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem*) override {}
+
+    static uint8_t Placeholder; // shared by every placeholder
+};
+
+// An unsigned 32-bit ID whose "control" is a program variable.
+class TIDOption : public TFieldOption<uint32_t> {
+public:
+    struct KeepFlagsTag {};
+    static constexpr KeepFlagsTag KeepFlags{};
+
+    // Unbound (no variable): flags keep only bits 2 and 8.
+    TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable);
+    // The flags stay as given even without a variable.
+    TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag);
+
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+protected:
+    uint32_t* FVar;
+};
+
+// The number of a group owned by the record; reading it builds the group.
+class TGIDOption : public TIDOption {
+public:
+    TGIDOption(TItem* record, uint32_t* field, uint32_t flags, uint8_t wndType, TItemGroup** groupField);
+
+    int Kind() const override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void AfterCreate(TItem* item) override;
+
+private:
+    uint8_t FWndType;
+    std::ptrdiff_t FGroupOffset;
+};
+
+// One rights byte of a right record: the owner's kind picks the byte of the
+// four-byte long on the wire.
+class TRtOption : public TFieldOption<uint8_t> {
+public:
+    TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog, TRightOwnerType ownerType);
+
+    static int MaskOffset(int ownerType);
+
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    TRightsEditor* FDialog;
+    TRightOwnerType FOwnerType;
+};
+
+class TBoolOption : public TFieldOption<uint8_t> {
+public:
+    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QCheckBox* FBox;
+};
+
+// A byte whose "control" is a program variable.
+class TCharOption : public TFieldOption<uint8_t> {
+public:
+    TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+protected:
+    uint8_t* FVar;
+};
+
+// The window type of a record: always bound, flags always 3.
+class TWndTypeOption : public TCharOption {
+public:
+    TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable);
+};
+
+class TShortOption : public TFieldOption<int16_t> {
+public:
+    TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    int16_t* FVar;
+};
+
+// A signed byte shown as a number (-128 to 127).
+class TCharIntOption : public TFieldOption<int8_t> {
+public:
+    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FEdit;
+};
+
+// An unsigned byte shown as a number (0 to 255).
+class TUCHAROption : public TFieldOption<uint8_t> {
+public:
+    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FEdit;
+};
+
+// A radio group's item index; a change update's value is kept only with
+// flag 8.
+class TRadioOption : public TFieldOption<int8_t> {
+public:
+    TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    TRadioGroup* FGroup;
+};
+
+// A 32-bit status bound to a slot of StatusLongs.
+class TLongStatusOption : public TFieldOption<int32_t> {
+public:
+    TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    int32_t* FSlot;
+};
+
+// A byte status bound to a slot of StatusChars.
+class TStatusOption : public TFieldOption<uint8_t> {
+public:
+    TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    uint8_t* FSlot;
+};
+
+// A text in an edit.  Without an edit the flags stay and the text reads empty.
+class TStrOption : public TFieldOption<std::string> {
+public:
+    TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen);
+    uint8_t MaxLen() const { return FMaxLen; }
+
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void Clear(TItem* item) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FEdit;
+    uint8_t FMaxLen;
+};
+
+// A multi-line text, at most 250 characters on the wire; changed only when
+// the user typed into the memo.
+class TMemoOption : public TFieldOption<std::string> {
+public:
+    TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void Clear(TItem* item) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QPlainTextEdit* FMemo;
+};
+
+class TIntOption : public TFieldOption<int32_t> {
+public:
+    TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+protected:
+    // For kinds with several edits: bound tells whether all of them are given.
+    TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound);
+    QLineEdit* FEdit;
+};
+
+class TUINTOption : public TFieldOption<uint32_t> {
+public:
+    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FEdit;
+};
+
+// Packed time hours * 65536 + minutes * 256; -1 is no time.
+class TTimeOption : public TIntOption {
+public:
+    TTimeOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* hour, QLineEdit* minute);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void Clear(TItem* item) override;
+    void FromControl(TItem* item) override;
+
+private:
+    bool Bound() const { return FEdit && FMinute; }
+    int32_t EditValue() const;
+    QLineEdit* FMinute;
+};
+
+// Packed date year * 65536 + month * 256 + day; 0 is no date.
+class TDateOption : public TIntOption {
+public:
+    TDateOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* day, QLineEdit* month,
+                QLineEdit* year);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    bool Bound() const { return FEdit && FMonth && FYear; }
+    int32_t EditValue() const;
+    QLineEdit* FMonth;
+    QLineEdit* FYear;
+};
+
+class TFix2Option : public TFieldOption<TFix2> {
+public:
+    TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FEdit;
+};
+
+class TFix4Option : public TFieldOption<TFix4> {
+public:
+    TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+protected:
+    QLineEdit* FEdit;
+};
+
+// As TFix4Option, but compares the edit with the field as it is shown.
+class TFix4DispOption : public TFix4Option {
+public:
+    using TFix4Option::TFix4Option;
+    bool Changed(TItem* item) override;
+};
+
+class TVPOption : public TFieldOption<TVP> {
+public:
+    TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void WriteTo(TLetter& letter) override;
+    void FromControl(TItem* item) override;
+
+private:
+    QLineEdit* FPrice;
+    QLineEdit* FQty;
+};
+
+// Eight one-byte sub-fields behind one mask bit: check boxes for bytes 0, 2
+// and 4 to 7, a radio group for byte 1, a number edit for byte 3.
+class TMultiCharOption : public TOption {
+public:
+    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, QCheckBox* c0, TRadioGroup* r1,
+                     QCheckBox* c2, QLineEdit* e3, QCheckBox* c4, QCheckBox* c5, QCheckBox* c6,
+                     QCheckBox* c7);
+    void ToControl(TItem* item) override;
+    bool Changed(TItem* item) override;
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter) override;
+    void Clear(TItem* item) override;
+    void FromControl(TItem* item) override;
+    void CopyFrom(TItem* item, TItem* other) override;
+
+private:
+    bool HasControl(int i) const;
+    uint8_t ControlByte(int i) const; // the value control i holds, when it exists
+    QCheckBox* FBoxes[8] = {};        // entries 1 and 3 stay empty
+    TRadioGroup* FRadio;
+    QLineEdit* FEdit;
+};

@@ -1,0 +1,189 @@
+#include "core/wire/packet.h"
+
+#include "core/values/exceptions.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+// Values are copied as their raw bytes: the wire is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// The size of the value a tag starts (a text's size for 5 and above).
+int32_t valueSize(uint8_t tag)
+{
+    switch (tag) {
+    case TagLong: return 5;
+    case TagChar: return 2;
+    case TagWord: return 3;
+    case TagDouble: return 9;
+    case TagMask: return 3;
+    default: return tag - 3;
+    }
+}
+
+[[noreturn]] void raiseTextVeryLong() { throw EPacketTextVeryLong("Text very long in class TPacket"); }
+
+} // namespace
+
+void TPacket::RaiseBad(uint8_t tag)
+{
+    switch (tag) {
+    case TagLong: throw EPacketBadLong("Bad long in class TPacket");
+    case TagChar: throw EPacketBadChar("Bad char in class TPacket");
+    case TagWord: throw EPacketBadWord("Bad word in class TPacket");
+    case TagDouble: throw EPacketBadDouble("Bad double in class TPacket");
+    case TagMask: throw EPacketBadMask("Bad mask in class TPacket");
+    default: throw EPacketBadText("Bad text in class TPacket");
+    }
+}
+
+void TPacket::RaiseOutOfSpace() { throw EPacketOutOfSpace("Out of space in class TPacket"); }
+
+TPacket::TPacket(TData* frame_) : frame(frame_)
+{
+    if (!frame)
+        throw EPacketBadBody("Bad body in class TPacket");
+}
+
+TPacket& TPacket::operator<<(std::string_view text)
+{
+    // Room first: a text both too long and too big is out of space.
+    if (text.size() + 2 > size_t(Room()))
+        RaiseOutOfSpace();
+    if (text.size() > size_t(MaxText))
+        raiseTextVeryLong();
+    char* out = frame->Body + cursor;
+    out[0] = char(TagText + text.size());
+    std::memcpy(out + 1, text.data(), text.size());
+    out[text.size() + 1] = 0;
+    cursor += int32_t(text.size()) + 2;
+    frame->Length = uint16_t(cursor);
+    return *this;
+}
+
+TPacket& TPacket::operator<<(const TMask& mask)
+{
+    uint8_t present[TMask::Bytes];
+    int count = 0;
+    uint16_t presence = 0;
+    for (int i = 0; i < TMask::Bytes; ++i) {
+        if (mask.Byte(i)) {
+            presence |= uint16_t(0x8000 >> i);
+            present[count++] = mask.Byte(i);
+        }
+    }
+    if (3 + count > Room())
+        RaiseOutOfSpace();
+    char* out = frame->Body + cursor;
+    out[0] = char(TagMask);
+    std::memcpy(out + 1, &presence, 2);
+    std::memcpy(out + 3, present, size_t(count));
+    cursor += 3 + count;
+    frame->Length = uint16_t(cursor);
+    return *this;
+}
+
+TPacket& TPacket::PutChunk(const void* bytes, size_t n)
+{
+    if (n + 1 > size_t(Room()))
+        RaiseOutOfSpace();
+    if (n > size_t(MaxText))
+        raiseTextVeryLong();
+    frame->Body[cursor] = char(TagText + n);
+    if (n)
+        std::memcpy(frame->Body + cursor + 1, bytes, n);
+    cursor += int32_t(n) + 1;
+    frame->Length = uint16_t(cursor);
+    return *this;
+}
+
+TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
+{
+    if (length > Room())
+        RaiseOutOfSpace();
+    *this << length;
+    const char* from = static_cast<const char*>(bytes);
+    for (int32_t done = 0; done < length;) {
+        const int32_t k = std::min(MaxText, length - done);
+        PutChunk(from + done, size_t(k));
+        done += k;
+    }
+    return *this;
+}
+
+void TPacket::RaiseCharMissing() const
+{
+    // The char reader reports a missing value with plain faults of its own.
+    if (Rest() == 0)
+        throw Exception("No more bytes in the packet! (char expected)");
+    throw Exception("Not enough bytes for reading char");
+}
+
+TPacket& TPacket::operator>>(std::string& text)
+{
+    text.clear();
+    const int32_t rest = Rest();
+    if (rest < 1)
+        RaiseBad(TagText);
+    const uint8_t tag = uint8_t(frame->Body[cursor]);
+    if (tag < TagText || rest < tag - 3)
+        RaiseBad(TagText);
+    // The byte after the n bytes (the zero of a well-formed text) is not
+    // examined; a zero inside them ends the text early.
+    const char* from = frame->Body + cursor + 1;
+    const size_t n = size_t(tag - TagText);
+    const void* zero = std::memchr(from, 0, n);
+    text.assign(from, zero ? static_cast<const char*>(zero) : from + n);
+    cursor += int32_t(n) + 2;
+    return *this;
+}
+
+TPacket& TPacket::operator>>(TMask& mask)
+{
+    if (Rest() < 3 || uint8_t(frame->Body[cursor]) != TagMask)
+        RaiseBad(TagMask);
+    for (int i = 0; i < TMask::Bytes; ++i)
+        mask.SetByte(i, 0);
+    uint16_t presence;
+    std::memcpy(&presence, frame->Body + cursor + 1, 2);
+    const int count = std::popcount(presence);
+    if (Rest() < 3 + count)
+        RaiseBad(TagMask);
+    const char* from = frame->Body + cursor + 3;
+    for (int i = 0; i < TMask::Bytes; ++i) {
+        if (presence & (0x8000 >> i))
+            mask.SetByte(i, uint8_t(*from++));
+    }
+    cursor += 3 + count;
+    return *this;
+}
+
+TPacket& TPacket::GetBlob(void* dest, int32_t length)
+{
+    if (length > Room())
+        RaiseOutOfSpace();
+    char* to = static_cast<char*>(dest);
+    for (int32_t done = 0; done < length;) {
+        const int32_t k = std::min(MaxText, length - done);
+        // The chunk's tag is skipped unexamined; the chunk must lie in the body.
+        if (Rest() < k + 1)
+            RaiseOutOfSpace();
+        std::memcpy(to + done, frame->Body + cursor + 1, size_t(k));
+        cursor += k + 1;
+        done += k;
+    }
+    return *this;
+}
+
+uint8_t TPacket::NextTag() const
+{
+    if (Rest() < 2)
+        throw EPacketEmpty("No more data in class TPacket");
+    const uint8_t tag = uint8_t(frame->Body[cursor]);
+    if (Rest() < valueSize(tag))
+        RaiseBad(tag);
+    return tag;
+}

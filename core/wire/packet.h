@@ -1,0 +1,123 @@
+#pragma once
+#include "core/wire/mask.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// One frame of the wire: a 16-bit body length, then the body.
+struct TData {
+    static constexpr int32_t BodySize = 32498;
+    uint16_t Length = 0;
+    char Body[BodySize];
+};
+static_assert(sizeof(TData) == 32500);
+
+// Value tags: the first byte of every value.  Texts and chunks carry their
+// length in the tag (TagText + n).
+enum : uint8_t {
+    TagLong = 0,
+    TagChar = 1,
+    TagWord = 2,
+    TagDouble = 3,
+    TagMask = 4,
+    TagText = 5,
+};
+
+// Reads and writes tagged values in place over one frame.  Reads and writes
+// share one cursor; every write also sets the frame's length to the cursor.
+// A failed write leaves frame and cursor unchanged (a blob keeps the chunks
+// written before the one that did not fit).
+class TPacket {
+public:
+    static constexpr int32_t MaxText = 250;  // longest text or chunk
+
+    explicit TPacket(TData* frame);
+
+    int32_t Rest() const  // bytes left to read
+    {
+        // A length word past the buffer cannot be trusted beyond the buffer.
+        const int32_t length = frame->Length < TData::BodySize ? frame->Length : TData::BodySize;
+        return length > cursor ? length - cursor : 0;
+    }
+    int32_t Room() const { return TData::BodySize - cursor; }  // bytes left to write
+
+    TPacket& operator<<(char value) { return put(TagChar, &value, 1); }
+    TPacket& operator<<(uint8_t value) { return *this << char(value); }
+    TPacket& operator<<(short value) { return put(TagWord, &value, 2); }  // word
+    TPacket& operator<<(uint16_t value) { return *this << short(value); }
+    TPacket& operator<<(int32_t value) { return put(TagLong, &value, 4); }  // long
+    TPacket& operator<<(uint32_t value) { return *this << int32_t(value); }
+    TPacket& operator<<(double value) { return put(TagDouble, &value, 8); }
+    TPacket& operator<<(std::string_view text);
+    TPacket& operator<<(const char* text) { return *this << std::string_view(text); }
+    TPacket& operator<<(const TMask& mask);
+    // A long on the wire is 32 bits, and a flag has no value kind of its own:
+    // these would otherwise silently widen or promote to a long.
+    TPacket& operator<<(bool) = delete;
+    TPacket& operator<<(signed char) = delete;
+    TPacket& operator<<(long) = delete;
+    TPacket& operator<<(unsigned long) = delete;
+    TPacket& operator<<(long long) = delete;
+    TPacket& operator<<(unsigned long long) = delete;
+
+    TPacket& PutChunk(const void* bytes, size_t n);
+    // A blob: a long holding length, then the bytes in chunks of up to 250.
+    TPacket& PutBlob(const void* bytes, int32_t length);
+
+    TPacket& operator>>(char& value)
+    {
+        if (Rest() < 2) [[unlikely]]
+            RaiseCharMissing();
+        return take(TagChar, &value, 1);
+    }
+    TPacket& operator>>(uint8_t& value)
+    {
+        if (Rest() < 2) [[unlikely]]
+            RaiseCharMissing();
+        return take(TagChar, &value, 1);
+    }
+    TPacket& operator>>(short& value) { return take(TagWord, &value, 2); }
+    TPacket& operator>>(uint16_t& value) { return take(TagWord, &value, 2); }
+    TPacket& operator>>(int32_t& value) { return take(TagLong, &value, 4); }
+    TPacket& operator>>(uint32_t& value) { return take(TagLong, &value, 4); }
+    TPacket& operator>>(double& value) { return take(TagDouble, &value, 8); }
+    TPacket& operator>>(std::string& text);  // empty when the read fails
+    TPacket& operator>>(TMask& mask);        // the mask's cursor stays
+
+    // The chunks of a blob whose long (length) the caller has already read.
+    TPacket& GetBlob(void* dest, int32_t length);
+
+    // The tag of the value at the cursor, once the whole value is known to be
+    // present; the cursor stays.
+    uint8_t NextTag() const;
+
+private:
+    // A fixed-size value: tag and payload.
+    TPacket& put(uint8_t tag, const void* payload, size_t size)
+    {
+        if (int32_t(size) + 1 > Room()) [[unlikely]]
+            RaiseOutOfSpace();
+        frame->Body[cursor] = char(tag);
+        std::memcpy(frame->Body + cursor + 1, payload, size);
+        cursor += int32_t(size) + 1;
+        frame->Length = uint16_t(cursor);
+        return *this;
+    }
+    TPacket& take(uint8_t tag, void* payload, size_t size)
+    {
+        if (Rest() < int32_t(size) + 1 || uint8_t(frame->Body[cursor]) != tag) [[unlikely]]
+            RaiseBad(tag);
+        std::memcpy(payload, frame->Body + cursor + 1, size);
+        cursor += int32_t(size) + 1;
+        return *this;
+    }
+    [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag
+    [[noreturn]] static void RaiseOutOfSpace();
+    [[noreturn]] void RaiseCharMissing() const;
+
+    TData* frame;
+    int32_t cursor = 0;
+};

@@ -1,0 +1,429 @@
+#include "settings/config.h"
+
+#include "platform/exception.h"
+#include "core/log/msgbox.h"
+#include "platform/codepage.h"
+#include "settings/placement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ITrader = 7, Broker = 6;
+
+const char* const userSuffixes[] = {"Desktop", "Desktop_View", "Selected", "FavouriteSelect",
+                                    "Tabs"};
+
+bool endsWithSuffix(const std::string& name)
+{
+    for (const char* s : userSuffixes) {
+        std::string tail = std::string("_") + s;
+        if (name.size() >= tail.size()
+            && IniSameText(name.substr(name.size() - tail.size()), tail))
+            return true;
+    }
+    return false;
+}
+
+std::string idText(int32_t id) { return std::to_string(id); }
+
+int leadingNumber(const std::string& key) { return std::atoi(key.c_str()); }
+
+bool readWhole(const std::filesystem::path& p, std::string& out)
+{
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over
+// the target, so the target is either the old file or the whole new one.
+bool replaceWith(const std::filesystem::path& target, const std::string& bytes)
+{
+    std::filesystem::path tmp = target;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        ok = w > 0;
+        if (ok)
+            done += size_t(w);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+// Writes of one operation reach the file together.
+class Batch {
+public:
+    explicit Batch(TIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
+    ~Batch() { ini_.EndUpdate(); }
+
+private:
+    TIniFile& ini_;
+};
+
+} // namespace
+
+std::string UserSectionName(const std::string& user)
+{
+    bool clash = IniSameText(user, "System") || (!user.empty() && user.front() == '~')
+        || endsWithSuffix(user);
+    return clash ? "~" + user + "~" : user;
+}
+
+std::string SheetSectionName(const std::string& user, const std::string& sheet)
+{
+    bool clash = !sheet.empty() && sheet.front() == '~';
+    for (const char* s : userSuffixes)
+        clash = clash || IniSameText(sheet, s);
+    return UserSectionName(user) + "_" + (clash ? "~" + sheet : sheet);
+}
+
+TConfig::TConfig(const std::filesystem::path& dataFolder) : Ini(dataFolder / "VELT.ini")
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(Ini.FileName(), ec)) {
+        if (FILE* f = std::fopen(Ini.FileName().c_str(), "ab"))
+            std::fclose(f);
+    }
+    setSections();
+}
+
+void TConfig::setSections()
+{
+    UserSection = UserSectionName(CurUser);
+    DesktopSection = UserSection + "_Desktop";
+    ViewSection = UserSection + "_Desktop_View";
+    SelectedSection = UserSection + "_Selected";
+    FavouritesSection = UserSection + "_FavouriteSelect";
+    TabsSection = UserSection + "_Tabs";
+}
+
+void TConfig::LoadUser(const std::string& nameGiven)
+{
+    const int type = userType();
+    const std::string nick = userNick();
+    if (type == 0 || (nameGiven.empty() && nick.empty()))
+        return;
+    const bool restore = nameGiven.empty();
+    const std::string name = restore ? nick : nameGiven;
+    if (!restore && name == LastUser)
+        return;
+    LastUser = name;
+    CurUser = name;
+    setSections();
+
+    if (!name.empty())
+        UserVars.LoadAll(UserSection);
+    if (!Ini.SectionExists(UserSection)) {
+        Batch batch(Ini);
+        UserVars.SaveAll(UserSection);
+        const char* sheets[] = {"Equities", "Forex", "Futures", "Repo", "TBills"};
+        for (int i = 0; i < 5; ++i)
+            SaveTab(sheets[i], i);
+        std::vector<int> desktop = type == ITrader ? std::vector<int>{14, 23, 4, 8, 33}
+            : type == Broker                        ? std::vector<int>{14, 15, 23, 29, 30, 4, 33}
+                                                    : std::vector<int>{14, 15, 29, 30, 4, 33};
+        for (int w : desktop)
+            Ini.WriteString(ViewSection, std::to_string(w), "1");
+        FirstTime = true;
+    }
+    if (restore) {
+        RestoreDesktop();
+        if (FirstTime) {
+            FirstTime = false;
+            if ((type == ITrader || type == Broker) && Host)
+                Host->ShowChild(23);
+        }
+    }
+    if ((type == ITrader || type == Broker) && Host)
+        Host->showTransitIfNeed();
+}
+
+void TConfig::SaveUserVars()
+{
+    if (userNick().empty() || CurUser == "0" || CurUser.empty())
+        return;
+    Batch batch(Ini);
+    UserVars.SaveAll(UserSection);
+    SaveDesktop();
+    SaveSelected();
+    SaveFavourites();
+}
+
+void TConfig::SaveDesktop()
+{
+    Batch batch(Ini);
+    Ini.EraseSection(ViewSection);
+    if (!Host)
+        return;
+    std::vector<TConfigChild*> children = Host->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        SaveChild(*it);
+}
+
+void TConfig::SaveChild(TConfigChild* window)
+{
+    window->SaveLayout();
+    SavePlacement(window, window->SettingsKey());
+}
+
+void TConfig::LoadChild(TConfigChild* window) { LoadPlacement(window, window->SettingsKey()); }
+
+void TConfig::SavePlacement(TConfigChild* window, const std::string& key)
+{
+    if (key == "25" || window->Type() == 34)
+        return;
+    Batch batch(Ini);
+    Ini.WriteString(DesktopSection, key, PlacementToHex(window->Placement()));
+    Ini.WriteString(ViewSection, key, "1");
+}
+
+void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
+{
+    if (Ini.SectionExists(DesktopSection)) {
+        std::string value = Ini.ReadString(DesktopSection, key, "0");
+        TWindowPlacement wp{};
+        // A value that is no placement is passed over like a missing one.
+        if (value != "0" && PlacementFromHex(value, wp)
+            && window->SetPlacement(wp))
+            return;
+    }
+    defaultTiling(window, key);
+}
+
+void TConfig::defaultTiling(TConfigChild* window, const std::string& key)
+{
+    if (!Host)
+        return;
+    const int type = userType();
+    const bool itrader = type == ITrader, broker = type == Broker;
+    const QSize area = Host->DesktopSize();
+    const int W = area.width(), H = area.height();
+    const int N = broker ? 5 : 4;
+    const int R = H / N;
+    const TWindowPlacement now = window->Placement();
+    auto place = [&](int left, int width, int top, int height) {
+        window->SetGeometry(left, top, width, height);
+    };
+    if (key == "4")
+        place(0, W / 2 - 5, 0, R - 5);
+    else if (key == "15")
+        place(0, itrader ? W - 10 : W / 2 - 5, (N - 2) * R, R - 5);
+    else if (key == "14")
+        place(0, W - 10, (N - 1) * R, H - (N - 1) * R - 5);
+    else if (key.compare(0, 2, "13") == 0)
+        place(now.left, 400, now.top, 300);
+    else if (key == "9")
+        place(0, W - 10, 0, H - 5);
+    else if (key == "8" && (itrader || broker))
+        place(0, W - 10, 2 * R, R - 5);
+    else if (key == "23" && (itrader || broker))
+        place(0, W - 10, (N - 3) * R, R - 5);
+    else if (key == "29" && !itrader)
+        place(0, W - 10, R, R - 5);
+    else if (key == "30" && !itrader)
+        place(W / 2, W / 2 - 10, (N - 2) * R, R - 5);
+    else if (key == "33")
+        place(W / 2, W / 2 - 10, 0, R - 5);
+}
+
+void TConfig::RestoreDesktop()
+{
+    const std::vector<std::string> placed = Ini.ReadSection(DesktopSection);
+    const std::vector<std::string> open = Ini.ReadSection(ViewSection);
+    if (!Host)
+        return;
+    for (const std::string& k : open) {
+        if (k == "25")
+            continue;
+        if (!placed.empty()
+            && std::none_of(placed.begin(), placed.end(),
+                            [&](const std::string& p) { return IniSameText(p, k); }))
+            continue;
+        size_t colon = k.find(':');
+        if (colon != std::string::npos)
+            Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
+        else
+            Host->ShowChild(leadingNumber(k));
+    }
+}
+
+bool TConfig::IsWindowOpen(const std::string& key)
+{
+    for (const std::string& k : Ini.ReadSection(ViewSection))
+        if (k == key)
+            return true;
+    return false;
+}
+
+void TConfig::SaveSelected()
+{
+    if (!hasInstrumentList())
+        return;
+    Batch batch(Ini);
+    Ini.EraseSection(SelectedSection);
+    for (const TConfigInstr& i : Host->Instruments())
+        if (i.Active)
+            Ini.WriteString(SelectedSection, idText(i.ID), "1");
+}
+
+void TConfig::ClearSelected() { Ini.EraseSection(SelectedSection); }
+
+bool TConfig::InstrSelected(int32_t id) { return Ini.ReadBool(SelectedSection, idText(id), false); }
+
+void TConfig::SaveFavourites()
+{
+    if (!hasInstrumentList())
+        return;
+    Batch batch(Ini);
+    Ini.EraseSection(FavouritesSection);
+    for (const TConfigInstr& i : Host->Instruments())
+        if (i.Favourite)
+            Ini.WriteString(FavouritesSection, idText(i.ID), "1");
+}
+
+void TConfig::SaveFavouriteInstr(int32_t id, bool on)
+{
+    if (!hasInstrumentList())
+        return;
+    if (on)
+        Ini.WriteString(FavouritesSection, idText(id), "1");
+    else
+        Ini.DeleteKey(FavouritesSection, idText(id));
+}
+
+bool TConfig::IsFavouriteInstr(int32_t id)
+{
+    if (!Ini.ValueExists(FavouritesSection, idText(id)))
+        return false;
+    if (TabOfInstr(id) == "0") {
+        SaveFavouriteInstr(id, false);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TConfig::LoadTabs()
+{
+    std::vector<std::string> names = Ini.ReadSection(TabsSection);
+    std::vector<std::pair<int, std::string>> byPos;
+    for (const std::string& n : names)
+        byPos.emplace_back(Ini.ReadInteger(TabsSection, n, 0), n);
+    // Positions that are not 0 to count - 1 each once still give an order:
+    // by position, equal positions in file order.
+    std::stable_sort(byPos.begin(), byPos.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    names.clear();
+    for (auto& p : byPos)
+        names.push_back(std::move(p.second));
+    return names;
+}
+
+void TConfig::CleanTabPos() { Ini.EraseSection(TabsSection); }
+
+void TConfig::SaveTab(const std::string& name, int position)
+{
+    Ini.WriteInteger(TabsSection, name, position);
+}
+
+void TConfig::RemoveTab(const std::string& name)
+{
+    Batch batch(Ini);
+    Ini.EraseSection(SheetSectionName(CurUser, name));
+    Ini.DeleteKey(TabsSection, name);
+}
+
+void TConfig::RenameTab(const std::string& oldName, const std::string& newName)
+{
+    Batch batch(Ini);
+    const std::string oldSection = SheetSectionName(CurUser, oldName);
+    const std::string newSection = SheetSectionName(CurUser, newName);
+    // Names that differ only in case share one section: nothing to move.
+    const bool sameSection = IniSameText(oldSection, newSection);
+    if (!sameSection && Ini.SectionExists(oldSection))
+        for (const std::string& k : Ini.ReadSection(oldSection))
+            Ini.WriteString(newSection, k, "1");
+    if (Ini.ValueExists(TabsSection, oldName)) {
+        int pos = Ini.ReadInteger(TabsSection, oldName, 0);
+        Ini.DeleteKey(TabsSection, oldName);
+        Ini.WriteInteger(TabsSection, newName, pos);
+    }
+    if (!sameSection)
+        Ini.EraseSection(oldSection);
+}
+
+void TConfig::SaveIDInstrInTab(const std::string& sheet, int32_t id)
+{
+    Ini.WriteString(SheetSectionName(CurUser, sheet), idText(id), "1");
+}
+
+void TConfig::RemoveIDInstrInTab(int32_t id)
+{
+    for (const std::string& t : LoadTabs()) {
+        const std::string section = SheetSectionName(CurUser, t);
+        if (Ini.ReadInteger(section, idText(id), 0) != 0) {
+            Ini.DeleteKey(section, idText(id));
+            return;
+        }
+    }
+}
+
+std::string TConfig::TabOfInstr(int32_t id)
+{
+    std::string found = "0";
+    for (const std::string& t : LoadTabs())
+        if (Ini.ValueExists(SheetSectionName(CurUser, t), idText(id)))
+            found = t;
+    return found;
+}
+
+bool TConfig::Export(const std::filesystem::path& fileName)
+{
+    if (!Host || !Host->IsLoggedOn())
+        return false;
+    SaveUserVars();
+    SaveSysVars();
+    std::string bytes;
+    return readWhole(Ini.FileName(), bytes) && replaceWith(fileName, bytes);
+}
+
+bool TConfig::Import(const std::filesystem::path& fileName)
+{
+    std::string bytes, copy;
+    bool ok = readWhole(fileName, bytes) && replaceWith(Ini.FileName(), bytes)
+        && readWhole(Ini.FileName(), copy) && copy == bytes;
+    if (!ok) {
+        MsgBox(W1251("Не удалось загрузить настройки из файла ") + fileName.string(), "",
+               MB_OK | MB_ICONERROR);
+        return false;
+    }
+    MsgBox(W1251("Настройки загружены.\nНеобходимо перезапустить программу."), "", MB_OK);
+    return true;
+}

@@ -1,0 +1,133 @@
+#pragma once
+#include "platform/ini_file.h"
+#include "settings/placement.h"
+#include "settings/vars.h"
+
+#include <QSize>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A grid window as the settings store sees it.  The grid window implements
+// this.
+class TConfigChild {
+public:
+    virtual ~TConfigChild() = default;
+    virtual int Type() const = 0;                   // window type, 1 to 34
+    virtual std::string SettingsKey() const = 0;    // its group's key, or its type
+    virtual void SaveLayout() = 0;                  // column layout into the ini file
+    // The placement of the sub-window, kept in the settings file.
+    virtual TWindowPlacement Placement() = 0;
+    // False (and the window untouched) when the placement is not sound.
+    virtual bool SetPlacement(const TWindowPlacement& wp) = 0;
+    virtual void SetGeometry(int left, int top, int width, int height) = 0;
+};
+
+// An instrument's marks that the store keeps.
+struct TConfigInstr {
+    int32_t ID;
+    bool Active;     // switched on
+    bool Favourite;
+};
+
+// What the settings store needs of the session, the main window and the
+// record lists.  The main window implements it; without one the store
+// behaves as before any logon (no user type, no windows, no instrument list).
+class TConfigHost {
+public:
+    virtual ~TConfigHost() = default;
+    virtual int CurUserType() const = 0;
+    virtual std::string CurUserNick() const = 0;
+    virtual bool IsLoggedOn() const = 0;
+    // The open grid windows, first to last.
+    virtual std::vector<TConfigChild*> Children() const = 0;
+    // Opens a window of the type over no group.
+    virtual void ShowChild(int wndType) = 0;
+    // Opens a window of the type over the group with that key; false when
+    // no group has the key.
+    virtual bool ShowGroupChild(int wndType, const std::string& groupKey) = 0;
+    virtual void showTransitIfNeed() = 0;
+    // The main window's client width, and its client height less the status
+    // bar and the tool panel.
+    virtual QSize DesktopSize() const = 0;
+    // The instruments' window-type list, when it exists.
+    virtual bool HasInstrumentList() const = 0;
+    virtual std::vector<TConfigInstr> Instruments() const = 0;
+};
+
+// The section names of a user.  A user whose name would meet a program
+// section ("System", or another user's desktop, selected, favourites or
+// tabs section) is kept under "~" + name + "~"; likewise a sheet whose name
+// is one of those section words (or starts with "~") gets "~" before it.
+// Every other name is used as it is.
+std::string UserSectionName(const std::string& user);
+std::string SheetSectionName(const std::string& user, const std::string& sheet);
+
+// The workstation's settings store over "VELT.ini" in the data folder.
+class TConfig {
+public:
+    explicit TConfig(const std::filesystem::path& dataFolder);
+
+    TIniFile* IniFile() { return &Ini; }
+    void SetHost(TConfigHost* host) { Host = host; }
+
+    void AddSysVar(std::unique_ptr<TVar> var) { SysVars.Add(std::move(var)); }
+    void AddUserVar(std::unique_ptr<TVar> var) { UserVars.Add(std::move(var)); }
+    void LoadSysVars() { SysVars.LoadAll(SysSection); }
+    void SaveSysVars() { SysVars.SaveAll(SysSection); }
+    void LoadSysVar(TVar& var) { var.Load(SysSection); }
+    void SaveSysVar(TVar& var) { var.Save(SysSection); }
+
+    void LoadUser(const std::string& name);
+    void SaveUserVars();
+
+    void SaveDesktop();
+    void RestoreDesktop();
+    void SaveChild(TConfigChild* window);
+    void LoadChild(TConfigChild* window);
+    void SavePlacement(TConfigChild* window, const std::string& key);
+    void LoadPlacement(TConfigChild* window, const std::string& key);
+    bool IsWindowOpen(const std::string& key);
+
+    void SaveSelected();
+    void ClearSelected();
+    bool InstrSelected(int32_t id);
+
+    void SaveFavourites();
+    void SaveFavouriteInstr(int32_t id, bool on);
+    bool IsFavouriteInstr(int32_t id);
+
+    std::vector<std::string> LoadTabs();
+    void CleanTabPos();
+    void SaveTab(const std::string& name, int position);
+    void RemoveTab(const std::string& name);
+    void RenameTab(const std::string& oldName, const std::string& newName);
+    void SaveIDInstrInTab(const std::string& sheet, int32_t id);
+    void RemoveIDInstrInTab(int32_t id);
+    std::string TabOfInstr(int32_t id);
+
+    bool Export(const std::filesystem::path& fileName);
+    bool Import(const std::filesystem::path& fileName);
+
+    const std::string& CurrentUser() const { return CurUser; }
+
+    const std::string SysSection = "System";
+    std::string UserSection, DesktopSection, ViewSection, SelectedSection,
+        FavouritesSection, TabsSection;
+
+private:
+    void setSections();
+    int userType() const { return Host ? Host->CurUserType() : 0; }
+    std::string userNick() const { return Host ? Host->CurUserNick() : std::string(); }
+    bool hasInstrumentList() const { return Host && Host->HasInstrumentList(); }
+    void defaultTiling(TConfigChild* window, const std::string& key);
+
+    TIniFile Ini;
+    TConfigHost* Host = nullptr;
+    TVarList SysVars, UserVars;
+    std::string CurUser;
+    std::string LastUser;    // the name of the last LoadUser with a name
+    bool FirstTime = false;  // the current user was new on this computer
+};

@@ -1,0 +1,38 @@
+#include "ui/common/radio_group.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TRadioGroup::TRadioGroup(QWidget* parent)
+    : QGroupBox(parent), FButtons(new QButtonGroup(this)), FLayout(new QVBoxLayout(this))
+{
+}
+
+void TRadioGroup::AddItem(const QString& text)
+{
+    auto* button = new QRadioButton(text, this);
+    FButtons->addButton(button, Count());
+    FLayout->addWidget(button);
+}
+
+int TRadioGroup::Count() const { return static_cast<int>(FButtons->buttons().size()); }
+
+int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index < -1 || index >= Count())
+        return;
+    if (index >= 0) {
+        FButtons->button(index)->setChecked(true);
+        return;
+    }
+    // An exclusive group never unchecks its last button by itself.
+    if (QAbstractButton* checked = FButtons->checkedButton()) {
+        FButtons->setExclusive(false);
+        checked->setChecked(false);
+        FButtons->setExclusive(true);
+    }
+}

@@ -1,0 +1,497 @@
+#include "ui/main/main_form.h"
+
+#include "core/model/common.h"
+#include "core/values/exceptions.h"
+#include "core/values/fix.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "session/command_line.h"
+#include "ui/common/conn_dlg.h"
+#include "core/model/cur_user_parts.h"
+#include "session/deal_sound.h"
+#include "session/letter.h"
+#include "session/order_repeat.h"
+#include "ui/common/password_dlg.h"
+#include "session/program_end.h"
+#include "core/model/session_values.h"
+#include "session/sock.h"
+#include "session/sock_message.h"
+#include "ui/common/status_bar.h"
+#include "ui/main/user_command.h"
+#include "core/model/folders.h"
+#include "settings/vars.h"
+#include "ui/main/sound_effect_player.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <charconv>
+#include <limits>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The client's version as the application title shows it.
+constexpr int VersionMajor = 1, VersionMinor = 10;
+
+// A whole decimal number, else 0 (the platform's StrToIntDef with 0).
+int numberOrZero(const char* text)
+{
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && p == end ? value : 0;
+}
+
+// Runs with a flag set and clears it again, also when an exception passes.
+class Guard {
+public:
+    explicit Guard(bool& flag) : flag(flag) { flag = true; }
+    ~Guard() { flag = false; }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    bool& flag;
+};
+
+// The session's answers to the current-user lookups; the record families
+// answer the rest through their installed shares.
+class TSessionUserSource : public TCurUserParts {
+public:
+    explicit TSessionUserSource(const TMainForm& form) : Form(form) {}
+    std::string LoginName() const override { return Form.Settings.User; }
+    int32_t ServerDate() const override { return Session().ServerDate; }
+    bool InFirstUpdate() const override { return TItemGroup::InFirstUpdate(); }
+
+private:
+    const TMainForm& Form;
+};
+
+} // namespace
+
+TMainForm::TMainForm(TConfig& config, TFormClock& clock)
+    : Config(&config),
+      LastRefresh(std::numeric_limits<int64_t>::min() / 2),
+      Clock(clock),
+      UpdateTimer(clock, "UpdateTimer", 300, [this] { UpdateTimerEvent(); }),
+      ClockTimer(clock, "ClockTimer", 1000, [this] { ClockTimerEvent(); }),
+      UpdErrTimer(clock, "UpdErrTimer", 500, [this] { UpdErrTimerTimer(); }),
+      ConnTimer(clock, "ConnTimer", 600, [this] { ConnTimerTimer(); }),
+      Timer1(clock, "Timer1", 60000, [this] { Timer1Timer(); }),
+      TranTimer(clock, "TranTimer", 700, [this] { TranTimerTimer(); }),
+      Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); }),
+      RCLinkList(clock, "RCLinkList", 60000, [this] { RCLinkListTimer(); })
+{
+    MainForm = this;
+    SpeedReportPending = true;
+    QApplication::setApplicationName(
+        QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
+
+
+    ConnState = csDisconnected;
+    Settings.SaveOptions = true;
+    ReconnectWanted = true;
+    SocketLogOn = false;
+    SecondBytes = SecondFrames = TotalBytes = 0;
+    Settings.UpdateTime = 3;
+    TextSettings().KeysStore = 1;
+
+    Sock = std::make_unique<TSock>(this, DataFolder());
+
+    ConfigSetup(config, Settings, ProgramFolder());
+    config.LoadSysVars();
+
+    if (CmdLine().HostSwitch[0])
+        Settings.Host = CmdLine().HostSwitch;
+    if (CmdLine().PortSwitch[0])
+        Settings.Port = std::to_string(numberOrZero(CmdLine().PortSwitch));
+    if (CmdLine().IntervalSwitch[0])
+        SetInterval(numberOrZero(CmdLine().IntervalSwitch));
+    if (CmdLine().InfoSwitch[0])
+        Settings.InfoPath = CmdLine().InfoSwitch;
+
+    setWindowState(Qt::WindowMaximized);
+    MdiArea = new QMdiArea(this);
+    setCentralWidget(MdiArea);
+    StatusBar = new TStatusBar(this);
+    setStatusBar(StatusBar);
+    for (TStatusPanel* panel : StatusBar->Panels)
+        panel->OnDraw = [this](QPainter& p, int i, const QRect& r) { StatusBarDrawPanel(p, i, r); };
+    buildMenus();
+    ImageList1[0] = SessionImage(true);
+    ImageList1[1] = SessionImage(false);
+
+    for (int i = 0; i < 3; ++i)
+        StatusBar->Panels[i]->SetText("");
+    UpdateTimer.SetEnabled(true);
+    UpdErrTimer.SetEnabled(true);
+    RCLinkList.SetEnabled(true);
+    Session().ServerTime = TPackedTime();
+    FirstLoadDone = false;
+    WasLoggedOn = false;
+    Session().SessionKind = 0;
+    LoadingText = Str(743);
+    BlinkColour = Qt::red;
+
+    SetLetterHost(this);
+    SetGroupHost(this);
+    config.SetHost(this);
+    FUserSource = std::make_unique<TSessionUserSource>(*this);
+    SetCurUserSource(FUserSource.get());
+    SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
+
+    // The connection dialog lives for the whole run.
+    if (!ConnDlg)
+        ConnDlg = new TConnDlg(this);
+    ConnDlg->KeysStoreChosen = [this](int store) {
+        if (store == 1)
+            MISSLIKEYClick();
+        else
+            MISSLDisketteClick();
+    };
+
+    // FormCreate
+    SetText();
+    SetCaption();
+    UpdateMenuItems();
+}
+
+TMainForm::~TMainForm()
+{
+    UpdateTimer.SetEnabled(false);
+    ClockTimer.SetEnabled(false);
+    endLoadingDialog();
+    SetLetterHost(nullptr);
+    SetGroupHost(nullptr);
+    Config->SetHost(nullptr);
+    SetCurUserSource(nullptr);
+    if (ConnDlg && ConnDlg->parent() == this) {
+        delete ConnDlg;
+        ConnDlg = nullptr;
+    }
+    Sock.reset();
+    Board().DeleteGroups();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+// ---- the event handler ------------------------------------------------------
+
+bool TMainForm::event(QEvent* e)
+{
+    const int type = e->type();
+    if (type != SockMessageType && type != UserCommandType && type != SockEventType
+        && type != SockResolveType)
+        return QMainWindow::event(e);
+    try {
+        WndProc(e);
+    } catch (const ZEQ_Exception& x) {
+        SysLog(x.Text());
+        if (Session().IsLoggedOn && Session().SessionKind != 2)
+            MsgBox(x.Text(), x.ClassText(), MB_OK);
+        MIDisconnectClick();
+        if (Settings.AutoReconnect)
+            MIConnectClick();
+    } catch (const std::exception& x) {
+        SysLog(x.what());
+    }
+    return true;
+}
+
+void TMainForm::WndProc(QEvent* message)
+{
+    if (Sock->HandleMessage(message))
+        return;
+
+    if (message->type() == SockMessageType) {
+        auto* m = static_cast<TSockMessage*>(message);
+        switch (m->Code()) {
+        case SO_CONNECT:
+            SysLog("Connection established");
+            ConnState = csConnected;
+            UpdateMenuItems();
+            ClockTimer.SetEnabled(true);
+            ReconnectWanted = false;
+            ConnectedAt = PackTime(Clock.LocalNow());
+            SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
+            break;
+        case SO_READ:
+            ReadMsg(m->TakeFrame());
+            break;
+        case SO_DISCONNECT:
+            SysLog("Connection is broken");
+            if (ConnState == csExiting)
+                break;
+            if (WasLoggedOn)
+                ReconnectWanted = true;
+            if (ReconnectWanted) {
+                if (Settings.AutoReconnect)
+                    PostConnect();
+                else if (MsgBox("Connection is broken. Connect again?", "",
+                                MB_YESNO | MB_ICONERROR) == IDYES)
+                    PostConnect();
+            }
+            ConnState = csDisconnected;
+            UpdateMenuItems();
+            SetCaption();
+            break;
+        case SO_NOTCONNECT:
+            if (ReconnectWanted)
+                break;
+            SysLog("Connection didn't establish");
+            MsgBox(Str(692) + Sock->HostText(), "", MB_OK);
+            Logout();
+            ReconnectWanted = false;
+            break;
+        case SO_DLL_ERROR:
+            if (IsConnected()) {
+                Session().IsLoggedOn = false;
+                Session().CurUserType = 0;
+                UpdateMenuItems();
+            }
+            ConnState = csDisconnected;
+            Sock->SClose();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    if (message->type() == UserCommandType) {
+        switch (static_cast<TUserCommand*>(message)->Code) {
+        case UC_CONNECT:
+            if (Session().DuplicateLoginPause)
+                break;
+            SysLog("Connection request");
+            ConnState = csConnecting;
+            if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
+                // The connection broke during the first full update.
+                MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
+                                        : std::string("Necessary to restart client.exe"),
+                       "", MB_OK);
+                EndProgram(-1);
+                return;
+            }
+            Sock->SConnect(Settings.Port, Settings.Host, true);
+            break;
+        case UC_DISCONNECT:
+            SysLog("Disconnection request");
+            Logout();
+            break;
+        case UC_LOGIN:
+            SysLog("Registration request");
+            Login();
+            break;
+        case UC_LOGON:
+            WasLoggedOn = true;
+            ConnState = csLoggedOn;
+            SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
+                   + " sec.");
+            Config->LoadUser(Settings.User);
+            Config->SaveSysVars();
+            Board().CreateGroups();
+            SetCaption();
+            UpdateMenuItems();
+            if (OffInstrum)
+                Config->ClearSelected();
+            if (TItemGroup::InFirstUpdate() && !FirstLoadDone)
+                startLoadingDialog();
+            if (Relogin)
+                break;
+            SetInterval(Settings.UpdateTime);
+            if (CmdLine().IntervalSwitch[0])
+                SetInterval(numberOrZero(CmdLine().IntervalSwitch));
+            SetText();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TMainForm::ReadMsg(TData* frame)
+{
+    if (frame->Length == 0) {
+        Sock->SRecv(frame);
+        return;
+    }
+    AddTraffic(frame->Length);
+    try {
+        TLetter letter(frame);
+    } catch (...) {
+        Sock->SRecv(frame);
+        throw;
+    }
+    Sock->SRecv(frame);
+}
+
+void TMainForm::AddTraffic(int n)
+{
+    SecondBytes += n;
+    TotalBytes += n;
+    ++SecondFrames;
+}
+
+void TMainForm::Send(const TData& frame)
+{
+    if (!IsConnected())
+        return;
+    AddTraffic(frame.Length);
+    Sock->SendFrame(&frame);
+}
+
+bool TMainForm::IsConnected()
+{
+    return Sock && Sock->IsOpen();
+}
+
+bool TMainForm::BattleServer() const
+{
+    return !Session().IsTestSystem;
+}
+
+// ---- login and logout ---------------------------------------------------------
+
+void TMainForm::Login()
+{
+    if (!IsConnected() || loginRunning)
+        return;
+    Guard running(loginRunning);
+    if (Session().IsLoggedOn) {
+        Logout();
+        return;
+    }
+    Relogin = !Session().CurUserNick.empty();
+    Session().SessionKind = Options().SSLSession ? 10 : 0;
+    if (Session().SessionKind == 10) {
+        // The SSL client is not part of this build: nothing is asked for and
+        // the connection waits as after a cancelled login.
+        MsgBox(TextSettings().LanguageRus == 1
+                   ? W1251("SSL-сессии в этой версии недоступны. Снимите отметку \"")
+                         + Str(488) + W1251("\" в параметрах соединения и подключитесь снова.")
+                   : "SSL sessions are not available in this version. Clear \"" + Str(488)
+                         + "\" in the connection options and connect again.",
+               "", MB_OK | MB_ICONEXCLAMATION);
+        Session().SessionKind = 0;
+        ReconnectWanted = false;
+        return;
+    }
+    if (!getLoginInfo(Settings.User, FPassword)) {
+        ReconnectWanted = false;
+        return;
+    }
+    ConnState = csLoginSent;
+    TItemGroup::ResetUpdates();
+    SysLog("Login user " + Settings.User);
+    TLetter letter;
+    letter.ProcLogin(Settings.User);
+}
+
+void TMainForm::Logout()
+{
+    if (Settings.SaveOptions)
+        Config->SaveUserVars();
+    Sock->SClose();
+    if (ConnState == csExiting)
+        return;
+    {
+        const bool saveOptions = Settings.SaveOptions;
+        Settings.SaveOptions = false;
+        CloseAllWindows();
+        Board().DeleteGroups();
+        Settings.SaveOptions = saveOptions;
+    }
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
+    Session().CurUserNick.clear();
+    ConnState = csDisconnected;
+    SetCaption();
+}
+
+void TMainForm::ShowExceptionBox(const std::exception* e, const std::string& russian,
+                                 const std::string& english, bool append)
+{
+    std::string text = TextSettings().LanguageRus == 1 ? russian : english;
+    if (append && e)
+        text += e->what();
+    MsgBox(text, TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"), MB_OK);
+}
+
+// ---- commands -------------------------------------------------------------------
+
+void TMainForm::MIConnectClick()
+{
+    if (!IsConnected())
+        PostConnect();
+}
+
+void TMainForm::MIDisconnectClick()
+{
+    if (IsConnected())
+        PostDisconnect();
+}
+
+void TMainForm::MISSLIKEYClick()
+{
+    TextSettings().KeysStore = 1;
+    Session().KeyFolder = Folders().SslFolder;
+}
+
+void TMainForm::MISSLDisketteClick()
+{
+    TextSettings().KeysStore = 0;
+    Session().KeyFolder = DisketteFolder;
+}
+
+void TMainForm::PostConnect()
+{
+    QCoreApplication::postEvent(this, new TUserCommand(UC_CONNECT));
+}
+
+void TMainForm::PostDisconnect()
+{
+    QCoreApplication::postEvent(this, new TUserCommand(UC_DISCONNECT));
+}
+
+void TMainForm::PostLogin()
+{
+    QCoreApplication::postEvent(this, new TUserCommand(UC_LOGIN));
+}
+
+void TMainForm::PostLogon()
+{
+    QCoreApplication::postEvent(this, new TUserCommand(UC_LOGON));
+}
+
+void TMainForm::CloseSocket()
+{
+    Sock->SClose();
+}
+
+// ---- close ------------------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    // FormCloseQuery: the exit check decides; agreed, the process ends.
+    e->ignore();
+    if (!exitAfterPDFExistCheck())
+        return;
+    ClockTimer.SetEnabled(false);
+    EndProgram(0);
+}
+
+void TMainForm::MIExitClick()
+{
+    if (exitAfterPDFExistCheck())
+        EndProgram(0);
+}
+
+bool TMainForm::IsFirstLoadDone() { return FirstLoadDone; }

@@ -1,0 +1,306 @@
+// The main window's timers, status bar and loading dialog.
+#include "ui/main/main_form.h"
+
+#include "core/columns/column_link.h"
+#include "core/model/common.h"
+#include "core/values/fix.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "session/action.h"
+#include "session/letter.h"
+#include "ui/common/loading_dlg.h"
+#include "core/model/session_values.h"
+#include "session/sock.h"
+#include "ui/common/status_bar.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QString q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+
+// The whole seconds of a packed time span; a span that passed midnight
+// comes out negative and gets a day added.
+int spanSeconds(TPackedTime span)
+{
+    int s = span.Seconds();
+    return s < 0 ? s + 86400 : s;
+}
+
+} // namespace
+
+void TMainForm::SetInterval(int seconds)
+{
+    Settings.UpdateTime = std::clamp(seconds, 1, 600);
+}
+
+void TMainForm::SetTime(int32_t packedDate, int32_t packedTime)
+{
+    const bool first = int32_t(Session().ServerTime) == 0;
+    Session().ServerDate = packedDate;
+    Session().ServerTime = packedTime;
+    if (first)
+        SysLog(std::string("Server time ") + TimeText(Session().ServerTime));
+}
+
+void TMainForm::MIRefreshClick()
+{
+    const int queued = Sock->QueuedBytes();
+    if (queued > 100000) {
+        SysLog("Can't start update: socket buffer size " + std::to_string(queued));
+        return;
+    }
+    {
+        TLetter letter;
+        letter.ProcGetTime();
+    }
+    LastRefresh = Clock.Ms();
+    Board().SuperUpdate();
+}
+
+void TMainForm::UpdateTimerEvent()
+{
+    if (Clock.Ms() - LastRefresh < int64_t(Settings.UpdateTime) * 1000)
+        return;
+    if (ConnState == csDisconnected && Settings.AutoReconnect && ReconnectWanted)
+        MIConnectClick();
+    else if (ConnState == csLoggedOn)
+        MIRefreshClick();
+}
+
+double TMainForm::LoadRate(int totalBytes, int connectedSeconds)
+{
+    return double(totalBytes) / double(std::max(connectedSeconds, 1)) * 8.0 / 1024.0;
+}
+
+void TMainForm::ClockTimerEvent()
+{
+    // 1. The end of the first load.
+    if (!TItemGroup::InFirstUpdate() && !FirstLoadDone) {
+        FirstLoadDone = true;
+        Config->LoadUser("");
+        LoadingText = Str(749);
+    }
+
+    // 2. The loading dialog.
+    if (TItemGroup::InFullUpdate() && FirstLoadDone && FLoadDialogIdle && LoadDialogRequest) {
+        startLoadingDialog();
+        FLoadDialogIdle = false;
+        LoadDialogRequest = false;
+    } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !FLoadDialogIdle) {
+        endLoadingDialog();
+        FLoadDialogIdle = true;
+        RCLinkListTimer();
+    }
+
+    // 3. The server's clock and what follows the logon.
+    if (Session().IsLoggedOn) {
+        TickTime(&Session().ServerTime);
+        StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
+        StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
+        if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
+            && Session().InitialPasswordChanged != 0) {
+            for (int type : {4, 15, 14, 33})
+                ShowChild(type);
+            if (!IsItradUser()) {
+                ShowChild(29);
+                ShowChild(30);
+            }
+            if (IsItradUser() || IsBrokUser())
+                ShowChild(23);
+        }
+    } else {
+        StatusBar->Panels[0]->SetText("");
+        StatusBar->Panels[1]->SetText("");
+    }
+
+    // 4. The socket closed between ticks.
+    if (!IsConnected()) {
+        StatusBar->Panels[2]->SetText("");
+        StatusBar->Panels[3]->SetText("");
+        ClockTimer.SetEnabled(false);
+        ConnText = "-";
+        StatusBar->Panels[4]->SetOwnerDraw(false);
+        StatusBar->Panels[4]->SetText(" DISCONNECTED !!!");
+        BlinkColour = Qt::red;
+        ConnTimer.SetEnabled(true);
+        return;
+    }
+
+    // 5. The logged-on user's id is known.
+    QString traffic = StatusBar->Panels[3]->Text();
+    if (Session().CurUserID != 0) {
+        if (!CalendarWarned && FirstLoadDone && IsRootOrOperUser())
+            CalendarWarning();
+        StatusBar->Panels[5]->SetOwnerDraw(true);
+        if (Session().isBeginKeysInfo != 1 && Session().SessionKind != 0)
+            LoadText.clear();
+        else
+            LoadText = Str(TItemGroup::InFirstUpdate() ? 743 : 744);
+
+        const TPackedTime connected = TimeDiff(PackTime(Clock.LocalNow()), ConnectedAt);
+        StatusBar->Panels[2]->SetText(q(std::string("Connection time: ") + TimeText(connected)));
+        traffic = q("Traffic: (" + IntToSpacedStr(SecondFrames) + ") "
+                    + IntToSpacedStr(SecondBytes) + (TItemGroup::InFirstUpdate() ? "!" : ""));
+
+        if (SpeedReportPending && !TItemGroup::InFirstUpdate()) {
+            const double rate = LoadRate(TotalBytes, spanSeconds(connected));
+            {
+                TLetter letter;
+                letter.ProcLoadSpeed(TFix4(rate));
+            }
+            Timer1.SetEnabled(true);
+            SpeedReportPending = false;
+            Board().RebuildMtable();
+            Board().ReopenNtrade();
+        }
+    }
+
+    // 6. The traffic of the second.
+    SecondBytes = SecondFrames = 0;
+    StatusBar->Panels[3]->SetText(traffic);
+
+    // 7. The connection state.
+    StatusBar->SetColor(clSilver);
+    StatusBar->SetBold(false);
+    switch (Session().SessionKind) {
+    case 0: ConnText = " Connected: TCP session."; break;
+    case 1: ConnText = " Connected: SSL session."; break;
+    case 2: ConnText = " Connected: SSL session (new client)"; break;
+    case 10:
+        ConnText = std::string(" Connected: Try to create SSL session.. (")
+                   + (TextSettings().KeysStore == 1 ? "ikey)" : "disk)");
+        break;
+    default: break;
+    }
+
+    // 10. The state panel is drawn again unless a transit notice blinks.
+    if (!TranTimer.Enabled()) {
+        StatusBar->Panels[4]->SetOwnerDraw(true);
+        StatusBar->update();
+        for (TStatusPanel* panel : StatusBar->Panels)
+            panel->update();
+    }
+
+    // 11.
+    ConnTimer.SetEnabled(false);
+}
+
+void TMainForm::CalendarWarning()
+{
+    CalendarWarned = true;
+    TMainBoard::SortSchedule();
+    const std::vector<TCalendarDay> days = BoardSources().Calendar();
+    if (days.empty() || Session().PackedTradeDate == 0)
+        return;
+    const TDate1 last(days.back().Date), today(Session().PackedTradeDate);
+    if (int32_t(last) == 0 || int32_t(today) == 0)
+        return;
+    const int left = int(EncodeDate(last.Year(), last.Month(), last.Day())
+                         - EncodeDate(today.Year(), today.Month(), today.Day()));
+    if (left < 6)
+        MsgBox(W1251("Внимание!!! Вам необходимо обновить календарь! \n\r Осталось ")
+                   + std::to_string(left) + W1251(" дней."),
+               "", MB_OK);
+}
+
+void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect)
+{
+    painter.fillRect(rect, clSilver);
+    QFont font = painter.font();
+    if (panel == 4) {
+        const bool green = Timer1.Enabled();
+        font.setBold(green);
+        painter.setFont(font);
+        painter.setPen(green ? QColor(0, 128, 0) : QColor(Qt::black));
+        painter.drawText(rect.topLeft() + QPoint(10, 2 + painter.fontMetrics().ascent()),
+                         q(LoadText));
+        return;
+    }
+    painter.drawPixmap(rect.topLeft() + QPoint(2, 1),
+                       ImageList1[Session().SessionKind == 1 || Session().SessionKind == 2 ? 0 : 1]);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(rect.topLeft() + QPoint(18, 2 + painter.fontMetrics().ascent()),
+                     q(ConnText));
+}
+
+namespace {
+
+// The status bar blinks between silver and the blink colour.
+void blink(TStatusBar* bar, const QColor& colour)
+{
+    if (bar->Color() == clSilver) {
+        bar->SetColor(colour);
+        bar->SetBold(true);
+    } else {
+        bar->SetColor(clSilver);
+        bar->SetBold(false);
+    }
+}
+
+} // namespace
+
+void TMainForm::ConnTimerTimer()
+{
+    blink(StatusBar, BlinkColour);
+}
+
+void TMainForm::TranTimerTimer()
+{
+    blink(StatusBar, BlinkColour);
+}
+
+void TMainForm::NewTransitNotice()
+{
+    StatusBar->Panels[4]->SetOwnerDraw(false);
+    StatusBar->Panels[4]->SetText(" NEW TRANSIT ORDER !!!");
+    BlinkColour = QColor(0, 128, 0);
+    TranTimer.SetEnabled(true);
+    Timer2.SetEnabled(true);
+}
+
+void TMainForm::Timer2Timer()
+{
+    TranTimer.SetEnabled(false);
+    Timer2.SetEnabled(false);
+}
+
+void TMainForm::Timer1Timer()
+{
+    Timer1.SetEnabled(false);
+}
+
+void TMainForm::UpdErrTimerTimer()
+{
+    if (TAction1::FirstIndex <= TAction1::LastIndex) {
+        TLetter letter;
+        letter.ProcReSync();
+    }
+}
+
+void TMainForm::RCLinkListTimer()
+{
+    TLinkColumn::ReindexAll();
+}
+
+void TMainForm::startLoadingDialog()
+{
+    endLoadingDialog();
+    LoadDialogWnd = new TLoadingDlg(this, q(LoadingText));
+    LoadDialogWnd->setAttribute(Qt::WA_DeleteOnClose);
+    LoadDialogWnd->show();
+}
+
+void TMainForm::endLoadingDialog()
+{
+    if (LoadDialogWnd)
+        delete LoadDialogWnd.data();
+}

@@ -1,0 +1,150 @@
+// The main window's menus, captions and window management, and what the
+// letters, the groups and the settings store ask of it.
+#include "ui/main/main_form.h"
+
+#include "core/model/common.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "session/letter.h"
+#include "core/model/session_values.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString text(int number) { return codepage::FromCp1251(Str(number)); }
+
+} // namespace
+
+QPixmap TMainForm::SessionImage(bool secure)
+{
+    // A padlock, closed for a secure session, open for a plain one.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor body = secure ? QColor(0, 128, 0) : QColor(160, 0, 0);
+    p.setPen(QPen(QColor(64, 64, 64), 1.6));
+    p.setBrush(Qt::NoBrush);
+    if (secure)
+        p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    else
+        p.drawArc(QRectF(8.5, 0.5, 7, 9), 0, 180 * 16);
+    p.setPen(QPen(QColor(32, 32, 32), 1));
+    p.setBrush(body);
+    p.drawRect(QRectF(2.5, 7.5, 11, 7.5));
+    return pixmap;
+}
+
+void TMainForm::buildMenus()
+{
+    MIConnection = menuBar()->addMenu(QString());
+    MIConnect = MIConnection->addAction(QString(), this, [this] { MIConnectClick(); });
+    MIDisconnect = MIConnection->addAction(QString(), this, [this] { MIDisconnectClick(); });
+    MIConnection->addSeparator();
+    MIConnOpt = MIConnection->addAction(QString(), this, [this] { MIConnOptClick(); });
+    MIConnection->addSeparator();
+    MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
+    MIView = menuBar()->addMenu(QString());
+    MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildOptionMenu();
+
+    QToolBar* panel = addToolBar("Panel");
+    panel->setMovable(false);
+    SBtnAf = new QToolButton(panel);
+    SBtnAf->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    connect(SBtnAf, &QToolButton::clicked, this, [this] { MIConnectClick(); });
+    panel->addWidget(SBtnAf);
+}
+
+void TMainForm::SetText()
+{
+    MIConnection->setTitle(text(71));
+    MIConnect->setText(text(77));
+    MIDisconnect->setText(text(78));
+    MIConnOpt->setText(text(79));
+    MIExit->setText(text(81));
+    MIView->setTitle(text(72));
+    MIRefresh->setText(text(111));
+    SBtnAf->setToolTip(text(77));
+    setOptionTexts();
+}
+
+void TMainForm::SetCaption()
+{
+    std::string caption = Str(1);
+    if (Session().IsLoggedOn)
+        caption += " - " + Settings.User + " on " + Session().ServerName;
+    if (Session().IsTestSystem)
+        caption += W1251(" (ТЕСТОВАЯ СИСТЕМА)");
+    setWindowTitle(codepage::FromCp1251(caption));
+}
+
+void TMainForm::UpdateMenuItems()
+{
+    const bool connected = IsConnected();
+    MIConnect->setEnabled(!connected);
+    SBtnAf->setEnabled(!connected);
+    MIDisconnect->setEnabled(connected);
+    MIRefresh->setEnabled(Session().IsLoggedOn);
+    UpdateOptionItems();
+}
+
+void TMainForm::CloseAllWindows()
+{
+    // The windows close later, in the event loop.
+    for (QMdiSubWindow* w : MdiArea->subWindowList())
+        QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TMainForm::ShowUpdateOpt()
+{
+    MsgBox(TextSettings().LanguageRus == 1
+               ? W1251("Версия рабочего места устарела: установите новую версию.")
+               : std::string("This version of the workstation is outdated: install the new one."),
+           "", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// ---- the letters and the groups ---------------------------------------------
+
+void TMainForm::SendRefresh(uint32_t gid, uint32_t, uint32_t lastTS)
+{
+    if (TItemGroup* group = TItemGroup::Find(gid)) {
+        TLetter letter;
+        letter.ProcRefresh(group, lastTS);
+    }
+}
+
+void TMainForm::SendSuperUpdate()
+{
+    TLetter letter;
+    letter.ProcSuperUpdate();
+}
+
+// ---- the settings store -------------------------------------------------------
+
+int TMainForm::CurUserType() const { return Session().CurUserType; }
+std::string TMainForm::CurUserNick() const { return Session().CurUserNick; }
+bool TMainForm::IsLoggedOn() const { return Session().IsLoggedOn; }
+
+// The grid windows come with their own unit; until then none is open and
+// none can be opened.
+std::vector<TConfigChild*> TMainForm::Children() const { return {}; }
+void TMainForm::ShowChild(int) {}
+bool TMainForm::ShowGroupChild(int, const std::string&) { return false; }
+void TMainForm::showTransitIfNeed() {}
+bool TMainForm::HasInstrumentList() const { return false; }
+std::vector<TConfigInstr> TMainForm::Instruments() const { return {}; }
+
+QSize TMainForm::DesktopSize() const
+{
+    return MdiArea->viewport()->size();
+}
