@@ -32,6 +32,7 @@ public:
         int32_t dropped;
         letter.ReadLong(dropped);
     }
+    bool Secret() const override { return true; }
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "ui/main/main_form.h"
 
 #include "core/model/common.h"
+#include "core/model/cur_user.h"
 #include "core/model/item_group.h"
+#include "records/users/user.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
@@ -671,6 +673,34 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     std::filesystem::create_directory(DataFolder() + "VELT.ini");
     form->MIOImportClick();
     EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)
+{
+    static const bool registered = [] {
+        RegisterUserClasses();
+        for (int type : {5, 6, 7, 9, 87, 88})
+            TItemReg::FindProto(type)->SetupOptions();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    FakeRecord user{5, 101, 1, 7, {}};
+    user.Fields.Long(1101).Text("demo").Long(0x5EC12E71).Long(0x0BADC0DE).Long(0x7F000001).Char(2)
+        .Long(2026 << 16 | 1 << 8 | 5).Char(0).Text("").Text("").Char(1).Long(0).Char(1)
+        .Double(0).Double(0).Char(0).Long(11).Text("Demo Trader");
+    session->AddRecord(user);
+    form->MISocketLog->trigger();
+    logOn();
+    ASSERT_TRUE(WaitFor([&] { return CurUser() != nullptr; }));
+    EXPECT_TRUE(CurUserDll());
+    form->MISocketLog->trigger();
+
+    std::ifstream file(DataFolder() + "socket.log");
+    const std::string trace(std::istreambuf_iterator<char>(file), {});
+    EXPECT_NE(trace.find(" 64 65 6d 6f"), std::string::npos);  // the user's record went by
+    EXPECT_EQ(trace.find(" 71 2e c1 5e"), std::string::npos);
+    EXPECT_EQ(trace.find(" de c0 ad b"), std::string::npos);
+    EXPECT_NE(trace.find(" xx xx xx xx 0 xx xx xx xx"), std::string::npos);
 }
 
 } // namespace

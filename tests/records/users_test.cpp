@@ -10,6 +10,7 @@
 #include "records/users/user_dlg_host.h"
 #include "session/debug_log.h"
 #include "core/wire/mask.h"
+#include "session/trace_secrets.h"
 #include "support/letter_bytes.h"
 #include "core/model/session_values.h"
 
@@ -478,4 +479,51 @@ TEST_F(UsersTest, CurrentUserLookupsAnswerFromTheRecords)
     EXPECT_TRUE(CurUserDll());
     EXPECT_FALSE(IsBrokAdmin());
     SetCurUserSource(nullptr);
+}
+
+TEST_F(UsersTest, SocketTraceMasksTheDigestsWhereverTheChunksEnd)
+{
+    auto framed = [](const Bytes& body) {
+        return Bytes{uint8_t(body.size()), uint8_t(body.size() >> 8)} + body;
+    };
+    // A create and then a change of the same user in one stream, the change
+    // naming the two digests and the connection state; then a frame of
+    // another kind whose long values must stay visible.
+    const Bytes other = framed(Bytes{0x01, 0x05} + L(5) + L(7) + L(kDigest1) + L(3));
+    const Bytes stream = framed(CreateUser(7, 1, CommonFields(1001, "ivan", 0) + L(77) + T("")))
+        + framed(Bytes{0x01, 0x04} + L(5) + L(1) + L(2) + C(2) + Bytes{0x04, 0x00, 0x80, 0x0D}
+                 + L(kDigest1 + 1) + L(kDigest2 + 1) + C(2))
+        + other;
+    // Where the digest values lie, found by their bytes.
+    std::vector<bool> expected(stream.size(), false);
+    for (uint32_t d : {kDigest1, kDigest2, kDigest1 + 1, kDigest2 + 1}) {
+        const Bytes value = L(d);
+        auto at = std::search(stream.begin(), stream.end(), value.begin(), value.end());
+        ASSERT_NE(at, stream.end());
+        for (int k = 1; k < 5; ++k)
+            expected[size_t(at - stream.begin() + k)] = true;
+    }
+    std::fill(expected.end() - long(other.size()), expected.end(), false);
+
+    const auto* bytes = reinterpret_cast<const char*>(stream.data());
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        TTraceSecrets secrets;
+        std::vector<bool> flags = secrets.Received(bytes, int(cut));
+        const std::vector<bool> rest = secrets.Received(bytes + cut, int(stream.size() - cut));
+        flags.insert(flags.end(), rest.begin(), rest.end());
+        EXPECT_EQ(flags, expected);
+    }
+
+    // A change request that sends a user's new password: its two digest values.
+    AddOfType(3, 1);
+    const Bytes request = framed(Bytes{0x01, 11} + L(9) + W(1) + W(1) + L(5) + L(1)
+                                 + Bytes{0x04, 0x00, 0x80, 0x0C} + L(kDigest1) + L(kDigest2));
+    TTraceSecrets secrets;
+    const std::vector<bool> sentFlags =
+        secrets.Sent(reinterpret_cast<const char*>(request.data()), int(request.size()));
+    const std::string line = TraceBytes(reinterpret_cast<const char*>(request.data()),
+                                        int(request.size()), sentFlags);
+    EXPECT_EQ(line.substr(line.size() - 28), " 0 xx xx xx xx 0 xx xx xx xx");
+    EXPECT_EQ(std::count(sentFlags.begin(), sentFlags.end(), true), 8);
 }
