@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// The shares of the current-user source that the record families answer.
-// Each family installs its share when its classes are registered; a share not
-// installed finds nothing.
+// The users' share of the current-user source: the user family installs it
+// when its classes are registered; while none is installed no user is found.
 class TUserLookup {
 public:
     virtual TUser* FindUser(const std::string& nick) const = 0;
@@ -16,38 +15,21 @@ protected:
     ~TUserLookup() = default;
 };
 
-class TFirmLookup {
-public:
-    virtual TFirm* FindFirm(uint32_t id) const = 0;
-    virtual std::string FirmNickName(const TFirm& firm) const = 0;
-    virtual bool FirmIsFizik(const TFirm& firm) const = 0;
-protected:
-    ~TFirmLookup() = default;
-};
-
-class TOrganLookup {
-public:
-    virtual TOrgan* FindOrgan(uint32_t id) const = 0;
-    virtual std::string OrganBankAccount(const TOrgan& organ) const = 0;
-protected:
-    ~TOrganLookup() = default;
-};
-
-// Installs a family's share (none to remove it); the caller keeps it alive.
+// Installs the share (none to remove it); the caller keeps it alive.
 void SetUserLookup(const TUserLookup* lookup);
-void SetFirmLookup(const TFirmLookup* lookup);
-void SetOrganLookup(const TOrganLookup* lookup);
 
-// A current-user source whose record lookups go to the installed shares; the
+// A current-user source whose user lookups go to the installed share; the
 // session answers the login name, the server date and the first update.
+// Firms and organisations are not found here: their family installs a
+// source of its own for them.
 class TCurUserParts : public TCurUserSource {
 public:
     TUser* FindUser(const std::string& nick) const override;
-    TFirm* FindFirm(uint32_t id) const override;
-    TOrgan* FindOrgan(uint32_t id) const override;
     bool UserAdmin(const TUser& user) const override;
     bool UserDll(const TUser& user) const override;
-    std::string FirmNickName(const TFirm& firm) const override;
-    bool FirmIsFizik(const TFirm& firm) const override;
-    std::string OrganBankAccount(const TOrgan& organ) const override;
+    TFirm* FindFirm(uint32_t) const override { return nullptr; }
+    TOrgan* FindOrgan(uint32_t) const override { return nullptr; }
+    std::string FirmNickName(const TFirm&) const override { return {}; }
+    bool FirmIsFizik(const TFirm&) const override { return true; }
+    std::string OrganBankAccount(const TOrgan&) const override { return {}; }
 };

@@ -36,6 +36,8 @@ public:
     // extension (7) only for a password set more than 120 days before the
     // server date, setting a password (9) only for a user not bound to SSL.
     bool CommandEnabled(int command) const;
+    // The password dialog asks for this user's new password.
+    void SetPassword();
 
     TItemGroup* RightGroup() const { return FRightGroup; }
     int32_t PwdDate() const { return FPwdDate; }

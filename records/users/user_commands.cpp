@@ -82,7 +82,7 @@ void TUser::DoCommand(int command)
         host->ExtendPassword(*this, DateDaysBefore(117));
         break;
     case 9:
-        host->SetPassword(*this);
+        SetPassword();
         break;
     case 10: {
         TLetter letter;
@@ -91,6 +91,8 @@ void TUser::DoCommand(int command)
     }
     }
 }
+
+void TUser::SetPassword() { host->SetPassword(*this); }
 
 void TUser::AddItem()
 {

@@ -472,7 +472,7 @@ TEST_F(UsersTest, CurrentUserLookupsAnswerFromTheRecords)
     EXPECT_EQ(CurUser(), users->FindItem(2));
     EXPECT_FALSE(CurUserDll());
     EXPECT_FALSE(IsBrokAdmin());
-    // Firms and organisations answer once their families install their shares.
+    // Firms and organisations are not the users' to find.
     EXPECT_EQ(CurFirm(), nullptr);
     session.Login = "nobody";
     EXPECT_EQ(CurUser(), nullptr);
