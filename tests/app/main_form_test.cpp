@@ -2,6 +2,7 @@
 #include "support/recorded_end.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_trading_host.h"
 
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
@@ -592,6 +593,12 @@ TEST_F(MainFormTest, DealSoundsCollide)
     player.playing = false;
     form->PlayDealSound("deal.wav", false);
     EXPECT_EQ(player.played, std::vector<std::string>{"deal.wav"});
+
+    // A received message plays the message sound by the same rules.
+    player.playing = false;
+    form->Settings.SndFile5 = "message.wav";
+    form->TradingHost->PlayMessageSound();
+    EXPECT_EQ(player.played.back(), "message.wav");
 }
 
 TEST_F(MainFormTest, FavouritesAndTabsWaitForALogon)

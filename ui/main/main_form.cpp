@@ -19,6 +19,7 @@
 #include "session/sock.h"
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
@@ -143,6 +144,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
+    TradingHost = std::make_unique<TMainTradingHost>(*this);
+    Trading = std::make_unique<TTradingCommands>(*TradingHost);
+    SetMsgMainHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());
     SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
@@ -170,6 +174,7 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     SetCurUserSource(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
@@ -412,6 +417,7 @@ void TMainForm::Logout()
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     Session().CurUserNick.clear();
+    Trading->Logout();
     ConnState = csDisconnected;
     SetCaption();
 }

@@ -27,6 +27,7 @@ class TPasswordDlg;
 class TMainBoard;
 class TCurUserSource;
 class TDealSound;
+class TMainTradingHost;
 class TSock;
 class TSoundPlayer;
 class TStatusBar;
@@ -38,6 +39,7 @@ public:
 protected:
     ~TSoundOptionsBox() = default;
 };
+class TTradingCommands;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -187,6 +189,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------
     std::unique_ptr<TSock> Sock;
+    // The trading commands of the actions menu and the tool bar.
+    std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;
