@@ -145,8 +145,9 @@ protected:
     std::vector<std::string> events() { return session->Events(); }
 
     QTemporaryDir dir;
-    FakeTradingServer server;
+    // The session answers on the server's thread: it goes after the server.
     std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
@@ -448,8 +449,9 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A new main window against the same server.
+        // A new main window, with its own settings store, against the same server.
         form.reset();
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
         Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
@@ -570,6 +572,7 @@ TEST_F(MainFormTest, DealSoundsCollide)
 
     // During the first full update only a forced sound plays.
     sounds(true);
+    TItemGroup::ResetUpdates(); // as a login does
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     form->PlayDealSound("deal.wav", false);
     EXPECT_TRUE(player.played.empty());
