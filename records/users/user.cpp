@@ -2,6 +2,7 @@
 #include "records/users/user.h"
 
 #include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/model/cur_user.h"
@@ -9,7 +10,6 @@
 #include "core/options/option_kinds.h"
 #include "core/model/wnd_info.h"
 #include "records/users/user_dlg_host.h"
-#include "records/users/user_fix4_column.h"
 #include "session/letter.h"
 #include "core/model/session_values.h"
 
@@ -75,8 +75,8 @@ void TUser::SetupColumns()
     AddColumn(new TBoolColumn(188, kNoAllGroups, &FActivePwd, "-+"));
     AddColumn(new TDateColumn(197, kAll, &FQualifDate));
     AddColumn(new TBoolColumn(208, kNoAllGroups, &FDll, " +"));
-    AddColumn(new TUserFix4Column(209, kNoAllGroups, &FSpeed));
-    AddColumn(new TUserFix4Column(210, kNoAllGroups, &FResponseTime));
+    AddColumn(new TFix4Column(209, kNoAllGroups, this, &FSpeed));
+    AddColumn(new TFix4Column(210, kNoAllGroups, this, &FResponseTime));
     SetSortCol(3);
 }
 
