@@ -5,7 +5,31 @@
 #include <cstdint>
 #include <string>
 
+class QCheckBox;
+class QLineEdit;
 class TItemGroup;
+
+// The user dialog's controls that the users' options read and write, and
+// the password dialog's two digest values; the dialogs fill them before the
+// option lists are built.  FirmID and OrganID are the dialog's chosen firm
+// and organisation.
+struct TUserControls {
+    QLineEdit* NickName = nullptr;
+    uint32_t PwdHash1 = 0;
+    uint32_t PwdHash2 = 0;
+    QLineEdit *PDay = nullptr, *PMonth = nullptr, *PYear = nullptr;
+    QCheckBox* CheckBoxSSLOnly = nullptr;
+    QLineEdit* SertSn = nullptr;
+    QLineEdit* Reserve2 = nullptr;
+    QLineEdit *KDay = nullptr, *KMonth = nullptr, *KYear = nullptr;
+    QCheckBox* Dll = nullptr;
+    QCheckBox* ChgLim = nullptr;
+    uint32_t FirmID = 0;
+    uint32_t OrganID = 0;
+    QLineEdit* UserName = nullptr;
+    QCheckBox* Admin = nullptr;
+};
+TUserControls& UserControls();
 
 // A user of the trading system, listed in the users window (window type 9)
 // from group 5.  The kind gives the user type that menus, windows, columns
@@ -38,6 +62,12 @@ public:
     bool CommandEnabled(int command) const;
     // The password dialog asks for this user's new password.
     void SetPassword();
+    // Sends the password date 117 days before the server date as the only
+    // change of the user: shown in the dialog's controls, the date edits
+    // then take the new date.
+    void ExtendPassword();
+    // The password-date edits take the packed date's year, month and day.
+    static void SetPwdDate(int32_t packedDate);
 
     TItemGroup* RightGroup() const { return FRightGroup; }
     int32_t PwdDate() const { return FPwdDate; }

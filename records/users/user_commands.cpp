@@ -6,6 +6,7 @@
 #include "core/values/date_time.h"
 #include "core/values/convert_error.h"
 #include "core/texts/texts.h"
+#include "core/options/controls.h"
 #include "platform/codepage.h"
 #include "records/users/user_dlg_host.h"
 #include "session/letter.h"
@@ -24,9 +25,6 @@ std::string byLanguage(const char* russian, const char* english)
 }
 
 } // namespace
-
-uint32_t NewPwdHash1 = 0;
-uint32_t NewPwdHash2 = 0;
 
 void SetUserDlgHost(TUserDlgHost* h) { host = h ? h : &baseHost; }
 TUserDlgHost& UserDlgHost() { return *host; }
@@ -78,8 +76,7 @@ void TUser::DoCommand(int command)
         host->NewMessage(FNick);
         break;
     case 7:
-        // Always 117 days before the server date, whatever the user's date.
-        host->ExtendPassword(*this, DateDaysBefore(117));
+        ExtendPassword();
         break;
     case 9:
         SetPassword();
@@ -93,6 +90,28 @@ void TUser::DoCommand(int command)
 }
 
 void TUser::SetPassword() { host->SetPassword(*this); }
+
+void TUser::ExtendPassword()
+{
+    // Without the user dialog's date edits there is nothing to send.
+    TUserControls& c = UserControls();
+    if (!c.PDay || !c.PMonth || !c.PYear)
+        return;
+    // Always 117 days before the server date, whatever the user's date.
+    const int32_t date = DateDaysBefore(117);
+    ToControls();
+    SetPwdDate(date);
+    TLetter letter;
+    letter.ProcChgAction(this, false, 0, false, false);
+}
+
+void TUser::SetPwdDate(int32_t packedDate)
+{
+    TUserControls& c = UserControls();
+    ControlHost().SetText(c.PYear, std::to_string(packedDate >> 16));
+    ControlHost().SetText(c.PMonth, std::to_string((packedDate >> 8) & 0xFF));
+    ControlHost().SetText(c.PDay, std::to_string(packedDate & 0xFF));
+}
 
 void TUser::AddItem()
 {

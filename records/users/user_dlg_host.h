@@ -13,10 +13,6 @@ public:
     virtual ~TUserDlgHost() = default;
     // The user dialog for this user, or for a new user (none).
     virtual void EditUser(TUser*) {}
-    // The user dialog shows the user, takes the packed date as the password
-    // date and sends the user's change request: the date is then the only
-    // field that differs.
-    virtual void ExtendPassword(TUser&, int32_t /*packedDate*/) {}
     // The password dialog asks for the user's new password and sends it as
     // a password change.
     virtual void SetPassword(TUser&) {}
@@ -27,8 +23,3 @@ public:
 // Installs the host (none restores the base); the caller keeps it alive.
 void SetUserDlgHost(TUserDlgHost* host);
 TUserDlgHost& UserDlgHost();
-
-// The password dialog's members that the digest options are bound to: it
-// puts the two values of the new password here before it sends the change.
-extern uint32_t NewPwdHash1;
-extern uint32_t NewPwdHash2;

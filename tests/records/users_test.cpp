@@ -8,13 +8,17 @@
 #include "platform/codepage.h"
 #include "records/users/user.h"
 #include "records/users/user_dlg_host.h"
+#include "session/action.h"
 #include "session/debug_log.h"
 #include "core/wire/mask.h"
 #include "session/trace_secrets.h"
 #include "support/letter_bytes.h"
 #include "core/model/session_values.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -72,9 +76,16 @@ Bytes CreateUser(uint16_t objType, uint32_t id, const Bytes& fields)
     return Bytes{0x01, 0x04} + L(5) + L(id) + L(1) + C(1) + W(objType) + fields;
 }
 
+// The user dialog's controls, never shown.
 void RegisterUsersOnce()
 {
     static bool done = [] {
+        TUserControls& c = UserControls();
+        for (QLineEdit** edit : {&c.NickName, &c.PDay, &c.PMonth, &c.PYear, &c.SertSn, &c.Reserve2,
+                                 &c.KDay, &c.KMonth, &c.KYear, &c.UserName})
+            *edit = new QLineEdit;
+        for (QCheckBox** box : {&c.CheckBoxSSLOnly, &c.Dll, &c.ChgLim, &c.Admin})
+            *box = new QCheckBox;
         RegisterUserClasses();
         for (int type : {5, 6, 7, 9, 87, 88})
             TItemReg::FindProto(type)->SetupOptions();
@@ -95,18 +106,20 @@ private:
 
 struct TFakeDialogs : TUserDlgHost {
     void EditUser(TUser* user) override { Calls.push_back("edit " + (user ? user->Nick() : "new")); }
-    void ExtendPassword(TUser& user, int32_t date) override
-    {
-        Calls.push_back("extend " + user.Nick() + " " + DateStr(date));
-    }
     void SetPassword(TUser& user) override { Calls.push_back("password " + user.Nick()); }
     void NewMessage(const std::string& nick) override { Calls.push_back("message " + nick); }
     std::vector<std::string> Calls;
 };
 
+// A connected main window that keeps each frame and completes its action at
+// once, so that the please-wait form of a request closes by itself.
 struct TSentCapture : TLetterHost {
     bool IsConnected() override { return true; }
-    void Send(const TData& frame) override { Sent.push_back(Written(frame)); }
+    void Send(const TData& frame) override
+    {
+        Sent.push_back(Written(frame));
+        QTimer::singleShot(0, [] { MakeActList().Clear(); });
+    }
     std::vector<Bytes> Sent;
 };
 
@@ -280,8 +293,8 @@ TEST_F(UsersTest, PasswordDigestsReachNoColumnExportOrLog)
         TItem* user = users->Item(i);
         // No record keeps a digest, so no dialog is ever shown one.
         user->ToControls();
-        EXPECT_EQ(NewPwdHash1, 0u);
-        EXPECT_EQ(NewPwdHash2, 0u);
+        EXPECT_EQ(UserControls().PwdHash1, 0u);
+        EXPECT_EQ(UserControls().PwdHash2, 0u);
         for (int c = 0; c < user->ColCount(); ++c) {
             texts.push_back(user->Col(c)->Contents());
             texts.push_back(user->Col(c)->Text());
@@ -306,10 +319,10 @@ TEST_F(UsersTest, OnlyAPasswordChangeSendsTheDigests)
     trader->ToControls();
     EXPECT_EQ(digestBits(), 0);
     // The password dialog's new digest values differ from the record's.
-    NewPwdHash1 = 0x01020304;
-    NewPwdHash2 = 0x05060708;
+    UserControls().PwdHash1 = 0x01020304;
+    UserControls().PwdHash2 = 0x05060708;
     EXPECT_EQ(digestBits(), 0x0C);
-    NewPwdHash1 = NewPwdHash2 = 0;
+    UserControls().PwdHash1 = UserControls().PwdHash2 = 0;
 }
 
 TEST_F(UsersTest, CommandsOfferedByCallerAndUserType)
@@ -373,25 +386,38 @@ TEST_F(UsersTest, ExtensionIsEnabledOnlyPastOneHundredTwentyDays)
     EXPECT_FALSE(users->FindItem(2) && static_cast<TUser*>(users->FindItem(2))->CommandEnabled(7));
 }
 
-TEST_F(UsersTest, CommandsOpenTheDialogsOrDisconnect)
+TEST_F(UsersTest, CommandsOpenTheDialogsOrSendTheirRequests)
 {
     Session().CurUserType = 1;
     TUser* trader = AddOfType(3, 1, 2);
     TUser* root = AddOfType(1, 2, 0);
     trader->DoCommand(1);
-    trader->DoCommand(7);
     trader->DoCommand(9);
     trader->EditDlg();
     trader->AddItem();
-    root->DoCommand(9); // not offered for a root user
+    root->DoCommand(9);  // not offered for a root user
     root->DoCommand(10); // nor a disconnect of a user who is not connected
-    // Always 117 days before the server date, whatever the user's own date.
-    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"message u1", "extend u1 05.11.2025",
-                                                       "password u1", "edit u1", "edit new"}));
-    sent.Sent.clear();
+    EXPECT_EQ(dialogs.Calls,
+              (std::vector<std::string>{"message u1", "password u1", "edit u1", "edit new"}));
+    EXPECT_TRUE(sent.Sent.empty());
+
     trader->DoCommand(10);
     ASSERT_EQ(sent.Sent.size(), 1u);
     EXPECT_EQ(sent.Sent[0], (Bytes{0x01, 21} + L(1)));
+
+    // The extension: a change request of group 5, user 1, whose only field
+    // is the password date (field 8), 117 days before the server date
+    // whatever the user's own date (01.11.2025).
+    sent.Sent.clear();
+    trader->DoCommand(7);
+    ASSERT_EQ(sent.Sent.size(), 1u);
+    const Bytes& request = sent.Sent[0];
+    EXPECT_EQ(Bytes(request.begin(), request.begin() + 2), (Bytes{0x01, 11}));
+    const Bytes tail = L(5) + L(1) + Bytes{0x04, 0x00, 0x40, 0x80} + L(2025 << 16 | 11 << 8 | 5);
+    ASSERT_GE(request.size(), tail.size());
+    EXPECT_EQ(Bytes(request.end() - long(tail.size()), request.end()), tail);
+    EXPECT_EQ(trader->PwdDate(), 2025 << 16 | 11 << 8 | 1); // until the server's update
+    MakeActList().Clear();
 }
 
 TEST_F(UsersTest, ColourByConnectionStateAndTheBrokersOwnFirm)
