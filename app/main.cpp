@@ -13,6 +13,7 @@
 #include "settings/config.h"
 #include "session/debug_log.h"
 #include "trading/cmd_dlg.h"
+#include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -69,9 +70,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

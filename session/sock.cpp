@@ -202,9 +202,9 @@ bool TSock::event(QEvent* e)
     return QObject::event(e);
 }
 
-void TSock::post(int code, TData* frame)
+void TSock::post(int code)
 {
-    QCoreApplication::postEvent(receiver, new TSockMessage(code, frame));
+    QCoreApplication::postEvent(receiver, new TSockMessage(code));
 }
 
 int TSock::SConnect(const std::string& port, const std::string& host, bool connect)
@@ -431,18 +431,26 @@ void TSock::SClose()
 
 void TSock::SendFrame(const TData* frame)
 {
+    // A server that stops reading would let the queue grow without end.
+    if (queuedBytes + int(frame->Length) > MaxQueuedBytes) {
+        SysLog("TSock::SendFrame() - send queue over " + std::to_string(MaxQueuedBytes >> 20)
+               + " MiB, connection closed");
+        dropQueue();
+        SClose();
+        return;
+    }
     queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
     ++frames;
     queuedBytes += frame->Length;
     Flush();
 }
 
-int TSock::SRecv(TData* frame)
+int TSock::SRecv(TRecvFrame* frame)
 {
     if (!frame)
         throw Exception("NULL pDataFrom in TSock::SRecv()");
-    int n = frame->Length;
-    FreeFrame(frame);
+    int n = frame->Length();
+    TRecvFrame::Free(frame);
     return n;
 }
 
@@ -506,7 +514,7 @@ void TSock::ReadData()
     }
     trace("Data received", buffer.FreeSpace(), n, false);
     TRecvBuffer::Result r =
-        buffer.Add(n, [this](TData* frame) { inbox.Add(frame); });
+        buffer.Add(n, [this](TRecvFrame* frame) { inbox.Add(frame); });
     if (r != TRecvBuffer::Ok) {
         SysLog(r == TRecvBuffer::ZeroLength
                    ? std::string("TSock::ReadData() - frame length 0, connection closed")

@@ -393,14 +393,20 @@ void TItemGroup::EndRefresh()
     }
     if (inFlight == 0) {
         inFullUpdate = false;
-        if (inFirstUpdate) {
-            inFirstUpdate = false;
-            SysLog("First Full Update Finish");
-            Debug(" - First Full Update Finish");
-        } else {
+        if (inFirstUpdate)
+            EndFirstUpdateIfIdle();
+        else
             Debug(" - Full Update Finish");
-        }
     }
+}
+
+void TItemGroup::EndFirstUpdateIfIdle()
+{
+    if (!inFirstUpdate || inFlight != 0 || oldest)
+        return;
+    inFirstUpdate = false;
+    SysLog("First Full Update Finish");
+    Debug(" - First Full Update Finish");
 }
 
 void TItemGroup::BeginFullUpdate(uint32_t /*stamp*/)

@@ -3,6 +3,7 @@
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_trading_host.h"
+#include "session/token_password.h"
 
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -145,7 +147,8 @@ protected:
     std::vector<std::string> events() { return session->Events(); }
 
     QTemporaryDir dir;
-    // The session answers on the server's thread: it goes after the server.
+    // Declared first so that it goes last: the server's thread, which calls
+    // the session, ends before the session is destroyed.
     std::unique_ptr<FakeTradingSession> session;
     FakeTradingServer server;
     std::unique_ptr<TConfig> config;
@@ -356,16 +359,18 @@ TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
 {
     logOn();
-    const int bytes = form->TotalBytes;
-    TSockMessage empty(SO_READ, NewFrame(0, ""));
+    // The count goes on past 2 GiB of traffic.
+    form->TotalBytes = INT32_MAX - 1;
+    const int64_t bytes = form->TotalBytes;
+    TSockMessage empty(SO_READ, TRecvFrame::New(0, ""));
     QCoreApplication::sendEvent(form.get(), &empty);
     EXPECT_EQ(form->TotalBytes, bytes);
 
     const char bad[] = {1, 99};  // operation 99
     const size_t before = log.lines.size();
-    TSockMessage m(SO_READ, NewFrame(2, bad));
+    TSockMessage m(SO_READ, TRecvFrame::New(2, bad));
     QCoreApplication::sendEvent(form.get(), &m);
-    EXPECT_EQ(form->TotalBytes, bytes + 2);
+    EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
 }
@@ -400,6 +405,26 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     QApplication::processEvents();
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
+}
+
+TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
+{
+    // What the token holds when the logged-out connection is reported
+    // broken, before the automatic reconnect logs in again.
+    struct AtBreak : SysLogCapture {
+        std::optional<std::string> password;
+        void Write(const std::string& line) override
+        {
+            SysLogCapture::Write(line);
+            if (line == "Connection is broken" && !password)
+                password = USBUserPassword();
+        }
+    } atBreak;
+    logOn();
+    USBSetPassword("1234", false);
+    form->MIDisconnectClick();
+    ASSERT_TRUE(WaitFor([&] { return atBreak.password.has_value(); }));
+    EXPECT_EQ(*atBreak.password, "");
 }
 
 class FirstUpdateBreakTest : public MainFormTest {

@@ -1,5 +1,7 @@
 #include "ui/main/main_form.h"
 
+#include "session/token_password.h"
+
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
@@ -322,20 +324,17 @@ void TMainForm::WndProc(QEvent* message)
     }
 }
 
-void TMainForm::ReadMsg(TData* frame)
+void TMainForm::ReadMsg(TRecvFrame* frame)
 {
-    if (frame->Length == 0) {
-        Sock->SRecv(frame);
-        return;
-    }
-    AddTraffic(frame->Length);
-    try {
-        TLetter letter(frame);
-    } catch (...) {
-        Sock->SRecv(frame);
-        throw;
-    }
+    const uint16_t length = frame->Length();
+    TData data;
+    if (length != 0)
+        frame->CopyTo(data);
     Sock->SRecv(frame);
+    if (length == 0)
+        return;
+    AddTraffic(length);
+    TLetter letter(&data);
 }
 
 void TMainForm::AddTraffic(int n)
@@ -402,6 +401,7 @@ void TMainForm::Login()
 
 void TMainForm::Logout()
 {
+    USBWipePasswords();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();

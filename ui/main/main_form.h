@@ -40,6 +40,7 @@ protected:
     ~TSoundOptionsBox() = default;
 };
 class TTradingCommands;
+class TRecvFrame;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -66,7 +67,7 @@ public:
 
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
-    void ReadMsg(TData* frame);
+    void ReadMsg(TRecvFrame* frame);
     void AddTraffic(int n);
     void Login();
     void Logout();
@@ -102,7 +103,7 @@ public:
     void NewTransitNotice();
     // The load rate in kilobits per second of the bytes over the connection
     // time; a connection time under one second counts as one second.
-    static double LoadRate(int totalBytes, int connectedSeconds);
+    static double LoadRate(int64_t totalBytes, int connectedSeconds);
 
     // ---- window management --------------------------------------------------
     void UpdateMenuItems();
@@ -200,7 +201,8 @@ public:
     bool Relogin = false;
     bool OffInstrum = false;
     TPackedTime ConnectedAt;
-    int SecondBytes = 0, SecondFrames = 0, TotalBytes = 0;
+    int SecondBytes = 0, SecondFrames = 0;
+    int64_t TotalBytes = 0;  // received since the program started
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
