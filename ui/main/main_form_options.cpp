@@ -9,13 +9,12 @@
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
+#include "windows/mdi_child.h"
 #include "settings/vars.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QFileDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 
 namespace {
@@ -161,9 +160,8 @@ void TMainForm::DepozitClick() { flip(Depozit, Options().Depozit); }
 void TMainForm::MIColorGridClick()
 {
     flip(MIColorGrid, Options().ColorsGrig);
-    // The grid windows take their row colours anew.
-    for (QMdiSubWindow* child : MdiArea->subWindowList())
-        child->update();
+    for (TMDIChild* child : GridChildren())
+        child->ApplyRowColor();
 }
 
 void TMainForm::MI_MOClick()
@@ -228,17 +226,9 @@ void TMainForm::MIOImportClick()
         EndProgram(0);
 }
 
-// ---- windows, favourites and tabs ------------------------------------------------------
+// ---- favourites and tabs ------------------------------------------------------
 
 bool TMainForm::settingsOpen() const { return Config && Session().IsLoggedOn; }
-
-void TMainForm::SaveChild(TConfigChild* child)
-{
-    if (Settings.SaveOptions && settingsOpen())
-        Config->SaveChild(child);
-}
-
-void TMainForm::LoadChild(TConfigChild* child) { Config->LoadChild(child); }
 
 void TMainForm::SaveFavouriteInstr(int32_t id, bool on)
 {
