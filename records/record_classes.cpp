@@ -16,6 +16,7 @@
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/users/user.h"
 #include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
@@ -38,4 +39,5 @@ void RegisterRecordClasses()
     RegisterItemClass<TRepoKP>();
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
+    RegisterUserClasses();
 }
