@@ -4,7 +4,8 @@
 // The instruments' host of the workstation: the settings store's selection
 // and favourites, and the main window forgetting a destroyed instrument as
 // its current one, updating its menus, ticking its clock and opening the
-// windows of an instrument's or a market level's group.
+// windows of an instrument's or a market level's group, and the event
+// sounds the user switched on.
 class TMainInstrHost : public TConfigInstrHost {
 public:
     using TConfigInstrHost::TConfigInstrHost;
@@ -13,4 +14,5 @@ public:
     void UpdateMenuItems() override;
     void ClockTimerEvent() override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
+    void PlayEventSound(int n) override;
 };
