@@ -5,6 +5,8 @@
 #include "records/calendar/schedule.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
@@ -18,4 +20,6 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterOrderClasses();
+    RegisterTransitClasses();
 }
