@@ -1,5 +1,8 @@
 #include "core/model/folders.h"
 
+#include "platform/exception.h"
+
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
@@ -124,6 +127,9 @@ void InitFolders()
     dataFolder = withSlash(userDataBase()) + "Ardenvo/";
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
+    // Without its data folder the program cannot start.
+    if (!fs::is_directory(dataFolder, ec))
+        throw Exception("Cannot create the data folder " + dataFolder);
 
     Folders().IncomingFolder = dataFolder + "Incoming/";
     Folders().NotPrintedFolder = dataFolder + "NotPrinted/";

@@ -2,7 +2,9 @@
 
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
+#include "records/firm/firm.h"
 #include "records/orders/order_dlg_controls.h"
+#include "records/users/user.h"
 
 namespace {
 TOrderApiPublisher noLibrary;
@@ -26,10 +28,13 @@ TOrderSigner& OrderSigner() { return *signer; }
 
 std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
 {
-    if (!CurUser())
+    const TUser* user = CurUser();
+    if (!user)
         return std::nullopt;
-    return Session().CurUserFirmID;
+    return user->FirmID();
 }
+
+std::string TOrderSources::FirmNick(TItem& firm) { return ::FirmNick(dynamic_cast<TFirm*>(&firm)); }
 
 TOrderDlgControls& OrderDlgControls()
 {

@@ -68,9 +68,8 @@ struct TOrderLogRecord {
 };
 
 // What the order records read of records that other units build and of the
-// main window.  The base is a program without them: no quote-book line
-// follows its orders, firms have no nick, the logged-on user's record is
-// known with the firm of the login answer once the group root finds it, no
+// main window.  The base reads the firm and user records; for the rest it is
+// a program without them: no quote-book line follows its orders, no
 // user-action log is written, and the transit alert shows nothing.
 class TOrderSources {
 public:
@@ -78,7 +77,8 @@ public:
     // The quote-book line recomputes its own quantities and then adds a and b
     // when the order counts.
     virtual void QuotChange(TItem& /*line*/, uint32_t /*a*/, uint32_t /*b*/, TOrder& /*order*/) {}
-    virtual std::string FirmNick(TItem& /*firm*/) { return {}; }
+    // The nick of a firm record.
+    virtual std::string FirmNick(TItem& firm);
     // The firm of the logged-on user's record; none while it is not known.
     virtual std::optional<uint32_t> CurUserRecordFirm();
     virtual void WriteLog(const TOrderLogRecord& /*record*/) {}
