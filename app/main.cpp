@@ -8,6 +8,8 @@
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/firm/firm.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
 {
     std::unique_ptr<QApplication> app;
     try {
+        // Without the trading API library the workstation does not start.
+        BindVornalis("Vornalis");
         InitFolders();
 
         CmdLine().CommandLine.clear();
@@ -122,6 +126,8 @@ int main(int argc, char** argv)
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
         RegisterRecordClasses();
+        static TLibraryStatus libraryStatus(VornalisDLL());
+        SetTradeApiStatus(&libraryStatus);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
         TConfigInstrHost instrHost(config);

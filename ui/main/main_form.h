@@ -25,6 +25,7 @@ class TLoadingDlg;
 class TPasswordDlg;
 class TMainBoard;
 class TMainTradingHost;
+class TDllPoll;
 class TSock;
 class TStatusBar;
 class TTradingCommands;
@@ -86,6 +87,8 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void RCLinkListTimer();
+    void DllTimerTimer();
+    void PutControlBlock();  // server time, date and load state to the library
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
     void NewTransitNotice();
@@ -138,6 +141,7 @@ public:
     std::unique_ptr<TSock> Sock;
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
@@ -165,6 +169,7 @@ public:
     TFormClock& Clock;
     TFormTimer UpdateTimer, ClockTimer, UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
         RCLinkList;
+    TFormTimer DllTimer;  // the trading API library's poll
 
     QMdiArea* MdiArea;
     TStatusBar* StatusBar;
