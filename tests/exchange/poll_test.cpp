@@ -1,0 +1,277 @@
+// The poll against outside programs: a forked process places requests in
+// the trading API library and reads the answers the workstation wrote.
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "exchange/dll_poll.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
+#include "records/instrument/instrument.h"
+#include "trading/extern_order.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t P(int y, int m, int d) { return y << 16 | m << 8 | d; }
+constexpr int32_t T(int h, int m) { return h << 16 | m << 8; }
+
+// Runs `body` in a child process, the outside program, and hands back the
+// numbers it reports.
+std::vector<int32_t> Outside(const std::function<std::vector<int32_t>()>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::vector<int32_t> out = body();
+        const ssize_t n = write(fds[1], out.data(), out.size() * sizeof(int32_t));
+        _exit(n == ssize_t(out.size() * sizeof(int32_t)) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::vector<int32_t> out;
+    int32_t v;
+    while (read(fds[0], &v, sizeof v) == sizeof v)
+        out.push_back(v);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
+}
+
+struct TInstr : TCurInstr {
+    TInstr(TItemGroup& group, uint32_t id, const std::string& name, uint8_t orderDeny = 0,
+           bool blocked = false)
+        : TCurInstr(id, &group)
+    {
+        FName = name;
+        Flags[ifOrderDeny] = orderDeny;
+        Flags[ifBlocked] = blocked;
+    }
+};
+
+// The user's trade accounts and the create requests sent.
+struct TOrders : TExternOrderHost {
+    uint32_t FindTrdAcc(TInstrument&, const std::string& code) override { return code == "ACC1" ? 41 : 0; }
+    void SendCreate(const TExternOrder& order) override { Sent.push_back(order); }
+    std::vector<TExternOrder> Sent;
+};
+
+class Poll : public ::testing::Test {
+protected:
+    // The library opens its tables once per process: one folder for all.
+    static void SetUpTestSuite()
+    {
+        Root = new QTemporaryDir;
+        const std::string run = Root->filePath("run").toStdString();
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        setenv("LOCALAPPDATA", Root->path().toStdString().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        Dll = new TVornalisDLL(VORNALIS_PATH);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Dll;
+        delete Root;
+    }
+    void SetUp() override
+    {
+        Session().PackedTradeDate = P(2026, 3, 2);
+        SetTradeApiStatus(&status);
+        SetExternOrderHost(&orders);
+    }
+    void TearDown() override
+    {
+        SetExternOrderHost(nullptr);
+        SetTradeApiStatus(nullptr);
+    }
+
+    static inline QTemporaryDir* Root = nullptr;
+    static inline TVornalisDLL* Dll = nullptr;
+    TItemGroup group{9700, 4, nullptr};
+    TLibraryStatus status{*Dll};
+    TOrders orders;
+    TDllPoll poll{*Dll};
+};
+
+struct OrderCase {
+    const char* what;
+    int32_t key;
+    uint8_t kind, direction; // direction 1 buy, 2 sell
+    int32_t instrId;
+    const char* name;
+    const char* acc;
+    double price;
+    int32_t qty, expDate, expTime;
+    int32_t want; // 2: taken and sent, or taken and left unanswered
+};
+
+TDllOrder Request(const OrderCase& c)
+{
+    TDllOrder r{};
+    r.instrId = c.instrId;
+    std::memcpy(r.instrName, c.name, std::strlen(c.name));
+    r.ownOrderNum = c.key;
+    r.kind = c.kind;
+    r.direction = c.direction;
+    r.price = c.price;
+    r.quantity = c.qty;
+    std::memcpy(r.trdAcc, c.acc, std::strlen(c.acc));
+    r.fiz = 7000 + c.key;
+    r.expiryDate = c.expDate;
+    r.expiryTime = c.expTime;
+    r.marketMaker = 1;
+    r.section = 1;
+    return r;
+}
+
+TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
+{
+    TInstr bond(group, 5, "KZTO"), noBuys(group, 6, "NOBUY", 2), blocked(group, 8, "BLK", 0, true);
+    const OrderCase cases[] = {
+        {"limit by id", 101, 1, 1, 5, "", "ACC1", 99.5, 1000, P(2026, 3, 2), T(18, 0), 2},
+        {"market by name", 102, 4, 2, 0, "KZTO", "ACC1", 100.0, 5, 0, 0, 2},
+        {"account in the wrong case", 103, 1, 1, 5, "", "acc1", 99.5, 10, 0, 0, 1700},
+        {"unknown account", 104, 4, 1, 5, "", "NOPE", 99.5, 10, 0, 0, 1700},
+        {"expiry before the trading day", 105, 1, 1, 5, "", "ACC1", 99.5, 10, P(2026, 3, 1), 0, 1710},
+        {"expiry on no date", 106, 1, 1, 5, "", "ACC1", 99.5, 10, P(2026, 2, 30), 0, 1710},
+        {"expiry at 25:00", 107, 1, 1, 5, "", "ACC1", 99.5, 10, 0, T(25, 0), 1711},
+        {"buy where buying is forbidden", 108, 1, 1, 6, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"sell there", 109, 4, 2, 6, "", "ACC1", 99.5, 10, 0, 0, 2},
+        {"unknown instrument", 110, 1, 1, 99, "", "ACC1", 99.5, 10, 0, 0, 2000},
+        {"blocked, named only", 111, 1, 1, 0, "BLK", "ACC1", 99.5, 10, 0, 0, 2000},
+        {"kind 5", 112, 5, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"repo kind off the repo market", 113, 2, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 2},
+    };
+    const auto placed = Outside([&] {
+        std::vector<int32_t> stored;
+        for (const auto& c : cases)
+            stored.push_back(putOrder(Request(c)));
+        return stored;
+    });
+    EXPECT_EQ(placed, std::vector<int32_t>(std::size(cases), 0));
+
+    EXPECT_TRUE(poll.Tick());
+
+    const auto answers = Outside([&] {
+        std::vector<int32_t> got;
+        for (const auto& c : cases)
+            got.push_back(getOrderStatus(c.key));
+        return got;
+    });
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(answers[i], cases[i].want) << cases[i].what;
+
+    // What went to the server is the request itself, with nothing reversed.
+    ASSERT_EQ(orders.Sent.size(), 3u);
+    const TExternOrder& limit = orders.Sent[0];
+    EXPECT_EQ(limit.Instrument, &bond);
+    EXPECT_EQ(limit.ObjType, 53);
+    EXPECT_EQ(limit.Type, 0);
+    EXPECT_EQ(limit.Direction, 0);
+    EXPECT_EQ(limit.Quantity, 1000u);
+    EXPECT_EQ(limit.Price, 99.5);
+    EXPECT_EQ(limit.TrdAccID, 41u);
+    EXPECT_EQ(limit.Ord, 101);
+    EXPECT_EQ(limit.Fiz, 7101);
+    EXPECT_EQ(limit.ExpDate, P(2026, 3, 2));
+    EXPECT_EQ(limit.ExpTime, T(18, 0));
+    EXPECT_EQ(limit.MarketMaker, 1);
+    EXPECT_EQ(limit.Razdel, 1);
+    const TExternOrder& market = orders.Sent[1];
+    EXPECT_EQ(market.ObjType, 54);
+    EXPECT_EQ(market.Type, 1);
+    EXPECT_EQ(market.Direction, 1);
+    EXPECT_EQ(market.ExpDate, 0);
+    EXPECT_EQ(market.Razdel, 0) << "a market order carries no limit fields";
+    EXPECT_EQ(orders.Sent[2].Instrument, &noBuys);
+    EXPECT_EQ(orders.Sent[2].Direction, 1);
+
+    // The server's answers reach the outside program under the keys.
+    status.putOrderStatus(101, 0);
+    status.putOrderStatus(102, 1402);
+    const auto server = Outside([] { return std::vector<int32_t>{getOrderStatus(101), getOrderStatus(102)}; });
+    EXPECT_EQ(server, (std::vector<int32_t>{0, 1402}));
+}
+
+TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
+{
+    TInstr bond(group, 15, "MODAL");
+    const OrderCase c{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
+    Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
+
+    QDialog box;
+    int32_t during = -1;
+    QTimer::singleShot(0, &box, [&] {
+        poll.Tick();
+        during = Outside([] { return std::vector<int32_t>{getOrderStatus(201)}; }).at(0);
+        box.reject();
+    });
+    box.exec();
+    EXPECT_EQ(during, 1) << "the request waits while the box is open";
+    EXPECT_TRUE(orders.Sent.empty());
+
+    poll.Tick();
+    ASSERT_EQ(orders.Sent.size(), 1u);
+    EXPECT_EQ(orders.Sent[0].Ord, 201);
+}
+
+TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
+{
+    TInstr bond(group, 25, "TAB");
+    const auto answers = Outside([] {
+        TDllOrderRequest del{99, 301, 0, 0}, conf{99, 302, 0, 0};
+        TDllSatisfy sat{};
+        sat.key = 303;
+        sat.direction = 1;
+        sat.price = 1;
+        sat.quantity = 1;
+        TDllActionRequest deal{25, 304, 1, 0}, transitConf{25, 305, 2, 0}, repo{25, 306, 1, 0};
+        TDllTransit transit{}, unknownTransit{};
+        transit.number = 307;
+        transit.instrId = 25;
+        transit.price = 5;
+        transit.quantity = 1;
+        unknownTransit = transit;
+        unknownTransit.number = 308;
+        unknownTransit.instrId = 98;
+        putDelOrder(del);
+        putConfOrder(conf);
+        putSatisfyOrder(sat);
+        putDealConfirm(deal);
+        putTransitConfirm(transitConf);
+        putRepoConfirm(repo);
+        putTransit(transit);
+        putTransit(unknownTransit);
+        return std::vector<int32_t>{};
+    });
+    poll.Tick();
+    const auto got = Outside([] {
+        return std::vector<int32_t>{getDelOrderStatus(301),   getConfOrderStatus(302),
+                                    getSatisfyOrderStatus(303), getDealConfirmStatus(304),
+                                    getTransitConfirmStatus(305), getRepoConfirmStatus(306),
+                                    getTransitStatus(307),    getTransitStatus(308)};
+    });
+    // A new transit order from outside is refused until the transit dialog
+    // carries it out.
+    EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1401, 2000}));
+}
+
+} // namespace
