@@ -7,6 +7,7 @@
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
 #include "trading/extern_order.h"
+#include "exchange/outside.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -26,32 +27,6 @@ namespace {
 
 constexpr int32_t P(int y, int m, int d) { return y << 16 | m << 8 | d; }
 constexpr int32_t T(int h, int m) { return h << 16 | m << 8; }
-
-// Runs `body` in a child process, the outside program, and hands back the
-// numbers it reports.
-std::vector<int32_t> Outside(const std::function<std::vector<int32_t>()>& body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::vector<int32_t> out = body();
-        const ssize_t n = write(fds[1], out.data(), out.size() * sizeof(int32_t));
-        _exit(n == ssize_t(out.size() * sizeof(int32_t)) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::vector<int32_t> out;
-    int32_t v;
-    while (read(fds[0], &v, sizeof v) == sizeof v)
-        out.push_back(v);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return out;
-}
 
 struct TInstr : TCurInstr {
     TInstr(TItemGroup& group, uint32_t id, const std::string& name, uint8_t orderDeny = 0,
