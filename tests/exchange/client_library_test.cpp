@@ -77,10 +77,14 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         byName.ownOrderNum = 502;
         return std::vector<int32_t>{putOrder(r), putOrder(byName)};
     });
-    std::vector<int32_t> answers;
+    // Reading an answer frees it: each key's first answer is kept.
+    std::vector<int32_t> answers{0, 0};
     ASSERT_TRUE(WaitFor([&] {
-        answers = outside([] { return std::vector<int32_t>{getOrderStatus(501), getOrderStatus(502)}; });
-        return answers.size() == 2 && answers[0] > 2 && answers[1] > 2;
+        const auto now = outside([] { return std::vector<int32_t>{getOrderStatus(501), getOrderStatus(502)}; });
+        for (size_t i = 0; i < now.size() && i < answers.size(); ++i)
+            if (answers[i] == 0 && now[i] > 2)
+                answers[i] = now[i];
+        return answers[0] != 0 && answers[1] != 0;
     }));
     EXPECT_EQ(answers, (std::vector<int32_t>{2000, 2000}));
 
