@@ -1,5 +1,6 @@
 // The poll against outside programs: a forked process places requests in
 // the trading API library and reads the answers the workstation wrote.
+#include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
@@ -247,6 +248,47 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
     // A new transit order from outside is refused until the transit dialog
     // carries it out.
     EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1401, 2000}));
+}
+
+// A logged-on user whose record lacks the library right.
+struct TNoLibraryUser : TCurUserSource {
+    std::string LoginName() const override { return "nodll"; }
+    int32_t ServerDate() const override { return 0; }
+    bool InFirstUpdate() const override { return false; }
+    TUser* FindUser(const std::string&) const override { return reinterpret_cast<TUser*>(&token); }
+    TFirm* FindFirm(uint32_t) const override { return nullptr; }
+    TOrgan* FindOrgan(uint32_t) const override { return nullptr; }
+    bool UserAdmin(const TUser&) const override { return false; }
+    bool UserDll(const TUser&) const override { return false; }
+    std::string FirmNickName(const TFirm&) const override { return {}; }
+    bool FirmIsFizik(const TFirm&) const override { return false; }
+    std::string OrganBankAccount(const TOrgan&) const override { return {}; }
+    mutable int token = 0;
+};
+
+TEST_F(Poll, AUserWithoutTheLibraryRightReachesNothingAndStopsThePollForGood)
+{
+    TInstr bond(group, 35, "NODLL");
+    const OrderCase c{"", 401, 1, 1, 35, "", "ACC1", 10.0, 1, 0, 0, 0};
+    Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
+    TNoLibraryUser user;
+    SetCurUserSource(&user);
+    EXPECT_FALSE(poll.Tick());
+    EXPECT_FALSE(poll.Enabled());
+    // Nor do the entries or the answers of pending requests reach it.
+    TExternRequest r;
+    r.Price = 10;
+    r.Quantity = 1;
+    r.Ord = 401;
+    r.TrdAcc = "ACC1";
+    EXPECT_EQ(PutExternOrder(bond, r), kExternNothing);
+    status.putOrderStatus(401, 1402);
+    SetCurUserSource(nullptr);
+    EXPECT_FALSE(poll.Tick()) << "off for the rest of the run";
+    EXPECT_TRUE(orders.Sent.empty());
+    EXPECT_EQ(Outside([] { return std::vector<int32_t>{getOrderStatus(401)}; }), std::vector<int32_t>{1});
+    Dll->getOrder(); // leaves the table to the next test
+    Dll->putOrderStatus(401, 0);
 }
 
 } // namespace
