@@ -60,6 +60,7 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildOptionMenu();
     buildWindowMenus();
 
     QToolBar* panel = addToolBar("Panel");
@@ -80,6 +81,7 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    setOptionTexts();
     for (TMDIChild* child : GridChildren())
         child->SetText();
 }
@@ -101,6 +103,7 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(Session().IsLoggedOn);
+    UpdateOptionItems();
     if (!ActiveChild())
         SetCurInstr(nullptr);
 }
