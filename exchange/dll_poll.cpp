@@ -128,12 +128,16 @@ void TDllPoll::quoteList()
 
 void TDllPoll::priceDohod()
 {
-    // A request already answered comes back until its asker collects it:
-    // it ends the step instead of being answered again.
+    // A request already answered, or one whose answer did not stick (its
+    // table was locked), ends the step instead of being answered again.
+    TDllPriceDohod last{};
     for (;;) {
         const TDllPriceDohod rec = Dll.getPriceDohod();
         if (rec.instrId == 0 || (rec.price != 0.0 && rec.dohod != 0.0))
             return;
+        if (rec.instrId == last.instrId && rec.price == last.price && rec.dohod == last.dohod)
+            return;
+        last = rec;
         TInstrument* i = findInstrument(rec.instrId);
         if (!i || i->Params.Dohod == 0) {
             Dll.putPriceOrDohod(rec.instrId, -1.0);

@@ -291,4 +291,19 @@ TEST_F(Poll, AUserWithoutTheLibraryRightReachesNothingAndStopsThePollForGood)
     Dll->putOrderStatus(401, 0);
 }
 
+
+TEST_F(Poll, PriceAndYieldOfAnInstrumentNotQuotedInYieldsIsMinusOne)
+{
+    TInstr bond(group, 45, "PRICE");
+    TItemGroup::EndFirstUpdateIfIdle(); // conversions wait for the first update's end
+    // The outside program waits for each answer while the workstation polls.
+    const auto got = Outside(
+        [] {
+            return std::vector<int32_t>{int32_t(getDohodFromPrice(45, 99.5)),
+                                        int32_t(getPriceFromDohod(46, 7.5))};
+        },
+        [&] { poll.Tick(); });
+    EXPECT_EQ(got, (std::vector<int32_t>{-1, -1}));
+}
+
 } // namespace
