@@ -8,6 +8,7 @@
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
+#include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv)
         RegisterRecordClasses();
         static TLibraryStatus libraryStatus(VornalisDLL());
         SetTradeApiStatus(&libraryStatus);
+        static TLibraryPublisher libraryPublisher(VornalisDLL());
+        SetTradeApiPublisher(&libraryPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
         TMainInstrHost instrHost(config);

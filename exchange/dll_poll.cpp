@@ -123,7 +123,7 @@ void TDllPoll::quoteList()
     if (Dll.getShortQuotListStatus() != 1)
         return;
     if (TInstrument* i = findInstrument(Dll.getInstrForList()))
-        records->PutShortQuots(*i);
+        i->PutShortQuots();
 }
 
 void TDllPoll::priceDohod()

@@ -5,16 +5,13 @@
 
 class TInstrument;
 
-// What the poll needs of the order, deal and transit records and of the
-// quote book.  Those record families install it; the base is a workstation
-// that holds none of them: no quote list is written (the request stays
-// asked), confirmations and withdrawals match no order, and satisfy, deal
-// and transit requests find nothing.
+// What the poll needs of the order, deal and transit records.  Those record
+// families install it; the base is a workstation that holds none of them:
+// confirmations and withdrawals match no order, and satisfy, deal and
+// transit requests find nothing.
 class TPollRecords {
 public:
     virtual ~TPollRecords() = default;
-    // Writes the instrument's quote lines; false when none were written.
-    virtual bool PutShortQuots(TInstrument& /*instrument*/) { return false; }
     // The confirm and remove commands of the instrument's orders matching
     // the serial number or the key.
     virtual void ConfExternOrder(TInstrument& /*instrument*/, int32_t /*key*/, int32_t /*serial*/) {}

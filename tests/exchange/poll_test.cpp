@@ -4,6 +4,7 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
+#include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
@@ -304,6 +305,34 @@ TEST_F(Poll, PriceAndYieldOfAnInstrumentNotQuotedInYieldsIsMinusOne)
         },
         [&] { poll.Tick(); });
     EXPECT_EQ(got, (std::vector<int32_t>{-1, -1}));
+}
+
+
+TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
+{
+    TLibraryPublisher publisher(*Dll);
+    SetTradeApiPublisher(&publisher);
+    TInstr bond(group, 55, "PUBL");
+    bond.Status = 3;
+    bond.OpeningPrice = 101.25;
+    bond.PublishInstrument();
+    // A quote list asked for the instrument is answered at the next tick:
+    // the opening line, then the book's lines (none here).
+    const auto got = Outside(
+        [] {
+            TDllInstrument r{};
+            getInstrumentById(&r, 55);
+            std::vector<uint8_t> b(sizeof r);
+            std::memcpy(b.data(), &r, sizeof r);
+            double open;
+            std::memcpy(&open, &b[328], 8);
+            return std::vector<int32_t>{b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24,
+                                        std::memcmp(&b[49], "PUBL\0", 5) == 0,
+                                        b[324], int32_t(open * 100), getQuotList(55)};
+        },
+        [&] { poll.Tick(); });
+    SetTradeApiPublisher(nullptr);
+    EXPECT_EQ(got, (std::vector<int32_t>{55, 1, 3, 10125, 0}));
 }
 
 } // namespace
