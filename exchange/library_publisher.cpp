@@ -12,3 +12,6 @@ void TLibraryPublisher::putShortQuot(double price, int32_t buyQty, int32_t sellQ
 }
 
 void TLibraryPublisher::putShortQuotListStatus() { Dll.putShortQuotListStatus(); }
+
+void TLibraryOrderPublisher::putOrder(const TDllOrder& record) { Dll.putOrderARM(record); }
+void TLibraryOrderPublisher::putTransit(const TDllTransit& record) { Dll.putTransitARM(record); }

@@ -335,4 +335,32 @@ TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
     EXPECT_EQ(got, (std::vector<int32_t>{55, 1, 3, 10125, 0}));
 }
 
+
+TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
+{
+    TLibraryOrderPublisher publisher(*Dll);
+    TDllOrder order{};
+    order.instrId = 65;
+    order.serial = 6501;
+    order.ownOrderNum = 77;
+    order.direction = 1;
+    order.price = 12.5;
+    TDllTransit transit{};
+    transit.number = 6502;
+    transit.instrId = 65;
+    transit.price = 3;
+    publisher.putOrder(order);
+    publisher.putTransit(transit);
+    const auto got = Outside([] {
+        TDllOrder o{};
+        TDllTransit t{};
+        getOrderById(&o, 6501);
+        getTransitById(&t, 6502);
+        uint8_t b[sizeof o];
+        std::memcpy(b, &o, sizeof o);
+        return std::vector<int32_t>{b[32] | b[33] << 8, b[48], b[53], t.number, t.instrId};
+    });
+    EXPECT_EQ(got, (std::vector<int32_t>{6501, 77, 1, 6502, 65}));
+}
+
 } // namespace
