@@ -133,8 +133,6 @@ int main(int argc, char** argv)
         SetTradeApiStatus(&libraryStatus);
         static TLibraryPublisher libraryPublisher(VornalisDLL());
         SetTradeApiPublisher(&libraryPublisher);
-        static TLibraryOrderPublisher orderPublisher(VornalisDLL());
-        SetOrderApiPublisher(&orderPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
         TMainInstrHost instrHost(config);

@@ -13,5 +13,5 @@ void TLibraryPublisher::putShortQuot(double price, int32_t buyQty, int32_t sellQ
 
 void TLibraryPublisher::putShortQuotListStatus() { Dll.putShortQuotListStatus(); }
 
-void TLibraryOrderPublisher::putOrder(const TDllOrder& record) { Dll.putOrderARM(record); }
-void TLibraryOrderPublisher::putTransit(const TDllTransit& record) { Dll.putTransitARM(record); }
+void TLibraryPublisher::putOrder(const TDllOrder& record) { Dll.putOrderARM(record); }
+void TLibraryPublisher::putTransit(const TDllTransit& record) { Dll.putTransitARM(record); }

@@ -1,5 +1,4 @@
 #pragma once
-#include "records/orders/order_hosts.h"
 #include "session/trade_api_publisher.h"
 
 class TVornalisDLL;
@@ -12,18 +11,10 @@ public:
     void putInstrument(const TDllInstrument& record) override;
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index) override;
     void putShortQuotListStatus() override;
-
-private:
-    TVornalisDLL& Dll;
-};
-
-// The orders and transit orders the workstation publishes.
-class TLibraryOrderPublisher : public TOrderApiPublisher {
-public:
-    explicit TLibraryOrderPublisher(TVornalisDLL& dll) : Dll(dll) {}
     void putOrder(const TDllOrder& record) override;
     void putTransit(const TDllTransit& record) override;
 
 private:
     TVornalisDLL& Dll;
 };
+

@@ -338,7 +338,7 @@ TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
 
 TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
 {
-    TLibraryOrderPublisher publisher(*Dll);
+    TLibraryPublisher publisher(*Dll);
     TDllOrder order{};
     order.instrId = 65;
     order.serial = 6501;
