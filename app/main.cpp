@@ -8,6 +8,9 @@
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
+#include "exchange/library_publisher.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/firm/firm.h"
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
 {
     std::unique_ptr<QApplication> app;
     try {
+        // Without the trading API library the workstation does not start.
+        BindVornalis("Vornalis");
         InitFolders();
 
         CmdLine().CommandLine.clear();
@@ -124,6 +129,10 @@ int main(int argc, char** argv)
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
         RegisterRecordClasses();
+        static TLibraryStatus libraryStatus(VornalisDLL());
+        SetTradeApiStatus(&libraryStatus);
+        static TLibraryPublisher libraryPublisher(VornalisDLL());
+        SetTradeApiPublisher(&libraryPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
         TMainInstrHost instrHost(config);
