@@ -1,10 +1,12 @@
 #include "records/record_classes.h"
 
 #include "core/model/item.h"
+#include "records/accounts/accounts.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
+#include "records/quote/quot.h"
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
@@ -18,4 +20,6 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterQuotClass();
+    RegisterAccountClasses();
 }

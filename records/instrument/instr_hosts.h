@@ -63,15 +63,6 @@ public:
 void SetMpriceRows(TMpriceRows* rows);
 TMpriceRows& MpriceRows();
 
-// A line of an instrument's quote book, as the instrument finds it by price.
-class TQuotLine {
-public:
-    virtual double QuotPrice() = 0;
-
-protected:
-    ~TQuotLine() = default;
-};
-
 // The instrument's open chart window, which receives its points.
 class TInstrChart {
 public:
