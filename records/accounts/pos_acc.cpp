@@ -7,7 +7,6 @@
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
-#include "platform/exception.h"
 #include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/trd_acc.h"
@@ -82,11 +81,11 @@ TItem* TPosAcc::Instrument()
     if (FInstrumentID != 0)
         if (TItem* cached = FindItem(kInstrumentWndType, FInstrumentID))
             return cached;
+    // The rate cells ask for the instrument whenever they are drawn, also
+    // before any instrument has arrived: no list means no instrument.
     TWndInfo* instruments = TWndInfo::Get(kInstrumentWndType, false);
-    if (!instruments)
-        throw Exception("No instrument list in TPosAcc::Instrument()");
     TItem* found = nullptr;
-    for (int i = 0; i < instruments->Count(); ++i) {
+    for (int i = 0; instruments && i < instruments->Count(); ++i) {
         auto* instrument = dynamic_cast<TInstrument*>(instruments->Item(i));
         if (instrument && instrument->ExtCode == Instr)
             found = instrument;

@@ -25,8 +25,8 @@ public:
     void ReadFrom(TLetter& letter, uint32_t flag) override;
     void Assign(TItem* other) override;
     // The last instrument of the list of all instruments whose external code
-    // is the account's instrument code; none when no instrument carries it.
-    // The list missing is an internal fault.
+    // is the account's instrument code; none when no instrument carries it
+    // or no instrument list exists yet.
     TItem* Instrument() override;
     uint8_t WndType() override { return kWndType; }
     void AddItem() override;
