@@ -4,12 +4,16 @@
 #include "records/accounts/accounts.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
+#include "records/repo/repo_info.h"
+#include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
 {
@@ -20,6 +24,12 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterItemClass<TFirm>();
+    RegisterItemClass<TOrgan>();
+    RegisterItemClass<TRepoInfo>();
+    RegisterItemClass<TRepoKP>();
+    RegisterItemClass<TMprice>();
+    RegisterItemClass<TMtable>();
     RegisterQuotClass();
     RegisterAccountClasses();
 }

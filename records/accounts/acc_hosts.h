@@ -28,16 +28,9 @@ void SetAccountHost(TAccountHost* host); // none restores the base
 TAccountHost& AccountHost();
 
 // The families of records published to the trading API library that name
-// trade accounts, in the order a changed account publishes them again.
-enum class TAccDependantKind { RepoInfo, Deal, Transit, Order };
-
-// The trade accounts one published record names.  A repo obligation names
-// its seller's and its buyer's; any other record its booking account, as
-// the seller.
-struct TNamedAccounts {
-    uint32_t Seller = 0;
-    uint32_t Buyer = 0;
-};
+// the trade account they are booked on, in the order a changed account
+// publishes them again.
+enum class TAccDependantKind { Deal, Transit, Order };
 
 // The program-wide lists of those records, as a trade account walks them.
 // The families' units install it; the base is a program where none of these
@@ -46,11 +39,10 @@ class TTrdAccDependants {
 public:
     virtual ~TTrdAccDependants() = default;
     virtual int Count(TAccDependantKind /*kind*/) { return 0; }
-    virtual TNamedAccounts Accounts(TAccDependantKind /*kind*/, int /*index*/) { return {}; }
-    // Publishes entry index again with the given account codes; an empty
-    // code lets the record take its account's name itself.
-    virtual void Publish(TAccDependantKind /*kind*/, int /*index*/, const std::string& /*sellerCode*/,
-                         const std::string& /*buyerCode*/) {}
+    // The trade account entry index is booked on.
+    virtual uint32_t Account(TAccDependantKind /*kind*/, int /*index*/) { return 0; }
+    // Publishes entry index again with the account's name.
+    virtual void Publish(TAccDependantKind /*kind*/, int /*index*/, const std::string& /*accountName*/) {}
     // Whether a done deal (state 0) among all deals is booked on the account.
     virtual bool HasDoneDeal(uint32_t /*accountId*/) { return false; }
 };

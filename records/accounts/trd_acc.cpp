@@ -11,6 +11,7 @@
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/cash_acc.h"
 #include "records/accounts/pos_acc.h"
+#include "records/repo/repo_info.h"
 
 namespace {
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -96,21 +97,23 @@ void TTrdAcc::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TTrdAcc::Republish()
 {
-    TTrdAccDependants& dependants = TrdAccDependants();
     const uint32_t id = ID();
     const std::string name = AccName;
-    for (TAccDependantKind kind : {TAccDependantKind::RepoInfo, TAccDependantKind::Deal,
-                                   TAccDependantKind::Transit, TAccDependantKind::Order}) {
+    // An empty code lets the obligation take the other side's name itself.
+    // One publication carries both sides: a second would only write the
+    // same record again.
+    for (TRepoInfo* info : TRepoInfo::List()) {
+        const bool seller = info->Sides[TRepoInfo::Seller].AccID == id;
+        const bool buyer = info->Sides[TRepoInfo::Buyer].AccID == id;
+        if (seller || buyer)
+            info->PublishDLL(seller ? name : "", buyer ? name : "");
+    }
+    TTrdAccDependants& dependants = TrdAccDependants();
+    for (TAccDependantKind kind : {TAccDependantKind::Deal, TAccDependantKind::Transit, TAccDependantKind::Order}) {
         const int count = dependants.Count(kind);
-        for (int i = 0; i < count; ++i) {
-            const TNamedAccounts named = dependants.Accounts(kind, i);
-            const bool seller = named.Seller == id;
-            const bool buyer = kind == TAccDependantKind::RepoInfo && named.Buyer == id;
-            // One publication carries both sides: a second would only write
-            // the same record again.
-            if (seller || buyer)
-                dependants.Publish(kind, i, seller ? name : "", buyer ? name : "");
-        }
+        for (int i = 0; i < count; ++i)
+            if (dependants.Account(kind, i) == id)
+                dependants.Publish(kind, i, name);
     }
 }
 

@@ -7,9 +7,13 @@
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
+#include "records/repo/repo_info.h"
+#include "owner_record.h"
 #include "records_env.h"
 #include "support/tagged_values.h"
+#include "tradeapi/Vornalis.h"
 
+#include <cstring>
 #include <map>
 
 using namespace tagged;
@@ -20,7 +24,6 @@ constexpr uint32_t kPosGID = 800;
 const char* KindName(TAccDependantKind kind)
 {
     switch (kind) {
-    case TAccDependantKind::RepoInfo: return "repo";
     case TAccDependantKind::Deal: return "deal";
     case TAccDependantKind::Transit: return "transit";
     case TAccDependantKind::Order: return "order";
@@ -28,15 +31,23 @@ const char* KindName(TAccDependantKind kind)
     return "?";
 }
 
-struct TDependants : TTrdAccDependants {
+// The deals, transit orders and order entries by their booking account;
+// every publication of these and of the repo obligations, in order.
+struct TDependants : TTrdAccDependants, TTradeApiStatus {
     int Count(TAccDependantKind kind) override { return int(Lists[kind].size()); }
-    TNamedAccounts Accounts(TAccDependantKind kind, int index) override { return Lists[kind].at(index); }
-    void Publish(TAccDependantKind kind, int index, const std::string& seller,
-                 const std::string& buyer) override
+    uint32_t Account(TAccDependantKind kind, int index) override { return Lists[kind].at(index); }
+    void Publish(TAccDependantKind kind, int index, const std::string& name) override
     {
-        Calls.push_back(KindName(kind) + std::to_string(index) + " " + seller + "/" + buyer);
+        Calls.push_back(KindName(kind) + std::to_string(index) + " " + name);
     }
-    std::map<TAccDependantKind, std::vector<TNamedAccounts>> Lists;
+    uint8_t putRepoInfoARM(const TDllRepoInfo& rec) override
+    {
+        Calls.push_back("repo " + std::to_string(rec.openDeal) + " " +
+                        std::string(rec.sellerAcc, strnlen(rec.sellerAcc, 15)) + "/" +
+                        std::string(rec.buyerAcc, strnlen(rec.buyerAcc, 15)));
+        return 0;
+    }
+    std::map<TAccDependantKind, std::vector<uint32_t>> Lists;
     std::vector<std::string> Calls;
 };
 
@@ -72,13 +83,17 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
+        if (!TItemReg::Find(80)) // other tests of the program may have registered it
+            RegisterItemClass<TRepoInfo>();
         SetTrdAccDependants(&dependants);
+        SetTradeApiStatus(&dependants);
         SetAccountHost(&windows);
         Group(TTrdAcc::kGID, TTrdAcc::kWndType);
     }
     void TearDown() override
     {
         SetTrdAccDependants(nullptr);
+        SetTradeApiStatus(nullptr);
         SetAccountHost(nullptr);
         Session().CurUserType = 1;
         TextSettings().LanguageRus = 1;
@@ -113,14 +128,20 @@ protected:
 TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesItsDependants)
 {
     using K = TAccDependantKind;
-    dependants.Lists = {
-        {K::RepoInfo, {{5, 5}, {5, 6}, {6, 5}, {6, 7}}},
-        {K::Deal, {{5, 0}, {6, 0}}},
-        {K::Transit, {{5, 0}}},
-        {K::Order, {{5, 0}, {7, 0}, {5, 0}}},  // an order listed twice
-    };
-    const std::vector<std::string> all = {"repo0 ACC1/ACC1", "repo1 ACC1/", "repo2 /ACC1",
-                                          "deal0 ACC1/", "transit0 ACC1/", "order0 ACC1/", "order2 ACC1/"};
+    // Obligations (by opening deal number) between accounts 5, 6 and 7.
+    TItemGroup* obligations = Group(900, 22);
+    const std::pair<uint32_t, uint32_t> sides[] = {{5, 5}, {5, 6}, {6, 5}, {6, 7}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        auto* info = static_cast<TRepoInfo*>(TItemReg::NewItem(80, i + 1, obligations));
+        info->OpenDeal = int32_t(i + 1);
+        info->SetSellAcc(sides[i].first);
+        info->SetBuyAcc(sides[i].second);
+        obligations->Add(info);
+    }
+    Group(901, TTrdAcc::kWndType)->Add(new TOwnerRecord(6, TItemGroup::Find(901), 23, 7, "ACC2"));
+    dependants.Lists = {{K::Deal, {5, 6}}, {K::Transit, {5}}, {K::Order, {5, 7, 5}}}; // an order listed twice
+    const std::vector<std::string> all = {"repo 1 ACC1/ACC1", "repo 2 ACC1/ACC2", "repo 3 ACC2/ACC1",
+                                          "deal0 ACC1", "transit0 ACC1", "order0 ACC1", "order2 ACC1"};
     TTrdAcc* acc = ServerTrdAcc();
     ASSERT_NE(acc, nullptr);
     EXPECT_EQ(dependants.Calls, all);
@@ -147,6 +168,7 @@ TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesIts
 
     dependants.Calls.clear();
     dependants.Lists.clear();
+    delete obligations;
     acc->Republish();
     EXPECT_TRUE(dependants.Calls.empty());
 }
