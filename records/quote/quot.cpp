@@ -92,7 +92,9 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
         return;
     if (instrument->Status != kFixing)
         SumOwnOrders(*instrument, OwnQty, OwnRest, QPrice);
-    if (TInstrument::IsFrankAuction(instrument->Status) && instrument->RowColor != 0) {
+    // A price highlight would hide the auction colour of the instrument's row.
+    if (TInstrument::IsFrankAuction(instrument->Status) && !instrument->HighlightEnd.Expired()) {
+        instrument->HighlightEnd.Clear();
         instrument->RowColor = 0;
         GroupHost().DoChildAction(1, instrument->Group(), instrument);
     }

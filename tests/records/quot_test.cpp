@@ -257,6 +257,14 @@ TEST_F(QuoteBook, CaptionOfFixingAndAuctionStates)
     instrument->Status = 12;
     ServerLine(kQuoteGID, 2, 100, 1, 0);
     EXPECT_EQ(windows.Texts.size(), 1u);
+
+    // A line read in an auction ends the price highlight of the instrument.
+    instrument->Status = 25;
+    instrument->RowColor = 0x008000u;
+    instrument->HighlightEnd.Set(60);
+    ServerLine(kQuoteGID, 3, 99, 1, 0);
+    EXPECT_EQ(instrument->RowColor, 0u);
+    EXPECT_TRUE(instrument->HighlightEnd.Expired());
 }
 
 TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
