@@ -10,7 +10,6 @@
 #include "core/values/date_time.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/quote/quot_hosts.h"
 
@@ -241,14 +240,13 @@ void TQuot::DoCommand(int command)
 
 void TQuot::SendDel() { RemoveOwnOrders(); }
 
-int TQuot::Compare(TItem* other, int columnId)
+int TQuot::Compare(TItem* other, int /*columnId*/)
 {
     if (MarketMark != 0)
         return -1;
     if (other->Mark() != 0)
         return 1;
     TInstrument& instrument = InstrumentOrRaise("TQuot::Change()");
-    (void)columnId;
     const int byPrice = TItem::Compare(other, kPriceColumn);
     return instrument.IsObrat() ? byPrice : -byPrice;
 }
