@@ -5,6 +5,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/group_host.h"
 #include "core/model/item_group.h"
+#include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
@@ -83,7 +84,7 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
 {
     // A new line is filed by its price, which only its instrument can
     // order: without one it is refused before it reaches its group.
-    if (flag == 2)
+    if (flag == ofCrtUpd)
         InstrumentOrRaise("TQuot::Change()");
     TItem::ReadFrom(letter, flag);
     TInstrument* instrument = LineInstrument();
