@@ -11,7 +11,6 @@
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/firm/firm.h"
-#include "records/instrument/instr_config_host.h"
 #include "records/record_classes.h"
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
@@ -23,6 +22,7 @@
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
+#include "ui/main/main_instr_host.h"
 #include "ui/main/main_form.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         RegisterRecordClasses();
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
-        TConfigInstrHost instrHost(config);
+        TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
         LogWindowPlace logPlace(logWnd, mainForm);

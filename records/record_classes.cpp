@@ -13,6 +13,7 @@
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/users/user.h"
 #include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
@@ -30,6 +31,7 @@ void RegisterRecordClasses()
     RegisterItemClass<TRepoKP>();
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
+    RegisterUserClasses();
     RegisterQuotClass();
     RegisterAccountClasses();
 }
