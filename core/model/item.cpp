@@ -45,6 +45,7 @@ TItem::~TItem()
     FFirstChild = nullptr;
     while (group) {
         TItemGroup* next = group->NextChild();
+        group->ForgetOwner();
         delete group;
         group = next;
     }
