@@ -6,6 +6,11 @@
 #include "records/calendar/schedule.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
+#include "records/market/currency.h"
+#include "records/market/depo_msg.h"
+#include "records/market/instr_group.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
 #include "records/repo/repo_info.h"
@@ -19,6 +24,11 @@
 void RegisterRecordClasses()
 {
     RegisterItemClass<TCurInstr>();
+    RegisterItemClass<TMarket>();
+    RegisterItemClass<TSector>();
+    RegisterItemClass<TGroup>();
+    RegisterItemClass<TCurr>();
+    RegisterItemClass<TDepoMsg>();
     RegisterRightClass();
     RegisterMessageClasses();
     RegisterCommandClasses();

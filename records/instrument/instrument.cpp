@@ -7,7 +7,6 @@
 #include "core/options/op_list.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
-#include "records/quote/quot.h"
 
 #include <algorithm>
 
@@ -222,8 +221,8 @@ TItem* TInstrument::FindQuot(double price, bool first) const
     if (first)
         return QuoteGroup->GetCount() > 0 ? QuoteGroup->Item(0) : nullptr;
     for (int i = 0; i < QuoteGroup->GetCount(); ++i) {
-        auto* line = dynamic_cast<TQuot*>(QuoteGroup->Item(i));
-        const double linePrice = line ? double(line->QPrice) : 0;
+        auto* line = dynamic_cast<TQuotLine*>(QuoteGroup->Item(i));
+        const double linePrice = line ? line->QuotPrice() : 0;
         if (linePrice > 0 && SameFix4(&linePrice, price))
             return QuoteGroup->Item(i);
     }

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
+#include "records/market/sector.h"
 #include "records/quote/quot_hosts.h"
 
 namespace {
@@ -21,9 +22,6 @@ constexpr uint32_t kFirmUsersMask = 124; // traders, brokers, i-traders, confirm
 constexpr uint32_t kStaffMask = 27;      // root, operators, confirming user
 constexpr int kPriceColumn = 44;
 constexpr uint8_t kFixing = 12;
-constexpr int16_t kLimOrder = 53;
-constexpr int16_t kTrdOrder = 54;
-constexpr int16_t kRepoOrder = 77;
 
 bool PriceCaptionState(uint8_t state) { return state == 25 || state == 26 || state == 18; }
 
@@ -91,7 +89,7 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
     if (!instrument)
         return;
     if (instrument->Status != kFixing)
-        SumOwnOrders(*instrument, OwnQty, OwnRest, QPrice);
+        SumOwnOrders(*instrument);
     // A price highlight would hide the auction colour of the instrument's row.
     if (TInstrument::IsFrankAuction(instrument->Status) && !instrument->HighlightEnd.Expired()) {
         instrument->HighlightEnd.Clear();
@@ -101,37 +99,19 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
     setCaption(instrument->Params.AuctionEnd);
 }
 
-void TQuot::SumOwnOrders(TInstrument& instrument, uint32_t& quantity, uint32_t& rest, double price)
+void TQuot::SumOwnOrders(TInstrument& instrument)
 {
-    if (!IsFirmUser())
-        return;
-    quantity = 0;
-    rest = 0;
-    if (TItemGroup* orders = instrument.OrderGroup) {
-        const bool repo = instrument.OnKredMarket();
-        for (int i = 0; i < orders->GetCount(); ++i) {
-            TItem* item = orders->Item(i);
-            auto* order = dynamic_cast<TBookOrder*>(item);
-            if (!order || item->ObjType() != (repo ? kRepoOrder : kLimOrder))
-                continue;
-            const double orderPrice = order->BookPrice();
-            if (!SameFix4(&orderPrice, price) || !order->ConfOk())
-                continue;
-            quantity += repo ? order->InitialQty() : order->QuotedQty();
-            rest += order->RestQty();
-        }
-    }
-    if (!instrument.Blocked())
-        QuoteInstrHost().PublishInstrument(instrument);
+    if (IsFirmUser())
+        instrument.OwnQuantityAt(OwnQty, OwnRest, QPrice);
 }
 
-void TQuot::Change(uint32_t quantity, uint32_t rest, TBookOrder* order)
+void TQuot::Change(uint32_t quantity, uint32_t rest, TInstrOrder* order)
 {
     TInstrument& instrument = InstrumentOrRaise("TQuot::Change()");
     OwnQty = 0;
     OwnRest = 0;
     if (instrument.Status != kFixing)
-        SumOwnOrders(instrument, OwnQty, OwnRest, QPrice);
+        SumOwnOrders(instrument);
     if (order && order->ConfOk()) {
         OwnQty += quantity;
         OwnRest += rest;
@@ -160,12 +140,12 @@ void TQuot::setCaption(int32_t closeTime)
     if (closeTime > 0) {
         text = "(" + TimeStr(TPackedTime(closeTime)) + W1251(" - время закрытия");
     } else {
-        TItem* sector = instrument.Sector();
+        auto* sector = dynamic_cast<TSector*>(instrument.Sector());
         if (!sector)
             return;
         const int32_t from = -closeTime;
         int32_t hours = from >> 16;
-        int32_t minutes = ((from >> 8) & 0xFF) + int32_t(QuoteInstrHost().RandomFrank(*sector) & 0xFF);
+        int32_t minutes = ((from >> 8) & 0xFF) + int32_t(sector->RandomFrank & 0xFF);
         // A window of an hour or more still gives a clock time.
         hours += minutes / 60;
         minutes %= 60;
@@ -189,31 +169,14 @@ uint32_t TQuot::OneSideQty() const
 
 void TQuot::RemoveOwnOrders()
 {
-    TInstrument* instrument = LineInstrument();
-    if (OwnRest == 0 || !instrument || !instrument->OrderGroup)
-        return;
-    TItemGroup* orders = instrument->OrderGroup;
-    // By ID: a withdrawal may change the group while it is walked.
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < orders->GetCount(); ++i)
-        ids.push_back(orders->Item(i)->ID());
-    const bool market = MarketMark != 0;
-    const double price = QPrice;
-    for (uint32_t id : ids) {
-        TItem* item = orders->FindItem(id);
-        auto* order = dynamic_cast<TBookOrder*>(item);
-        if (!order || (item->ObjType() == kTrdOrder) != market)
-            continue;
-        const double orderPrice = order->BookPrice();
-        if (SameFix4(&orderPrice, price))
-            order->Remove();
-    }
+    if (TInstrument* instrument = LineInstrument(); instrument && OwnRest != 0)
+        instrument->RemoveOrdersAt(MarketMark != 0, QPrice);
 }
 
 void TQuot::OpenChild()
 {
     if (TInstrument* instrument = LineInstrument())
-        QuoteInstrHost().NewOrderFromQuote(*instrument, this);
+        instrument->NewOrder(this);
 }
 
 std::string TQuot::ChildCaption()
@@ -228,7 +191,7 @@ std::string TQuot::ChildCaption()
 void TQuot::AddItem()
 {
     if (TInstrument* instrument = LineInstrument())
-        QuoteInstrHost().NewOrderFromQuote(*instrument, nullptr);
+        instrument->NewOrder(nullptr);
 }
 
 std::string TQuot::CmdText(int command) { return command == 1 && OwnRest != 0 ? Str(175) : ""; }

@@ -1,15 +1,16 @@
 #pragma once
 #include "core/model/item.h"
 #include "core/values/fix.h"
+#include "records/instrument/instr_hosts.h"
 
 #include <cstdint>
 
 class TInstrument;
-class TBookOrder;
+class TInstrOrder;
 
 // One price level of an instrument's quote book, kept by the server, with
 // what the logged-on user has of his own orders at that price.
-class TQuot : public TItem {
+class TQuot : public TItem, public TQuotLine {
 public:
     static constexpr int16_t kObjType = 31;
     static constexpr uint8_t kWndType = 13;
@@ -37,7 +38,7 @@ public:
 
     // Recomputes the own quantities and adds the order's quantity and rest
     // when that order is confirmed (or needs no confirmation).
-    void Change(uint32_t quantity, uint32_t rest, TBookOrder* order);
+    void Change(uint32_t quantity, uint32_t rest, TInstrOrder* order);
     // The auction text of the quote-book window from the instrument's state
     // and the signed packed closing time (negative: a random closing from -t).
     void setCaption(int32_t closeTime);
@@ -52,12 +53,12 @@ public:
     // The instrument of the line's group; none raises with the given text.
     TInstrument& InstrumentOrRaise(const char* where);
 
-    // For a firm user, the sums of his confirmed orders at the price: limit
-    // orders' quoted and remaining quantities, or on an auto-repo market the
-    // repo orders' initial and remaining ones.  Other users' values are left
-    // as they are.
-    static void SumOwnOrders(TInstrument& instrument, uint32_t& quantity, uint32_t& rest,
-                             double price);
+    // What the instrument reads of the line.
+    double QuotPrice() override { return QPrice; }
+    uint32_t QuotBuyQty() override { return BuyQty; }
+    uint32_t QuotSellQty() override { return SellQty; }
+    uint32_t QuotRest() override { return OwnRest; }
+    void SetCaption(int32_t closeTime) override { setCaption(closeTime); }
 
     // Fields from the server, in option order.
     TFix4 QPrice;
@@ -71,6 +72,9 @@ public:
 
 private:
     TInstrument* LineInstrument();
+    // The sums of a firm user's own orders at the price; other users' values
+    // stay as they are.
+    void SumOwnOrders(TInstrument& instrument);
 };
 
 void RegisterQuotClass();

@@ -3,6 +3,7 @@
 // favourites and the list of all instruments.
 #include "core/columns/column.h"
 #include "core/model/item_group.h"
+#include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
@@ -279,7 +280,9 @@ protected:
     }
     void TearDown() override
     {
-        // The record groups first: they take the instruments' child groups along.
+        // The board's groups through the board; then the record groups: they
+        // take the instruments' child groups along.
+        Board().DeleteGroups();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().front();
         SetInstrMainHost(nullptr);

@@ -6,7 +6,10 @@
 #include "records/instrument/instrument.h"
 #include "records/market/instr_owner.h"
 #include "records/quote/quot.h"
+#include "records/market/sector.h"
 #include "records/quote/quot_hosts.h"
+#include "session/trade_api_publisher.h"
+#include "settings/vars.h"
 #include "records_env.h"
 #include "support/tagged_values.h"
 
@@ -19,23 +22,26 @@ constexpr uint32_t kInstrGID = 700, kQuoteGID = 701, kOrderGID = 702;
 int32_t Hms(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
 
 // An order of the order group with what the quote book reads of it.
-struct TFakeOrder : TItem, TBookOrder {
+struct TFakeOrder : TItem, TInstrOrder {
     TFakeOrder(uint32_t id, TItemGroup* group, int16_t type, double price, uint32_t quoted,
                uint32_t rest, bool confOk, std::vector<uint32_t>* removed)
-        : TItem(id, group), Type(type), OrderPrice(price), Quoted(quoted), Rest(rest), Ok(confOk),
+        : TItem(id, group), Type(type), Price(price), Quoted(quoted), Rest(rest), Ok(confOk),
           Removed(removed)
     {
     }
     int16_t ObjType() override { return Type; }
     uint8_t WndType() override { return 15; }
-    double BookPrice() override { return OrderPrice; }
+    uint32_t OrderNumber() override { return ID(); }
+    uint32_t OwnOrderNumber() override { return ID(); }
+    double OrderPrice() override { return Price; }
     bool ConfOk() override { return Ok; }
-    uint32_t QuotedQty() override { return Quoted; }
-    uint32_t InitialQty() override { return Quoted; }
-    uint32_t RestQty() override { return Rest; }
+    uint32_t QuoteQty() override { return Quoted; }
+    uint32_t Volume() override { return Quoted; }
+    uint32_t VolRest() override { return Rest; }
     void Remove() override { Removed->push_back(ID()); }
+    void Confirm() override {}
     int16_t Type;
-    double OrderPrice;
+    double Price;
     uint32_t Quoted, Rest;
     bool Ok;
     std::vector<uint32_t>* Removed;
@@ -59,18 +65,15 @@ struct TBookWindows : TQuoteWindows {
     std::vector<std::string> Texts;
 };
 
-struct TInstrServices : TQuoteInstrHost {
-    void NewOrderFromQuote(TInstrument& instrument, TItem* line) override
+// The order dialog and the library, as the instrument reaches them.
+struct TInstrServices : TInstrDialogs, TTradeApiPublisher {
+    int OrderDlg(TInstrument* instrument, TItem* line, int, double, int32_t) override
     {
-        Calls.push_back("order " + std::to_string(instrument.ID()) + " " +
+        Calls.push_back("order " + std::to_string(instrument->ID()) + " " +
                         std::to_string(line ? line->ID() : 0));
+        return 2;
     }
-    void PublishInstrument(TInstrument& instrument) override
-    {
-        Calls.push_back("publish " + std::to_string(instrument.ID()));
-    }
-    uint32_t RandomFrank(TItem&) override { return Window; }
-    uint32_t Window = 10;
+    void putInstrument(const TDllInstrument&) override { Calls.push_back("publish"); }
     std::vector<std::string> Calls;
 };
 
@@ -80,10 +83,13 @@ protected:
     {
         RecordsTest::SetUp();
         SetQuoteWindows(&windows);
-        SetQuoteInstrHost(&services);
+        SetInstrDialogs(&services);
+        SetTradeApiPublisher(&services);
+        showBest = Options().ShowBest;
+        Options().ShowBest = true;
         // market tree: sector 1 -> group of instruments 2 -> instrument 77
         TItemGroup* sectors = Group(600, 2);
-        auto* sector = new TLevel(1, sectors, 2);
+        sector = new TSector(1, sectors);
         sectors->Add(sector);
         TItemGroup* levels = Group(601, 3, sector);
         auto* level = new TLevel(2, levels, 3);
@@ -99,7 +105,9 @@ protected:
     void TearDown() override
     {
         SetQuoteWindows(nullptr);
-        SetQuoteInstrHost(nullptr);
+        SetInstrDialogs(nullptr);
+        SetTradeApiPublisher(nullptr);
+        Options().ShowBest = showBest;
         Session().CurUserType = 1;
         RecordsTest::TearDown();
     }
@@ -135,6 +143,8 @@ protected:
 
     TBookWindows windows;
     TInstrServices services;
+    TSector* sector = nullptr;
+    bool showBest = false;
     TCurInstr* instrument = nullptr;
     std::vector<uint32_t> removed;
 };
@@ -156,13 +166,13 @@ TEST_F(QuoteBook, OwnQuantitiesSumConfirmedOrdersAtThePriceForFirmUsers)
     EXPECT_EQ(line->OwnRest, 13u);
     EXPECT_EQ(line->FindCol(45)->Contents(), "15");
     EXPECT_EQ(line->FindCol(53)->Contents(), "13");
-    EXPECT_EQ(services.Calls, std::vector<std::string>{"publish 77"});
+    EXPECT_EQ(services.Calls, std::vector<std::string>{"publish"});
 
     // What one more order adds: the sums are taken again, then its part.
     // (not filed in the group, as an order being created)
     TFakeOrder extra(9, instrument->OrderGroup, 53, 100, 0, 0, true, &removed);
     TFakeOrder waiting(8, instrument->OrderGroup, 53, 100, 0, 0, false, &removed);
-    struct Case { int userType; uint8_t state; TBookOrder* order; uint32_t qty, rest; };
+    struct Case { int userType; uint8_t state; TInstrOrder* order; uint32_t qty, rest; };
     const Case cases[] = {
         {3, 3, &extra, 21, 15},   // trader: 15 + 6, 13 + 2
         {3, 3, &waiting, 15, 13}, // an unconfirmed order adds nothing
@@ -244,7 +254,7 @@ TEST_F(QuoteBook, CaptionOfFixingAndAuctionStates)
     for (const Case& c : cases) {
         windows.Texts.clear();
         instrument->Status = c.state;
-        services.Window = c.window;
+        sector->RandomFrank = c.window;
         line->setCaption(c.close);
         EXPECT_EQ(windows.Texts, c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text})
             << int(c.state) << " " << c.close;
@@ -309,6 +319,7 @@ TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
         EXPECT_EQ(line->ChildCaption(), m.offered ? Str(151) : "") << m.userType << " " << int(m.state);
     }
     services.Calls.clear();
+    instrument->Flags[ifBlocked] = 0;
     line->OpenChild();
     line->AddItem();
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"order 77 10", "order 77 0"}));
