@@ -12,6 +12,8 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/messages/mesg.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/quote/quot.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
@@ -35,6 +37,8 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterOrderClasses();
+    RegisterTransitClasses();
     RegisterItemClass<TFirm>();
     RegisterItemClass<TOrgan>();
     RegisterItemClass<TRepoInfo>();

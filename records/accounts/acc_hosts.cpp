@@ -4,14 +4,14 @@
 namespace {
 TAccountHost noWindows;
 TAccountHost* host = &noWindows;
-TTrdAccDependants noFamilies;
-TTrdAccDependants* dependants = &noFamilies;
+TTrdAccDeals noDeals;
+TTrdAccDeals* deals = &noDeals;
 } // namespace
 
 void SetAccountHost(TAccountHost* h) { host = h ? h : &noWindows; }
 TAccountHost& AccountHost() { return *host; }
-void SetTrdAccDependants(TTrdAccDependants* d) { dependants = d ? d : &noFamilies; }
-TTrdAccDependants& TrdAccDependants() { return *dependants; }
+void SetTrdAccDeals(TTrdAccDeals* d) { deals = d ? d : &noDeals; }
+TTrdAccDeals& TrdAccDeals() { return *deals; }
 
 TCashAccDlgControls& CashAccDlgControls()
 {

@@ -27,24 +27,19 @@ public:
 void SetAccountHost(TAccountHost* host); // none restores the base
 TAccountHost& AccountHost();
 
-// The families of records published to the trading API library that name
-// the trade account they are booked on, in the order a changed account
-// publishes them again.
-enum class TAccDependantKind { Deal, Transit, Order };
-
-// The program-wide lists of those records, as a trade account walks them.
-// The families' units install it; the base is a program where none of these
-// families is loaded: every list is empty and no deal is known.
-class TTrdAccDependants {
+// The deals published to the trading API library, as a trade account walks
+// them.  The deals' unit installs it; the base is a program without deal
+// records: there are none, and none is done.
+class TTrdAccDeals {
 public:
-    virtual ~TTrdAccDependants() = default;
-    virtual int Count(TAccDependantKind /*kind*/) { return 0; }
-    // The trade account entry index is booked on.
-    virtual uint32_t Account(TAccDependantKind /*kind*/, int /*index*/) { return 0; }
-    // Publishes entry index again with the account's name.
-    virtual void Publish(TAccDependantKind /*kind*/, int /*index*/, const std::string& /*accountName*/) {}
+    virtual ~TTrdAccDeals() = default;
+    virtual int DealCount() { return 0; }
+    // The trade account deal index is booked on.
+    virtual uint32_t DealAccount(int /*index*/) { return 0; }
+    // Publishes deal index again with the account's name.
+    virtual void PublishDeal(int /*index*/, const std::string& /*accountName*/) {}
     // Whether a done deal (state 0) among all deals is booked on the account.
     virtual bool HasDoneDeal(uint32_t /*accountId*/) { return false; }
 };
-void SetTrdAccDependants(TTrdAccDependants* dependants); // none restores the base
-TTrdAccDependants& TrdAccDependants();
+void SetTrdAccDeals(TTrdAccDeals* deals); // none restores the base
+TTrdAccDeals& TrdAccDeals();

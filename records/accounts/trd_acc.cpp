@@ -11,6 +11,8 @@
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/cash_acc.h"
 #include "records/accounts/pos_acc.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 
 namespace {
@@ -108,13 +110,13 @@ void TTrdAcc::Republish()
         if (seller || buyer)
             info->PublishDLL(seller ? name : "", buyer ? name : "");
     }
-    TTrdAccDependants& dependants = TrdAccDependants();
-    for (TAccDependantKind kind : {TAccDependantKind::Deal, TAccDependantKind::Transit, TAccDependantKind::Order}) {
-        const int count = dependants.Count(kind);
-        for (int i = 0; i < count; ++i)
-            if (dependants.Account(kind, i) == id)
-                dependants.Publish(kind, i, name);
-    }
+    TTrdAccDeals& deals = TrdAccDeals();
+    const int count = deals.DealCount();
+    for (int i = 0; i < count; ++i)
+        if (deals.DealAccount(i) == id)
+            deals.PublishDeal(i, name);
+    RepublishAccountTransits(id, name);
+    RepublishAccountOrders(id, name);
 }
 
 void TTrdAcc::OpenChild() { AccountHost().ShowChild(kPosWndType, PosGroup); }
@@ -143,4 +145,4 @@ TPosAcc* TTrdAcc::FirstPosAcc(bool clientMoney)
 TPosAcc* TTrdAcc::MoneyPosAcc() { return FirstPosAcc(false); }
 TPosAcc* TTrdAcc::ClientMoneyPosAcc() { return FirstPosAcc(true); }
 
-bool TTrdAcc::HasDeal() { return TrdAccDependants().HasDoneDeal(ID()); }
+bool TTrdAcc::HasDeal() { return TrdAccDeals().HasDoneDeal(ID()); }

@@ -45,8 +45,7 @@ public:
     uint32_t FirmID();
     // Publishes again, with the account's name, every published record that
     // names it: repo obligations (once each, with the name on each side the
-    // account stands on), deals, transit orders and the entries of the
-    // order list.
+    // account stands on), deals, transit orders and orders.
     void Republish();
 
     // Fields in option order.

@@ -105,14 +105,14 @@ void TQuot::SumOwnOrders(TInstrument& instrument)
         instrument.OwnQuantityAt(OwnQty, OwnRest, QPrice);
 }
 
-void TQuot::Change(uint32_t quantity, uint32_t rest, TInstrOrder* order)
+void TQuot::Change(uint32_t quantity, uint32_t rest, bool counts)
 {
     TInstrument& instrument = InstrumentOrRaise("TQuot::Change()");
     OwnQty = 0;
     OwnRest = 0;
     if (instrument.Status != kFixing)
         SumOwnOrders(instrument);
-    if (order && order->ConfOk()) {
+    if (counts) {
         OwnQty += quantity;
         OwnRest += rest;
     }

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class TInstrument;
-class TInstrOrder;
 
 // One price level of an instrument's quote book, kept by the server, with
 // what the logged-on user has of his own orders at that price.
@@ -36,9 +35,10 @@ public:
     void SendDel() override;
     int Compare(TItem* other, int columnId) override;
 
-    // Recomputes the own quantities and adds the order's quantity and rest
-    // when that order is confirmed (or needs no confirmation).
-    void Change(uint32_t quantity, uint32_t rest, TInstrOrder* order);
+    // Recomputes the own quantities and adds an order's quantity and rest
+    // when that order counts (neither waiting for nor rejected by
+    // confirmation).
+    void Change(uint32_t quantity, uint32_t rest, bool counts);
     // The auction text of the quote-book window from the instrument's state
     // and the signed packed closing time (negative: a random closing from -t).
     void setCaption(int32_t closeTime);

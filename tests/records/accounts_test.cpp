@@ -7,6 +7,8 @@
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
+#include "records/orders/order_hosts.h"
+#include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 #include "owner_record.h"
 #include "records_env.h"
@@ -21,33 +23,24 @@ using namespace tagged;
 namespace {
 
 constexpr uint32_t kPosGID = 800;
-const char* KindName(TAccDependantKind kind)
-{
-    switch (kind) {
-    case TAccDependantKind::Deal: return "deal";
-    case TAccDependantKind::Transit: return "transit";
-    case TAccDependantKind::Order: return "order";
-    }
-    return "?";
-}
-
-// The deals, transit orders and order entries by their booking account;
-// every publication of these and of the repo obligations, in order.
-struct TDependants : TTrdAccDependants, TTradeApiStatus {
-    int Count(TAccDependantKind kind) override { return int(Lists[kind].size()); }
-    uint32_t Account(TAccDependantKind kind, int index) override { return Lists[kind].at(index); }
-    void Publish(TAccDependantKind kind, int index, const std::string& name) override
+// The deals by their booking account; every publication of deals, transit
+// orders and repo obligations, in order.
+struct TDependants : TTrdAccDeals, TTradeApiStatus, TOrderApiPublisher {
+    int DealCount() override { return int(Deals.size()); }
+    uint32_t DealAccount(int index) override { return Deals.at(index); }
+    void PublishDeal(int index, const std::string& name) override
     {
-        Calls.push_back(KindName(kind) + std::to_string(index) + " " + name);
+        Calls.push_back("deal" + std::to_string(index) + " " + name);
     }
     uint8_t putRepoInfoARM(const TDllRepoInfo& rec) override
     {
-        Calls.push_back("repo " + std::to_string(rec.openDeal) + " " +
-                        std::string(rec.sellerAcc, strnlen(rec.sellerAcc, 15)) + "/" +
-                        std::string(rec.buyerAcc, strnlen(rec.buyerAcc, 15)));
+        Calls.push_back("repo " + std::to_string(rec.openDeal) + " " + Code(rec.sellerAcc) + "/" +
+                        Code(rec.buyerAcc));
         return 0;
     }
-    std::map<TAccDependantKind, std::vector<uint32_t>> Lists;
+    void putTransit(const TDllTransit& rec) override { Calls.push_back("transit " + Code(rec.clientAcc)); }
+    static std::string Code(const char (&code)[15]) { return std::string(code, strnlen(code, 15)); }
+    std::vector<uint32_t> Deals;
     std::vector<std::string> Calls;
 };
 
@@ -85,15 +78,17 @@ protected:
         RecordsTest::SetUp();
         if (!TItemReg::Find(80)) // other tests of the program may have registered it
             RegisterItemClass<TRepoInfo>();
-        SetTrdAccDependants(&dependants);
+        SetTrdAccDeals(&dependants);
         SetTradeApiStatus(&dependants);
+        SetOrderApiPublisher(&dependants);
         SetAccountHost(&windows);
         Group(TTrdAcc::kGID, TTrdAcc::kWndType);
     }
     void TearDown() override
     {
-        SetTrdAccDependants(nullptr);
+        SetTrdAccDeals(nullptr);
         SetTradeApiStatus(nullptr);
+        SetOrderApiPublisher(nullptr);
         SetAccountHost(nullptr);
         Session().CurUserType = 1;
         TextSettings().LanguageRus = 1;
@@ -127,7 +122,6 @@ protected:
 
 TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesItsDependants)
 {
-    using K = TAccDependantKind;
     // Obligations (by opening deal number) between accounts 5, 6 and 7.
     TItemGroup* obligations = Group(900, 22);
     const std::pair<uint32_t, uint32_t> sides[] = {{5, 5}, {5, 6}, {6, 5}, {6, 7}};
@@ -139,9 +133,15 @@ TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesIts
         obligations->Add(info);
     }
     Group(901, TTrdAcc::kWndType)->Add(new TOwnerRecord(6, TItemGroup::Find(901), 23, 7, "ACC2"));
-    dependants.Lists = {{K::Deal, {5, 6}}, {K::Transit, {5}}, {K::Order, {5, 7, 5}}}; // an order listed twice
+    dependants.Deals = {5, 6};
+    TItemGroup* transits = Group(902, 23);
+    for (uint32_t id : {1u, 2u}) {
+        auto* transit = new TTransit(id, transits);
+        transit->TrdAccID = id == 1 ? 6 : 5;
+        transits->Add(transit);
+    }
     const std::vector<std::string> all = {"repo 1 ACC1/ACC1", "repo 2 ACC1/ACC2", "repo 3 ACC2/ACC1",
-                                          "deal0 ACC1", "transit0 ACC1", "order0 ACC1", "order2 ACC1"};
+                                          "deal0 ACC1", "transit ACC1"};
     TTrdAcc* acc = ServerTrdAcc();
     ASSERT_NE(acc, nullptr);
     EXPECT_EQ(dependants.Calls, all);
@@ -167,8 +167,9 @@ TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesIts
     EXPECT_EQ(dependants.Calls, all);
 
     dependants.Calls.clear();
-    dependants.Lists.clear();
+    dependants.Deals.clear();
     delete obligations;
+    delete transits;
     acc->Republish();
     EXPECT_TRUE(dependants.Calls.empty());
 }

@@ -168,29 +168,26 @@ TEST_F(QuoteBook, OwnQuantitiesSumConfirmedOrdersAtThePriceForFirmUsers)
     EXPECT_EQ(line->FindCol(53)->Contents(), "13");
     EXPECT_EQ(services.Calls, std::vector<std::string>{"publish"});
 
-    // What one more order adds: the sums are taken again, then its part.
-    // (not filed in the group, as an order being created)
-    TFakeOrder extra(9, instrument->OrderGroup, 53, 100, 0, 0, true, &removed);
-    TFakeOrder waiting(8, instrument->OrderGroup, 53, 100, 0, 0, false, &removed);
-    struct Case { int userType; uint8_t state; TInstrOrder* order; uint32_t qty, rest; };
+    // What one more order adds (one being created, not in the group yet):
+    // the sums are taken again, then its part when it counts.
+    struct Case { int userType; uint8_t state; bool counts; uint32_t qty, rest; };
     const Case cases[] = {
-        {3, 3, &extra, 21, 15},   // trader: 15 + 6, 13 + 2
-        {3, 3, &waiting, 15, 13}, // an unconfirmed order adds nothing
-        {3, 12, &extra, 6, 2},    // fixing: no sums, only the order's part
-        {1, 3, &extra, 6, 2},     // root: no sums
-        {3, 3, nullptr, 15, 13},
+        {3, 3, true, 21, 15},   // trader: 15 + 6, 13 + 2
+        {3, 3, false, 15, 13},  // an unconfirmed order adds nothing
+        {3, 12, true, 6, 2},    // fixing: no sums, only the order's part
+        {1, 3, true, 6, 2},     // root: no sums
     };
     for (const Case& c : cases) {
         Session().CurUserType = c.userType;
         instrument->Status = c.state;
-        line->Change(6, 2, c.order);
+        line->Change(6, 2, c.counts);
         EXPECT_EQ(line->OwnQty, c.qty) << c.userType << " " << int(c.state);
         EXPECT_EQ(line->OwnRest, c.rest) << c.userType << " " << int(c.state);
     }
     // Root's "Real Volume" keeps what the last change added through reads.
     Session().CurUserType = 1;
     instrument->Status = 3;
-    line->Change(6, 2, &extra);
+    line->Change(6, 2, true);
     // A change of field 3, the sell quantity: mask byte 0 present, bit 0x10.
     const Bytes mask = {0x04, 0x00, 0x80, 0x10};
     auto frame = FrameOf(C(4) + L(kQuoteGID) + L(10) + L(2) + C(2) + mask + L(7));
