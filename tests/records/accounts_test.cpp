@@ -7,11 +7,11 @@
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
-#include "records/orders/order_hosts.h"
 #include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 #include "owner_record.h"
 #include "records_env.h"
+#include "session/trade_api_publisher.h"
 #include "support/tagged_values.h"
 #include "tradeapi/Vornalis.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kPosGID = 800;
 // The deals by their booking account; every publication of deals, transit
 // orders and repo obligations, in order.
-struct TDependants : TTrdAccDeals, TTradeApiStatus, TOrderApiPublisher {
+struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
     int DealCount() override { return int(Deals.size()); }
     uint32_t DealAccount(int index) override { return Deals.at(index); }
     void PublishDeal(int index, const std::string& name) override
@@ -80,7 +80,7 @@ protected:
             RegisterItemClass<TRepoInfo>();
         SetTrdAccDeals(&dependants);
         SetTradeApiStatus(&dependants);
-        SetOrderApiPublisher(&dependants);
+        SetTradeApiPublisher(&dependants);
         SetAccountHost(&windows);
         Group(TTrdAcc::kGID, TTrdAcc::kWndType);
     }
@@ -88,7 +88,7 @@ protected:
     {
         SetTrdAccDeals(nullptr);
         SetTradeApiStatus(nullptr);
-        SetOrderApiPublisher(nullptr);
+        SetTradeApiPublisher(nullptr);
         SetAccountHost(nullptr);
         Session().CurUserType = 1;
         TextSettings().LanguageRus = 1;
