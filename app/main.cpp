@@ -28,6 +28,7 @@
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_instr_host.h"
+#include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
         TInstrCommandRunner instrCommands;
         SetInstrCommands(&instrCommands);
         TMainForm mainForm(config);
+        TMainRecordWindows recordWindows(mainForm);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TSchedDlg schedDlg(&mainForm);

@@ -55,15 +55,15 @@ struct TOrderLogRecord {
 };
 
 // What the order records read of records that other units build and of the
-// main window.  The base reads the firm and user records; for the rest it is
-// a program without them: no quote-book line follows its orders, no
-// user-action log is written, and the transit alert shows nothing.
+// main window.  The base reads the firm and user records and tells the quote
+// lines; for the rest it is a program without them: no user-action log is
+// written, and the transit alert shows nothing.
 class TOrderSources {
 public:
     virtual ~TOrderSources() = default;
     // The quote-book line recomputes its own quantities and then adds a and b
     // when the order counts.
-    virtual void QuotChange(TItem& /*line*/, uint32_t /*a*/, uint32_t /*b*/, TOrder& /*order*/) {}
+    virtual void QuotChange(TItem& line, uint32_t a, uint32_t b, TOrder& order);
     // The nick of a firm record.
     virtual std::string FirmNick(TItem& firm);
     // The firm of the logged-on user's record; none while it is not known.
