@@ -29,6 +29,7 @@ class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
 class TMainTradingHost;
+class TMainMenus;
 class TSock;
 class TStatusBar;
 class TTradingCommands;
@@ -191,6 +192,10 @@ public:
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TTradingCommands> Trading;
+    // The menus and the tool bar (main_menus.cpp).
+    TMainMenus* Menus = nullptr;
+    void TradingKey(char key) override;
+    void ShowGroupWindow(int wndType, TItemGroup* group) override { ShowChild(wndType, group, 0, 0); }
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;
