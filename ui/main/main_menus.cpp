@@ -32,6 +32,9 @@ namespace {
 
 // Marks an item whose command belongs to a subsystem the program lacks.
 constexpr const char* kUnbuilt = "veltUnbuilt";
+// The item's own enabled state: Qt disables a hidden action, but a hidden
+// item that stays enabled still runs through its shortcut.
+constexpr const char* kEnabled = "veltEnabled";
 
 QKeySequence keys(const char* portable) { return QKeySequence(QString::fromLatin1(portable)); }
 
@@ -72,15 +75,15 @@ QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* 
         connect(item, &QAction::triggered, this, [command] { command(); });
     else {
         item->setProperty(kUnbuilt, true);
-        item->setEnabled(false);
+        enable(item, false);
     }
     if (!keySeq.isEmpty()) {
         // The window's shortcut, so that a hidden item still runs.
         auto* shortcut = new QShortcut(keySeq, &Form);
         shortcut->setObjectName(QString::fromLatin1(name) + "Key");
         connect(shortcut, &QShortcut::activated, item, [item] {
-            if (item->isEnabled())
-                item->trigger();
+            if (Enabled(item))
+                emit item->triggered(false);
         });
     }
     auto entry = std::make_unique<TEntry>();
@@ -132,7 +135,15 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
 
 void TMainMenus::enable(QAction* item, bool on)
 {
-    item->setEnabled(on && !item->property(kUnbuilt).toBool());
+    const bool value = on && !item->property(kUnbuilt).toBool();
+    item->setEnabled(value);
+    item->setProperty(kEnabled, value);
+}
+
+bool TMainMenus::Enabled(const QAction* item)
+{
+    const QVariant value = item->property(kEnabled);
+    return value.isValid() ? value.toBool() : !item->property(kUnbuilt).toBool();
 }
 
 void TMainMenus::show(const char* name, bool on)
@@ -147,7 +158,7 @@ void TMainMenus::Bind(const char* name, std::function<void()> command)
     if (!item)
         return;
     item->setProperty(kUnbuilt, false);
-    item->setEnabled(true);
+    enable(item, true);
     connect(item, &QAction::triggered, this, [command] { command(); });
 }
 

@@ -47,6 +47,8 @@ public:
     void TradingKey(char key);
 
     QAction* Item(const char* name) const;
+    // Whether the item may run, shown or not.
+    static bool Enabled(const QAction* item);
     QToolButton* Button(const char* name) const;
     // Hands the command to a window that lives outside the main window
     // (the system and action logs); the item becomes enabled.
