@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -272,6 +274,47 @@ TEST_P(ServedMenusTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
     QTest::keyClick(w->sgList, Qt::Key_Delete);
     ASSERT_TRUE(WaitFor([&] { return deletes() == 2; }));
     EXPECT_EQ(op.Boxes.size(), 3u);
+}
+
+// The menus of the logged-on user side by side, below the main window, in
+// the folder VELT_MENU_SCREENSHOT names.
+TEST_P(ServedMenusTest, PictureOfTheMenus)
+{
+    const char* folder = std::getenv("VELT_MENU_SCREENSHOT");
+    if (!folder)
+        GTEST_SKIP() << "VELT_MENU_SCREENSHOT not set";
+    Operator op(nullptr);
+    LogOn();
+    form->resize(1100, 420);
+    form->show();
+    ASSERT_NE(form->ShowChild(23, TItemGroup::Find(10), 0, 0), nullptr);
+    QApplication::processEvents();
+    std::vector<QPixmap> menus;
+    int width = 0, height = 0;
+    for (QAction* top : form->menuBar()->actions()) {
+        if (!top->isVisible() || !top->menu())
+            continue;
+        QMenu* menu = top->menu();
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        menus.push_back(menu->grab());
+        menu->hide();
+        width += menus.back().width() + 6;
+        height = std::max(height, menus.back().height());
+    }
+    const QPixmap window = form->grab();
+    QPixmap picture(std::max(width, window.width()), window.height() + height + 6);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.drawPixmap(0, 0, window);
+    int x = 0;
+    for (const QPixmap& m : menus) {
+        p.drawPixmap(x, window.height() + 6, m);
+        x += m.width() + 6;
+    }
+    p.end();
+    const std::string file = std::string(folder) + "/menus-user-type-" + std::to_string(GetParam()) + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedMenusTest, ::testing::Values(1, 2, 3, 6));

@@ -319,7 +319,8 @@ void TMainForm::buildWindowMenus()
         FLastActive = now;
         if (now)
             now->Activate(true);
-        Menus->MergeChildMenu(now);
+        // The window menu and the merged item menu follow the open windows.
+        UpdateMenuItems();
     });
 }
 

@@ -122,7 +122,8 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
         b->setProperty(kUnbuilt, true);
         b->setEnabled(false);
     }
-    FPanel->addWidget(b);
+    // A widget on a tool bar shows and hides through its action.
+    FPanel->addWidget(b)->setObjectName(QString::fromLatin1(name) + "Place");
     auto entry = std::make_unique<TEntry>();
     entry->Button = b;
     entry->TextNo = textNo;
@@ -150,6 +151,12 @@ void TMainMenus::show(const char* name, bool on)
 {
     if (QAction* item = Item(name))
         item->setVisible(on);
+}
+
+void TMainMenus::showButton(const char* name, bool on)
+{
+    if (QAction* place = Item((std::string(name) + "Place").c_str()))
+        place->setVisible(on);
 }
 
 void TMainMenus::Bind(const char* name, std::function<void()> command)
@@ -341,19 +348,23 @@ void TMainMenus::BuildOthers()
     button("RepoOrderBtn", 0, "Repo", "Репо заявка", [&f] { f.Trading->MIRepoOrderClick(); });
     button("SpeedButton1", 0, "Бумаги", "Бумаги(торг. счета)", view2(7));
     button("SpeedButton5", 0, "Портфель", "Портфель(поз.счета)", view2(8));
-    button("SpeedButton6", 0, "Деньги", "Деньги(ден.счета)", view2(6))->hide();
-    button("RemoveAllBtn", 0, "Remove All", "Удалить все", [&f] { f.Trading->MIRemoveAllClick(); })->hide();
-    button("FixButton", 0, "Fixing step", nullptr, [&f] { f.Trading->FixButtonClick(); })->hide();
-    button("PauseAllBtn", 0, "Pause", "Pause All Sessions", [&f] { f.Trading->MIPauseAllClick(); })->hide();
+    button("SpeedButton6", 0, "Деньги", "Деньги(ден.счета)", view2(6));
+    showButton("SpeedButton6", false);
+    button("RemoveAllBtn", 0, "Remove All", "Удалить все", [&f] { f.Trading->MIRemoveAllClick(); });
+    showButton("RemoveAllBtn", false);
+    button("FixButton", 0, "Fixing step", nullptr, [&f] { f.Trading->FixButtonClick(); });
+    showButton("FixButton", false);
+    button("PauseAllBtn", 0, "Pause", "Pause All Sessions", [&f] { f.Trading->MIPauseAllClick(); });
+    showButton("PauseAllBtn", false);
     button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", nullptr);
     button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", nullptr);
     button("SendBtn", 0, "Msg", "Send message", nullptr);
     button("SpeedButton2", 0, "Lock", "Заблокировать доступ", nullptr);
-    FExitBtn = button("ExitBtn", 0, nullptr, nullptr, [&f] { f.MIExitClick(); });
+    // The exit button keeps to the panel's right end, outside its row.
+    FExitBtn = new QToolButton(FPanel);
+    FExitBtn->setObjectName("ExitBtn");
     FExitBtn->setIcon(f.style()->standardIcon(QStyle::SP_DialogCloseButton));
-    FExitBtn->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // The exit button keeps to the panel's right end.
-    FExitBtn->setParent(FPanel);
+    connect(FExitBtn, &QToolButton::clicked, this, [&f] { f.MIExitClick(); });
     FPanel->installEventFilter(this);
     for (const char* b : {"BuyBtn", "SellBtn", "SellBuyBtn", "DirOrderBtn", "RepoOrderBtn"})
         Button(b)->setEnabled(false);
@@ -502,7 +513,7 @@ void TMainMenus::MenuActionsSetup()
     const bool fixing = typed && typed->Status == 12 && (type == 1 || type == 2);
     show("Fixingstep1", fixing);
     enable(Item("Fixingstep1"), fixing);
-    Button("FixButton")->setVisible(fixing);
+    showButton("FixButton", fixing);
     for (const char* name : {"MIRepSvodMT", "MIRepSvodDT", "MIRepSvidT", "MIRepSvidD", "MIRepBreak1",
                              "MIRepSvodMD", "MIRepSvodDD", "MIRepBreak9"})
         show(name, false);

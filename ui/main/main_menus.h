@@ -64,6 +64,7 @@ private:
     void separator(QMenu* menu, const char* name);
     void enable(QAction* item, bool on);
     void show(const char* name, bool on);
+    void showButton(const char* name, bool on);
     void loadQtTranslation();
 
     TMainForm& Form;
