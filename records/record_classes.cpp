@@ -11,6 +11,7 @@
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/users/user.h"
 #include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
@@ -28,4 +29,5 @@ void RegisterRecordClasses()
     RegisterItemClass<TRepoKP>();
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
+    RegisterUserClasses();
 }

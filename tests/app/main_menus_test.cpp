@@ -84,6 +84,7 @@ constexpr TMenuRule kRules[] = {
     {"MIConnOpt", Enabled, Always},
     {"MIExit", Enabled, Always},
     {"MIShutDown", Shown, Staff},
+    {"MISocketLog", Shown, Staff},
     {"N15", Shown, Staff},
     {"N12", Shown, Staff},
     {"N20", Shown, Staff},

@@ -53,6 +53,7 @@ void TMainForm::buildMenus()
 {
     Menus = new TMainMenus(*this);
     Menus->BuildConnectionAndView();
+    buildOptionMenu();
     Menus->BuildOthers();
     buildWindowMenus();
 }
@@ -61,6 +62,7 @@ void TMainForm::SetText()
 {
     SetCaption();
     Menus->SetText();
+    setOptionTexts();
     for (TMDIChild* child : GridChildren())
         child->SetText();
 }
@@ -75,7 +77,11 @@ void TMainForm::SetCaption()
     setWindowTitle(codepage::FromCp1251(caption));
 }
 
-void TMainForm::UpdateMenuItems() { Menus->UpdateMenuItems(); }
+void TMainForm::UpdateMenuItems()
+{
+    Menus->UpdateMenuItems();
+    UpdateOptionItems();
+}
 
 void TMainForm::TradingKey(char key) { Menus->TradingKey(key); }
 

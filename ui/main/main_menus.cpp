@@ -77,15 +77,8 @@ QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* 
         item->setProperty(kUnbuilt, true);
         enable(item, false);
     }
-    if (!keySeq.isEmpty()) {
-        // The window's shortcut, so that a hidden item still runs.
-        auto* shortcut = new QShortcut(keySeq, &Form);
-        shortcut->setObjectName(QString::fromLatin1(name) + "Key");
-        connect(shortcut, &QShortcut::activated, item, [item] {
-            if (Enabled(item))
-                emit item->triggered(false);
-        });
-    }
+    if (!keySeq.isEmpty())
+        windowKey(item, keySeq);
     auto entry = std::make_unique<TEntry>();
     entry->Action = item;
     entry->TextNo = textNo;
@@ -93,6 +86,16 @@ QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* 
     entry->Keys = keySeq;
     FEntries.push_back(std::move(entry));
     return item;
+}
+
+void TMainMenus::windowKey(QAction* item, const QKeySequence& keySeq)
+{
+    // The window's shortcut, so that a hidden item still runs.
+    auto* shortcut = new QShortcut(keySeq, &Form);
+    connect(shortcut, &QShortcut::activated, item, [item] {
+        if (Enabled(item))
+            item->trigger();
+    });
 }
 
 QMenu* TMainMenus::submenu(QMenu* parent, const char* name, int textNo, const char* design)
@@ -296,6 +299,17 @@ void TMainMenus::BuildOthers()
     for (const char* hidden : {"MIRepSvodMT", "MIRepSvodDT", "MIRepSvidT", "MIRepBreak1", "MIRepSvodMD",
                                "MIRepSvodDD", "MIRepSvidD", "N1", "MIPauseAll"})
         show(hidden, false);
+    // The socket trace toggle of the options menu belongs to the connection
+    // menu, after the connection options.
+    if (QAction* trace = f.MISocketLog) {
+        trace->setObjectName("MISocketLog");
+        const QKeySequence traceKeys = trace->shortcut();
+        trace->setShortcut(QKeySequence());
+        if (f.MIOptions)
+            f.MIOptions->removeAction(trace);
+        f.MIConnection->insertAction(Item("MIBreak11"), trace);
+        windowKey(trace, traceKeys);
+    }
     QMenuBar* bar = Form.menuBar();
     const QList<QAction*> top = bar->actions();
     const qsizetype view = top.indexOf(f.MIView->menuAction());
@@ -439,6 +453,7 @@ void TMainMenus::UpdateMenuItems()
         if (!Button(name)->property(kUnbuilt).toBool())
             Button(name)->setEnabled(connected);
     show("MIShutDown", staff);
+    show("MISocketLog", staff);
     for (const char* name : {"MIWCascade", "MIWTile", "MIWArrMin", "MIWMinAll", "MIWClose", "MIWCloseAll"})
         enable(Item(name), children);
     Item("MISSLDiskette")->setChecked(TextSettings().KeysStore == 0);

@@ -62,6 +62,7 @@ private:
     QToolButton* button(const char* name, int textNo, const char* caption, const char* hint,
                         std::function<void()> command);
     void separator(QMenu* menu, const char* name);
+    void windowKey(QAction* item, const QKeySequence& keySeq);
     void enable(QAction* item, bool on);
     void show(const char* name, bool on);
     void showButton(const char* name, bool on);
