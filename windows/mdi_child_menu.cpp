@@ -9,6 +9,8 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/users/user.h"
+#include "core/model/cur_user.h"
 #include "windows/child_host.h"
 
 #include <QAction>
@@ -36,6 +38,23 @@ enum : int {
 constexpr int kCommands = 18;
 constexpr int kSubWindows = 10;
 constexpr int kDealsType = 14;
+constexpr int kUsersType = 9;
+
+// The users window's own rules: the password extension (7) and setting a
+// password (9) as the user record decides; command 8 for staff only in an
+// SSL session, for a broker's administrator only on the own firm's users.
+bool userCommandEnabled(TItem& record, int command)
+{
+    auto* user = dynamic_cast<TUser*>(&record);
+    if (!user)
+        return true;
+    if (command == 8) {
+        if (IsRootOrOperUser())
+            return Session().SessionKind == 1;
+        return IsBrokUser() && user->IsOwnFirm(Session().CurUserFirmID) && IsBrokAdmin();
+    }
+    return user->CommandEnabled(command);
+}
 
 // The keys each item shows; the window's shortcuts carry them.
 QKeySequence itemKeys(int index)
@@ -194,8 +213,13 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             a->setVisible(!text.empty());
             if (!text.empty())
                 caption(a, q(text), itemKeys(kOther1 + c - 1));
+            bool enabled = true;
             // The signed deal reports are not requested by this program.
-            a->setEnabled(!(r->WndType() == kDealsType && (c == 3 || c == 4)));
+            if (r->WndType() == kDealsType)
+                enabled = c != 3 && c != 4;
+            else if (r->WndType() == kUsersType)
+                enabled = userCommandEnabled(*r, c);
+            a->setEnabled(enabled);
             anyCommand = anyCommand || (c <= 11 && !text.empty());
         }
         item(kBrk2)->setVisible(anyCommand);

@@ -234,10 +234,11 @@ TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)
 
 // Delete from the transit window's item menu and by its key: the question,
 // then the delete request at the server; "No" sends nothing.
-TEST_P(ServedMenusTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
+// Root may delete transit orders.
+class ServedRootTest : public ServedMenusTest {};
+
+TEST_P(ServedRootTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
 {
-    if (GetParam() != 1)
-        GTEST_SKIP() << "root may delete transit orders";
     Operator op(nullptr);
     LogOn();
     TMDIChild* w = form->ShowChild(23, TItemGroup::Find(10), 0, 0);
@@ -319,6 +320,7 @@ TEST_P(ServedMenusTest, PictureOfTheMenus)
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedMenusTest, ::testing::Values(1, 2, 3, 6));
+INSTANTIATE_TEST_SUITE_P(Root, ServedRootTest, ::testing::Values(1));
 
 // ---- without a server ---------------------------------------------------------------
 
