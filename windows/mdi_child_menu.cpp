@@ -105,6 +105,16 @@ void TMDIChild::buildItemMenus()
             if (FMM1.SubWin[i]->isEnabled())
                 OpenSubWindow(i);
         });
+    // F4 in the favourites window switches every instrument it shows active.
+    key(QKeySequence(Qt::Key_F4), [this] {
+        if (FGID != FavouritesGID)
+            return;
+        std::vector<TItem*> shown;
+        for (int i = 0; i < ItemCount(); ++i)
+            shown.push_back(ItemAt(i));
+        for (TItem* item : shown)
+            item->SetActive(1);
+    });
     for (char trade : {'*', '-', '/'}) {
         const int k = trade == '*' ? Qt::Key_Asterisk : trade == '-' ? Qt::Key_Minus : Qt::Key_Slash;
         key(QKeySequence(Qt::KeypadModifier | k), [this, trade] { FHost.TradingKey(trade); });

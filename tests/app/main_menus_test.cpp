@@ -328,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(Root, ServedRootTest, ::testing::Values(1));
 class TChosenCommands : public TInstrCommands {
 public:
     bool Can(TItem&, TInstrCommand c) override { return Allowed.count(c) != 0; }
+    void Run(TItem&, TInstrCommand c) override { Ran.push_back(c); }
     std::set<TInstrCommand> Allowed;
+    std::vector<TInstrCommand> Ran;
 };
 
 class MenusTest : public ::testing::Test {
@@ -369,7 +371,8 @@ TEST_F(MenusTest, ActionsMenuFollowsTheCurrentInstrument)
     group->EndRefresh();
     auto* instrument = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 1, group));
     ASSERT_EQ(group->Add(instrument), 0);
-    ASSERT_NE(form->ShowChild(4, group, 0, 0), nullptr);
+    TMDIChild* w = form->ShowChild(4, group, 0, 0);
+    ASSERT_NE(w, nullptr);
 
     using C = TInstrCommand;
     const char* const items[] = {"MIBuy", "MISell", "MIABreak1", "MIDirOrder", "MIRepoOrder",
@@ -399,6 +402,16 @@ TEST_F(MenusTest, ActionsMenuFollowsTheCurrentInstrument)
             EXPECT_EQ(Shown(item), c.Expected.count(item) != 0) << item << ", user type " << c.UserType;
         EXPECT_EQ(form->Menus->Button("BuyBtn")->isEnabled(), c.Allowed.count(C::Buy) != 0);
     }
+    // The grid's numeric-pad keys run the commands whose buttons are enabled.
+    commands.Allowed = {C::Buy};
+    form->SetCurInstr(nullptr);
+    form->SetCurInstr(instrument);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    w->sgList->setFocus();
+    QTest::keyClick(w->sgList, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(w->sgList, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(commands.Ran, std::vector<C>{C::Buy});
     // No grid window active: no current instrument, no actions menu.
     form->CloseAllWindows();
     ASSERT_TRUE(WaitFor([&] { return form->MdiArea->subWindowList().isEmpty(); }));
