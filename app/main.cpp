@@ -21,6 +21,7 @@
 #include "session/token_password.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
+#include "windows/graf_opt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         TConfigInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        TGrafWindows grafWindows(mainForm.MdiArea);
+        SetChartWindows(&grafWindows);
         TSchedDlg schedDlg(&mainForm);
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);

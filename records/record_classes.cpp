@@ -3,6 +3,7 @@
 #include "core/model/item.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/chart/graf.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
@@ -28,4 +29,5 @@ void RegisterRecordClasses()
     RegisterItemClass<TRepoKP>();
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
+    RegisterGrafClasses();
 }

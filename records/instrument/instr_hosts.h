@@ -78,6 +78,10 @@ public:
     virtual void AddTrade(double price, int32_t quantity, int32_t time) = 0;
     virtual void AddHistBar(double maximum, double minimum, double opening, double closing,
                             double market, int32_t quantity, int32_t date) = 0;
+    // Brings the window to the front.
+    virtual void ShowChart() = 0;
+    // The instrument is being destroyed: the window forgets it.
+    virtual void InstrumentGone() = 0;
 
 protected:
     ~TInstrChart() = default;

@@ -46,6 +46,8 @@ TInstrument::TInstrument(uint32_t id, TItemGroup* group) : TInstrOwner(id, group
 TInstrument::~TInstrument()
 {
     InstrMainHost().InstrumentGone(this);
+    if (ChartForm)
+        ChartForm->InstrumentGone();
     auto& all = AllInstruments();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     TItemGroup::RemoveFavourite(Group(), this);

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "session/letter.h"
 #include "core/model/session_values.h"
+#include "windows/graf_opt.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -78,6 +79,7 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    TGrafWindows::SetTexts();
 }
 
 void TMainForm::SetCaption()
