@@ -101,6 +101,22 @@ void TAllotCalc::FromAverage(int32_t limitPart, double marketMoney, TAllotFields
     out.RealVol = Money(marketReal + limitReal);
 }
 
+std::optional<TAllotFields> TAllotCalc::Calculate(double volume, double cutPrice, uint8_t state,
+                                                  uint32_t instrumentId, uint32_t sectorId,
+                                                  int32_t serverTime,
+                                                  const std::vector<TCommand*>& commands,
+                                                  const std::vector<TAllotOrder>& orders)
+{
+    const uint8_t type = AuctionType(state);
+    if (cutPrice == 0 || type == 0)
+        return std::nullopt;
+    const std::optional<int32_t> percent =
+        AuctionPercent(commands, instrumentId, sectorId, type, serverTime);
+    if (!percent)
+        return std::nullopt;
+    return FullCalc(volume, cutPrice, *percent, orders);
+}
+
 TAllotFields TAllotCalc::FullCalc(double volume, double cutPrice, int32_t percent,
                                   const std::vector<TAllotOrder>& orders)
 {

@@ -72,6 +72,12 @@ public:
 
     // The sums zeroed, as on entering calculator mode.
     void Setup();
+    // The full calculation when the cut-off price is not 0 and the state
+    // has an auction command; none when nothing happens.
+    std::optional<TAllotFields> Calculate(double volume, double cutPrice, uint8_t state,
+                                          uint32_t instrumentId, uint32_t sectorId,
+                                          int32_t serverTime, const std::vector<TCommand*>& commands,
+                                          const std::vector<TAllotOrder>& orders);
     // The full calculation with the auction command's percent p.
     TAllotFields FullCalc(double volume, double cutPrice, int32_t percent,
                           const std::vector<TAllotOrder>& orders);
