@@ -16,6 +16,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +39,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -122,6 +125,9 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     CheckBox3 = new QCheckBox(this);
     RadioButton4 = new QRadioButton(this);
     RadioButton5 = new QRadioButton(this);
+    auto* styles = new QButtonGroup(this);
+    styles->addButton(RadioButton4);
+    styles->addButton(RadioButton5);
     RadioButton4->setChecked(true);
     RadioButton4->setEnabled(false);
     RadioButton5->setEnabled(false);
@@ -135,7 +141,7 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     Label6 = new QLabel(this);
     ButtonColor2 = new QPushButton(this);
     Label7 = new QLabel(this);
-    SpeedButton1 = new QPushButton(QStringLiteral("\u2399"), this);
+    SpeedButton1 = new QPushButton(QStringLiteral("..."), this);
     for (QPushButton* b : {ButtonColor1, ButtonColor2, SpeedButton1})
         b->setFixedWidth(32);
 
@@ -168,13 +174,17 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     FPriceX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     FPriceY = new QValueAxis;
     FPriceY->setTitleText(QStringLiteral("Price"));
+    // Candles draw on a plain value axis only: a hidden one keeps them
+    // under the labelled axis of the line.
+    FCandleX = new QValueAxis;
+    FCandleX->setVisible(false);
     PriceChart->addAxis(FPriceX, Qt::AlignBottom);
+    PriceChart->addAxis(FCandleX, Qt::AlignBottom);
     PriceChart->addAxis(FPriceY, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(CandleSeries),
-                               static_cast<QAbstractSeries*>(LineSeries)}) {
-        s->attachAxis(FPriceX);
-        s->attachAxis(FPriceY);
-    }
+    LineSeries->attachAxis(FPriceX);
+    LineSeries->attachAxis(FPriceY);
+    CandleSeries->attachAxis(FCandleX);
+    CandleSeries->attachAxis(FPriceY);
 
     VolumeSet = new QBarSet(QStringLiteral("Volume"));
     BarSeries = new QBarSeries;
@@ -193,6 +203,11 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     BarSeries->attachAxis(FVolumeX);
     BarSeries->attachAxis(FVolumeY);
 
+    for (QChart* chart : {PriceChart, VolumeChart}) {
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        chart->setBackgroundRoundness(0);
+    }
     PriceView = new QChartView(PriceChart, this);
     VolumeView = new QChartView(VolumeChart, this);
     PriceView->setRenderHint(QPainter::Antialiasing);
@@ -200,36 +215,38 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     SetButtonColor(ButtonColor1, LineSeries->color());
     SetButtonColor(ButtonColor2, VolumeSet->color());
 
-    // ---- layout ----
+    // ---- layout: the period and interval on top, the switches below ----
     auto* options = new QGridLayout;
+    options->setHorizontalSpacing(10);
+    options->setVerticalSpacing(2);
     options->addWidget(LastPrc, 0, 0);
+    options->addWidget(Marks, 0, 1);
+    options->addWidget(PointerBox, 0, 2);
     options->addWidget(CheckBox3, 1, 0);
     options->addWidget(RadioButton4, 1, 1);
     options->addWidget(RadioButton5, 1, 2);
-    options->addWidget(Marks, 0, 1);
-    options->addWidget(PointerBox, 0, 2);
     options->addWidget(VolNar, 2, 0);
     options->addWidget(v3D, 2, 1);
-    auto* colours = new QGridLayout;
-    colours->addWidget(Label5, 0, 0);
-    colours->addWidget(ButtonColor1, 0, 1);
-    colours->addWidget(Label6, 1, 0);
-    colours->addWidget(ButtonColor2, 1, 1);
-    colours->addWidget(Label7, 2, 0);
-    colours->addWidget(SpeedButton1, 2, 1);
-    auto* left = new QVBoxLayout;
-    left->addWidget(Panel2);
-    left->addWidget(Panel3);
-    left->addStretch();
+    options->addWidget(Label5, 0, 3);
+    options->addWidget(ButtonColor1, 0, 4);
+    options->addWidget(Label6, 1, 3);
+    options->addWidget(ButtonColor2, 1, 4);
+    options->addWidget(Label7, 2, 3);
+    options->addWidget(SpeedButton1, 2, 4);
+    options->setColumnStretch(5, 1);
+    auto* period = new QVBoxLayout;
+    period->addWidget(Panel2);
+    period->addWidget(Panel3);
+    period->addStretch();
     auto* top = new QHBoxLayout;
     top->addWidget(RadioGroup1);
-    top->addLayout(left, 1);
-    top->addLayout(options);
-    top->addLayout(colours);
+    top->addLayout(period, 1);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
     main->addLayout(top);
+    main->addLayout(options);
     main->addWidget(PriceView, 70);
-    main->addWidget(VolumeView, 25);
+    main->addWidget(VolumeView, 30);
 
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -339,6 +356,7 @@ void TGrafOpt::FitAxes()
 {
     const double right = std::max(FMaxX, 0) + 0.5;
     FPriceX->setRange(-0.5, right);
+    FCandleX->setRange(-0.5, right);
     FVolumeX->setRange(-0.5, right);
     const double margin = FMaxPrice > FMinPrice ? (FMaxPrice - FMinPrice) * 0.05 : 1;
     FPriceY->setRange(FMinPrice - margin, FMaxPrice + margin);
@@ -500,7 +518,11 @@ void TGrafOpt::RadioButton4Click()
     ApplyCandleStyle();
 }
 
-void TGrafOpt::RadioButton5Click() { RadioButton4Click(); }
+void TGrafOpt::RadioButton5Click()
+{
+    ComboBox1->setCurrentIndex(RadioButton5->isChecked() ? 1 : 0);
+    ApplyCandleStyle();
+}
 
 void TGrafOpt::v3DClick()
 {
@@ -512,14 +534,20 @@ void TGrafOpt::v3DClick()
 void TGrafOpt::SpeedButton1Click()
 {
     QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> preview(NewPreview(printer));
+    preview->exec();
+}
+
+QPrintPreviewDialog* TGrafOpt::NewPreview(QPrinter& printer)
+{
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+    auto* preview = new QPrintPreviewDialog(&printer, this);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         QPainter painter(p);
-        PaintCharts(painter, p->pageRect(QPrinter::DevicePixel).translated(
-                                 -p->pageRect(QPrinter::DevicePixel).topLeft()));
+        const QRectF page = p->pageRect(QPrinter::DevicePixel);
+        PaintCharts(painter, page.translated(-page.topLeft()));
     });
-    preview.exec();
+    return preview;
 }
 
 void TGrafOpt::ChooseColor(QPushButton* button, bool line)

@@ -20,6 +20,8 @@ class QLineEdit;
 class QLineSeries;
 class QMdiArea;
 class QPainter;
+class QPrintPreviewDialog;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -49,6 +51,8 @@ public:
     void SetText();
     // Draws the two charts into the painter's rectangle (the print preview's page).
     void PaintCharts(QPainter& painter, const QRectF& target);
+    // The print previewer of the charts on the printer, owned by the window.
+    QPrintPreviewDialog* NewPreview(QPrinter& printer);
 
     // ---- event handlers ----------------------------------------------------
     void FormClose();
@@ -137,6 +141,7 @@ private:
     TGrafBars FBars;
     QCategoryAxis* FPriceX;
     QCategoryAxis* FVolumeX;
+    QValueAxis* FCandleX;
     QValueAxis* FPriceY;
     QValueAxis* FVolumeY;
     int FMaxX = -1;
