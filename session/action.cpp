@@ -5,6 +5,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
 #include "core/log/syslog.h"
+#include "core/logs/log_msg.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
@@ -150,8 +151,11 @@ void TAction1::ErrorReport(uint8_t operCode, int16_t code, bool log)
     SysLog(title);
     SysLog("- " + text);
     MsgBox(text, title, MB_OK | MB_ICONERROR);
-    if (log)
-        LetterHost().WriteErrLog(code, text);
+    if (log) {
+        TErrLogMsg record;
+        record.Set(code, text);
+        record.Write();
+    }
 }
 
 // ---- TActList -------------------------------------------------------------------

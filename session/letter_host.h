@@ -45,8 +45,6 @@ public:
     virtual void CloseGenerateKeysForm() {}
     // The OpenSSL version text for the system log.
     virtual std::string SslVersionText() { return {}; }
-    // A user-action record of an error: the code and its text.
-    virtual void WriteErrLog(int16_t /*code*/, const std::string& /*text*/) {}
     // The current instrument's allowed price deviations in percent; false
     // when there is no current instrument.
     virtual bool CurInstrDispPerc(double& /*calcPrice*/, double& /*lastDealPrice*/) { return false; }

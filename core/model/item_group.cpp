@@ -264,9 +264,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
     if (wndType == kObligationsType)
-        if (TWndInfo* filtered = GetFilterWndInfo(); filtered && filtered != FWndInfo)
-            if (const int at = filtered->IndexOf(item); at >= 0)
-                filtered->Delete(at, false);
+        TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
     GroupHost().DoChildInvalidate(wndType, gid);
 }

@@ -304,7 +304,7 @@ TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
     EXPECT_EQ(TLetterTestRecord::Reentered, 1);
     // An order of an instrument leaves a user-action record.
     EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(),
-                        "ErrLog 1402 Wrong order volume (check lot)."),
+                        "Event :20:" + Session().CurUserNick + ":1402:Wrong order volume (check lot)."),
               host.Calls.end());
 
     CreateAnsweredWith(1550); // reported, but the dialog is not reopened

@@ -154,6 +154,12 @@ TMainForm::~TMainForm()
 {
     UpdateTimer.SetEnabled(false);
     ClockTimer.SetEnabled(false);
+    // The windows go one by one while the frame and the records they show
+    // still exist, and no activation reaches this half-destroyed window.
+    disconnect(MdiArea, nullptr, this, nullptr);
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        delete *it;
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);

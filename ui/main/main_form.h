@@ -5,6 +5,7 @@
 #include "session/form_timer.h"
 #include "session/letter_host.h"
 #include "settings/vars.h"
+#include "windows/child_host.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -21,7 +22,10 @@ class QMdiArea;
 class QPainter;
 class QToolButton;
 class TConnDlg;
+class TItem;
+class TItemGroup;
 class TLoadingDlg;
+class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
 class TMainTradingHost;
@@ -35,7 +39,8 @@ struct TData;
 // the trading server and drives the session from its event handler.  The
 // socket posts it its notifications (2258) and it posts itself its commands
 // (3022), so every transition of the session happens in the event loop.
-class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost {
+class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost,
+                  public TChildHost {
     Q_OBJECT
 public:
     // The settings store is the program's (it outlives the window); the
@@ -98,6 +103,36 @@ public:
     void SetCaption() override;
     void SetText();
     void CloseAllWindows() override;
+    // The grid window of the type and group, brought to the front or built;
+    // reopen destroys the open one first (above 1: the firm of a filtered
+    // obligations list).  None while the session may not show windows.
+    TMDIChild* ShowChild(int wndType, TItemGroup* group, uint32_t rowFilter, uint32_t reopen);
+    void OpenWindow(TItemGroup* group, bool onlyIfSaved);
+    TMDIChild* Child(int n) const;
+    TMDIChild* Child(int wndType, uint32_t gid) const;
+    TMDIChild* ActiveChild() const;
+    TItem* ActiveItem() const;
+    TItem* GetChildFirm() const;
+    std::vector<TMDIChild*> GridChildren() const;
+    void CloseGrpWindows();
+    void UpdateWndGroups(int wndType);
+    void SetCurInstr(TItem* instrument) override;
+    TItem* CurInstr() const { return FCurInstr; }
+    // The help context of the active state: 20 not connected, 30 not logged
+    // on, 110 no grid window, else the window type's.
+    int HelpContext() const;
+    // The view menu's windows, by window type; 33 is the favourites.
+    void ShowTypeClick(int wndType);
+    void MIFavouriteInstrsClick();
+    void MIWCascadeClick();
+    void MIWTileClick();
+    void MIWArrMinClick();
+    void MIWMinAllClick();
+    void MIWCloseClick();
+    void MIWCloseAllClick();
+    void MIContextHelpClick();
+    void MIHelpContentsClick();
+    void MICompanyInfoClick();
 
     // ---- exit -----------------------------------------------------------------
     // True when the program may end (the settings saved, the connection
@@ -121,6 +156,23 @@ public:
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
     void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
+    void DoChildAction(int action, TItemGroup* group, TItem* item) override;
+    void DoChildInvalidate(uint8_t wndType, uint32_t gid) override;
+    int64_t ActiveChildGID() override;
+    void ShowFilteredObligations(uint32_t firmId) override;
+    void ResetChildRows(uint8_t wndType) override;
+    void ReopenChildren(uint8_t wndType) override;
+
+    // ---- what the grid windows ask ---------------------------------------------
+    TIniFile* IniFile() override { return Config->IniFile(); }
+    bool LoadingShown() override;
+    bool IsActiveChild(const TMDIChild* child) override { return child && child == ActiveChild(); }
+    void LoadChild(TMDIChild* child) override;
+    void SaveChild(TMDIChild* child) override;
+    void RequestInstrumentLoad() override;
+    bool GradationOff() override;
+    // The windows marked while the loading dialog showed are filled again.
+    void ReloadPendingChildren();
 
     // ---- what the settings store asks -------------------------------------------
     int CurUserType() const override;
@@ -177,6 +229,8 @@ public:
     QToolButton* SBtnAf;
     QMenu* MIConnection;
     QMenu* MIView;
+    QMenu* MIWindow;
+    QMenu* MIHelp;
 
 protected:
     bool event(QEvent* e) override;
@@ -191,6 +245,10 @@ private:
     void startLoadingDialog();
     void endLoadingDialog();
     void buildMenus();
+    void buildWindowMenus();
+
+    TItem* FCurInstr = nullptr;
+    QPointer<TMDIChild> FLastActive;
 
     std::string FPassword;
     bool loginRunning = false;

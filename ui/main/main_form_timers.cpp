@@ -96,6 +96,7 @@ void TMainForm::ClockTimerEvent()
     } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !FLoadDialogIdle) {
         endLoadingDialog();
         FLoadDialogIdle = true;
+        ReloadPendingChildren();
         RCLinkListTimer();
     }
 

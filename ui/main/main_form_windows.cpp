@@ -1,6 +1,7 @@
 // The main window's menus, captions and window management, and what the
 // letters, the groups and the settings store ask of it.
 #include "ui/main/main_form.h"
+#include "windows/mdi_child.h"
 
 #include "core/model/common.h"
 #include "core/model/item.h"
@@ -60,6 +61,7 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildWindowMenus();
 
     QToolBar* panel = addToolBar("Panel");
     panel->setMovable(false);
@@ -79,6 +81,8 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    for (TMDIChild* child : GridChildren())
+        child->SetText();
     TGrafWindows::SetTexts();
 }
 
@@ -99,6 +103,8 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(Session().IsLoggedOn);
+    if (!ActiveChild())
+        SetCurInstr(nullptr);
 }
 
 void TMainForm::CloseAllWindows()
@@ -138,12 +144,6 @@ int TMainForm::CurUserType() const { return Session().CurUserType; }
 std::string TMainForm::CurUserNick() const { return Session().CurUserNick; }
 bool TMainForm::IsLoggedOn() const { return Session().IsLoggedOn; }
 
-// The grid windows come with their own unit; until then none is open and
-// none can be opened.
-std::vector<TConfigChild*> TMainForm::Children() const { return {}; }
-void TMainForm::ShowChild(int) {}
-bool TMainForm::ShowGroupChild(int, const std::string&) { return false; }
-void TMainForm::showTransitIfNeed() {}
 bool TMainForm::HasInstrumentList() const { return TWndInfo::Get(kInstrumentsWndType, false) != nullptr; }
 
 std::vector<TConfigInstr> TMainForm::Instruments() const
