@@ -278,7 +278,10 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
 TGrafOpt::~TGrafOpt()
 {
     OpenCharts().erase(this);
-    FormClose();
+    // Destroyed without closing (the program ends): only the link goes, no
+    // letter is sent through a main window that may be going too.
+    if (FInstrument && FInstrument->ChartForm == this)
+        FInstrument->ChartForm = nullptr;
 }
 
 // ---- what the instrument hands on -----------------------------------------------

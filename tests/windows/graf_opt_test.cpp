@@ -3,6 +3,8 @@
 #include "records/chart/graf.h"
 #include "records/instrument/instrument.h"
 #include "ui/common/radio_group.h"
+#include "session/letter_host.h"
+#include "support/letter_bytes.h"
 #include "windows/graf_opt.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,10 +35,34 @@ namespace {
 int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
 
+// A connected main window that keeps the frames sent, as bytes.
+struct TFrames : TLetterHost {
+    bool IsConnected() override { return true; }
+    void Send(const TData& f) override { Sent.push_back(Written(f)); }
+    std::vector<Bytes> Sent;
+};
+
+Bytes Le(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// The feed switch and the history request, written out from their layouts:
+// 1, operation 26 (27), then the fields, each after its type byte.
+Bytes Feed(bool on, uint32_t id) { return Bytes{0x01, 0x1A, 0x01, uint8_t(on), 0x00} + Le(id); }
+Bytes History(uint32_t id, int32_t from, int32_t to)
+{
+    return Bytes{0x01, 0x1B, 0x00} + Le(id) + Bytes{0x00} + Le(uint32_t(from)) +
+        Bytes{0x00} + Le(uint32_t(to));
+}
+
 class GrafOptWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetLetterHost(&frames);
+        Session().IsLoggedOn = true;
         if (!TItemReg::Find(TGraf::kObjType))
             RegisterGrafClasses();
         if (!TItemReg::Find(48))
@@ -55,6 +83,8 @@ protected:
     void TearDown() override
     {
         delete form;
+        Session().IsLoggedOn = false;
+        SetLetterHost(nullptr);
         SetChartWindows(nullptr);
         delete points;
         delete hist;
@@ -90,6 +120,7 @@ protected:
     TInstrument* instrument = nullptr;
     TGrafOpt* form = nullptr;
     TGrafWindows windows{nullptr};
+    TFrames frames;
 };
 
 } // namespace
@@ -97,6 +128,7 @@ protected:
 TEST_F(GrafOptWindow, TradesBecomeBarsAndTheTimerClosesTheLast)
 {
     EXPECT_EQ(form->windowTitle().toStdString(), instrument->NameText());
+    EXPECT_EQ(frames.Sent, std::vector<Bytes>{Feed(true, 9)});
     Trade(1, 100, 10, T(10, 0, 30));
     Trade(2, 104, 5, T(10, 0, 50));
     EXPECT_TRUE(form->Timer1.isActive());
@@ -185,6 +217,13 @@ TEST_F(GrafOptWindow, HistoryPeriodAndItsBars)
     EXPECT_EQ(shown(), (std::vector<QString>{"30", "04", "2024", "31", "05", "2024"}));
     form->RadioButton3->click();
     EXPECT_EQ(shown(), (std::vector<QString>{"31", "05", "2023", "31", "05", "2024"}));
+    // Each period asks for its history; a two-digit year makes no date.
+    form->Year1->setText("23");
+    form->Button1->click();
+    EXPECT_EQ(frames.Sent, (std::vector<Bytes>{Feed(true, 9), History(9, P(2024, 5, 24), P(2024, 5, 31)),
+                                               History(9, P(2024, 4, 30), P(2024, 5, 31)),
+                                               History(9, P(2023, 5, 31), P(2024, 5, 31)),
+                                               History(9, 0, P(2024, 5, 31))}));
 
     form->AddHistBar(11, 9, 10, 10.5, 10, 100, P(2024, 5, 29));
     form->AddHistBar(0, 0, 0, 0, 0, 50, P(2024, 5, 30));
@@ -212,9 +251,21 @@ TEST_F(GrafOptWindow, ClosingUnlinksAndTheInstrumentsEndIsSurvived)
     OpenGraf(*instrument);
     auto* second = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
     ASSERT_TRUE(second);
+    frames.Sent.clear();
     second->close();
     EXPECT_EQ(instrument->ChartForm, nullptr);
+    EXPECT_EQ(frames.Sent, std::vector<Bytes>{Feed(false, 10)});
     delete second;
+
+    // In the main window's area: closing the child window closes the chart.
+    QMdiArea area;
+    TGrafWindows inArea(&area);
+    SetChartWindows(&inArea);
+    OpenGraf(*instrument);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList()[0]->widget(), dynamic_cast<TGrafOpt*>(instrument->ChartForm));
+    area.subWindowList()[0]->close();
+    EXPECT_EQ(instrument->ChartForm, nullptr);
 }
 
 // Pictures for the documentation: a candle chart with volume bars and its
