@@ -1,4 +1,5 @@
 #include "core/model/item_group.h"
+#include "records/instrument/instrument.h"
 #include "records/schedule/command.h"
 #include "trading/allot_calc.h"
 
@@ -158,4 +159,25 @@ TEST(AllotCalc, RecalculationFromTheQuantityAndRealVolumes)
               (Fields{kNone, kNone, "50", "100.13", "806 006.50", "5 006.50", "801 000.00"}));
     EXPECT_EQ(Shown(calc.RealVolumes(40)),
               (Fields{kNone, kNone, kNone, kNone, "805 005.20", "4 005.20", kNone}));
+}
+
+TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
+{
+    TItemGroup group(901, 4, nullptr);
+    TCurInstr in(1, &group);
+    in.KorrSwiftCnt = 1;
+    in.KorrSwiftPrc = 0.01; // prices in percent of the nominal
+    in.AccInt = 2;
+    in.Kurs = 1;
+    in.Params.Atom = 10;
+    in.Params.VisualPrecision = 3;
+    TInstrAllot allot(in);
+    for (double price : {100.0, 99.5, 0.0})
+        EXPECT_DOUBLE_EQ(allot.PieceVolume(price), in.CalcVolume(1, price)) << price;
+    EXPECT_EQ(allot.Precision(), 3);
+
+    // A zero conversion rate makes every piece worth 0: no quantity follows.
+    in.Kurs = 0;
+    TAllotCalc calc(allot);
+    EXPECT_EQ(calc.FullCalc(1000, 100, 0, {}).Volume, "");
 }
