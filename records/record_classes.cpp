@@ -12,6 +12,7 @@
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/users/user.h"
 #include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
@@ -29,5 +30,6 @@ void RegisterRecordClasses()
     RegisterItemClass<TRepoKP>();
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
+    RegisterUserClasses();
     RegisterGrafClasses();
 }

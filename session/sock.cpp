@@ -271,6 +271,7 @@ void TSock::Connect()
         return;
     state = 2;
     buffer.Clear();
+    traceSecrets.Reset();
     dropSocket();  // a socket left by an earlier attempt
     headSent = 0;
     writable = false;
@@ -481,8 +482,7 @@ void TSock::Flush()
             writeNotifier->setEnabled(true);
             return;
         }
-        if (traceOn)
-            trace("Data sent", f.data(), int(f.size()), true);
+        trace("Data sent", f.data(), int(f.size()), true);
         queuedBytes -= int(f.size()) - 2;
         --frames;
         headSent = 0;
@@ -512,8 +512,7 @@ void TSock::ReadData()
         SClose();  // the server closed the connection
         return;
     }
-    if (traceOn)
-        trace("Data received", buffer.FreeSpace(), n, false);
+    trace("Data received", buffer.FreeSpace(), n, false);
     TRecvBuffer::Result r =
         buffer.Add(n, [this](TRecvFrame* frame) { inbox.Add(frame); });
     if (r != TRecvBuffer::Ok) {
@@ -604,20 +603,20 @@ void TSock::SetTrace(bool on)
 
 void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 {
-    std::string text = std::string(ClockTimeStr()) + " - " + what + "\n";
-    text.reserve(text.size() + size_t(n) * 3 + 1);
+    // Received chunks are followed even while the trace is off, so that it
+    // knows where the frames begin when it is switched on.
+    std::vector<bool> secret;
+    if (!sent)
+        secret = traceSecrets.Received(bytes, n);
+    if (!traceOn)
+        return;
+    if (sent)
+        secret = traceSecrets.Sent(bytes, n);
     // The two digest values of the password answer stay out of the trace.
-    bool secret = sent && isPasswordAnswer(bytes, n);
-    char hex[4];
-    for (int i = 0; i < n; ++i) {
-        if (secret && ((i >= 3 && i < 7) || (i >= 8 && i < 12))) {
-            text += " xx";
-            continue;
-        }
-        std::snprintf(hex, sizeof hex, " %x", (unsigned char)bytes[i]);
-        text += hex;
-    }
-    traceLine(text + "\n");
+    if (sent && isPasswordAnswer(bytes, n))
+        for (int i : {3, 4, 5, 6, 8, 9, 10, 11})
+            secret[size_t(i)] = true;
+    traceLine(std::string(ClockTimeStr()) + " - " + what + "\n" + TraceBytes(bytes, n, secret) + "\n");
 }
 
 void TSock::traceLine(const std::string& line)

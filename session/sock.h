@@ -2,6 +2,7 @@
 #include "session/frame_inbox.h"
 #include "core/wire/packet.h"
 #include "session/recv_buffer.h"
+#include "session/trace_secrets.h"
 
 #include <QEvent>
 #include <QObject>
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<TSockSsl> ssl;
     bool sslOn = false;
     bool traceOn = false;
+    TTraceSecrets traceSecrets; // follows every frame, so the trace can start at any time
 
     QSocketNotifier* readNotifier = nullptr;
     QSocketNotifier* writeNotifier = nullptr;

@@ -11,6 +11,8 @@
 #include "platform/codepage.h"
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
+#include "core/model/cur_user_parts.h"
+#include "session/deal_sound.h"
 #include "session/letter.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
@@ -23,6 +25,7 @@
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
+#include "ui/main/sound_effect_player.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,6 +62,19 @@ public:
 
 private:
     bool& flag;
+};
+
+// The session's answers to the current-user lookups; the record families
+// answer the rest through their installed shares.
+class TSessionUserSource : public TCurUserParts {
+public:
+    explicit TSessionUserSource(const TMainForm& form) : Form(form) {}
+    std::string LoginName() const override { return Form.Settings.User; }
+    int32_t ServerDate() const override { return Session().ServerDate; }
+    bool InFirstUpdate() const override { return TItemGroup::InFirstUpdate(); }
+
+private:
+    const TMainForm& Form;
 };
 
 } // namespace
@@ -133,6 +149,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     SetMsgMainHost(TradingHost.get());
+    FUserSource = std::make_unique<TSessionUserSource>(*this);
+    SetCurUserSource(FUserSource.get());
+    SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -165,6 +184,7 @@ TMainForm::~TMainForm()
     SetGroupHost(nullptr);
     SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
+    SetCurUserSource(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;

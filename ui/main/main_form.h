@@ -18,6 +18,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QMdiArea;
 class QPainter;
 class QToolButton;
@@ -28,9 +29,20 @@ class TLoadingDlg;
 class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
+class TCurUserSource;
+class TDealSound;
 class TMainTradingHost;
 class TSock;
+class TSoundPlayer;
 class TStatusBar;
+
+// The sound settings box, shown modally from the options menu.
+class TSoundOptionsBox {
+public:
+    virtual int ShowModal() = 0;
+protected:
+    ~TSoundOptionsBox() = default;
+};
 class TTradingCommands;
 class TRecvFrame;
 struct TData;
@@ -140,6 +152,45 @@ public:
     bool exitAfterPDFExistCheck();
     void SaveOptionsClick();
 
+    // ---- options, sounds and settings files ---------------------------------
+    void MIOLangRusClick();
+    void MIOLangEngClick();
+    void MIOShowMsgsClick();
+    void MIOSaveOnExitClick();
+    void MIShowBestClick();
+    void ConfirmOrdClick();
+    void TransitMsgClick();
+    void DepozitClick();
+    void MIColorGridClick();
+    void MI_MOClick();
+    void MI_ORDClick();
+    void MISocketLogClick();
+    void MIDealSoundClick();
+    void MIOExportClick();
+    void MIOImportClick();
+    // The check marks of the option items from their variables.
+    void UpdateOptionItems();
+    void PlayDealSound(const std::string& fileName, bool forced);
+    // Replaces the sound player (tests hand in their own).
+    void SetSoundPlayer(std::unique_ptr<TSoundPlayer> player);
+    // The sound settings box; none until it is built, and the menu item
+    // stays disabled meanwhile.
+    void SetSoundOptionsBox(TSoundOptionsBox* box);
+
+    // ---- what the grid windows and instruments keep in the settings ----------
+    // Each does nothing (false, "0") unless a user is logged on.
+    void SaveFavouriteInstr(int32_t id, bool on);
+    bool IsFavouriteInstr(int32_t id);
+    bool InstrSelected(int32_t id);
+    void LoadTabs(std::vector<std::string>& tabs);
+    void SaveTab(const std::string& name, int position);
+    void RenameTab(const std::string& oldName, const std::string& newName);
+    void RemoveTab(const std::string& name);
+    void CleanTabPos();
+    void SaveIDInstrInTab(const std::string& tab, int32_t id);
+    void RemoveIDInstrInTab(int32_t id);
+    std::string IsTabInstr(int32_t id);
+
     // ---- what the letters ask ----------------------------------------------
     void Send(const TData& frame) override;
     void CloseSocket() override;
@@ -229,6 +280,11 @@ public:
     QToolButton* SBtnAf;
     QMenu* MIConnection;
     QMenu* MIView;
+    QMenu* MIOptions;
+    QActionGroup* MIOLang;
+    QAction *MIOLangRus, *MIOLangEng, *MIOShowMsgs, *MIOSaveOnExit, *MIShowBest, *ConfirmOrd,
+        *TransitMsg, *Depozit, *MIColorGrid, *MI_MO, *MI_ORD, *MISocketLog, *MIDealSound,
+        *MIOExport, *MIOImport;
     QMenu* MIWindow;
     QMenu* MIHelp;
 
@@ -245,6 +301,9 @@ private:
     void startLoadingDialog();
     void endLoadingDialog();
     void buildMenus();
+    void buildOptionMenu();
+    void setOptionTexts();
+    bool settingsOpen() const;
     void buildWindowMenus();
 
     TItem* FCurInstr = nullptr;
@@ -252,6 +311,10 @@ private:
 
     std::string FPassword;
     bool loginRunning = false;
+    std::unique_ptr<TCurUserSource> FUserSource;
+    std::unique_ptr<TSoundPlayer> FPlayer;
+    std::unique_ptr<TDealSound> FDealSound;
+    TSoundOptionsBox* FSoundBox = nullptr;
 };
 
 // The main window, once built.

@@ -61,6 +61,7 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildOptionMenu();
     buildWindowMenus();
 
     QToolBar* panel = addToolBar("Panel");
@@ -81,6 +82,7 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    setOptionTexts();
     for (TMDIChild* child : GridChildren())
         child->SetText();
     TGrafWindows::SetTexts();
@@ -103,6 +105,7 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(Session().IsLoggedOn);
+    UpdateOptionItems();
     if (!ActiveChild())
         SetCurInstr(nullptr);
 }
