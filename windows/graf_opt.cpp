@@ -616,6 +616,12 @@ TInstrChart* TGrafWindows::NewChart(TInstrument& instrument)
     return form;
 }
 
+void TGrafWindows::ShowChart(TInstrChart& chart)
+{
+    if (auto* form = dynamic_cast<TGrafOpt*>(&chart))
+        form->ShowChart();
+}
+
 void TGrafWindows::SetTexts()
 {
     for (TGrafOpt* chart : OpenCharts())

@@ -41,7 +41,8 @@ public:
     void AddTrade(double price, int32_t quantity, int32_t time) override;
     void AddHistBar(double maximum, double minimum, double opening, double closing, double market,
                     int32_t quantity, int32_t date) override;
-    void ShowChart() override;
+    // Brings the window to the front.
+    void ShowChart();
     void InstrumentGone() override;
 
     // ---- the window's own steps -----------------------------------------------
@@ -154,6 +155,7 @@ class TGrafWindows : public TChartWindows {
 public:
     explicit TGrafWindows(QMdiArea* area) : FArea(area) {}
     TInstrChart* NewChart(TInstrument& instrument) override;
+    void ShowChart(TInstrChart& chart) override;
     // The open windows' captions again, after a change of language.
     static void SetTexts();
 

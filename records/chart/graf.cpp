@@ -7,7 +7,6 @@
 #include "core/options/option_kinds.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
-#include "session/letter.h"
 
 #include <algorithm>
 
@@ -61,11 +60,11 @@ void ResetOf(uint32_t gid, const std::vector<T*>& store, uint32_t instrumentId)
     }
 }
 
-TInstrChart* ChartOf(uint32_t instrumentId)
+TInstrument* InstrumentOf(uint32_t instrumentId)
 {
     for (TInstrument* instrument : AllInstruments())
         if (instrument->ID() == instrumentId)
-            return instrument->ChartForm;
+            return instrument;
     return nullptr;
 }
 
@@ -97,8 +96,8 @@ void TGraf::SetupColumns()
 void TGraf::ReadFrom(TLetter& letter, uint32_t flag)
 {
     TItem::ReadFrom(letter, flag);
-    if (TInstrChart* chart = ChartOf(InstrumentID))
-        chart->AddTrade(FPrice, int32_t(Quantity), Time);
+    if (TInstrument* instrument = InstrumentOf(InstrumentID))
+        instrument->AddGrafTrade(FPrice, int32_t(Quantity), Time);
 }
 
 // ---- TGrafHist -----------------------------------------------------------------
@@ -135,9 +134,9 @@ void TGrafHist::SetupColumns()
 void TGrafHist::ReadFrom(TLetter& letter, uint32_t flag)
 {
     TItem::ReadFrom(letter, flag);
-    if (TInstrChart* chart = ChartOf(InstrumentID))
-        chart->AddHistBar(MaxPrice, MinPrice, OpenPrice, ClosePrice, MarketPrice,
-                          int32_t(Quantity), Date);
+    if (TInstrument* instrument = InstrumentOf(InstrumentID))
+        instrument->AddGrafHistBar(MaxPrice, MinPrice, OpenPrice, ClosePrice, MarketPrice,
+                                   int32_t(Quantity), Date);
 }
 
 // ---- stores and opening ----------------------------------------------------------
@@ -158,20 +157,6 @@ void ResetGrafHistOf(uint32_t instrumentId)
 
 void SetChartWindows(TChartWindows* w) { windows = w; }
 TChartWindows& ChartWindows() { return windows ? *windows : baseWindows; }
-
-void OpenGraf(TInstrument& instrument)
-{
-    if (instrument.ChartForm) {
-        instrument.ChartForm->ShowChart();
-        return;
-    }
-    TInstrChart* chart = ChartWindows().NewChart(instrument);
-    if (!chart)
-        return;
-    instrument.ChartForm = chart;
-    TLetter().ProcGraf(true, instrument.ID());
-    ResetGrafOf(instrument.ID());
-}
 
 void RegisterGrafClasses()
 {

@@ -75,12 +75,10 @@ public:
     virtual ~TChartWindows() = default;
     // A new chart window of the instrument, owned by the application.
     virtual TInstrChart* NewChart(TInstrument& /*instrument*/) { return nullptr; }
+    // Brings the chart window to the front.
+    virtual void ShowChart(TInstrChart& /*chart*/) {}
 };
 void SetChartWindows(TChartWindows* windows); // none restores the base
 TChartWindows& ChartWindows();
-
-// The instrument's "Graph" command: shows its chart window, or makes one,
-// switches the server's feed of its trade points on and empties its points.
-void OpenGraf(TInstrument& instrument);
 
 void RegisterGrafClasses();

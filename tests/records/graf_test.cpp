@@ -58,7 +58,6 @@ struct TFakeChart : TInstrChart {
     {
         Hist.push_back({maximum, market, double(quantity), double(date)});
     }
-    void ShowChart() override { ++Shown; }
     void InstrumentGone() override { Gone = true; }
     std::vector<std::vector<double>> Trades, Hist;
     int Shown = 0;
@@ -71,6 +70,7 @@ struct TFakeWindows : TChartWindows {
         Made.push_back(std::make_unique<TFakeChart>());
         return Made.back().get();
     }
+    void ShowChart(TInstrChart& chart) override { ++static_cast<TFakeChart&>(chart).Shown; }
     std::vector<std::unique_ptr<TFakeChart>> Made;
 };
 
@@ -274,7 +274,7 @@ TEST_F(GrafRecords, TwoInstrumentsChartsKeepTheirOwnPoints)
     TInstrument* first = Instrument(1);
     TInstrument* second = Instrument(2);
     Point(11, 1, 100, 1, T(10, 0, 10)); // before the chart opened: emptied by the opening
-    OpenGraf(*first);
+    first->ShowChart();
     ASSERT_EQ(windows.Made.size(), 1u);
     EXPECT_EQ(first->ChartForm, windows.Made[0].get());
     EXPECT_TRUE(GrafPoints(1).empty());
@@ -282,7 +282,7 @@ TEST_F(GrafRecords, TwoInstrumentsChartsKeepTheirOwnPoints)
     Point(13, 1, 101, 1, T(10, 1, 30));
     Day(14, 1, 50, 5, P(2024, 1, 9));
 
-    OpenGraf(*second);
+    second->ShowChart();
     Point(21, 2, 7, 1, T(10, 0, 30));
     ResetGrafHistOf(2);
     EXPECT_EQ(GrafPoints(1).size(), 2u);
@@ -290,7 +290,7 @@ TEST_F(GrafRecords, TwoInstrumentsChartsKeepTheirOwnPoints)
     EXPECT_EQ(GrafHistBars(1).size(), 1u);
 
     // Opening the open chart again shows it and makes no second window.
-    OpenGraf(*first);
+    first->ShowChart();
     EXPECT_EQ(windows.Made.size(), 2u);
     EXPECT_EQ(windows.Made[0]->Shown, 1);
 

@@ -76,7 +76,7 @@ protected:
         instrument = static_cast<TInstrument*>(TItemReg::NewItem(48, 9, instruments));
         instruments->Add(instrument);
         SetChartWindows(&windows);
-        OpenGraf(*instrument);
+        instrument->ShowChart();
         form = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
         ASSERT_TRUE(form);
     }
@@ -248,7 +248,7 @@ TEST_F(GrafOptWindow, ClosingUnlinksAndTheInstrumentsEndIsSurvived)
     // A second window of a live instrument: closing unlinks it.
     instrument = static_cast<TInstrument*>(TItemReg::NewItem(48, 10, instruments));
     instruments->Add(instrument);
-    OpenGraf(*instrument);
+    instrument->ShowChart();
     auto* second = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
     ASSERT_TRUE(second);
     frames.Sent.clear();
@@ -261,7 +261,7 @@ TEST_F(GrafOptWindow, ClosingUnlinksAndTheInstrumentsEndIsSurvived)
     QMdiArea area;
     TGrafWindows inArea(&area);
     SetChartWindows(&inArea);
-    OpenGraf(*instrument);
+    instrument->ShowChart();
     ASSERT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(area.subWindowList()[0]->widget(), dynamic_cast<TGrafOpt*>(instrument->ChartForm));
     area.subWindowList()[0]->close();
