@@ -16,6 +16,8 @@ public:
                               int32_t /*rest*/, int32_t /*index*/) {}
     // The quote-list answer is complete.
     virtual void putShortQuotListStatus() {}
+    virtual void putOrder(const TDllOrder& /*record*/) {}
+    virtual void putTransit(const TDllTransit& /*record*/) {}
 };
 
 // Installs the publisher (none restores the base); the caller keeps it alive.

@@ -7,8 +7,6 @@
 #include "records/users/user.h"
 
 namespace {
-TOrderApiPublisher noLibrary;
-TOrderApiPublisher* publisher = &noLibrary;
 TOrderDlgHost noDialogs;
 TOrderDlgHost* dialogs = &noDialogs;
 TOrderSources baseSources;
@@ -17,8 +15,6 @@ TOrderSigner noSigner;
 TOrderSigner* signer = &noSigner;
 } // namespace
 
-void SetOrderApiPublisher(TOrderApiPublisher* p) { publisher = p ? p : &noLibrary; }
-TOrderApiPublisher& OrderApiPublisher() { return *publisher; }
 void SetOrderDlgHost(TOrderDlgHost* h) { dialogs = h ? h : &noDialogs; }
 TOrderDlgHost& OrderDlgHost() { return *dialogs; }
 void SetOrderSources(TOrderSources* s) { sources = s ? s : &baseSources; }

@@ -8,19 +8,6 @@
 class TItem;
 class TOrder;
 
-// The records handed to the trading API library.  The library's binding
-// installs the implementation; it raises its own error when the library
-// refuses a record (a full table).  The base is a program with no library
-// bound: nothing is published.
-class TOrderApiPublisher {
-public:
-    virtual ~TOrderApiPublisher() = default;
-    virtual void putOrder(const TDllOrder& /*record*/) {}
-    virtual void putTransit(const TDllTransit& /*record*/) {}
-};
-void SetOrderApiPublisher(TOrderApiPublisher* publisher); // none restores the base
-TOrderApiPublisher& OrderApiPublisher();
-
 // The order forms the order records hand themselves to.
 enum class TOrderForm { Order, BOrder, Direct, Repo, DirSat, RepoSat, Transit };
 
