@@ -31,6 +31,7 @@
 #include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_menus.h"
+#include "windows/graf_opt.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
 
@@ -141,6 +142,8 @@ int main(int argc, char** argv)
         TMainRecordWindows recordWindows(mainForm);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
+        TGrafWindows grafWindows(mainForm.MdiArea);
+        SetChartWindows(&grafWindows);
         TSchedDlg schedDlg(&mainForm);
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);

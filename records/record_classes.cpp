@@ -4,6 +4,7 @@
 #include "records/accounts/accounts.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/chart/graf.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
@@ -48,4 +49,5 @@ void RegisterRecordClasses()
     RegisterUserClasses();
     RegisterQuotClass();
     RegisterAccountClasses();
+    RegisterGrafClasses();
 }

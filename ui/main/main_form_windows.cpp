@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "session/letter.h"
 #include "core/model/session_values.h"
+#include "windows/graf_opt.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -65,6 +66,7 @@ void TMainForm::SetText()
     setOptionTexts();
     for (TMDIChild* child : GridChildren())
         child->SetText();
+    TGrafWindows::SetTexts();
 }
 
 void TMainForm::SetCaption()
