@@ -106,6 +106,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     layout->setSpacing(0);
     layout->addWidget(PagePanel);
     layout->addWidget(sgList);
+    buildTools();
 
     ChildTimer.setInterval(500);
     connect(&ChildTimer, &QTimer::timeout, this, [this] { FormPaint(); });
@@ -201,7 +202,7 @@ void TMDIChild::SetCurRow(int index)
 
 void TMDIChild::ComputePages()
 {
-    const int n = ItemCount();
+    const int n = Searching() ? FSearchCount : ItemCount();
     FPageCount = std::max(1, n / PageSize + (n % PageSize ? 1 : 0));
     FPageIndex = std::min(FPageIndex, FPageCount - 1);
 }
@@ -301,6 +302,7 @@ void TMDIChild::SetText()
     if (FGroup && FGroup->Owner())
         caption += ": " + FGroup->Owner()->Name();
     setWindowTitle(q(caption));
+    toolTexts();
     emit Model->headerDataChanged(Qt::Horizontal, 0, Model->columnCount() - 1);
     Reload();
 }
