@@ -22,6 +22,7 @@
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
+#include "ui/main/sound_options_link.h"
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_form.h"
 #include "windows/log2_wnd.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
         TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        TMainSoundBox soundBox(mainForm);
+        mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TSchedDlg schedDlg(&mainForm);

@@ -26,6 +26,7 @@
 #include "core/model/folders.h"
 #include "settings/vars.h"
 #include "ui/main/sound_effect_player.h"
+#include "windows/forms/screen_lock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -308,6 +310,7 @@ void TMainForm::WndProc(QEvent* message)
             ConnState = csLoggedOn;
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
                    + " sec.");
+            FSSaver()->SetLogonPassword(FPassword);
             Config->LoadUser(Settings.User);
             Config->SaveSysVars();
             Board().CreateGroups();
@@ -408,6 +411,10 @@ void TMainForm::Login()
 void TMainForm::Logout()
 {
     USBWipePasswords();
+    // The logon password stays only while the session may reconnect.
+    std::fill(FPassword.begin(), FPassword.end(), '\0');
+    FPassword.clear();
+    FSSaver()->ForgetLogonPassword();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();

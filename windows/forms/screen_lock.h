@@ -32,10 +32,12 @@ public:
     QLineEdit* Password;
     QPushButton* BitBtn1;
 
+    // Escape closes it only once it is unlocked.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     std::array<uint8_t, 32> digest(const std::string& password) const;
