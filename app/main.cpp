@@ -11,6 +11,8 @@
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/firm/firm.h"
+#include "records/instrument/instr_command_runner.h"
+#include "records/market/market_facts.h"
 #include "records/record_classes.h"
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
@@ -127,6 +129,10 @@ int main(int argc, char** argv)
         SetBoardSources(&boardSources);
         TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
+        TMarketRecordFacts marketFacts;
+        SetMarketFacts(&marketFacts);
+        TInstrCommandRunner instrCommands;
+        SetInstrCommands(&instrCommands);
         TMainForm mainForm(config);
         TMainSoundBox soundBox(mainForm);
         mainForm.SetSoundOptionsBox(&soundBox);

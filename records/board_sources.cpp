@@ -4,6 +4,7 @@
 #include "records/calendar/schedule.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
+#include "records/market/market.h"
 #include "records/valuation/mprice.h"
 
 std::vector<TItem*> TRecordBoardSources::Instruments()
@@ -48,4 +49,10 @@ void TRecordBoardSources::SetFirstMtableRow(TItem& row)
 {
     if (auto* first = dynamic_cast<TMtable*>(&row))
         first->SetChangedMark(true);
+}
+
+std::string TRecordBoardSources::MarketCode(TItem& item)
+{
+    auto* market = dynamic_cast<TMarket*>(&item);
+    return market ? market->Code() : std::string();
 }

@@ -5,6 +5,7 @@
 // family adds its entries here; app/main.cpp installs it.
 class TRecordBoardSources : public TBoardSources {
 public:
+    std::string MarketCode(TItem& market) override;
     std::vector<TItem*> Instruments() override;
     bool HasValuationPrice(TItem& instrument) override;
     std::string RepdescCode(TItem& repdesc) override;

@@ -5,7 +5,14 @@
 #include "records/calendar/schedule.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
+#include "records/market/currency.h"
+#include "records/market/depo_msg.h"
+#include "records/market/instr_group.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
 #include "records/messages/mesg.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
@@ -17,12 +24,19 @@
 void RegisterRecordClasses()
 {
     RegisterItemClass<TCurInstr>();
+    RegisterItemClass<TMarket>();
+    RegisterItemClass<TSector>();
+    RegisterItemClass<TGroup>();
+    RegisterItemClass<TCurr>();
+    RegisterItemClass<TDepoMsg>();
     RegisterRightClass();
     RegisterMessageClasses();
     RegisterCommandClasses();
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterOrderClasses();
+    RegisterTransitClasses();
     RegisterItemClass<TFirm>();
     RegisterItemClass<TOrgan>();
     RegisterItemClass<TRepoInfo>();

@@ -9,7 +9,12 @@ TMarketFacts baseFacts;
 TMarketFacts* facts = &baseFacts;
 TMpriceRows baseRows;
 TMpriceRows* rows = &baseRows;
+TInstrDialogs baseDialogs;
+TInstrDialogs* dialogs = &baseDialogs;
 } // namespace
+
+void SetInstrDialogs(TInstrDialogs* d) { dialogs = d ? d : &baseDialogs; }
+TInstrDialogs& InstrDialogs() { return *dialogs; }
 
 void SetInstrMainHost(TInstrMainHost* host) { mainHost = host ? host : &baseMainHost; }
 TInstrMainHost& InstrMainHost() { return *mainHost; }

@@ -5,7 +5,9 @@
 #include <vector>
 
 class TItem;
+class TItemGroup;
 class TInstrument;
+class TInstrChart;
 
 // What an instrument asks of the main window.  The base is a program without
 // one: nothing is selected or a favourite, and nothing is saved.
@@ -21,6 +23,23 @@ public:
     // The instrument is being destroyed: the main window forgets it as its
     // current instrument.
     virtual void InstrumentGone(TInstrument* /*instrument*/) {}
+
+    // ---- the main window's windows, menus and clock ---------------------------
+    virtual bool IsCurInstr(TInstrument* /*instrument*/) { return false; }
+    virtual void UpdateMenuItems() {}
+    // A selection change starts a bulk load: the loading dialog shows while
+    // it runs, and the clock ticks at once.
+    virtual void ShowLoadDialog() {}
+    virtual void ClockTimerEvent() {}
+    // Opens (or brings up) the grid window of the group.
+    virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
+    // The open quote-book window of the group, if any, resets its texts.
+    virtual void ResetQuoteBookTexts(uint32_t /*quoteGid*/) {}
+    // The current row of the active grid window when that window shows
+    // direct quotes (window type 21); none otherwise.
+    virtual TItem* ActiveDirectQuote() { return nullptr; }
+    // Sound n (1 to 8): played, not forced, when the user switched it on.
+    virtual void PlayEventSound(int /*n*/) {}
 };
 void SetInstrMainHost(TInstrMainHost* host);
 TInstrMainHost& InstrMainHost();
@@ -37,6 +56,9 @@ public:
     virtual bool SectorIsKred(TItem* /*sector*/) { return false; }
     virtual uint32_t GroupMarketGroup(TItem* /*group*/) { return 0; }
     virtual bool GroupIndexLess1(TItem* /*group*/) { return false; }
+    // Two-sided orders allowed; the opening date published.
+    virtual bool SectorBLimOrders(TItem* /*sector*/) { return false; }
+    virtual bool SectorOpening(TItem* /*sector*/) { return false; }
 };
 void SetMarketFacts(TMarketFacts* facts);
 TMarketFacts& MarketFacts();
@@ -63,10 +85,15 @@ public:
 void SetMpriceRows(TMpriceRows* rows);
 TMpriceRows& MpriceRows();
 
-// A line of an instrument's quote book, as the instrument finds it by price.
+// A line of an instrument's quote book, as the instrument reads it.
 class TQuotLine {
 public:
     virtual double QuotPrice() = 0;
+    virtual uint32_t QuotBuyQty() = 0;
+    virtual uint32_t QuotSellQty() = 0;
+    virtual uint32_t QuotRest() = 0;
+    // The quote book's caption from the state and an auction's closing time.
+    virtual void SetCaption(int32_t packedTime) = 0;
 
 protected:
     ~TQuotLine() = default;
@@ -82,3 +109,55 @@ public:
 protected:
     ~TInstrChart() = default;
 };
+
+// An order of an instrument's order group, as the instrument reads and
+// handles it.
+class TInstrOrder {
+public:
+    virtual uint32_t OrderNumber() = 0;
+    virtual uint32_t OwnOrderNumber() = 0;
+    virtual double OrderPrice() = 0;
+    // Neither waiting for nor rejected by confirmation.
+    virtual bool ConfOk() = 0;
+    // The quantity the quote book shows, the quantity and the rest.
+    virtual uint32_t QuoteQty() = 0;
+    virtual uint32_t Volume() = 0;
+    virtual uint32_t VolRest() = 0;
+    // The withdrawal request and the confirmation (order command 2).
+    virtual void Remove() = 0;
+    virtual void Confirm() = 0;
+
+protected:
+    ~TInstrOrder() = default;
+};
+
+// The dialogs an instrument or a level of the market tree opens.  The
+// trading and administration layers install them; the base is a program
+// without them: nothing opens and every dialog answers Cancel (2).
+class TInstrDialogs {
+public:
+    virtual ~TInstrDialogs() = default;
+    // The instrument parameter dialog for the record, or for a new record of
+    // the object type when there is none.
+    virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/) {}
+    virtual void CurrDlg(TItem* /*record*/) {}
+    // The rights-owner selection for new rights on the record.
+    virtual void RtSelectDlg(TItem* /*record*/) {}
+    // Order entry; direction -1 none, 0 buy, 1 sell.  The result is the
+    // dialog's modal result.
+    virtual int OrderDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/,
+                         double /*price*/, int32_t /*quantity*/) { return 2; }
+    virtual int RepoDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/,
+                        bool /*direct*/, double /*price*/, int32_t /*quantity*/) { return 2; }
+    virtual void TransitDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/) {}
+    virtual void BOrderDlg(TInstrument* /*instrument*/) {}
+    virtual void DirectDlg(TInstrument* /*instrument*/) {}
+    // A direct quote's own command (1 buy, 2 sell).
+    virtual void DirectQuoteCommand(TItem* /*quote*/, int /*command*/) {}
+    // A new chart window for the instrument, captioned with its name; none
+    // without a chart.
+    virtual TInstrChart* OpenChart(TInstrument* /*instrument*/) { return nullptr; }
+    virtual void ShowChart(TInstrChart* /*chart*/) {}
+};
+void SetInstrDialogs(TInstrDialogs* dialogs);
+TInstrDialogs& InstrDialogs();

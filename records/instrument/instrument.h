@@ -5,6 +5,7 @@
 #include "core/columns/price_instrument.h"
 #include "records/instrument/trade_params.h"
 #include "records/market/instr_owner.h"
+#include "tradeapi/Vornalis.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,81 @@ public:
     TItem* Instrument() override { return this; }
     uint8_t WndType() override { return 4; }
     uint8_t ChildWndType() override { return 0; }
+    void ReadFrom(TLetter& letter, uint32_t flag) override;
+    void Received() override;
+    void SetActive(uint8_t active) override;
+    void OpenChild() override;
+    std::string ChildCaption() override;
+    void DoCommand(int command) override;
+    void AddItem() override;
+    std::string CmdText(int command) override;
+    void RefreshChildren() override;
+    uint32_t CmdMask() override { return 0x2F000F05; }
     virtual TFix2 ScaledVolume(double price, double quantity);
+
+    // ---- actions and their enable predicates --------------------------------------
+    virtual void Buy();
+    virtual void Sell();
+    virtual void BOrder();
+    virtual void DirOrder();
+    virtual void RepoOrder();
+    virtual void DelOwnOrders();
+    virtual void SetState18();
+    virtual void SetState3();
+    virtual void SetState27();
+    virtual void Pause();
+    virtual void Resume();
+    virtual void SetState1();
+    virtual bool CanBuy();
+    virtual bool CanSell();
+    virtual bool CanDirOrder();
+    virtual bool CanRepoOrder();
+    virtual bool CanDelOwnOrders();
+    virtual bool CanSetState18();
+    virtual bool CanSetState3();
+    virtual bool CanPause();
+    virtual bool CanResume();
+    virtual bool CanSetState1();
+
+    // ---- states and requests ----------------------------------------------------------
+    // Sends the change request that asks the server for the state.
+    void RequestState(uint8_t code);
+    // The state a pause or a resume asks for in the state; 0 for none.
+    static uint8_t PausedState(uint8_t state);
+    static uint8_t ResumedState(uint8_t state);
+    // Paused auction states: 21, 22 and 23.
+    static bool IsPausedAuction(uint8_t state);
+    // Order entry: the order, repo or transit dialog with the quote line.
+    void NewOrder(TItem* line);
+    // The same with a direction, price and quantity; 1 when the dialog
+    // returned 1.
+    int NewOrderFrom(int direction, double price, int32_t quantity);
+    // The transit dialog; direction -1 none, 0 buy, 1 sell.
+    void NewTransit(int direction, TItem* line = nullptr);
+    // Withdraws the orders at the price: market orders, or the others.
+    void RemoveOrdersAt(bool market, double price);
+    // Moves the fixing price one step from the first quote line.
+    void FixingStep();
+
+    // ---- updates and publication ----------------------------------------------------
+    // The record the trading API library keeps for the instrument.
+    TDllInstrument LibraryRecord();
+    void PublishInstrument();
+    // Answers an outside program's quote-list request.
+    void PutShortQuots();
+    // The sums of the user's own orders at the price, for the quote book.
+    void OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price);
+    // Confirmation and withdrawal of an order an outside program names.
+    void ConfExternOrder(uint32_t number, uint32_t ownNumber);
+    void DelExternOrder(uint32_t number, uint32_t ownNumber);
+    std::string NetChangeText() const;
+    void UpdateColor();
+    // Whole days from the trading day to the closing date; 0 without one.
+    int32_t DaysToCloseNow() const;
+    void ShowChart();
+    void AddGrafTrade(double price, int32_t quantity, int32_t time);
+    void AddGrafHistBar(double maximum, double minimum, double opening, double closing,
+                        double market, int32_t quantity, int32_t date);
 
     // ---- the market tree and the fields ------------------------------------
     TItem* Market() const;  // the owner of the sector
@@ -218,6 +293,16 @@ private:
     friend class TBondMath;
     // The trading day moved on by the sector's "T +" working days.
     int32_t SettlementDate() const;
+    // Trading states where orders are entered: 3, 27, 24 and the auctions.
+    bool OrderState() const;
+    // Open trading states: 3, 27 and the auctions.
+    bool TradingState() const;
+    // The order of the order group an outside program names by one key.
+    TItem* FindExternOrder(uint32_t number, uint32_t ownNumber) const;
+    // Orders of the order group, by ID, so that a withdrawal whose request
+    // waits in the event loop never leaves a stale pointer behind.
+    std::vector<uint32_t> OrderIds() const;
+    void EnterOrder(TItem* line, int direction);
 };
 
 // The instrument class the server's object type 48 makes.

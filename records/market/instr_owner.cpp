@@ -1,6 +1,10 @@
 #include "records/market/instr_owner.h"
 
 #include "core/columns/column.h"
+#include "core/model/cur_user.h"
+#include "core/model/wnd_info.h"
+#include "records/instrument/instr_hosts.h"
+#include "session/letter.h"
 #include "core/columns/column_link.h"
 #include "core/model/item_group.h"
 #include "core/options/option_kinds.h"
@@ -112,4 +116,47 @@ void TInstrOwner::SetActiveTree(uint8_t active)
     for (int i = 0; i < FChildGroup->GetCount(); ++i)
         if (auto* child = dynamic_cast<TInstrOwner*>(FChildGroup->Item(i)))
             child->SetActiveTree(active);
+}
+
+void TInstrOwner::OpenChildWindow() { InstrMainHost().ShowChild(ChildWndType(), FChildGroup); }
+
+void TInstrOwner::OpenChild() { OpenChildWindow(); }
+
+std::string TInstrOwner::ChildCaption()
+{
+    return HasChildGroup() ? TWndInfo::ShortTitle(ChildWndType()) : std::string();
+}
+
+std::string TInstrOwner::CmdText(int command)
+{
+    switch (command) {
+    case 1: return Str(142);
+    case 2: return Str(143);
+    case 5: return WndType() != kGroupsWndType && IsRootOrOperUser() ? Str(686) : std::string();
+    default: return {};
+    }
+}
+
+void TInstrOwner::DoCommand(int command)
+{
+    switch (command) {
+    case 1: SetActiveTree(1); break;
+    case 2: SetActiveTree(0); break;
+    case 5:
+        if (WndType() != kGroupsWndType)
+            InstrDialogs().RtSelectDlg(this);
+        break;
+    default: break;
+    }
+}
+
+void TInstrOwner::AddItem() { InstrDialogs().InstrDlg(nullptr, ObjType()); }
+
+void TInstrOwner::EditDlg() { InstrDialogs().InstrDlg(this, ObjType()); }
+
+void TInstrOwner::SendCommand(uint8_t& variable, uint8_t code)
+{
+    ToControls();
+    variable = code;
+    TLetter().ProcChgAction(this, false, 0, false, false);
 }

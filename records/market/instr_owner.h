@@ -23,6 +23,12 @@ public:
     void Assign(TItem* other) override;
     bool InGroup(uint32_t gid) override;
     void SetActive(uint8_t active) override;
+    void OpenChild() override;
+    std::string ChildCaption() override;
+    void DoCommand(int command) override;
+    void AddItem() override;
+    void EditDlg() override;
+    std::string CmdText(int command) override;
 
     // The window type of the records of the child group; 0 for none.
     virtual uint8_t ChildWndType() = 0;
@@ -31,14 +37,20 @@ public:
     TItemGroup* ChildGroup() const { return FChildGroup; }
     const std::string& NameText() const { return FName; }
     bool HasChildGroup() const;
+    int32_t ActiveChildren() const { return FActiveChildren; }
     // The full name in the interface language.
     const std::string& FullName() const;
     // Switches the leaves below the record; their owners follow.
     void SetActiveTree(uint8_t active);
+    void OpenChildWindow();
 
 protected:
     // The owner of the group, when it is a level of the market tree.
     static TInstrOwner* OwnerOf(TItemGroup* group);
+    // The command request of markets and sectors: the dialog's controls and
+    // the class's command variable take the record's values, the variable
+    // the code, and the change request then carries the code alone.
+    void SendCommand(uint8_t& variable, uint8_t code);
 
     TInstrOwner* FOwner = nullptr;
     TItemGroup* FChildGroup = nullptr;

@@ -583,9 +583,19 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     delete TItemGroup::Find(700);
     auto* group = new TItemGroup(700, 4, nullptr); // a group of instruments, asked for at once
     ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 3; }));
+    // The instruments refresh the groups that depend on them; windows fill
+    // once the clock sees the refreshes end.
+    ASSERT_TRUE(WaitFor([&] {
+        clock.Advance(300);
+        return !form->LoadingShown();
+    }));
 
     TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
     TMDIChild* one = form->ShowChild(4, group, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        clock.Advance(300);
+        return all->Model->Records() == 3 && one->Model->Records() == 3;
+    }));
     // The external code (column 4) of a record's row, "" when not shown.
     const auto code = [](const TMDIChild* w, uint32_t id) {
         const int row = w->Model->RowOf(FindItem(4, id));
@@ -618,7 +628,12 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     FakeFrame created;
     created.Word(48).Raw(InstrumentFields(2900, "CCBN", "KZ0009").Body());
     ASSERT_TRUE(Update(90, 1, created, 700));
-    ASSERT_TRUE(WaitFor([&] { return one->Model->Records() == 3; }));
+    // A new instrument refreshes the groups that depend on it; the windows
+    // catch up when the clock sees the refreshes end.
+    ASSERT_TRUE(WaitFor([&] {
+        clock.Advance(300);
+        return one->Model->Records() == 3;
+    }));
     EXPECT_EQ(code(one, 90), "KZ0009");
 
     delete group; // its window closes; the window over all groups empties

@@ -3,6 +3,7 @@
 // favourites and the list of all instruments.
 #include "core/columns/column.h"
 #include "core/model/item_group.h"
+#include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
@@ -278,7 +279,9 @@ protected:
     }
     void TearDown() override
     {
-        // The record groups first: they take the instruments' child groups along.
+        // The board's groups through the board; then the record groups: they
+        // take the instruments' child groups along.
+        Board().DeleteGroups();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().front();
         SetInstrMainHost(nullptr);
@@ -412,6 +415,10 @@ public:
     TTestQuot(uint32_t id, TItemGroup* group, double price) : TItem(id, group), FPrice(price) {}
     uint8_t WndType() override { return 13; }
     double QuotPrice() override { return FPrice; }
+    uint32_t QuotBuyQty() override { return 0; }
+    uint32_t QuotSellQty() override { return 0; }
+    uint32_t QuotRest() override { return 0; }
+    void SetCaption(int32_t) override {}
 
 private:
     double FPrice;

@@ -1,5 +1,7 @@
 #include "records_env.h"
 
+#include "core/model/main_board.h"
+
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
 #include "core/model/cur_user.h"
@@ -113,7 +115,10 @@ void RecordsTest::SetUp()
 
 void RecordsTest::TearDown()
 {
-    // Top groups first: their records take the child groups they own along.
+    // The board's own groups first, through the board, so that it keeps no
+    // pointer to a deleted group; then top groups: their records take the
+    // child groups they own along.
+    Board().DeleteGroups();
     auto top = [] {
         for (TItemGroup* g : TItemGroup::Groups())
             if (!g->Owner())

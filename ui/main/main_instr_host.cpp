@@ -9,3 +9,39 @@ void TMainInstrHost::InstrumentGone(TInstrument* instrument)
     if (MainForm && MainForm->CurInstr() == item)
         MainForm->SetCurInstr(nullptr);
 }
+
+bool TMainInstrHost::IsCurInstr(TInstrument* instrument)
+{
+    TItem* item = instrument;
+    return MainForm && item && MainForm->CurInstr() == item;
+}
+
+void TMainInstrHost::UpdateMenuItems()
+{
+    if (MainForm)
+        MainForm->UpdateMenuItems();
+}
+
+void TMainInstrHost::ClockTimerEvent()
+{
+    if (MainForm)
+        MainForm->ClockTimerEvent();
+}
+
+void TMainInstrHost::ShowChild(uint8_t wndType, TItemGroup* group)
+{
+    if (MainForm)
+        MainForm->ShowChild(wndType, group, 0, 0);
+}
+
+void TMainInstrHost::PlayEventSound(int n)
+{
+    if (!MainForm || n < 1 || n > 8)
+        return;
+    const TMainSettings& s = MainForm->Settings;
+    const bool on[] = {s.Snd1, s.Snd2, s.Snd3, s.Snd4, s.Snd5, s.Snd6, s.Snd7, s.Snd8};
+    const std::string* files[] = {&s.SndFile1, &s.SndFile2, &s.SndFile3, &s.SndFile4,
+                                  &s.SndFile5, &s.SndFile6, &s.SndFile7, &s.SndFile8};
+    if (on[n - 1])
+        MainForm->PlayDealSound(*files[n - 1], false);
+}

@@ -1,0 +1,369 @@
+// How an instrument takes in an update and brings up to date what depends on
+// it; its quote list, own-order sums and order requests for the trading API
+// library; its selection, valuation row and chart.
+#include "records/instrument/instrument.h"
+
+#include "core/model/cur_user.h"
+#include "core/model/group_host.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "records/instrument/coupon_dates.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/market/currency.h"
+#include "session/letter.h"
+#include "session/trade_api_publisher.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kGreen = 0x008000;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kMtableGID = 21;
+constexpr int kMtableObjType = 86;
+constexpr int16_t kLimOrderObjType = 53;
+constexpr int16_t kRepoOrderObjType = 77;
+
+// A packed date whose day 0 stands for the first of its month.
+int32_t DayZeroAsFirst(int32_t date) { return (date & 0xFF) == 0 ? (date | 1) : date; }
+
+void Notify(TItem* item) { GroupHost().DoChildAction(1, item->Group(), item); }
+
+} // namespace
+
+void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    const uint32_t oldMarketGroup = Params.MarketGroupI;
+    const uint8_t oldState = Status;
+    const int32_t oldTotalQty = TotalQty;
+    const double oldLast = LastDeal.Price;
+    const int32_t oldClose = CloseDate;
+    const int32_t oldAuctionEnd = Params.AuctionEnd;
+    const double oldExtraPrice3 = ExtraPrice3;
+
+    TInstrOwner::ReadFrom(letter, flag);
+
+    auto* firstLine = dynamic_cast<TQuotLine*>(FindQuot(0, true));
+    if (Params.AuctionEnd != oldAuctionEnd && firstLine)
+        firstLine->SetCaption(Params.AuctionEnd);
+    if (!Blocked())
+        PublishInstrument();
+    if (Params.MarketGroupI != oldMarketGroup || !SameFix4(&oldExtraPrice3, ExtraPrice3))
+        Board().RebuildMtable();
+
+    const uint8_t s = Status;
+    if (s == 18 || s == 25 || s == 26)
+        InstrMainHost().PlayEventSound(3);
+    if (s == 12 || IsFrankAuction(s)) {
+        if (firstLine)
+            firstLine->SetCaption(Params.AuctionEnd);
+    } else {
+        InstrMainHost().ResetQuoteBookTexts(QuoteGID);
+    }
+
+    if (s != 1)
+        NetChange = NetChangeText();
+    if (oldState == 1)
+        NetChange.clear();
+
+    if (flag == 8) {
+        if ((s == 3 || s == 27 || s == 12) && (TotalQty != oldTotalQty || s == 12)) {
+            const double last = LastDeal.Price;
+            RowColor = last > oldLast ? kGreen : last < oldLast ? kRed : kBlue;
+            HighlightEnd.Set(3);
+            Notify(this);
+        } else if (!HighlightEnd.Expired()) {
+            HighlightEnd.Clear();
+            UpdateColor();
+        }
+    }
+
+    TItem* sector = Sector();
+    if (sector && !MarketFacts().SectorClearing(sector))
+        DaysToClose = DaysLeft = 0;
+    if (CloseDate != oldClose) {
+        try {
+            DaysToClose = DaysLeft = DaysToCloseNow();
+            if (DaysToClose != 0 && Params.CuponYear == 1)
+                DaysLeft = Days30E(SettlementDate(), DayZeroAsFirst(CloseDate));
+        } catch (...) {
+            DaysToClose = DaysLeft = 0;
+        }
+    }
+
+    if (s != oldState && s != 5 && !IsPausedAuction(s)) {
+        InstrMainHost().UpdateMenuItems();
+        for (TItemGroup* group : {QuoteGroup, DirQuotGroup, SessionGroup})
+            if (group)
+                group->Refresh();
+        if (s == 1)
+            for (TItemGroup* group : {DealGroup, OrderGroup, InactiveOrderGroup})
+                if (group)
+                    group->Refresh();
+    }
+    if (InstrMainHost().IsCurInstr(this))
+        InstrMainHost().UpdateMenuItems();
+}
+
+std::string TInstrument::NetChangeText() const
+{
+    const double last = LastDeal.Price;
+    const double previous = PrevDayLast;
+    if (last == 0 || previous == 0)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %%", (last - previous) * 100 / previous);
+    return text;
+}
+
+void TInstrument::UpdateColor()
+{
+    const uint32_t old = RowColor;
+    if (HighlightEnd.Expired())
+        RowColor = 0;
+    if (Params.CuponBox && NoAccrualDate != 0) {
+        const int32_t noAccrual = DayZeroAsFirst(NoAccrualDate);
+        if (noAccrual <= Session().PackedTradeDate ||
+            (NextPayDate != 0 && noAccrual < DayZeroAsFirst(NextPayDate)))
+            RowColor = kMagenta;
+    }
+    if (RowColor != old || (IsFrankAuction(Status) && ExtraInt4 != 0))
+        Notify(this);
+}
+
+int32_t TInstrument::DaysToCloseNow() const
+{
+    TItem* sector = Sector();
+    if (CloseDate == 0 || !sector || !MarketFacts().SectorClearing(sector))
+        return 0;
+    return ActualDays(Session().PackedTradeDate, DayZeroAsFirst(CloseDate));
+}
+
+// ---- the trading API library ------------------------------------------------------------
+
+namespace {
+
+// Characters up to the field's size; a shorter text is followed by zeros,
+// a full one has no terminator.
+template <size_t N>
+void CopyText(char (&field)[N], const std::string& text)
+{
+    for (size_t i = 0; i < N; ++i)
+        field[i] = i < text.size() ? text[i] : '\0';
+}
+
+const std::string& NameOf(const TInstrOwner* level)
+{
+    static const std::string none;
+    return level ? level->NameText() : none;
+}
+
+// The set rate of the currency named like the instrument, the last one when
+// several are; 0 when none is.
+double CurrencyRate(const std::string& name)
+{
+    TItemGroup* currencies = TItemGroup::Find(8);
+    double rate = 0;
+    for (int i = 0; currencies && i < currencies->GetCount(); ++i) {
+        auto* currency = dynamic_cast<TCurr*>(currencies->Item(i));
+        if (currency && currency->Code == name)
+            rate = currency->UstKurs;
+    }
+    return rate;
+}
+
+} // namespace
+
+TDllInstrument TInstrument::LibraryRecord()
+{
+    TDllInstrument r{};
+    const TInstrOwner* group = Owner();
+    const TInstrOwner* sector = group ? group->Owner() : nullptr;
+    const TInstrOwner* market = sector ? sector->Owner() : nullptr;
+    r.instrId = int32_t(ID());
+    CopyText(r.market, NameOf(market));
+    CopyText(r.sector, NameOf(sector));
+    CopyText(r.group, NameOf(group));
+    CopyText(r.code, FName);
+    CopyText(r.fullNameRus, FFullNameRus);
+    r.tradeState = Status;
+    r.session = NumSes;
+    r.openPrice = OpeningPrice;
+    r.offerPrice = BestSell;
+    r.bidPrice = BestBuy;
+    r.lastPrice = LastDeal.Price;
+    r.lastQty = LastDeal.Qty;
+    r.avgPrice = AvgPrice;
+    r.maxPrice = MaxDeal.Price;
+    r.minPrice = MinDeal.Price;
+    r.totalQty = TotalQty;
+    r.totalVolume = TotalVol;
+    r.orderCount = int32_t(OrderCount);
+    r.dealCount = int32_t(DealCount);
+    r.currRate = CurrencyRate(FName);
+    r.prevAvgPrice = AverPrice;
+    r.tradeCurr = int32_t(Params.ContrCurr);
+    CopyText(r.extCode, ExtCode);
+    r.coupon = Params.CuponBox;
+    r.nominal = int32_t(std::trunc(double(Nominal)));
+    r.dayCount = uint8_t(Params.CuponYear);
+    DatesText = DecodeDates(Dates1);
+    CopyText(r.couponDates, DatesText);
+    r.couponRate = CuponTax;
+    r.payCount = int32_t(std::trunc(double(PayCnt)));
+    // The three coupon dates in the library's order: the last payment, the
+    // date from which no interest accrues, the next payment.
+    r.lastPayDate = LastPayDate;
+    r.nextPayDate = NoAccrualDate;
+    r.stopDate = NextPayDate;
+    r.accInt = AccInt;
+    r.baseRate = koeff0;
+    r.indexCoef = double(koeff0) != 0 ? std::trunc(IndexCoeff()) : 0;
+    try {
+        r.daysLeft = DaysToCloseNow();
+    } catch (...) {
+        r.daysLeft = 0;
+    }
+    r.closeDate = CloseDate;
+    r.openDate = MarketFacts().SectorOpening(Sector()) ? OpenDate : 0;
+    r.lot = int32_t(Params.Lot);
+    r.qtyFactor = KorrSwiftCntFactor();
+    r.priceFactor = KorrSwiftPrc;
+    r.pricePrecision = Params.VisualPrecision;
+    r.blocked = Flags[ifBlocked];
+    r.crossWay = uint8_t(Params.CrossGroup);
+    r.minQty = int32_t(Params.Min);
+    r.lastDealDevPerc = Params.LastDealPriceDispPerc;
+    r.yieldFlag = Params.Dohod;
+    CopyText(r.fullNameEng, FFullNameEng);
+    return r;
+}
+
+void TInstrument::PublishInstrument()
+{
+    if (CurUserDll())
+        TradeApiPublisher().putInstrument(LibraryRecord());
+}
+
+void TInstrument::PutShortQuots()
+{
+    if (!CurUserDll())
+        return;
+    TTradeApiPublisher& library = TradeApiPublisher();
+    library.putShortQuot(0, 0, 0, 0, -5);
+    for (int i = 0; QuoteGroup && i < QuoteGroup->GetCount(); ++i)
+        if (auto* line = dynamic_cast<TQuotLine*>(QuoteGroup->Item(i)))
+            library.putShortQuot(line->QuotPrice(), int32_t(line->QuotBuyQty()),
+                                 int32_t(line->QuotSellQty()), int32_t(line->QuotRest()), i);
+    library.putShortQuotListStatus();
+}
+
+void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price)
+{
+    quantity = 0;
+    rest = 0;
+    if (!IsFirmUser() || !OrderGroup)
+        return;
+    const bool kred = MarketFacts().SectorIsKred(Sector());
+    for (int i = 0; i < OrderGroup->GetCount(); ++i) {
+        TItem* item = OrderGroup->Item(i);
+        auto* order = dynamic_cast<TInstrOrder*>(item);
+        if (!order)
+            continue;
+        const double orderPrice = order->OrderPrice();
+        if (!SameFix4(&orderPrice, price) || !order->ConfOk())
+            continue;
+        if (kred) {
+            if (item->ObjType() == kRepoOrderObjType) {
+                quantity += order->Volume();
+                rest += order->VolRest();
+            }
+        } else if (item->ObjType() == kLimOrderObjType) {
+            quantity += order->QuoteQty();
+            rest += order->VolRest();
+        }
+    }
+    if (!Blocked())
+        PublishInstrument();
+}
+
+TItem* TInstrument::FindExternOrder(uint32_t number, uint32_t ownNumber) const
+{
+    // One key, never 0: an own number of 0 belongs to every order that has
+    // none and names no order.
+    for (int i = 0; OrderGroup && i < OrderGroup->GetCount(); ++i) {
+        auto* order = dynamic_cast<TInstrOrder*>(OrderGroup->Item(i));
+        if (!order)
+            continue;
+        if (number != 0 ? order->OrderNumber() == number
+                        : ownNumber != 0 && order->OwnOrderNumber() == ownNumber)
+            return OrderGroup->Item(i);
+    }
+    return nullptr;
+}
+
+void TInstrument::ConfExternOrder(uint32_t number, uint32_t ownNumber)
+{
+    if (auto* order = dynamic_cast<TInstrOrder*>(FindExternOrder(number, ownNumber)))
+        order->Confirm();
+}
+
+void TInstrument::DelExternOrder(uint32_t number, uint32_t ownNumber)
+{
+    if (auto* order = dynamic_cast<TInstrOrder*>(FindExternOrder(number, ownNumber)))
+        order->Remove();
+}
+
+// ---- selection, valuation row, chart ---------------------------------------------------
+
+void TInstrument::SetActive(uint8_t active)
+{
+    if (ActiveFlag() == active)
+        return;
+    TInstrOwner::SetActive(active);
+    TInstrMainHost& host = InstrMainHost();
+    host.ShowLoadDialog();
+    host.ClockTimerEvent();
+    host.UpdateMenuItems();
+}
+
+void TInstrument::Received()
+{
+    const bool grouped = Params.MarketGroupI != 0 || MarketFacts().GroupMarketGroup(Owner()) != 0;
+    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    if (!grouped || !table || CalcMprice(0, 0, false) == 0)
+        return;
+    TItem* row = TItemReg::NewItem(kMtableObjType, ID(), table);
+    if (row && table->Add(row) != 0)
+        delete row;
+}
+
+void TInstrument::ShowChart()
+{
+    if (ChartForm) {
+        InstrDialogs().ShowChart(ChartForm);
+        return;
+    }
+    ChartForm = InstrDialogs().OpenChart(this);
+    if (!ChartForm)
+        return;
+    TLetter().ProcGraf(true, ID());
+    Board().ResetGraf();
+}
+
+void TInstrument::AddGrafTrade(double price, int32_t quantity, int32_t time)
+{
+    if (ChartForm)
+        ChartForm->AddTrade(price, quantity, time);
+}
+
+void TInstrument::AddGrafHistBar(double maximum, double minimum, double opening, double closing,
+                                 double market, int32_t quantity, int32_t date)
+{
+    if (ChartForm)
+        ChartForm->AddHistBar(maximum, minimum, opening, closing, market, quantity, date);
+}

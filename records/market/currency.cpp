@@ -1,0 +1,29 @@
+#include "records/market/currency.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/options/option_kinds.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/market/market_dlg_controls.h"
+
+void TCurr::SetupOptions()
+{
+    TItem::SetupOptions();
+    const TMarketDlgControls& c = MarketDlgControls();
+    AddOption(new TStrOption(this, &Code, 3, c.CurrName, 10));
+    AddOption(new TStrOption(this, &FullNameRus, 15, c.CurrFullNameRus, 60));
+    AddOption(new TStrOption(this, &FullNameEng, 15, c.CurrFullNameEng, 60));
+    AddOption(new TFix4Option(this, &UstKurs, 15, c.UstKurs));
+}
+
+void TCurr::SetupColumns()
+{
+    TItem::SetupColumns();
+    AddColumn(new TStrColumn(2, 0xFFFFFFFF, &Code, 10));
+    AddColumn(new TRusEngColumn(13, 0xFFFFFFFF, &FullNameRus, &FullNameEng, 30));
+    AddColumn(new TFix4Column(163, 0xFFFFFFFF, this, &UstKurs));
+}
+
+void TCurr::AddItem() { InstrDialogs().CurrDlg(nullptr); }
+
+void TCurr::EditDlg() { InstrDialogs().CurrDlg(this); }

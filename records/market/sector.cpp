@@ -1,0 +1,138 @@
+#include "records/market/sector.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "core/log/msgbox.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "records/instrument/instr_dlg_controls.h"
+#include "records/market/market.h"
+#include "records/market/market_dlg_controls.h"
+
+namespace {
+
+// The sector commands: the text, whether the user confirms, the code sent.
+struct TSectorCmd {
+    int Text;
+    bool Confirm;
+    uint8_t Code;
+};
+const TSectorCmd* SectorCmd(int command)
+{
+    static const TSectorCmd table[] = {
+        {581, true, 8},   // 3 pause all trades
+        {582, true, 9},   // 4 resume paused
+        {0, false, 0},    // 5 is the rights command
+        {594, false, 6},  // 6 clear sector
+        {599, false, 7},  // 7 remove orders
+        {588, false, 18}, // 8 auction
+        {589, false, 3},  // 9 open trade (secondary placing)
+        {687, false, 1},  // 10 close trades
+        {590, false, 27}, // 11 open trade (primary placing)
+    };
+    if (command < 3 || command > 11 || command == 5)
+        return nullptr;
+    return &table[command - 3];
+}
+
+} // namespace
+
+TSector::TSector(TOpList* opList) : TInstrOwner(opList) {}
+
+TSector::TSector(uint32_t id, TItemGroup* group) : TInstrOwner(id, group) {}
+
+void TSector::SetupOptions()
+{
+    TInstrOwner::SetupOptions();
+    const TInstrDlgControls& i = InstrDlgControls();
+    const TMarketDlgControls& c = MarketDlgControls();
+    AddOption(new TGIDOption(this, &RepoGID, 2, 22, &RepoGroup));
+    AddOption(new TStrOption(this, &FFullNameRus, 15, i.FullNameRus, 30));
+    AddOption(new TStrOption(this, &FFullNameEng, 15, i.FullNameEng, 30));
+    AddOption(new TStrOption(this, &FName, 3, i.Name, 15));
+    AddOption(new TCharOption(this, &Command, 14, &CommandVar));
+    AddOption(new TBoolOption(this, &Blocked, 15, c.Blocked));
+    AddOption(new TRadioOption(this, &ClearingWay, 15, c.ClearingWay));
+    AddOption(new TRadioOption(this, &SecurityChar, 15, c.SecurityChar));
+    AddOption(new TBoolOption(this, &Clearing, 15, c.Clearing));
+    AddOption(new TBoolOption(this, &Opening, 15, c.Opening));
+    AddOption(new TStrOption(this, &AccCode, 15, c.AccCode, 1));
+    AddOption(new TBoolOption(this, &BLimOrderEnabled, 31, c.BLimOrderEnabled));
+    AddOption(new TBoolOption(this, &Depoex, 31, c.Depoex));
+    AddOption(new TUINTOption(this, &OrdWait, 31, c.OrdWait));
+    AddOption(new TUINTOption(this, &Nmax, 31, c.Nmax));
+    AddOption(new TBoolOption(this, &Frank, 31, c.Frank));
+    AddOption(new TBoolOption(this, &NewFrank, 31, c.NewFrank));
+    AddOption(new TUCHAROption(this, &tplus_sec, 31, c.tplus_sec));
+    AddOption(new TBoolOption(this, &newrules, 31, c.newrules));
+    AddOption(new TUINTOption(this, &RepoRestrict, 31, c.RepoRestrict));
+    AddOption(new TUINTOption(this, &RandomFrank, 31, c.RandomFrank));
+    AddOption(new TBoolOption(this, &SpecTChk, 31, c.SpecTChk));
+    AddOption(new TBoolOption(this, &SwopChk, 31, c.SwopChk));
+    AddOption(new TBoolOption(this, &StopStock, 31, c.StopStock));
+    AddOption(new TUINTOption(this, &StopStockPers, 31, c.StopStockPers));
+    AddOption(new TUINTOption(this, &FrankPers, 31, c.FrankPers));
+    AddOption(new TUINTOption(this, &AuctPers, 31, c.AuctPers));
+    AddOption(new TUINTOption(this, &TimeOut, 31, c.TimeOut));
+    AddOption(new TBoolOption(this, &DelaySettl, 31, c.DelaySettl));
+    Params.SetupOptions(OpList(), this);
+}
+
+void TSector::SetupColumns()
+{
+    TInstrOwner::SetupColumns();
+    AddColumn(new TLinkColumn(6, 30, 1, &FOwnerID, 2, this, 0xFFFFFFFF));
+    AddColumn(new TBoolColumn(58, 0xFFFFFFFF, &Blocked, " X"));
+}
+
+void TSector::RefreshChildren()
+{
+    if (Active())
+        TItem::RefreshChildren();
+    else if (ChildGroup())
+        ChildGroup()->Refresh();
+}
+
+std::string TSector::CmdText(int command)
+{
+    if (const TSectorCmd* cmd = SectorCmd(command))
+        return !Blocked && IsRootOrOperUser() ? Str(cmd->Text) : std::string();
+    return TInstrOwner::CmdText(command);
+}
+
+void TSector::DoCommand(int command)
+{
+    const TSectorCmd* cmd = SectorCmd(command);
+    if (!cmd) {
+        TInstrOwner::DoCommand(command);
+        return;
+    }
+    if (Blocked || !IsRootOrOperUser())
+        return;
+    if (cmd->Confirm &&
+        MsgBox(Str(cmd->Text), "", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        return;
+    SendCommand(CommandVar, cmd->Code);
+}
+
+bool TSector::IsKred() const
+{
+    auto* market = dynamic_cast<TMarket*>(Owner());
+    return market && market->Kred();
+}
+
+bool TSector::NextFirmAcc(int& index, TItem*& current, const TItem& firm) const
+{
+    const int count = TItemGroup::GetCount(AccGroup);
+    while (++index < count) {
+        current = AccGroup->Item(index);
+        if (!current)
+            return false;
+        TItem* accountFirm = current->Firm();
+        if (accountFirm && accountFirm->ID() == firm.ID())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "tradeapi/Vornalis.h"
+
+#include <cstdint>
+
+// The records the workstation hands to the trading API library.  The
+// library's binding installs the implementation (SetTradeApiPublisher); it
+// raises its own error when the library refuses a record.  The base is a
+// program with no library bound: nothing is published.
+class TTradeApiPublisher {
+public:
+    virtual ~TTradeApiPublisher() = default;
+    virtual void putInstrument(const TDllInstrument& /*record*/) {}
+    // One line of the answer to a quote-list request; index -5 opens it.
+    virtual void putShortQuot(double /*price*/, int32_t /*buyQty*/, int32_t /*sellQty*/,
+                              int32_t /*rest*/, int32_t /*index*/) {}
+    // The quote-list answer is complete.
+    virtual void putShortQuotListStatus() {}
+    virtual void putOrder(const TDllOrder& /*record*/) {}
+    virtual void putTransit(const TDllTransit& /*record*/) {}
+};
+
+// Installs the publisher (none restores the base); the caller keeps it alive.
+void SetTradeApiPublisher(TTradeApiPublisher* publisher);
+TTradeApiPublisher& TradeApiPublisher();

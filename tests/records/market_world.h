@@ -1,0 +1,417 @@
+#pragma once
+// A small market tree for the tests of the market records and of the
+// instrument's commands and updates: market 1 (markets' group 2) -> sector 2
+// -> group 3 -> instruments, built from create updates written out by hand,
+// with every host the records call writing down what it was asked.
+#include "core/log/user_dialogs.h"
+#include "core/model/group_host.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "records/instrument/instr_dlg_controls.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+#include "records/market/currency.h"
+#include "records/market/depo_msg.h"
+#include "records/market/instr_group.h"
+#include "records/market/market.h"
+#include "records/market/market_dlg_controls.h"
+#include "records/market/market_facts.h"
+#include "records/market/sector.h"
+#include "session/action.h"
+#include "session/letter_host.h"
+#include "session/trade_api_publisher.h"
+#include "support/letter_bytes.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace world {
+
+// Tagged values: tag, then the value little-endian; a text's tag is 5 + its
+// length, and a zero follows it.
+inline Bytes L(uint32_t v) { return {0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+inline Bytes W(uint16_t v) { return {0x02, uint8_t(v), uint8_t(v >> 8)}; }
+inline Bytes C(uint8_t v) { return {0x01, v}; }
+inline Bytes D(double v)
+{
+    Bytes b(9, 0x03);
+    std::memcpy(b.data() + 1, &v, 8);
+    return b;
+}
+inline Bytes T(const std::string& s)
+{
+    Bytes b(2 + s.size(), 0);
+    b[0] = uint8_t(5 + s.size());
+    std::memcpy(b.data() + 1, s.data(), s.size());
+    return b;
+}
+inline Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+inline Bytes operator*(const Bytes& a, int n)
+{
+    Bytes all;
+    for (int i = 0; i < n; ++i)
+        all = all + a;
+    return all;
+}
+
+// The 48 trading parameters: currency 810, Lot 10, Min 1, VisualPrecision 2,
+// PriceStep 0.5, deviation limit 10 %, CrossGroup 1, limit orders allowed.
+inline Bytes TradeParams(uint8_t cuponYear = 0, uint8_t cuponBox = 0, uint8_t dohod = 0)
+{
+    return L(810) + L(1) + L(10) + L(1) + L(1) + C(0) + C(0) + C(0) + C(0) + L(0) + L(0) +
+           C(0) + C(1) + C(0) + C(1) + C(0) + C(0) + C(1) + C(0) + L(0) + C(0) * 6 + C(2) +
+           D(0.5) + D(0) + D(10) + C(0) + L(0) + D(0) * 5 + D(0) + D(0) + C(1) + L(0) + C(cuponBox) +
+           C(cuponYear) + C(dohod) + C(0) + C(0) + L(0) + L(0);
+}
+
+// A create update (operation 4, update code 1) of a record in a group.
+inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fields)
+{
+    auto frame = FrameOf(C(4) + L(gid) + L(id) + L(1) + C(1) + W(objType) + fields);
+    TLetter letter(frame.get());
+}
+
+struct TMainHost : TInstrMainHost {
+    bool IsCurInstr(TInstrument* in) override { return in == Current; }
+    void UpdateMenuItems() override { Calls.push_back("UpdateMenuItems"); }
+    void ShowLoadDialog() override { Calls.push_back("ShowLoadDialog"); }
+    void ClockTimerEvent() override { Calls.push_back("ClockTimerEvent"); }
+    void ShowChild(uint8_t wndType, TItemGroup* group) override
+    {
+        Calls.push_back("ShowChild " + std::to_string(wndType) + " " +
+                        std::to_string(group ? group->GID() : 0));
+    }
+    void ResetQuoteBookTexts(uint32_t gid) override { Calls.push_back("ResetQuoteBook " + std::to_string(gid)); }
+    TItem* ActiveDirectQuote() override { return DirectQuote; }
+    void PlayEventSound(int n) override { Calls.push_back("Sound " + std::to_string(n)); }
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : Calls)
+            n += c == call;
+        return n;
+    }
+    TInstrument* Current = nullptr;
+    TItem* DirectQuote = nullptr;
+    std::vector<std::string> Calls;
+};
+
+struct TDialogs : TInstrDialogs {
+    void InstrDlg(TItem* r, int16_t objType) override { Add("InstrDlg", r, objType); }
+    void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
+    void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
+    int OrderDlg(TInstrument* in, TItem* line, int direction, double, int32_t) override
+    {
+        Add("OrderDlg", in, direction, line);
+        return Result;
+    }
+    int RepoDlg(TInstrument* in, TItem* line, int direction, bool direct, double, int32_t) override
+    {
+        Add(direct ? "RepoDlg direct" : "RepoDlg", in, direction, line);
+        return Result;
+    }
+    void TransitDlg(TInstrument* in, TItem* line, int direction) override { Add("TransitDlg", in, direction, line); }
+    void BOrderDlg(TInstrument* in) override { Add("BOrderDlg", in, 0); }
+    void DirectDlg(TInstrument* in) override { Add("DirectDlg", in, 0); }
+    void DirectQuoteCommand(TItem* quote, int command) override { Add("DirectQuote", quote, command); }
+    TInstrChart* OpenChart(TInstrument* in) override
+    {
+        Add("OpenChart", in, 0);
+        return Chart;
+    }
+    void ShowChart(TInstrChart*) override { Calls.push_back("ShowChart"); }
+    // "name id number [line id]"
+    void Add(const std::string& name, TItem* r, int n, TItem* line = nullptr)
+    {
+        Calls.push_back(name + " " + std::to_string(r ? r->ID() : 0) + " " + std::to_string(n) +
+                        (line ? " line " + std::to_string(line->ID()) : ""));
+    }
+    int Result = 2;
+    TInstrChart* Chart = nullptr;
+    std::vector<std::string> Calls;
+};
+
+struct TPublisher : TTradeApiPublisher {
+    void putInstrument(const TDllInstrument& r) override
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&r);
+        Records.emplace_back(p, p + sizeof r);
+    }
+    void putShortQuot(double price, int32_t buy, int32_t sell, int32_t rest, int32_t index) override
+    {
+        Quots.push_back({price, buy, sell, rest, index});
+    }
+    void putShortQuotListStatus() override { ++Statuses; }
+    struct TQuot {
+        double Price;
+        int32_t Buy, Sell, Rest, Index;
+        bool operator==(const TQuot&) const = default;
+    };
+    std::vector<Bytes> Records;
+    std::vector<TQuot> Quots;
+    int Statuses = 0;
+};
+
+// Connected: the change requests of the commands are written down, not
+// sent; a message box answers Answer.
+struct TLetters : TLetterHost, TUserDialogs {
+    bool IsConnected() override { return true; }
+    void Send(const TData& f) override { Sent.push_back(Written(f)); }
+    int ShowMessageBox(const std::string& text, const std::string&, int style) override
+    {
+        Boxes.push_back(text);
+        Styles.push_back(style);
+        return Answer;
+    }
+    std::vector<Bytes> Sent;
+    std::vector<std::string> Boxes;
+    std::vector<int> Styles;
+    int Answer = 6; // IDYES
+};
+
+struct TGroups : TGroupHost {
+    void SendRefresh(uint32_t gid, uint32_t, uint32_t) override { Refreshed.push_back(gid); }
+    void DoChildAction(int action, TItemGroup*, TItem* item) override
+    {
+        if (action == 1 && item)
+            Changed.push_back(item->ID());
+    }
+    std::vector<uint32_t> Refreshed;
+    std::vector<uint32_t> Changed;
+};
+
+// An order of the tests' own in an instrument's order group.
+class TTestOrder : public TItem, public TInstrOrder {
+public:
+    TTestOrder(uint32_t id, TItemGroup* group, int16_t objType, double price, uint32_t number = 0,
+               uint32_t own = 0)
+        : TItem(id, group), Type(objType), Price(price), Number(number), Own(own)
+    {
+    }
+    uint8_t WndType() override { return 15; }
+    int16_t ObjType() override { return Type; }
+    uint32_t OrderNumber() override { return Number; }
+    uint32_t OwnOrderNumber() override { return Own; }
+    double OrderPrice() override { return Price; }
+    bool ConfOk() override { return Ok; }
+    uint32_t QuoteQty() override { return Qty; }
+    uint32_t Volume() override { return Vol; }
+    uint32_t VolRest() override { return Rest; }
+    void Remove() override { ++Removed; }
+    void Confirm() override { ++Confirmed; }
+
+    int16_t Type;
+    double Price;
+    uint32_t Number, Own;
+    bool Ok = true;
+    uint32_t Qty = 0, Vol = 0, Rest = 0;
+    int Removed = 0, Confirmed = 0;
+};
+
+// A quote-book line of the tests' own.
+class TTestLine : public TItem, public TQuotLine {
+public:
+    TTestLine(uint32_t id, TItemGroup* group, double price, uint32_t buy, uint32_t sell)
+        : TItem(id, group), Price(price), Buy(buy), Sell(sell)
+    {
+    }
+    uint8_t WndType() override { return 13; }
+    double QuotPrice() override { return Price; }
+    uint32_t QuotBuyQty() override { return Buy; }
+    uint32_t QuotSellQty() override { return Sell; }
+    uint32_t QuotRest() override { return Buy + Sell; }
+    void SetCaption(int32_t time) override { Captions.push_back(time); }
+    double Price;
+    uint32_t Buy, Sell;
+    std::vector<int32_t> Captions;
+};
+
+// The mask of a change request that carries field n alone, and its value.
+inline Bytes OneFieldTail(uint32_t id, int field, const Bytes& value)
+{
+    const uint16_t presence = uint16_t(0x8000 >> (field / 8));
+    return L(id) + Bytes{0x04, uint8_t(presence), uint8_t(presence >> 8), uint8_t(0x80 >> (field % 8))} + value;
+}
+
+} // namespace world
+
+class MarketWorld : public ::testing::Test {
+protected:
+    static constexpr uint32_t kMarkets = 2, kSectors = 100, kGroups = 200, kInstruments = 300, kRepo = 150;
+
+    void SetUp() override
+    {
+        for (int type : {48, 17, 15, 46, 50, 70})
+            if (!TItemReg::Find(type)) {
+                if (type == 48) RegisterItemClass<TCurInstr>();
+                if (type == 17) RegisterItemClass<TMarket>();
+                if (type == 15) RegisterItemClass<TSector>();
+                if (type == 46) RegisterItemClass<TGroup>();
+                if (type == 50) RegisterItemClass<TCurr>();
+                if (type == 70) RegisterItemClass<TDepoMsg>();
+            }
+        if (TItemReg::FindProto(48)->OpList()->Count() == 0)
+            TItemReg::FindProto(48)->SetupOptions();
+        // The market records' texts are bound to the dialogs' edits, as in
+        // the program, so that a command request carries the command alone.
+        // The edits stay for the whole run, as the options refer to them.
+        static std::vector<QLineEdit*>* edits = new std::vector<QLineEdit*>;
+        auto edit = [] { return edits->emplace_back(new QLineEdit); };
+        TInstrDlgControls& i = InstrDlgControls();
+        TMarketDlgControls& m = MarketDlgControls();
+        const TInstrDlgControls unbound = i;
+        i.FullNameRus = edit();
+        i.FullNameEng = edit();
+        i.Name = edit();
+        m.MarketCode = edit();
+        m.AcntCode = edit();
+        m.AccCode = edit();
+        for (int type : {17, 15, 46, 50, 70})
+            if (TItemReg::FindProto(type)->OpList()->Count() == 0)
+                TItemReg::FindProto(type)->SetupOptions();
+        i = unbound;
+        previousDialogs = &UserDialogs();
+        SetUserDialogs(&letters);
+        SetLetterHost(&letters);
+        SetGroupHost(&groups);
+        SetInstrMainHost(&main);
+        SetInstrDialogs(&dialogs);
+        SetTradeApiPublisher(&publisher);
+        SetMarketFacts(&facts);
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 2;
+        Session().PackedTradeDate = (2024 << 16) | (3 << 8) | 1;
+    }
+    void TearDown() override
+    {
+        MakeActList().Clear();
+        ClearGroups();
+        SetMarketFacts(nullptr);
+        SetTradeApiPublisher(nullptr);
+        SetInstrDialogs(nullptr);
+        SetInstrMainHost(nullptr);
+        SetGroupHost(nullptr);
+        SetLetterHost(nullptr);
+        SetUserDialogs(previousDialogs);
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        TMarket::CommandVar = TSector::CommandVar = 0;
+    }
+
+    // Market "MKT" (code "S"), sector "SEC" with its clearing and opening
+    // flags, group "GRP" with valuation group 4.
+    void BuildTree(uint8_t sectorBlocked = 0, uint8_t kred = 0, uint8_t bLimOrders = 1)
+    {
+        using namespace world;
+        new TItemGroup(kMarkets, 1, nullptr);
+        Create(kMarkets, 1, 17,
+               L(kSectors) + T("\xD0\xFB\xED\xEE\xEA") + T("Market") + T("MKT") + C(1) + T("S") +
+                   T("A") + C(kred) + C(0) + C(0) + C(0));
+        market = static_cast<TMarket*>(TItemGroup::Find(kMarkets)->FindItem(1));
+        Create(kSectors, 2, 15,
+               L(kGroups) + L(kRepo) + T("\xD1") + T("Sector") + T("SEC") + C(0) + C(sectorBlocked) +
+                   C(1) + C(0) + C(1) + C(1) + T("") + C(bLimOrders) + C(0) + L(0) + L(0) + C(0) +
+                   C(0) + C(2) + C(0) + L(0) + L(0) + C(0) * 3 + L(0) * 4 + C(0) + TradeParams());
+        sector = static_cast<TSector*>(TItemGroup::Find(kSectors)->FindItem(2));
+        Create(kGroups, 3, 46,
+               L(kInstruments) + T("\xC3") + T("Group") + T("GRP") + C(uint8_t(-3)) + L(4) + C(0) +
+                   C(1) + C(0) + L(0) + C(7));
+        group = static_cast<TGroup*>(TItemGroup::Find(kGroups)->FindItem(3));
+        ASSERT_TRUE(market && sector && group);
+    }
+
+    TCurInstr* AddInstrument(uint32_t id, uint8_t state = 3)
+    {
+        TItemGroup* instruments = TItemGroup::Find(kInstruments);
+        auto* in = static_cast<TCurInstr*>(TItemReg::NewItem(48, id, instruments));
+        EXPECT_EQ(instruments->Add(in), 0);
+        in->Status = state;
+        in->Params.LimOrderEnabled = 1;
+        return in;
+    }
+
+    // The groups without an owner go, and with them the groups their
+    // records own.
+    static void ClearGroups()
+    {
+        Board().DeleteGroups();
+        for (;;) {
+            const auto& all = TItemGroup::Groups();
+            auto top = std::find_if(all.begin(), all.end(), [](TItemGroup* g) { return !g->Owner(); });
+            if (top == all.end())
+                break;
+            delete *top;
+        }
+    }
+
+    // A group of the record's own, as reading its number would make it.
+    static TItemGroup* OwnGroup(TItem* owner, uint32_t gid, uint8_t wndType)
+    {
+        auto* group = new TItemGroup(gid, wndType, owner);
+        owner->AddChildGroup(group);
+        return group;
+    }
+
+    world::TTestOrder* AddOrder(TInstrument* in, int16_t objType, double price, uint32_t number = 0,
+                                uint32_t own = 0)
+    {
+        if (!in->OrderGroup)
+            in->OrderGroup = OwnGroup(in, 1002, 15);
+        auto* order = new world::TTestOrder(++orderId, in->OrderGroup, objType, price, number, own);
+        EXPECT_EQ(in->OrderGroup->Add(order), 0);
+        return order;
+    }
+    world::TTestLine* AddLine(TInstrument* in, double price, uint32_t buy, uint32_t sell)
+    {
+        if (!in->QuoteGroup)
+            in->QuoteGroup = OwnGroup(in, 1003, 13);
+        auto* line = new world::TTestLine(++lineId, in->QuoteGroup, price, buy, sell);
+        EXPECT_EQ(in->QuoteGroup->Add(line), 0);
+        return line;
+    }
+
+    // Every running refresh ends, so that the next one is sent.
+    void EndRefreshes()
+    {
+        for (TItemGroup* g : TItemGroup::Groups())
+            g->EndRefresh();
+        groups.Refreshed.clear();
+    }
+
+    // The state each change request sent asked for, in order.
+    std::vector<int> RequestedStates(uint32_t id) const
+    {
+        std::vector<int> states;
+        const Bytes tailHead = world::OneFieldTail(id, 12, {});
+        for (const Bytes& frame : letters.Sent) {
+            if (frame.size() < tailHead.size() + 2 ||
+                !std::equal(tailHead.begin(), tailHead.end(), frame.end() - 2 - tailHead.size()) ||
+                frame[frame.size() - 2] != 0x01)
+                states.push_back(-1);
+            else
+                states.push_back(frame.back());
+        }
+        return states;
+    }
+
+    TUserDialogs* previousDialogs = nullptr;
+    world::TLetters letters;
+    world::TGroups groups;
+    world::TMainHost main;
+    world::TDialogs dialogs;
+    world::TPublisher publisher;
+    TMarketRecordFacts facts;
+    TMarket* market = nullptr;
+    TSector* sector = nullptr;
+    TGroup* group = nullptr;
+    uint32_t orderId = 0, lineId = 0;
+};
