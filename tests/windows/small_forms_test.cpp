@@ -21,21 +21,23 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
 namespace {
 
-// Runs the steps one by one whenever the dialog under test is the modal
-// widget (message boxes answer at once in the tests and are logged).
+// Runs the steps one by one while the dialog under test shows; answers any
+// message box shown over it (the boxes are read from the system log).
 class TDriver {
 public:
     TDriver(QWidget& dialog, std::deque<std::function<void()>> steps)
         : Dialog(dialog), Steps(std::move(steps))
     {
         QObject::connect(&Timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == &Dialog && !Steps.empty() && !Running) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->done(QMessageBox::Ok); // where the boxes show
+            } else if (Dialog.isVisible() && !Steps.empty() && !Running) {
                 // Run outside the timer's slot: a step may open a box of its own.
                 auto step = Steps.front();
                 Steps.pop_front();
@@ -211,6 +213,12 @@ TEST(SmallForms, AboutBoxFollowsTheLanguage)
         box.show();
         EXPECT_EQ(codepage::ToCp1251(box.windowTitle()), Str(565));
         EXPECT_EQ(codepage::ToCp1251(box.Version->text()), Str(576) + "1.10" + Str(577) + "1");
+        // VELT_SHOTS names a folder for a picture of the box (documentation).
+        if (const char* shots = std::getenv("VELT_SHOTS"); shots && rus) {
+            TAboutBox shown;
+            shown.show();
+            shown.grab().save(QString(shots) + "/about_box.png");
+        }
         box.hide();
     }
     TextSettings().LanguageRus = was;

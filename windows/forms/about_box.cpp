@@ -46,6 +46,8 @@ void TAboutBox::FormCreate()
     Copyright->setText(codepage::FromCp1251(Str(578)));
     Author->setText(codepage::FromCp1251(Str(579)));
     Contact->setText(codepage::FromCp1251(Str(580)));
+    layout()->invalidate(); // the texts of the other language may be longer
+    adjustSize();
 }
 
 void TAboutBox::showEvent(QShowEvent* e)
