@@ -27,6 +27,7 @@
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
+#include "ui/main/sound_options_link.h"
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
         SetInstrCommands(&instrCommands);
         TMainForm mainForm(config);
         TMainRecordWindows recordWindows(mainForm);
+        TMainSoundBox soundBox(mainForm);
+        mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TGrafWindows grafWindows(mainForm.MdiArea);

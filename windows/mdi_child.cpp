@@ -106,6 +106,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     layout->setSpacing(0);
     layout->addWidget(PagePanel);
     layout->addWidget(sgList);
+    buildTools();
 
     ChildTimer.setInterval(500);
     connect(&ChildTimer, &QTimer::timeout, this, [this] { FormPaint(); });
@@ -202,7 +203,7 @@ void TMDIChild::SetCurRow(int index)
 
 void TMDIChild::ComputePages()
 {
-    const int n = ItemCount();
+    const int n = Searching() ? FSearchCount : ItemCount();
     FPageCount = std::max(1, n / PageSize + (n % PageSize ? 1 : 0));
     FPageIndex = std::min(FPageIndex, FPageCount - 1);
 }
@@ -303,6 +304,7 @@ void TMDIChild::SetText()
         caption += ": " + FGroup->Owner()->Name();
     setWindowTitle(q(caption));
     setItemMenuTexts();
+    toolTexts();
     emit Model->headerDataChanged(Qt::Horizontal, 0, Model->columnCount() - 1);
     Reload();
 }

@@ -10,10 +10,13 @@
 #include <array>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
 class QAction;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -102,7 +105,45 @@ public:
     void OptClick();
 
     const TColInfoList& Columns() const { return FColumns; }
+    TColInfoList& Columns() { return FColumns; }
     std::string Caption() const;
+    // Every record of the window in its order, whatever the page, search and
+    // row filter.
+    void ForEachItem(const std::function<void(TItem*)>& visit) const;
+
+    // ---- search footer and export (mdi_child_tools.cpp) --------------------------
+    // A change of the footer's text: the window narrows to the records whose
+    // search column begins with it (empty: every record).
+    void sgListSearchEditChange(const std::string& text);
+    void sgListSearchFooterClose();
+    const std::string& SearchText() const { return FSearchText; }
+    int SearchCount() const { return FSearchCount; }
+    void ShowSearchFooter(bool show);
+    bool SearchFooterShown() const;
+    // The footer's own find buttons: the next (or previous) row of the page
+    // with a cell that holds the footer's text.
+    void FindInPage(bool forward);
+    // Runs the export dialog and writes the chosen file.
+    void Export();
+    // Replaces the file with the export of filter index 1 (text), 2
+    // (spreadsheet HTML) or 3 and 4 (HTML); false when it cannot be written.
+    bool ExportTo(const std::string& fileName, int filterIndex);
+
+    // ---- column menu (mdi_child_tools.cpp) ------------------------------------------
+    // Hides the entry shown in that grid column (0 is the number column).
+    void PM2ColHideClick(int gridColumn);
+    // The entries confirmed in the show-columns dialog become visible.
+    void ShowColumns(const std::vector<int>& entries);
+    void PM2ByDefaultClick();
+    void PM2BySearchClick();
+    void ApplyColumnVisibility();
+
+    QWidget* SearchFooter;
+    QLineEdit* SearchEdit;
+    QPushButton *SearchNext, *SearchPrev, *SearchHighlight, *SearchClose;
+    QCheckBox* SearchMatchCase;
+    QMenu* PopupMenu2;
+    QAction *PM2ColHide, *PM2ColShow, *PM2ArrCols, *PM2ByDefault, *PM2BySearch;
 
     QTableView* sgList;
     TGridModel* Model;
@@ -148,7 +189,10 @@ private:
     void SaveWidths();
     void LoadWidths();
     void ShowAllColumns();
-    void ApplyColumnVisibility();
+    void buildTools();
+    void toolTexts();
+    bool Searching() const;
+    void collectSearchHits();
 
     TChildHost& FHost;
     TWndInfo* FList;
@@ -169,4 +213,8 @@ private:
     bool FSaveOnClose = true;
     bool FFilling = false;
     bool FClosing = false;
+    std::string FSearchText;
+    int FSearchCount = 0;
+    std::vector<TItem*> FSearchHits;
+    int FMenuColumn = -1;
 };

@@ -48,6 +48,8 @@ void TMDIChild::Reload() { Fill(3); }
 
 void TMDIChild::Fill(int mode)
 {
+    if (Searching())
+        collectSearchHits();
     ComputePages();
     ShowPage();
     if (Deferred()) {
@@ -76,7 +78,10 @@ void TMDIChild::Fill(int mode)
         if (!Skipped(item))
             rows.push_back({item, index + 1, WrittenRowColour(item->Color())});
     };
-    if (FGroup) {
+    if (Searching()) {
+        for (int i = first; i < std::min(first + PageSize, FSearchCount); ++i)
+            write(FSearchHits[i], i);
+    } else if (FGroup) {
         for (int i = 0, shown = 0; i < FGroup->GetCount() && shown < last; ++i) {
             TItem* item = FGroup->Item(i);
             if (!item->Allowed())
@@ -184,6 +189,10 @@ int TMDIChild::FillRow(int row, TItem* item, bool bulk)
 
 void TMDIChild::AddRow(TItem* item)
 {
+    if (Searching() && !Deferred()) {
+        Fill(3); // the new record may match
+        return;
+    }
     if (Deferred()) {
         FReloadPending = true;
         return;
@@ -260,6 +269,10 @@ void TMDIChild::ChangeRow(TItem* item)
 
 void TMDIChild::DeleteRow(TItem* item)
 {
+    if (Searching()) {
+        std::erase(FSearchHits, item);
+        FSearchCount = static_cast<int>(FSearchHits.size());
+    }
     ComputePages();
     ShowPage();
     FormPaint();

@@ -71,8 +71,8 @@ struct TMenuRule {
 };
 
 // Items whose subsystem is not in the program (messages dialog, direct
-// quotes dialog, instrument selection, documents, screen lock, about box)
-// stay disabled whatever the state.
+// quotes dialog, instrument selection, documents) stay disabled whatever the
+// state; the screen lock and the about box are always there.
 constexpr TMenuRule kRules[] = {
     {"MIConnect", Enabled, WhileDisconnected},
     {"SBtnAf", Enabled, WhileDisconnected},
@@ -103,8 +103,8 @@ constexpr TMenuRule kRules[] = {
     {"MIRepSvodMT", Shown, Never},
     {"MIContextHelp", Shown, Never},
     {"MIContextHelp", Enabled, Always},
-    {"MIHelpAbout", Enabled, Never},
-    {"N2", Enabled, Never},
+    {"MIHelpAbout", Enabled, Always},
+    {"N2", Enabled, Always},
     {"MIWExport", Enabled, Never},
     {"Fixingstep1", Enabled, Never},
 };

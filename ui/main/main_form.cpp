@@ -29,6 +29,7 @@
 #include "core/model/folders.h"
 #include "settings/vars.h"
 #include "ui/main/sound_effect_player.h"
+#include "windows/forms/screen_lock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -319,6 +321,7 @@ void TMainForm::WndProc(QEvent* message)
             ConnState = csLoggedOn;
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
                    + " sec.");
+            FSSaver()->SetLogonPassword(FPassword);
             Config->LoadUser(Settings.User);
             Config->SaveSysVars();
             Board().CreateGroups();
@@ -419,6 +422,10 @@ void TMainForm::Login()
 void TMainForm::Logout()
 {
     USBWipePasswords();
+    // The logon password stays only while the session may reconnect.
+    std::fill(FPassword.begin(), FPassword.end(), '\0');
+    FPassword.clear();
+    FSSaver()->ForgetLogonPassword();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();

@@ -149,6 +149,9 @@ public:
     void MIContextHelpClick();
     void MIHelpContentsClick();
     void MICompanyInfoClick();
+    // The screen lock over the workstation until the logon password is typed.
+    void N2Click();
+    void MIHelpAboutClick();
 
     // ---- exit -----------------------------------------------------------------
     // True when the program may end (the settings saved, the connection

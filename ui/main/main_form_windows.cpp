@@ -2,6 +2,7 @@
 // letters, the groups and the settings store ask of it.
 #include "ui/main/main_form.h"
 #include "ui/main/main_menus.h"
+#include "windows/forms/update_opt.h"
 #include "windows/mdi_child.h"
 
 #include "core/model/common.h"
@@ -96,10 +97,8 @@ void TMainForm::CloseAllWindows()
 
 void TMainForm::ShowUpdateOpt()
 {
-    MsgBox(TextSettings().LanguageRus == 1
-               ? W1251("Версия рабочего места устарела: установите новую версию.")
-               : std::string("This version of the workstation is outdated: install the new one."),
-           "", MB_OK | MB_ICONEXCLAMATION);
+    static TUpdateOpt* notice = new TUpdateOpt(this); // made once, reused
+    notice->exec();
 }
 
 // ---- the letters and the groups ---------------------------------------------

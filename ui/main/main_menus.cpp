@@ -321,7 +321,7 @@ void TMainMenus::BuildOthers()
     m = submenu(nullptr, "MWindow", 75, nullptr);
     f.MIWindow = m;
     add(m, "MIWExport", 131, nullptr, keys("Alt+F10"), nullptr);
-    add(m, "N2", 21, nullptr, keys("F11"), nullptr);
+    add(m, "N2", 21, nullptr, keys("F11"), [&f] { f.N2Click(); });
     separator(m, "MIBreak41");
     add(m, "MIWCascade", 132, nullptr, {}, [&f] { f.MIWCascadeClick(); });
     add(m, "MIWTile", 133, nullptr, {}, [&f] { f.MIWTileClick(); });
@@ -336,7 +336,7 @@ void TMainMenus::BuildOthers()
     add(m, "MIHelpContents", 139, nullptr, keys("Ctrl+F1"), [&f] { f.MIHelpContentsClick(); });
     add(m, "MICompanyInfo", 141, nullptr, keys("Shift+F1"), [&f] { f.MICompanyInfoClick(); });
     separator(m, "MIBreak51");
-    add(m, "MIHelpAbout", 138, nullptr, keys("Alt+F1"), nullptr);
+    add(m, "MIHelpAbout", 138, nullptr, keys("Alt+F1"), [&f] { f.MIHelpAboutClick(); });
     for (const char* hidden :
          {"MIDisconnect", "MILogin", "MIContextHelp", "MIHelpContents", "MICompanyInfo", "MIBreak51"})
         show(hidden, false);
@@ -373,7 +373,7 @@ void TMainMenus::BuildOthers()
     button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", nullptr);
     button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", nullptr);
     button("SendBtn", 0, "Msg", "Send message", nullptr);
-    button("SpeedButton2", 0, "Lock", "Заблокировать доступ", nullptr);
+    button("SpeedButton2", 0, "Lock", "Заблокировать доступ", [&f] { f.N2Click(); });
     // The exit button keeps to the panel's right end, outside its row.
     FExitBtn = new QToolButton(FPanel);
     FExitBtn->setObjectName("ExitBtn");
@@ -447,6 +447,8 @@ void TMainMenus::UpdateMenuItems()
 
     enable(Item("MIConnect"), !connected);
     Button("SBtnAf")->setEnabled(!connected);
+    // The lock needs the password of a completed logon.
+    Button("SpeedButton2")->setEnabled(loggedOn);
     for (const char* name : {"MIDisconnect", "MILogin", "MISend"})
         enable(Item(name), connected);
     for (const char* name : {"SelectBtn", "SendBtn"})
