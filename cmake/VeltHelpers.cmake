@@ -53,6 +53,34 @@ function(velt_add_test)
     target_link_libraries(${_exe} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${_exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(T_UI OR T_QT)
+    target_precompile_headers(${_exe} PRIVATE ${VELT_QT_PCH} <gtest/gtest.h>)
+  endif()
   gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The model layers, bottom to top (docs/architecture.md): Qt Core at most.
+macro(velt_model_layers)
+  velt_layer(NAME platform DIRS platform LINKS Qt6::Core Threads::Threads)
+  velt_layer(NAME velt_base DIRS core/values core/texts core/log core/wire
+    LINKS platform ZLIB::ZLIB)
+  velt_layer(NAME velt_settings DIRS settings LINKS velt_base)
+  velt_layer(NAME velt_model DIRS core/model core/options core/columns session
+    LINKS velt_settings Qt6::Network ${CMAKE_DL_LIBS})
+  velt_layer(NAME velt_records DIRS records LINKS velt_model)
+endmacro()
+
+# Precompiled Qt Widgets headers for the user-interface layers and the Qt
+# test programs: the headers most of their units include, parsed once per
+# target instead of once per unit.
+set(VELT_QT_PCH <QApplication> <QCheckBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
+  <QMessageBox> <QPushButton> <QTimer> <QVBoxLayout> <QWidget> <memory> <string> <vector>)
+function(velt_qt_pch)
+  foreach(target ${ARGN})
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      target_precompile_headers(${target} PRIVATE ${VELT_QT_PCH})
+    endif()
+  endforeach()
 endfunction()
