@@ -27,8 +27,8 @@ inline constexpr char CaSubFolder[] = "ca/";
 extern std::string FirstDistFile;
 
 // The folder current when the program started (where its sounds lie), and the
-// data folder: LOCALAPPDATA, else $XDG_DATA_HOME, else ~/.local/share, then
-// "Ardenvo/".  Empty until InitFolders.
+// data folder, UserDataFolder() (platform/data_folder.h) with a "/".  Empty
+// until InitFolders.
 const std::string& ProgramFolder();
 const std::string& DataFolder();
 
