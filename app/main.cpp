@@ -36,12 +36,12 @@ int main(int argc, char** argv)
     try {
         InitFolders();
 
-        CommandLine.clear();
+        CmdLine().CommandLine.clear();
         for (int i = 1; i < argc; ++i)
-            CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+            CmdLine().CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
         ReadSwitches();
-        if (LogSwitch[0])
-            OpenDebugLog(LogSwitch, Now());
+        if (CmdLine().LogSwitch[0])
+            OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();

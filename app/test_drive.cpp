@@ -53,14 +53,14 @@ void TTestDrive::poll()
         lastState = form.ConnState;
         report("state " + std::to_string(lastState));
     }
-    if (::IsLoggedOn != lastLoggedOn && form.ConnState == TMainForm::csLoggedOn) {
-        lastLoggedOn = ::IsLoggedOn;
-        report("logon user=" + ::CurUserNick + " type=" + std::to_string(::CurUserType)
-               + " id=" + std::to_string(CurUserID) + " firm=" + std::to_string(CurUserFirmID)
-               + " tradeDate=" + std::to_string(PackedTradeDate) + " server=" + ServerName
-               + " test=" + std::to_string(IsTestSystem) + " caption="
+    if (Session().IsLoggedOn != lastLoggedOn && form.ConnState == TMainForm::csLoggedOn) {
+        lastLoggedOn = Session().IsLoggedOn;
+        report("logon user=" + Session().CurUserNick + " type=" + std::to_string(Session().CurUserType)
+               + " id=" + std::to_string(Session().CurUserID) + " firm=" + std::to_string(Session().CurUserFirmID)
+               + " tradeDate=" + std::to_string(Session().PackedTradeDate) + " server=" + Session().ServerName
+               + " test=" + std::to_string(Session().IsTestSystem) + " caption="
                + form.windowTitle().toStdString());
-    } else if (!::IsLoggedOn) {
+    } else if (!Session().IsLoggedOn) {
         lastLoggedOn = false;
     }
     if (form.FirstLoadDone != lastFirstLoadDone) {

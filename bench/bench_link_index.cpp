@@ -20,13 +20,17 @@ public:
 struct Links {
     explicit Links(int n) : ids(size_t(n))
     {
-        LinkServices().RowChanged = [](TItem*) {};
+        SetLinkServices(&quiet);
         for (int i = 0; i < n; ++i) {
             ids[size_t(i)] = uint32_t(i / 10 + 1);
             columns.push_back(
                 std::make_unique<TLinkColumn>(9, 20, 4, &ids[size_t(i)], 2, &owner, 0xFFFFFFFF));
         }
     }
+    // No window to redraw.
+    struct Quiet : TLinkServices {
+        void RowChanged(TItem*) override {}
+    } quiet;
     TOwner owner;
     std::vector<uint32_t> ids;
     std::vector<std::unique_ptr<TLinkColumn>> columns;

@@ -147,7 +147,7 @@ constexpr uint8_t kOperations[] = {4, 4, 4, 4, 5, 6, 7, 8, 0x83, 22};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     registerOnce();
-    IsLoggedOn = true;
+    Session().IsLoggedOn = true;
     new TItemGroup(0x30, 15, nullptr);
     new TItemGroup(0x31, 15, nullptr);
     new TItemGroup(0x40, 16, nullptr);
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(TItemGroup::Groups().empty() && alive == 0);
     MakeActList().Clear();
     TItemGroup::ResetUpdates();
-    LastUpdateNumber = 0;
-    SuperUpdatePending = false;
+    Session().LastUpdateNumber = 0;
+    Session().SuperUpdatePending = false;
     return 0;
 }

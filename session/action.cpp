@@ -53,7 +53,7 @@ std::string FillPercent(const std::string& text, const double* value)
 
 // Whether refusals are shown: always, except to a user of the trading API
 // library who has the option "MO" off; the library gets the status instead.
-bool ErrorsShown() { return !CurUserDll() || MO; }
+bool ErrorsShown() { return !CurUserDll() || Options().MO; }
 
 } // namespace
 
@@ -179,7 +179,7 @@ void TActList::Add(TAction1* action)
     SysLog("Action " + std::to_string(action->OwnIndex()) + " sent");
     Actions.emplace_back(action);
     ++TAction1::LastIndex;
-    UserDialogs().ShowWait(LanguageRus == 1 ? W1251("Обработка операции, пожалуйста подождите")
+    UserDialogs().ShowWait(TextSettings().LanguageRus == 1 ? W1251("Обработка операции, пожалуйста подождите")
                                              : std::string("Processing, please wait"));
 }
 

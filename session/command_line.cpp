@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-std::string CommandLine;
+TCommandLine& CmdLine()
+{
+    static TCommandLine commandLine;
+    return commandLine;
+}
 
-char HostSwitch[41];
-char PortSwitch[11];
-char IntervalSwitch[11];
-char InfoSwitch[129];
-char LogSwitch[128];
+
 
 namespace {
 
@@ -19,8 +19,8 @@ namespace {
 size_t switchAt(char lead, char letter)
 {
     const char key[3] = {lead, letter, 0};
-    for (size_t at = CommandLine.find(key); at != std::string::npos; at = CommandLine.find(key, at + 1))
-        if (at == 0 || CommandLine[at - 1] == ' ')
+    for (size_t at = CmdLine().CommandLine.find(key); at != std::string::npos; at = CmdLine().CommandLine.find(key, at + 1))
+        if (at == 0 || CmdLine().CommandLine[at - 1] == ' ')
             return at;
     return std::string::npos;
 }
@@ -32,10 +32,10 @@ std::string valueOf(char lead, char letter)
     if (at == std::string::npos)
         return {};
     size_t start = at + 2;
-    if (start < CommandLine.size() && CommandLine[start] == ':')
+    if (start < CmdLine().CommandLine.size() && CmdLine().CommandLine[start] == ':')
         ++start;
-    const size_t end = CommandLine.find(' ', start);
-    return CommandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t end = CmdLine().CommandLine.find(' ', start);
+    return CmdLine().CommandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 } // namespace
@@ -59,9 +59,9 @@ bool GetSwitch(const char* letters, char* buffer, int maxLength)
 
 void ReadSwitches()
 {
-    GetSwitch("Hh", HostSwitch, 40);
-    GetSwitch("Pp", PortSwitch, 10);
-    GetSwitch("Tt", IntervalSwitch, 10);
-    GetSwitch("Ii", InfoSwitch, 128);
-    GetSwitch("Ll", LogSwitch, 127);
+    GetSwitch("Hh", CmdLine().HostSwitch, 40);
+    GetSwitch("Pp", CmdLine().PortSwitch, 10);
+    GetSwitch("Tt", CmdLine().IntervalSwitch, 10);
+    GetSwitch("Ii", CmdLine().InfoSwitch, 128);
+    GetSwitch("Ll", CmdLine().LogSwitch, 127);
 }

@@ -1,18 +1,21 @@
 #pragma once
 #include <string>
 
-// The command line as the program received it, without the program's name:
-// its arguments joined with single blanks.
-extern std::string CommandLine;
+struct TCommandLine {
+    // The command line as the program received it, without the program's
+    // name: its arguments joined with single blanks.
+    std::string CommandLine;
 
-// The switch buffers, each empty when its switch is absent: H host (at most
-// 40 characters), P port (10), T refresh interval in seconds (10),
-// I information path (128), L debug log file (127).
-extern char HostSwitch[41];
-extern char PortSwitch[11];
-extern char IntervalSwitch[11];
-extern char InfoSwitch[129];
-extern char LogSwitch[128];
+    // The switch buffers, each empty when its switch is absent: H host (at
+    // most 40 characters), P port (10), T refresh interval in seconds (10),
+    // I information path (128), L debug log file (127).
+    char HostSwitch[41] = {};
+    char PortSwitch[11] = {};
+    char IntervalSwitch[11] = {};
+    char InfoSwitch[129] = {};
+    char LogSwitch[128] = {};
+};
+TCommandLine& CmdLine();
 
 // Looks for a switch given by its upper- and lower-case letter ("Hh"): "/"
 // or "-" and the letter anywhere in CommandLine, an optional ":", and the

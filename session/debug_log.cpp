@@ -1,5 +1,7 @@
 #include "session/debug_log.h"
 
+#include <fstream>
+
 #include "core/model/common.h"
 
 #include <cstdio>
@@ -18,6 +20,13 @@ std::string DebugStartLine(TDateTime moment)
                   second);
     return buf;
 }
+
+namespace {
+
+// The debug log file; open while the debug-log switch named a file.
+std::ofstream DebugLog;
+
+} // namespace
 
 void OpenDebugLog(const std::string& fileName, TDateTime now)
 {
@@ -40,3 +49,5 @@ void DebugWrite(const std::string& line)
     if (DebugLog.is_open())
         DebugLog << line << '\n';
 }
+
+bool IsDebugLogOpen() { return DebugLog.is_open(); }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// The debug log (DebugLog, core/common.h) is written only when the L switch
+// The debug log is written only when the L switch
 // names a file.  Categories: 1 the main window's message trace, 2 the traces
 // of outgoing and incoming letters, 4 and 5 the login and logout trace, 128
 // the full-update timing.  Only category 2 is written.
@@ -18,6 +18,7 @@ void DebugWrite(const std::string& line);
 // opened leaves the log closed; nothing is reported.
 void OpenDebugLog(const std::string& fileName, TDateTime now);
 void CloseDebugLog();
+bool IsDebugLogOpen();
 
 // The start line's text for a moment: "December 14, 2026. 09:05:03".
 std::string DebugStartLine(TDateTime moment);

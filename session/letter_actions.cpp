@@ -17,7 +17,7 @@ namespace {
 
 std::string NoConnectionNotice()
 {
-    return LanguageRus == 1
+    return TextSettings().LanguageRus == 1
                ? W1251("Нет соединения с торговым сервером: запрос не отправлен.")
                : std::string("No connection to the trading server: the request was not sent.");
 }
@@ -25,7 +25,7 @@ std::string NoConnectionNotice()
 std::string NoGroupNotice(uint32_t gid)
 {
     const std::string n = std::to_string(gid);
-    return LanguageRus == 1
+    return TextSettings().LanguageRus == 1
                ? W1251("Внутренняя ошибка: группы записи ") + n +
                      W1251(" не существует, запрос не отправлен.") + Str(855)
                : "Internal fault: the record's group " + n +
@@ -50,7 +50,7 @@ bool RefusedForGroup(TAction1* action, TItem* item, TItemGroup* group)
 {
     if (group)
         return false;
-    action->User = CurUserID;
+    action->User = Session().CurUserID;
     action->Reject(WrongGIDStatus, NoGroupNotice(item->GID()));
     return true;
 }
@@ -59,7 +59,7 @@ bool RefusedForGroup(TAction1* action, TItem* item, TItemGroup* group)
 
 void TLetter::StartAction(TAction1& action)
 {
-    action.User = CurUserID;
+    action.User = Session().CurUserID;
     action.Write(FPacket);
 }
 
@@ -78,7 +78,7 @@ void TLetter::QueueAction(TAction1* raw)
 
 void TLetter::ProcRefresh(TItemGroup* group, uint32_t ts)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     FPacket << uint8_t(3) << group->GID() << group->RefreshNumber() << ts;
@@ -87,7 +87,7 @@ void TLetter::ProcRefresh(TItemGroup* group, uint32_t ts)
 
 void TLetter::ProcDelAction(TItem* item)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     TItemGroup* group = item->Group();
@@ -101,7 +101,7 @@ void TLetter::ProcDelAction(TItem* item)
 
 void TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     TItemGroup* group = RequestGroup(item);
@@ -123,7 +123,7 @@ void TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key
 
 void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     TItemGroup* group = RequestGroup(item);
@@ -147,7 +147,7 @@ void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoIn
 
 void TLetter::ProcShutDown()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     std::unique_ptr<TAction1> action(new TAction1(17));

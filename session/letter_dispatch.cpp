@@ -52,7 +52,7 @@ void TLetter::Dispatch()
     case 24: ProcInSimpleMessage(); return;
     case 30: ProcInGetActPassword(); return;
     }
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         if (FOperCode != 4 && FOperCode != 6 && FOperCode != 7 && FOperCode != 9 &&
             FOperCode != 12 && FOperCode != 13 && FOperCode != 16 && FOperCode != 18 &&
             FOperCode != 22)
@@ -94,29 +94,29 @@ void TLetter::ProcInLogin()
     FPacket >> type;
     if (type > 7)
         throw Exception("Wrong User Type in TLetter::ProcInLogin()");
-    CurUserType = type;
-    IsLoggedOn = type != 0;
+    Session().CurUserType = type;
+    Session().IsLoggedOn = type != 0;
     TLetterHost& host = LetterHost();
-    if (IsLoggedOn) {
+    if (Session().IsLoggedOn) {
         uint32_t updateNumber, userId, firmOrOrgan = 0;
         int32_t tradeDate;
         uint8_t passwordChanged;
         FPacket >> updateNumber >> userId >> tradeDate >> passwordChanged;
         if (type == 3 || type == 4 || type == 6 || type == 7)
             FPacket >> firmOrOrgan;
-        if (LastUpdateNumber == 0)
-            LastUpdateNumber = updateNumber;
-        CurUserID = userId;
-        PackedTradeDate = tradeDate;
-        InitialPasswordChanged = passwordChanged;
-        CurUserFirmID = (type == 3 || type == 6 || type == 7) ? firmOrOrgan : 0;
-        CurUserOrganID = type == 4 ? firmOrOrgan : 0;
+        if (Session().LastUpdateNumber == 0)
+            Session().LastUpdateNumber = updateNumber;
+        Session().CurUserID = userId;
+        Session().PackedTradeDate = tradeDate;
+        Session().InitialPasswordChanged = passwordChanged;
+        Session().CurUserFirmID = (type == 3 || type == 6 || type == 7) ? firmOrOrgan : 0;
+        Session().CurUserOrganID = type == 4 ? firmOrOrgan : 0;
 
         TLetter start;
         start.ProcSessionStart();
-        if (SessionKind == 0) {
+        if (Session().SessionKind == 0) {
             SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + host.SslVersionText());
-            if (InitialPasswordChanged == 0) {
+            if (Session().InitialPasswordChanged == 0) {
                 host.CloseAllWindows();
                 MsgBox(W1251("Добро пожаловать в программу Client!\n"
                              "Вам был установлен первоначальный пароль.\n"
@@ -125,7 +125,7 @@ void TLetter::ProcInLogin()
                 UserDialogs().SetWaitCursor();
             }
             host.PostLogon();
-        } else if (SessionKind == 2) {
+        } else if (Session().SessionKind == 2) {
             host.SetCaption();
             MsgBox(W1251("Добро пожаловать в программу Client!\n"
                          "Для успешного установления SSL-сессии и регистрации\n"
@@ -136,15 +136,15 @@ void TLetter::ProcInLogin()
                          "сертификации.\n"),
                    "", MB_OK);
             SetFirmFizik();
-            host.CreateGenerateKeysForm(CurUserNick); // the session stays open for the keys
+            host.CreateGenerateKeysForm(Session().CurUserNick); // the session stays open for the keys
         } else {
             host.PostLogon();
         }
     } else {
-        CurUserNick.clear();
+        Session().CurUserNick.clear();
         host.PostConnect();
     }
-    SuperUpdatePending = false;
+    Session().SuperUpdatePending = false;
 }
 
 // Action answers: (own index, result code) pairs up to a word 0; one pending
@@ -169,7 +169,7 @@ void TLetter::ProcInAnswer()
 void TLetter::ProcInGetTime()
 {
     LetterTrace("TLetter::ProcInGetTime() - ");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -200,7 +200,7 @@ void TLetter::ProcInGreeting()
 {
     TLetterHost& host = LetterHost();
     try {
-        FPacket >> ServerName;
+        FPacket >> Session().ServerName;
     } catch (...) {
         // Not a greeting this workstation can read: an older or newer server.
         host.ShowUpdateOpt();
@@ -209,16 +209,16 @@ void TLetter::ProcInGreeting()
     }
     uint8_t major, minor, revision, testFlag;
     FPacket >> major >> minor >> revision >> testFlag;
-    IsTestSystem = testFlag != 0;
+    Session().IsTestSystem = testFlag != 0;
     if (major != 1 || minor != 10) {
         host.ShowUpdateOpt();
         host.PostDisconnect();
         return;
     }
-    if (revision > 1 && CurUserType != 0)
+    if (revision > 1 && Session().CurUserType != 0)
         host.ShowUpdateOpt(); // a newer revision: the session goes on
-    IsLoggedOn = false;
-    CurUserType = 0;
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
     TLetter kind;
     kind.ProcSessionKind();
     host.PostLogin();
@@ -249,19 +249,19 @@ void TLetter::ProcInSimpleMessage()
         throw Exception("Unknown Simple Message Type.");
     TLetterHost& host = LetterHost();
     if (k == 2) {
-        DuplicateLoginPause = true;
+        Session().DuplicateLoginPause = true;
         host.PostDisconnect();
     } else if (k == 5) {
         UserDialogs().RestoreCursor();
     }
     // A plain system box: these notices are not written to the system log.
-    const std::string text = LanguageRus == 1 ? W1251(messages[k].ru) : messages[k].en;
+    const std::string text = TextSettings().LanguageRus == 1 ? W1251(messages[k].ru) : messages[k].en;
     UserDialogs().ShowMessageBox(text, "", MB_OK);
     switch (k) {
     case 0:
     case 6: host.MIConnOptClick(); break;
     case 2:
-        DuplicateLoginPause = false;
+        Session().DuplicateLoginPause = false;
         host.PostConnect();
         break;
     case 5: host.PostConnect(); break;
@@ -271,8 +271,8 @@ void TLetter::ProcInSimpleMessage()
 
 void TLetter::ProcInGetActPassword()
 {
-    FPacket >> isBeginKeysInfo >> ca_cert_filename >> ts_cert_filename;
-    SysLog("ProcInGetActPassword: isBeginKeysInfo  = " + std::to_string(isBeginKeysInfo));
-    SysLog("ProcInGetActPassword: ca_cert_filename = " + ca_cert_filename);
-    SysLog("ProcInGetActPassword: ts_cert_filename = " + ts_cert_filename);
+    FPacket >> Session().isBeginKeysInfo >> Session().ca_cert_filename >> Session().ts_cert_filename;
+    SysLog("ProcInGetActPassword: isBeginKeysInfo  = " + std::to_string(Session().isBeginKeysInfo));
+    SysLog("ProcInGetActPassword: ca_cert_filename = " + Session().ca_cert_filename);
+    SysLog("ProcInGetActPassword: ts_cert_filename = " + Session().ts_cert_filename);
 }

@@ -25,7 +25,7 @@ void TLetter::Send()
 void TLetter::ProcSessionKind()
 {
     CheckOutgoing();
-    FPacket << uint8_t(SSLSession ? 1 : 0);
+    FPacket << uint8_t(Options().SSLSession ? 1 : 0);
     Send();
 }
 
@@ -38,14 +38,14 @@ void TLetter::ProcRequestCertificate(const std::string& nick)
 
 void TLetter::ProcLogin(const std::string& nick)
 {
-    FPacket << uint8_t(1) << nick << uint8_t(SessionKind);
-    CurUserNick = nick;
+    FPacket << uint8_t(1) << nick << uint8_t(Session().SessionKind);
+    Session().CurUserNick = nick;
     Send();
 }
 
 void TLetter::ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     FPacket << uint8_t(4) << gid << id << ts;
@@ -54,7 +54,7 @@ void TLetter::ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts)
 
 void TLetter::ProcReSync()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     TAction1* first = MakeActList().Action(0);
@@ -64,7 +64,7 @@ void TLetter::ProcReSync()
 
 void TLetter::ProcSessionStart()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     MakeActList().Clear();
@@ -75,7 +75,7 @@ void TLetter::ProcSessionStart()
 void TLetter::ProcGetTime()
 {
     LetterTrace("TLetter::ProcGetTime()\n");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -86,7 +86,7 @@ void TLetter::ProcGetTime()
 
 void TLetter::ProcUpdCalendar()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(20);
     Send();
@@ -94,7 +94,7 @@ void TLetter::ProcUpdCalendar()
 
 void TLetter::ProcDisconnectUser(uint32_t userId)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(21) << userId;
     Send();
@@ -102,17 +102,17 @@ void TLetter::ProcDisconnectUser(uint32_t userId)
 
 void TLetter::ProcSuperUpdate()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
-    FPacket << uint8_t(22) << LastUpdateNumber;
-    SuperUpdatePending = true;
+    FPacket << uint8_t(22) << Session().LastUpdateNumber;
+    Session().SuperUpdatePending = true;
     Send();
 }
 
 void TLetter::ProcGraf(bool on, uint32_t instrumentId)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(26) << uint8_t(on ? 1 : 0) << instrumentId;
     Send();
@@ -120,7 +120,7 @@ void TLetter::ProcGraf(bool on, uint32_t instrumentId)
 
 void TLetter::ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t lastDate)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(27) << instrumentId << firstDate << lastDate;
     Send();
@@ -128,7 +128,7 @@ void TLetter::ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t las
 
 void TLetter::ProcLoadSpeed(TFix4 rate)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(28) << double(rate);
     Send();
@@ -136,7 +136,7 @@ void TLetter::ProcLoadSpeed(TFix4 rate)
 
 void TLetter::ProcRoundTrip(TFix4 seconds)
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(29) << double(seconds);
     Send();
@@ -144,7 +144,7 @@ void TLetter::ProcRoundTrip(TFix4 seconds)
 
 void TLetter::ProcClearAccounts()
 {
-    if (!IsLoggedOn)
+    if (!Session().IsLoggedOn)
         return;
     FPacket << uint8_t(31);
     Send();

@@ -93,7 +93,7 @@ void TLetter::ProcInUpdate()
 void TLetter::ProcInRefresh()
 {
     LetterTrace("TLetter::ProcInRefresh() - ");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -146,7 +146,7 @@ void TLetter::ProcInRefreshEnd()
 void TLetter::ProcInFin32()
 {
     LetterTrace("TLetter::ProcInFin32() - ");
-    if (!IsLoggedOn) {
+    if (!Session().IsLoggedOn) {
         LetterTrace("not logged\n");
         return;
     }
@@ -175,7 +175,7 @@ void TLetter::ProcInSuperUpdate()
     uint32_t updateNumber;
     uint16_t n;
     FPacket >> updateNumber >> n;
-    LastUpdateNumber = updateNumber;
+    Session().LastUpdateNumber = updateNumber;
     for (uint16_t i = 0; i < n; ++i) {
         if (FPacket.Rest() <= 0)
             throw Exception("Not enough GIDs in TLetter::ProcInSuperUpdate()");
@@ -190,6 +190,6 @@ void TLetter::ProcInSuperUpdate()
         TLetter again; // asks until the server names no group
         again.ProcSuperUpdate();
     } else {
-        SuperUpdatePending = false;
+        Session().SuperUpdatePending = false;
     }
 }

@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 namespace {
-std::function<void(int)> replacement;
+TProgramEnd* replacement = nullptr;
 } // namespace
 
 void EndProgram(int exitCode)
 {
     if (replacement) {
-        replacement(exitCode);
+        replacement->End(exitCode);
         return;
     }
     CloseDebugLog();
@@ -20,7 +20,4 @@ void EndProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void SetProgramEnd(std::function<void(int)> end)
-{
-    replacement = std::move(end);
-}
+void SetProgramEnd(TProgramEnd* end) { replacement = end; }

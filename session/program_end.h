@@ -1,10 +1,15 @@
 #pragma once
-#include <functional>
 
 // Ends the process at once with the exit code, without the windows' normal
 // destruction: the debug log and the standard streams are flushed first.
 // Callers return right after the call, so a test's replacement may return.
 void EndProgram(int exitCode);
 
-// Replaces what EndProgram does (tests); an empty function restores it.
-void SetProgramEnd(std::function<void(int)> end);
+// What ends the program instead (tests): installed, EndProgram only calls it.
+class TProgramEnd {
+public:
+    virtual ~TProgramEnd() = default;
+    virtual void End(int exitCode) = 0;
+};
+// Installs the replacement (none restores the real end); the caller keeps it alive.
+void SetProgramEnd(TProgramEnd* end);

@@ -29,11 +29,7 @@ constexpr int WSAEWOULDBLOCK = 10035;
 constexpr int SslWouldBlock = -777;
 constexpr size_t MaxHost = 80;
 
-TSslClientFactory& sslFactory()
-{
-    static TSslClientFactory factory;
-    return factory;
-}
+TSslClientFactory* sslFactory = nullptr;
 
 int portNumberOf(const std::string& text)
 {
@@ -136,7 +132,7 @@ const char* eventName(int event)
 
 } // namespace
 
-void SetSslClientFactory(TSslClientFactory factory) { sslFactory() = std::move(factory); }
+void SetSslClientFactory(TSslClientFactory* factory) { sslFactory = factory; }
 
 int WinSockError(int e)
 {
@@ -545,9 +541,9 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
     int flags = ::fcntl(socketHandle, F_GETFL);
     if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw SSLException("ERROR: TSock::create_ssl_session: ioctlsocket(..");
-    if (!sslFactory())
+    if (!sslFactory)
         throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
-    ssl = sslFactory()(socketHandle, nick, keyPassword);
+    ssl = sslFactory->Connect(socketHandle, nick, keyPassword);
     sslOn = true;
     flags = ::fcntl(socketHandle, F_GETFL);
     if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags | O_NONBLOCK) != 0)

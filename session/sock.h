@@ -53,9 +53,14 @@ public:
 // Makes the SSL client over a blocking connected socket: loads the user's
 // certificate and key and runs the handshake.  The security layer installs
 // it; until then switching to SSL raises SSLException.
-using TSslClientFactory = std::function<std::unique_ptr<TSockSsl>(
-    int socket, const std::string& nick, const std::string& keyPassword)>;
-void SetSslClientFactory(TSslClientFactory factory);
+class TSslClientFactory {
+public:
+    virtual ~TSslClientFactory() = default;
+    virtual std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick,
+                                              const std::string& keyPassword) = 0;
+};
+// Installs the factory (none removes it); the caller keeps it alive.
+void SetSslClientFactory(TSslClientFactory* factory);
 
 // WinSock's error numbers for the POSIX errors of the socket calls.
 int WinSockError(int posixError);

@@ -10,16 +10,12 @@
 #endif
 const char* const DefaultHost = VELT_DEFAULT_HOST;
 
-bool USBPasswdTheSame = true;
-bool SSLSession = true;
-bool ShowMsgs = true;
-bool ShowBest = true;
-bool ConfOrd = false;
-bool TranMsg = false;
-bool Depozit = false;
-bool ColorsGrig = false;
-bool MO = false;
-bool ORD = false;
+TOptions& Options()
+{
+    static TOptions options;
+    return options;
+}
+
 
 void TStringVar::Save(const std::string& section) { Ini->WriteString(section, Key, *Value); }
 void TStringVar::Load(const std::string& section) { *Value = Ini->ReadString(section, Key, Default); }
@@ -74,17 +70,17 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     sys(new TStringVar(ini, "InfoPath", &s.InfoPath, ""));
     sys(new TBoolVar(ini, "AutoReconnect", &s.AutoReconnect, true));
     sys(new TBoolVar(ini, "WaitFirstUpd", &s.WaitFirstUpd, true));
-    sys(new TBoolVar(ini, "USBPasswdTheSame", &USBPasswdTheSame, true));
-    sys(new TBoolVar(ini, "SSLSession", &SSLSession, true));
-    sys(new TIntVar(ini, "KeysStore", &KeysStore, 1));
+    sys(new TBoolVar(ini, "USBPasswdTheSame", &Options().USBPasswdTheSame, true));
+    sys(new TBoolVar(ini, "SSLSession", &Options().SSLSession, true));
+    sys(new TIntVar(ini, "KeysStore", &TextSettings().KeysStore, 1));
     sys(new TIntVar(ini, "nhost", &s.nhost, 0));
 
     user(new TBoolVar(ini, "SaveOptions", &s.SaveOptions, true));
-    user(new TBoolVar(ini, "LanguageRus", &LanguageRus, true));
-    user(new TBoolVar(ini, "ShowMsgs", &ShowMsgs, true));
+    user(new TBoolVar(ini, "LanguageRus", &TextSettings().LanguageRus, true));
+    user(new TBoolVar(ini, "ShowMsgs", &Options().ShowMsgs, true));
     user(new TIntVar(ini, "UpdateTime", &s.UpdateTime, 5));
-    user(new TBoolVar(ini, "ShowBest", &ShowBest, true));
-    user(new TBoolVar(ini, "ConfOrd", &ConfOrd, true));
+    user(new TBoolVar(ini, "ShowBest", &Options().ShowBest, true));
+    user(new TBoolVar(ini, "ConfOrd", &Options().ConfOrd, true));
     bool* snd[] = {&s.Snd1, &s.Snd2, &s.Snd3, &s.Snd4, &s.Snd5, &s.Snd6, &s.Snd7, &s.Snd8};
     for (int i = 0; i < 8; ++i)
         user(new TBoolVar(ini, "Snd" + std::to_string(i + 1), snd[i], true));
@@ -97,9 +93,9 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     for (int i = 0; i < 8; ++i)
         user(new TStringVar(ini, "SndFile" + std::to_string(i + 1), files[i],
                             soundFolder + sounds[i]));
-    user(new TBoolVar(ini, "TranMsg", &TranMsg, false));
-    user(new TBoolVar(ini, "Depozit", &Depozit, false));
-    user(new TBoolVar(ini, "ColorsGrig", &ColorsGrig, false));
-    user(new TBoolVar(ini, "MO", &MO, false));
-    user(new TBoolVar(ini, "ORD", &ORD, false));
+    user(new TBoolVar(ini, "TranMsg", &Options().TranMsg, false));
+    user(new TBoolVar(ini, "Depozit", &Options().Depozit, false));
+    user(new TBoolVar(ini, "ColorsGrig", &Options().ColorsGrig, false));
+    user(new TBoolVar(ini, "MO", &Options().MO, false));
+    user(new TBoolVar(ini, "ORD", &Options().ORD, false));
 }

@@ -70,16 +70,19 @@ public:
 };
 
 // Program-wide settings (their start values hold until their list is loaded).
-extern bool USBPasswdTheSame;
-extern bool SSLSession;
-extern bool ShowMsgs;
-extern bool ShowBest;
-extern bool ConfOrd;
-extern bool TranMsg;
-extern bool Depozit;
-extern bool ColorsGrig;
-extern bool MO;
-extern bool ORD;
+struct TOptions {
+    bool USBPasswdTheSame = true;
+    bool SSLSession = true;
+    bool ShowMsgs = true;
+    bool ShowBest = true;
+    bool ConfOrd = false;
+    bool TranMsg = false;
+    bool Depozit = false;
+    bool ColorsGrig = false;
+    bool MO = false;
+    bool ORD = false;
+};
+TOptions& Options();
 
 // The main window's settings-bound fields, with their start values.  The
 // main window holds one of these and hands it to ConfigSetup.

@@ -129,7 +129,7 @@ TRusEngColumn::TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string*
 
 // Any flag but 0 picks the Russian field, although the text table takes only
 // 1 for Russian.
-std::string TRusEngColumn::Contents() const { return LanguageRus != 0 ? *FRussian : *FEnglish; }
+std::string TRusEngColumn::Contents() const { return TextSettings().LanguageRus != 0 ? *FRussian : *FEnglish; }
 
 TCharIntColumn::TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field)
     : TColumn1(columnId, 4, ckText, mask), FField(field)

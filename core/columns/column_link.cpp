@@ -11,22 +11,27 @@
 
 TFastList* TFastList::FIndex = nullptr;
 
-TLinkServices& LinkServices()
+namespace {
+TLinkServices workstation;
+TLinkServices* installedLinks = &workstation;
+} // namespace
+
+TLinkServices* SetLinkServices(TLinkServices* services)
 {
-    static TLinkServices services{
-        [](uint8_t wndType, uint32_t id) { return FindItem(wndType, id); },
-        [](TItem* owner) { GroupHost().DoChildAction(1, owner->Group(), owner); },
-    };
-    return services;
+    TLinkServices* old = installedLinks;
+    installedLinks = services ? services : &workstation;
+    return old;
 }
+
+TLinkServices& LinkServices() { return *installedLinks; }
+
+TItem* TLinkServices::FindItem(uint8_t wndType, uint32_t id) { return ::FindItem(wndType, id); }
+
+void TLinkServices::RowChanged(TItem* owner) { GroupHost().DoChildAction(1, owner->Group(), owner); }
 
 namespace {
 
-TItem* FindLinked(uint8_t wndType, uint32_t id)
-{
-    const auto& find = LinkServices().FindItem;
-    return find ? find(wndType, id) : nullptr;
-}
+TItem* FindLinked(uint8_t wndType, uint32_t id) { return LinkServices().FindItem(wndType, id); }
 
 // The money positions, which are not records.
 constexpr uint32_t kMoneyPosition = 500;
@@ -129,8 +134,7 @@ void TLinkColumn::Unlink(uint32_t id)
         return;
     for (TLinkColumn* column : index->ColumnsOf(id)) {
         column->ClearCache();
-        if (const auto& rowChanged = LinkServices().RowChanged)
-            rowChanged(column->FOwner);
+        LinkServices().RowChanged(column->FOwner);
     }
 }
 

@@ -1,22 +1,26 @@
 #pragma once
 #include "core/columns/column.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 class TItem;
 
-// What linked columns ask of the units around them.  Each entry may be
-// replaced; the defaults are what holds without a further owner.
-struct TLinkServices {
-    // The record of a window type with that ID, or none.  Default: the
-    // window-type lists (FindItem of core/wnd_info.h).
-    std::function<TItem*(uint8_t wndType, uint32_t id)> FindItem;
-    // Redraws the owner's row in every open grid window.  Default: the main
-    // window's change notice (action 1) for the owner and its group.
-    std::function<void(TItem* owner)> RowChanged;
+// What linked columns ask of the units around them.  The base class is the
+// workstation's own: the window-type lists and the main window's notices.
+class TLinkServices {
+public:
+    virtual ~TLinkServices() = default;
+    // The record of a window type with that ID, or none: the window-type
+    // lists (FindItem of core/model/wnd_info.h).
+    virtual TItem* FindItem(uint8_t wndType, uint32_t id);
+    // Redraws the owner's row in every open grid window: the main window's
+    // change notice (action 1) for the owner and its group.
+    virtual void RowChanged(TItem* owner);
 };
+// Installs other services (tests; none restores the base); the caller keeps
+// them alive.  Returns the services installed before.
+TLinkServices* SetLinkServices(TLinkServices* services);
 TLinkServices& LinkServices();
 
 // What a rights column reads of the right that owns it.  The right record

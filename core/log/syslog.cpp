@@ -7,32 +7,28 @@
 
 namespace {
 std::mutex sinkMutex;
-SysLogSink& currentSink()
-{
-    static SysLogSink sink;
-    return sink;
-}
+TSysLogSink* currentSink = nullptr;
 } // namespace
 
 void SysLog(const std::string& line)
 {
-    SysLogSink sink;
+    TSysLogSink* sink;
     {
         std::lock_guard lock(sinkMutex);
-        sink = currentSink();
+        sink = currentSink;
     }
     if (sink) {
-        sink(line);
+        sink->Write(line);
         return;
     }
     // The terminal reads UTF-8; the program's lines are Windows-1251.
     std::fprintf(stderr, "%s\n", codepage::Cp1251ToUtf8(line).c_str());
 }
 
-SysLogSink SetSysLogSink(SysLogSink sink)
+TSysLogSink* SetSysLogSink(TSysLogSink* sink)
 {
     std::lock_guard lock(sinkMutex);
-    SysLogSink old = std::move(currentSink());
-    currentSink() = std::move(sink);
+    TSysLogSink* old = currentSink;
+    currentSink = sink;
     return old;
 }

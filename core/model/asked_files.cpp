@@ -2,22 +2,14 @@
 
 #include "core/model/cur_user.h"
 
-#include <utility>
-
-uint8_t AskedFilesStatus = 0;
-
 namespace {
-AskFilesSender& sender()
-{
-    static AskFilesSender s;
-    return s;
-}
+TAskFilesSender* sender = nullptr;
 } // namespace
 
-void SetAskFilesSender(AskFilesSender s) { sender() = std::move(s); }
+void SetAskFilesSender(TAskFilesSender* s) { sender = s; }
 
 void RequestAskedFiles(int32_t packedDate)
 {
-    if (CurUserDll() && sender())
-        sender()(packedDate);
+    if (CurUserDll() && sender)
+        sender->Send(packedDate);
 }

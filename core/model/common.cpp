@@ -13,18 +13,9 @@ const std::string OKText = W1251("ОК");
 const std::string CyrillicLetters =
     W1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя");
 
-std::string ServerName;
-std::string KeyFolder;
 
-std::string sNewKeysOwnerNick;
-std::string NewKeysPassword;
-std::string PendingPassword;
-std::string NewClientPassword;
 
-std::string ca_cert_filename;
-std::string ts_cert_filename;
 
-std::ofstream DebugLog;
 
 bool HasCyrillic(const std::string& text)
 {

@@ -1,24 +1,22 @@
 #include "core/model/cur_user.h"
+#include "core/model/session_values.h"
 
 #include <cstdio>
 
-uint8_t CurUserType = 0;
-uint32_t CurUserFirmID = 0;
-uint32_t CurUserOrganID = 0;
 
 namespace {
 const TCurUserSource* source = nullptr;
 bool curFirmFizik = true;
 } // namespace
 
-bool IsRootUser() { return CurUserType == 1; }
-bool IsRootOrOperUser() { return CurUserType == 1 || CurUserType == 2; }
-bool IsRootOrFirmUser() { return CurUserType == 1 || IsFirmUser(); }
-bool IsFirmUser() { return CurUserType == 3 || CurUserType == 6 || CurUserType == 7; }
-bool IsItradUser() { return CurUserType == 7; }
-bool IsBrokUser() { return CurUserType == 6; }
-bool IsConfUser() { return CurUserType == 4; }
-bool IsRootOrConfUser() { return CurUserType == 1 || CurUserType == 4; }
+bool IsRootUser() { return Session().CurUserType == 1; }
+bool IsRootOrOperUser() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
+bool IsRootOrFirmUser() { return Session().CurUserType == 1 || IsFirmUser(); }
+bool IsFirmUser() { return Session().CurUserType == 3 || Session().CurUserType == 6 || Session().CurUserType == 7; }
+bool IsItradUser() { return Session().CurUserType == 7; }
+bool IsBrokUser() { return Session().CurUserType == 6; }
+bool IsConfUser() { return Session().CurUserType == 4; }
+bool IsRootOrConfUser() { return Session().CurUserType == 1 || Session().CurUserType == 4; }
 
 bool IsBrokAdmin()
 {
@@ -31,8 +29,8 @@ bool IsBrokAdmin()
 void SetCurUserSource(const TCurUserSource* s) { source = s; }
 
 TUser* CurUser() { return source ? source->FindUser(source->LoginName()) : nullptr; }
-TFirm* CurFirm() { return source ? source->FindFirm(CurUserFirmID) : nullptr; }
-TOrgan* CurOrgan() { return source ? source->FindOrgan(CurUserOrganID) : nullptr; }
+TFirm* CurFirm() { return source ? source->FindFirm(Session().CurUserFirmID) : nullptr; }
+TOrgan* CurOrgan() { return source ? source->FindOrgan(Session().CurUserOrganID) : nullptr; }
 
 bool CurUserDll()
 {

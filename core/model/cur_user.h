@@ -6,10 +6,8 @@ class TUser;
 class TFirm;
 class TOrgan;
 
-// Session values of the login answer; 0 before login and after logout.
-extern uint8_t CurUserType;     // 1 root, 2 operator, 3 trader, 4 confirming user, 6 broker, 7 i-trader
-extern uint32_t CurUserFirmID;  // the user's firm (types 3, 6 and 7)
-extern uint32_t CurUserOrganID; // the user's organisation (type 4)
+// The user's type, firm and organisation are session values
+// (core/model/session_values.h).
 
 // The logged-on user's type.
 bool IsRootUser();

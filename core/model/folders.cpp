@@ -11,23 +11,12 @@
 
 namespace fs = std::filesystem;
 
-std::string IncomingFolder;
-std::string NotPrintedFolder;
-std::string PrintedFolder;
-std::string DealSignFolder;
-std::string ProtocolFolder;
-std::string OutgoingFolder;
-std::string SslFolder;
-std::string TmpFolder;
-std::string OutgoingTmpFolder;
-std::string IncomingPdfFolder;
-std::string SignedPdfFolder;
-std::string CommonFilesFolder;
-std::string DistFilesFolder;
-std::string OldVerFilesFolder;
-std::string ActVerFilesFolder;
-std::string OrderFilesFolder;
-std::string FirstDistFile;
+TFolders& Folders()
+{
+    static TFolders folders;
+    return folders;
+}
+
 
 namespace {
 
@@ -115,34 +104,34 @@ void InitFolders()
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
 
-    IncomingFolder = dataFolder + "Incoming/";
-    NotPrintedFolder = dataFolder + "NotPrinted/";
-    PrintedFolder = dataFolder + "Printed/";
-    DealSignFolder = dataFolder + "DealSign/";
-    ProtocolFolder = dataFolder + "Protocol/";
-    OutgoingFolder = dataFolder + "Outgoing/";
-    SslFolder = ProtocolFolder + "ssl/";
-    TmpFolder = ProtocolFolder + "tmp/";
-    OutgoingTmpFolder = dataFolder + "OutgoingTmp/";
-    IncomingPdfFolder = dataFolder + "IncomingPDF/";
-    SignedPdfFolder = dataFolder + "SignedPDF/";
-    CommonFilesFolder = dataFolder + "CommonFiles/";
-    DistFilesFolder = dataFolder + "DistFiles/";
-    OldVerFilesFolder = dataFolder + "OldVerFiles/";
-    ActVerFilesFolder = dataFolder + "ActVerFiles/";
-    OrderFilesFolder = dataFolder + "OrderFiles/";
+    Folders().IncomingFolder = dataFolder + "Incoming/";
+    Folders().NotPrintedFolder = dataFolder + "NotPrinted/";
+    Folders().PrintedFolder = dataFolder + "Printed/";
+    Folders().DealSignFolder = dataFolder + "DealSign/";
+    Folders().ProtocolFolder = dataFolder + "Protocol/";
+    Folders().OutgoingFolder = dataFolder + "Outgoing/";
+    Folders().SslFolder = Folders().ProtocolFolder + "ssl/";
+    Folders().TmpFolder = Folders().ProtocolFolder + "tmp/";
+    Folders().OutgoingTmpFolder = dataFolder + "OutgoingTmp/";
+    Folders().IncomingPdfFolder = dataFolder + "IncomingPDF/";
+    Folders().SignedPdfFolder = dataFolder + "SignedPDF/";
+    Folders().CommonFilesFolder = dataFolder + "CommonFiles/";
+    Folders().DistFilesFolder = dataFolder + "DistFiles/";
+    Folders().OldVerFilesFolder = dataFolder + "OldVerFiles/";
+    Folders().ActVerFilesFolder = dataFolder + "ActVerFiles/";
+    Folders().OrderFilesFolder = dataFolder + "OrderFiles/";
 
-    std::vector<fs::path> dist = ordinaryFiles(DistFilesFolder);
-    FirstDistFile = dist.empty() ? std::string() : dist.front().string();
+    std::vector<fs::path> dist = ordinaryFiles(Folders().DistFilesFolder);
+    Folders().FirstDistFile = dist.empty() ? std::string() : dist.front().string();
 
     // One level at a time, parents first; most exist already.
     for (const std::string* folder :
-         {&IncomingFolder, &NotPrintedFolder, &PrintedFolder, &DealSignFolder, &ProtocolFolder,
-          &OutgoingFolder, &SslFolder, &TmpFolder, &OutgoingTmpFolder, &IncomingPdfFolder,
-          &SignedPdfFolder, &CommonFilesFolder, &DistFilesFolder, &OldVerFilesFolder,
-          &ActVerFilesFolder, &OrderFilesFolder})
+         {&Folders().IncomingFolder, &Folders().NotPrintedFolder, &Folders().PrintedFolder, &Folders().DealSignFolder, &Folders().ProtocolFolder,
+          &Folders().OutgoingFolder, &Folders().SslFolder, &Folders().TmpFolder, &Folders().OutgoingTmpFolder, &Folders().IncomingPdfFolder,
+          &Folders().SignedPdfFolder, &Folders().CommonFilesFolder, &Folders().DistFilesFolder, &Folders().OldVerFilesFolder,
+          &Folders().ActVerFilesFolder, &Folders().OrderFilesFolder})
         fs::create_directory(*folder, ec);
-    fs::create_directory(SslFolder + CaSubFolder, ec);
+    fs::create_directory(Folders().SslFolder + CaSubFolder, ec);
 
     ClearTmpFolders();
 }
@@ -150,9 +139,9 @@ void InitFolders()
 void ClearTmpFolders()
 {
     // Before InitFolders the texts are empty and name no folder at all.
-    if (SslFolder.empty())
+    if (Folders().SslFolder.empty())
         return;
-    wipeFolder(TmpFolder);
-    wipeFolder(SslFolder);
-    wipeFolder(SslFolder + CaSubFolder);
+    wipeFolder(Folders().TmpFolder);
+    wipeFolder(Folders().SslFolder);
+    wipeFolder(Folders().SslFolder + CaSubFolder);
 }

@@ -3,28 +3,30 @@
 
 // The workstation's data folder tree.  Every folder text ends with "/".
 // InitFolders fills them at start-up; until then they are empty.
-extern std::string IncomingFolder;     // Incoming/
-extern std::string NotPrintedFolder;   // NotPrinted/
-extern std::string PrintedFolder;      // Printed/
-extern std::string DealSignFolder;     // DealSign/: signed deal reports
-extern std::string ProtocolFolder;     // Protocol/
-extern std::string OutgoingFolder;     // Outgoing/
-extern std::string SslFolder;          // Protocol/ssl/: key and certificate files of the session
-extern std::string TmpFolder;          // Protocol/tmp/
-extern std::string OutgoingTmpFolder;  // OutgoingTmp/: files being sent
-extern std::string IncomingPdfFolder;  // IncomingPDF/: documents fetched from the server
-extern std::string SignedPdfFolder;    // SignedPDF/
-extern std::string CommonFilesFolder;  // CommonFiles/
-extern std::string DistFilesFolder;    // DistFiles/
-extern std::string OldVerFilesFolder;  // OldVerFiles/
-extern std::string ActVerFilesFolder;  // ActVerFiles/
-extern std::string OrderFilesFolder;   // OrderFiles/: order files (setting "ORD")
+struct TFolders {
+    std::string IncomingFolder;     // Incoming/
+    std::string NotPrintedFolder;   // NotPrinted/
+    std::string PrintedFolder;      // Printed/
+    std::string DealSignFolder;     // DealSign/: signed deal reports
+    std::string ProtocolFolder;     // Protocol/
+    std::string OutgoingFolder;     // Outgoing/
+    std::string SslFolder;          // Protocol/ssl/: key and certificate files of the session
+    std::string TmpFolder;          // Protocol/tmp/
+    std::string OutgoingTmpFolder;  // OutgoingTmp/: files being sent
+    std::string IncomingPdfFolder;  // IncomingPDF/: documents fetched from the server
+    std::string SignedPdfFolder;    // SignedPDF/
+    std::string CommonFilesFolder;  // CommonFiles/
+    std::string DistFilesFolder;    // DistFiles/
+    std::string OldVerFilesFolder;  // OldVerFiles/
+    std::string ActVerFilesFolder;  // ActVerFiles/
+    std::string OrderFilesFolder;   // OrderFiles/: order files (setting "ORD")
+    // The full name of the first file found in DistFilesFolder at start-up, or empty.
+    std::string FirstDistFile;
+};
+TFolders& Folders();
 
 // The CA certificates' sub-folder of SslFolder.
 inline constexpr char CaSubFolder[] = "ca/";
-
-// The full name of the first file found in DistFilesFolder at start-up, or empty.
-extern std::string FirstDistFile;
 
 // The folder current when the program started (where its sounds lie), and the
 // data folder, UserDataFolder() (platform/data_folder.h) with a "/".  Empty

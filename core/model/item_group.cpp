@@ -355,7 +355,7 @@ void TItemGroup::Refresh()
 
 void TItemGroup::StartRefresh()
 {
-    if (!IsLoggedOn || FRunning)
+    if (!Session().IsLoggedOn || FRunning)
         return;
     FRefreshNumber = ++refreshCounter;
     GroupHost().SendRefresh(FGID, FRefreshNumber, FLastTS);

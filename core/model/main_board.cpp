@@ -186,7 +186,7 @@ void TMainBoard::ReopenNtrade()
 
 void TMainBoard::SuperUpdate()
 {
-    if (LetterHost().IsConnected() && IsLoggedOn)
+    if (LetterHost().IsConnected() && Session().IsLoggedOn)
         GroupHost().SendSuperUpdate();
 }
 
@@ -255,8 +255,8 @@ std::string TMainBoard::RepdescText(const std::string& code) const
     return repdesc ? BoardSources().RepdescText(*repdesc) : "- unknown -";
 }
 
-uint32_t TMainBoard::CurUserFirmID() { return ::CurUserFirmID; }
-uint32_t TMainBoard::CurUserOrganID() { return ::CurUserOrganID; }
+uint32_t TMainBoard::CurUserFirmID() { return Session().CurUserFirmID; }
+uint32_t TMainBoard::CurUserOrganID() { return Session().CurUserOrganID; }
 TItemGroup* TMainBoard::TrdAccGroup() { return TItemGroup::Find(kTrdAccGID); }
 TItemGroup* TMainBoard::CashAccGroup() { return TItemGroup::Find(kCashAccGID); }
 

@@ -1,10 +1,10 @@
 #include "core/model/report_deals.h"
 
 #include "core/log/msgbox.h"
+#include "core/model/session_values.h"
 
 #include <algorithm>
 
-TDeal* ReportDeals[MaxReportDeals + 1] = {};
 
 namespace {
 const TReportRecordSource* source = nullptr;
@@ -22,7 +22,7 @@ TDeal* getReportTRepoDeal(uint32_t dealNumber, const std::string& accName, int n
     // The list holds at most MaxReportDeals entries whatever count is asked for.
     n = std::min(n, MaxReportDeals);
     for (int i = 1; source && i <= n; ++i) {
-        TDeal* deal = ReportDeals[i];
+        TDeal* deal = Session().ReportDeals[i];
         if (!deal || source->DealNumber(*deal) != dealNumber)
             continue;
         TTrdAcc* acc = source->DealTrdAcc(*deal);

@@ -6,10 +6,6 @@ class TDeal;
 class TTrdAcc;
 class TRepoInfo;
 
-// The deals named in the latest signed deal report request, from index 1;
-// the deals window's report commands fill them.
-inline constexpr int MaxReportDeals = 100;
-extern TDeal* ReportDeals[MaxReportDeals + 1];
 
 // What the report lookups read of deals, trade accounts and the program-wide
 // list of repo obligations.  The records unit installs it with those classes;

@@ -10,6 +10,7 @@
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 #include <algorithm>
 #include <array>
@@ -275,7 +276,7 @@ int TWndInfo::HelpContext(const TWndInfo* list) { return list->FWndType == 4 ? 1
 bool TWndInfo::CanAdd(const TWndInfo* list)
 {
     const int t = list->FWndType;
-    const int u = CurUserType;
+    const int u = Session().CurUserType;
     if (OneOf(t, {17, 19, 20, 23, 26, 27}))
         return false;
     const int64_t activeGID = GroupHost().ActiveChildGID();
@@ -303,7 +304,7 @@ bool TWndInfo::CanDelete(const TWndInfo* list)
         return false;
     if (t == 26)
         return true;
-    switch (CurUserType) {
+    switch (Session().CurUserType) {
     case 1:
     case 2: return true;
     case 3: return OneOf(t, {12, 13, 15, 17});

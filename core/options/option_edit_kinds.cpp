@@ -24,7 +24,7 @@ double EditFloat(const QLineEdit* edit) { return LenientFloat(EditText(edit)); }
 // ---- TCharIntOption, TUCHAROption ---------------------------------------------
 
 TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit)
-    : TOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
 {
 }
 
@@ -39,13 +39,7 @@ bool TCharIntOption::Changed(TItem* item)
     return FEdit && EditByte(FEdit) != static_cast<uint8_t>(Field<int8_t>(item));
 }
 
-void TCharIntOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
-{
-    letter.ReadChar(reinterpret_cast<uint8_t&>(Field<int8_t>(item)));
-}
-
 void TCharIntOption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
-void TCharIntOption::Clear(TItem* item) { Field<int8_t>(item) = 0; }
 
 void TCharIntOption::FromControl(TItem* item)
 {
@@ -53,10 +47,9 @@ void TCharIntOption::FromControl(TItem* item)
         Field<int8_t>(item) = static_cast<int8_t>(EditByte(FEdit));
 }
 
-void TCharIntOption::CopyFrom(TItem* item, TItem* other) { Field<int8_t>(item) = Field<int8_t>(other); }
 
 TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit)
-    : TOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
 {
 }
 
@@ -67,9 +60,7 @@ void TUCHAROption::ToControl(TItem* item)
 }
 
 bool TUCHAROption::Changed(TItem* item) { return FEdit && EditByte(FEdit) != Field<uint8_t>(item); }
-void TUCHAROption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadChar(Field<uint8_t>(item)); }
 void TUCHAROption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
-void TUCHAROption::Clear(TItem* item) { Field<uint8_t>(item) = 0; }
 
 void TUCHAROption::FromControl(TItem* item)
 {
@@ -77,7 +68,6 @@ void TUCHAROption::FromControl(TItem* item)
         Field<uint8_t>(item) = EditByte(FEdit);
 }
 
-void TUCHAROption::CopyFrom(TItem* item, TItem* other) { Field<uint8_t>(item) = Field<uint8_t>(other); }
 
 // ---- TIntOption, TUINTOption --------------------------------------------------
 
@@ -87,7 +77,7 @@ TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit*
 }
 
 TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound)
-    : TOption(record, field, BoundFlags(flags, bound)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, bound)), FEdit(edit)
 {
 }
 
@@ -98,9 +88,7 @@ void TIntOption::ToControl(TItem* item)
 }
 
 bool TIntOption::Changed(TItem* item) { return FEdit && LenientInt(EditText(FEdit)) != Field<int32_t>(item); }
-void TIntOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadLong(Field<int32_t>(item)); }
 void TIntOption::WriteTo(TLetter& letter) { letter.WriteLong(FEdit ? LenientInt(EditText(FEdit)) : 0); }
-void TIntOption::Clear(TItem* item) { Field<int32_t>(item) = 0; }
 
 void TIntOption::FromControl(TItem* item)
 {
@@ -108,10 +96,9 @@ void TIntOption::FromControl(TItem* item)
         Field<int32_t>(item) = LenientInt(EditText(FEdit));
 }
 
-void TIntOption::CopyFrom(TItem* item, TItem* other) { Field<int32_t>(item) = Field<int32_t>(other); }
 
 TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit)
-    : TOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
 {
 }
 
@@ -139,7 +126,6 @@ void TUINTOption::WriteTo(TLetter& letter)
     letter.WriteLong(FEdit ? static_cast<int32_t>(LenientInt64(EditText(FEdit))) : 0);
 }
 
-void TUINTOption::Clear(TItem* item) { Field<uint32_t>(item) = 0; }
 
 void TUINTOption::FromControl(TItem* item)
 {
@@ -147,7 +133,6 @@ void TUINTOption::FromControl(TItem* item)
         Field<uint32_t>(item) = static_cast<uint32_t>(LenientInt64(EditText(FEdit)));
 }
 
-void TUINTOption::CopyFrom(TItem* item, TItem* other) { Field<uint32_t>(item) = Field<uint32_t>(other); }
 
 // ---- TTimeOption --------------------------------------------------------------
 
@@ -244,7 +229,7 @@ void TDateOption::FromControl(TItem* item)
 // ---- TFix2Option, TFix4Option, TFix4DispOption ---------------------------------
 
 TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit)
-    : TOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
 {
 }
 
@@ -259,9 +244,7 @@ bool TFix2Option::Changed(TItem* item)
     return FEdit && !SameFix2(&Field<TFix2>(item).Value, EditFloat(FEdit));
 }
 
-void TFix2Option::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadFix2(Field<TFix2>(item)); }
 void TFix2Option::WriteTo(TLetter& letter) { letter.WriteFix2(FEdit ? EditFloat(FEdit) : 0.0); }
-void TFix2Option::Clear(TItem* item) { Field<TFix2>(item) = TFix2(); }
 
 void TFix2Option::FromControl(TItem* item)
 {
@@ -269,10 +252,9 @@ void TFix2Option::FromControl(TItem* item)
         Field<TFix2>(item) = EditFloat(FEdit);
 }
 
-void TFix2Option::CopyFrom(TItem* item, TItem* other) { Field<TFix2>(item) = Field<TFix2>(other); }
 
 TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit)
-    : TOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
 {
 }
 
@@ -287,9 +269,7 @@ bool TFix4Option::Changed(TItem* item)
     return FEdit && !SameFix4(&Field<TFix4>(item).Value, EditFloat(FEdit));
 }
 
-void TFix4Option::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadFix4(Field<TFix4>(item)); }
 void TFix4Option::WriteTo(TLetter& letter) { letter.WriteFix4(FEdit ? EditFloat(FEdit) : 0.0); }
-void TFix4Option::Clear(TItem* item) { Field<TFix4>(item) = TFix4(); }
 
 void TFix4Option::FromControl(TItem* item)
 {
@@ -297,7 +277,6 @@ void TFix4Option::FromControl(TItem* item)
         Field<TFix4>(item) = EditFloat(FEdit);
 }
 
-void TFix4Option::CopyFrom(TItem* item, TItem* other) { Field<TFix4>(item) = Field<TFix4>(other); }
 
 bool TFix4DispOption::Changed(TItem* item)
 {
@@ -311,7 +290,7 @@ bool TFix4DispOption::Changed(TItem* item)
 // ---- TVPOption ----------------------------------------------------------------
 
 TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty)
-    : TOption(record, field, BoundFlags(flags, price && qty)), FPrice(price), FQty(qty)
+    : TFieldOption(record, field, BoundFlags(flags, price && qty)), FPrice(price), FQty(qty)
 {
 }
 
@@ -332,18 +311,11 @@ bool TVPOption::Changed(TItem* item)
     return FQty && LenientInt(EditText(FQty)) != vp.Qty;
 }
 
-void TVPOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
-{
-    TVP& vp = Field<TVP>(item);
-    letter.ReadVP(vp.Price, vp.Qty);
-}
-
 void TVPOption::WriteTo(TLetter& letter)
 {
     letter.WriteVP(FPrice ? EditFloat(FPrice) : 0.0, FQty ? LenientInt(EditText(FQty)) : 0);
 }
 
-void TVPOption::Clear(TItem* item) { Field<TVP>(item) = TVP(); }
 
 void TVPOption::FromControl(TItem* item)
 {
@@ -354,12 +326,11 @@ void TVPOption::FromControl(TItem* item)
         vp.Qty = LenientInt(EditText(FQty));
 }
 
-void TVPOption::CopyFrom(TItem* item, TItem* other) { Field<TVP>(item) = Field<TVP>(other); }
 
 // ---- TStrOption ---------------------------------------------------------------
 
 TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen)
-    : TOption(record, field, flags), FEdit(edit), FMaxLen(maxLen)
+    : TFieldOption(record, field, flags), FEdit(edit), FMaxLen(maxLen)
 {
 }
 
@@ -374,16 +345,14 @@ bool TStrOption::Changed(TItem* item)
     return (FEdit ? EditText(FEdit) : std::string()) != Field<std::string>(item);
 }
 
-void TStrOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadStr(Field<std::string>(item)); }
 void TStrOption::WriteTo(TLetter& letter) { letter.WriteStr(FEdit ? EditText(FEdit) : std::string()); }
 void TStrOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 void TStrOption::FromControl(TItem* item) { Field<std::string>(item) = FEdit ? EditText(FEdit) : std::string(); }
-void TStrOption::CopyFrom(TItem* item, TItem* other) { Field<std::string>(item) = Field<std::string>(other); }
 
 // ---- TMemoOption --------------------------------------------------------------
 
 TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo)
-    : TOption(record, field, flags), FMemo(memo)
+    : TFieldOption(record, field, flags), FMemo(memo)
 {
 }
 
@@ -394,7 +363,6 @@ void TMemoOption::ToControl(TItem* item)
 
 bool TMemoOption::Changed(TItem*) { return ControlHost().MemoModified(FMemo); }
 
-void TMemoOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadStr(Field<std::string>(item)); }
 void TMemoOption::WriteTo(TLetter& letter) { letter.WriteStr(ControlHost().MemoText(FMemo).substr(0, kMaxMemo)); }
 void TMemoOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 
@@ -404,4 +372,3 @@ void TMemoOption::FromControl(TItem* item)
     ControlHost().ClearMemoModified(FMemo);
 }
 
-void TMemoOption::CopyFrom(TItem* item, TItem* other) { Field<std::string>(item) = Field<std::string>(other); }

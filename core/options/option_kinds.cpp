@@ -11,11 +11,10 @@
 #include "core/options/controls.h"
 #include "core/log/syslog.h"
 #include "session/letter.h"
+#include "core/model/session_values.h"
 
 #include <cstring>
 
-int32_t StatusLongs[8];
-uint8_t StatusChars[8];
 
 namespace {
 
@@ -38,12 +37,12 @@ void TNoOption::WriteTo(TLetter& letter) { letter.WriteChar(Placeholder); }
 // ---- TIDOption ----------------------------------------------------------------
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
-    : TOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
 {
 }
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
-    : TOption(record, field, flags), FVar(variable)
+    : TFieldOption(record, field, flags), FVar(variable)
 {
 }
 
@@ -64,7 +63,6 @@ void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
 
 void TIDOption::WriteTo(TLetter& letter) { letter.WriteLong(FVar ? static_cast<int32_t>(*FVar) : 0); }
 
-void TIDOption::Clear(TItem* item) { Field<uint32_t>(item) = 0; }
 
 void TIDOption::FromControl(TItem* item)
 {
@@ -72,7 +70,6 @@ void TIDOption::FromControl(TItem* item)
         Field<uint32_t>(item) = *FVar;
 }
 
-void TIDOption::CopyFrom(TItem* item, TItem* other) { Field<uint32_t>(item) = Field<uint32_t>(other); }
 
 // ---- TGIDOption ---------------------------------------------------------------
 
@@ -115,7 +112,7 @@ void TGIDOption::AfterCreate(TItem* item)
 
 TRtOption::TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog,
                      TRightOwnerType ownerType)
-    : TOption(record, field, flags), FDialog(dialog), FOwnerType(ownerType)
+    : TFieldOption(record, field, flags), FDialog(dialog), FOwnerType(ownerType)
 {
 }
 
@@ -163,7 +160,6 @@ void TRtOption::WriteTo(TLetter& letter)
     letter.WriteLong(static_cast<int32_t>(uint32_t{FDialog->GetRights()} << (8 * offset)));
 }
 
-void TRtOption::Clear(TItem* item) { Field<uint8_t>(item) = 0; }
 
 void TRtOption::FromControl(TItem* item)
 {
@@ -171,12 +167,11 @@ void TRtOption::FromControl(TItem* item)
         Field<uint8_t>(item) = FDialog->GetRights();
 }
 
-void TRtOption::CopyFrom(TItem* item, TItem* other) { Field<uint8_t>(item) = Field<uint8_t>(other); }
 
 // ---- TBoolOption --------------------------------------------------------------
 
 TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box)
-    : TOption(record, field, BoundFlags(flags, box != nullptr)), FBox(box)
+    : TFieldOption(record, field, BoundFlags(flags, box != nullptr)), FBox(box)
 {
 }
 
@@ -188,11 +183,9 @@ void TBoolOption::ToControl(TItem* item)
 
 bool TBoolOption::Changed(TItem* item) { return FBox && Ticked(FBox) != Field<uint8_t>(item); }
 
-void TBoolOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadChar(Field<uint8_t>(item)); }
 
 void TBoolOption::WriteTo(TLetter& letter) { letter.WriteChar(FBox ? Ticked(FBox) : 0); }
 
-void TBoolOption::Clear(TItem* item) { Field<uint8_t>(item) = 0; }
 
 void TBoolOption::FromControl(TItem* item)
 {
@@ -200,12 +193,11 @@ void TBoolOption::FromControl(TItem* item)
         Field<uint8_t>(item) = Ticked(FBox);
 }
 
-void TBoolOption::CopyFrom(TItem* item, TItem* other) { Field<uint8_t>(item) = Field<uint8_t>(other); }
 
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
 TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable)
-    : TOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
 {
 }
 
@@ -217,11 +209,9 @@ void TCharOption::ToControl(TItem* item)
 
 bool TCharOption::Changed(TItem* item) { return FVar && *FVar != Field<uint8_t>(item); }
 
-void TCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadChar(Field<uint8_t>(item)); }
 
 void TCharOption::WriteTo(TLetter& letter) { letter.WriteChar(FVar ? *FVar : 0); }
 
-void TCharOption::Clear(TItem* item) { Field<uint8_t>(item) = 0; }
 
 void TCharOption::FromControl(TItem* item)
 {
@@ -229,7 +219,6 @@ void TCharOption::FromControl(TItem* item)
         Field<uint8_t>(item) = *FVar;
 }
 
-void TCharOption::CopyFrom(TItem* item, TItem* other) { Field<uint8_t>(item) = Field<uint8_t>(other); }
 
 TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
     : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
@@ -240,7 +229,7 @@ TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
 // ---- TShortOption -------------------------------------------------------------
 
 TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable)
-    : TOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
 {
 }
 
@@ -252,11 +241,9 @@ void TShortOption::ToControl(TItem* item)
 
 bool TShortOption::Changed(TItem* item) { return FVar && *FVar != Field<int16_t>(item); }
 
-void TShortOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadShort(Field<int16_t>(item)); }
 
 void TShortOption::WriteTo(TLetter& letter) { letter.WriteShort(FVar ? *FVar : int16_t{0}); }
 
-void TShortOption::Clear(TItem* item) { Field<int16_t>(item) = 0; }
 
 void TShortOption::FromControl(TItem* item)
 {
@@ -264,12 +251,11 @@ void TShortOption::FromControl(TItem* item)
         Field<int16_t>(item) = *FVar;
 }
 
-void TShortOption::CopyFrom(TItem* item, TItem* other) { Field<int16_t>(item) = Field<int16_t>(other); }
 
 // ---- TRadioOption -------------------------------------------------------------
 
 TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group)
-    : TOption(record, field, BoundFlags(flags, group != nullptr)), FGroup(group)
+    : TFieldOption(record, field, BoundFlags(flags, group != nullptr)), FGroup(group)
 {
 }
 
@@ -294,7 +280,6 @@ void TRadioOption::WriteTo(TLetter& letter)
     letter.WriteChar(FGroup ? static_cast<uint8_t>(ControlHost().ItemIndex(FGroup)) : 0);
 }
 
-void TRadioOption::Clear(TItem* item) { Field<int8_t>(item) = 0; }
 
 void TRadioOption::FromControl(TItem* item)
 {
@@ -302,35 +287,28 @@ void TRadioOption::FromControl(TItem* item)
         Field<int8_t>(item) = static_cast<int8_t>(ControlHost().ItemIndex(FGroup));
 }
 
-void TRadioOption::CopyFrom(TItem* item, TItem* other) { Field<int8_t>(item) = Field<int8_t>(other); }
 
 // ---- status slots -------------------------------------------------------------
 
 TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
-    : TOption(record, field, flags), FSlot(&StatusLongs[slot])
+    : TFieldOption(record, field, flags), FSlot(&Session().StatusLongs[slot])
 {
 }
 
 void TLongStatusOption::ToControl(TItem* item) { *FSlot = Field<int32_t>(item); }
 bool TLongStatusOption::Changed(TItem* item) { return *FSlot != Field<int32_t>(item); }
-void TLongStatusOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadLong(Field<int32_t>(item)); }
 void TLongStatusOption::WriteTo(TLetter& letter) { letter.WriteLong(*FSlot); }
-void TLongStatusOption::Clear(TItem* item) { Field<int32_t>(item) = 0; }
 void TLongStatusOption::FromControl(TItem* item) { Field<int32_t>(item) = *FSlot; }
-void TLongStatusOption::CopyFrom(TItem* item, TItem* other) { Field<int32_t>(item) = Field<int32_t>(other); }
 
 TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot)
-    : TOption(record, field, flags), FSlot(&StatusChars[slot])
+    : TFieldOption(record, field, flags), FSlot(&Session().StatusChars[slot])
 {
 }
 
 void TStatusOption::ToControl(TItem* item) { *FSlot = Field<uint8_t>(item); }
 bool TStatusOption::Changed(TItem* item) { return *FSlot != Field<uint8_t>(item); }
-void TStatusOption::ReadFrom(TLetter& letter, TItem* item, uint32_t) { letter.ReadChar(Field<uint8_t>(item)); }
 void TStatusOption::WriteTo(TLetter& letter) { letter.WriteChar(*FSlot); }
-void TStatusOption::Clear(TItem* item) { Field<uint8_t>(item) = 0; }
 void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
-void TStatusOption::CopyFrom(TItem* item, TItem* other) { Field<uint8_t>(item) = Field<uint8_t>(other); }
 
 // ---- TMultiCharOption ---------------------------------------------------------
 

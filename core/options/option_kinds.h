@@ -1,6 +1,7 @@
 #pragma once
 #include "core/values/fix.h"
 #include "core/options/op_list.h"
+#include "session/letter.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,6 @@ class QPlainTextEdit;
 class TItemGroup;
 class TRadioGroup;
 
-// Program-wide slots that a record command fills with the status word or
-// command code it sends; the status options carry them in change requests.
-extern int32_t StatusLongs[8];
-extern uint8_t StatusChars[8];
 
 // A price and its quantity, moved as one field.
 struct TVP {
@@ -35,6 +32,31 @@ protected:
 // Object type of the owner of a right record.
 using TRightOwnerType = int (*)(TItem* right);
 
+// The overrides the option kinds of one field type share: the field clears
+// to its zero, copies between records and reads from a letter as its wire
+// type.  A kind overrides only what differs.
+template <class F>
+class TFieldOption : public TOption {
+public:
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t) override { ReadValue(letter, Field<F>(item)); }
+    void Clear(TItem* item) override { Field<F>(item) = F{}; }
+    void CopyFrom(TItem* item, TItem* other) override { Field<F>(item) = Field<F>(other); }
+
+protected:
+    using TOption::TOption;
+
+private:
+    static void ReadValue(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
+    static void ReadValue(TLetter& letter, int8_t& value) { letter.ReadChar(reinterpret_cast<uint8_t&>(value)); }
+    static void ReadValue(TLetter& letter, int16_t& value) { letter.ReadShort(value); }
+    static void ReadValue(TLetter& letter, int32_t& value) { letter.ReadLong(value); }
+    static void ReadValue(TLetter& letter, uint32_t& value) { letter.ReadLong(reinterpret_cast<int32_t&>(value)); }
+    static void ReadValue(TLetter& letter, TFix2& value) { letter.ReadFix2(value); }
+    static void ReadValue(TLetter& letter, TFix4& value) { letter.ReadFix4(value); }
+    static void ReadValue(TLetter& letter, std::string& value) { letter.ReadStr(value); }
+    static void ReadValue(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
+};
+
 // A reserved position: one char read and thrown away, never sent.
 class TNoOption : public TOption {
 public:
@@ -50,7 +72,7 @@ public:
 };
 
 // An unsigned 32-bit ID whose "control" is a program variable.
-class TIDOption : public TOption {
+class TIDOption : public TFieldOption<uint32_t> {
 public:
     struct KeepFlagsTag {};
     static constexpr KeepFlagsTag KeepFlags{};
@@ -64,9 +86,7 @@ public:
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 protected:
     uint32_t* FVar;
@@ -88,7 +108,7 @@ private:
 
 // One rights byte of a right record: the owner's kind picks the byte of the
 // four-byte long on the wire.
-class TRtOption : public TOption {
+class TRtOption : public TFieldOption<uint8_t> {
 public:
     TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog, TRightOwnerType ownerType);
 
@@ -98,41 +118,33 @@ public:
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     TRightsEditor* FDialog;
     TRightOwnerType FOwnerType;
 };
 
-class TBoolOption : public TOption {
+class TBoolOption : public TFieldOption<uint8_t> {
 public:
     TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QCheckBox* FBox;
 };
 
 // A byte whose "control" is a program variable.
-class TCharOption : public TOption {
+class TCharOption : public TFieldOption<uint8_t> {
 public:
     TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 protected:
     uint8_t* FVar;
@@ -144,48 +156,39 @@ public:
     TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable);
 };
 
-class TShortOption : public TOption {
+class TShortOption : public TFieldOption<int16_t> {
 public:
     TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     int16_t* FVar;
 };
 
 // A signed byte shown as a number (-128 to 127).
-class TCharIntOption : public TOption {
+class TCharIntOption : public TFieldOption<int8_t> {
 public:
     TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FEdit;
 };
 
 // An unsigned byte shown as a number (0 to 255).
-class TUCHAROption : public TOption {
+class TUCHAROption : public TFieldOption<uint8_t> {
 public:
     TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FEdit;
@@ -193,66 +196,56 @@ private:
 
 // A radio group's item index; a change update's value is kept only with
 // flag 8.
-class TRadioOption : public TOption {
+class TRadioOption : public TFieldOption<int8_t> {
 public:
     TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     TRadioGroup* FGroup;
 };
 
 // A 32-bit status bound to a slot of StatusLongs.
-class TLongStatusOption : public TOption {
+class TLongStatusOption : public TFieldOption<int32_t> {
 public:
     TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     int32_t* FSlot;
 };
 
 // A byte status bound to a slot of StatusChars.
-class TStatusOption : public TOption {
+class TStatusOption : public TFieldOption<uint8_t> {
 public:
     TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     uint8_t* FSlot;
 };
 
 // A text in an edit.  Without an edit the flags stay and the text reads empty.
-class TStrOption : public TOption {
+class TStrOption : public TFieldOption<std::string> {
 public:
     TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen);
     uint8_t MaxLen() const { return FMaxLen; }
 
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FEdit;
@@ -261,31 +254,26 @@ private:
 
 // A multi-line text, at most 250 characters on the wire; changed only when
 // the user typed into the memo.
-class TMemoOption : public TOption {
+class TMemoOption : public TFieldOption<std::string> {
 public:
     TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QPlainTextEdit* FMemo;
 };
 
-class TIntOption : public TOption {
+class TIntOption : public TFieldOption<int32_t> {
 public:
     TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 protected:
     // For kinds with several edits: bound tells whether all of them are given.
@@ -293,16 +281,14 @@ protected:
     QLineEdit* FEdit;
 };
 
-class TUINTOption : public TOption {
+class TUINTOption : public TFieldOption<uint32_t> {
 public:
     TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FEdit;
@@ -341,31 +327,25 @@ private:
     QLineEdit* FYear;
 };
 
-class TFix2Option : public TOption {
+class TFix2Option : public TFieldOption<TFix2> {
 public:
     TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FEdit;
 };
 
-class TFix4Option : public TOption {
+class TFix4Option : public TFieldOption<TFix4> {
 public:
     TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 protected:
     QLineEdit* FEdit;
@@ -378,16 +358,13 @@ public:
     bool Changed(TItem* item) override;
 };
 
-class TVPOption : public TOption {
+class TVPOption : public TFieldOption<TVP> {
 public:
     TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter) override;
-    void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
-    void CopyFrom(TItem* item, TItem* other) override;
 
 private:
     QLineEdit* FPrice;

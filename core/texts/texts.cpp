@@ -7,8 +7,12 @@
 #include "platform/exception.h"
 #include "platform/codepage.h"
 
-uint8_t LanguageRus = 1;
-int KeysStore = 1; // the settings default; the main window sets it again
+TTextSettings& TextSettings()
+{
+    static TTextSettings settings;
+    return settings;
+}
+
 
 namespace {
 
@@ -97,10 +101,10 @@ std::string Str(int number)
 {
     if (number < 0 || number >= kTextCount)
         throw Exception("Str(): requested string is unknown");
-    const bool russian = LanguageRus == 1;
+    const bool russian = TextSettings().LanguageRus == 1;
     const Table& t = table();
     const Converted* text = &t.texts[size_t(number)];
-    if (KeysStore == 1 && t.usbIndex[size_t(number)] >= 0)
+    if (TextSettings().KeysStore == 1 && t.usbIndex[size_t(number)] >= 0)
         text = &t.usbTexts[size_t(t.usbIndex[size_t(number)])];
     if (!text->known)
         throw Exception("Str(): requested string is unknown");

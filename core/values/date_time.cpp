@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t Pack(int high, int mid, int low)
-{
-    return int32_t((uint32_t(uint16_t(high)) << 16) | (uint32_t(uint8_t(mid)) << 8) |
-                   uint8_t(low));
-}
 
 // The three parts of a packed date, sign-extended.
 void Unpack(int32_t packed, int& year, int& month, int& day)
@@ -24,39 +19,21 @@ void Unpack(int32_t packed, int& year, int& month, int& day)
     day = int8_t(packed & 0xFF);
 }
 
+
+} // namespace
+
+int32_t PackParts(int high, int mid, int low)
+{
+    return int32_t((uint32_t(uint16_t(high)) << 16) | (uint32_t(uint8_t(mid)) << 8) |
+                   uint8_t(low));
+}
+
 TDateTime EncodePacked(int32_t packed)
 {
     int y, m, d;
     Unpack(packed, y, m, d);
     return EncodeDate(y, m, d);
 }
-
-int32_t Source(const std::function<int32_t()>& f) { return f ? f() : 0; }
-
-// Whether the two platform dates are not exactly 365 days apart; true when
-// either does not exist.
-bool NotCommonYear(int y1, int m1, int d1, int y2, int m2, int d2)
-{
-    TDateTime a, b;
-    if (!TryEncodeDate(y1, m1, d1, a) || !TryEncodeDate(y2, m2, d2, b))
-        return true;
-    return b - a != 365;
-}
-
-bool IsGregorianLeap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-// A typed year completed as SetYear completes two-digit years.
-int TypedYear(int y)
-{
-    if (y >= 0 && y < 100)
-        return y < 80 ? 2000 + y : 1900 + y;
-    return y;
-}
-
-
-bool IsBadEntry(const std::string& text) { return IsBadNumberText(text.c_str(), false, false); }
-
-} // namespace
 
 TDate1::TDate1(int32_t packed)
 {
@@ -83,13 +60,13 @@ TDate1::TDate1(int day, int month, int year)
 void TDate1::SetDay(int day)
 {
     if (day >= 1 && day <= 31)
-        Packed = Pack(Year(), Month(), day);
+        Packed = PackParts(Year(), Month(), day);
 }
 
 void TDate1::SetMonth(int month)
 {
     if (month >= 1 && month <= 12)
-        Packed = Pack(Year(), month, Day());
+        Packed = PackParts(Year(), month, Day());
 }
 
 int TDate1::SetYear(int year)
@@ -98,7 +75,7 @@ int TDate1::SetYear(int year)
         year += 1900;
     if (year < 1980)
         year += 100;
-    Packed = Pack(year, Month(), Day());
+    Packed = PackParts(year, Month(), Day());
     return Year();
 }
 
@@ -110,24 +87,19 @@ const char* TDate1::Text() const
 }
 
 TPackedTime::TPackedTime(int hours, int minutes, int seconds)
-    : Packed(Pack(hours, minutes, seconds))
+    : Packed(PackParts(hours, minutes, seconds))
 {
 }
 
 int TPackedTime::Seconds() const { return Hour() * 3600 + Minute() * 60 + Second(); }
 
-TDateSources& DateSources()
-{
-    static TDateSources sources;
-    return sources;
-}
 
 TDate1 PackDate(TDateTime value)
 {
     int y, m, d;
     DecodeDate(value, y, m, d);
     TDate1 date;
-    date.Packed = Pack(y, m, d);
+    date.Packed = PackParts(y, m, d);
     return date;
 }
 
@@ -235,25 +207,7 @@ std::string DashDateStr(TDateTime value)
 
 std::string NowStr() { return TodayStr() + " " + CurTimeStr(); }
 
-std::string ServerNowStr()
-{
-    const TDateSources& src = DateSources();
-    return DateStr(Source(src.ServerDate)) + " " + TimeStr(Source(src.ServerTime));
-}
-
 TDateTime ToDateTime(int days) { return double(days); }
-
-int DaysSince(int32_t packedDate)
-{
-    return int(EncodePacked(Source(DateSources().ServerDate)) - EncodePacked(packedDate));
-}
-
-int32_t DateDaysBefore(int n)
-{
-    int y, m, d;
-    DecodeDate(EncodePacked(Source(DateSources().ServerDate)) - n, y, m, d);
-    return Pack(y, m, d);
-}
 
 int SecondsBetween(TDateTime t1, TDateTime t2)
 {
@@ -263,51 +217,3 @@ int SecondsBetween(TDateTime t1, TDateTime t2)
     return (h2 - h1) * 3600 + (m2 - m1) * 60 + (s2 - s1);
 }
 
-bool IsLeapYear()
-{
-    const TDate1 day(Source(DateSources().TradeDate));
-    return NotCommonYear(day.Year(), 1, 1, day.Year() + 1, 1, 1);
-}
-
-bool LeapYearAhead()
-{
-    const TDate1 day(Source(DateSources().TradeDate));
-    return NotCommonYear(day.Year(), day.Month(), day.Day(), day.Year() + 1, day.Month(),
-                         day.Day());
-}
-
-bool IsBadTimeInput(const std::string& h, const std::string& m)
-{
-    const int hours = TextToInt(h), minutes = TextToInt(m);
-    const bool bad = hours < 0 || hours > 23 || minutes < 0 || minutes >= 60 || IsBadEntry(h) ||
-                     IsBadEntry(m);
-    if (bad)
-        MsgBox(Str(721), "", MB_OK);
-    return bad;
-}
-
-bool IsBadDateInput(const std::string& y, const std::string& m, const std::string& d)
-{
-    const int dd = TextToInt(d), mm = TextToInt(m);
-    bool bad = IsBadEntry(d) || dd < 1 || dd > 31;
-    if (!bad)
-        bad = IsBadEntry(m) || mm < 1 || mm > 12;
-    if (!bad)
-        bad = IsBadEntry(y);
-    // 29 February only in a leap year: the one typed, not the one ahead of
-    // the trading day.
-    if (mm == 2 && dd > 28 + (IsGregorianLeap(TypedYear(TextToInt(y))) ? 1 : 0))
-        bad = true;
-    if ((mm == 4 || mm == 6 || mm == 9 || mm == 11) && dd > 30)
-        bad = true;
-    if (bad) {
-        const TDateSources& src = DateSources();
-        if (src.TakeLibraryRequest && src.TakeLibraryRequest()) {
-            if (src.LibraryErrorsShown && src.LibraryErrorsShown())
-                MsgBox(Str(826), "", MB_OK);
-        } else {
-            MsgBox(Str(720), "", MB_OK);
-        }
-    }
-    return bad;
-}

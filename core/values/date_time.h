@@ -2,7 +2,6 @@
 #include "core/values/tdatetime.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 
@@ -65,20 +64,12 @@ private:
 };
 static_assert(sizeof(TPackedTime) == 4);
 
-// What the dates read from the parts of the workstation that own them.  Each
-// owner installs its entries when it comes up; an entry not installed reads
-// as 0 (no date, midnight) or false.
-struct TDateSources {
-    std::function<int32_t()> ServerDate;    // the server's current date (main window)
-    std::function<int32_t()> ServerTime;    // the server's current time (main window)
-    std::function<int32_t()> TradeDate;     // the trading day of the login answer
-    // Reads and clears the group root's flag set around checks of requests
-    // from the trading API library.
-    std::function<bool()> TakeLibraryRequest;
-    // Whether those requests' errors are shown (the main window's option "MO").
-    std::function<bool()> LibraryErrorsShown;
-};
-TDateSources& DateSources();
+
+// Three parts packed as high << 16 | mid << 8 | low (year, month, day or
+// hour, minute, second), each cut to its width.
+int32_t PackParts(int high, int mid, int low);
+// The platform date of a packed date; EConvertError when it is not a date.
+TDateTime EncodePacked(int32_t packed);
 
 // The platform value's calendar day put into the three parts as they are.
 TDate1 PackDate(TDateTime value);
@@ -107,25 +98,9 @@ std::string TodayStr();
 std::string DashDateStr(TDateTime value);
 // TodayStr, a blank, CurTimeStr.
 std::string NowStr();
-// The server's date and time, "dd.mm.yyyy hh:mm:ss".
-std::string ServerNowStr();
 
 TDateTime ToDateTime(int days);
-// Whole days from the date to the server date (positive when it lies
-// before).  Raises EConvertError when either is not a valid date.
-int DaysSince(int32_t packedDate);
-// The packed date n days before the server date.  Raises EConvertError when
-// the server date is not a valid date.
-int32_t DateDaysBefore(int n);
 // The difference t2 - t1 of the two times of day in seconds; the dates and
 // milliseconds play no part.
 int SecondsBetween(TDateTime t1, TDateTime t2);
-// Whether the trading day's calendar year, or the twelve months from the
-// trading day, have 366 days; true when the trading day is not a valid date.
-bool IsLeapYear();
-bool LeapYearAhead();
 
-// Checks of typed times and dates (the edits' texts); a bad entry is
-// reported to the user and gives true.
-bool IsBadTimeInput(const std::string& hour, const std::string& minute);
-bool IsBadDateInput(const std::string& year, const std::string& month, const std::string& day);

@@ -14,15 +14,15 @@ EColumnUnknown::EColumnUnknown() : Exception("Unknown column index") {}
 namespace {
 
 std::mutex logoutMutex;
-UsbLogoutHandler usbLogout;
+TUsbLogoutHandler* usbLogout = nullptr;
 
 } // namespace
 
-UsbLogoutHandler SetUSBLogoutHandler(UsbLogoutHandler handler)
+TUsbLogoutHandler* SetUSBLogoutHandler(TUsbLogoutHandler* handler)
 {
     std::lock_guard lock(logoutMutex);
-    UsbLogoutHandler old = std::move(usbLogout);
-    usbLogout = std::move(handler);
+    TUsbLogoutHandler* old = usbLogout;
+    usbLogout = handler;
     return old;
 }
 
@@ -58,14 +58,14 @@ USBException::USBException(std::string message) : SSLException(std::move(message
         UserDialogs().RestoreCursor();
     } catch (...) {
     }
-    UsbLogoutHandler logout;
+    TUsbLogoutHandler* logout;
     {
         std::lock_guard lock(logoutMutex);
         logout = usbLogout;
     }
     try {
         if (logout)
-            logout();
+            logout->Logout();
     } catch (...) {
     }
     inServices = false;

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/exception.h"
 
-#include <functional>
 #include <string>
 
 // Fault kinds that callers catch by class.  Classes with a fixed message are
@@ -144,7 +143,12 @@ public:
 };
 
 // The token logout a USBException calls.  The token binding installs it;
-// until then there is no token session and nothing to log out of.  Returns
-// the handler installed before; an empty function removes it.
-using UsbLogoutHandler = std::function<void()>;
-UsbLogoutHandler SetUSBLogoutHandler(UsbLogoutHandler handler);
+// until then there is no token session and nothing to log out of.
+class TUsbLogoutHandler {
+public:
+    virtual ~TUsbLogoutHandler() = default;
+    virtual void Logout() = 0;
+};
+// Installs the handler (none removes it); the caller keeps it alive.
+// Returns the handler installed before.
+TUsbLogoutHandler* SetUSBLogoutHandler(TUsbLogoutHandler* handler);

@@ -1,4 +1,6 @@
 #include "support/wait_for.h"
+#include "support/recorded_end.h"
+#include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
 
 #include "core/model/common.h"
@@ -13,6 +15,8 @@
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
 #include "support/fake_trading_session.h"
+#include "core/model/folders.h"
+#include "settings/vars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,11 +81,7 @@ private:
     QTimer timer;
 };
 
-struct SysLogLines {
-    SysLogLines() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~SysLogLines() { SetSysLogSink({}); }
-    std::vector<std::string> lines;
-};
+struct SysLogLines : SysLogCapture {};
 
 // A main window over a data folder of its own, with the local trading server
 // and a manual clock.
@@ -106,20 +106,18 @@ protected:
         session->AddUser(demo);
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        SSLSession = false;
+        Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
-        SetProgramEnd([this](int code) { exitCodes.push_back(code); });
     }
 
     void TearDown() override
     {
         form.reset();
-        SetProgramEnd({});
-        ::IsLoggedOn = false;
-        ::CurUserType = 0;
-        ::CurUserNick.clear();
-        CurUserID = 0;
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+        Session().CurUserID = 0;
     }
 
     // The first refresh tick connects; the login follows.
@@ -140,7 +138,8 @@ protected:
     std::unique_ptr<TMainForm> form;
     Operator op;
     SysLogLines log;
-    std::vector<int> exitCodes;
+    RecordedEnd ended;
+    std::vector<int>& exitCodes = ended.codes;
 };
 
 TEST_F(MainFormTest, TimersAtCreation)
@@ -205,12 +204,12 @@ TEST_F(MainFormTest, LogsOnOverPlainTcp)
     EXPECT_EQ(count(e, "refresh 5 0"), 1);
     EXPECT_EQ(op.logins, 1);
 
-    EXPECT_TRUE(::IsLoggedOn);
-    EXPECT_EQ(::CurUserType, 3);
-    EXPECT_EQ(CurUserID, 101u);
-    EXPECT_EQ(CurUserFirmID, 11u);
-    EXPECT_EQ(::CurUserNick, "demo");
-    EXPECT_EQ(ServerName, "VELT-TEST");
+    EXPECT_TRUE(Session().IsLoggedOn);
+    EXPECT_EQ(Session().CurUserType, 3);
+    EXPECT_EQ(Session().CurUserID, 101u);
+    EXPECT_EQ(Session().CurUserFirmID, 11u);
+    EXPECT_EQ(Session().CurUserNick, "demo");
+    EXPECT_EQ(Session().ServerName, "VELT-TEST");
     EXPECT_TRUE(form->WasLoggedOn);
     EXPECT_EQ(form->Password(), "demo");
     EXPECT_EQ(codepage::ToCp1251(form->windowTitle()),
@@ -247,7 +246,7 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
 {
     logOn();
     clock.Advance(300);  // the first refresh asks for the time
-    ASSERT_TRUE(WaitFor([&] { return int32_t(form->ServerTime) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return int32_t(Session().ServerTime) != 0; }));
     TStatusBar* bar = form->StatusBar;
     clock.Advance(700);  // the clock's first tick, 1 s after the connection
     EXPECT_TRUE(form->FirstLoadDone);
@@ -326,17 +325,17 @@ TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
 
 TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 {
-    SSLSession = true;
+    Options().SSLSession = true;
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return !op.boxes.empty(); }));
     QApplication::processEvents();
     EXPECT_NE(op.boxes[0].find("SSL"), std::string::npos);
     EXPECT_EQ(op.logins, 0);
     EXPECT_EQ(form->ConnState, TMainForm::csConnected);
-    EXPECT_EQ(SessionKind, 0);
+    EXPECT_EQ(Session().SessionKind, 0);
     EXPECT_FALSE(has(events(), "login "));
     EXPECT_FALSE(has(events(), "certificate"));
-    SSLSession = false;
+    Options().SSLSession = false;
 }
 
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
@@ -371,7 +370,7 @@ TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
 {
     logOn();
-    std::ofstream(TmpFolder + "token.key") << "secret";
+    std::ofstream(Folders().TmpFolder + "token.key") << "secret";
     op.answer = QMessageBox::No;
     form->close();
     EXPECT_TRUE(exitCodes.empty());
@@ -383,7 +382,7 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     form->close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);
-    EXPECT_FALSE(std::filesystem::exists(TmpFolder + "token.key"));
+    EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     QApplication::processEvents();
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
 }
@@ -407,7 +406,7 @@ TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARe
     ASSERT_TRUE(WaitFor([&] { return !exitCodes.empty(); }));
     EXPECT_EQ(exitCodes, std::vector<int>{-1});
     ASSERT_FALSE(op.boxes.empty());
-    EXPECT_EQ(op.boxes.back(), LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
+    EXPECT_EQ(op.boxes.back(), TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
                                                 : std::string("Necessary to restart client.exe"));
     QApplication::processEvents();
     EXPECT_EQ(count(events(), "connect"), 1);  // no new connection was made

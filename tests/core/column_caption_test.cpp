@@ -9,8 +9,8 @@ namespace {
 
 class ColumnCaptionTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = LanguageRus; }
-    void TearDown() override { LanguageRus = saved; }
+    void SetUp() override { saved = TextSettings().LanguageRus; }
+    void TearDown() override { TextSettings().LanguageRus = saved; }
     uint8_t saved = 1;
 };
 
@@ -263,24 +263,24 @@ TEST_F(ColumnCaptionTest, EveryIdInBothLanguages)
     };
     ASSERT_EQ(std::size(captions), 223u);
     for (const Caption& c : captions) {
-        LanguageRus = 0;
+        TextSettings().LanguageRus = 0;
         EXPECT_EQ(ColumnCaption(uint8_t(c.id)), W1251(c.english)) << c.id;
-        LanguageRus = 1;
+        TextSettings().LanguageRus = 1;
         EXPECT_EQ(ColumnCaption(uint8_t(c.id)), W1251(c.russian)) << c.id;
     }
 }
 
 TEST_F(ColumnCaptionTest, FollowsTheLanguageAtEachCall)
 {
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_EQ(ColumnCaption(223), W1251("Проверка ЦД"));
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_EQ(ColumnCaption(223), "CD Check");
     // Only the flag 1 selects Russian captions.
-    LanguageRus = 2;
+    TextSettings().LanguageRus = 2;
     EXPECT_EQ(ColumnCaption(128), "Buy Volume");
     EXPECT_EQ(ColumnCaption(130), "Buy Volume");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_NE(ColumnCaption(128), ColumnCaption(130));
     // Bytes as stored: "№" is 0xB9 in Windows-1251.
     EXPECT_EQ(ColumnCaption(81), "SWIFT \xB9");

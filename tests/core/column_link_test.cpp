@@ -86,23 +86,14 @@ protected:
     void SetUp() override
     {
         GroupTest::SetUp();
-        savedLanguage = LanguageRus;
-        LanguageRus = 0;
-        savedServices = LinkServices();
-        LinkServices().FindItem = [this](uint8_t wndType, uint32_t id) -> TItem* {
-            auto it = lists.find({wndType, id});
-            return it == lists.end() ? nullptr : it->second;
-        };
-        LinkServices().RowChanged = [this](TItem* owner) {
-            redrawn.push_back(owner);
-            if (onRedraw)
-                onRedraw(owner);
-        };
+        savedLanguage = TextSettings().LanguageRus;
+        TextSettings().LanguageRus = 0;
+        savedServices = SetLinkServices(&services);
     }
     void TearDown() override
     {
-        LinkServices() = savedServices;
-        LanguageRus = savedLanguage;
+        SetLinkServices(savedServices);
+        TextSettings().LanguageRus = savedLanguage;
         EXPECT_EQ(TFastList::Index(), nullptr) << "a link column outlived its test";
         GroupTest::TearDown();
     }
@@ -126,10 +117,28 @@ protected:
         Leave(record, id);
     }
 
+    // The test's window-type lists and redraws.
+    struct Services : TLinkServices {
+        explicit Services(LinkColumnTest& t) : test(t) {}
+        TItem* FindItem(uint8_t wndType, uint32_t id) override
+        {
+            auto it = test.lists.find({wndType, id});
+            return it == test.lists.end() ? nullptr : it->second;
+        }
+        void RowChanged(TItem* owner) override
+        {
+            test.redrawn.push_back(owner);
+            if (test.onRedraw)
+                test.onRedraw(owner);
+        }
+        LinkColumnTest& test;
+    };
+
     std::map<std::pair<uint8_t, uint32_t>, TItem*> lists;
     std::vector<TItem*> redrawn;
     std::function<void(TItem*)> onRedraw;
-    TLinkServices savedServices;
+    Services services{*this};
+    TLinkServices* savedServices = nullptr;
     uint8_t savedLanguage = 1;
 };
 
@@ -357,7 +366,7 @@ TEST_F(LinkColumnTest, RightObjectTexts)
         EXPECT_EQ(column->Align(), caLeft);
         EXPECT_EQ(column->Width(), 20);
     }
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     TTestRight all(41, 1, 0, 6);
     EXPECT_EQ(all.FindCol(27)->Contents(), W1251("Все типы данных"));
     Remove(market, 8);
@@ -381,7 +390,7 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
 {
     // The main window's change notice has nothing to redraw without grid
     // windows; the default must reach it without failing.
-    LinkServices() = savedServices;
+    SetLinkServices(nullptr);
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     {
         TReferrer order(1, 7);

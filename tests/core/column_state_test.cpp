@@ -11,8 +11,8 @@ namespace {
 
 class StateColumnTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = LanguageRus; }
-    void TearDown() override { LanguageRus = saved; }
+    void SetUp() override { saved = TextSettings().LanguageRus; }
+    void TearDown() override { TextSettings().LanguageRus = saved; }
     uint8_t saved = 1;
 };
 
@@ -58,14 +58,14 @@ TEST_F(StateColumnTest, OrderStatusTexts)
     };
     for (const Case& c : cases) {
         status = c.status;
-        LanguageRus = 0;
+        TextSettings().LanguageRus = 0;
         EXPECT_EQ(column.Contents(), c.english) << c.status;
         EXPECT_EQ(column.Text(), c.english) << c.status;
-        LanguageRus = 1;
+        TextSettings().LanguageRus = 1;
         EXPECT_EQ(column.Contents(), W1251(c.russian)) << c.status;
     }
 
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     for (status = 0; status < 1024; ++status)
         EXPECT_EQ(column.Contents() != "Illegal state", kKnownStatuses.count(status) == 1) << status;
 }
@@ -122,10 +122,10 @@ TEST_F(StateColumnTest, SmallStateTexts)
     };
     for (const Case& c : cases) {
         state = c.state;
-        LanguageRus = 0;
+        TextSettings().LanguageRus = 0;
         EXPECT_EQ(c.column->Contents(), c.english) << int(c.column->ColID()) << " " << int(c.state);
         EXPECT_EQ(c.column->Text(), c.english);
-        LanguageRus = 1;
+        TextSettings().LanguageRus = 1;
         EXPECT_EQ(c.column->Contents(), W1251(c.russian)) << int(c.column->ColID()) << " " << int(c.state);
     }
 
@@ -174,7 +174,7 @@ TEST_F(StateColumnTest, DepositoryAnswerCodes)
         {-2, "Illegal state"},
     };
     for (uint8_t language : {0, 1}) {
-        LanguageRus = language;
+        TextSettings().LanguageRus = language;
         for (const Case& c : cases) {
             code = c.code;
             EXPECT_EQ(column.Contents(), W1251(c.text)) << c.code;
@@ -185,7 +185,7 @@ TEST_F(StateColumnTest, DepositoryAnswerCodes)
 
 TEST_F(StateColumnTest, ComparedAsTexts)
 {
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     int8_t a = 0;
     int8_t b = 4;
     TDealStateColumn done(&a, 0xFFFFFFFF);

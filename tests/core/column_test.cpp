@@ -80,7 +80,7 @@ void CheckTexts(const std::vector<TextCase>& cases)
 
 TEST(ColumnTest, TextAndCodeKinds)
 {
-    const uint8_t saved = LanguageRus;
+    const uint8_t saved = TextSettings().LanguageRus;
     std::string name = W1251("Облигация");
     int8_t code0 = 0, code1 = 1, code2 = 2, code127 = 127, codeMinus = -1, state5 = 5;
     uint8_t off = 0, on = 1, on200 = 200;
@@ -88,7 +88,7 @@ TEST(ColumnTest, TextAndCodeKinds)
     uint8_t rights3 = 3, rights2 = 2, rights0 = 0, rights12 = 12, rights8 = 8, rights4 = 4;
     const std::string state = "-CATatX----xX-a---FUAfuaPFFBb-----";
 
-    LanguageRus = 2; // not Russian for the text table, Russian for these fields
+    TextSettings().LanguageRus = 2; // not Russian for the text table, Russian for these fields
     CheckTexts({
         {"str", std::make_shared<TStrColumn>(2, 0, &name, 20), name, caLeft},
         {"str 9", std::make_shared<TStrColumn>(9, 0, &name, 20), name, caCenter},
@@ -114,7 +114,7 @@ TEST(ColumnTest, TextAndCodeKinds)
         {"rt3 4/12", std::make_shared<TRt3Column>(186, 0, &rights4, 12), "Y", caCenter},
         {"rt3 3/12", std::make_shared<TRt3Column>(186, 0, &rights3, 12), "", caCenter},
     });
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_EQ(TRusEngColumn(2, 0, &rus, &eng, 20).Contents(), "Rouble");
 
     // Kinds and widths fixed by the classes.
@@ -127,7 +127,7 @@ TEST(ColumnTest, TextAndCodeKinds)
     EXPECT_EQ(TCharIntColumn(33, 0, &code0).Kind(), ckText);
     EXPECT_EQ(TRt2Column(37, 0, &rights0, 1).Kind(), ckCode);
     EXPECT_EQ(TRt3Column(186, 0, &rights0, 3).Width(), 5);
-    LanguageRus = saved;
+    TextSettings().LanguageRus = saved;
 }
 
 TEST(ColumnTest, TextOrderIsByteOrder)

@@ -1,5 +1,7 @@
 #include "core/model/common.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
+#include "core/model/folders.h"
 #include "support/data_folder_cases.h"
 
 #include <QTemporaryDir>
@@ -73,21 +75,21 @@ TEST(InitFolders, BuildsTheTreeKeepsFilesAndWipesTheTemporaryKeyAndCaFolders)
     EXPECT_EQ(DataFolder(), data.string() + "/");
     EXPECT_EQ(ProgramFolder(), fs::current_path().string() + "/");
     const std::pair<const std::string*, const char*> texts[] = {
-        {&IncomingFolder, "Incoming/"},        {&NotPrintedFolder, "NotPrinted/"},
-        {&PrintedFolder, "Printed/"},          {&DealSignFolder, "DealSign/"},
-        {&ProtocolFolder, "Protocol/"},        {&OutgoingFolder, "Outgoing/"},
-        {&SslFolder, "Protocol/ssl/"},         {&TmpFolder, "Protocol/tmp/"},
-        {&OutgoingTmpFolder, "OutgoingTmp/"},  {&IncomingPdfFolder, "IncomingPDF/"},
-        {&SignedPdfFolder, "SignedPDF/"},      {&CommonFilesFolder, "CommonFiles/"},
-        {&DistFilesFolder, "DistFiles/"},      {&OldVerFilesFolder, "OldVerFiles/"},
-        {&ActVerFilesFolder, "ActVerFiles/"},  {&OrderFilesFolder, "OrderFiles/"},
+        {&Folders().IncomingFolder, "Incoming/"},        {&Folders().NotPrintedFolder, "NotPrinted/"},
+        {&Folders().PrintedFolder, "Printed/"},          {&Folders().DealSignFolder, "DealSign/"},
+        {&Folders().ProtocolFolder, "Protocol/"},        {&Folders().OutgoingFolder, "Outgoing/"},
+        {&Folders().SslFolder, "Protocol/ssl/"},         {&Folders().TmpFolder, "Protocol/tmp/"},
+        {&Folders().OutgoingTmpFolder, "OutgoingTmp/"},  {&Folders().IncomingPdfFolder, "IncomingPDF/"},
+        {&Folders().SignedPdfFolder, "SignedPDF/"},      {&Folders().CommonFilesFolder, "CommonFiles/"},
+        {&Folders().DistFilesFolder, "DistFiles/"},      {&Folders().OldVerFilesFolder, "OldVerFiles/"},
+        {&Folders().ActVerFilesFolder, "ActVerFiles/"},  {&Folders().OrderFilesFolder, "OrderFiles/"},
     };
     for (auto [text, name] : texts) {
         EXPECT_EQ(*text, DataFolder() + name);
         EXPECT_TRUE(fs::is_directory(*text)) << name;
     }
-    EXPECT_TRUE(fs::is_directory(SslFolder + CaSubFolder));
-    EXPECT_EQ(FirstDistFile, DistFilesFolder + "a_setup.bin");
+    EXPECT_TRUE(fs::is_directory(Folders().SslFolder + CaSubFolder));
+    EXPECT_EQ(Folders().FirstDistFile, Folders().DistFilesFolder + "a_setup.bin");
 
     EXPECT_EQ(readFile(data / "Incoming/letter.txt"), "keep me");
     EXPECT_FALSE(fs::exists(data / "Protocol/ssl/trader.p8"));
@@ -192,19 +194,19 @@ private:
     static const T& as(const R& r) { return *reinterpret_cast<const T*>(&r); }
 };
 
-struct Session {
-    explicit Session(uint8_t type, uint32_t firm = 0, uint32_t organ = 0)
+struct UserSession {
+    explicit UserSession(uint8_t type, uint32_t firm = 0, uint32_t organ = 0)
     {
-        CurUserType = type;
-        CurUserFirmID = firm;
-        CurUserOrganID = organ;
+        Session().CurUserType = type;
+        Session().CurUserFirmID = firm;
+        Session().CurUserOrganID = organ;
         SetCurUserSource(&fake);
     }
-    ~Session()
+    ~UserSession()
     {
         SetCurUserSource(nullptr);
-        CurUserType = 0;
-        CurUserFirmID = CurUserOrganID = 0;
+        Session().CurUserType = 0;
+        Session().CurUserFirmID = Session().CurUserOrganID = 0;
     }
     FakeSession fake;
 };
@@ -221,11 +223,11 @@ TEST(CurUser, TypePredicates)
         {IsConfUser, "00001000"},       {IsRootOrConfUser, "01001000"},
     };
     for (uint8_t type = 0; type <= 7; ++type) {
-        CurUserType = type;
+        Session().CurUserType = type;
         for (const auto& [predicate, truth] : predicates)
             EXPECT_EQ(predicate(), truth[type] == '1') << "type " << int(type) << " " << truth;
     }
-    CurUserType = 0;
+    Session().CurUserType = 0;
 }
 
 TEST(CurUser, LookupsThroughTheSession)
@@ -237,7 +239,7 @@ TEST(CurUser, LookupsThroughTheSession)
         EXPECT_EQ(PaddedFirmNick(), "_____");
     }
     {
-        Session s(6, 34);
+        UserSession s(6, 34);
         s.fake.login = "broker";
         s.fake.firms[34] = {"AB", false};
         EXPECT_TRUE(CurUserDll()); // the user is not in the users group yet
@@ -258,12 +260,12 @@ TEST(CurUser, LookupsThroughTheSession)
         EXPECT_EQ(CurUser(), nullptr);
     }
     {
-        Session s(1);
+        UserSession s(1);
         s.fake.firms[34] = {"AB", false};
         EXPECT_EQ(CurFirmNick(), ""); // root: no firm, no organisation
     }
     {
-        Session s(4, 0, 44);
+        UserSession s(4, 0, 44);
         s.fake.organs[44] = "40702810";
         EXPECT_EQ(CurFirmNick(), "40702810");
         EXPECT_FALSE(IsBrokAdmin());
@@ -274,7 +276,7 @@ TEST(CurUser, SetFirmFizikTakesTheFirmsFlagOnlyForFirmUsersAfterTheFirstUpdate)
 {
     ASSERT_TRUE(FirmFizik());
     {
-        Session s(3, 34);
+        UserSession s(3, 34);
         s.fake.firms[34] = {"F", false};
         s.fake.firstUpdate = true;
         SetFirmFizik();
@@ -290,7 +292,7 @@ TEST(CurUser, SetFirmFizikTakesTheFirmsFlagOnlyForFirmUsersAfterTheFirstUpdate)
         EXPECT_TRUE(FirmFizik());
     }
     for (uint8_t type : {1, 2, 4}) {
-        Session s(type, 34);
+        UserSession s(type, 34);
         s.fake.firms[34] = {"F", false};
         SetFirmFizik();
         EXPECT_TRUE(FirmFizik()) << int(type);

@@ -1,5 +1,8 @@
 #include "core/values/convert_error.h"
+#include "support/syslog_capture.h"
 #include "core/values/date_time.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
@@ -163,12 +166,12 @@ TEST(DateTexts, ClockTextsHaveTheirShapes)
 // Installs the server date and time and the trading day for one test.
 class SessionDates : public ::testing::Test {
 protected:
-    void TearDown() override { DateSources() = {}; }
+    void TearDown() override { Session() = {}; }
     void Set(int32_t server, int32_t trade, int32_t time = 0)
     {
-        DateSources().ServerDate = [server] { return server; };
-        DateSources().TradeDate = [trade] { return trade; };
-        DateSources().ServerTime = [time] { return time; };
+        Session().ServerDate = server;
+        Session().PackedTradeDate = trade;
+        Session().ServerTime = TPackedTime(time);
     }
 };
 
@@ -216,7 +219,7 @@ TEST_F(SessionDates, LeapTestsOfTheTradingDay)
         EXPECT_EQ(IsLeapYear(), c.leapYear) << DateStr(c.trade);
         EXPECT_EQ(LeapYearAhead(), c.leapAhead) << DateStr(c.trade);
     }
-    DateSources() = {};
+    Session() = {};
     EXPECT_TRUE(IsLeapYear());
     EXPECT_TRUE(LeapYearAhead());
 }
@@ -247,13 +250,14 @@ protected:
     {
         // The trading day's year ahead holds 29.02.2012: the typed year must decide.
         Set(TDate1(1, 1, 2012), TDate1(15, 3, 2011));
-        SetSysLogSink([](const std::string&) {});
+        quiet = std::make_unique<SysLogCapture>();
     }
     void TearDown() override
     {
-        SetSysLogSink({});
+        quiet.reset();
         SessionDates::TearDown();
     }
+    std::unique_ptr<SysLogCapture> quiet; // the boxes' log lines stay out of the output
     bool Date(const char* y, const char* m, const char* d) { return IsBadDateInput(y, m, d); }
     bool Time(const char* h, const char* m) { return IsBadTimeInput(h, m); }
 };
@@ -304,28 +308,23 @@ TEST_F(InputChecks, DatesWithMonthLengthsAndTheTypedLeapYear)
 
 TEST_F(InputChecks, LibraryRequestsReportOnlyWhenAskedAndClearTheFlag)
 {
-    bool flag = false, shown = false;
-    DateSources().TakeLibraryRequest = [&] {
-        const bool was = flag;
-        flag = false;
-        return was;
-    };
-    DateSources().LibraryErrorsShown = [&] { return shown; };
-
+    bool& flag = Session().LibraryRequestCheck;
     for (bool show : {false, true}) {
         BoxRecorder boxes;
         flag = true;
-        shown = show;
+        Options().MO = show;
         EXPECT_TRUE(Date("2012", "2", "30"));
         EXPECT_FALSE(flag);
         EXPECT_EQ(boxes.shown, show ? std::vector{Str(826)} : std::vector<std::string>{});
     }
+    Options().MO = false;
 
     BoxRecorder boxes;
     flag = true;
     EXPECT_FALSE(Date("2012", "2", "29"));
     EXPECT_TRUE(flag);  // a good date leaves it to the caller
     EXPECT_TRUE(boxes.shown.empty());
+    flag = false;
 }
 
 } // namespace

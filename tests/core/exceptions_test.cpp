@@ -1,4 +1,5 @@
 #include "core/values/exceptions.h"
+#include "support/syslog_capture.h"
 
 #include "core/log/syslog.h"
 
@@ -12,27 +13,19 @@
 namespace {
 
 // Collects system-log lines for the life of a test.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        previous = SetSysLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { SetSysLogSink(previous); }
-    std::vector<std::string> lines;
-
-private:
-    SysLogSink previous;
-};
+using LogCapture = SysLogCapture;
 
 // Installs a token logout for the life of a test.
-class TokenLogout {
+class TokenLogout : public TUsbLogoutHandler {
 public:
-    explicit TokenLogout(UsbLogoutHandler logout) : old(SetUSBLogoutHandler(std::move(logout))) {}
-    ~TokenLogout() { SetUSBLogoutHandler(old); }
+    explicit TokenLogout(std::function<void()> logout)
+        : logout_(std::move(logout)), old_(SetUSBLogoutHandler(this)) {}
+    ~TokenLogout() override { SetUSBLogoutHandler(old_); }
+    void Logout() override { logout_(); }
 
 private:
-    UsbLogoutHandler old;
+    std::function<void()> logout_;
+    TUsbLogoutHandler* old_;
 };
 
 } // namespace

@@ -3,11 +3,11 @@
 // window that writes down what it is told, a clock the test moves and the
 // system log captured.
 #include "core/columns/column.h"
+#include "support/syslog_capture.h"
 #include "core/values/deadline.h"
 #include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
-#include "core/log/syslog.h"
 #include "session/letter_host.h"
 #include "core/model/session_values.h"
 
@@ -101,10 +101,9 @@ protected:
     {
         SetGroupHost(&host);
         SetLetterHost(&letters);
-        IsLoggedOn = true;
+        Session().IsLoggedOn = true;
         testTick = 1000;
         SetTickSource([] { return testTick; });
-        SetSysLogSink([this](const std::string& line) { log.push_back(line); });
         TItemGroup::ResetUpdates();
         TTestRecord::Alive = 0;
     }
@@ -114,11 +113,10 @@ protected:
             delete TItemGroup::Groups().back();
         EXPECT_EQ(TTestRecord::Alive, 0);
         TItemGroup::ResetUpdates();
-        SetSysLogSink({});
         SetTickSource(nullptr);
         SetGroupHost(nullptr);
         SetLetterHost(nullptr);
-        IsLoggedOn = false;
+        Session().IsLoggedOn = false;
     }
 
     int LogCount(const std::string& line) const
@@ -148,5 +146,6 @@ protected:
 
     TTestHost host;
     TConnected letters;
-    std::vector<std::string> log;
+    SysLogCapture logSink;
+    std::vector<std::string>& log = logSink.lines;
 };

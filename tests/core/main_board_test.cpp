@@ -5,6 +5,7 @@
 #include "core/model/main_board.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 #include <algorithm>
 #include <functional>
@@ -58,7 +59,7 @@ protected:
     {
         board.DeleteGroups();
         SetBoardSources(nullptr);
-        PackedTradeDate = 0;
+        Session().PackedTradeDate = 0;
         GroupTest::TearDown();
     }
 
@@ -207,7 +208,7 @@ TEST_F(MainBoardTest, NextWorkDayFollowsTheCalendarThenSkipsWeekends)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.trade << " + " << c.n);
-        PackedTradeDate = c.trade;
+        Session().PackedTradeDate = c.trade;
         int year = 0, month = 0, day = 0;
         TMainBoard::NextWorkDay(c.n, year, month, day);
         EXPECT_EQ(Packed(year, month, day), c.answer);
@@ -266,7 +267,7 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
     letters.Connected = false;
     board.SuperUpdate();
     letters.Connected = true;
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     board.SuperUpdate();
     EXPECT_EQ(host.SuperUpdates, 1);
 }

@@ -1,8 +1,10 @@
 #include "core/log/msgbox.h"
+#include "support/syslog_capture.h"
 #include "core/model/report_deals.h"
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,11 +60,7 @@ std::function<void(QMessageBox&)> press(QMessageBox::StandardButton b)
     return [b](QMessageBox& box) { box.button(b)->click(); };
 }
 
-struct LogCapture {
-    LogCapture() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { SetSysLogSink({}); }
-    std::vector<std::string> lines;
-};
+struct LogCapture : SysLogCapture {};
 
 } // namespace
 
@@ -151,10 +149,10 @@ TEST(MsgBox, SameTextWhileOpenReturnsOkAtOnceAndAnotherTextShowsOverIt)
 
 TEST(MsgBox, EmptyCaptionIsTheSystemMessageTitleOfTheCurrentLanguage)
 {
-    const uint8_t saved = LanguageRus;
+    const uint8_t saved = TextSettings().LanguageRus;
     for (auto [flag, title] : {std::pair{uint8_t(1), "Системное сообщение"},
                                std::pair{uint8_t(0), "System message"}}) {
-        LanguageRus = flag;
+        TextSettings().LanguageRus = flag;
         QString shown;
         BoxAnswerer answer("Note", [&](QMessageBox& box) {
             shown = box.windowTitle();
@@ -163,7 +161,7 @@ TEST(MsgBox, EmptyCaptionIsTheSystemMessageTitleOfTheCurrentLanguage)
         MsgBox("Note", "", MB_OK);
         EXPECT_EQ(shown.toStdString(), title);
     }
-    LanguageRus = saved;
+    TextSettings().LanguageRus = saved;
 }
 
 namespace {
@@ -210,10 +208,10 @@ TEST(ReportDeals, FindsTheDealByNumberAndAccountNameWithinTheCount)
     records.repos = {{10, 11}, {20, 21}};
     SetReportRecordSource(&records);
     FakeDeal noAcc{7, -1}, other{7, 0}, wanted{7, 1}, beyond{8, 1};
-    ReportDeals[1] = asDeal(noAcc);
-    ReportDeals[2] = asDeal(other);
-    ReportDeals[3] = asDeal(wanted);
-    ReportDeals[4] = asDeal(beyond);
+    Session().ReportDeals[1] = asDeal(noAcc);
+    Session().ReportDeals[2] = asDeal(other);
+    Session().ReportDeals[3] = asDeal(wanted);
+    Session().ReportDeals[4] = asDeal(beyond);
 
     EXPECT_EQ(getReportTRepoDeal(7, "ACC1", 4), asDeal(wanted));
     EXPECT_EQ(getReportTRepoDeal(7, "ACC0", 1000), asDeal(other));
@@ -230,5 +228,5 @@ TEST(ReportDeals, FindsTheDealByNumberAndAccountNameWithinTheCount)
     EXPECT_EQ(log.lines.front(), "MsgBox: NULL in getReportTRepoDeal");
 
     SetReportRecordSource(nullptr);
-    std::fill(std::begin(ReportDeals), std::end(ReportDeals), nullptr);
+    std::fill(std::begin(Session().ReportDeals), std::end(Session().ReportDeals), nullptr);
 }

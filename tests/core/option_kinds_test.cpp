@@ -1,4 +1,5 @@
 #include "core/values/convert_error.h"
+#include "support/syslog_capture.h"
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -8,6 +9,7 @@
 #include "platform/codepage.h"
 #include "session/letter.h"
 #include "support/letter_bytes.h"
+#include "core/model/session_values.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -417,7 +419,7 @@ TEST_F(OptionKinds, StatusSlotsCarryACommandIntoAChangeRequest)
     a.LongStatus = 1;
     option.ToControl(&a); // the controls match the record
     EXPECT_FALSE(option.Changed(&a));
-    StatusLongs[0] = 8;   // the command's status word
+    Session().StatusLongs[0] = 8;   // the command's status word
     EXPECT_TRUE(option.Changed(&a));
     EXPECT_EQ(Sent(option), (Bytes{0x00, 0x08, 0, 0, 0}));
 }
@@ -427,15 +429,15 @@ TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
     TGIDOption option(&proto, &proto.Gid, 15, 16, &proto.ChildGrp);
     EXPECT_EQ(option.Flags(), 10u);
     EXPECT_EQ(option.Kind(), 1);
-    std::vector<std::string> lines;
-    SetSysLogSink([&](const std::string& l) { lines.push_back(l); });
+    auto capture = std::make_unique<SysLogCapture>();
     auto frame = FrameOf({0x00, 0x0C, 0x00, 0x00, 0x00});
     auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
     in->Mask().Set(0);
     in->Mask().SetPos(0);
     TItemGroup taken(12, 16, nullptr); // group 12 exists already
     EXPECT_NO_THROW(option.ReadFrom(*in, &a, ofCrtUpd));
-    SetSysLogSink({});
+    const std::vector<std::string> lines = capture->lines;
+    capture.reset();
     EXPECT_EQ(a.Gid, 12u);
     EXPECT_EQ(a.ChildGrp, nullptr);
     EXPECT_EQ(a.ChildGroupCount(), 0);

@@ -1,4 +1,5 @@
 #include "core/values/exceptions.h"
+#include "support/syslog_capture.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
@@ -27,11 +28,7 @@ std::unique_ptr<TLetter> Incoming(const TData& frame)
 }
 
 // Collects system-log lines while alive.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { SetSysLogSink({}); }
-};
+struct LogCapture : SysLogCapture {};
 
 // ---- a record class of the tests' own ---------------------------------------
 

@@ -1,4 +1,5 @@
 #include "core/log/syslog.h"
+#include "support/syslog_capture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -6,10 +7,12 @@
 TEST(SysLog, LinesReachTheInstalledSinkUntilItIsRemoved)
 {
     std::vector<std::string> lines;
-    SetSysLogSink([&](const std::string& l) { lines.push_back(l); });
-    SysLog("first");
-    SysLog("second");
-    SetSysLogSink({});
+    {
+        SysLogCapture capture;
+        SysLog("first");
+        SysLog("second");
+        lines = capture.lines;
+    }
     SysLog("to stderr");
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
 }

@@ -16,13 +16,13 @@ class TextsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedLanguage = LanguageRus;
-        savedKeys = KeysStore;
+        savedLanguage = TextSettings().LanguageRus;
+        savedKeys = TextSettings().KeysStore;
     }
     void TearDown() override
     {
-        LanguageRus = savedLanguage;
-        KeysStore = savedKeys;
+        TextSettings().LanguageRus = savedLanguage;
+        TextSettings().KeysStore = savedKeys;
     }
     std::string utf8(int number) { return codepage::Cp1251ToUtf8(Str(number)); }
 
@@ -33,7 +33,7 @@ protected:
 TEST_F(TextsTest, UnknownNumbersRaise)
 {
     for (uint8_t language : {1, 0}) {
-        LanguageRus = language;
+        TextSettings().LanguageRus = language;
         for (int number : {918, -1, 613, 858, 32767, -32768}) {
             try {
                 Str(number);
@@ -60,10 +60,10 @@ TEST_F(TextsTest, OnlyFlagOneSelectsRussian)
          "Отвергнута пользователем системы подтверждения и удалена пользователем"},
     };
     for (const Case& c : cases) {
-        LanguageRus = 1;
+        TextSettings().LanguageRus = 1;
         EXPECT_EQ(utf8(c.number), c.russian) << c.number;
         for (uint8_t other : {0, 2, 255}) {
-            LanguageRus = other;
+            TextSettings().LanguageRus = other;
             EXPECT_EQ(utf8(c.number), c.english) << c.number << " flag " << int(other);
         }
     }
@@ -71,25 +71,25 @@ TEST_F(TextsTest, OnlyFlagOneSelectsRussian)
 
 TEST_F(TextsTest, KeyNoticesFollowKeyStore)
 {
-    LanguageRus = 0;
-    KeysStore = 0;
+    TextSettings().LanguageRus = 0;
+    TextSettings().KeysStore = 0;
     EXPECT_EQ(Str(520), "Be sure that new clients's key disk inserted");
-    KeysStore = 1;
+    TextSettings().KeysStore = 1;
     EXPECT_EQ(Str(520), "Be sure that new clients's USB - key inserted");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_EQ(utf8(520), "Убедитесь что USB - ключ НОВОГО КЛИЕНТА вставлен в USB порт.\n"
                          "Он должен быть единственным.");
-    KeysStore = 0;
+    TextSettings().KeysStore = 0;
     EXPECT_EQ(utf8(520), "Убедитесь что ключевая дискета НОВОГО КЛИЕНТА находится в дисководе");
 
     // 520-522 and 525-528 change with the key store; 523 and 524 do not.
     const std::set<int> dependent = {520, 521, 522, 525, 526, 527, 528};
     for (uint8_t language : {1, 0}) {
-        LanguageRus = language;
+        TextSettings().LanguageRus = language;
         for (int number = 519; number <= 529; ++number) {
-            KeysStore = 0;
+            TextSettings().KeysStore = 0;
             const std::string diskette = Str(number);
-            KeysStore = 1;
+            TextSettings().KeysStore = 1;
             const std::string usb = Str(number);
             EXPECT_EQ(diskette != usb, dependent.count(number) == 1) << number;
         }
@@ -98,16 +98,16 @@ TEST_F(TextsTest, KeyNoticesFollowKeyStore)
 
 TEST_F(TextsTest, TextsAreWindows1251Bytes)
 {
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     // "Заявки" written out byte by byte in Windows-1251.
     EXPECT_EQ(Str(12), "\xC7\xE0\xFF\xE2\xEA\xE8");
     // Line breaks and carriage returns are part of the texts.
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_EQ(Str(830), "%s or more percent.\r\nOK - confirm order input, Cancel - correct the order.");
     EXPECT_EQ(Str(855), "\nNote the kind of error and inform the developers.");
 
     for (uint8_t language : {1, 0}) {
-        LanguageRus = language;
+        TextSettings().LanguageRus = language;
         for (int number : {1, 12, 30, 56, 67, 520, 703, 745, 866, 906}) {
             const std::string bytes = Str(number);
             EXPECT_EQ(codepage::ToCp1251(codepage::FromCp1251(bytes)), bytes) << number;
@@ -139,10 +139,10 @@ TEST_F(TextsTest, EveryNumberHasBothTexts)
         if (number == 613 || number == 858)
             continue;
         for (int keys : {0, 1}) {
-            KeysStore = keys;
-            LanguageRus = 0;
+            TextSettings().KeysStore = keys;
+            TextSettings().LanguageRus = 0;
             const std::string english = Str(number);
-            LanguageRus = 1;
+            TextSettings().LanguageRus = 1;
             const std::string russian = Str(number);
             EXPECT_EQ(english.empty(), number == 418) << number;
             EXPECT_EQ(russian.empty(), emptyRussian.count(number) == 1) << number;

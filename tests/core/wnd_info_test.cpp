@@ -6,6 +6,7 @@
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
+#include "core/model/session_values.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -43,8 +44,8 @@ TEST(WndInfo, TypesOneToThirtyFourOnly)
 
 TEST(WndInfo, TitlesShortTitlesAndElementNames)
 {
-    const uint8_t saved = LanguageRus;
-    LanguageRus = 0;
+    const uint8_t saved = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 0;
     EXPECT_EQ(TWndInfo::Title(27), Str(40));
     EXPECT_EQ(TWndInfo::Title(4), "Instruments");
     EXPECT_EQ(TWndInfo::ShortTitle(16), "Inactive Orders");
@@ -55,7 +56,7 @@ TEST(WndInfo, TitlesShortTitlesAndElementNames)
     EXPECT_EQ(TWndInfo::ShortTitle(32), "GrafHist");
     EXPECT_EQ(TWndInfo::ShortTitle(34), "Repo Payments");
     EXPECT_EQ(TWndInfo::Title(33), "Favourite instruments");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
     EXPECT_EQ(TWndInfo::Title(1), W1251("Рынки"));
     EXPECT_EQ(TWndInfo::ShortTitle(5), W1251("Валюты"));
     EXPECT_EQ(TWndInfo::ElementName(10), W1251("Контрагент"));
@@ -63,7 +64,7 @@ TEST(WndInfo, TitlesShortTitlesAndElementNames)
     EXPECT_EQ(TWndInfo::ElementName(32), W1251("Данные для истории графиков"));
     EXPECT_EQ(TWndInfo::Title(32), "GrafHist");
     EXPECT_EQ(TWndInfo::ShortTitle(34), "Repo Payments");
-    LanguageRus = saved;
+    TextSettings().LanguageRus = saved;
 
     EXPECT_EQ(MessageOf([] { TWndInfo::ShortTitle(27); }), "ShortTitle not defined for this type: 27");
     EXPECT_EQ(MessageOf([] { TWndInfo::ShortTitle(28); }), "ShortTitle not defined for this type: 28");
@@ -103,16 +104,16 @@ TEST_F(WndInfoRights, AddAndDeleteByUserTypeAndWindow)
         {7, 12, 5, false, false}, // i-trader
         {2, 34, 5, true, false},
     };
-    const uint8_t saved = CurUserType;
+    const uint8_t saved = Session().CurUserType;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "user " << c.user << " type " << c.type);
-        CurUserType = static_cast<uint8_t>(c.user);
+        Session().CurUserType = static_cast<uint8_t>(c.user);
         host.ActiveGID = c.activeGID;
         TWndInfo list(c.type, false);
         EXPECT_EQ(TWndInfo::CanAdd(&list), c.add);
         EXPECT_EQ(TWndInfo::CanDelete(&list), c.del);
     }
-    CurUserType = saved;
+    Session().CurUserType = saved;
     TWndInfo instruments(4, false), users(9, false);
     EXPECT_EQ(TWndInfo::HelpContext(&instruments), 130);
     EXPECT_EQ(TWndInfo::HelpContext(&users), 120);

@@ -15,8 +15,8 @@ namespace {
 // Errors are shown to users who may not use the trading API library, and to
 // those who do with the option "MO" on.
 struct ShownErrors {
-    ShownErrors() { MO = true; }
-    ~ShownErrors() { MO = false; }
+    ShownErrors() { Options().MO = true; }
+    ~ShownErrors() { Options().MO = false; }
 };
 
 // Closes the please-wait form if a test forgot to, so that nothing hangs.
@@ -107,7 +107,7 @@ TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLas
 
 TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
 {
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     struct Case {
         int16_t code;
         std::string text;
@@ -158,7 +158,7 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
         }
     } host;
     SetLetterHost(&host);
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     EXPECT_NE(TAction1::ErrText(1405).find("by 2.5 or more percent"), std::string::npos);
     EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
     SetLetterHost(nullptr);
@@ -187,8 +187,8 @@ protected:
     {
         SetLetterHost(&host);
         SetTradeApiStatus(&library);
-        IsLoggedOn = true;
-        LanguageRus = 0;
+        Session().IsLoggedOn = true;
+        TextSettings().LanguageRus = 0;
         MakeActList().Clear();
         RegisterLetterTestRecord();
         TLetterTestRecord::Reentered = 0;
@@ -204,8 +204,8 @@ protected:
             delete TItemGroup::Groups().back();
         SetLetterHost(nullptr);
         SetTradeApiStatus(nullptr);
-        IsLoggedOn = false;
-        MO = false;
+        Session().IsLoggedOn = false;
+        Options().MO = false;
     }
     // Sends one create request of the record and answers it with the code,
     // in one letter and from inside the please-wait form.
@@ -251,7 +251,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
 
 TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
 {
-    MO = true;
+    Options().MO = true;
     BoxCloser boxes;
     CreateAnsweredWith(1402);
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -16,7 +16,7 @@ struct SwitchCase {
 
 std::string get(const char* line, const char* letters, int max, bool* found)
 {
-    CommandLine = line;
+    CmdLine().CommandLine = line;
     char buf[200];
     std::fill(std::begin(buf), std::end(buf), 'x');
     *found = GetSwitch(letters, buf, max);
@@ -69,18 +69,18 @@ TEST(CommandLine, SwitchValues)
 TEST(CommandLine, ReadSwitchesFillsEveryBufferWithItsCap)
 {
     const std::string info(140, 'i'), log(140, 'l');
-    CommandLine = "-h:" + std::string(45, 'h') + " /P15310000000 /t:7 /I" + info + " -L" + log;
+    CmdLine().CommandLine = "-h:" + std::string(45, 'h') + " /P15310000000 /t:7 /I" + info + " -L" + log;
     ReadSwitches();
-    EXPECT_EQ(std::string(HostSwitch), std::string(40, 'h'));
-    EXPECT_EQ(std::string(PortSwitch), "1531000000");
-    EXPECT_EQ(std::string(IntervalSwitch), "7");
-    EXPECT_EQ(std::string(InfoSwitch), std::string(128, 'i'));
-    EXPECT_EQ(std::string(LogSwitch), std::string(127, 'l'));
+    EXPECT_EQ(std::string(CmdLine().HostSwitch), std::string(40, 'h'));
+    EXPECT_EQ(std::string(CmdLine().PortSwitch), "1531000000");
+    EXPECT_EQ(std::string(CmdLine().IntervalSwitch), "7");
+    EXPECT_EQ(std::string(CmdLine().InfoSwitch), std::string(128, 'i'));
+    EXPECT_EQ(std::string(CmdLine().LogSwitch), std::string(127, 'l'));
 
-    CommandLine = "";
+    CmdLine().CommandLine = "";
     ReadSwitches();
-    EXPECT_STREQ(HostSwitch, "");
-    EXPECT_STREQ(LogSwitch, "");
+    EXPECT_STREQ(CmdLine().HostSwitch, "");
+    EXPECT_STREQ(CmdLine().LogSwitch, "");
 }
 
 } // namespace

@@ -98,10 +98,10 @@ protected:
     Config()
     {
         // Program-wide settings back to their start values.
-        LanguageRus = 1;
-        KeysStore = 1;
-        ShowMsgs = ShowBest = true;
-        ConfOrd = TranMsg = Depozit = ColorsGrig = MO = ORD = false;
+        TextSettings().LanguageRus = 1;
+        TextSettings().KeysStore = 1;
+        Options().ShowMsgs = Options().ShowBest = true;
+        Options().ConfOrd = Options().TranMsg = Options().Depozit = Options().ColorsGrig = Options().MO = Options().ORD = false;
         config = std::make_unique<TConfig>(folder());
         config->SetHost(&host);
         ConfigSetup(*config, s, "/opt/velt/");
@@ -126,17 +126,17 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
 {
     EXPECT_TRUE(std::filesystem::exists(ini()));
     EXPECT_EQ(readFile(ini()), "");
-    KeysStore = 0;
+    TextSettings().KeysStore = 0;
     config->LoadSysVars();
     EXPECT_EQ(s.Port, "1531");
     EXPECT_EQ(s.Host, DefaultHost);
     EXPECT_TRUE(s.AutoReconnect);
-    EXPECT_TRUE(SSLSession);
-    EXPECT_EQ(KeysStore, 1);
+    EXPECT_TRUE(Options().SSLSession);
+    EXPECT_EQ(TextSettings().KeysStore, 1);
     // Until the user's list is loaded its values are the start values.
     EXPECT_EQ(s.UpdateTime, 3);
     EXPECT_FALSE(s.Snd1 || s.Snd8);
-    EXPECT_EQ(LanguageRus, 1);
+    EXPECT_EQ(TextSettings().LanguageRus, 1);
 
     config->SaveSysVars();
     EXPECT_EQ(readFile(ini()), std::string("[System]\r\n"

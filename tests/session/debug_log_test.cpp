@@ -50,7 +50,7 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
     // A closed log takes nothing; a file that cannot be opened is no error.
     DebugWrite("lost");
     OpenDebugLog(dir.filePath("no/such/folder/debug.log").toStdString(), 0);
-    EXPECT_FALSE(DebugLog.is_open());
+    EXPECT_FALSE(IsDebugLogOpen());
     DebugWrite("lost too");
     EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
 }

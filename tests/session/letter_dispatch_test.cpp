@@ -33,12 +33,12 @@ protected:
     {
         SetLetterHost(&host);
         SetTradeApiStatus(&library);
-        IsLoggedOn = true;
-        CurUserType = 3;
-        CurUserID = 0x11223344;
-        SessionKind = 0;
-        SSLSession = false;
-        LanguageRus = 0;
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 3;
+        Session().CurUserID = 0x11223344;
+        Session().SessionKind = 0;
+        Options().SSLSession = false;
+        TextSettings().LanguageRus = 0;
         MakeActList().Clear();
         RegisterLetterTestRecord();
         TLetterTestRecord::Alive = 0;
@@ -52,12 +52,12 @@ protected:
         EXPECT_EQ(TLetterTestRecord::Alive, 0);
         SetLetterHost(nullptr);
         SetTradeApiStatus(nullptr);
-        IsLoggedOn = false;
-        CurUserType = 0;
-        CurUserID = 0;
-        LastUpdateNumber = 0;
-        SuperUpdatePending = false;
-        MO = false;
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserID = 0;
+        Session().LastUpdateNumber = 0;
+        Session().SuperUpdatePending = false;
+        Options().MO = false;
     }
     // A group of the test records with a refresh running.
     TItemGroup* Group(uint32_t gid)
@@ -92,7 +92,7 @@ protected:
 TEST_F(Dispatch, OperationCodesTheServerDoesNotSendAreRefused)
 {
     for (bool loggedOn : {true, false}) {
-        IsLoggedOn = loggedOn;
+        Session().IsLoggedOn = loggedOn;
         for (int code : {0, 3, 10, 11, 14, 17, 20, 21, 25, 26, 27, 28, 29, 31, 32, 0x7F, 0x80})
             EXPECT_THROW(Receive({0x01, uint8_t(code)}), EInLetterWrongOperCode) << code;
         EXPECT_EQ(Raised({0x01, 0x82}), "Wrong OperCode in TLetter::ProcInError()");
@@ -103,7 +103,7 @@ TEST_F(Dispatch, OperationCodesTheServerDoesNotSendAreRefused)
 
 TEST_F(Dispatch, LoggedOnOnlyLettersAreIgnoredBeforeTheLogon)
 {
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     // An update for a group that does not exist reads nothing and raises nothing.
     Receive(Bytes{0x01, 0x04} + L(99));
     Receive({0x01, 0x09});
@@ -115,7 +115,7 @@ TEST_F(Dispatch, ErrorReplyEndsTheRunningRefreshOnlyForItsNumber)
 {
     TItemGroup* group = Group(0x30);
     const uint32_t number = group->RefreshNumber();
-    IsLoggedOn = false; // handled at any time
+    Session().IsLoggedOn = false; // handled at any time
     Receive(Bytes{0x01, 0x83} + L(0x30) + L(number + 1) + W(5));
     EXPECT_TRUE(group->Running());
     Receive(Bytes{0x01, 0x83} + L(0x31) + L(number) + W(5)); // unknown group: ignored
@@ -229,11 +229,11 @@ TEST_F(Dispatch, GreetingChecksTheVersion)
 {
     const Bytes name = {0x0B, 'S', 'e', 'r', 'v', 'e', 'r', 0x00};
     // 1.10: the session kind is announced and the login dialog asked for.
-    CurUserType = 0;
+    Session().CurUserType = 0;
     Receive(Bytes{0x01, 0x13} + name + C(1) + C(10) + C(0) + C(1));
-    EXPECT_EQ(ServerName, "Server");
-    EXPECT_TRUE(IsTestSystem);
-    EXPECT_FALSE(IsLoggedOn);
+    EXPECT_EQ(Session().ServerName, "Server");
+    EXPECT_TRUE(Session().IsTestSystem);
+    EXPECT_FALSE(Session().IsLoggedOn);
     EXPECT_EQ(host.Sent, (std::vector<Bytes>{{0x02, 0x00, 0x01, 0x00}}));
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_LOGIN"}));
 
@@ -247,11 +247,11 @@ TEST_F(Dispatch, GreetingChecksTheVersion)
     }
     // A later revision after an earlier logon of this run: notice, then on.
     host.Calls.clear();
-    CurUserType = 3;
+    Session().CurUserType = 3;
     Receive(Bytes{0x01, 0x13} + name + C(1) + C(10) + C(2) + C(0));
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"TUpdateOpt", "UC_LOGIN"}));
-    EXPECT_EQ(CurUserType, 0);
-    EXPECT_FALSE(IsTestSystem);
+    EXPECT_EQ(Session().CurUserType, 0);
+    EXPECT_FALSE(Session().IsTestSystem);
     // A greeting this workstation cannot read at all: notice and disconnect,
     // nothing raised.
     host.Calls.clear();
@@ -261,7 +261,7 @@ TEST_F(Dispatch, GreetingChecksTheVersion)
 
 TEST_F(Dispatch, PasswordQuestionIsAnsweredWithTheDigest)
 {
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     Receive({0x01, 0x01});
     uint32_t first, second;
     HashPassword("pw", &first, &second);
@@ -271,23 +271,23 @@ TEST_F(Dispatch, PasswordQuestionIsAnsweredWithTheDigest)
 
 TEST_F(Dispatch, LoginAnswerSetsTheSessionValues)
 {
-    IsLoggedOn = false;
-    CurUserType = 0;
-    LastUpdateNumber = 0;
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
+    Session().LastUpdateNumber = 0;
     EXPECT_EQ(Raised(Bytes{0x01, 0x02} + C(8)), "Wrong User Type in TLetter::ProcInLogin()");
-    EXPECT_EQ(CurUserType, 0);
+    EXPECT_EQ(Session().CurUserType, 0);
 
-    SuperUpdatePending = true;
+    Session().SuperUpdatePending = true;
     Receive(Bytes{0x01, 0x02} + C(3) + L(500) + L(77) + L(0x07E8030F) + C(1) + L(12));
-    EXPECT_TRUE(IsLoggedOn);
-    EXPECT_EQ(CurUserType, 3);
-    EXPECT_EQ(LastUpdateNumber, 500u);
-    EXPECT_EQ(CurUserID, 77u);
-    EXPECT_EQ(PackedTradeDate, 0x07E8030F);
+    EXPECT_TRUE(Session().IsLoggedOn);
+    EXPECT_EQ(Session().CurUserType, 3);
+    EXPECT_EQ(Session().LastUpdateNumber, 500u);
+    EXPECT_EQ(Session().CurUserID, 77u);
+    EXPECT_EQ(Session().PackedTradeDate, 0x07E8030F);
     EXPECT_EQ(CurTradeDate(), EncodeDate(2024, 3, 15));
-    EXPECT_EQ(CurUserFirmID, 12u);
-    EXPECT_EQ(CurUserOrganID, 0u);
-    EXPECT_FALSE(SuperUpdatePending);
+    EXPECT_EQ(Session().CurUserFirmID, 12u);
+    EXPECT_EQ(Session().CurUserOrganID, 0u);
+    EXPECT_FALSE(Session().SuperUpdatePending);
     EXPECT_EQ(host.Sent, (std::vector<Bytes>{{0x02, 0x00, 0x01, 0x0E}})); // the session start
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_LOGON"}));
 
@@ -295,16 +295,16 @@ TEST_F(Dispatch, LoginAnswerSetsTheSessionValues)
     // long is the organisation.
     host.Calls.clear();
     Receive(Bytes{0x01, 0x02} + C(4) + L(900) + L(78) + L(0x07E8030F) + C(1) + L(13));
-    EXPECT_EQ(LastUpdateNumber, 500u);
-    EXPECT_EQ(CurUserFirmID, 0u);
-    EXPECT_EQ(CurUserOrganID, 13u);
+    EXPECT_EQ(Session().LastUpdateNumber, 500u);
+    EXPECT_EQ(Session().CurUserFirmID, 0u);
+    EXPECT_EQ(Session().CurUserOrganID, 13u);
 
     // Type 0: nobody logged on; the nick is forgotten and the session reconnects.
     host.Calls.clear();
-    CurUserNick = "ab";
+    Session().CurUserNick = "ab";
     Receive(Bytes{0x01, 0x02} + C(0));
-    EXPECT_FALSE(IsLoggedOn);
-    EXPECT_EQ(CurUserNick, "");
+    EXPECT_FALSE(Session().IsLoggedOn);
+    EXPECT_EQ(Session().CurUserNick, "");
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_CONNECT"}));
 }
 
@@ -323,10 +323,10 @@ TEST_F(Dispatch, SuperUpdateAnswers)
     TItemGroup* group = Group(0x30);
     Receive(Bytes{0x01, 0x07} + L(0x30) + L(group->RefreshNumber())); // its refresh ends
     ASSERT_FALSE(group->Running());
-    SuperUpdatePending = true;
+    Session().SuperUpdatePending = true;
     Receive(Bytes{0x01, 0x16} + L(600) + W(0));
-    EXPECT_FALSE(SuperUpdatePending);
-    EXPECT_EQ(LastUpdateNumber, 600u);
+    EXPECT_FALSE(Session().SuperUpdatePending);
+    EXPECT_EQ(Session().LastUpdateNumber, 600u);
     EXPECT_TRUE(host.Sent.empty());
 
     // One known and one unknown group: the known one refreshes, and the
@@ -335,7 +335,7 @@ TEST_F(Dispatch, SuperUpdateAnswers)
     EXPECT_TRUE(group->Running());
     ASSERT_EQ(host.Sent.size(), 1u);
     EXPECT_EQ(host.Sent[0], (Bytes{0x07, 0x00, 0x01, 0x16} + L(601)));
-    EXPECT_TRUE(SuperUpdatePending);
+    EXPECT_TRUE(Session().SuperUpdatePending);
 
     EXPECT_EQ(Raised(Bytes{0x01, 0x16} + L(602) + W(2) + L(0x30)),
               "Not enough GIDs in TLetter::ProcInSuperUpdate()");
@@ -365,11 +365,11 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     BoxCloser boxes;
     bool pausedDuringBox = false;
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { pausedDuringBox |= DuplicateLoginPause; });
+    QObject::connect(&probe, &QTimer::timeout, [&] { pausedDuringBox |= Session().DuplicateLoginPause; });
     probe.start(1);
     Receive(Bytes{0x01, 0x18} + C(2));
     EXPECT_TRUE(pausedDuringBox);
-    EXPECT_FALSE(DuplicateLoginPause);
+    EXPECT_FALSE(Session().DuplicateLoginPause);
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_DISCONNECT", "UC_CONNECT"}));
     host.Calls.clear();
     Receive(Bytes{0x01, 0x18} + C(6));
@@ -380,18 +380,18 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     EXPECT_EQ(Raised(Bytes{0x01, 0x18} + C(9)), "Unknown Simple Message Type.");
 
     // The key information, at any time.
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     LogCapture log;
     Receive(Bytes{0x01, 0x1E} + C(1) + Bytes{0x0B, 'c', 'a', '.', 'c', 'r', 't', 0x00} +
             Bytes{0x0B, 't', 's', '.', 'c', 'r', 't', 0x00});
-    EXPECT_EQ(isBeginKeysInfo, 1);
-    EXPECT_EQ(ca_cert_filename, "ca.crt");
-    EXPECT_EQ(ts_cert_filename, "ts.crt");
+    EXPECT_EQ(Session().isBeginKeysInfo, 1);
+    EXPECT_EQ(Session().ca_cert_filename, "ca.crt");
+    EXPECT_EQ(Session().ts_cert_filename, "ts.crt");
     EXPECT_TRUE(log.Has("ProcInGetActPassword: ca_cert_filename = ca.crt"));
-    isBeginKeysInfo = 99;
+    Session().isBeginKeysInfo = 99;
 
     // The disconnection notice and the debug question.
-    IsLoggedOn = true;
+    Session().IsLoggedOn = true;
     boxes.boxes.clear();
     Receive(Bytes{0x01, 0x12} + W(1000));
     Receive(Bytes{0x01, 0x10} + W(7));

@@ -89,11 +89,11 @@ protected:
     {
         SetLetterHost(&host);
         SetTradeApiStatus(&library);
-        IsLoggedOn = true;
-        CurUserID = 0x11223344;
-        SessionKind = 0;
-        SSLSession = false;
-        LanguageRus = 0;
+        Session().IsLoggedOn = true;
+        Session().CurUserID = 0x11223344;
+        Session().SessionKind = 0;
+        Options().SSLSession = false;
+        TextSettings().LanguageRus = 0;
         MakeActList().Clear();
         RegisterLetterTestRecord();
     }
@@ -104,9 +104,9 @@ protected:
             delete TItemGroup::Groups().back();
         SetLetterHost(nullptr);
         SetTradeApiStatus(nullptr);
-        IsLoggedOn = false;
-        CurUserID = 0;
-        MO = false;
+        Session().IsLoggedOn = false;
+        Session().CurUserID = 0;
+        Options().MO = false;
     }
     // The one frame sent since the last call.
     Bytes Sent()
@@ -126,17 +126,17 @@ TEST_F(LetterOut, PreLoginFramesAndTheLoginRequest)
 {
     TLetter().ProcSessionKind();
     EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x00}));
-    SSLSession = true;
+    Options().SSLSession = true;
     TLetter().ProcSessionKind();
     EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x01}));
 
     TLetter().ProcRequestCertificate("ab");
     EXPECT_EQ(Sent(), (Bytes{0x04, 0x00, 0x07, 0x61, 0x62, 0x00}));
 
-    IsLoggedOn = false; // the login request is not conditioned on a logon
+    Session().IsLoggedOn = false; // the login request is not conditioned on a logon
     TLetter().ProcLogin("ab");
     EXPECT_EQ(Sent(), (Bytes{0x08, 0x00, 0x01, 0x01, 0x07, 0x61, 0x62, 0x00, 0x01, 0x00}));
-    EXPECT_EQ(CurUserNick, "ab");
+    EXPECT_EQ(Session().CurUserNick, "ab");
 }
 
 TEST_F(LetterOut, RequestsWithoutAnAction)
@@ -166,13 +166,13 @@ TEST_F(LetterOut, RequestsWithoutAnAction)
          {0x0B, 0x00, 0x01, 0x1D, 0x03, 0, 0, 0, 0, 0, 0, 0xD0, 0x3F}},
         {"clear accounts", [](TLetter& l) { l.ProcClearAccounts(); }, {0x02, 0x00, 0x01, 0x1F}},
     };
-    LastUpdateNumber = 0x100;
+    Session().LastUpdateNumber = 0x100;
     for (const Case& c : cases) {
         TLetter letter;
         c.build(letter);
         EXPECT_EQ(Sent(), c.frame) << c.name;
     }
-    EXPECT_TRUE(SuperUpdatePending);
+    EXPECT_TRUE(Session().SuperUpdatePending);
 
     // The time request carries the process clock as a double.
     TLetter().ProcGetTime();
@@ -181,25 +181,25 @@ TEST_F(LetterOut, RequestsWithoutAnAction)
     EXPECT_EQ(Bytes(time.begin(), time.begin() + 5), (Bytes{0x0B, 0x00, 0x01, 0x0F, 0x03}));
 
     // Without a logon none of them sends anything.
-    IsLoggedOn = false;
+    Session().IsLoggedOn = false;
     for (const Case& c : cases) {
         TLetter letter;
         c.build(letter);
     }
     TLetter().ProcGetTime();
     EXPECT_TRUE(host.Sent.empty());
-    LastUpdateNumber = 0;
-    SuperUpdatePending = false;
+    Session().LastUpdateNumber = 0;
+    Session().SuperUpdatePending = false;
 }
 
 TEST_F(LetterOut, SuperUpdatePendingEvenWhenTheFrameIsDropped)
 {
     host.Connected = false;
-    SuperUpdatePending = false;
+    Session().SuperUpdatePending = false;
     TLetter().ProcSuperUpdate();
-    EXPECT_TRUE(SuperUpdatePending);
+    EXPECT_TRUE(Session().SuperUpdatePending);
     EXPECT_TRUE(host.Sent.empty());
-    SuperUpdatePending = false;
+    Session().SuperUpdatePending = false;
 }
 
 TEST_F(LetterOut, ALetterIsSentOnceAndOnlyOutgoingLettersAreWritten)
@@ -230,7 +230,7 @@ TEST_F(LetterOut, ShutDownCarriesTheHeaderAndReSyncNamesTheFirstPendingAction)
         // Own index 1 of user 0x11223344, FirstIndex 1, no GID.
         EXPECT_EQ(Sent(), (Bytes{0x0D, 0x00, 0x01, 0x11, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
                                  0x01, 0x00, 0x02, 0x01, 0x00}));
-        CurUserID = 0x55; // the re-synchronisation names the action's own user
+        Session().CurUserID = 0x55; // the re-synchronisation names the action's own user
         TLetter().ProcReSync();
         EXPECT_EQ(Sent(), (Bytes{0x0A, 0x00, 0x01, 0x0D, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
                                  0x01, 0x00}));
@@ -326,7 +326,7 @@ TEST_F(LetterOut, ARecordWithoutAGroupJoinsTheGroupItsNumberNames)
 
 TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
 {
-    MO = true; // errors are shown to this library user
+    Options().MO = true; // errors are shown to this library user
     BoxCloser boxes;
     // A record whose group number names no group is never sent with GID 0.
     TItem* proto = TItemReg::FindProto(240);

@@ -1,4 +1,5 @@
 #include "ui/common/conn_dlg.h"
+#include "support/recorded_end.h"
 #include "ui/common/password_dlg.h"
 
 #include "core/model/folders.h"
@@ -51,8 +52,8 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 TEST(PasswordDlg, KnownNickPutsTheCursorIntoAnEmptiedPassword)
 {
-    LanguageRus = 0;
-    USBPasswdTheSame = true;
+    TextSettings().LanguageRus = 0;
+    Options().USBPasswdTheSame = true;
     TPasswordDlg dlg;
     dlg.UserName->setText("trader1");
     dlg.Password->setText("left over");
@@ -74,14 +75,14 @@ TEST(PasswordDlg, KnownNickPutsTheCursorIntoAnEmptiedPassword)
 
 TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
 {
-    LanguageRus = 1;
-    KeysStore = 1;
+    TextSettings().LanguageRus = 1;
+    TextSettings().KeysStore = 1;
     struct Case {
         bool same;
         const char* expected;
     } cases[] = {{true, "login-pw"}, {false, "token-pw"}};
     for (const Case& c : cases) {
-        USBPasswdTheSame = c.same;
+        Options().USBPasswdTheSame = c.same;
         TPasswordDlg dlg;
         bool tokenShown = false;
         whenModal(&dlg, [&] {
@@ -99,23 +100,23 @@ TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
     }
 
     // With the key diskette nothing goes to the token; Settings answers 6.
-    KeysStore = 0;
+    TextSettings().KeysStore = 0;
     USBSetPassword("", false);
     TPasswordDlg dlg;
     whenModal(&dlg, [&] { dlg.ButtonSettings->click(); });
     EXPECT_EQ(dlg.ShowModal(), 6);
     EXPECT_EQ(USBUserPassword(), "");
-    KeysStore = 1;
-    USBPasswdTheSame = true;
+    TextSettings().KeysStore = 1;
+    Options().USBPasswdTheSame = true;
 }
 
 TEST(PasswordDlg, NotShownWhileTheDuplicateLoginNoticeIsUp)
 {
-    DuplicateLoginPause = true;
+    Session().DuplicateLoginPause = true;
     TPasswordDlg dlg;
     EXPECT_EQ(dlg.ShowModal(), 2);
     EXPECT_FALSE(dlg.isVisible());
-    DuplicateLoginPause = false;
+    Session().DuplicateLoginPause = false;
 }
 
 TEST(PasswordDlg, AltXWipesTheTemporaryAndKeyFoldersAndEndsAtOnce)
@@ -125,25 +126,23 @@ TEST(PasswordDlg, AltXWipesTheTemporaryAndKeyFoldersAndEndsAtOnce)
     const std::string saved = old ? old : "";
     setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
     InitFolders();
-    const std::string files[] = {TmpFolder + "copied.key", SslFolder + "user.p8",
-                                 SslFolder + CaSubFolder + "ca.cer"};
+    const std::string files[] = {Folders().TmpFolder + "copied.key", Folders().SslFolder + "user.p8",
+                                 Folders().SslFolder + CaSubFolder + "ca.cer"};
     for (const std::string& f : files)
         std::ofstream(f) << "secret";
-    const std::string kept = IncomingFolder + "report.txt";
+    const std::string kept = Folders().IncomingFolder + "report.txt";
     std::ofstream(kept) << "kept";
 
-    int exitCode = 99;
-    SetProgramEnd([&](int code) { exitCode = code; });
+    RecordedEnd ended;
     TPasswordDlg dlg;
     whenModal(&dlg, [&] {
         key(dlg.EditPasswordIKey, Qt::Key_X, Qt::AltModifier);
-        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(ended.codes, std::vector<int>{0});
         dlg.CancelBtn->click();
     });
     dlg.ShowModal();
-    SetProgramEnd({});
 
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(ended.codes, std::vector<int>{0});
     for (const std::string& f : files)
         EXPECT_FALSE(std::filesystem::exists(f)) << f;
     EXPECT_TRUE(std::filesystem::exists(kept));
@@ -219,7 +218,7 @@ TEST(ConnDlg, PresetsIntervalAndHostClick)
 
 TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
 {
-    LanguageRus = 0;
+    TextSettings().LanguageRus = 0;
     TConnDlg dlg;
     dlg.WaitFirstUpd->setChecked(false);
     bool checked = false;
@@ -234,7 +233,7 @@ TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
     EXPECT_EQ(dlg.SSLSession->text(), "Use SSL");
     EXPECT_EQ(dlg.CheckBoxPasswEq->text(), "Token for one ID");
     EXPECT_EQ(keyItem(dlg, 0)->text(), "Diskette");
-    LanguageRus = 1;
+    TextSettings().LanguageRus = 1;
 }
 
 } // namespace

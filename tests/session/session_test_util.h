@@ -2,6 +2,7 @@
 // Helpers of the letter and action tests: the system log and the message
 // boxes shown meanwhile, and a bounded wait on an event.
 #include "core/log/syslog.h"
+#include "support/syslog_capture.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
@@ -12,9 +13,7 @@
 #include <string>
 #include <vector>
 
-struct LogCapture {
-    LogCapture() { SetSysLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { SetSysLogSink({}); }
+struct LogCapture : SysLogCapture {
     bool Has(const std::string& line) const
     {
         for (const std::string& l : lines)
@@ -22,7 +21,6 @@ struct LogCapture {
                 return true;
         return false;
     }
-    std::vector<std::string> lines;
 };
 
 // Closes every message box as soon as it is the active modal widget and

@@ -1,4 +1,5 @@
 #include "session/sock.h"
+#include "support/syslog_capture.h"
 
 #include "core/values/exceptions.h"
 #include "core/log/syslog.h"
@@ -79,7 +80,6 @@ class Sock : public ::testing::Test {
 protected:
     Sock()
     {
-        previousSink = SetSysLogSink([this](const std::string& l) { log.push_back(l); });
         receiver.sock = &sock;
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -98,7 +98,6 @@ protected:
         if (peer >= 0)
             ::close(peer);
         ::close(listener);
-        SetSysLogSink(previousSink);
     }
 
     // Connects and accepts the connection on the listener.
@@ -147,8 +146,8 @@ protected:
     QTemporaryDir dir;
     Receiver receiver;
     TSock sock{&receiver, dir.path().toStdString()};
-    SysLogSink previousSink;
-    std::vector<std::string> log;
+    SysLogCapture syslog;
+    std::vector<std::string>& log = syslog.lines;
     int listener = -1, peer = -1;
     std::string port;
 };
@@ -445,6 +444,17 @@ public:
     static inline int reads = 0, writes = 0, refuse = 0;
 };
 
+// An SSL client factory made of a function.
+struct SslFactory : TSslClientFactory {
+    using Make = std::function<std::unique_ptr<TSockSsl>(int, const std::string&, const std::string&)>;
+    explicit SslFactory(Make make) : make(std::move(make)) {}
+    std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick, const std::string& pw) override
+    {
+        return make(socket, nick, pw);
+    }
+    Make make;
+};
+
 TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
 {
     open();
@@ -452,10 +462,11 @@ TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
     EXPECT_THROW(sock.create_ssl_session("bob", "pw"), SSLException);
 
     bool blockingDuringHandshake = false;
-    SetSslClientFactory([&](int s, const std::string& nick, const std::string& pw) {
+    SslFactory factory([&](int s, const std::string& nick, const std::string& pw) {
         blockingDuringHandshake = !(::fcntl(s, F_GETFL) & O_NONBLOCK) && nick == "bob" && pw == "pw";
         return std::make_unique<PassThroughSsl>(s);
     });
+    SetSslClientFactory(&factory);
     sock.create_ssl_session("bob", "pw");
     SetSslClientFactory(nullptr);
     EXPECT_TRUE(blockingDuringHandshake);
@@ -476,9 +487,10 @@ TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
 TEST_F(Sock, WouldBlockWriteKeepsItsFrameAtTheHead)
 {
     open();
-    SetSslClientFactory([](int s, const std::string&, const std::string&) {
+    SslFactory factory([](int s, const std::string&, const std::string&) {
         return std::make_unique<PassThroughSsl>(s);
     });
+    SetSslClientFactory(&factory);
     sock.create_ssl_session("bob", "pw");
     SetSslClientFactory(nullptr);
     TData probe = dataOf("probe");  // once it is out, the socket is known writable

@@ -37,7 +37,6 @@
 #define VELT_PRESET_HOST5 VELT_PRESET_DEFAULT
 #endif
 
-TConnDlg* ConnDlg = nullptr;
 
 namespace {
 
@@ -48,7 +47,7 @@ QString text(int number) { return codepage::FromCp1251(Str(number)); }
 
 QString pick(const char* russian, const char* english)
 {
-    return QString::fromUtf8(LanguageRus == 1 ? russian : english);
+    return QString::fromUtf8(TextSettings().LanguageRus == 1 ? russian : english);
 }
 
 QList<QRadioButton*> keyButtons(TRadioGroup* group)

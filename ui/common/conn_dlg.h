@@ -63,8 +63,6 @@ protected:
     void reject() override;
 };
 
-// The program-wide connection dialog.
-extern TConnDlg* ConnDlg;
 
 // The fixed server addresses of presets 1 to 5, a deployment setting: the
 // build definitions VELT_PRESET_HOST1 .. VELT_PRESET_HOST5, by default the

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TPasswordDlg* PasswordDlg = nullptr;
 
 namespace {
 
@@ -103,24 +102,24 @@ bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event)
 
 int TPasswordDlg::ShowModal()
 {
-    if (DuplicateLoginPause)
+    if (Session().DuplicateLoginPause)
         return 2;
     setWindowTitle(tr1251(474));
     L_Password->setText(tr1251(473));
     LabelPasswordIkey->setText(
-        LanguageRus == 1 ? QString::fromUtf8("Пароль IKey:") : QString("IKey password:"));
+        TextSettings().LanguageRus == 1 ? QString::fromUtf8("Пароль IKey:") : QString("IKey password:"));
     if (!UserName->text().isEmpty())
         Password->setFocus();
     // A password is never shown again.
     Password->clear();
     EditPasswordIKey->clear();
-    EditPasswordIKey->setVisible(!USBPasswdTheSame);
-    LabelPasswordIkey->setVisible(!USBPasswdTheSame);
+    EditPasswordIKey->setVisible(!Options().USBPasswdTheSame);
+    LabelPasswordIkey->setVisible(!Options().USBPasswdTheSame);
 
     const int result = exec();
 
-    if (result == 1 && KeysStore == 1)
-        USBSetPassword(codepage::ToCp1251(USBPasswdTheSame ? Password->text()
+    if (result == 1 && TextSettings().KeysStore == 1)
+        USBSetPassword(codepage::ToCp1251(Options().USBPasswdTheSame ? Password->text()
                                                             : EditPasswordIKey->text()),
                        false);
     return result;

@@ -38,9 +38,6 @@ protected:
     void reject() override;
 };
 
-// The one login dialog while it is open, else none.
-extern TPasswordDlg* PasswordDlg;
-
 // What Alt+X in the login dialog does: wipes the temporary and key folders
 // as the exit check would, then ends the program with exit code 0.
 void AltXExit();

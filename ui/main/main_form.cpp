@@ -18,6 +18,8 @@
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
 #include "ui/main/user_command.h"
+#include "core/model/folders.h"
+#include "settings/vars.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,21 +87,21 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SocketLogOn = false;
     SecondBytes = SecondFrames = TotalBytes = 0;
     Settings.UpdateTime = 3;
-    KeysStore = 1;
+    TextSettings().KeysStore = 1;
 
     Sock = std::make_unique<TSock>(this, DataFolder());
 
     ConfigSetup(config, Settings, ProgramFolder());
     config.LoadSysVars();
 
-    if (HostSwitch[0])
-        Settings.Host = HostSwitch;
-    if (PortSwitch[0])
-        Settings.Port = std::to_string(numberOrZero(PortSwitch));
-    if (IntervalSwitch[0])
-        SetInterval(numberOrZero(IntervalSwitch));
-    if (InfoSwitch[0])
-        Settings.InfoPath = InfoSwitch;
+    if (CmdLine().HostSwitch[0])
+        Settings.Host = CmdLine().HostSwitch;
+    if (CmdLine().PortSwitch[0])
+        Settings.Port = std::to_string(numberOrZero(CmdLine().PortSwitch));
+    if (CmdLine().IntervalSwitch[0])
+        SetInterval(numberOrZero(CmdLine().IntervalSwitch));
+    if (CmdLine().InfoSwitch[0])
+        Settings.InfoPath = CmdLine().InfoSwitch;
 
     setWindowState(Qt::WindowMaximized);
     MdiArea = new QMdiArea(this);
@@ -117,19 +119,16 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     UpdateTimer.SetEnabled(true);
     UpdErrTimer.SetEnabled(true);
     RCLinkList.SetEnabled(true);
-    ServerTime = 0;
+    Session().ServerTime = TPackedTime();
     FirstLoadDone = false;
     WasLoggedOn = false;
-    SessionKind = 0;
+    Session().SessionKind = 0;
     LoadingText = Str(743);
     BlinkColour = Qt::red;
 
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
-    DateSources().ServerDate = [this] { return ServerDate; };
-    DateSources().ServerTime = [this] { return int32_t(ServerTime); };
-    DateSources().LibraryErrorsShown = [] { return MO; };
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -155,9 +154,6 @@ TMainForm::~TMainForm()
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
     Config->SetHost(nullptr);
-    DateSources().ServerDate = nullptr;
-    DateSources().ServerTime = nullptr;
-    DateSources().LibraryErrorsShown = nullptr;
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
@@ -184,7 +180,7 @@ bool TMainForm::event(QEvent* e)
         WndProc(e);
     } catch (const ZEQ_Exception& x) {
         SysLog(x.Text());
-        if (::IsLoggedOn && SessionKind != 2)
+        if (Session().IsLoggedOn && Session().SessionKind != 2)
             MsgBox(x.Text(), x.ClassText(), MB_OK);
         MIDisconnectClick();
         if (Settings.AutoReconnect)
@@ -242,8 +238,8 @@ void TMainForm::WndProc(QEvent* message)
             break;
         case SO_DLL_ERROR:
             if (IsConnected()) {
-                ::IsLoggedOn = false;
-                ::CurUserType = 0;
+                Session().IsLoggedOn = false;
+                Session().CurUserType = 0;
                 UpdateMenuItems();
             }
             ConnState = csDisconnected;
@@ -258,13 +254,13 @@ void TMainForm::WndProc(QEvent* message)
     if (message->type() == UserCommandType) {
         switch (static_cast<TUserCommand*>(message)->Code) {
         case UC_CONNECT:
-            if (DuplicateLoginPause)
+            if (Session().DuplicateLoginPause)
                 break;
             SysLog("Connection request");
             ConnState = csConnecting;
             if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
                 // The connection broke during the first full update.
-                MsgBox(LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
+                MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
                                         : std::string("Necessary to restart client.exe"),
                        "", MB_OK);
                 EndProgram(-1);
@@ -297,8 +293,8 @@ void TMainForm::WndProc(QEvent* message)
             if (Relogin)
                 break;
             SetInterval(Settings.UpdateTime);
-            if (IntervalSwitch[0])
-                SetInterval(numberOrZero(IntervalSwitch));
+            if (CmdLine().IntervalSwitch[0])
+                SetInterval(numberOrZero(CmdLine().IntervalSwitch));
             SetText();
             break;
         default:
@@ -345,7 +341,7 @@ bool TMainForm::IsConnected()
 
 bool TMainForm::BattleServer() const
 {
-    return !IsTestSystem;
+    return !Session().IsTestSystem;
 }
 
 // ---- login and logout ---------------------------------------------------------
@@ -355,22 +351,22 @@ void TMainForm::Login()
     if (!IsConnected() || loginRunning)
         return;
     Guard running(loginRunning);
-    if (::IsLoggedOn) {
+    if (Session().IsLoggedOn) {
         Logout();
         return;
     }
-    Relogin = !::CurUserNick.empty();
-    SessionKind = SSLSession ? 10 : 0;
-    if (SessionKind == 10) {
+    Relogin = !Session().CurUserNick.empty();
+    Session().SessionKind = Options().SSLSession ? 10 : 0;
+    if (Session().SessionKind == 10) {
         // The SSL client is not part of this build: nothing is asked for and
         // the connection waits as after a cancelled login.
-        MsgBox(LanguageRus == 1
+        MsgBox(TextSettings().LanguageRus == 1
                    ? W1251("SSL-сессии в этой версии недоступны. Снимите отметку \"")
                          + Str(488) + W1251("\" в параметрах соединения и подключитесь снова.")
                    : "SSL sessions are not available in this version. Clear \"" + Str(488)
                          + "\" in the connection options and connect again.",
                "", MB_OK | MB_ICONEXCLAMATION);
-        SessionKind = 0;
+        Session().SessionKind = 0;
         ReconnectWanted = false;
         return;
     }
@@ -399,9 +395,9 @@ void TMainForm::Logout()
         MainBoard->DeleteGroups();
         Settings.SaveOptions = saveOptions;
     }
-    ::IsLoggedOn = false;
-    ::CurUserType = 0;
-    ::CurUserNick.clear();
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
+    Session().CurUserNick.clear();
     ConnState = csDisconnected;
     SetCaption();
 }
@@ -409,10 +405,10 @@ void TMainForm::Logout()
 void TMainForm::ShowExceptionBox(const std::exception* e, const std::string& russian,
                                  const std::string& english, bool append)
 {
-    std::string text = LanguageRus == 1 ? russian : english;
+    std::string text = TextSettings().LanguageRus == 1 ? russian : english;
     if (append && e)
         text += e->what();
-    MsgBox(text, LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"), MB_OK);
+    MsgBox(text, TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"), MB_OK);
 }
 
 // ---- commands -------------------------------------------------------------------
@@ -431,14 +427,14 @@ void TMainForm::MIDisconnectClick()
 
 void TMainForm::MISSLIKEYClick()
 {
-    KeysStore = 1;
-    KeyFolder = SslFolder;
+    TextSettings().KeysStore = 1;
+    Session().KeyFolder = Folders().SslFolder;
 }
 
 void TMainForm::MISSLDisketteClick()
 {
-    KeysStore = 0;
-    KeyFolder = DisketteFolder;
+    TextSettings().KeysStore = 0;
+    Session().KeyFolder = DisketteFolder;
 }
 
 void TMainForm::PostConnect()

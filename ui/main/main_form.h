@@ -20,7 +20,9 @@ class QAction;
 class QMdiArea;
 class QPainter;
 class QToolButton;
+class TConnDlg;
 class TLoadingDlg;
+class TPasswordDlg;
 class TMainBoard;
 class TSock;
 class TStatusBar;
@@ -143,8 +145,6 @@ public:
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
-    int32_t ServerDate = 0;
-    TPackedTime ServerTime;
     int64_t LastRefresh;  // clock milliseconds of the last refresh
     QColor BlinkColour;
     std::string ConnText, LoadText;
@@ -176,6 +176,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The connection dialog, made once; the login dialog while it is open.
+    TConnDlg* ConnDlg = nullptr;
+    TPasswordDlg* PasswordDlg = nullptr;
     static QPixmap SessionImage(bool secure);
     void CalendarWarning();
     void startLoadingDialog();

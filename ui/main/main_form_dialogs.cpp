@@ -10,6 +10,7 @@
 #include "ui/common/password_dlg.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
+#include "settings/vars.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -63,16 +64,16 @@ void TMainForm::MIConnOptClick()
     d.Interval->setText(QString::number(Settings.UpdateTime));
     d.AutoReconnect->setChecked(Settings.AutoReconnect);
     d.WaitFirstUpd->setChecked(Settings.WaitFirstUpd);
-    d.SSLSession->setChecked(SSLSession);
-    d.CheckBoxPasswEq->setChecked(SSLSession ? USBPasswdTheSame : true);
-    if (KeysStore == 1) {
-        d.CheckBoxPasswEq->setEnabled(SSLSession);
+    d.SSLSession->setChecked(Options().SSLSession);
+    d.CheckBoxPasswEq->setChecked(Options().SSLSession ? Options().USBPasswdTheSame : true);
+    if (TextSettings().KeysStore == 1) {
+        d.CheckBoxPasswEq->setEnabled(Options().SSLSession);
     } else {
         d.CheckBoxPasswEq->setEnabled(false);
         d.CheckBoxPasswEq->setChecked(true);
     }
     d.CheckPreset(Settings.nhost);
-    d.RadioGroupKeys->SetItemIndex(KeysStore == 1 ? 1 : 0);
+    d.RadioGroupKeys->SetItemIndex(TextSettings().KeysStore == 1 ? 1 : 0);
     d.RadioGroupKeys->setEnabled(d.SSLSession->isChecked() && d.SSLSession->isEnabled());
 
     if (d.ShowModal() != 1)
@@ -83,8 +84,8 @@ void TMainForm::MIConnOptClick()
     Settings.nhost = preset;
     Settings.AutoReconnect = d.AutoReconnect->isChecked();
     Settings.WaitFirstUpd = d.WaitFirstUpd->isChecked();
-    SSLSession = d.SSLSession->isChecked();
-    USBPasswdTheSame = d.CheckBoxPasswEq->isChecked();
+    Options().SSLSession = d.SSLSession->isChecked();
+    Options().USBPasswdTheSame = d.CheckBoxPasswEq->isChecked();
 
     const std::string interval = codepage::ToCp1251(d.Interval->text());
     if (interval != std::to_string(Settings.UpdateTime)) {
@@ -121,16 +122,16 @@ bool TMainForm::exitAfterPDFExistCheck()
         SaveOptionsClick();
         return false;
     }
-    if (::IsLoggedOn && MsgBox(Str(693), "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (Session().IsLoggedOn && MsgBox(Str(693), "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (Settings.SaveOptions)
         Config->SaveSysVars();
     ConnState = csExiting;
     Logout();
-    if (SessionKind == 1 || SessionKind == 2) {
-        const bool token = KeysStore == 1;
+    if (Session().SessionKind == 1 || Session().SessionKind == 2) {
+        const bool token = TextSettings().KeysStore == 1;
         std::string text;
-        if (LanguageRus == 1)
+        if (TextSettings().LanguageRus == 1)
             text = token ? W1251("Пожалуйста, извлеките USB-ключ.\nХраните USB-ключ в "
                                  "недоступном для посторонних лиц месте!")
                          : W1251("Пожалуйста, извлеките ключевую дискету.\nХраните ключевую "

@@ -42,11 +42,11 @@ void TMainForm::SetInterval(int seconds)
 
 void TMainForm::SetTime(int32_t packedDate, int32_t packedTime)
 {
-    const bool first = int32_t(ServerTime) == 0;
-    ServerDate = packedDate;
-    ServerTime = packedTime;
+    const bool first = int32_t(Session().ServerTime) == 0;
+    Session().ServerDate = packedDate;
+    Session().ServerTime = packedTime;
     if (first)
-        SysLog(std::string("Server time ") + TimeText(ServerTime));
+        SysLog(std::string("Server time ") + TimeText(Session().ServerTime));
 }
 
 void TMainForm::MIRefreshClick()
@@ -100,12 +100,12 @@ void TMainForm::ClockTimerEvent()
     }
 
     // 3. The server's clock and what follows the logon.
-    if (::IsLoggedOn) {
-        TickTime(&ServerTime);
-        StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(ServerTime)));
-        StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(ServerDate)));
-        if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && SessionKind != 2
-            && InitialPasswordChanged != 0) {
+    if (Session().IsLoggedOn) {
+        TickTime(&Session().ServerTime);
+        StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
+        StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
+        if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
+            && Session().InitialPasswordChanged != 0) {
             for (int type : {4, 15, 14, 33})
                 ShowChild(type);
             if (!IsItradUser()) {
@@ -135,11 +135,11 @@ void TMainForm::ClockTimerEvent()
 
     // 5. The logged-on user's id is known.
     QString traffic = StatusBar->Panels[3]->Text();
-    if (CurUserID != 0) {
+    if (Session().CurUserID != 0) {
         if (!CalendarWarned && FirstLoadDone && IsRootOrOperUser())
             CalendarWarning();
         StatusBar->Panels[5]->SetOwnerDraw(true);
-        if (isBeginKeysInfo != 1 && SessionKind != 0)
+        if (Session().isBeginKeysInfo != 1 && Session().SessionKind != 0)
             LoadText.clear();
         else
             LoadText = Str(TItemGroup::InFirstUpdate() ? 743 : 744);
@@ -169,13 +169,13 @@ void TMainForm::ClockTimerEvent()
     // 7. The connection state.
     StatusBar->SetColor(clSilver);
     StatusBar->SetBold(false);
-    switch (SessionKind) {
+    switch (Session().SessionKind) {
     case 0: ConnText = " Connected: TCP session."; break;
     case 1: ConnText = " Connected: SSL session."; break;
     case 2: ConnText = " Connected: SSL session (new client)"; break;
     case 10:
         ConnText = std::string(" Connected: Try to create SSL session.. (")
-                   + (KeysStore == 1 ? "ikey)" : "disk)");
+                   + (TextSettings().KeysStore == 1 ? "ikey)" : "disk)");
         break;
     default: break;
     }
@@ -197,9 +197,9 @@ void TMainForm::CalendarWarning()
     CalendarWarned = true;
     TMainBoard::SortSchedule();
     const std::vector<TCalendarDay> days = BoardSources().Calendar();
-    if (days.empty() || PackedTradeDate == 0)
+    if (days.empty() || Session().PackedTradeDate == 0)
         return;
-    const TDate1 last(days.back().Date), today(PackedTradeDate);
+    const TDate1 last(days.back().Date), today(Session().PackedTradeDate);
     if (int32_t(last) == 0 || int32_t(today) == 0)
         return;
     const int left = int(EncodeDate(last.Year(), last.Month(), last.Day())
@@ -224,7 +224,7 @@ void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& re
         return;
     }
     painter.drawPixmap(rect.topLeft() + QPoint(2, 1),
-                       ImageList1[SessionKind == 1 || SessionKind == 2 ? 0 : 1]);
+                       ImageList1[Session().SessionKind == 1 || Session().SessionKind == 2 ? 0 : 1]);
     font.setBold(false);
     painter.setFont(font);
     painter.setPen(Qt::black);

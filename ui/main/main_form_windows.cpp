@@ -79,9 +79,9 @@ void TMainForm::SetText()
 void TMainForm::SetCaption()
 {
     std::string caption = Str(1);
-    if (::IsLoggedOn)
-        caption += " - " + Settings.User + " on " + ServerName;
-    if (IsTestSystem)
+    if (Session().IsLoggedOn)
+        caption += " - " + Settings.User + " on " + Session().ServerName;
+    if (Session().IsTestSystem)
         caption += W1251(" (ТЕСТОВАЯ СИСТЕМА)");
     setWindowTitle(codepage::FromCp1251(caption));
 }
@@ -92,7 +92,7 @@ void TMainForm::UpdateMenuItems()
     MIConnect->setEnabled(!connected);
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
-    MIRefresh->setEnabled(::IsLoggedOn);
+    MIRefresh->setEnabled(Session().IsLoggedOn);
 }
 
 void TMainForm::CloseAllWindows()
@@ -104,7 +104,7 @@ void TMainForm::CloseAllWindows()
 
 void TMainForm::ShowUpdateOpt()
 {
-    MsgBox(LanguageRus == 1
+    MsgBox(TextSettings().LanguageRus == 1
                ? W1251("Версия рабочего места устарела: установите новую версию.")
                : std::string("This version of the workstation is outdated: install the new one."),
            "", MB_OK | MB_ICONEXCLAMATION);
@@ -128,9 +128,9 @@ void TMainForm::SendSuperUpdate()
 
 // ---- the settings store -------------------------------------------------------
 
-int TMainForm::CurUserType() const { return ::CurUserType; }
-std::string TMainForm::CurUserNick() const { return ::CurUserNick; }
-bool TMainForm::IsLoggedOn() const { return ::IsLoggedOn; }
+int TMainForm::CurUserType() const { return Session().CurUserType; }
+std::string TMainForm::CurUserNick() const { return Session().CurUserNick; }
+bool TMainForm::IsLoggedOn() const { return Session().IsLoggedOn; }
 
 // The grid windows come with their own unit; until then none is open and
 // none can be opened.
