@@ -1,12 +1,18 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
 #include "app/test_drive.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
+#include "records/board_sources.h"
+#include "records/instrument/instr_config_host.h"
+#include "records/record_classes.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/cmd_dlg.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
 
@@ -46,7 +52,15 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
+        RegisterRecordClasses();
+        TRecordBoardSources boardSources;
+        SetBoardSources(&boardSources);
+        TConfigInstrHost instrHost(config);
+        SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        TSchedDlg schedDlg(&mainForm);
+        TRepDlg repDlg(&mainForm);
+        TCmdDlg cmdDlg(&mainForm);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -32,15 +32,16 @@ std::string NoGroupNotice(uint32_t gid)
                      " does not exist; the request was not sent." + Str(855);
 }
 
-// The group a create or change request names: the record's own, or the one
-// its group number names, which the record then joins.
+// The group a create or change request names: the one its group number names
+// now, which the record then joins.  A prototype's earlier group may have gone
+// with a logout, so the pointer it kept is never trusted.
 TItemGroup* RequestGroup(TItem* item)
 {
-    if (TItemGroup* group = item->Group())
-        return group;
     TItemGroup* group = TItemGroup::Find(item->GID());
     if (group)
         item->SetGroup(group);
+    else
+        item->SetGID(item->GID()); // forgets the group that went
     return group;
 }
 

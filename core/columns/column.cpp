@@ -14,11 +14,6 @@ uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
 
 // ---- what the record base asks of its columns ---------------------------------
 
-uint8_t ColumnId(const TColumn1* column) { return column->ColID(); }
-TColumn1* PlainColumnCopy(const TColumn1* column) { return new TColumn1(*column); }
-void DestroyColumn(TColumn1* column) { delete column; }
-int CompareColumns(const TColumn1* column, const TColumn1* other) { return column->CompareTo(other); }
-std::string ColumnText(const TColumn1* column) { return column->Contents(); }
 
 // ---- TColumn1 ---------------------------------------------------------------
 

@@ -172,10 +172,3 @@ private:
     const uint8_t* FRights;
     uint8_t FBits;
 };
-
-// The column services the record base uses.
-uint8_t ColumnId(const TColumn1* column);
-TColumn1* PlainColumnCopy(const TColumn1* column);        // a plain column with the same id, mask, kind, width
-void DestroyColumn(TColumn1* column);
-int CompareColumns(const TColumn1* column, const TColumn1* other); // <0, 0, >0
-std::string ColumnText(const TColumn1* column);           // display text

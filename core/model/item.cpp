@@ -17,9 +17,9 @@ namespace {
 constexpr int kMaxColumnId = 223;
 constexpr uint8_t kInstrumentWndType = 4;
 
-std::array<TItemReg*, 256>& Table()
+std::array<std::unique_ptr<TItemReg>, 256>& Table()
 {
-    static std::array<TItemReg*, 256> table{};
+    static std::array<std::unique_ptr<TItemReg>, 256> table{};
     return table;
 }
 
@@ -33,21 +33,19 @@ TItem::TItem(uint32_t id, TItemGroup* group) : FID(id)
 {
     if (!group)
         throw Exception("NULL pGrp in TItem::TItem()");
-    FGID = ItemGroupGID(group);
+    FGID = group->GID();
     FGroup = group;
 }
 
 TItem::~TItem()
 {
     DetachActions();
-    for (TColumn1* column : FColumns)
-        DestroyColumn(column);
     FColumns.clear();
     TItemGroup* group = FFirstChild;
     FFirstChild = nullptr;
     while (group) {
-        TItemGroup* next = NextChildGroup(group);
-        DestroyItemGroup(group);
+        TItemGroup* next = group->NextChild();
+        delete group;
         group = next;
     }
 }
@@ -76,13 +74,13 @@ uint8_t TItem::Mark() { return 0; }
 void TItem::SetGID(uint32_t gid)
 {
     FGID = gid;
-    FGroup = FindItemGroup(gid);
+    FGroup = TItemGroup::Find(gid);
 }
 
 void TItem::SetGroup(TItemGroup* group)
 {
     FGroup = group;
-    FGID = group ? ItemGroupGID(group) : 0;
+    FGID = group ? group->GID() : 0;
 }
 
 int16_t TItem::ObjType() { return -1; }
@@ -122,7 +120,7 @@ TItem* TItem::Instrument()
 {
     if (!FGroup)
         return nullptr;
-    TItem* owner = ItemGroupOwner(FGroup);
+    TItem* owner = FGroup->Owner();
     return owner && owner->WndType() == kInstrumentWndType ? owner : nullptr;
 }
 
@@ -131,9 +129,9 @@ bool TItem::InGroup(uint32_t gid) { return FGID == gid; }
 std::string TItem::Name()
 {
     if (TColumn1* column = FindCol(2))
-        return ColumnText(column);
+        return column->Contents();
     if (TColumn1* column = FindCol(3))
-        return ColumnText(column);
+        return column->Contents();
     return std::to_string(FID);
 }
 
@@ -157,8 +155,8 @@ std::string TItem::CmdText(int) { return {}; }
 
 void TItem::RefreshChildren()
 {
-    for (TItemGroup* group = FFirstChild; group; group = NextChildGroup(group))
-        RefreshItemGroup(group);
+    for (TItemGroup* group = FFirstChild; group; group = group->NextChild())
+        group->Refresh();
 }
 
 uint32_t TItem::CmdMask() { return 0; }
@@ -166,7 +164,7 @@ uint32_t TItem::CmdMask() { return 0; }
 int TItem::Compare(TItem* other, int columnId)
 {
     if (FGroup && other->FGroup && FGroup != other->FGroup) {
-        int byGroup = CompareItemGroups(FGroup, other->FGroup);
+        int byGroup = FGroup->CompareGroups(other->FGroup);
         if (byGroup != 0)
             return byGroup;
     }
@@ -176,7 +174,7 @@ int TItem::Compare(TItem* other, int columnId)
         TColumn1* mine = FindCol(columnId);
         TColumn1* theirs = other->FindCol(columnId);
         if (mine && theirs) {
-            int c = CompareColumns(mine, theirs);
+            int c = mine->CompareTo(theirs);
             if (c < 0)
                 return -1;
             if (c > 0)
@@ -198,32 +196,27 @@ void TItem::SetFavourite(uint8_t favourite)
 
 void TItem::AddColumn(TColumn1* column)
 {
-    uint8_t id = ColumnId(column);
-    if (FindCol(id)) {
-        DestroyColumn(column);
+    std::unique_ptr<TColumn1> owned(column);
+    if (FindCol(owned->ColID()))
         throw Exception("Adding Column already in List");
-    }
-    if (FID == 0) {
+    if (FID == 0)
         // A prototype keeps only what the grid header needs.
-        TColumn1* plain = PlainColumnCopy(column);
-        DestroyColumn(column);
-        column = plain;
-    }
-    FColumns.push_back(column);
+        owned = std::make_unique<TColumn1>(*owned);
+    FColumns.push_back(std::move(owned));
 }
 
 TColumn1* TItem::Col(int index) const
 {
     if (index < 0 || index >= ColCount())
         throw Exception("Column index out of bounds in TItem::Col()");
-    return FColumns[index];
+    return FColumns[index].get();
 }
 
 TColumn1* TItem::FindCol(int columnId) const
 {
-    for (TColumn1* column : FColumns)
-        if (ColumnId(column) == columnId)
-            return column;
+    for (const auto& column : FColumns)
+        if (column->ColID() == columnId)
+            return column.get();
     return nullptr;
 }
 
@@ -238,14 +231,14 @@ TItemGroup* TItem::ChildGroup(int n) const
 {
     TItemGroup* group = FFirstChild;
     for (int i = 0; group && i < n; ++i)
-        group = NextChildGroup(group);
+        group = group->NextChild();
     return n < 0 ? nullptr : group;
 }
 
 int TItem::ChildGroupCount() const
 {
     int n = 0;
-    for (TItemGroup* group = FFirstChild; group; group = NextChildGroup(group))
+    for (TItemGroup* group = FFirstChild; group; group = group->NextChild())
         ++n;
     return n;
 }
@@ -257,9 +250,9 @@ void TItem::AddChildGroup(TItemGroup* group)
         return;
     }
     TItemGroup* last = FFirstChild;
-    while (TItemGroup* next = NextChildGroup(last))
+    while (TItemGroup* next = last->NextChild())
         last = next;
-    SetNextChildGroup(last, group);
+    last->SetNextChild(group);
 }
 
 TItem* TItem::FindOwner(uint8_t wndType)
@@ -270,7 +263,7 @@ TItem* TItem::FindOwner(uint8_t wndType)
             return item;
         if (!item->FGroup)
             return nullptr;
-        item = ItemGroupOwner(item->FGroup);
+        item = item->FGroup->Owner();
     }
     return nullptr;
 }
@@ -281,26 +274,24 @@ int TItem::Resort()
 {
     if (!FGroup)
         return -1;
-    int index = ItemGroupIndexOf(FGroup, this);
+    int index = FGroup->IndexOf(this);
     if (index < 0)
         return -1;
-    ItemGroupRemoveAt(FGroup, index);
-    return ItemGroupAdd(FGroup, this);
+    FGroup->RemoveAt(index, false);
+    return FGroup->Add(this);
 }
 
 void TItem::DetachActions() { ForgetItemInActions(this); }
 
 // ---- TItemReg ---------------------------------------------------------------
 
-TItemReg::TItemReg() : FOpList(new TOpList) {}
+TItemReg::TItemReg() : FOpList(std::make_unique<TOpList>()) {}
 
 TItemReg::~TItemReg()
 {
-    if (FProto) {
+    if (FProto)
         FProto->SetGroup(nullptr);
-        delete FProto;
-    }
-    delete FOpList;
+    FProto.reset(); // before the option list it uses
 }
 
 void TItemReg::Register(std::unique_ptr<TItemReg> registry)
@@ -308,17 +299,17 @@ void TItemReg::Register(std::unique_ptr<TItemReg> registry)
     auto type = static_cast<uint16_t>(registry->Proto()->ObjType());
     if (type > 255)
         throw Exception("Wrong ObjType in TItemReg::Register()");
-    TItemReg*& entry = Table()[type];
+    std::unique_ptr<TItemReg>& entry = Table()[type];
     if (entry)
         throw Exception("Duplicate ObjType in TItemReg::Register()");
-    entry = registry.release();
+    entry = std::move(registry);
 }
 
 TItemReg* TItemReg::Find(int objType)
 {
     if (objType < 0 || objType > 255)
         return nullptr;
-    return Table()[objType];
+    return Table()[objType].get();
 }
 
 TItem* TItemReg::FindProto(int objType)
@@ -337,7 +328,7 @@ void TItemReg::SetupColumns(TItem* item) { item->SetupColumns(); }
 
 void TItemReg::SetupAllOptions()
 {
-    for (TItemReg* registry : Table())
+    for (const auto& registry : Table())
         if (registry)
             registry->FProto->SetupOptions();
 }
@@ -345,8 +336,6 @@ void TItemReg::SetupAllOptions()
 void TItemReg::DestroyAll()
 {
     auto& table = Table();
-    for (auto it = table.rbegin(); it != table.rend(); ++it) {
-        delete *it;
-        *it = nullptr;
-    }
+    for (auto it = table.rbegin(); it != table.rend(); ++it)
+        it->reset();
 }

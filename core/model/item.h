@@ -91,6 +91,7 @@ public:
     void SetDisabled(uint8_t disabled) { FDisabled = disabled; }
     uint8_t ActiveFlag() const { return FActive; }
 
+    // Takes the column over; a second column of the same ID raises.
     void AddColumn(TColumn1* column);
     TColumn1* Col(int index) const;
     int ColCount() const { return static_cast<int>(FColumns.size()); }
@@ -119,7 +120,7 @@ private:
     uint8_t FSortCol = 0;
     TItemGroup* FFirstChild = nullptr;
     TOpList* FOpList = nullptr;
-    std::vector<TColumn1*> FColumns;
+    std::vector<std::unique_ptr<TColumn1>> FColumns;
     uint8_t FDisabled = 0;
 };
 
@@ -133,8 +134,8 @@ public:
 
     virtual TItem* New(uint32_t id, TItemGroup* group) = 0;
 
-    TItem* Proto() const { return FProto; }
-    TOpList* OpList() const { return FOpList; }
+    TItem* Proto() const { return FProto.get(); }
+    TOpList* OpList() const { return FOpList.get(); }
 
     // Files the registry under its prototype's object type; the table owns it
     // from then on.  On failure the registry is destroyed and the fault raised.
@@ -150,8 +151,8 @@ public:
 
 protected:
     TItemReg();
-    TOpList* FOpList = nullptr;
-    TItem* FProto = nullptr;
+    std::unique_ptr<TOpList> FOpList;
+    std::unique_ptr<TItem> FProto;
 };
 
 // The registry of the concrete record class T, which provides the prototype
@@ -161,15 +162,15 @@ class TReg : public TItemReg {
 public:
     TReg()
     {
-        FProto = new T(FOpList);
-        SetupColumns(FProto);
+        FProto = std::make_unique<T>(FOpList.get());
+        SetupColumns(FProto.get());
     }
     TItem* New(uint32_t id, TItemGroup* group) override
     {
-        T* item = new T(id, group);
-        item->SetOpList(FOpList);
-        SetupColumns(item);
-        return item;
+        auto item = std::make_unique<T>(id, group);
+        item->SetOpList(FOpList.get());
+        SetupColumns(item.get());
+        return item.release(); // the caller files it into its group
     }
 };
 

@@ -42,7 +42,7 @@ std::vector<TItemGroup*>::iterator LowerBound(uint32_t gid)
 QString SortText(TItem* item)
 {
     TColumn1* column = item->FindCol(2);
-    return column ? codepage::FromCp1251(ColumnText(column)) : QString();
+    return column ? codepage::FromCp1251(column->Contents()) : QString();
 }
 
 int CompareSortTexts(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
@@ -462,20 +462,3 @@ void TItemGroup::DebugLine(const std::string& text) const
 }
 
 // ---- what the record base asks of its groups (core/item_links.h) -----------
-
-TItemGroup* FindItemGroup(uint32_t gid) { return TItemGroup::Find(gid); }
-uint32_t ItemGroupGID(const TItemGroup* group) { return group->GID(); }
-TItem* ItemGroupOwner(const TItemGroup* group) { return group->Owner(); }
-int CompareItemGroups(TItemGroup* group, TItemGroup* other) { return group->CompareGroups(other); }
-int ItemGroupIndexOf(TItemGroup* group, TItem* item) { return group->IndexOf(item); }
-void ItemGroupRemoveAt(TItemGroup* group, int index) { group->RemoveAt(index, false); }
-int ItemGroupAdd(TItemGroup* group, TItem* item) { return group->Add(item); }
-TItemGroup* NextChildGroup(const TItemGroup* group) { return group->NextChild(); }
-void SetNextChildGroup(TItemGroup* group, TItemGroup* next) { group->SetNextChild(next); }
-void RefreshItemGroup(TItemGroup* group) { group->Refresh(); }
-void DestroyItemGroup(TItemGroup* group) { delete group; }
-
-TItemGroup* NewItemGroup(uint32_t gid, uint8_t wndType, TItem* owner)
-{
-    return new TItemGroup(gid, wndType, owner);
-}

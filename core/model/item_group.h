@@ -123,18 +123,3 @@ private:
     TWndInfo* FWndInfo = nullptr;
     uint32_t FRefreshNumber = 0;
 };
-
-// The group services the record base uses, for a group known only by pointer.
-TItemGroup* FindItemGroup(uint32_t gid);                  // the group with that number, or none
-uint32_t ItemGroupGID(const TItemGroup* group);           // the group's number
-TItem* ItemGroupOwner(const TItemGroup* group);           // the record that owns the group, or none
-int CompareItemGroups(TItemGroup* group, TItemGroup* other); // -1, 0 or 1
-int ItemGroupIndexOf(TItemGroup* group, TItem* item);     // -1 when absent
-void ItemGroupRemoveAt(TItemGroup* group, int index);     // takes the record out, keeps it alive
-int ItemGroupAdd(TItemGroup* group, TItem* item);         // the group's own add result
-TItemGroup* NextChildGroup(const TItemGroup* group);      // next group of the same owner
-void SetNextChildGroup(TItemGroup* group, TItemGroup* next);
-void RefreshItemGroup(TItemGroup* group);
-void DestroyItemGroup(TItemGroup* group);                 // the group and its records
-// A new group numbered gid for window type wndType, owned by owner.
-TItemGroup* NewItemGroup(uint32_t gid, uint8_t wndType, TItem* owner);

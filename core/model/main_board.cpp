@@ -105,15 +105,14 @@ int TMainBoard::IndexOfGroup(uint32_t gid) const
 TItemGroup* TMainBoard::Group(uint32_t gid) const
 {
     const int index = IndexOfGroup(gid);
-    return index < 0 ? nullptr : FGroups[index];
+    return index < 0 ? nullptr : FGroups[index].get();
 }
 
 void TMainBoard::AddGroup(uint32_t gid, int wndType)
 {
     if (IndexOfGroup(gid) >= 0)
         return;
-    auto* group = new TItemGroup(gid, wndType, nullptr);
-    FGroups.push_back(group);
+    FGroups.push_back(std::make_unique<TItemGroup>(gid, wndType, nullptr));
 }
 
 void TMainBoard::CreateGroups()
@@ -124,10 +123,11 @@ void TMainBoard::CreateGroups()
 
 void TMainBoard::DeleteGroups()
 {
+    // In reverse order of creation, one at a time: a group's destruction may
+    // still look up the groups made before it.
     while (!FGroups.empty()) {
-        TItemGroup* group = FGroups.back();
+        std::unique_ptr<TItemGroup> group = std::move(FGroups.back());
         FGroups.pop_back();
-        delete group;
     }
 }
 
@@ -135,9 +135,8 @@ void TMainBoard::ReplaceGroup(uint32_t gid, int wndType)
 {
     const int index = IndexOfGroup(gid);
     if (index >= 0) {
-        TItemGroup* group = FGroups[index];
+        std::unique_ptr<TItemGroup> group = std::move(FGroups[index]);
         FGroups.erase(FGroups.begin() + index);
-        delete group;
     }
     GroupHost().ResetChildRows(static_cast<uint8_t>(wndType));
 }
@@ -169,9 +168,9 @@ void TMainBoard::RebuildMtable()
     for (TItem* instrument : sources.Instruments()) {
         if (!sources.HasValuationPrice(*instrument))
             continue;
-        TItem* row = TItemReg::NewItem(kMtableObjType, instrument->ID(), table);
-        if (row && table->Add(row) != 0)
-            delete row;
+        std::unique_ptr<TItem> row(TItemReg::NewItem(kMtableObjType, instrument->ID(), table));
+        if (row && table->Add(row.get()) == 0)
+            row.release(); // the table owns it now
     }
     if (table->GetCount() > 0)
         sources.SetFirstMtableRow(*table->Item(0));
@@ -231,7 +230,7 @@ TItem* TMainBoard::FindUser(const std::string& nick) const
         TItem* item = group->Item(i);
         if (!IsUser(*item))
             continue;
-        if (TColumn1* login = item->FindCol(3); login && ColumnText(login) == nick)
+        if (TColumn1* login = item->FindCol(3); login && login->Contents() == nick)
             return item;
     }
     return nullptr;
@@ -306,4 +305,10 @@ void TMainBoard::NextWorkDay(int n, int& year, int& month, int& day)
     while (weekday(t) == 0 || weekday(t) == 1)
         t += 1;
     DecodeDate(t, year, month, day);
+}
+
+TMainBoard& Board()
+{
+    static TMainBoard board;
+    return board;
 }

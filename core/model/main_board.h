@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ void SetBoardSources(TBoardSources* sources);
 TBoardSources& BoardSources();
 
 // The root of the standard groups: made after each logon, destroyed at
-// logout with every record and every group a record owns.  The main window
-// holds one board for the whole run.
+// logout with every record and every group a record owns.  One board serves
+// the whole run (Board()).
 class TMainBoard {
 public:
     TMainBoard() = default;
@@ -56,7 +57,7 @@ public:
     void AddGroup(uint32_t gid, int wndType);
     void CreateGroups();
     void DeleteGroups();
-    const std::vector<TItemGroup*>& Groups() const { return FGroups; }
+    const std::vector<std::unique_ptr<TItemGroup>>& Groups() const { return FGroups; }
 
     // Rebuilds of the groups the workstation fills or resets itself.
     void ResetGraf();
@@ -90,5 +91,8 @@ private:
     TItemGroup* Group(uint32_t gid) const;
     void ReplaceGroup(uint32_t gid, int wndType);
 
-    std::vector<TItemGroup*> FGroups; // in creation order
+    std::vector<std::unique_ptr<TItemGroup>> FGroups; // in creation order
 };
+
+// The program's one board.
+TMainBoard& Board();

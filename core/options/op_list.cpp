@@ -24,13 +24,9 @@ void TOption::AfterCreate(TItem*) {}
 
 // ---- TOpList ----------------------------------------------------------------
 
-TOpList::~TOpList()
-{
-    for (TOption* option : FItems)
-        delete option;
-}
+TOpList::~TOpList() = default;
 
-void TOpList::Add(TOption* option) { FItems.push_back(option); }
+void TOpList::Add(TOption* option) { FItems.emplace_back(option); }
 
 TOption* TOpList::Option(int index) const
 {
@@ -38,7 +34,7 @@ TOption* TOpList::Option(int index) const
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     if (!FItems[index])
         throw Exception("NULL Option in TOpList::Option()");
-    return FItems[index];
+    return FItems[index].get();
 }
 
 void TOpList::ToControls(TItem* item)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TItem;
@@ -80,5 +81,5 @@ public:
     void ChgMask(TMask& mask, TItem* item);
 
 private:
-    std::vector<TOption*> FItems;
+    std::vector<std::unique_ptr<TOption>> FItems;
 };

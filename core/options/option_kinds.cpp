@@ -89,7 +89,7 @@ void TGIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
     if (group)
         return;
     try {
-        TItemGroup* child = NewItemGroup(Field<uint32_t>(item), FWndType, item);
+        TItemGroup* child = new TItemGroup(Field<uint32_t>(item), FWndType, item); // the item owns it
         group = child;
         item->AddChildGroup(child);
     } catch (const Exception& e) {

@@ -80,7 +80,7 @@ TEST_F(MainBoardTest, TheStandardGroupsComeAtLogonInOrderAndGoInReverseAtLogout)
     ASSERT_EQ(board.Groups().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        TItemGroup* group = board.Groups()[i];
+        TItemGroup* group = board.Groups()[i].get();
         EXPECT_EQ(group->GID(), expected[i].first);
         EXPECT_EQ(group->WndType(), expected[i].second);
         EXPECT_EQ(group->Owner(), nullptr);

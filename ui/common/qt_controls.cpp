@@ -8,29 +8,51 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-std::string TQtControls::Text(const QLineEdit* edit) { return codepage::ToCp1251(edit->text()); }
+// A missing control reads as the base host's does and takes nothing.
 
-void TQtControls::SetText(QLineEdit* edit, const std::string& text) { edit->setText(codepage::FromCp1251(text)); }
+std::string TQtControls::Text(const QLineEdit* edit) { return edit ? codepage::ToCp1251(edit->text()) : std::string(); }
 
-bool TQtControls::Checked(const QCheckBox* box) { return box->isChecked(); }
+void TQtControls::SetText(QLineEdit* edit, const std::string& text)
+{
+    if (edit)
+        edit->setText(codepage::FromCp1251(text));
+}
 
-void TQtControls::SetChecked(QCheckBox* box, bool checked) { box->setChecked(checked); }
+bool TQtControls::Checked(const QCheckBox* box) { return box && box->isChecked(); }
+
+void TQtControls::SetChecked(QCheckBox* box, bool checked)
+{
+    if (box)
+        box->setChecked(checked);
+}
 
 std::string TQtControls::MemoText(const QPlainTextEdit* memo)
 {
+    if (!memo)
+        return {};
     return codepage::ToCp1251(memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
 void TQtControls::SetMemoText(QPlainTextEdit* memo, const std::string& text)
 {
+    if (!memo)
+        return;
     memo->setPlainText(codepage::FromCp1251(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     memo->document()->setModified(false);
 }
 
-bool TQtControls::MemoModified(const QPlainTextEdit* memo) { return memo->document()->isModified(); }
+bool TQtControls::MemoModified(const QPlainTextEdit* memo) { return memo && memo->document()->isModified(); }
 
-void TQtControls::ClearMemoModified(QPlainTextEdit* memo) { memo->document()->setModified(false); }
+void TQtControls::ClearMemoModified(QPlainTextEdit* memo)
+{
+    if (memo)
+        memo->document()->setModified(false);
+}
 
-int TQtControls::ItemIndex(const TRadioGroup* group) { return group->ItemIndex(); }
+int TQtControls::ItemIndex(const TRadioGroup* group) { return group ? group->ItemIndex() : -1; }
 
-void TQtControls::SetItemIndex(TRadioGroup* group, int index) { group->SetItemIndex(index); }
+void TQtControls::SetItemIndex(TRadioGroup* group, int index)
+{
+    if (group)
+        group->SetItemIndex(index);
+}

@@ -17,6 +17,7 @@
 #include "session/sock.h"
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
@@ -31,7 +32,6 @@
 #include <limits>
 
 TMainForm* MainForm = nullptr;
-TMainBoard* MainBoard = nullptr;
 
 namespace {
 
@@ -79,7 +79,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     QApplication::setApplicationName(
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
 
-    MainBoard = new TMainBoard;
 
     ConnState = csDisconnected;
     Settings.SaveOptions = true;
@@ -129,6 +128,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SetGroupHost(this);
     config.SetHost(this);
+    TradingHost = std::make_unique<TMainTradingHost>(*this);
+    Trading = std::make_unique<TTradingCommands>(*TradingHost);
+    SetMsgMainHost(TradingHost.get());
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -153,17 +155,14 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
     }
     Sock.reset();
-    if (MainBoard) {
-        MainBoard->DeleteGroups();
-        delete MainBoard;
-        MainBoard = nullptr;
-    }
+    Board().DeleteGroups();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -283,7 +282,7 @@ void TMainForm::WndProc(QEvent* message)
                    + " sec.");
             Config->LoadUser(Settings.User);
             Config->SaveSysVars();
-            MainBoard->CreateGroups();
+            Board().CreateGroups();
             SetCaption();
             UpdateMenuItems();
             if (OffInstrum)
@@ -392,12 +391,13 @@ void TMainForm::Logout()
         const bool saveOptions = Settings.SaveOptions;
         Settings.SaveOptions = false;
         CloseAllWindows();
-        MainBoard->DeleteGroups();
+        Board().DeleteGroups();
         Settings.SaveOptions = saveOptions;
     }
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     Session().CurUserNick.clear();
+    Trading->Logout();
     ConnState = csDisconnected;
     SetCaption();
 }

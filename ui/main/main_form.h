@@ -24,8 +24,10 @@ class TConnDlg;
 class TLoadingDlg;
 class TPasswordDlg;
 class TMainBoard;
+class TMainTradingHost;
 class TSock;
 class TStatusBar;
+class TTradingCommands;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -133,6 +135,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------
     std::unique_ptr<TSock> Sock;
+    // The trading commands of the actions menu and the tool bar.
+    std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;
@@ -191,5 +196,3 @@ private:
 
 // The main window, once built.
 extern TMainForm* MainForm;
-// The group root, kept program-wide while the main window lives.
-extern TMainBoard* MainBoard;

@@ -61,7 +61,7 @@ void TMainForm::MIRefreshClick()
         letter.ProcGetTime();
     }
     LastRefresh = Clock.Ms();
-    MainBoard->SuperUpdate();
+    Board().SuperUpdate();
 }
 
 void TMainForm::UpdateTimerEvent()
@@ -157,8 +157,8 @@ void TMainForm::ClockTimerEvent()
             }
             Timer1.SetEnabled(true);
             SpeedReportPending = false;
-            MainBoard->RebuildMtable();
-            MainBoard->ReopenNtrade();
+            Board().RebuildMtable();
+            Board().ReopenNtrade();
         }
     }
 

@@ -3,7 +3,9 @@
 #include "ui/main/main_form.h"
 
 #include "core/model/common.h"
+#include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter.h"
@@ -21,6 +23,8 @@
 namespace {
 
 QString text(int number) { return codepage::FromCp1251(Str(number)); }
+
+constexpr int kInstrumentsWndType = 4;
 
 } // namespace
 
@@ -138,8 +142,18 @@ std::vector<TConfigChild*> TMainForm::Children() const { return {}; }
 void TMainForm::ShowChild(int) {}
 bool TMainForm::ShowGroupChild(int, const std::string&) { return false; }
 void TMainForm::showTransitIfNeed() {}
-bool TMainForm::HasInstrumentList() const { return false; }
-std::vector<TConfigInstr> TMainForm::Instruments() const { return {}; }
+bool TMainForm::HasInstrumentList() const { return TWndInfo::Get(kInstrumentsWndType, false) != nullptr; }
+
+std::vector<TConfigInstr> TMainForm::Instruments() const
+{
+    std::vector<TConfigInstr> marks;
+    if (const TWndInfo* list = TWndInfo::Get(kInstrumentsWndType, false))
+        for (int i = 0; i < list->Count(); ++i) {
+            TItem* item = list->Item(i);
+            marks.push_back({int32_t(item->ID()), item->ActiveFlag() != 0, item->Favourite() != 0});
+        }
+    return marks;
+}
 
 QSize TMainForm::DesktopSize() const
 {

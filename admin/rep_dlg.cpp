@@ -1,0 +1,63 @@
+#include "admin/rep_dlg.h"
+
+#include "platform/exception.h"
+#include "session/letter.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TRepDlg::TRepDlg(QWidget* owner)
+    : QDialog(owner), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
+      CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)),
+      FProto(dynamic_cast<TRepdesc*>(TItemReg::FindProto(TRepdesc::kObjType)))
+{
+    if (!FProto)
+        throw Exception("Wrong Item Type in RepDlg constructor");
+    FProto->SetGID(TRepdesc::kGID);
+    setObjectName(QStringLiteral("RepDlg"));
+    setWindowTitle(QStringLiteral("Reports"));
+    Code = new QLineEdit(this);
+    Desc = new QLineEdit(this);
+
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("Код:"), Code);
+    layout->addRow(QStringLiteral("Описание:"), Desc);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addRow(buttons);
+
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
+    SetRepEditor(this);
+}
+
+TRepDlg::~TRepDlg()
+{
+    if (RepEditor() == this)
+        SetRepEditor(nullptr);
+}
+
+int TRepDlg::Run(TRepdesc* description)
+{
+    FDesc = description;
+    return ShowModal();
+}
+
+int TRepDlg::ShowModal()
+{
+    const int result = exec();
+    if (result == 1) {
+        FProto->FromControls();
+        if (!FDesc)
+            TLetter().ProcCrtAction(FProto, false, false, 0);
+        else if (FDesc->Changed())
+            TLetter().ProcChgAction(FDesc, false, 0, false, false);
+    }
+    FDesc = nullptr;
+    return result;
+}

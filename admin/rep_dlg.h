@@ -1,0 +1,27 @@
+#pragma once
+#include "records/calendar/repdesc.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+// The report description dialog: a new description starts from what the
+// edits hold from the last use.
+class TRepDlg : public QDialog, public TRepEditor {
+public:
+    // Raises "Wrong Item Type in RepDlg constructor" without the registry.
+    explicit TRepDlg(QWidget* owner = nullptr);
+    ~TRepDlg() override;
+
+    // On OK: a create request for a new description, a change request for a
+    // changed one.
+    int ShowModal();
+    int Run(TRepdesc* description) override;
+
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+private:
+    TRepdesc* FProto;
+    TRepdesc* FDesc = nullptr;
+};

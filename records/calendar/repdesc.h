@@ -1,0 +1,47 @@
+#pragma once
+#include "core/model/item.h"
+
+#include <string>
+
+class QLineEdit;
+class TRepdesc;
+
+// The editing dialog of report descriptions as the record sees it.
+class TRepEditor {
+public:
+    QLineEdit* Code = nullptr;
+    QLineEdit* Desc = nullptr;
+
+    // Runs the dialog for the description, none for a new one.
+    virtual int Run(TRepdesc* description) = 0;
+
+protected:
+    ~TRepEditor() = default;
+};
+void SetRepEditor(TRepEditor* editor);
+TRepEditor* RepEditor();
+
+// A report description: a short code and its text, looked up by the reports.
+class TRepdesc : public TItem {
+public:
+    static constexpr int16_t kObjType = 93;
+    static constexpr uint8_t kWndType = 28;
+    static constexpr uint32_t kGID = 14;
+
+    explicit TRepdesc(TOpList* opList) : TItem(opList) {}
+    TRepdesc(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+
+    uint32_t Color() override { return 0; }
+    void SetupOptions() override;
+    void SetupColumns() override;
+    int16_t ObjType() override { return kObjType; }
+    bool InGroup(uint32_t gid) override { return gid == kGID; }
+    uint8_t WndType() override { return kWndType; }
+    void AddItem() override;
+    void EditDlg() override;
+
+    std::string Code;
+    std::string Desc;
+};
+
+void RegisterRepdescClass();

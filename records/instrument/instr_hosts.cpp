@@ -1,0 +1,27 @@
+#include "records/instrument/instr_hosts.h"
+
+#include "records/instrument/instr_dlg_controls.h"
+
+namespace {
+TInstrMainHost baseMainHost;
+TInstrMainHost* mainHost = &baseMainHost;
+TMarketFacts baseFacts;
+TMarketFacts* facts = &baseFacts;
+TMpriceRows baseRows;
+TMpriceRows* rows = &baseRows;
+} // namespace
+
+void SetInstrMainHost(TInstrMainHost* host) { mainHost = host ? host : &baseMainHost; }
+TInstrMainHost& InstrMainHost() { return *mainHost; }
+
+void SetMarketFacts(TMarketFacts* f) { facts = f ? f : &baseFacts; }
+TMarketFacts& MarketFacts() { return *facts; }
+
+void SetMpriceRows(TMpriceRows* r) { rows = r ? r : &baseRows; }
+TMpriceRows& MpriceRows() { return *rows; }
+
+TInstrDlgControls& InstrDlgControls()
+{
+    static TInstrDlgControls controls;
+    return controls;
+}

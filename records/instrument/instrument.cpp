@@ -1,0 +1,258 @@
+#include "records/instrument/instrument.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_number.h"
+#include "core/model/item_group.h"
+#include "core/options/op_list.h"
+#include "records/instrument/instr_dlg_controls.h"
+#include "records/instrument/instr_hosts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kTeal = 0x808000;
+constexpr uint32_t kSilver = 0xC0C0C0;
+constexpr uint32_t kAll = 0xFFFFFFFF;
+// Letters of the trading states, by state value.
+constexpr char kStateLetters[] = "-CATatX----xX-a---FUAfuaPFFBb-----";
+
+// Text options whose declared length is negative keep it as the byte the
+// option holds.
+constexpr uint8_t Declared(int length) { return static_cast<uint8_t>(length); }
+
+} // namespace
+
+std::vector<TInstrument*>& AllInstruments()
+{
+    static std::vector<TInstrument*> list;
+    return list;
+}
+
+TInstrument::TInstrument(TOpList* opList) : TInstrOwner(opList) {}
+
+TInstrument::TInstrument(uint32_t id, TItemGroup* group) : TInstrOwner(id, group)
+{
+    TInstrMainHost& host = InstrMainHost();
+    SetActive(host.InstrSelected(id) ? 1 : 0);
+    // The group files a favourite in the favourites group when it takes the
+    // record, so a record it refuses is never left there.
+    SetFavourite(host.IsFavouriteInstr(id) ? 1 : 0);
+    SetSortCol(2);
+    AllInstruments().push_back(this);
+}
+
+TInstrument::~TInstrument()
+{
+    InstrMainHost().InstrumentGone(this);
+    auto& all = AllInstruments();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    TItemGroup::RemoveFavourite(Group(), this);
+}
+
+bool TInstrument::Ready() { return Active() && !HighlightEnd.Expired(); }
+
+uint32_t TInstrument::Color()
+{
+    if (HighlightEnd.Expired() && IsFrankAuction(Status))
+        return kTeal;
+    return Active() ? RowColor : kSilver;
+}
+
+bool TInstrument::IsFrankAuction(uint8_t state)
+{
+    switch (state) {
+    case 18: case 19: case 20: case 25: case 26: return true;
+    default: return false;
+    }
+}
+
+void TInstrument::SetupOptions()
+{
+    TInstrOwner::SetupOptions();
+    const TInstrDlgControls& c = InstrDlgControls();
+    TItem* r = this;
+    AddOption(new TGIDOption(r, &DealGID, 2, 14, &DealGroup));
+    AddOption(new TGIDOption(r, &OrderGID, 2, 15, &OrderGroup));
+    AddOption(new TGIDOption(r, &QuoteGID, 2, 13, &QuoteGroup));
+    AddOption(new TGIDOption(r, &InactiveOrderGID, 2, 16, &InactiveOrderGroup));
+    AddOption(new TGIDOption(r, &DirQuotGID, 2, 21, &DirQuotGroup));
+    AddOption(new TGIDOption(r, &SessionGID, 2, 19, &SessionGroup));
+    AddOption(new TStrOption(r, &FFullNameRus, 15, c.FullNameRus, Declared(-7)));
+    AddOption(new TStrOption(r, &FFullNameEng, 15, c.FullNameEng, Declared(-7)));
+    AddOption(new TStrOption(r, &FName, 3, c.Name, 25));
+    AddOption(new TStrOption(r, &ExtCode, 15, c.ExtCode, 15));
+    AddOption(new TCharOption(r, &Status, 14, &PendingState));
+    AddOption(new TFix4Option(r, &ExtraPrice1, 10, nullptr));
+    AddOption(new TFix4Option(r, &OpeningPrice, 15, c.OpeningPrice));
+    AddOption(new TDateOption(r, &CloseDate, 15, c.Day, c.Month, c.Year));
+    AddOption(new TDateOption(r, &OpenDate, 15, c.Day1, c.Month1, c.Year1));
+    AddOption(new TDateOption(r, &CirculationEnd, 15, c.PrDay, c.PrMonth, c.PrYear));
+    AddOption(new TVPOption(r, &ExtraDeal, 10, nullptr, nullptr));
+    AddOption(new TVPOption(r, &LastDeal, 10, nullptr, nullptr));
+    AddOption(new TFix2Option(r, &LastVol, 10, nullptr));
+    AddOption(new TVPOption(r, &MinDeal, 10, nullptr, nullptr));
+    AddOption(new TVPOption(r, &MaxDeal, 10, nullptr, nullptr));
+    AddOption(new TFix4Option(r, &BestSell, 10, nullptr));
+    AddOption(new TFix4Option(r, &BestBuy, 10, nullptr));
+    AddOption(new TFix4Option(r, &BestDirSell, 10, nullptr));
+    AddOption(new TFix4Option(r, &BestDirBuy, 10, nullptr));
+    AddOption(new TIntOption(r, &TotalQty, 10, nullptr));
+    AddOption(new TFix2Option(r, &TotalVol, 10, nullptr));
+    AddOption(new TFix2Option(r, &ExtraAmount1, 10, nullptr));
+    AddOption(new TFix4Option(r, &AvgPrice, 10, nullptr));
+    AddOption(new TFix4Option(r, &ExtraPrice2, 10, nullptr));
+    AddOption(new TFix4Option(r, &AverPrice, 15, c.AverPrice));
+    AddOption(new TIntOption(r, &ExtraInt1, 10, nullptr));
+    AddOption(new TFix2Option(r, &ExtraAmount2, 10, nullptr));
+    AddOption(new TUINTOption(r, &OrderCount, 10, nullptr));
+    AddOption(new TUINTOption(r, &DealCount, 10, nullptr));
+    AddOption(new TUINTOption(r, &ExtraCount1, 10, nullptr));
+    AddOption(new TUINTOption(r, &ExtraCount2, 10, nullptr));
+    AddOption(new TUINTOption(r, &FirmOrderCount, 10, nullptr));
+    AddOption(new TUINTOption(r, &FirmDealCount, 10, nullptr));
+    AddOption(new TUINTOption(r, &OpLimit, 10, nullptr));
+    AddOption(new TFix4Option(r, &CuponTax, 31, c.CuponTax));
+    AddOption(new TFix4Option(r, &PayCnt, 31, c.PayCnt));
+    AddOption(new TDateOption(r, &LastPayDate, 15, c.DayP, c.MonthP, c.YearP));
+    AddOption(new TDateOption(r, &NoAccrualDate, 15, c.DayN, c.MonthN, c.YearN));
+    AddOption(new TDateOption(r, &NextPayDate, 15, c.DayX, c.MonthX, c.YearX));
+    AddOption(new TFix4DispOption(r, &AccInt, 10, c.AccInt));
+    AddOption(new TFix4DispOption(r, &Kurs, 10, c.Kurs));
+    AddOption(new TFix4Option(r, &MinMM, 31, c.MinMM));
+    AddOption(new TFix4Option(r, &KorrSwiftCnt, 31, c.KorrSwiftCnt));
+    AddOption(new TFix4Option(r, &KorrSwiftPrc, 31, c.KorrSwiftPrc));
+    AddOption(new TIntOption(r, &Pdays, 10, c.Pdays));
+    AddOption(new TIntOption(r, &Adays, 10, c.Adays));
+    AddOption(new TUCHAROption(r, &NumSes, 31, c.NumSes));
+    AddOption(new TDateOption(r, &SessionDate, 15, c.DaySes, c.MonthSes, c.YearSes));
+    AddOption(new TFix4Option(r, &ExtraPrice3, 10, nullptr));
+    AddOption(new TFix4Option(r, &Nominal, 31, c.Nominal));
+    AddOption(new TUCHAROption(r, &ExtraByte, 10, nullptr));
+    AddOption(new TFix4Option(r, &ExtraPrice4, 10, nullptr));
+    AddOption(new TIntOption(r, &ExtraInt2, 10, nullptr));
+    AddOption(new TIntOption(r, &ExtraInt3, 10, nullptr));
+    AddOption(new TFix4Option(r, &Percent, 31, c.Percent));
+    AddOption(new TIntOption(r, &ExtraInt4, 10, nullptr));
+    AddOption(new TIntOption(r, &ExtraInt5, 10, nullptr));
+    AddOption(new TFix4Option(r, &MarketPrice, 31, c.MarketPrice));
+    AddOption(new TIntOption(r, &KredDays, 31, c.KredDays));
+    AddOption(new TStrOption(r, &Dates1, 15, c.Dates1, Declared(-56)));
+    AddOption(new TFix4Option(r, &koeff0, 31, c.koeff0));
+    AddOption(new TFix4Option(r, &frankprice, 31, c.frankprice));
+    AddOption(new TFix4Option(r, &PrevDayLast, 10, nullptr));
+    AddOption(new TDateOption(r, &LastDealDate, 10, nullptr, nullptr, nullptr));
+    AddOption(new TMultiCharOption(r, &Flags, 31, c.Blocked, c.OrderDeny, c.ShowDiscl, c.tplusn,
+                                   c.DatesBase, c.Razm, c.Obrat, c.VolDoh));
+    AddOption(new TFix4Option(r, &SettlePrice, 10, c.SettlePrice));
+    AddOption(new TFix4Option(r, &FirstMargin, 10, c.FirstMargin));
+    AddOption(new TFix4Option(r, &LimUp, 10, c.LimUp));
+    AddOption(new TFix4Option(r, &LimDown, 10, c.LimDown));
+    AddOption(new TStrOption(r, &IPOName, 31, c.IPOName, 32));
+    AddOption(new TStrOption(r, &IPOTrdAcc, 31, c.IPOTrdAcc, 11));
+    AddOption(new TStrOption(r, &IPOTrdAccF, 31, c.IPOTrdAccF, 11));
+    Params.SetupOptions(OpList(), this);
+}
+
+void TInstrument::SetupColumns()
+{
+    TInstrOwner::SetupColumns();
+    auto* status = reinterpret_cast<const int8_t*>(&Status);
+    AddColumn(new TStrColumn(4, kAll, &ExtCode, 8));
+    AddColumn(new TCharColumn(57, kAll, status, kStateLetters));
+    AddColumn(new TBoolColumn(58, kAll, &Flags[ifBlocked], " X"));
+    AddColumn(new TFix4DohColumn(31, kAll, this, &BestBuy));
+    AddColumn(new TFix4DohColumn(32, kAll, this, &BestSell));
+    AddColumn(new TFix4DohColumn(116, kAll, this, &BestDirBuy));
+    AddColumn(new TFix4DohColumn(115, kAll, this, &BestDirSell));
+    AddColumn(new TFix4DohColumn(100, kAll, this, &AverPrice));
+    AddColumn(new TFix4Column(217, kAll, this, &PrevDayLast));
+    AddColumn(new TFix4Doh2Column(92, kAll, this, &OpeningPrice));
+    AddColumn(new TFix4DohColumn(89, kAll, this, &MaxDeal.Price));
+    AddColumn(new TFix4DohColumn(86, kAll, this, &MinDeal.Price));
+    AddColumn(new TFix4DohColumn(96, kAll, this, &LastDeal.Price));
+    AddColumn(new TStrColumn(219, kAll, &NetChange, 8));
+    AddColumn(new TFix4DohColumn(99, kAll, this, &AvgPrice));
+    AddColumn(new TUINTColumn(97, kAll, reinterpret_cast<const uint32_t*>(&LastDeal.Qty), 8, false));
+    AddColumn(new TFix2Column(98, kAll, &LastVol));
+    AddColumn(new TIntColumn(107, kAll, &TotalQty, 8));
+    AddColumn(new TFix2Column(108, kAll, &TotalVol));
+    AddColumn(new TUINTColumn(79, kAll, &OrderCount, 4, false));
+    AddColumn(new TUINTColumn(80, kAll, &DealCount, 4, false));
+    AddColumn(new TUINTColumn(112, kAll, &FirmOrderCount, 8, false));
+    AddColumn(new TUINTColumn(113, kAll, &FirmDealCount, 8, false));
+    AddColumn(new TUINTColumn(34, kAll, &OpLimit, 8, false));
+    if (ID() == 0 || MarketFacts().SectorClearing(Sector())) {
+        AddColumn(new TDateColumn(162, kAll, &CloseDate));
+        AddColumn(new TIntColumn(33, kAll, &DaysLeft, 4));
+    }
+    AddColumn(new TDateColumn(220, kAll, &LastDealDate));
+}
+
+TFix2 TInstrument::ScaledVolume(double price, double quantity)
+{
+    return Params.ScaledVolume(price, quantity);
+}
+
+TItem* TInstrument::Sector() const { return Owner() ? Owner()->Owner() : nullptr; }
+
+TItem* TInstrument::Market() const
+{
+    TInstrOwner* sector = Owner() ? Owner()->Owner() : nullptr;
+    return sector ? sector->Owner() : nullptr;
+}
+
+bool TInstrument::OnKredMarket() { return MarketFacts().SectorIsKred(Sector()); }
+
+int TInstrument::PricePrecision() { return std::min<int>(Params.VisualPrecision, 4); }
+
+std::string TInstrument::PriceText(double price) const
+{
+    return FloatToSpacedStr(price, Params.VisualPrecision);
+}
+
+std::string TInstrument::PriceHint(int /*direction*/, double /*price*/) const { return ""; }
+
+TItem* TInstrument::FindQuot(double price, bool first) const
+{
+    if (!QuoteGroup)
+        return nullptr;
+    if (first)
+        return QuoteGroup->GetCount() > 0 ? QuoteGroup->Item(0) : nullptr;
+    for (int i = 0; i < QuoteGroup->GetCount(); ++i) {
+        auto* line = dynamic_cast<TQuotLine*>(QuoteGroup->Item(i));
+        const double linePrice = line ? line->QuotPrice() : 0;
+        if (linePrice > 0 && SameFix4(&linePrice, price))
+            return QuoteGroup->Item(i);
+    }
+    return nullptr;
+}
+
+TItem* TInstrument::FindFirmDirQuot(uint32_t firmId) const
+{
+    if (!DirQuotGroup)
+        return nullptr;
+    for (int i = 0; i < DirQuotGroup->GetCount(); ++i) {
+        TItem* line = DirQuotGroup->Item(i);
+        if (TItem* firm = line->Firm(); firm && firm->ID() == firmId)
+            return line;
+    }
+    return nullptr;
+}
+
+void TInstrument::SetFavouriteInstr(bool on)
+{
+    const uint8_t value = on ? 1 : 0;
+    if (Favourite() == value)
+        return;
+    SetFavourite(value);
+    TInstrMainHost& host = InstrMainHost();
+    if (on) {
+        TItemGroup::AddFavourite(Group(), this);
+    } else {
+        TItemGroup::RemoveFavourite(Group(), this);
+        host.RemoveIDInstrInTab(ID());
+    }
+    host.SaveFavouriteInstr(ID(), on);
+}

@@ -1,0 +1,232 @@
+#pragma once
+#include "core/values/deadline.h"
+#include "core/values/fix.h"
+#include "core/options/option_kinds.h"
+#include "core/columns/price_instrument.h"
+#include "records/instrument/trade_params.h"
+#include "records/market/instr_owner.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TInstrChart;
+struct TMpriceRow;
+
+// The eight flag characters of an instrument, by position.
+enum TInstrFlag : int {
+    ifBlocked = 0,   // 1 = blocked
+    ifOrderDeny = 1, // 0 all allowed, 1 no sells, 2 no buys, 3 none
+    ifShowDiscl = 2, // show the placement warning
+    iftplusn = 3,    // settlement "T + n"
+    ifDatesBase = 4, // the coupon schedule is used
+    ifRazm = 5,      // the volume is the quantity (placement)
+    ifObrat = 6,     // quote lines are ordered the other way
+    ifVolDoh = 7,    // prices are entered as yields
+};
+
+// A security traded on the exchange: its names and codes, trading state,
+// market data of the day, coupon and valuation parameters and trading
+// parameters.  It owns six child groups (deals, orders, quote-book lines,
+// non-active orders, direct quotes, trading sessions).  Its options are 2
+// placeholders, 78 fields and the 48 trading parameters: 128, the whole
+// field mask.
+class TInstrument : public TInstrOwner, public TPriceInstrument {
+public:
+    explicit TInstrument(TOpList* opList);
+    TInstrument(uint32_t id, TItemGroup* group);
+    ~TInstrument() override;
+
+    bool Ready() override;
+    uint32_t Color() override;
+    void SetupOptions() override;
+    void SetupColumns() override;
+    TItem* Instrument() override { return this; }
+    uint8_t WndType() override { return 4; }
+    uint8_t ChildWndType() override { return 0; }
+    virtual TFix2 ScaledVolume(double price, double quantity);
+
+    // ---- the market tree and the fields ------------------------------------
+    TItem* Market() const;  // the owner of the sector
+    TItem* Sector() const;  // the owner of the instrument's group
+    bool Blocked() const { return Flags[ifBlocked] != 0; }
+    bool IsObrat() override { return Flags[ifObrat] != 0; }
+    bool IsRazm() const { return Flags[ifRazm] != 0; }
+    bool HasDatesBase() const { return Flags[ifDatesBase] != 0; }
+    bool IsVolDoh() const { return Flags[ifVolDoh] != 0; }
+    int8_t CuponYear() const { return Params.CuponYear; }
+    uint32_t MarketGroup() const { return Params.MarketGroupI; }
+    uint8_t VisualPrecision() const { return Params.VisualPrecision; }
+    double BaseRate() const { return koeff0; }
+    // The price with the display precision.
+    std::string PriceText(double price) const;
+    // What the order dialogs append to their price label: nothing.
+    std::string PriceHint(int direction, double price) const;
+    // With first set, the first line of the quote book; otherwise the first
+    // line whose positive price equals the price within 0.00001.
+    TItem* FindQuot(double price, bool first) const;
+    // The direct-quote line of the firm.
+    TItem* FindFirmDirQuot(uint32_t firmId) const;
+    // Marks the instrument as a favourite or not, and saves the choice.
+    void SetFavouriteInstr(bool on);
+    // Auction states: 18, 19, 20, 25 and 26.
+    static bool IsFrankAuction(uint8_t state);
+    // The state value a state request sends through the Status option, in
+    // place of a dialog control; it keeps the last requested code.
+    static inline uint8_t PendingState = 0;
+
+    // ---- price and yield arithmetic ------------------------------------------
+    // The dirty price for a yield in percent; 0 when it cannot be computed.
+    double PriceFromDohod(double yield);
+    // The yield in percent for a clean price; 0 when it cannot be computed.
+    double DohodFromPrice(double price) override;
+    // The same, with no value when the conversion fails (no convergence, a
+    // zero divisor, a result that is no number).
+    std::optional<double> TryPriceFromDohod(double yield);
+    std::optional<double> TryDohodFromPrice(double price);
+    // The value that answers a price or yield request of the trading API
+    // library (the price of a yield less the accrued interest, or the yield
+    // of a price); 0 when the conversion fails, which withdraws the request
+    // so that its asker learns of the failure.
+    double LibraryAnswer(double yield, double price);
+    // The valuation price rounded to 4 decimals; 0 when there is none.
+    double CalcMprice(int32_t afterDate, int term, bool noDiscount);
+    const TMpriceRow* FindMprice();
+    double IndexCoeff();
+    // The quantity factor of SWIFT messages.
+    double KorrSwiftCntFactor() const;
+    // Money volumes, cut after the third decimal.
+    double CalcVolume(double quantity, double price);
+    double CalcPriceVolume(double quantity, double price);
+    double CalcKursVolume(double quantity, double price);
+    double CalcRazmVolume(double quantity);
+    // The typed coupon schedule becomes the working text; the stored form is
+    // returned.
+    std::string EncodeDates(const std::string& typedText);
+    // The working form of a stored schedule.
+    static std::string DecodeDates(const std::string& storedText);
+    // The number of entries of the working schedule; 0 without DatesBase.
+    int DatesCount() const;
+    // The packed payment date of entry i (from 1); 0 outside the entries.
+    int32_t DatesEntry(int i) const;
+
+    // ---- what the price columns read ---------------------------------------------
+    int PricePrecision() override;
+    bool PricesAreYields() override { return Params.Dohod != 0; }
+    double OpeningYieldField() override { return ExtraPrice1; }
+    uint8_t PriceCalcWay() override { return uint8_t(Params.PriceCalcWay); }
+    uint32_t Atom() override { return Params.Atom; }
+    int32_t RepoTermDays() override { return KredDays; }
+    bool OnKredMarket() override;
+
+    // ---- fields carried in letters, in option order -------------------------------
+    uint32_t DealGID = 0;
+    uint32_t OrderGID = 0;
+    uint32_t QuoteGID = 0;
+    uint32_t InactiveOrderGID = 0;
+    uint32_t DirQuotGID = 0;
+    uint32_t SessionGID = 0;
+    // (full names and Name are the owner's fields)
+    std::string ExtCode;
+    uint8_t Status = 0;          // trading state
+    TFix4 ExtraPrice1;           // the opening yield
+    TFix4 OpeningPrice;
+    int32_t CloseDate = 0;       // redemption date
+    int32_t OpenDate = 0;
+    int32_t CirculationEnd = 0;
+    TVP ExtraDeal;
+    TVP LastDeal;
+    TFix2 LastVol;
+    TVP MinDeal;
+    TVP MaxDeal;
+    TFix4 BestSell;
+    TFix4 BestBuy;
+    TFix4 BestDirSell;
+    TFix4 BestDirBuy;
+    int32_t TotalQty = 0;
+    TFix2 TotalVol;
+    TFix2 ExtraAmount1;
+    TFix4 AvgPrice;
+    TFix4 ExtraPrice2;
+    TFix4 AverPrice;             // previous weighted average price
+    int32_t ExtraInt1 = 0;
+    TFix2 ExtraAmount2;
+    uint32_t OrderCount = 0;
+    uint32_t DealCount = 0;
+    uint32_t ExtraCount1 = 0;
+    uint32_t ExtraCount2 = 0;
+    uint32_t FirmOrderCount = 0;
+    uint32_t FirmDealCount = 0;
+    uint32_t OpLimit = 0;
+    TFix4 CuponTax;              // annual coupon rate, percent
+    TFix4 PayCnt;                // coupon payments a year
+    int32_t LastPayDate = 0;
+    int32_t NoAccrualDate = 0;
+    int32_t NextPayDate = 0;
+    TFix4 AccInt;                // accrued interest
+    TFix4 Kurs;                  // conversion rate
+    TFix4 MinMM;
+    TFix4 KorrSwiftCnt;
+    TFix4 KorrSwiftPrc;
+    int32_t Pdays = 0;
+    int32_t Adays = 0;
+    uint8_t NumSes = 0;
+    int32_t SessionDate = 0;
+    TFix4 ExtraPrice3;
+    TFix4 Nominal;
+    uint8_t ExtraByte = 0;
+    TFix4 ExtraPrice4;
+    int32_t ExtraInt2 = 0;
+    int32_t ExtraInt3 = 0;
+    TFix4 Percent;
+    int32_t ExtraInt4 = 0;       // not 0 in an auction state: repainted every second
+    int32_t ExtraInt5 = 0;
+    TFix4 MarketPrice;
+    int32_t KredDays = 0;        // repo term of automatic repo, days
+    std::string Dates1;          // coupon schedule, stored form
+    TFix4 koeff0;                // base rate of an indexed nominal
+    TFix4 frankprice;
+    TFix4 PrevDayLast;
+    int32_t LastDealDate = 0;
+    uint8_t Flags[8] = {};       // TInstrFlag
+    TFix4 SettlePrice;
+    TFix4 FirstMargin;
+    TFix4 LimUp;
+    TFix4 LimDown;
+    std::string IPOName;
+    std::string IPOTrdAcc;
+    std::string IPOTrdAccF;
+
+    // ---- fields not carried in letters ------------------------------------------------
+    TItemGroup* DealGroup = nullptr;
+    TItemGroup* OrderGroup = nullptr;
+    TItemGroup* QuoteGroup = nullptr;
+    TItemGroup* InactiveOrderGroup = nullptr;
+    TItemGroup* DirQuotGroup = nullptr;
+    TItemGroup* SessionGroup = nullptr;
+    int32_t DaysToClose = 0;
+    int32_t DaysLeft = 0;
+    TTradeParams Params;
+    TDeadline HighlightEnd;      // tick at which the price highlight ends
+    uint32_t RowColor = 0;       // 0 = default
+    std::string NetChange;
+    std::string DatesText;       // coupon schedule, working form
+    TInstrChart* ChartForm = nullptr;
+
+private:
+    friend class TBondMath;
+    // The trading day moved on by the sector's "T +" working days.
+    int32_t SettlementDate() const;
+};
+
+// The instrument class the server's object type 48 makes.
+class TCurInstr : public TInstrument {
+public:
+    using TInstrument::TInstrument;
+    int16_t ObjType() override { return 48; }
+};
+
+// Every instrument made from a letter (not the prototype), in creation order;
+// an instrument leaves it when destroyed.
+std::vector<TInstrument*>& AllInstruments();

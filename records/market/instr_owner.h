@@ -1,0 +1,51 @@
+#pragma once
+#include "core/model/item.h"
+
+#include <cstdint>
+#include <string>
+
+// A level of the market tree (market, sector, group of instruments,
+// instrument): the link to the owner one level up, the group of children one
+// level down, a full name in two languages and a short code, and the
+// activation the user switches: an owner is active while at least one of its
+// children is.
+class TInstrOwner : public TItem {
+public:
+    explicit TInstrOwner(TOpList* opList);
+    TInstrOwner(uint32_t id, TItemGroup* group);
+
+    bool Ready() override;
+    uint32_t Color() override;
+    void SetupOptions() override;
+    void SetupColumns() override;
+    void SetGID(uint32_t gid) override;
+    void SetGroup(TItemGroup* group) override;
+    void Assign(TItem* other) override;
+    bool InGroup(uint32_t gid) override;
+    void SetActive(uint8_t active) override;
+
+    // The window type of the records of the child group; 0 for none.
+    virtual uint8_t ChildWndType() = 0;
+
+    TInstrOwner* Owner() const { return FOwner; }
+    TItemGroup* ChildGroup() const { return FChildGroup; }
+    const std::string& NameText() const { return FName; }
+    bool HasChildGroup() const;
+    // The full name in the interface language.
+    const std::string& FullName() const;
+    // Switches the leaves below the record; their owners follow.
+    void SetActiveTree(uint8_t active);
+
+protected:
+    // The owner of the group, when it is a level of the market tree.
+    static TInstrOwner* OwnerOf(TItemGroup* group);
+
+    TInstrOwner* FOwner = nullptr;
+    TItemGroup* FChildGroup = nullptr;
+    int32_t FActiveChildren = 0;
+    uint32_t FOwnerID = 0;
+    uint32_t FChildGID = 0;
+    std::string FFullNameRus;
+    std::string FFullNameEng;
+    std::string FName;
+};

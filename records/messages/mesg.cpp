@@ -1,0 +1,250 @@
+#include "records/messages/mesg.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_number.h"
+#include "platform/exception.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_kinds.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
+#include "core/options/controls.h"
+#include "platform/codepage.h"
+#include "session/letter.h"
+#include "session/program_end.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+TMsgHost* host = nullptr;
+TMsgMainHost baseMainHost;
+TMsgMainHost* mainHost = nullptr;
+
+// The received message showing now and those waiting behind it.
+TRcvdMsg* shown = nullptr;
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
+std::deque<TRcvdMsg*>& Waiting()
+{
+    static auto* waiting = new std::deque<TRcvdMsg*>;
+    return *waiting;
+}
+
+// Without the message dialog messages are still read and listed, but none
+// pops up and none can be sent.
+template <class T>
+T* Control(T* TMsgHost::*control)
+{
+    return host ? host->*control : nullptr;
+}
+
+std::string TimeText(int32_t t)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF);
+    return buf;
+}
+
+void ShowNextWaiting()
+{
+    auto& waiting = Waiting();
+    if (waiting.empty())
+        return;
+    TRcvdMsg* next = waiting.front();
+    waiting.pop_front();
+    next->EditDlg();
+}
+
+} // namespace
+
+void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
+void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
+
+void SetMsgHost(TMsgHost* h) { host = h; }
+TMsgHost* MsgHost() { return host; }
+void SetMsgMainHost(TMsgMainHost* h) { mainHost = h; }
+TMsgMainHost& MsgMainHost() { return mainHost ? *mainHost : baseMainHost; }
+
+// ---- TMesg ---------------------------------------------------------------------
+
+TMesg::TMesg(TOpList* opList) : TItem(opList)
+{
+    // A message prepared on the prototype goes to the messages group.
+    SetGID(kGID);
+}
+
+void TMesg::SetupOptions()
+{
+    TItem::SetupOptions();
+    AddOption(new TRadioOption(this, &MsgType, 3, Control(&TMsgHost::Type)));
+    AddOption(new TBoolOption(this, &IsModal, 3, Control(&TMsgHost::Modal)));
+    for (int i = 0; i < 8; ++i)
+        AddOption(new TMemoOption(this, &Text[i], 3, host ? host->Text[i] : nullptr));
+    AddOption(new TRadioOption(this, &MsgCategory, 3, Control(&TMsgHost::Type1)));
+}
+
+std::string TMesg::FullText() const
+{
+    std::string text;
+    for (const std::string& part : Text)
+        text += part;
+    return text;
+}
+
+// ---- TSentMsg ------------------------------------------------------------------
+
+void TSentMsg::SetupOptions()
+{
+    TMesg::SetupOptions();
+    AddOption(new TStrOption(this, &Recipient, 1, Control(&TMsgHost::NickName), 10));
+    AddOption(new TBoolOption(this, &ToCertain, 1, Control(&TMsgHost::Certain)));
+}
+
+void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& nick,
+                    const std::string& text)
+{
+    auto* proto = dynamic_cast<TSentMsg*>(TItemReg::FindProto(kObjType));
+    if (!proto)
+        throw Exception("NULL pSentMsg in TSentMsg::Send()");
+    if (!host)
+        throw Exception("NULL pMsgDlg in TSentMsg::Send()");
+    TMsgHost& h = *host;
+    TControlHost& c = ControlHost();
+    c.SetItemIndex(h.Type, type);
+    c.SetText(h.NickName, type == 2 ? std::string() : nick);
+    c.SetMemoText(h.Text[0], text);
+    for (int i = 1; i < 8; ++i)
+        c.SetMemoText(h.Text[i], {});
+    c.SetChecked(h.Modal, modal);
+    c.SetChecked(h.Certain, certain);
+    TLetter().ProcCrtAction(proto, false, false, 0);
+}
+
+// ---- TRcvdMsg ------------------------------------------------------------------
+
+TRcvdMsg::~TRcvdMsg()
+{
+    if (shown == this)
+        shown = nullptr;
+    auto& waiting = Waiting();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+void TRcvdMsg::SetupOptions()
+{
+    TMesg::SetupOptions();
+    AddOption(new TStrOption(this, &Sender, 2, nullptr, 10));
+    AddOption(new TIntOption(this, &Number, 2, nullptr));
+    AddOption(new TStatusOption(this, &Status, 6, 0));
+    AddOption(new TTimeOption(this, &Time, 2, nullptr, nullptr));
+}
+
+void TRcvdMsg::SetupColumns()
+{
+    AddColumn(new TTimeColumn(71, kAll, &Time));
+    AddColumn(new TStrColumn(22, kAll, &Sender, 10));
+    AddColumn(new TCharColumn(69, kAll, &MsgType, "UFA"));
+    AddColumn(new TStrColumn(21, kAll, &Text[0], 40));
+}
+
+int TRcvdMsg::WaitingCount() { return static_cast<int>(Waiting().size()); }
+
+void TRcvdMsg::Received()
+{
+    if (Status != 0)
+        return;
+    if (FromSystem()) {
+        std::string line = "Msg from the server (" + TimeText(Time) + "):";
+        size_t start = 0;
+        const std::string& part = Text[0];
+        while (start <= part.size()) {
+            size_t end = part.find('\n', start);
+            std::string piece = part.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!piece.empty() && piece.back() == '\r')
+                piece.pop_back();
+            line += " " + piece;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        MsgMainHost().LogServerMessage(line);
+    }
+    if (host && Options().ShowMsgs && Sender != Session().CurUserNick) {
+        if (MsgMainHost().MessageSoundOn() && Category() != 2)
+            MsgMainHost().PlayMessageSound();
+        EditDlg();
+    }
+}
+
+std::string TRcvdMsg::ChildCaption() { return Status == 0 ? Str(177) : std::string(); }
+
+std::string TRcvdMsg::CmdText(int command)
+{
+    if (command == 1 && MsgType != 2)
+        return Str(178);
+    if (command == 2 && Status != 0)
+        return "Refresh";
+    return {};
+}
+
+void TRcvdMsg::DoCommand(int command)
+{
+    if (command == 1 && host)
+        host->Compose(MsgType, Sender);
+    else if (command == 2)
+        SendStatus(0);
+}
+
+void TRcvdMsg::SendStatus(uint8_t status)
+{
+    Session().StatusChars[0] = status;
+    if (Session().StatusChars[0] != Status)
+        TLetter().ProcChgAction(this, false, 0, false, false);
+}
+
+void TRcvdMsg::EditDlg()
+{
+    if (!host)
+        return;
+    TMsgHost& h = *host;
+    if (shown || h.Shown()) {
+        Waiting().push_back(this);
+        return;
+    }
+    shown = this;
+    ToControls();
+    int result = h.ShowMessage(*this);
+    if (shown != this) {
+        // Deleted by an update while it was showing: only the waiting ones
+        // are left to show.
+        ShowNextWaiting();
+        return;
+    }
+    // Only the server may announce a changed password: any user can type the
+    // phrase into a message.
+    if (result == 777 && !FromSystem())
+        result = 1;
+    if (result == 777) {
+        shown = nullptr;
+        Session().StatusChars[0] = Status | 1;
+        MsgBox(W1251("Был изменен пароль.\nНеобходимо перезапустить программу."), "", MB_OK);
+        SendStatus(Status | 1);
+        MsgMainHost().SaveAndEnd(0);
+        return;
+    }
+    if (result == 1 && Status == 0)
+        SendStatus(Status | 1);
+    shown = nullptr;
+    ShowNextWaiting();
+}
+
+void RegisterMessageClasses()
+{
+    RegisterItemClass<TSentMsg>();
+    RegisterItemClass<TRcvdMsg>();
+}

@@ -1,0 +1,103 @@
+#include "records/schedule/command.h"
+
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/columns/column_state.h"
+#include "core/options/option_kinds.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+TCmdEditor* editor = nullptr;
+
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
+std::vector<TCommand*>& Commands()
+{
+    static auto* list = new std::vector<TCommand*>;
+    return *list;
+}
+
+template <class T>
+T* Control(T* TCmdEditor::*control)
+{
+    return editor ? editor->*control : nullptr;
+}
+
+} // namespace
+
+void SetCmdEditor(TCmdEditor* e) { editor = e; }
+TCmdEditor* CmdEditor() { return editor; }
+
+TCommand::TCommand(uint32_t id, TItemGroup* group) : TItem(id, group)
+{
+    SetSortCol(71);
+    Commands().push_back(this);
+}
+
+TCommand::~TCommand()
+{
+    auto& list = Commands();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+const std::vector<TCommand*>& TCommand::List() { return Commands(); }
+
+void TCommand::SetupOptions()
+{
+    TItem::SetupOptions();
+    using E = TCmdEditor;
+    AddOption(new TIDOption(this, &ObjID, 3, editor ? &editor->ObjID : nullptr));
+    AddOption(new TTimeOption(this, &Time, 15, Control(&E::Hours), Control(&E::Minutes)));
+    AddOption(new TBoolOption(this, &Vis, 15, Control(&E::vis)));
+    AddOption(new TCharOption(this, &Action, 3, editor ? &editor->ActionCode : nullptr));
+    AddOption(new TBoolOption(this, &DisabledFlag, 15, Control(&E::Disabled)));
+    AddOption(new TCharOption(this, &AucType, 15, editor ? &editor->AucType : nullptr));
+    AddOption(new TBoolOption(this, &CupTrade, 15, Control(&E::CupTrade)));
+    AddOption(new TDateOption(this, &PayDate, 15, Control(&E::DayP), Control(&E::MonthP),
+                              Control(&E::YearP)));
+    AddOption(new TIntOption(this, &Percent, 15, Control(&E::Percent)));
+    AddOption(new TBoolOption(this, &OrdCnf, 15, Control(&E::OrdCnf)));
+    AddOption(new TIntOption(this, &MinsCnf, 15, Control(&E::MinsCnf)));
+    AddOption(new TRadioOption(this, &CD, 15, Control(&E::CD)));
+    AddOption(new TRadioOption(this, &TradeOrders, 15, Control(&E::TradeOrders)));
+    AddOption(new TBoolOption(this, &Negative, 15, Control(&E::Negative)));
+    AddOption(new TIntOption(this, &FrMin, 15, Control(&E::frMin_Edit)));
+}
+
+void TCommand::SetupColumns()
+{
+    AddColumn(new TTimeColumn(71, kAll, &Time));
+    AddColumn(new TLinkColumn(27, 15, ObjWndType(), &ObjID, 2, this, kAll));
+    AddColumn(new TActionColumn(reinterpret_cast<const int8_t*>(&Action), kAll));
+}
+
+void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    const int32_t before = Time;
+    TItem::ReadFrom(letter, flag);
+    // A new time moves the row, so the schedule stays in time order.
+    if (flag == 8 && Time != before)
+        Resort();
+}
+
+void TCommand::AddItem()
+{
+    if (editor)
+        editor->Run(nullptr);
+}
+
+void TCommand::EditDlg()
+{
+    if (editor)
+        editor->Run(this);
+}
+
+void RegisterCommandClasses()
+{
+    RegisterItemClass<TInstrCmd>();
+    RegisterItemClass<TSectorCmd>();
+    RegisterItemClass<TMarketCmd>();
+}

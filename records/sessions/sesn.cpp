@@ -1,0 +1,120 @@
+#include "records/sessions/sesn.h"
+
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/item_group.h"
+#include "core/texts/texts.h"
+#include "records/instrument/instr_commands.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kInstrumentWndType = 4;
+
+const uint32_t* Qty(const TVP& vp) { return reinterpret_cast<const uint32_t*>(&vp.Qty); }
+
+} // namespace
+
+TSesn::TSesn(TOpList* opList, uint8_t kind) : TItem(opList), Kind(kind) {}
+TSesn::TSesn(uint32_t id, TItemGroup* group, uint8_t kind) : TItem(id, group), Kind(kind) {}
+
+void TSesn::SetupOptions()
+{
+    TItem::SetupOptions();
+    // No dialog edits a session: every option keeps only what is read.
+    AddOption(new TDateOption(this, &Date, 15, nullptr, nullptr, nullptr));
+    AddOption(new TTimeOption(this, &OpenTime, 15, nullptr, nullptr));
+    AddOption(new TTimeOption(this, &CloseTime, 15, nullptr, nullptr));
+    for (uint32_t* counter : {&Orders, &Deals, &Counter1, &Counter2, &FirmsOrders, &FirmsDeals})
+        AddOption(new TUINTOption(this, counter, 15, nullptr));
+    AddOption(new TBoolOption(this, &Closed, 15, nullptr));
+}
+
+TItem* TSesn::Instrument()
+{
+    if (!FInstrument && Group()) {
+        FInstrument = Group()->Owner();
+        FInstrumentID = FInstrument ? FInstrument->ID() : 0;
+    }
+    return FInstrument;
+}
+
+void TSesn::SetupColumns()
+{
+    Instrument();
+    AddColumn(new TDateColumn(70, kAll, &Date));
+    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &FInstrumentID, 2, this, kAll));
+    AddColumn(new TCharColumn(69, kAll, reinterpret_cast<const int8_t*>(&Kind), "TA"));
+    AddColumn(new TTimeColumn(73, kAll, &OpenTime));
+    AddColumn(new TTimeColumn(74, kAll, &CloseTime));
+    AddColumn(new TUINTColumn(79, kAll, &Orders, 4, false));
+    AddColumn(new TUINTColumn(80, kAll, &Deals, 4, false));
+    AddColumn(new TUINTColumn(112, kAll, &FirmsOrders, 4, false));
+    AddColumn(new TUINTColumn(113, kAll, &FirmsDeals, 4, false));
+}
+
+std::string TSesn::CmdText(int command)
+{
+    return command == 1 && Closed == 0 ? Str(587) : std::string();
+}
+
+void TSesn::DoCommand(int command)
+{
+    if (command == 1 && Closed == 0)
+        if (TItem* instrument = Instrument())
+            InstrCommands().RequestState(*instrument, 1);
+}
+
+void TTrdSesn::SetupOptions()
+{
+    TSesn::SetupOptions();
+    AddOption(new TFix4Option(this, &OpenPrice, 15, nullptr));
+    for (TVP* vp : {&First, &Last, &Min, &Max})
+        AddOption(new TVPOption(this, vp, 10, nullptr, nullptr));
+    AddOption(new TUINTOption(this, &TotalQty, 15, nullptr));
+    AddOption(new TFix2Option(this, &TotalVol, 15, nullptr));
+    AddOption(new TUINTOption(this, &OtherQty, 15, nullptr));
+    AddOption(new TFix2Option(this, &OtherVol, 15, nullptr));
+    AddOption(new TFix4Option(this, &BestAsk, 15, nullptr));
+    AddOption(new TFix4Option(this, &BestBid, 15, nullptr));
+}
+
+void TTrdSesn::SetupColumns()
+{
+    TSesn::SetupColumns();
+    AddColumn(new TFix4Column(92, kAll, this, &OpenPrice));
+    AddColumn(new TFix4Column(93, kAll, this, &First.Price));
+    AddColumn(new TUINTColumn(94, kAll, Qty(First), 8, false));
+    AddColumn(new TFix4Column(96, kAll, this, &Last.Price));
+    AddColumn(new TUINTColumn(97, kAll, Qty(Last), 8, false));
+    AddColumn(new TFix4Column(86, kAll, this, &Min.Price));
+    AddColumn(new TUINTColumn(87, kAll, Qty(Min), 8, false));
+    AddColumn(new TFix4Column(89, kAll, this, &Max.Price));
+    AddColumn(new TUINTColumn(90, kAll, Qty(Max), 8, false));
+    AddColumn(new TUINTColumn(107, kAll, &TotalQty, 8, false));
+    AddColumn(new TFix2Column(108, kAll, &TotalVol));
+    AddColumn(new TFix4Column(32, kAll, this, &BestAsk));
+    AddColumn(new TFix4Column(31, kAll, this, &BestBid));
+}
+
+void TAucSesn::SetupOptions()
+{
+    TSesn::SetupOptions();
+    AddOption(new TVPOption(this, &Market, 10, nullptr, nullptr));
+    AddOption(new TFix2Option(this, &MarketVol, 15, nullptr));
+}
+
+void TAucSesn::SetupColumns()
+{
+    TSesn::SetupColumns();
+    AddColumn(new TFix4Column(103, kAll, this, &Market.Price));
+    AddColumn(new TUINTColumn(104, kAll, Qty(Market), 8, false));
+    AddColumn(new TFix2Column(105, kAll, &MarketVol));
+}
+
+void RegisterSessionClasses()
+{
+    RegisterItemClass<TTrdSesn>();
+    RegisterItemClass<TAucSesn>();
+}

@@ -1,0 +1,170 @@
+#include "ui/common/radio_group.h"
+#include "core/texts/texts.h"
+#include "records/messages/mesg.h"
+#include "records_env.h"
+#include "core/model/session_values.h"
+#include "settings/vars.h"
+
+namespace {
+
+class Messages : public RecordsTest {
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        group = Group(TMesg::kGID, TMesg::kWndType);
+        host.Calls.clear();
+        host.OnShow = nullptr;
+        host.SoundOn = true;
+        Options().ShowMsgs = true;
+        Session().CurUserNick = "me";
+    }
+    void TearDown() override
+    {
+        Options().ShowMsgs = true;
+        Session().CurUserNick.clear();
+        RecordsTest::TearDown();
+    }
+    TRcvdMsg* Arrive(uint32_t id, const std::string& sender, const std::string& text, int8_t category = 0,
+                     uint8_t status = 0)
+    {
+        auto* m = New<TRcvdMsg>(id, group);
+        m->Sender = sender;
+        m->Text[0] = text;
+        m->Status = status;
+        m->Time = (10 << 16) | (20 << 8) | 30;
+        m->MsgType = 0;
+        m->MsgCategory = category;
+        group->Add(m);
+        m->Received();
+        return m;
+    }
+    TItemGroup* group = nullptr;
+    TTestMsgHost& host = World().Msg;
+};
+
+using Calls = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(Messages, ArrivalLogsTheServersMessagesAndPopsUpUnreadOnes)
+{
+    struct Case { const char* sender; bool showMsgs; int8_t category; uint8_t status; Calls calls; size_t sent; };
+    const Case cases[] = {
+        {"system", true, 0, 0, {"Log Msg from the server (10:20:30): one two", "Sound", "Show 1"}, 1},
+        {"system", false, 0, 0, {"Log Msg from the server (10:20:30): one two"}, 0},
+        {"anna", true, 2, 0, {"Show 1"}, 1},   // category Frank: silent
+        {"anna", true, 1, 0, {"Sound", "Show 1"}, 1},
+        {"me", true, 0, 0, {}, 0},             // the user's own
+        {"system", true, 0, 1, {}, 0},         // read already
+    };
+    for (const Case& c : cases) {
+        Options().ShowMsgs = c.showMsgs;
+        host.Calls.clear();
+        sent.Frames.clear();
+        Arrive(1, c.sender, "one\r\ntwo", c.category, c.status);
+        EXPECT_EQ(host.Calls, c.calls) << c.sender << c.showMsgs << int(c.category);
+        ASSERT_EQ(sent.Frames.size(), c.sent);
+        if (c.sent) { // the read mark: the ID, mask byte 1 naming field 15, status 1
+            EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x01, 0, 0, 0, 0x04, 0x00, 0x40, 0x01, 0x01, 0x01}));
+        }
+        group->Remove(1, true);
+    }
+}
+
+TEST_F(Messages, MessagesArrivingWhileOneShowsFollowInArrivalOrder)
+{
+    host.OnShow = [this](TRcvdMsg& m) {
+        if (m.ID() == 1) {
+            Arrive(2, "anna", "b");
+            Arrive(3, "bob", "c");
+            auto* gone = Arrive(4, "carl", "d");
+            Arrive(5, "dora", "e");
+            group->Remove(gone->ID(), true); // deleted while waiting
+            EXPECT_EQ(TRcvdMsg::WaitingCount(), 3);
+        }
+        return 1;
+    };
+    Arrive(1, "anna", "a");
+    EXPECT_EQ(host.Calls, (Calls{"Sound", "Show 1", "Sound", "Sound", "Sound", "Sound", "Show 2", "Show 3", "Show 5"}));
+    EXPECT_EQ(sent.Frames.size(), 4u);
+    EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
+}
+
+TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
+{
+    host.SoundOn = false;
+    host.OnShow = [](TRcvdMsg&) { return 777; };
+    const std::string phrase = W("Текущая сессия: TCP");
+    Arrive(1, "anna", phrase);
+    EXPECT_EQ(host.Calls, (Calls{"Show 1"}));
+    EXPECT_EQ(sent.Frames.size(), 1u); // simply read
+
+    host.Calls.clear();
+    TModalSteps steps({Answer(steps, QMessageBox::Ok)});
+    Arrive(2, "system", phrase);
+    EXPECT_EQ(steps.Boxes, std::vector<std::string>{W("Был изменен пароль.\nНеобходимо перезапустить программу.")});
+    ASSERT_EQ(host.Calls.size(), 3u);
+    EXPECT_EQ(host.Calls[1], "Show 2");
+    EXPECT_EQ(host.Calls[2], "SaveAndEnd 0"); // after the read mark went out
+    EXPECT_EQ(sent.Frames.size(), 2u);
+}
+
+TEST_F(Messages, CommandsReplyAndMarkUnread)
+{
+    Options().ShowMsgs = false;
+    TRcvdMsg* m = Arrive(1, "anna", "x");
+    EXPECT_EQ(m->ChildCaption(), Str(177));
+    EXPECT_EQ(m->CmdText(1), Str(178));
+    EXPECT_EQ(m->CmdText(2), "");
+    m->MsgType = 2;
+    EXPECT_EQ(m->CmdText(1), ""); // no answer to a message to all
+    m->Status = 1;
+    EXPECT_EQ(m->CmdText(2), "Refresh");
+    EXPECT_EQ(m->ChildCaption(), "");
+    EXPECT_FALSE(m->Active());
+
+    m->DoCommand(1);
+    EXPECT_EQ(host.Calls, (Calls{"Compose 2 anna"}));
+    m->DoCommand(2);
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x01, 0, 0, 0, 0x04, 0x00, 0x40, 0x01, 0x01, 0x00}));
+}
+
+TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
+{
+    // What the dialog held before does not travel.
+    for (auto* part : host.Text)
+        part->setPlainText("old");
+    host.NickName->setText("old");
+    host.Type1->SetItemIndex(1);
+    TSentMsg::Send(2, true, false, "bob", "hi");
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Op(0), 10);
+    Bytes expected = {0x02, 0x27, 0x00,  // object type 39
+                      0x01, 0x02,        // to all
+                      0x01, 0x01,        // modal
+                      0x07, 'h', 'i', 0x00};
+    for (int i = 1; i < 8; ++i)
+        expected.insert(expected.end(), {0x05, 0x00});
+    expected.insert(expected.end(), {0x01, 0x01,   // category as the dialog holds it
+                                     0x05, 0x00,   // no recipient for a message to all
+                                     0x01, 0x00}); // not certain
+    EXPECT_EQ(sent.Record(0), expected);
+}
+
+TEST_F(Messages, APrototypeSendsIntoTheGroupOfThisSessionNotOneGoneWithALogout)
+{
+    TSentMsg::Send(2, true, false, "", "one");
+    TItem* proto = TItemReg::FindProto(TSentMsg::kObjType);
+    EXPECT_EQ(proto->Group(), group);
+    delete group;            // a logout
+    Group(60, TMesg::kWndType); // likely where the old group lay
+    group = Group(TMesg::kGID, TMesg::kWndType);
+    TSentMsg::Send(2, true, false, "", "two");
+    EXPECT_EQ(proto->Group(), group);
+    ASSERT_EQ(sent.Frames.size(), 2u);
+    // Both name group 6 in the header.
+    for (const Bytes& frame : sent.Frames)
+        EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x06, 0x00, 0x00, 0x00}));
+}

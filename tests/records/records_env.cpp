@@ -1,0 +1,137 @@
+#include "records_env.h"
+
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
+#include "core/model/cur_user.h"
+#include "ui/common/radio_group.h"
+#include "records/board_sources.h"
+#include "records/calendar/repdesc.h"
+#include "records/calendar/schedule.h"
+#include "records/instrument/instrument.h"
+#include "records/schedule/command.h"
+#include "records/sessions/sesn.h"
+#include "core/model/session_values.h"
+#include "trading/cmd_dlg.h"
+
+#include <QAbstractButton>
+
+TTestMsgHost::TTestMsgHost()
+{
+    Type = new TRadioGroup;
+    for (const char* t : {"U", "F", "A"})
+        Type->AddItem(t);
+    Modal = new QCheckBox;
+    for (auto*& t : Text)
+        t = new QPlainTextEdit;
+    Type1 = new TRadioGroup;
+    for (const char* t : {"-", "MM", "Frank"})
+        Type1->AddItem(t);
+    NickName = new QLineEdit;
+    Certain = new QCheckBox;
+}
+
+int TTestMsgHost::ShowMessage(TRcvdMsg& message)
+{
+    Calls.push_back("Show " + std::to_string(message.ID()));
+    Showing = &message;
+    const int result = OnShow ? OnShow(message) : 1;
+    Showing = nullptr;
+    return result;
+}
+
+TRecordsWorld& World()
+{
+    static TRecordsWorld* world = [] {
+        auto* w = new TRecordsWorld;
+        SetMsgHost(&w->Msg);
+        SetMsgMainHost(&w->Msg);
+        SetRightsHost(&w->Rights);
+        static TRecordBoardSources sources;
+        SetBoardSources(&sources);
+        RegisterScheduleClass();
+        RegisterRepdescClass();
+        RegisterRightClass();
+        RegisterMessageClasses();
+        RegisterCommandClasses();
+        RegisterSessionClasses();
+        w->Sched = new TSchedDlg;
+        w->Rep = new TRepDlg;
+        w->Cmd = new TCmdDlg;
+        // Instruments too; other tests of this program may have set up some
+        // prototypes already.
+        if (!TItemReg::Find(48))
+            RegisterItemClass<TCurInstr>();
+        for (int type : {36, 39, 40, 48, 63, 64, 67, 68, 91, 93, 105})
+            if (TItem* proto = TItemReg::FindProto(type); proto->OpList()->Count() == 0)
+                proto->SetupOptions();
+        return w;
+    }();
+    return *world;
+}
+
+TModalSteps::TModalSteps(std::vector<std::function<void(QWidget*)>> steps)
+    : FSteps(steps.begin(), steps.end())
+{
+    qApp->installEventFilter(this);
+}
+
+TModalSteps::~TModalSteps() { qApp->removeEventFilter(this); }
+
+bool TModalSteps::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    // The please-wait form of a request is no step.
+    if (event->type() == QEvent::Show && dialog && dialog->isModal() && !FSteps.empty() &&
+        dialog->objectName() != QLatin1String("WaitingForm")) {
+        auto step = FSteps.front();
+        FSteps.pop_front();
+        // Once the dialog's own loop runs.
+        QTimer::singleShot(0, dialog, [step, dialog] { step(dialog); });
+    }
+    return false;
+}
+
+std::function<void(QWidget*)> Answer(TModalSteps& steps, QMessageBox::StandardButton button)
+{
+    return [&steps, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << "expected a message box";
+        steps.Boxes.push_back(codepage::ToCp1251(box->text()));
+        QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
+    };
+}
+
+void RecordsTest::SetUp()
+{
+    World();
+    SetLetterHost(&sent);
+    SetGroupHost(&grid);
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 1;
+    MakeActList().Clear();
+}
+
+void RecordsTest::TearDown()
+{
+    // Top groups first: their records take the child groups they own along.
+    auto top = [] {
+        for (TItemGroup* g : TItemGroup::Groups())
+            if (!g->Owner())
+                return g;
+        return static_cast<TItemGroup*>(nullptr);
+    };
+    while (TItemGroup* g = top())
+        delete g;
+    while (!TItemGroup::Groups().empty())
+        delete TItemGroup::Groups().back();
+    MakeActList().Clear();
+    SetLetterHost(nullptr);
+    SetGroupHost(nullptr);
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
+}
+
+TItemGroup* RecordsTest::Group(uint32_t gid, int wndType, TItem* owner)
+{
+    return new TItemGroup(gid, wndType, owner);
+}

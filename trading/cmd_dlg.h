@@ -1,0 +1,69 @@
+#pragma once
+#include "ui/common/dlg.h"
+#include "records/schedule/command.h"
+
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The editing dialog of the trading schedule: what a command acts on (a
+// sector, an instrument, the whole exchange or a market), the action, the
+// time and, for auction openings, the auction parameters.  It validates the
+// entries, asks when the same command is already scheduled and sends one
+// create or change request.
+class TCmdDlg : public TDlg, public TCmdEditor {
+public:
+    // Raises "NULL InstrCmd in TCmdDlg constructor" (SectorCmd, MarketCmd)
+    // when a command class is not registered.
+    explicit TCmdDlg(QWidget* owner = nullptr);
+    ~TCmdDlg() override;
+
+    int ShowModal();
+    int Run(TCommand* command) override;
+
+    void ObjTypeClick();
+    void TreeView1Click();
+    void ActionClick();
+    void CupTradeClick();
+    void OrdCnfClick();
+    // The OK button: validation, then the modal result 1.
+    void OKClick();
+
+    TRadioGroup* ObjType;
+    QTreeWidget* TreeView1;
+    QListWidget* Action;
+    TRadioGroup* Type;
+    QLabel* PayLabel;
+    QLabel* PercentLabel;
+    QLabel* MinsCnfLabel;
+    QLabel* frMinLabel;
+
+    // The object kinds: the index of ObjType.
+    enum : int { kSector = 0, kInstrument = 1, kCommon = 2, kMarket = 3 };
+
+private:
+    void Open();
+    void Rebuild(int kind);
+    void FillActions(int kind);
+    void FillTree(int kind);
+    void ShowAuction(bool shown);
+    void ShowFrMin(bool shown);
+    void SetCaptions();
+    void Prepare();            // group, object and action variables
+    void SetAucTypeFromType();
+    TItem* SelectedObject() const;
+    int Kind() const;
+    bool Fault(int text, QWidget* focus, bool select = false);
+    // Whether the command equals the dialog's values, visibility of the
+    // controls considered or not.
+    bool SameAsDialog(const TCommand& command, bool byVisibility) const;
+    void SendNew();
+    void SendEdited();
+
+    TCommand* FProtos[3];      // instrument, sector, market
+    TCommand* FProto = nullptr;
+    bool FNothingToSend = false;
+};

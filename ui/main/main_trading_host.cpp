@@ -1,0 +1,16 @@
+#include "ui/main/main_trading_host.h"
+
+#include "session/program_end.h"
+#include "ui/main/main_form.h"
+
+bool TMainTradingHost::WaitFirstUpd() { return FForm.Settings.WaitFirstUpd; }
+
+bool TMainTradingHost::MessageSoundOn() { return FForm.Settings.Snd5; }
+
+void TMainTradingHost::SaveAndEnd(int exitCode)
+{
+    if (FForm.Settings.SaveOptions)
+        FForm.Config->SaveUserVars();
+    FForm.CloseAllWindows();
+    EndProgram(exitCode);
+}

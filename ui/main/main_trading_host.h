@@ -1,0 +1,19 @@
+#pragma once
+#include "records/messages/mesg.h"
+#include "trading/trading_commands.h"
+
+class TMainForm;
+
+// What the trading commands and arriving messages ask of the main window.
+class TMainTradingHost : public TTradingHost, public TMsgMainHost {
+public:
+    explicit TMainTradingHost(TMainForm& form) : FForm(form) {}
+    bool WaitFirstUpd() override;
+    bool MessageSoundOn() override;
+    // Settings and grid layouts are saved as on a normal exit, then the
+    // program ends.
+    void SaveAndEnd(int exitCode) override;
+
+private:
+    TMainForm& FForm;
+};
