@@ -1,22 +1,35 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
+#include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
 #include "app/test_drive.h"
+#include "core/log/syslog.h"
+#include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
-#include "records/instrument/instr_config_host.h"
+#include "records/firm/firm.h"
 #include "records/record_classes.h"
+#include "records/repo/repo_info.h"
+#include "records/valuation/mprice.h"
 #include "session/command_line.h"
 #include "settings/config.h"
 #include "session/debug_log.h"
+#include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "session/token_password.h"
+#include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
+#include "ui/main/main_instr_host.h"
 #include "ui/main/main_form.h"
+#include "windows/log2_wnd.h"
+#include "windows/log_wnd.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -32,6 +45,57 @@ void showFault(const std::exception& e)
         QMessageBox::critical(nullptr, "client", codepage::FromCp1251(e.what()));
     else
         std::fprintf(stderr, "client: %s\n", codepage::Cp1251ToUtf8(e.what()).c_str());
+}
+
+// The system log and the events protocol reach their files from the start
+// of the windows to their end.
+struct LogSinks {
+    explicit LogSinks(TLogFiles& files)
+    {
+        SetSysLogSink(&files);
+        SetEventSink(&files);
+    }
+    ~LogSinks()
+    {
+        SetEventSink(nullptr);
+        SetSysLogSink(nullptr);
+    }
+    LogSinks(const LogSinks&) = delete;
+    LogSinks& operator=(const LogSinks&) = delete;
+};
+
+// The log window joins the main window's client area while it lives.
+struct LogWindowPlace {
+    LogWindowPlace(TLogWnd& w, TMainForm& mainForm) : Wnd(w) { Wnd.SetMdiArea(mainForm.MdiArea); }
+    ~LogWindowPlace() { Wnd.SetMdiArea(nullptr); }
+    LogWindowPlace(const LogWindowPlace&) = delete;
+    LogWindowPlace& operator=(const LogWindowPlace&) = delete;
+    TLogWnd& Wnd;
+};
+
+// The log windows' commands and the count of lost log lines on the status bar.
+void connectLogWindows(TMainForm& mainForm, TLogWnd& logWnd, TLog2Wnd& log2Wnd)
+{
+    auto* systemLog = new QAction(&mainForm);
+    systemLog->setShortcut(Qt::Key_F7);
+    QObject::connect(systemLog, &QAction::triggered, &logWnd, &TLogWnd::ShowLog);
+    auto* actionLog = new QAction(&mainForm);
+    actionLog->setShortcut(Qt::CTRL | Qt::ALT | Qt::Key_F7);
+    QObject::connect(actionLog, &QAction::triggered, &log2Wnd, [&log2Wnd] {
+        log2Wnd.show();
+        log2Wnd.raise();
+        log2Wnd.activateWindow();
+    });
+    mainForm.addActions({systemLog, actionLog});
+
+    auto* lost = new QLabel(mainForm.StatusBar);
+    lost->setStyleSheet("color: red");
+    lost->hide();
+    mainForm.StatusBar->addPermanentWidget(lost);
+    QObject::connect(&logWnd, &TLogWnd::WriteFailuresShown, lost, [lost](int failures) {
+        lost->setText(QString("Log lines lost: %1").arg(failures));
+        lost->setVisible(failures > 0);
+    });
 }
 
 } // namespace
@@ -52,15 +116,28 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
+        TLogClock logClock;
+        TLogFiles logFiles(std::filesystem::path(DataFolder()), config, logClock);
+        TLog2Wnd log2Wnd(logFiles, config);
+        TLogWnd logWnd(logFiles);
+        LogSinks logSinks(logFiles);
         RegisterRecordClasses();
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
-        TConfigInstrHost instrHost(config);
+        TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMainForm mainForm(config);
+        LogWindowPlace logPlace(logWnd, mainForm);
+        connectLogWindows(mainForm, logWnd, log2Wnd);
         TSchedDlg schedDlg(&mainForm);
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);
+        InstallFirmSource();
+        InstallMpriceRows();
+        TMpriceDlg mpriceDlg(&mainForm);
+        SetMpriceHost(&mpriceDlg);
+        TRepoDialogsUi repoDialogs(&mainForm);
+        SetRepoDialogs(&repoDialogs);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
@@ -69,9 +146,12 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {
+        // A start that failed is no success for whoever started the program.
         showFault(e);
+        return 1;
     }
     return 0;
 }

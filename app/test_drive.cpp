@@ -2,6 +2,7 @@
 
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
+#include "core/model/item_group.h"
 #include "platform/codepage.h"
 #include "ui/main/main_form.h"
 #include "ui/common/password_dlg.h"
@@ -60,8 +61,13 @@ void TTestDrive::poll()
                + " tradeDate=" + std::to_string(Session().PackedTradeDate) + " server=" + Session().ServerName
                + " test=" + std::to_string(Session().IsTestSystem) + " caption="
                + form.windowTitle().toStdString());
+        firstUpdateRuns = true;
     } else if (!Session().IsLoggedOn) {
         lastLoggedOn = false;
+    }
+    if (firstUpdateRuns && !TItemGroup::InFirstUpdate()) {
+        firstUpdateRuns = false;
+        report("first update end");
     }
     if (form.FirstLoadDone != lastFirstLoadDone) {
         lastFirstLoadDone = form.FirstLoadDone;

@@ -12,7 +12,7 @@ class TMainForm;
 // switched on only by the environment variable VELT_TEST_DRIVE="user:password":
 // it fills and confirms every login dialog with those values, answers every
 // message box with its default button, reports the session on standard output
-// ("state N", "logon ...", "box ..."), and reads commands from standard
+// ("state N", "logon ...", "first update end", "box ..."), and reads commands from standard
 // input: "close" closes the main window, "grab FILE" saves a picture of it.
 class TTestDrive : public QObject {
 public:
@@ -32,4 +32,5 @@ private:
     int lastState = -1;
     bool lastLoggedOn = false;
     bool lastFirstLoadDone = false;
+    bool firstUpdateRuns = false; // of the last logon, not yet reported ended
 };

@@ -18,9 +18,9 @@ public:
     {
         if (e->type() != SockMessageType)
             return QObject::event(e);
-        TData* f = static_cast<TSockMessage*>(e)->TakeFrame();
-        benchmark::DoNotOptimize(f->Length);
-        FreeFrame(f);
+        TRecvFrame* f = static_cast<TSockMessage*>(e)->TakeFrame();
+        benchmark::DoNotOptimize(f->Length());
+        TRecvFrame::Free(f);
         return true;
     }
 };
@@ -51,7 +51,7 @@ void cut(benchmark::State& state, bool deliverTimed)
     int64_t frames = 0;
     for (auto _ : state) {
         std::memcpy(buffer.FreeSpace(), bytes.data(), bytes.size());
-        buffer.Add(int(bytes.size()), [&](TData* f) { inbox.Add(f); });
+        buffer.Add(int(bytes.size()), [&](TRecvFrame* f) { inbox.Add(f); });
         frames += perRead;
         if (!deliverTimed)
             state.PauseTiming();

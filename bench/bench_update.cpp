@@ -14,6 +14,7 @@
 
 #include "support/fake_update_server.h"
 #include "updater/update_engine.h"
+#include "updater/update_files.h"
 
 namespace fs = std::filesystem;
 
@@ -114,7 +115,8 @@ void BM_UpdateDownload50MB(benchmark::State& state)
 
         Quiet quiet;
         const auto t0 = std::chrono::steady_clock::now();
-        RunUpdate(quiet, folder, "Update", std::chrono::milliseconds(0));
+        SwapGate gate;
+        RunUpdate(quiet, folder, "Update", {std::chrono::milliseconds(0)}, gate);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         updateSeconds += s;
         state.SetIterationTime(s);

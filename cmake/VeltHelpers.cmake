@@ -61,17 +61,6 @@ function(velt_add_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# The model layers, bottom to top (docs/architecture.md): Qt Core at most.
-macro(velt_model_layers)
-  velt_layer(NAME platform DIRS platform LINKS Qt6::Core Threads::Threads)
-  velt_layer(NAME velt_base DIRS core/values core/texts core/log core/wire
-    LINKS platform ZLIB::ZLIB)
-  velt_layer(NAME velt_settings DIRS settings LINKS velt_base)
-  velt_layer(NAME velt_model DIRS core/model core/options core/columns session
-    LINKS velt_settings Qt6::Network ${CMAKE_DL_LIBS})
-  velt_layer(NAME velt_records DIRS records LINKS velt_model)
-endmacro()
-
 # Precompiled Qt Widgets headers for the user-interface layers and the Qt
 # test programs: the headers most of their units include, parsed once per
 # target instead of once per unit.

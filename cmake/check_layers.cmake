@@ -8,7 +8,7 @@ set(_layers
   "platform=0"
   "core/values=1" "core/texts=1" "core/log=1" "core/wire=1"
   "settings=2"
-  "core/model=3" "core/options=3" "core/columns=3" "session=3"
+  "core/model=3" "core/options=3" "core/columns=3" "core/logs=3" "session=3"
   "records=4"
   "ui/common=5"
   "windows=6"

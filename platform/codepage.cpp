@@ -85,7 +85,25 @@ std::string toUtf8(const QString& s)
 
 } // namespace
 
-QString FromCp1251(std::string_view b) { return decode(b, "windows-1251"); }
+QString FromCp1251(std::string_view b)
+{
+    // A single-byte page: the converter's own mapping of the upper half, taken
+    // once, then a table lookup per byte (grids convert every cell they draw).
+    static const std::u16string high = [] {
+        std::string bytes;
+        for (int c = 0x80; c <= 0xFF; ++c)
+            bytes += char(c);
+        const QString text = decode(bytes, "windows-1251");
+        return text.size() == 128 ? text.toStdU16String() : std::u16string();
+    }();
+    if (high.empty())
+        return decode(b, "windows-1251");
+    QString text(qsizetype(b.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (unsigned char c : b)
+        *out++ = QChar(c < 0x80 ? char16_t(c) : high[c - 0x80]);
+    return text;
+}
 std::string ToCp1251(const QString& t) { return encode(t, "windows-1251"); }
 QString FromCp866(std::string_view b) { return decode866(b); }
 std::string ToCp866(const QString& t) { return encode866(t); }

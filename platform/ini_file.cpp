@@ -1,14 +1,12 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/str_to_int.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -232,31 +230,7 @@ void TIniFile::store()
             text += (l.entry ? writeKey(l.key) + "=" + writeValue(l.value) : l.raw) + "\r\n";
     }
 
-    std::filesystem::path tmp = fileName_;
-    tmp += ".tmp";
-    mode_t mode = 0644;
-    struct stat st{};
-    if (::stat(fileName_.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    bool ok = fd >= 0;
-    if (ok) {
-        ::fchmod(fd, mode);
-        size_t done = 0;
-        while (ok && done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += size_t(n);
-        }
-        ok = (::close(fd) == 0) && ok;
-    }
-    if (ok)
-        ok = ::rename(tmp.c_str(), fileName_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (!WriteFileAtomically(fileName_, text, 0644)) {
         loaded_ = FileId{};  // read the file as it is on disk next time
         dirty_ = false;
         throw Exception("Unable to write to " + fileName_.string());
@@ -272,15 +246,45 @@ void TIniFile::changed()
         store();
 }
 
+void TIniFile::lockForWrite()
+{
+    lock_ = std::make_unique<TFileLock>(fileName_);
+    if (!lock_->Locked()) {
+        lock_.reset();
+        throw Exception("Unable to lock " + fileName_.string());
+    }
+    // What another process wrote before we got the lock is what we change.
+    refresh();
+}
+
+TIniFile::WriteScope::WriteScope(TIniFile& ini) : ini_(ini)
+{
+    if (ini_.updateDepth_ == 0)
+        ini_.lockForWrite();
+}
+
+TIniFile::WriteScope::~WriteScope()
+{
+    if (ini_.updateDepth_ == 0)
+        ini_.lock_.reset();
+}
+
 void TIniFile::BeginUpdate()
 {
-    if (updateDepth_++ == 0)
-        refresh();
+    if (updateDepth_ == 0)
+        lockForWrite();
+    ++updateDepth_;
 }
 
 void TIniFile::EndUpdate()
 {
-    if (updateDepth_ > 0 && --updateDepth_ == 0 && dirty_)
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
+        return;
+    struct Unlock {
+        TIniFile& ini;
+        ~Unlock() { ini.lock_.reset(); }
+    } unlock{*this};
+    if (dirty_)
         store();
 }
 
@@ -317,7 +321,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     refuseLineBreak(section);
     refuseLineBreak(key);
     refuseLineBreak(value);
-    refresh();
+    WriteScope scope(*this);
     Section& s = findOrAdd(section);
     for (auto& l : s.lines)
         if (l.entry && IniSameText(l.key, key)) {
@@ -397,7 +401,7 @@ std::vector<std::string> TIniFile::ReadSections()
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    refresh();
+    WriteScope scope(*this);
     bool any = false;
     for (size_t i = sections_.size(); i-- > 0;)
         if (IniSameText(sections_[i].name, section)) {
@@ -410,7 +414,7 @@ void TIniFile::EraseSection(const std::string& section)
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key)
 {
-    refresh();
+    WriteScope scope(*this);
     Section* s = find(section);
     if (!s)
         return;

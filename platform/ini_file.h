@@ -1,6 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/atomic_file.h"
 #include <sys/types.h>
 #include <vector>
 
@@ -9,10 +12,12 @@
 // a value runs to the line end and loses its surrounding blanks and one
 // pair of enclosing quotes.  Texts are Windows-1251 bytes, stored unchanged.
 //
-// Every write reaches the file at once (through a temporary file and a
-// rename, so the file is never left half written).  The file is read again
-// whenever it changed on disk, so a file copied over it is what the next
-// read sees.
+// Every write reaches the file at once (WriteFileAtomically, so the file is
+// never left half written).  A write takes the file's advisory lock
+// (TFileLock), reads what another process wrote before it, and writes its
+// change on top, so that processes writing the same file lose nothing of
+// each other's.  The file is read again whenever it changed on disk, so a
+// file copied over it is what the next read sees.
 //
 // What the writer adds so that any key and value read back exactly: a value
 // with leading or trailing blanks, or one already enclosed in a pair of
@@ -49,7 +54,7 @@ public:
     void DeleteKey(const std::string& section, const std::string& key);
 
     // Writes between BeginUpdate and the matching EndUpdate reach the file
-    // together at EndUpdate.
+    // together at EndUpdate; the file stays locked meanwhile.
     void BeginUpdate();
     void EndUpdate();
 
@@ -71,6 +76,16 @@ private:
         bool operator==(const FileId&) const = default;
     };
 
+    // Holds the lock for one write outside BeginUpdate and EndUpdate.
+    class WriteScope {
+    public:
+        explicit WriteScope(TIniFile& ini);
+        ~WriteScope();
+
+    private:
+        TIniFile& ini_;
+    };
+    void lockForWrite();
     void refresh();
     void parse(const std::string& text);
     void store();
@@ -84,6 +99,7 @@ private:
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     int updateDepth_ = 0;
+    std::unique_ptr<TFileLock> lock_;
     bool dirty_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "records/calendar/schedule.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
+#include "records/valuation/mprice.h"
 
 std::vector<TItem*> TRecordBoardSources::Instruments()
 {
@@ -41,4 +42,10 @@ std::vector<TCalendarDay> TRecordBoardSources::Calendar()
     for (TSchedule* day : TSchedule::Calendar())
         days.push_back({day->Date, static_cast<uint8_t>(day->Holiday)});
     return days;
+}
+
+void TRecordBoardSources::SetFirstMtableRow(TItem& row)
+{
+    if (auto* first = dynamic_cast<TMtable*>(&row))
+        first->SetChangedMark(true);
 }

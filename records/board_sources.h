@@ -11,4 +11,5 @@ public:
     std::string RepdescText(TItem& repdesc) override;
     void SortCalendar() override;
     std::vector<TCalendarDay> Calendar() override;
+    void SetFirstMtableRow(TItem& row) override;
 };

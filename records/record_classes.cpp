@@ -3,11 +3,16 @@
 #include "core/model/item.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
+#include "records/repo/repo_info.h"
+#include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
+#include "records/users/user.h"
+#include "records/valuation/mprice.h"
 
 void RegisterRecordClasses()
 {
@@ -18,4 +23,11 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterItemClass<TFirm>();
+    RegisterItemClass<TOrgan>();
+    RegisterItemClass<TRepoInfo>();
+    RegisterItemClass<TRepoKP>();
+    RegisterItemClass<TMprice>();
+    RegisterItemClass<TMtable>();
+    RegisterUserClasses();
 }

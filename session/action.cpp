@@ -5,6 +5,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
 #include "core/log/syslog.h"
+#include "core/logs/log_msg.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
@@ -59,7 +60,7 @@ bool ErrorsShown() { return !CurUserDll() || Options().MO; }
 
 // ---- TAction1 -----------------------------------------------------------------
 
-TAction1::TAction1(uint8_t operCode) : FOwnIndex(uint16_t(LastIndex + 1)), FOperCode(operCode) {}
+TAction1::TAction1(uint8_t operCode) : FOwnIndex(NextIndex(LastIndex)), FOperCode(operCode) {}
 
 TAction1::~TAction1()
 {
@@ -85,7 +86,7 @@ int TAction1::Answer()
         throw Exception("Non-first Action in TAction1::Answer() " + std::to_string(FirstIndex) +
                         ", " + std::to_string(FOwnIndex));
     }
-    ++FirstIndex;
+    FirstIndex = NextIndex(FirstIndex);
     if (ErrorsShown() && Code != 0) {
         if (Code == 2501)
             return 1;
@@ -150,14 +151,22 @@ void TAction1::ErrorReport(uint8_t operCode, int16_t code, bool log)
     SysLog(title);
     SysLog("- " + text);
     MsgBox(text, title, MB_OK | MB_ICONERROR);
-    if (log)
-        LetterHost().WriteErrLog(code, text);
+    if (log) {
+        TErrLogMsg record;
+        record.Set(code, text);
+        record.Write();
+    }
 }
 
 // ---- TActList -------------------------------------------------------------------
 
 namespace {
 TActList* actList = nullptr;
+
+// The indexes 1 to 65535 form a cycle; the steps forward from one to another.
+constexpr int kCycle = 65535;
+int cycleSteps(uint16_t from, uint16_t to) { return (int(to) - int(from) + kCycle) % kCycle; }
+
 bool processing = false;        // ProcessFirst is running further up the stack
 TAction1* answering = nullptr;  // the action whose answer runs
 std::unique_ptr<TAction1> orphan; // answering, taken off a list cleared meanwhile
@@ -178,7 +187,7 @@ void TActList::Add(TAction1* action)
 {
     SysLog("Action " + std::to_string(action->OwnIndex()) + " sent");
     Actions.emplace_back(action);
-    ++TAction1::LastIndex;
+    TAction1::LastIndex = TAction1::NextIndex(TAction1::LastIndex);
     UserDialogs().ShowWait(TextSettings().LanguageRus == 1 ? W1251("Обработка операции, пожалуйста подождите")
                                              : std::string("Processing, please wait"));
 }
@@ -220,7 +229,10 @@ void TActList::Answer(uint16_t index, int16_t code)
 {
     SysLog("Action " + std::to_string(index) + " has returned with error code " +
            std::to_string(code));
-    if (index < TAction1::FirstIndex) {
+    // Where the index lies from FirstIndex on, in the cycle of indexes: up to
+    // half a cycle behind it is an answer to an action completed already.
+    const int ahead = cycleSteps(TAction1::FirstIndex, index);
+    if (index != 0 && ahead > kCycle / 2) {
         SysLog("Action Index (" + std::to_string(index) + ") < TAction1::FirstIndex (" +
                std::to_string(TAction1::FirstIndex) + ")");
         return;
@@ -230,7 +242,8 @@ void TActList::Answer(uint16_t index, int16_t code)
             action->SetCode(code);
             return;
         }
-    if (index > TAction1::LastIndex)
+    const int issuedAhead = TAction1::Pending() ? cycleSteps(TAction1::FirstIndex, TAction1::LastIndex) : -1;
+    if (index == 0 || ahead > issuedAhead)
         throw Exception("Wrong Action Index (" + std::to_string(index) + ") in TActList::Answer()");
 }
 

@@ -14,10 +14,15 @@ class TPacket;
 // order they were sent, each with a 16-bit result code, 0 for success.
 class TAction1 {
 public:
-    // The oldest unanswered index and the last index queued; actions are
-    // pending while FirstIndex <= LastIndex.  Index 0 never names an action.
+    // The oldest unanswered index and the last index queued.  Indexes run
+    // 1, 2, ... 65535 and then 1 again: index 0 never names an action (it
+    // ends an answer's list), and the order of two indexes is the order in
+    // that cycle.
     static uint16_t FirstIndex;
     static uint16_t LastIndex;
+    static uint16_t NextIndex(uint16_t index) { return index == 65535 ? 1 : uint16_t(index + 1); }
+    // Whether actions await answers: FirstIndex is not past LastIndex.
+    static bool Pending() { return FirstIndex != NextIndex(LastIndex); }
     static constexpr int16_t NoCode = -1;
 
     explicit TAction1(uint8_t operCode);

@@ -5,6 +5,9 @@
 #include "core/model/common.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string DebugStartLine(TDateTime moment)
 {
@@ -32,6 +35,15 @@ void OpenDebugLog(const std::string& fileName, TDateTime now)
 {
     DebugLog.close();
     DebugLog.clear();
+    // The letters it traces are the user's business: owner-only, like the
+    // socket trace, also when an older file was readable by others.
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool owned = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!owned)
+        return;
     DebugLog.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (DebugLog.is_open())
         DebugLog << DebugStartLine(now) << "\n" << std::flush;

@@ -10,11 +10,11 @@ const QEvent::Type DeliverType = QEvent::Type(QEvent::registerEventType());
 
 TFrameInbox::~TFrameInbox()
 {
-    for (TData* f : frames_)
-        FreeFrame(f);
+    for (TRecvFrame* f : frames_)
+        TRecvFrame::Free(f);
 }
 
-void TFrameInbox::Add(TData* frame)
+void TFrameInbox::Add(TRecvFrame* frame)
 {
     frames_.push_back(frame);
     if (!posted_) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/wire/packet.h"
+#include "session/sock_message.h"
 
 #include <QObject>
 #include <deque>
@@ -14,7 +14,7 @@ class TFrameInbox : public QObject {
 public:
     explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
     ~TFrameInbox() override;
-    void Add(TData* frame);
+    void Add(TRecvFrame* frame);
 
 protected:
     bool event(QEvent* e) override;
@@ -23,6 +23,6 @@ private:
     void deliver();
 
     QObject* receiver_;
-    std::deque<TData*> frames_;
+    std::deque<TRecvFrame*> frames_;
     bool posted_ = false;  // a delivery event is on its way
 };

@@ -7,6 +7,7 @@
 #include "core/values/crc32.h"
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
+#include "platform/file_name.h"
 #include "core/values/exceptions.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
@@ -275,4 +276,11 @@ void TLetter::ProcInGetActPassword()
     SysLog("ProcInGetActPassword: isBeginKeysInfo  = " + std::to_string(Session().isBeginKeysInfo));
     SysLog("ProcInGetActPassword: ca_cert_filename = " + Session().ca_cert_filename);
     SysLog("ProcInGetActPassword: ts_cert_filename = " + Session().ts_cert_filename);
+    // The names become files of the certificates' folder: one that would
+    // reach elsewhere is not kept.
+    for (std::string* name : {&Session().ca_cert_filename, &Session().ts_cert_filename})
+        if (!name->empty() && !IsPlainFileName(*name)) {
+            SysLog("ProcInGetActPassword: refused file name " + *name);
+            name->clear();
+        }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 struct TData;
+struct TDllRepoInfo;
 class TItem;
 
 // What the letters and the pending actions need of the main window and of
@@ -44,8 +45,6 @@ public:
     virtual void CloseGenerateKeysForm() {}
     // The OpenSSL version text for the system log.
     virtual std::string SslVersionText() { return {}; }
-    // A user-action record of an error: the code and its text.
-    virtual void WriteErrLog(int16_t /*code*/, const std::string& /*text*/) {}
     // The current instrument's allowed price deviations in percent; false
     // when there is no current instrument.
     virtual bool CurInstrDispPerc(double& /*calcPrice*/, double& /*lastDealPrice*/) { return false; }
@@ -77,6 +76,8 @@ public:
     virtual void putTransitStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putDealConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putTransitConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
+    // Publishes a repo obligation; 0 stored, 1 the library's table is full.
+    virtual uint8_t putRepoInfoARM(const TDllRepoInfo& /*rec*/) { return 0; }
 };
 
 void SetTradeApiStatus(TTradeApiStatus* status);

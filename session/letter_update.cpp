@@ -191,5 +191,8 @@ void TLetter::ProcInSuperUpdate()
         again.ProcSuperUpdate();
     } else {
         Session().SuperUpdatePending = false;
+        // Nothing changed: a first full update with nothing left to refresh
+        // is over (after a reconnect the groups are all there already).
+        TItemGroup::EndFirstUpdateIfIdle();
     }
 }

@@ -1,6 +1,7 @@
 #include "session/program_end.h"
 
 #include "session/debug_log.h"
+#include "session/token_password.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@ TProgramEnd* replacement = nullptr;
 
 void EndProgram(int exitCode)
 {
+    USBWipePasswords();
     if (replacement) {
         replacement->End(exitCode);
         return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Ends the process at once with the exit code, without the windows' normal
-// destruction: the debug log and the standard streams are flushed first.
+// destruction: the token passwords are wiped and the debug log and the
+// standard streams flushed first.
 // Callers return right after the call, so a test's replacement may return.
 void EndProgram(int exitCode);
 

@@ -36,7 +36,7 @@ public:
         int at = 0;
         Result r = Ok;
         while (Expected != 0 && Held - at >= Expected + 2) {
-            post(NewFrame(uint16_t(Expected), Data + at + 2));
+            post(TRecvFrame::New(uint16_t(Expected), Data + at + 2));
             at += Expected + 2;
             Expected = Held - at >= 2 ? word(at) : 0;
             if (Held - at >= 2 && (r = check()) != Ok)

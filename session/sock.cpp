@@ -202,9 +202,9 @@ bool TSock::event(QEvent* e)
     return QObject::event(e);
 }
 
-void TSock::post(int code, TData* frame)
+void TSock::post(int code)
 {
-    QCoreApplication::postEvent(receiver, new TSockMessage(code, frame));
+    QCoreApplication::postEvent(receiver, new TSockMessage(code));
 }
 
 int TSock::SConnect(const std::string& port, const std::string& host, bool connect)
@@ -271,6 +271,7 @@ void TSock::Connect()
         return;
     state = 2;
     buffer.Clear();
+    traceSecrets.Reset();
     dropSocket();  // a socket left by an earlier attempt
     headSent = 0;
     writable = false;
@@ -430,18 +431,26 @@ void TSock::SClose()
 
 void TSock::SendFrame(const TData* frame)
 {
+    // A server that stops reading would let the queue grow without end.
+    if (queuedBytes + int(frame->Length) > MaxQueuedBytes) {
+        SysLog("TSock::SendFrame() - send queue over " + std::to_string(MaxQueuedBytes >> 20)
+               + " MiB, connection closed");
+        dropQueue();
+        SClose();
+        return;
+    }
     queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
     ++frames;
     queuedBytes += frame->Length;
     Flush();
 }
 
-int TSock::SRecv(TData* frame)
+int TSock::SRecv(TRecvFrame* frame)
 {
     if (!frame)
         throw Exception("NULL pDataFrom in TSock::SRecv()");
-    int n = frame->Length;
-    FreeFrame(frame);
+    int n = frame->Length();
+    TRecvFrame::Free(frame);
     return n;
 }
 
@@ -473,8 +482,7 @@ void TSock::Flush()
             writeNotifier->setEnabled(true);
             return;
         }
-        if (traceOn)
-            trace("Data sent", f.data(), int(f.size()), true);
+        trace("Data sent", f.data(), int(f.size()), true);
         queuedBytes -= int(f.size()) - 2;
         --frames;
         headSent = 0;
@@ -504,10 +512,9 @@ void TSock::ReadData()
         SClose();  // the server closed the connection
         return;
     }
-    if (traceOn)
-        trace("Data received", buffer.FreeSpace(), n, false);
+    trace("Data received", buffer.FreeSpace(), n, false);
     TRecvBuffer::Result r =
-        buffer.Add(n, [this](TData* frame) { inbox.Add(frame); });
+        buffer.Add(n, [this](TRecvFrame* frame) { inbox.Add(frame); });
     if (r != TRecvBuffer::Ok) {
         SysLog(r == TRecvBuffer::ZeroLength
                    ? std::string("TSock::ReadData() - frame length 0, connection closed")
@@ -596,20 +603,20 @@ void TSock::SetTrace(bool on)
 
 void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 {
-    std::string text = std::string(ClockTimeStr()) + " - " + what + "\n";
-    text.reserve(text.size() + size_t(n) * 3 + 1);
+    // Received chunks are followed even while the trace is off, so that it
+    // knows where the frames begin when it is switched on.
+    std::vector<bool> secret;
+    if (!sent)
+        secret = traceSecrets.Received(bytes, n);
+    if (!traceOn)
+        return;
+    if (sent)
+        secret = traceSecrets.Sent(bytes, n);
     // The two digest values of the password answer stay out of the trace.
-    bool secret = sent && isPasswordAnswer(bytes, n);
-    char hex[4];
-    for (int i = 0; i < n; ++i) {
-        if (secret && ((i >= 3 && i < 7) || (i >= 8 && i < 12))) {
-            text += " xx";
-            continue;
-        }
-        std::snprintf(hex, sizeof hex, " %x", (unsigned char)bytes[i]);
-        text += hex;
-    }
-    traceLine(text + "\n");
+    if (sent && isPasswordAnswer(bytes, n))
+        for (int i : {3, 4, 5, 6, 8, 9, 10, 11})
+            secret[size_t(i)] = true;
+    traceLine(std::string(ClockTimeStr()) + " - " + what + "\n" + TraceBytes(bytes, n, secret) + "\n");
 }
 
 void TSock::traceLine(const std::string& line)

@@ -2,6 +2,7 @@
 #include "session/frame_inbox.h"
 #include "core/wire/packet.h"
 #include "session/recv_buffer.h"
+#include "session/trace_secrets.h"
 
 #include <QEvent>
 #include <QObject>
@@ -83,12 +84,15 @@ public:
     // Handles messages 2259 and 2260 (true); false for any other event.
     bool HandleMessage(QEvent* message);
     void SClose();
+    // Most body bytes waiting to be sent; a frame beyond it closes the
+    // connection with a logged error, as a broken one.
+    static constexpr int MaxQueuedBytes = 64 << 20;
     // Queues a copy of the frame and writes what the socket takes now.
     void SendFrame(const TData* frame);
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
     // Frees a received frame; its body length.
-    int SRecv(TData* frame);
+    int SRecv(TRecvFrame* frame);
     bool IsOpen() const { return state == 3; }
     uint8_t State() const { return state; }
     const std::string& HostText() const { return hostText; }
@@ -114,7 +118,7 @@ private:
     void ReadData();
     int Receive(char* buffer, int size);
     int Transmit(const char* buffer, int length);
-    void post(int code, TData* frame = nullptr);
+    void post(int code);
     void select(bool read, bool write);
     void dropSocket();
     void dropQueue();
@@ -148,6 +152,7 @@ private:
     std::unique_ptr<TSockSsl> ssl;
     bool sslOn = false;
     bool traceOn = false;
+    TTraceSecrets traceSecrets; // follows every frame, so the trace can start at any time
 
     QSocketNotifier* readNotifier = nullptr;
     QSocketNotifier* writeNotifier = nullptr;

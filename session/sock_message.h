@@ -19,42 +19,62 @@ enum : int {
     SO_DLL_ERROR = 10,
 };
 
-// A received frame is allocated with room for its own body only (length
-// word + Length bytes), not the whole TData: read it through its Length,
-// never copy or touch it as a full 32500-byte record.
-inline TData* NewFrame(uint16_t length, const char* body)
-{
-    void* p = ::operator new(2 + size_t(length));
-    std::memcpy(p, &length, 2);
-    std::memcpy(static_cast<char*>(p) + 2, body, length);
-    return static_cast<TData*>(p);
-}
+// A received frame: its length word and exactly that many body bytes, in
+// one allocation of that size.  It is no TData and cannot be copied as one:
+// CopyTo gives a full frame to read.
+class TRecvFrame {
+public:
+    static TRecvFrame* New(uint16_t length, const char* body)
+    {
+        void* p = ::operator new(sizeof(TRecvFrame) + size_t(length));
+        auto* f = new (p) TRecvFrame(length);
+        std::memcpy(f->body(), body, length);
+        return f;
+    }
+    static void Free(TRecvFrame* frame) { ::operator delete(static_cast<void*>(frame)); }
 
-inline void FreeFrame(TData* frame) { ::operator delete(static_cast<void*>(frame)); }
+    TRecvFrame(const TRecvFrame&) = delete;
+    TRecvFrame& operator=(const TRecvFrame&) = delete;
+
+    uint16_t Length() const { return length_; }
+    const char* Body() const { return reinterpret_cast<const char*>(this) + sizeof(TRecvFrame); }
+    void CopyTo(TData& frame) const
+    {
+        frame.Length = length_;
+        std::memcpy(frame.Body, Body(), length_);
+    }
+
+private:
+    explicit TRecvFrame(uint16_t length) : length_(length) {}
+    char* body() { return reinterpret_cast<char*>(this) + sizeof(TRecvFrame); }
+
+    uint16_t length_;
+};
+static_assert(sizeof(TRecvFrame) == 2);
 
 class TSockMessage : public QEvent {
 public:
-    explicit TSockMessage(int code, TData* frame = nullptr)
+    explicit TSockMessage(int code, TRecvFrame* frame = nullptr)
         : QEvent(SockMessageType), code_(code), frame_(frame) {}
     ~TSockMessage() override
     {
         if (frame_)
-            FreeFrame(frame_);  // a frame nobody took
+            TRecvFrame::Free(frame_);  // a frame nobody took
     }
     TSockMessage(const TSockMessage&) = delete;
     TSockMessage& operator=(const TSockMessage&) = delete;
 
     int Code() const { return code_; }  // SO_*
-    const TData* Frame() const { return frame_; }
+    const TRecvFrame* Frame() const { return frame_; }
     // The receiver takes the frame and frees it through TSock::SRecv.
-    TData* TakeFrame()
+    TRecvFrame* TakeFrame()
     {
-        TData* f = frame_;
+        TRecvFrame* f = frame_;
         frame_ = nullptr;
         return f;
     }
 
 private:
     int code_;
-    TData* frame_;
+    TRecvFrame* frame_;
 };

@@ -7,3 +7,5 @@
 void USBSetPassword(const std::string& password, bool administrator);
 // The user password kept for the token logins, empty when none.
 const std::string& USBUserPassword();
+// Overwrites both kept passwords and forgets them: at logout and at exit.
+void USBWipePasswords();

@@ -1,17 +1,14 @@
 #include "settings/config.h"
 
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "core/log/msgbox.h"
 #include "platform/codepage.h"
 #include "settings/placement.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,32 +47,31 @@ bool readWhole(const std::filesystem::path& p, std::string& out)
     return ok;
 }
 
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target, so the target is either the old file or the whole new one.
-bool replaceWith(const std::filesystem::path& target, const std::string& bytes)
+// A file this program exported: it reads as a settings store (sections,
+// entries, comments and blank lines, no zero byte) and holds the system
+// section.
+bool isSettingsFile(const std::string& bytes)
 {
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (bytes.find('\0') != std::string::npos)
         return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
+    bool inSection = false, system = false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? bytes.size() : end + 1;
+        const size_t b = line.find_first_not_of(" \t\r");
+        if (b == std::string::npos || line[b] == ';')
             continue;
-        ok = w > 0;
-        if (ok)
-            done += size_t(w);
+        const size_t e = line.find_last_not_of(" \t\r");
+        if (line[b] == '[' && line[e] == ']') {
+            inSection = true;
+            system = system || IniSameText(line.substr(b + 1, e - b - 1), "System");
+        } else if (!inSection || line.find('=') == std::string::npos) {
+            return false;
+        }
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    return system;
 }
 
 // Writes of one operation reach the file together.
@@ -411,14 +407,18 @@ bool TConfig::Export(const std::filesystem::path& fileName)
     SaveUserVars();
     SaveSysVars();
     std::string bytes;
-    return readWhole(Ini.FileName(), bytes) && replaceWith(fileName, bytes);
+    return readWhole(Ini.FileName(), bytes) && WriteFileAtomically(fileName, bytes, 0600);
 }
 
 bool TConfig::Import(const std::filesystem::path& fileName)
 {
     std::string bytes, copy;
-    bool ok = readWhole(fileName, bytes) && replaceWith(Ini.FileName(), bytes)
-        && readWhole(Ini.FileName(), copy) && copy == bytes;
+    bool ok = readWhole(fileName, bytes) && isSettingsFile(bytes);
+    if (ok) {
+        TFileLock lock(Ini.FileName());
+        ok = lock.Locked() && WriteFileAtomically(Ini.FileName(), bytes, 0600) && readWhole(Ini.FileName(), copy)
+            && copy == bytes;
+    }
     if (!ok) {
         MsgBox(W1251("Не удалось загрузить настройки из файла ") + fileName.string(), "",
                MB_OK | MB_ICONERROR);

@@ -19,7 +19,7 @@ enum : uint32_t {
 
 int32_t ReadLocked(uint32_t off) {
   SharedTable& t = Table(kControl);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return 0;
   TableLock lock(t);
   return lock.ok() ? GetI32(t.Base() + off) : 0;
@@ -27,7 +27,7 @@ int32_t ReadLocked(uint32_t off) {
 
 void WriteLocked(uint32_t off, int32_t value) {
   SharedTable& t = Table(kControl);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   TableLock lock(t);
   if (lock.ok())
@@ -40,12 +40,12 @@ void WriteLocked(uint32_t off, int32_t value) {
 // cross a cache line at offset 1 of the page-aligned mapping.
 int32_t VORNALIS_CALL getClientVersion(void) {
   SharedTable& t = Table(kControl);
-  return t.IsOpen() ? GetI32(t.Base() + kClientVersion) : 0;
+  return t.Usable() ? GetI32(t.Base() + kClientVersion) : 0;
 }
 
 void VORNALIS_CALL putClientVersion(int32_t version) {
   SharedTable& t = Table(kControl);
-  if (t.IsOpen())
+  if (t.Usable())
     SetI32(t.Base() + kClientVersion, version);
 }
 
@@ -61,7 +61,7 @@ int32_t VORNALIS_CALL getFilesStatus(void) { return ReadLocked(kFilesStatus); }
 
 void VORNALIS_CALL askFiles(int32_t packedDate) {
   SharedTable& t = Table(kControl);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   TableLock lock(t);
   if (!lock.ok())
@@ -72,7 +72,7 @@ void VORNALIS_CALL askFiles(int32_t packedDate) {
 
 int32_t VORNALIS_CALL getAskFiles(void) {
   SharedTable& t = Table(kControl);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return 0;
   TableLock lock(t);
   if (!lock.ok())
@@ -84,7 +84,7 @@ int32_t VORNALIS_CALL getAskFiles(void) {
 
 void VORNALIS_CALL putFilesStatus(int32_t status) {
   SharedTable& t = Table(kControl);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   TableLock lock(t);
   if (!lock.ok())

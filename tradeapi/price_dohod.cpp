@@ -63,7 +63,7 @@ double Ask(int32_t id, double value, bool wantPrice) {
   if (id == 0 || value == 0.0 || !std::isfinite(value))
     return kNoAnswer;
   SharedTable& t = Table(kPriceDohod);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return kNoAnswer;
   {
     TableLock lock(t);
@@ -117,7 +117,7 @@ double VORNALIS_CALL getDohodFromPrice(int32_t instrId, double price) {
 TDllPriceDohod* VORNALIS_CALL getPriceDohodID(TDllPriceDohod* buf, int32_t instrId,
                                               double value) {
   SharedTable& t = Table(kPriceDohod);
-  if (!buf || !t.IsOpen())
+  if (!buf || !t.Usable())
     return static_cast<TDllPriceDohod*>(Zeros(t, buf));
   TableLock lock(t);
   if (!lock.ok() || TakeAnswer(t, buf, instrId, value) != Found::kAnswer)
@@ -137,7 +137,7 @@ TDllPriceDohod* VORNALIS_CALL getPriceDohod(TDllPriceDohod* buf) {
 
 void VORNALIS_CALL putPriceOrDohod(int32_t instrId, double value) {
   SharedTable& t = Table(kPriceDohod);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   TableLock lock(t);
   if (!lock.ok())

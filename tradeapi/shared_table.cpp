@@ -155,6 +155,11 @@ void SharedTable::Close() {
   fd_ = -1;
 }
 
+bool SharedTable::Usable() const {
+  struct stat st{};
+  return base_ && fstat(fd_, &st) == 0 && size_t(st.st_size) >= mapped_;
+}
+
 bool SharedTable::IsFree(uint32_t i) const {
   const uint8_t* p = Slot(i);
   const size_t n = layout_->recSize;
@@ -198,14 +203,23 @@ void SharedTable::RecomputeExtent() {
 
 TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::milliseconds wait)
     : byte_(lockByte), holder_(table.Tail().holder) {
-  std::atomic_ref<uint8_t> lock(byte_);
   std::atomic_ref<int32_t> holder(holder_);
   const int32_t me = CurrentPid();
-  if (lock.exchange(1, std::memory_order_acquire) == 0) {
-    holder.store(me, std::memory_order_relaxed);
+  // The holder word is the lock: taking it and naming the holder is one
+  // compare-and-swap, so a process that dies at any step leaves either no
+  // lock or a lock with its own pid, which the next waiter takes over.  The
+  // byte only shows the lock to readers.
+  auto take = [&] {
+    int32_t free = 0;
+    if (!holder.compare_exchange_strong(free, me, std::memory_order_acquire,
+                                        std::memory_order_relaxed))
+      return false;
+    std::atomic_ref<uint8_t>(byte_).store(1, std::memory_order_relaxed);
     held_ = true;
+    return true;
+  };
+  if (take())
     return;
-  }
   constexpr int kSpins = 100;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (int tries = 1;; ++tries) {
@@ -213,19 +227,13 @@ TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::millise
       sched_yield();
     else
       SleepUntilAtMost(deadline);
-    if (lock.load(std::memory_order_relaxed) == 0 &&
-        lock.exchange(1, std::memory_order_acquire) == 0) {
-      holder.store(me, std::memory_order_relaxed);
-      held_ = true;
+    if (holder.load(std::memory_order_relaxed) == 0 && take())
       return;
-    }
     if (tries > kSpins) {
-      // The holder's pid is written right after the byte is taken and
-      // cleared right before it is released, so a recorded pid of a process
-      // that is gone means that it died holding the lock.
       int32_t h = holder.load(std::memory_order_acquire);
       if (h > 0 && h != me && HolderGone(h) &&
           holder.compare_exchange_strong(h, me, std::memory_order_acq_rel)) {
+        std::atomic_ref<uint8_t>(byte_).store(1, std::memory_order_relaxed);
         held_ = true;
         return;
       }
@@ -238,8 +246,8 @@ TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::millise
 TableLock::~TableLock() {
   if (!held_)
     return;
-  std::atomic_ref<int32_t>(holder_).store(0, std::memory_order_relaxed);
-  std::atomic_ref<uint8_t>(byte_).store(0, std::memory_order_release);
+  std::atomic_ref<uint8_t>(byte_).store(0, std::memory_order_relaxed);
+  std::atomic_ref<int32_t>(holder_).store(0, std::memory_order_release);
 }
 
 }  // namespace tradeapi

@@ -2,8 +2,8 @@
 //
 // Layout: the table's own bytes (for record tables a lock byte, the slots
 // and one spare byte), then, from the next multiple of 8, a small tail of our
-// own that no outside reader looks at: the pid of the lock holder and the
-// number of slots in use.
+// own that no outside reader looks at: the lock word (the pid of the lock
+// holder) and the number of slots in use.
 #pragma once
 
 #include <chrono>
@@ -24,7 +24,7 @@ struct TableLayout {
 struct TableTail {
   uint8_t askerLock;  // lock byte of tables whose byte 0 is no lock
   uint8_t pad[3];
-  int32_t holder;     // pid of the lock holder, 0 while unknown
+  int32_t holder;     // the lock: pid of its holder, 0 when free
   int32_t extent;     // every slot from here on is free
   int32_t pad2;
 };
@@ -43,6 +43,9 @@ class SharedTable {
   bool Open(int dirFd);
   void Close();
   bool IsOpen() const { return base_ != nullptr; }
+  // Open, and its file still as large as the mapping: a file cut short by
+  // another process would fault on the first touch of the lost pages.
+  bool Usable() const;
 
   const TableLayout& Layout() const { return *layout_; }
   uint8_t* Base() const { return base_; }
@@ -68,9 +71,10 @@ class SharedTable {
 // Bounded wait for a lock whose holder hangs.
 inline constexpr std::chrono::milliseconds kLockWait{3000};
 
-// Holds a table's lock byte for its lifetime.  The byte is taken by an atomic
-// test-and-set shared between processes; the holder's pid sits in the tail so
-// that a waiter can take over the lock of a process that died.  ok() is false
+// Holds a table's lock for its lifetime.  The lock is the holder's pid in the
+// tail, set by a compare-and-swap shared between processes, so that a waiter
+// can take over the lock of a process that died at any step; the lock byte is
+// set while it is held, for readers.  ok() is false
 // when the lock could not be had within `wait`.
 class TableLock {
  public:

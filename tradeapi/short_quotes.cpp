@@ -35,7 +35,7 @@ void Sleep100ms() {
 
 int32_t VORNALIS_CALL getQuotList(int32_t instrId) {
   SharedTable& t = Table(kShortQuotes);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return 0;
   // The claim excludes askers of every process; a claim left by an asker
   // that died is taken over.  Whatever state the holder finds is stale.
@@ -61,7 +61,7 @@ TDllQuot* VORNALIS_CALL getQuot(TDllQuot* buf, int32_t index) {
   if (!buf)
     return buf;
   SharedTable& t = Table(kShortQuotes);
-  if (t.IsOpen() && index >= 0 && index < kEntries)
+  if (t.Usable() && index >= 0 && index < kEntries)
     std::memcpy(buf, Entry(t, index), sizeof(TDllQuot));
   else
     std::memset(buf, 0, sizeof(TDllQuot));
@@ -70,18 +70,18 @@ TDllQuot* VORNALIS_CALL getQuot(TDllQuot* buf, int32_t index) {
 
 uint8_t VORNALIS_CALL getShortQuotListStatus(void) {
   SharedTable& t = Table(kShortQuotes);
-  return t.IsOpen() ? State(t).load(std::memory_order_acquire) : 0;
+  return t.Usable() ? State(t).load(std::memory_order_acquire) : 0;
 }
 
 int32_t VORNALIS_CALL getInstrForList(void) {
   SharedTable& t = Table(kShortQuotes);
-  return t.IsOpen() ? GetI32(t.Base() + kCountOff) : 0;
+  return t.Usable() ? GetI32(t.Base() + kCountOff) : 0;
 }
 
 uint8_t VORNALIS_CALL putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest,
                                    int32_t index) {
   SharedTable& t = Table(kShortQuotes);
-  if (!t.IsOpen() || index >= kEntries)
+  if (!t.Usable() || index >= kEntries)
     return 1;
   if (index < 0) {
     SetI32(t.Base() + kCountOff, -1);
@@ -98,7 +98,7 @@ uint8_t VORNALIS_CALL putShortQuot(double price, int32_t buyQty, int32_t sellQty
 
 void VORNALIS_CALL putShortQuotListStatus(void) {
   SharedTable& t = Table(kShortQuotes);
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   // Only a request still waiting is completed: a late answer for an asker
   // that gave up must not leave the table looking busy.

@@ -46,7 +46,7 @@ int64_t FreeSlot(SharedTable& t) {
 }
 
 uint8_t Place(SharedTable& t, const void* rec, RequestFields f) {
-  if (!t.IsOpen() || !rec)
+  if (!t.Usable() || !rec)
     return 1;
   TableLock lock(t);
   if (!lock.ok())
@@ -72,7 +72,7 @@ void* Take(SharedTable& t, void* buf, RequestFields f) {
 
 void Answer(SharedTable& t, RequestFields f, int32_t key, int32_t status) {
   // Key 0 is what free slots and requests without a key of their own hold.
-  if (!t.IsOpen() || key == 0)
+  if (!t.Usable() || key == 0)
     return;
   TableLock lock(t);
   if (!lock.ok())
@@ -93,7 +93,7 @@ void Answer(SharedTable& t, RequestFields f, int32_t key, int32_t status) {
 }
 
 int32_t Query(SharedTable& t, RequestFields f, int32_t key) {
-  if (!t.IsOpen() || key == 0)
+  if (!t.Usable() || key == 0)
     return 0;
   TableLock lock(t);
   if (!lock.ok())
@@ -119,7 +119,7 @@ namespace {
 // with that id, or -1 when the table has no room.
 template <typename Choose>
 uint8_t PublishInto(SharedTable& t, const void* rec, uint32_t idOff, Choose choose) {
-  if (!t.IsOpen() || !rec)
+  if (!t.Usable() || !rec)
     return 1;
   TableLock lock(t);
   if (!lock.ok())
@@ -159,7 +159,7 @@ uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
 }
 
 int32_t Count(SharedTable& t, UsedField used) {
-  if (!t.IsOpen())
+  if (!t.Usable())
     return 0;
   TableLock lock(t);
   if (!lock.ok())
@@ -189,7 +189,7 @@ void* ByKey15(SharedTable& t, void* buf, uint32_t off, const char* key) {
 }
 
 void* Next(SharedTable& t, void* buf, uint32_t idOff, int32_t after) {
-  if (!buf || !t.IsOpen())
+  if (!buf || !t.Usable())
     return Zeros(t, buf);
   TableLock lock(t);
   if (lock.ok()) {
@@ -210,7 +210,7 @@ void* Next(SharedTable& t, void* buf, uint32_t idOff, int32_t after) {
 }
 
 void Clear(SharedTable& t, UsedField used, uint32_t cmpOff, int32_t limit) {
-  if (!t.IsOpen())
+  if (!t.Usable())
     return;
   TableLock lock(t);
   if (!lock.ok())

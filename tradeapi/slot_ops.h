@@ -73,7 +73,7 @@ int64_t FreeSlot(SharedTable& t);
 // under the lock) into buf, else zeros buf.
 template <class Pick>
 void* CopyFirst(SharedTable& t, void* buf, Pick pick) {
-  if (!buf || !t.IsOpen())
+  if (!buf || !t.Usable())
     return Zeros(t, buf);
   TableLock lock(t);
   if (lock.ok()) {

@@ -26,7 +26,7 @@ enum TableId {
   kTableCount
 };
 
-// The table; it is not open (IsOpen() false) when the tables could not be
+// The table; it is not usable (Usable() false) when the tables could not be
 // opened, and then every operation on it reports "nothing".
 SharedTable& Table(TableId id);
 

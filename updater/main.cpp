@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "updater/u_window.h"
+#include "updater/update_files.h"
 
 int main(int argc, char** argv)
 {
@@ -24,8 +25,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
-    // A worker still running ends here with the process, at whatever step it
-    // reached; it must not outlive the window it reports to.
+    // A swap of files under way ends, or rolls back, before the program does,
+    // and none starts after.  A worker still running otherwise ends here with
+    // the process, at whatever step it reached; since the window went it has
+    // reported to nothing.
+    UpdateEngine::ProgramSwapGate().Close();
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <mutex>
 
 #include "platform/codepage.h"
 
@@ -70,8 +71,68 @@ QPixmap updatePicture()
 
 } // namespace
 
+// The worker's side of the window: forwards each report while the window
+// lives, under a lock that the window's destructor takes to let go.
+class WindowReports : public UpdateReports {
+public:
+    explicit WindowReports(TUWindow* w) : window_(w) {}
+
+    void Detach()
+    {
+        std::lock_guard lock(mutex_);
+        window_ = nullptr;
+    }
+    void ShowStatus(const std::string& text) override
+    {
+        std::lock_guard lock(mutex_);
+        if (window_)
+            window_->postStatus(text);
+    }
+    void ShowBar(int position) override
+    {
+        std::lock_guard lock(mutex_);
+        if (window_)
+            window_->postBar(position);
+    }
+    void ShowMessage(const std::string& text, const std::string& title, int style) override
+    {
+        std::unique_lock lock(mutex_);
+        if (!window_)
+            return;
+        TUWindow* w = window_;
+        if (QThread::currentThread() == w->thread()) {
+            // On the window's own thread the window cannot go meanwhile.
+            lock.unlock();
+            w->showMessageNow(text, title, style);
+            return;
+        }
+        // Ready when the box was closed, or broken when the window went
+        // before showing it.
+        std::future<void> closed = w->postMessage(text, title, style);
+        lock.unlock();
+        closed.wait();
+    }
+    void StartProcess(const std::filesystem::path& program) override
+    {
+        std::lock_guard lock(mutex_);
+        if (window_)
+            window_->postStart(program);
+    }
+    void RequestClose() override
+    {
+        std::lock_guard lock(mutex_);
+        if (window_)
+            window_->postClose();
+    }
+
+private:
+    std::mutex mutex_;
+    TUWindow* window_;
+};
+
 TUWindow::TUWindow(EngineStarter starter)
-    : starter_(starter ? std::move(starter) : [](TUWindow& w) { new UpdateEngine(w); })
+    : starter_(starter ? std::move(starter) : [](TUWindow& w) { new UpdateEngine(w.Reports()); }),
+      reports_(std::make_shared<WindowReports>(this))
 {
     setWindowTitle(QString::fromUtf8("Авто Обновление"));
     // A fixed dialog frame with only the system menu's close box.
@@ -109,6 +170,18 @@ TUWindow::TUWindow(EngineStarter starter)
         move(s->availableGeometry().center() - rect().center());
 }
 
+TUWindow::~TUWindow()
+{
+    // Reports posted and not yet shown go with the window; a worker waiting
+    // on a box is then let go.
+    reports_->Detach();
+}
+
+std::shared_ptr<UpdateReports> TUWindow::Reports() const
+{
+    return reports_;
+}
+
 bool TUWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
@@ -135,7 +208,7 @@ void TUWindow::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void TUWindow::ShowStatus(const std::string& text)
+void TUWindow::postStatus(const std::string& text)
 {
     QMetaObject::invokeMethod(this, [this, t = codepage::FromCp1251(text)] {
         viewing_text->setText(t);
@@ -144,7 +217,7 @@ void TUWindow::ShowStatus(const std::string& text)
     }, Qt::QueuedConnection);
 }
 
-void TUWindow::ShowBar(int position)
+void TUWindow::postBar(int position)
 {
     QMetaObject::invokeMethod(this, [this, position] {
         // The bar shows anything past its end as full.
@@ -154,13 +227,16 @@ void TUWindow::ShowBar(int position)
     }, Qt::QueuedConnection);
 }
 
-void TUWindow::ShowMessage(const std::string& text, const std::string& title, int style)
+std::future<void> TUWindow::postMessage(const std::string& text, const std::string& title, int style)
 {
-    if (QThread::currentThread() == thread()) {
+    // The promise lives in the posted call: dropped unshown, it breaks.
+    auto shown = std::make_shared<std::promise<void>>();
+    std::future<void> done = shown->get_future();
+    QMetaObject::invokeMethod(this, [this, shown, text, title, style] {
         showMessageNow(text, title, style);
-        return;
-    }
-    QMetaObject::invokeMethod(this, [&] { showMessageNow(text, title, style); }, Qt::BlockingQueuedConnection);
+        shown->set_value();
+    }, Qt::QueuedConnection);
+    return done;
 }
 
 void TUWindow::showMessageNow(const std::string& text, const std::string& title, int style)
@@ -177,7 +253,7 @@ void TUWindow::showMessageNow(const std::string& text, const std::string& title,
     box.exec();
 }
 
-void TUWindow::StartProcess(const std::filesystem::path& program)
+void TUWindow::postStart(const std::filesystem::path& program)
 {
     QMetaObject::invokeMethod(this, [this, p = QString::fromStdString(program.string())] {
         // Once the window is closed the program is ending and starts nothing.
@@ -189,7 +265,7 @@ void TUWindow::StartProcess(const std::filesystem::path& program)
     }, Qt::QueuedConnection);
 }
 
-void TUWindow::RequestClose()
+void TUWindow::postClose()
 {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -1,12 +1,15 @@
 #include "updater/update_engine.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -21,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-UpdateReports* g_target = nullptr;
+std::shared_ptr<UpdateReports> g_target;
 
 // Largest file list the updater takes; a larger count is refused before the
 // list is built.
@@ -55,9 +58,36 @@ std::string commandLineName()
     return fs::path(first).filename().string();
 }
 
+// Connects within the time limit; the socket then blocks, each send and
+// receive at most for the same limit.
+bool connectWithin(int fd, const sockaddr_in& addr, std::chrono::milliseconds limit)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    if (rc != 0 && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t len = sizeof error;
+        while ((rc = ::poll(&p, 1, int(limit.count()))) < 0 && errno == EINTR) {
+        }
+        rc = rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0 ? 0 : -1;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    if (rc != 0)
+        return false;
+    const timeval tv{time_t(limit.count() / 1000), suseconds_t(limit.count() % 1000 * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    return true;
+}
+
 class Run {
 public:
-    Run(UpdateReports& target, const fs::path& folder) : r_(target), folder_(folder) {}
+    Run(UpdateReports& target, const fs::path& folder, const UpdateTimings& timings)
+        : r_(target), folder_(folder), timings_(timings)
+    {
+    }
 
     void start(const char* program) { r_.StartProcess(folder_ / program); }
     void end() { r_.RequestClose(); }
@@ -68,15 +98,18 @@ public:
         socket_ = -1;
     }
 
-    // Connects to the main server, else the reserve; false when neither answers
-    // (the user has been told and the run is over).
-    bool connect(const UpdateSettings& s)
+    // Connects to the main server, else the reserve, starting with the one at
+    // `next` in that order, and moves `next` past the one connected; false
+    // when none answers (the user has been told and the run is over).
+    bool connect(const UpdateSettings& s, size_t& next)
     {
-        bool resolved = false;
-        for (const std::string& host : {s.MainIP, s.ReserveIP}) {
+        const std::string hosts[] = {s.MainIP, s.ReserveIP};
+        // A server reached before was looked up.
+        bool resolved = next > 0;
+        while (next < std::size(hosts)) {
             // An address that cannot be looked up counts as a server that does
             // not answer, so the reserve is still tried.
-            const auto addr = lookUp(host, s.Port);
+            const auto addr = lookUp(hosts[next++], s.Port);
             if (!addr)
                 continue;
             resolved = true;
@@ -91,7 +124,7 @@ public:
             // each at once rather than holding it for the peer's ACK.
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
+            if (connectWithin(fd, *addr, timings_.silence)) {
                 socket_ = fd;
                 return true;
             }
@@ -110,8 +143,9 @@ public:
     }
 
     // Steps of the dialogue up to the last file; throws UpdateError or
-    // UpdateWriteFailure.  False when nothing was wanted (the run is over).
-    bool dialogue(UpdateStaging& staging)
+    // UpdateWriteFailure.  False when nothing was wanted or the program is
+    // ending (the run is over).
+    bool dialogue(UpdateStaging& staging, SwapGate& gate)
     {
         SendInt32(socket_, 1);
         int32_t n = 0;
@@ -125,10 +159,10 @@ public:
             f.ReadInfo(socket_, folder_);
             r_.ShowStatus(W1251("Чтение информации о файле ") + f.GetName());
         }
-        std::vector<std::string> wanted;
+        std::vector<uFile> wanted;
         for (const uFile& f : list)
             if (f.checksum == 0)
-                wanted.push_back(f.GetName());
+                wanted.push_back(f);
         const int32_t k = int32_t(wanted.size());
         SendInt32(socket_, k);
         r_.ShowStatus(W1251("Необходимо обновить ") + std::to_string(k) + W1251(" файлов"));
@@ -151,8 +185,16 @@ public:
             r_.ShowStatus(W1251("Обновление файла ") + downloads.back().GetName());
             r_.ShowBar(10);
         }
-        // All files arrived: only now do they replace the old ones.
-        if (!staging.Commit())
+        // All files arrived whole: only now do they replace the old ones.
+        // When the program is ending nothing is swapped in and nothing
+        // started.
+        if (!gate.Enter()) {
+            closeSocket();
+            return false;
+        }
+        const bool swapped = staging.Commit();
+        gate.Leave();
+        if (!swapped)
             throw UpdateWriteFailure{};
         return true;
     }
@@ -193,6 +235,7 @@ public:
 private:
     UpdateReports& r_;
     fs::path folder_;
+    UpdateTimings timings_;
     int socket_ = -1;
 };
 
@@ -206,46 +249,65 @@ fs::path OwnFolder()
 }
 
 void RunUpdate(UpdateReports& target, const fs::path& folder, const std::string& ownName,
-               std::chrono::milliseconds errorPause)
+               const UpdateTimings& timings, SwapGate& gate)
 {
-    Run run(target, folder);
+    RecoverInterruptedSwap(folder);
+    Run run(target, folder, timings);
     const UpdateSettings settings = ReadUpdateSettings(folder / kUpdateSettingsFile);
     target.ShowBar(1);
     target.ShowStatus(W1251("Соединение с сервером"));
-    if (!run.connect(settings))
-        return;
-    target.ShowBar(2);
-    target.ShowStatus(W1251("Поиск обновления"));
-
-    try {
-        // Whatever was staged is gone before the handlers below run.
-        UpdateStaging staging;
-        if (!run.dialogue(staging))
+    size_t next = 0;
+    for (;;) {
+        if (!run.connect(settings, next))
             return;
-    } catch (const UpdateError& e) {
-        target.ShowMessage(W1251("Ошибка при обновлении приложения: ") + e.text, "Information.", MB_ICONERROR);
-        std::this_thread::sleep_for(errorPause);
-        run.finish(false);
-        return;
-    } catch (const UpdateWriteFailure&) {
-        run.writeFailed(ownName);
+        target.ShowBar(2);
+        target.ShowStatus(W1251("Поиск обновления"));
+        try {
+            // Whatever was staged is gone before the handlers below run.
+            UpdateStaging staging(folder);
+            if (!run.dialogue(staging, gate))
+                return;
+        } catch (const UpdateError& e) {
+            // A silent main server leaves the reserve to be tried.
+            if (e.timedOut && next < 2) {
+                run.closeSocket();
+                continue;
+            }
+            target.ShowMessage(W1251("Ошибка при обновлении приложения: ") + e.text, "Information.", MB_ICONERROR);
+            std::this_thread::sleep_for(timings.errorPause);
+            run.finish(false);
+            return;
+        } catch (const UpdateWriteFailure&) {
+            run.writeFailed(ownName);
+            return;
+        }
+        run.finish(true);
         return;
     }
-    run.finish(true);
+}
+
+SwapGate& UpdateEngine::ProgramSwapGate()
+{
+    static SwapGate gate;
+    return gate;
 }
 
 void UpdateThreadProc()
 {
-    std::chrono::milliseconds pause(10000);
-    // Tests shorten the pause after an error; nothing else reads this.
-    if (std::getenv("VELT_UPDATE_TEST_LOG"))
+    UpdateTimings timings;
+    // Tests shorten the pause after an error and the time-out; nothing else
+    // reads these.
+    if (std::getenv("VELT_UPDATE_TEST_LOG")) {
         if (const char* ms = std::getenv("VELT_UPDATE_TEST_PAUSE_MS"))
-            pause = std::chrono::milliseconds(std::atoi(ms));
-    RunUpdate(*g_target, OwnFolder(), commandLineName(), pause);
+            timings.errorPause = std::chrono::milliseconds(std::atoi(ms));
+        if (const char* ms = std::getenv("VELT_UPDATE_TEST_SILENCE_MS"))
+            timings.silence = std::chrono::milliseconds(std::atoi(ms));
+    }
+    RunUpdate(*g_target, OwnFolder(), commandLineName(), timings, UpdateEngine::ProgramSwapGate());
 }
 
-UpdateEngine::UpdateEngine(UpdateReports& window)
+UpdateEngine::UpdateEngine(std::shared_ptr<UpdateReports> window)
 {
-    g_target = &window;
+    g_target = std::move(window);
     std::thread(UpdateThreadProc).detach();
 }

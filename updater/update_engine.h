@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+class SwapGate;
 
 // Message box styles, with their Windows numbers.
 enum : int { MB_OK = 0x00, MB_ICONERROR = 0x10, MB_ICONINFORMATION = 0x40 };
@@ -20,21 +23,33 @@ public:
     virtual void RequestClose() = 0;
 };
 
-// Keeps the window as the target of the reports and starts the update run in
-// a thread of its own at once.  Lives until the program ends.
+// Keeps the window's reports as the target and starts the update run in a
+// thread of its own at once.  Lives until the program ends; the reports drop
+// what comes after the window has gone.
 class UpdateEngine {
 public:
-    explicit UpdateEngine(UpdateReports& window);
+    explicit UpdateEngine(std::shared_ptr<UpdateReports> window);
+    // The program's swap gate: its end closes it (ProgramSwapGate().Close()),
+    // waiting for a swap of files under way.
+    static SwapGate& ProgramSwapGate();
 };
 
 // The worker: one update run of the program's install folder.
 void UpdateThreadProc();
 
+struct UpdateTimings {
+    std::chrono::milliseconds errorPause{10000};
+    // Longest wait for a connection or for a byte of the server; a server
+    // that stays silent longer counts as one that does not answer.
+    std::chrono::milliseconds silence{30000};
+};
+
 // The update run itself.  folder: the install folder (canonical), holding the
 // settings file, the files to update and the programs started at the end;
-// ownName: the updater's own program name as it was started.
-void RunUpdate(UpdateReports& target, const std::filesystem::path& folder,
-               const std::string& ownName, std::chrono::milliseconds errorPause);
+// ownName: the updater's own program name as it was started.  The swap of
+// the received files passes through gate.
+void RunUpdate(UpdateReports& target, const std::filesystem::path& folder, const std::string& ownName,
+               const UpdateTimings& timings, SwapGate& gate);
 
 // The folder of the running program, canonical.
 std::filesystem::path OwnFolder();

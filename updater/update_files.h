@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,14 @@ std::optional<std::filesystem::path> ResolveInstallName(const std::filesystem::p
 
 // Collects the received files under temporary names beside their places and
 // swaps them all in at once, so that a run that fails leaves the previous
-// files whole.  What was not committed is removed on destruction.
+// files whole.  No file is ever absent: each old file stays reachable under a
+// backup name (a hard link) until its new copy has replaced it in one rename,
+// and a journal in the install folder lists the swap while it runs, so that
+// the next run can roll back a swap that a kill cut off
+// (RecoverInterruptedSwap).  What was not committed is removed on destruction.
 class UpdateStaging {
 public:
-    UpdateStaging() = default;
+    explicit UpdateStaging(std::filesystem::path folder) : folder_(std::move(folder)) {}
     UpdateStaging(const UpdateStaging&) = delete;
     UpdateStaging& operator=(const UpdateStaging&) = delete;
     ~UpdateStaging();
@@ -41,7 +46,29 @@ private:
         bool hadOld = false;
     };
     void rollBack(size_t done);
+    bool writeJournal() const;
+    void syncFolders() const;
+    std::filesystem::path folder_;
     std::vector<Entry> entries_;
+};
+
+// Brings the install folder back to a whole state after a run that was
+// killed: a swap listed in the journal is rolled back, and the temporary and
+// backup files of earlier runs are removed.
+void RecoverInterruptedSwap(const std::filesystem::path& folder);
+
+// Lets the program's end wait for a swap of files under way, and lets no swap
+// start after it.
+class SwapGate {
+public:
+    // False once closed; after true the swap runs and then calls Leave.
+    bool Enter();
+    void Leave();
+    void Close();
+
+private:
+    std::mutex mutex_;
+    bool closed_ = false;
 };
 
 // One file of the dialogue: its name as the server sent it and its checksum,
@@ -54,12 +81,15 @@ public:
     void ReadInfo(int socket, const std::filesystem::path& folder);
     void SendName(int socket) const;
     // One received file.  Its name must be one of those still pending (asked
-    // for and not yet received); it is then taken off that list.
-    void Download(int socket, const std::filesystem::path& folder,
-                  std::vector<std::string>& pending, UpdateStaging& staging);
+    // for and not yet received); it is then taken off that list.  Its bytes
+    // must sum to the checksum the server listed for that name.
+    void Download(int socket, const std::filesystem::path& folder, std::vector<uFile>& pending,
+                  UpdateStaging& staging);
     std::string GetName() const { return name_.str(); }
 
     int32_t checksum = 0;
+    // The checksum as the server listed it.
+    int32_t listed = 0;
 
 private:
     fieldString name_;
@@ -67,5 +97,7 @@ private:
 
 // Sets file.checksum to 0 unless the file at path sums to it.
 void LocalChecksum(uFile& file, const std::filesystem::path& path);
-// Receives one file body into staging for dest.
-void ReceiveFile(int socket, const std::filesystem::path& dest, UpdateStaging& staging);
+// Receives the body of the file `name` into staging for dest; the sum of its
+// bytes.
+int32_t ReceiveFile(int socket, const std::string& name, const std::filesystem::path& dest,
+                    UpdateStaging& staging);

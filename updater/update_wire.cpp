@@ -7,6 +7,9 @@
 namespace {
 
 const char kCanNotRead[] = "Can not read value";
+const char kSilent[] = "The server stopped answering";
+
+bool timedOut(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 // Sends all bytes; a peer that went away gives an error, never SIGPIPE.
 bool sendAll(int socket, const char* data, size_t n)
@@ -15,6 +18,8 @@ bool sendAll(int socket, const char* data, size_t n)
         ssize_t sent = ::send(socket, data, n, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
+        if (sent < 0 && timedOut(errno))
+            throw UpdateError{kSilent, true};
         if (sent <= 0)
             return false;
         data += sent;
@@ -33,14 +38,24 @@ void SendInt32(int socket, int32_t value)
         throw UpdateError{"Can not write integer value"};
 }
 
-void RecvExact(int socket, char* buffer, int64_t n)
+int64_t RecvSome(int socket, char* buffer, int64_t n)
 {
-    while (n > 0) {
+    for (;;) {
         ssize_t got = ::recv(socket, buffer, size_t(n), 0);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && timedOut(errno))
+            throw UpdateError{kSilent, true};
         if (got <= 0)
             throw UpdateError{kCanNotRead};
+        return got;
+    }
+}
+
+void RecvExact(int socket, char* buffer, int64_t n)
+{
+    while (n > 0) {
+        const int64_t got = RecvSome(socket, buffer, n);
         buffer += got;
         n -= got;
     }

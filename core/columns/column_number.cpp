@@ -113,16 +113,21 @@ std::string TDateTimeColumn::Contents() const
 // ---- amounts ----------------------------------------------------------------------
 
 TFix2Column::TFix2Column(uint8_t columnId, uint32_t mask, const TFix2* field)
-    : TColumn1(columnId, 10, ckDecimal, mask), FField(field)
+    : TColumn1(columnId, 10, ckDecimal, mask), FField(&field->Value)
 {
 }
 
-std::string TFix2Column::Contents() const { return FloatToSpacedStr(FField->Value, 2); }
+TFix2Column::TFix2Column(uint8_t columnId, uint32_t mask, const TFix4* field)
+    : TColumn1(columnId, 10, ckDecimal, mask), FField(&field->Value)
+{
+}
+
+std::string TFix2Column::Contents() const { return FloatToSpacedStr(*FField, 2); }
 
 int TFix2Column::CompareTo(const TColumn1* other) const
 {
     if (const auto* column = dynamic_cast<const TFix2Column*>(other))
-        return Order(FField->Value, column->FField->Value);
+        return Order(*FField, *column->FField);
     return TColumn1::CompareTo(other);
 }
 

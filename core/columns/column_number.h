@@ -80,12 +80,14 @@ private:
 class TFix2Column : public TColumn1 {
 public:
     TFix2Column(uint8_t columnId, uint32_t mask, const TFix2* field);
+    // A 4-decimal field shown with 2 decimals.
+    TFix2Column(uint8_t columnId, uint32_t mask, const TFix4* field);
     std::string Contents() const override;
     int Align() const override { return caRight; }
     int CompareTo(const TColumn1* other) const override;
 
 protected:
-    const TFix2* FField;
+    const double* FField;
 };
 
 // A limit that may be unset: "XXX" centred while its flag is 0.

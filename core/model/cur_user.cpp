@@ -6,6 +6,7 @@
 
 namespace {
 const TCurUserSource* source = nullptr;
+const TCurFirmSource* firmSource = nullptr;
 bool curFirmFizik = true;
 } // namespace
 
@@ -27,10 +28,22 @@ bool IsBrokAdmin()
 }
 
 void SetCurUserSource(const TCurUserSource* s) { source = s; }
+void SetCurFirmSource(const TCurFirmSource* s) { firmSource = s; }
 
 TUser* CurUser() { return source ? source->FindUser(source->LoginName()) : nullptr; }
-TFirm* CurFirm() { return source ? source->FindFirm(Session().CurUserFirmID) : nullptr; }
-TOrgan* CurOrgan() { return source ? source->FindOrgan(Session().CurUserOrganID) : nullptr; }
+TFirm* CurFirm()
+{
+    if (firmSource)
+        return firmSource->FindFirm(Session().CurUserFirmID);
+    return source ? source->FindFirm(Session().CurUserFirmID) : nullptr;
+}
+
+TOrgan* CurOrgan()
+{
+    if (firmSource)
+        return firmSource->FindOrgan(Session().CurUserOrganID);
+    return source ? source->FindOrgan(Session().CurUserOrganID) : nullptr;
+}
 
 bool CurUserDll()
 {
@@ -40,11 +53,15 @@ bool CurUserDll()
 
 std::string FirmNick(const TFirm* firm)
 {
+    if (firm && firmSource)
+        return firmSource->FirmNickName(*firm);
     return firm && source ? source->FirmNickName(*firm) : std::string();
 }
 
 std::string OrganBankAcc(const TOrgan* organ)
 {
+    if (organ && firmSource)
+        return firmSource->OrganBankAccount(*organ);
     return organ && source ? source->OrganBankAccount(*organ) : std::string();
 }
 
@@ -85,5 +102,5 @@ void SetFirmFizik()
     if (IsRootUser() || IsRootOrOperUser() || IsRootOrConfUser())
         return;
     if (TFirm* firm = CurFirm())
-        curFirmFizik = source->FirmIsFizik(*firm);
+        curFirmFizik = firmSource ? firmSource->FirmIsFizik(*firm) : source->FirmIsFizik(*firm);
 }

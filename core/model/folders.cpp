@@ -1,6 +1,7 @@
 #include "core/model/folders.h"
 
 #include "platform/data_folder.h"
+#include "platform/exception.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -98,11 +99,18 @@ void InitFolders()
 {
     programFolder = currentFolder();
 
-    // Without any home folder the data stay beside the program.
+    // No absolute LOCALAPPDATA, XDG_DATA_HOME nor home folder: the trading
+    // API library finds no folder either, and the program cannot start.
     const fs::path data = UserDataFolder();
-    dataFolder = withSlash(data.empty() ? programFolder + DataFolderName : data.string());
+    if (data.empty())
+        throw Exception("Cannot find the data folder: no absolute LOCALAPPDATA, "
+                        "XDG_DATA_HOME or home folder");
+    dataFolder = withSlash(data.string());
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
+    // Without its data folder the program cannot start.
+    if (!fs::is_directory(dataFolder, ec))
+        throw Exception("Cannot create the data folder " + dataFolder);
 
     Folders().IncomingFolder = dataFolder + "Incoming/";
     Folders().NotPrintedFolder = dataFolder + "NotPrinted/";

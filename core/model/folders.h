@@ -34,8 +34,10 @@ inline constexpr char CaSubFolder[] = "ca/";
 const std::string& ProgramFolder();
 const std::string& DataFolder();
 
-// Builds the folder texts, creates the data folder tree (an existing folder or
-// a failure is no error) and empties the temporary, key and CA folders.
+// Builds the folder texts, creates the data folder tree (an existing folder is
+// no error; of the folders under the data folder, neither is a failure) and
+// empties the temporary, key and CA folders.  Throws Exception when the data
+// folder itself cannot be made.
 void InitFolders();
 
 // Wipes every ordinary file of TmpFolder, SslFolder and its CA folder: the

@@ -264,9 +264,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
     if (wndType == kObligationsType)
-        if (TWndInfo* filtered = GetFilterWndInfo(); filtered && filtered != FWndInfo)
-            if (const int at = filtered->IndexOf(item); at >= 0)
-                filtered->Delete(at, false);
+        TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
     GroupHost().DoChildInvalidate(wndType, gid);
 }
@@ -393,14 +391,20 @@ void TItemGroup::EndRefresh()
     }
     if (inFlight == 0) {
         inFullUpdate = false;
-        if (inFirstUpdate) {
-            inFirstUpdate = false;
-            SysLog("First Full Update Finish");
-            Debug(" - First Full Update Finish");
-        } else {
+        if (inFirstUpdate)
+            EndFirstUpdateIfIdle();
+        else
             Debug(" - Full Update Finish");
-        }
     }
+}
+
+void TItemGroup::EndFirstUpdateIfIdle()
+{
+    if (!inFirstUpdate || inFlight != 0 || oldest)
+        return;
+    inFirstUpdate = false;
+    SysLog("First Full Update Finish");
+    Debug(" - First Full Update Finish");
 }
 
 void TItemGroup::BeginFullUpdate(uint32_t /*stamp*/)

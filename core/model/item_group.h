@@ -92,6 +92,9 @@ public:
     static void ResetUpdates();
     static bool InFullUpdate();
     static bool InFirstUpdate();
+    // Ends the login's first full update once no refresh runs or waits: a
+    // login after which the server names no changed group refreshes nothing.
+    static void EndFirstUpdateIfIdle();
     static int RefreshesInFlight();
     static constexpr int MaxRefreshes = 8;
 

@@ -23,6 +23,9 @@ constexpr int kObligationsType = 29;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
 TWndInfo* filterList = nullptr;
+// Every unfiled list alive: a filtered list given up by the main window may
+// still be shown by its window, so it must forget records too.
+std::vector<TWndInfo*> unfiledLists;
 
 // One text of the window-type table: a text-table number, or a fixed text
 // that reads the same in both languages, or none.
@@ -92,11 +95,7 @@ bool OneOf(int t, std::initializer_list<int> types)
 void DestroyRecord(TItem* item)
 {
     TItemGroup::DetachItem(item);
-    if (filterList) {
-        const int index = filterList->IndexOf(item);
-        if (index >= 0)
-            filterList->Delete(index, false);
-    }
+    TWndInfo::DropFromUnfiled(item);
     delete item;
 }
 
@@ -109,6 +108,8 @@ TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0), FFiled(filed)
     FWndType = static_cast<TWndType>(wndType);
     if (filed)
         table[wndType] = this;
+    else
+        unfiledLists.push_back(this);
 }
 
 TWndInfo::~TWndInfo()
@@ -117,6 +118,20 @@ TWndInfo::~TWndInfo()
         table[FWndType] = nullptr;
     if (filterList == this)
         filterList = nullptr;
+    std::erase(unfiledLists, this);
+}
+
+void TWndInfo::DropFromUnfiled(const TItem* item, const TWndInfo* keep)
+{
+    for (TWndInfo* list : unfiledLists)
+        if (const int index = list == keep ? -1 : list->IndexOf(item); index >= 0)
+            list->Delete(index, false);
+}
+
+void TWndInfo::SortByText(int columnId)
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [columnId](TItem* a, TItem* b) { return a->CompareText(b, columnId) < 0; });
 }
 
 TWndInfo* TWndInfo::Get(int wndType, bool create)
@@ -167,6 +182,7 @@ int TWndInfo::Add(TItem* item)
             high = middle - 1;
     }
     FItems.insert(FItems.begin() + low, item);
+    ++FGidCount[item->GID()];
     return 0;
 }
 
@@ -192,6 +208,7 @@ void TWndInfo::Delete(int index, bool destroy)
 {
     TItem* item = Item(index);
     FItems.erase(FItems.begin() + index);
+    forget(item->GID());
     if (destroy)
         delete item;
 }
@@ -206,6 +223,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
             doomed.push_back(*it);
     if (!doomed.empty()) {
         std::erase_if(FItems, [gid](TItem* item) { return item->GID() == gid; });
+        FGidCount.erase(gid);
         for (TItem* item : doomed)
             DestroyRecord(item);
     }
@@ -215,6 +233,13 @@ void TWndInfo::RemoveGroup(uint32_t gid)
         if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
             periodic->RemoveGroup(gid);
     GroupHost().DoChildInvalidate(FWndType, gid);
+}
+
+void TWndInfo::forget(uint32_t gid)
+{
+    auto it = FGidCount.find(gid);
+    if (it != FGidCount.end() && --it->second <= 0)
+        FGidCount.erase(it);
 }
 
 TItem* TWndInfo::Item(int index) const
@@ -246,8 +271,7 @@ TItem* TWndInfo::FindItem(uint32_t id) const
 
 bool TWndInfo::HasGID(uint32_t gid) const
 {
-    return std::any_of(FItems.begin(), FItems.end(),
-                       [gid](const TItem* item) { return item->GID() == gid; });
+    return FGidCount.count(gid) != 0;
 }
 
 std::string TWndInfo::Title(int wndType)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -52,6 +53,15 @@ public:
     bool HasGID(uint32_t gid) const;
 
     // Texts of the window-type table in the current language.
+    // Orders the list by the text comparison of a column (records with equal
+    // texts keep no defined order); for unfiled lists, whose order nothing
+    // inserts into.
+    void SortByText(int columnId);
+
+    // Every unfiled list (the filtered obligations lists) but keep lets the
+    // record go.
+    static void DropFromUnfiled(const TItem* item, const TWndInfo* keep = nullptr);
+
     static std::string Title(int wndType);
     static std::string ShortTitle(int wndType);
     static std::string ElementName(int wndType);
@@ -63,7 +73,11 @@ public:
     static bool CanDelete(const TWndInfo* list);
 
 private:
+    void forget(uint32_t gid);
+
     std::vector<TItem*> FItems;
+    // Records per group number: whether a group has records, without a scan.
+    std::unordered_map<uint32_t, int> FGidCount;
     TWndType FWndType;
     bool FFiled;
 };

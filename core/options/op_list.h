@@ -37,6 +37,8 @@ public:
     virtual void FromControl(TItem* item) = 0;
     virtual void CopyFrom(TItem* item, TItem* other);
     virtual void AfterCreate(TItem* item);
+    // A password-equivalent value: the traces never show it.
+    virtual bool Secret() const { return false; }
 
     uint32_t Flags() const { return FFlags; }
 

@@ -50,7 +50,8 @@ TEST(Client, LogsInReconnectsAndExitsThroughTheExitCheck)
 {
     QTemporaryDir dir;
     std::filesystem::create_directories(dir.filePath("Ardenvo").toStdString());
-    std::ofstream(dir.filePath("Ardenvo/VELT.ini").toStdString()) << "[System]\r\nSSLSession=0\r\n";
+    std::ofstream(dir.filePath("Ardenvo/VELT.ini").toStdString())
+        << "[System]\r\nSSLSession=0\r\n[demo]\r\nUpdateTime=1\r\n";
 
     FakeTradingServer server;
     FakeTradingSession::Settings settings;
@@ -94,12 +95,21 @@ TEST(Client, LogsInReconnectsAndExitsThroughTheExitCheck)
     EXPECT_TRUE(WaitFor([&] { return count(session.Events(), "time") >= 1; }));
     ASSERT_TRUE(WaitFor([&] { return out.Starting("first load done") == 1; }));
 
-    // A dropped connection comes back by itself and logs in again.
-    server.DropClient();
-    ASSERT_TRUE(WaitFor([&] { return count(session.Events(), "password ok") == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return out.Starting("logon ") == 2; }));
-    EXPECT_EQ(count(session.Events(), "connect"), 2);
-    EXPECT_EQ(out.Starting("login dialog"), 2);
+    ASSERT_TRUE(WaitFor([&] { return out.Starting("first update end") == 1; }));
+
+    // A dropped connection comes back by itself and logs in again; with
+    // nothing changed on the server the login's first full update still
+    // ends, so a second drop is one more reconnect, not the end.
+    for (int drop = 1; drop <= 2; ++drop) {
+        SCOPED_TRACE(drop);
+        server.DropClient();
+        ASSERT_TRUE(WaitFor([&] { return count(session.Events(), "password ok") == drop + 1; }));
+        ASSERT_TRUE(WaitFor([&] { return out.Starting("logon ") == drop + 1; }));
+        EXPECT_EQ(count(session.Events(), "connect"), drop + 1);
+        EXPECT_EQ(out.Starting("login dialog"), drop + 1);
+        ASSERT_TRUE(WaitFor([&] { return out.Starting("first update end") == drop + 1; }));
+    }
+    EXPECT_EQ(client.state(), QProcess::Running);
 
     // Closing the main window runs the exit check, which asks; yes ends with 0.
     client.write("close\n");
@@ -116,6 +126,23 @@ TEST(Client, LogsInReconnectsAndExitsThroughTheExitCheck)
     EXPECT_NE(first.find(", 20"), std::string::npos) << first;
     EXPECT_NE(rest.find("Outgoing Letter 1"), std::string::npos);
     EXPECT_NE(rest.find("Incoming Letter 1"), std::string::npos);
+}
+
+TEST(Client, AFailedStartEndsWithANonZeroCode)
+{
+    // The data folder cannot be made under a file.
+    QTemporaryDir dir;
+    std::ofstream(dir.filePath("not-a-folder").toStdString()) << "x";
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LOCALAPPDATA", dir.filePath("not-a-folder"));
+    client.setProcessEnvironment(env);
+    client.start(VELT_CLIENT_PATH, {});
+    ASSERT_TRUE(client.waitForFinished(20000));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(client.exitCode(), 0);
+    EXPECT_NE(client.readAllStandardError().toStdString().find("Cannot create the data folder"), std::string::npos);
 }
 
 } // namespace

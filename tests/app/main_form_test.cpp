@@ -2,13 +2,18 @@
 #include "support/recorded_end.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_trading_host.h"
+#include "session/token_password.h"
 
 #include "core/model/common.h"
+#include "core/model/cur_user.h"
 #include "core/model/item_group.h"
+#include "records/users/user.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
 #include "ui/common/password_dlg.h"
+#include "session/deal_sound.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
@@ -19,15 +24,20 @@
 #include "settings/vars.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +70,10 @@ public:
                 dlg->UserName->setText(QString::fromStdString(user));
                 dlg->Password->setText(QString::fromStdString(password));
                 (cancelLogin ? dlg->CancelBtn : dlg->OKBtn)->click();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                fileDialogs.push_back(files->objectName().toStdString());
+                files->selectFile(QString::fromStdString(fileName));
+                static_cast<QDialog*>(files)->accept();
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.push_back(codepage::ToCp1251(box->text()));
                 for (QAbstractButton* b : box->buttons())
@@ -76,6 +90,8 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     int logins = 0;
     std::vector<std::string> boxes;
+    std::string fileName;  // what every file dialog is answered with
+    std::vector<std::string> fileDialogs;
 
 private:
     QTimer timer;
@@ -131,8 +147,10 @@ protected:
     std::vector<std::string> events() { return session->Events(); }
 
     QTemporaryDir dir;
-    FakeTradingServer server;
+    // Declared first so that it goes last: the server's thread, which calls
+    // the session, ends before the session is destroyed.
     std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
@@ -341,16 +359,18 @@ TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
 {
     logOn();
-    const int bytes = form->TotalBytes;
-    TSockMessage empty(SO_READ, NewFrame(0, ""));
+    // The count goes on past 2 GiB of traffic.
+    form->TotalBytes = INT32_MAX - 1;
+    const int64_t bytes = form->TotalBytes;
+    TSockMessage empty(SO_READ, TRecvFrame::New(0, ""));
     QCoreApplication::sendEvent(form.get(), &empty);
     EXPECT_EQ(form->TotalBytes, bytes);
 
     const char bad[] = {1, 99};  // operation 99
     const size_t before = log.lines.size();
-    TSockMessage m(SO_READ, NewFrame(2, bad));
+    TSockMessage m(SO_READ, TRecvFrame::New(2, bad));
     QCoreApplication::sendEvent(form.get(), &m);
-    EXPECT_EQ(form->TotalBytes, bytes + 2);
+    EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
 }
@@ -387,6 +407,26 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
 }
 
+TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
+{
+    // What the token holds when the logged-out connection is reported
+    // broken, before the automatic reconnect logs in again.
+    struct AtBreak : SysLogCapture {
+        std::optional<std::string> password;
+        void Write(const std::string& line) override
+        {
+            SysLogCapture::Write(line);
+            if (line == "Connection is broken" && !password)
+                password = USBUserPassword();
+        }
+    } atBreak;
+    logOn();
+    USBSetPassword("1234", false);
+    form->MIDisconnectClick();
+    ASSERT_TRUE(WaitFor([&] { return atBreak.password.has_value(); }));
+    EXPECT_EQ(*atBreak.password, "");
+}
+
 class FirstUpdateBreakTest : public MainFormTest {
 protected:
     void SetUp() override
@@ -410,6 +450,292 @@ TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARe
                                                 : std::string("Necessary to restart client.exe"));
     QApplication::processEvents();
     EXPECT_EQ(count(events(), "connect"), 1);  // no new connection was made
+}
+
+// ---- exit, options, sounds, settings files -----------------------------------------
+
+TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
+{
+    const std::string diskette = "Please, remove your key disk.\nStore key disk in private place!";
+    const std::string token = W1251("Пожалуйста, извлеките USB-ключ.\nХраните USB-ключ в "
+                                    "недоступном для посторонних лиц месте!");
+    const struct {
+        const char* name;
+        bool logOn;
+        int sessionKind;
+        int keysStore;
+        uint8_t russian;
+        std::string keyBox;  // after the question
+    } cases[] = {
+        {"logged out: no question", false, 0, 1, 0, ""},
+        {"plain TCP: no key box", true, 0, 1, 0, ""},
+        {"SSL with the diskette", true, 1, 0, 0, diskette},
+        {"new SSL client with the token", true, 2, 1, 1, token},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new main window, with its own settings store, against the same server.
+        form.reset();
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        form = std::make_unique<TMainForm>(*config, clock);
+        Options().SSLSession = false;
+        form->Settings.Host = "127.0.0.1";
+        form->Settings.Port = std::to_string(server.Port());
+        if (c.logOn)
+            logOn();
+        TextSettings().LanguageRus = c.russian;
+        Session().SessionKind = c.sessionKind;
+        TextSettings().KeysStore = c.keysStore;
+        std::ofstream(Folders().TmpFolder + "token.key") << "secret";
+        op.boxes.clear();
+        exitCodes.clear();
+        form->MIExitClick();
+        std::vector<std::string> boxes;
+        if (c.logOn)
+            boxes.push_back(Str(693));
+        if (!c.keyBox.empty())
+            boxes.push_back(c.keyBox);
+        EXPECT_EQ(op.boxes, boxes);
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+        EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
+        EXPECT_FALSE(form->IsConnected());
+    }
+    Session().SessionKind = 0;
+}
+
+TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
+{
+    logOn();
+    form->winId();
+    QTest::keyPress(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    std::ofstream(Folders().TmpFolder + "token.key") << "secret";
+    form->Settings.Snd3 = !form->Settings.Snd3;
+    form->close();
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(op.boxes, std::vector<std::string>{Str(731)});
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(form->IsConnected());
+    EXPECT_TRUE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
+    EXPECT_EQ(config->IniFile()->ReadBool("demo", "Snd3", !form->Settings.Snd3), form->Settings.Snd3);
+}
+
+TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
+{
+    bool socketLog = false;
+    const struct {
+        QAction* item;
+        std::function<bool()> variable;
+    } toggles[] = {
+        {form->MIOShowMsgs, [] { return Options().ShowMsgs; }},
+        {form->MIOSaveOnExit, [&] { return form->Settings.SaveOptions; }},
+        {form->MIShowBest, [] { return Options().ShowBest; }},
+        {form->ConfirmOrd, [] { return Options().ConfOrd; }},
+        {form->TransitMsg, [] { return Options().TranMsg; }},
+        {form->Depozit, [] { return Options().Depozit; }},
+        {form->MIColorGrid, [] { return Options().ColorsGrig; }},
+        {form->MI_MO, [] { return Options().MO; }},
+        {form->MI_ORD, [] { return Options().ORD; }},
+        {form->MISocketLog, [&] { return socketLog = form->SocketLogOn; }},
+    };
+    for (const auto& t : toggles) {
+        SCOPED_TRACE(t.item->text().toStdString());
+        const bool before = t.variable();
+        EXPECT_EQ(t.item->isChecked(), before);
+        for (bool expected : {!before, before}) {
+            t.item->trigger();
+            EXPECT_EQ(t.variable(), expected);
+            EXPECT_EQ(t.item->isChecked(), expected);
+        }
+    }
+    // The socket trace opened and closed with its item.
+    std::ifstream trace(DataFolder() + "socket.log");
+    const std::string traced(std::istreambuf_iterator<char>(trace), {});
+    EXPECT_NE(traced.find(" - Log open"), std::string::npos);
+    EXPECT_NE(traced.find(" - Log closed"), std::string::npos);
+
+    // The language items: one radio group; the checked one changes nothing.
+    TextSettings().LanguageRus = 0;
+    form->UpdateMenuItems();
+    form->MIOLangEng->trigger();
+    EXPECT_EQ(TextSettings().LanguageRus, 0);
+    EXPECT_EQ(form->MIOptions->title(), "Options");
+    form->MIOLangRus->trigger();
+    EXPECT_EQ(TextSettings().LanguageRus, 1);
+    EXPECT_TRUE(form->MIOLangRus->isChecked());
+    EXPECT_FALSE(form->MIOLangEng->isChecked());
+    EXPECT_EQ(form->MIOptions->title(), QString::fromUtf8("Настройки"));
+    form->MIOLangEng->trigger();
+    EXPECT_EQ(TextSettings().LanguageRus, 0);
+    EXPECT_FALSE(form->MIDealSound->isEnabled()); // no sound settings box yet
+}
+
+class FakePlayer : public TSoundPlayer {
+public:
+    bool Playing() const override { return playing; }
+    std::string FileName() const override { return file; }
+    void Play(const std::string& fileName) override
+    {
+        file = fileName;
+        played.push_back(fileName);
+        playing = true;
+    }
+    bool playing = false;
+    std::string file;
+    std::vector<std::string> played;
+};
+
+TEST_F(MainFormTest, DealSoundsCollide)
+{
+    auto owned = std::make_unique<FakePlayer>();
+    FakePlayer& player = *owned;
+    form->SetSoundPlayer(std::move(owned));
+    auto sounds = [&](bool severalEvents) {
+        form->Settings.SndFile6 = "many.wav";
+        form->Settings.Snd6 = severalEvents;
+    };
+
+    // During the first full update only a forced sound plays.
+    sounds(true);
+    TItemGroup::ResetUpdates(); // as a login does
+    ASSERT_TRUE(TItemGroup::InFirstUpdate());
+    form->PlayDealSound("deal.wav", false);
+    EXPECT_TRUE(player.played.empty());
+    form->PlayDealSound("test.wav", true);
+    EXPECT_EQ(player.played, std::vector<std::string>{"test.wav"});
+    player.playing = false;
+
+    logOn(); // loads the user's sound settings
+    sounds(true);
+    player.played.clear();
+    form->PlayDealSound("deal.wav", false);
+    form->PlayDealSound("deal.wav", false);  // while the first plays: the several-events sound
+    form->PlayDealSound("deal.wav", false);  // while that plays: dropped
+    form->PlayDealSound("forced.wav", true); // forced: always
+    EXPECT_EQ(player.played, (std::vector<std::string>{"deal.wav", "many.wav", "forced.wav"}));
+
+    sounds(false);  // without the several-events sound a collision is dropped
+    player.played.clear();
+    form->PlayDealSound("deal.wav", false);
+    EXPECT_TRUE(player.played.empty());
+    player.playing = false;
+    form->PlayDealSound("deal.wav", false);
+    EXPECT_EQ(player.played, std::vector<std::string>{"deal.wav"});
+
+    // A received message plays the message sound by the same rules.
+    player.playing = false;
+    form->Settings.SndFile5 = "message.wav";
+    form->TradingHost->PlayMessageSound();
+    EXPECT_EQ(player.played.back(), "message.wav");
+}
+
+TEST_F(MainFormTest, FavouritesAndTabsWaitForALogon)
+{
+    auto has = [](const std::vector<std::string>& tabs, const std::string& tab) {
+        return std::find(tabs.begin(), tabs.end(), tab) != tabs.end();
+    };
+    EXPECT_EQ(form->IsTabInstr(5), "0");
+    form->SaveTab("Bonds", 1);
+    form->SaveIDInstrInTab("Bonds", 5);
+    form->SaveFavouriteInstr(5, true);
+    EXPECT_FALSE(form->IsFavouriteInstr(5));
+    std::vector<std::string> tabs{"untouched"};
+    form->LoadTabs(tabs);
+    EXPECT_EQ(tabs, std::vector<std::string>{"untouched"});
+
+    logOn();
+    form->LoadTabs(tabs);
+    EXPECT_FALSE(has(tabs, "Bonds"));  // nothing was kept before the logon
+    form->SaveTab("Bonds", 1);
+    form->SaveIDInstrInTab("Bonds", 5);
+    // Favourites are written from the instrument list, which comes later.
+    config->IniFile()->WriteString(config->FavouritesSection, "5", "1");
+    EXPECT_TRUE(form->IsFavouriteInstr(5));
+    EXPECT_EQ(form->IsTabInstr(5), "Bonds");
+    form->RenameTab("Bonds", "Notes");
+    form->LoadTabs(tabs);
+    EXPECT_TRUE(has(tabs, "Notes"));
+    EXPECT_FALSE(has(tabs, "Bonds"));
+    form->RemoveIDInstrInTab(5);
+    EXPECT_EQ(form->IsTabInstr(5), "0");
+    form->RemoveTab("Notes");
+    form->LoadTabs(tabs);
+    EXPECT_FALSE(has(tabs, "Notes"));
+}
+
+TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
+{
+    logOn();
+    form->MIOShowMsgs->trigger();
+    form->Settings.Snd2 = true;
+    form->Settings.SndFile2 = "/sounds/deal two.wav";
+    form->SaveFavouriteInstr(7, true);
+    QTemporaryDir exportDir;
+    op.fileName = exportDir.filePath("demo.velt").toStdString();
+    form->MIOExportClick();
+    EXPECT_EQ(op.fileDialogs, std::vector<std::string>{"SaveDialog1"});
+    std::ifstream original(DataFolder() + "VELT.ini", std::ios::binary);
+    const std::string settings(std::istreambuf_iterator<char>(original), {});
+    ASSERT_NE(settings.find("deal two.wav"), std::string::npos);
+
+    // Another computer: a fresh data folder.
+    form.reset();
+    QTemporaryDir fresh;
+    setenv("LOCALAPPDATA", fresh.path().toUtf8().constData(), 1);
+    InitFolders();
+    config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+    form = std::make_unique<TMainForm>(*config, clock);
+    op.boxes.clear();
+    form->MIOImportClick();
+    EXPECT_EQ(op.fileDialogs.back(), "OpenDialog1");
+    EXPECT_EQ(op.boxes, std::vector<std::string>{
+                            W1251("Настройки загружены.\nНеобходимо перезапустить программу.")});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    std::ifstream imported(DataFolder() + "VELT.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(imported), {}), settings);
+
+    // The next start there reads the same user settings.
+    form.reset();
+    config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+    form = std::make_unique<TMainForm>(*config, clock);
+    config->LoadUser("demo");
+    EXPECT_TRUE(form->Settings.Snd2);
+    EXPECT_EQ(form->Settings.SndFile2, "/sounds/deal two.wav");
+
+    // A settings file that cannot be replaced leaves the program running.
+    exitCodes.clear();
+    std::filesystem::remove(DataFolder() + "VELT.ini");
+    std::filesystem::create_directory(DataFolder() + "VELT.ini");
+    form->MIOImportClick();
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)
+{
+    static const bool registered = [] {
+        RegisterUserClasses();
+        for (int type : {5, 6, 7, 9, 87, 88})
+            TItemReg::FindProto(type)->SetupOptions();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    FakeRecord user{5, 101, 1, 7, {}};
+    user.Fields.Long(1101).Text("demo").Long(0x5EC12E71).Long(0x0BADC0DE).Long(0x7F000001).Char(2)
+        .Long(2026 << 16 | 1 << 8 | 5).Char(0).Text("").Text("").Char(1).Long(0).Char(1)
+        .Double(0).Double(0).Char(0).Long(11).Text("Demo Trader");
+    session->AddRecord(user);
+    form->MISocketLog->trigger();
+    logOn();
+    ASSERT_TRUE(WaitFor([&] { return CurUser() != nullptr; }));
+    EXPECT_TRUE(CurUserDll());
+    form->MISocketLog->trigger();
+
+    std::ifstream file(DataFolder() + "socket.log");
+    const std::string trace(std::istreambuf_iterator<char>(file), {});
+    EXPECT_NE(trace.find(" 64 65 6d 6f"), std::string::npos);  // the user's record went by
+    EXPECT_EQ(trace.find(" 71 2e c1 5e"), std::string::npos);
+    EXPECT_EQ(trace.find(" de c0 ad b"), std::string::npos);
+    EXPECT_NE(trace.find(" xx xx xx xx 0 xx xx xx xx"), std::string::npos);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,21 +231,45 @@ TEST(NumberChecks, AcceptedCharacters)
 }
 
 // A locale whose decimal point is a comma, built from the system's locale
-// sources into a folder of the test's own; once loaded, the folder can go.
+// sources once: into a folder of this user's that the later tests of the run,
+// in this process or another, load again.
+std::string commaLocaleFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path shared = fs::temp_directory_path() / ("velt_locale_ru_" + std::to_string(::getuid()));
+    const auto usable = [](const fs::path& dir) {
+        struct stat st {};
+        return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+               (st.st_mode & 022) == 0 && fs::exists(dir / "ru_RU.UTF-8" / "LC_NUMERIC");
+    };
+    if (usable(shared))
+        return shared;
+    std::string made = shared.string() + ".XXXXXX";
+    if (!mkdtemp(made.data()))
+        return {};
+    const std::string cmd = "localedef -i ru_RU -f UTF-8 " + made + "/ru_RU.UTF-8 >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+        fs::remove_all(made);
+        return {};
+    }
+    // Another process of the run may have been first.
+    if (std::rename(made.c_str(), shared.c_str()) != 0) {
+        fs::remove_all(made);
+        return usable(shared) ? shared.string() : std::string();
+    }
+    return shared;
+}
+
 class CommaLocale : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { folder_ = commaLocaleFolder(); }
+
     void SetUp() override
     {
         saved_ = std::setlocale(LC_NUMERIC, nullptr);
-        char dir[] = "/tmp/velt_locale_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        const std::string cmd =
-            std::string("localedef -i ru_RU -f UTF-8 ") + dir + "/ru_RU.UTF-8 >/dev/null 2>&1";
-        const bool built = std::system(cmd.c_str()) == 0;
-        setenv("LOCPATH", dir, 1);
-        const bool set = built && std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+        setenv("LOCPATH", folder_.c_str(), 1);
+        const bool set = !folder_.empty() && std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
         unsetenv("LOCPATH");
-        std::filesystem::remove_all(dir);
         if (!set)
             GTEST_SKIP() << "no Russian locale could be built";
         char probe[16];
@@ -252,6 +278,7 @@ protected:
     }
     void TearDown() override { std::setlocale(LC_NUMERIC, saved_.c_str()); }
 
+    static inline std::string folder_;
     std::string saved_;
 };
 

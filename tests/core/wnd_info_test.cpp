@@ -121,6 +121,26 @@ TEST_F(WndInfoRights, AddAndDeleteByUserTypeAndWindow)
 
 class WndInfoTest : public GroupTest {};
 
+TEST_F(WndInfoTest, AListKnowsItsGroupsThroughAddsRemovesAndGroupRemoval)
+{
+    auto* a = new TItemGroup(310, 14, nullptr);
+    auto* b = new TItemGroup(311, 14, nullptr);
+    AddRecord(a, 1);
+    AddRecord(a, 2);
+    AddRecord(b, 3);
+    TWndInfo* list = TWndInfo::Get(14, false);
+    const auto groups = [&] { return std::vector<bool>{list->HasGID(310), list->HasGID(311)}; };
+    EXPECT_EQ(groups(), (std::vector<bool>{true, true}));
+    a->Remove(1, true);
+    EXPECT_EQ(groups(), (std::vector<bool>{true, true}));
+    a->Remove(2, true);
+    EXPECT_EQ(groups(), (std::vector<bool>{false, true}));
+    AddRecord(a, 4);
+    delete b;
+    EXPECT_EQ(groups(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(list->HasGID(312));
+}
+
 TEST_F(WndInfoTest, PreliminaryPeriodicOrdersOfAnOrdersGroupLiveInTheirOwnList)
 {
     auto* orders = new TItemGroup(300, 15, nullptr);
@@ -137,6 +157,8 @@ TEST_F(WndInfoTest, PreliminaryPeriodicOrdersOfAnOrdersGroupLiveInTheirOwnList)
 
     orders->Remove(2, true); // found through the type-15 list in the type-30 list
     EXPECT_EQ(list30->Count(), 0);
+    EXPECT_FALSE(list30->HasGID(300));
+    EXPECT_TRUE(list15->HasGID(300));
     EXPECT_EQ(orders->GetCount(), 1);
     EXPECT_EQ(TTestRecord::Alive, 1);
 

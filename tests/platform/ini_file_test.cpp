@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +170,59 @@ TEST_F(IniFile, BatchedWritesReachTheFileAtTheEnd)
     EXPECT_EQ(ini.ReadString("S", "a", ""), "1");
     ini.EndUpdate();
     EXPECT_EQ(readBytes(), "[S]\r\na=1\r\nb=2\r\n");
+}
+
+TEST_F(IniFile, WritesNeverGoThroughAStaleTemporaryName)
+{
+    // Left by an old writer, or planted: a link and a folder under the
+    // names a fixed temporary name would take.
+    const std::filesystem::path outside = path().parent_path() / "outside";
+    writeBytes("[System]\r\nPort=1\r\n");
+    std::ofstream(outside) << "untouched";
+    std::filesystem::create_symlink(outside, path().string() + ".tmp");
+    std::filesystem::create_directory(path().string() + ".new");
+    TIniFile ini(path());
+    ini.WriteString("System", "Port", "2");
+    EXPECT_EQ(readBytes(), "[System]\r\nPort=2\r\n");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
+}
+
+TEST_F(IniFile, ProcessesWritingTheSameFileLoseNothingOfEachOther)
+{
+    constexpr int kWriters = 3, kKeys = 60;
+    std::vector<pid_t> pids;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            TIniFile ini(path());
+            for (int k = 0; k < kKeys; ++k) {
+                ini.WriteInteger("Writer" + std::to_string(w), "Key" + std::to_string(k), k);
+                // Every other write a batch of two, as the settings store does.
+                if (k % 2) {
+                    ini.BeginUpdate();
+                    ini.WriteInteger("Shared", "Last" + std::to_string(w), k);
+                    ini.DeleteKey("Shared", "None");
+                    ini.EndUpdate();
+                }
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TIniFile ini(path());
+    for (int w = 0; w < kWriters; ++w) {
+        EXPECT_EQ(ini.ReadSection("Writer" + std::to_string(w)).size(), size_t(kKeys)) << w;
+        EXPECT_EQ(ini.ReadInteger("Shared", "Last" + std::to_string(w), -1), kKeys - 1) << w;
+    }
+    // Nothing but the file and its lock is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path().parent_path()), {}), 2);
 }
 
 } // namespace

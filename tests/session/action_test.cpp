@@ -105,6 +105,50 @@ TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLas
     EXPECT_EQ(TAction1::LastIndex, 0);
 }
 
+TEST(TActList, IndexesWrapPast65535To1WithActionsPendingOnBothSides)
+{
+    LogCapture log;
+    TActList& list = MakeActList();
+    list.Clear();
+    WaitGuard guard;
+    TAction1::FirstIndex = 65534; // every action up to 65533 was completed
+    TAction1::LastIndex = 65533;
+    std::vector<uint16_t> own;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 3; ++i)
+            list.Add(new TAction1(6)); // 65535, 1, 2
+        for (int i = 0; i < list.Count(); ++i)
+            own.push_back(list.Action(i)->OwnIndex());
+        EXPECT_EQ(TAction1::LastIndex, 2);
+        EXPECT_TRUE(TAction1::Pending());
+        // Answers on both sides of the wrap reach their actions.
+        list.Answer(2, 1407);
+        list.Answer(65534, 0);
+        list.Answer(1, 0);
+        EXPECT_EQ(list.Action(3)->GetCode(), 1407);
+        EXPECT_EQ(list.Action(2)->GetCode(), 0);
+        // An index behind the oldest is an old answer; one past the newest is wrong.
+        list.Answer(65533, 0);
+        EXPECT_TRUE(log.Has("Action Index (65533) < TAction1::FirstIndex (65534)"));
+        EXPECT_THROW(list.Answer(3, 0), Exception);
+        list.ProcessFirst(); // 65534
+        EXPECT_EQ(TAction1::FirstIndex, 65535);
+        list.Answer(65535, 0);
+        list.ProcessFirst(); // 65535
+        EXPECT_EQ(TAction1::FirstIndex, 1);
+        list.Answer(65535, 0);
+        EXPECT_TRUE(log.Has("Action Index (65535) < TAction1::FirstIndex (1)"));
+        list.ProcessFirst(); // 1
+        list.ProcessFirst(); // 2
+        EXPECT_EQ(TAction1::FirstIndex, 3);
+        EXPECT_FALSE(TAction1::Pending());
+    });
+    list.Add(new TAction1(6)); // 65534; returns once the form is closed
+    EXPECT_EQ(own, (std::vector<uint16_t>{65534, 65535, 1, 2}));
+    EXPECT_EQ(list.Count(), 0);
+    list.Clear();
+}
+
 TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
 {
     TextSettings().LanguageRus = 0;
@@ -260,7 +304,7 @@ TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
     EXPECT_EQ(TLetterTestRecord::Reentered, 1);
     // An order of an instrument leaves a user-action record.
     EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(),
-                        "ErrLog 1402 Wrong order volume (check lot)."),
+                        "Event :20:" + Session().CurUserNick + ":1402:Wrong order volume (check lot)."),
               host.Calls.end());
 
     CreateAnsweredWith(1550); // reported, but the dialog is not reopened

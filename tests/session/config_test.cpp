@@ -386,11 +386,29 @@ TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
 {
     config->SaveSysVars();
     const std::string before = readFile(ini());
-    BoxAnswerer boxes;
-    EXPECT_FALSE(config->Import(folder() / "missing.velt"));
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0].rfind(W1251("Не удалось загрузить настройки"), 0), 0u);
-    EXPECT_EQ(readFile(ini()), before);
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: no file
+    } cases[] = {
+        {"missing file", ""},
+        {"no settings at all", "hello\r\n"},
+        {"binary", std::string("[System]\r\nA=\0\x01\x02\r\n", 17)},
+        {"without the system section", "[Bob_Tabs]\r\nForex=1\r\n"},
+        {"a line that is no entry", "[System]\r\nUpdateTime=17\r\nnot an entry\r\n"},
+        {"an entry before any section", "UpdateTime=17\r\n[System]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder() / "import.velt";
+        std::filesystem::remove(file);
+        if (!c.bytes.empty())
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        BoxAnswerer boxes;
+        EXPECT_FALSE(config->Import(file));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind(W1251("Не удалось загрузить настройки"), 0), 0u);
+        EXPECT_EQ(readFile(ini()), before);
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace {
@@ -41,11 +43,20 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
     QTemporaryDir dir;
     const std::string name = dir.filePath("debug.log").toStdString();
     { std::ofstream(name) << "old content that must go\n"; }
+    std::filesystem::permissions(name, std::filesystem::perms(0644));
 
     OpenDebugLog(name, EncodeDate(2026, 3, 2) + 0.5);
     DebugWrite("\nOutgoing Letter 1");
     CloseDebugLog();
     EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
+    EXPECT_EQ(std::filesystem::status(name).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A new one is owner-only from the start, whatever the umask.
+    const mode_t umask = ::umask(0);
+    OpenDebugLog(dir.filePath("new.log").toStdString(), 0);
+    ::umask(umask);
+    CloseDebugLog();
+    EXPECT_EQ(std::filesystem::status(dir.filePath("new.log").toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // A closed log takes nothing; a file that cannot be opened is no error.
     DebugWrite("lost");

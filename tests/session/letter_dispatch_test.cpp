@@ -388,6 +388,20 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     EXPECT_EQ(Session().ca_cert_filename, "ca.crt");
     EXPECT_EQ(Session().ts_cert_filename, "ts.crt");
     EXPECT_TRUE(log.Has("ProcInGetActPassword: ca_cert_filename = ca.crt"));
+    // Names that would reach outside the certificates' folder are not kept.
+    const auto text = [](const std::string& s) {
+        Bytes b(1, uint8_t(5 + s.size()));
+        for (char c : s)
+            b.push_back(uint8_t(c));
+        b.push_back(0);
+        return b;
+    };
+    for (const char* bad : {"../ca.crt", "keys/ca.crt", "..", ".", "/etc/ca.crt", "a:ca.crt", "..\\ca.crt"}) {
+        Receive(Bytes{0x01, 0x1E} + C(1) + text(bad) + text("ts.crt"));
+        EXPECT_EQ(Session().ca_cert_filename, "") << bad;
+        EXPECT_EQ(Session().ts_cert_filename, "ts.crt") << bad;
+        EXPECT_TRUE(log.Has("ProcInGetActPassword: refused file name " + std::string(bad))) << bad;
+    }
     Session().isBeginKeysInfo = 99;
 
     // The disconnection notice and the debug question.

@@ -110,6 +110,21 @@ TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
     Options().USBPasswdTheSame = true;
 }
 
+TEST(TokenPassword, WipedWhereItLayAtTheProgramsEnd)
+{
+    RecordedEnd end;
+    const std::string pin = "a PIN long enough for storage of its own";
+    USBSetPassword(pin, false);
+    USBSetPassword(pin, true);
+    const char* kept = USBUserPassword().data();
+    EndProgram(0);
+    EXPECT_EQ(end.codes, std::vector<int>{0});
+    EXPECT_EQ(USBUserPassword(), "");
+    // The string keeps its storage: the PIN's bytes there are zeros now.
+    EXPECT_EQ(USBUserPassword().data(), kept);
+    EXPECT_EQ(std::string(kept, pin.size()), std::string(pin.size(), '\0'));
+}
+
 TEST(PasswordDlg, NotShownWhileTheDuplicateLoginNoticeIsUp)
 {
     Session().DuplicateLoginPause = true;

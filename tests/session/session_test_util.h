@@ -51,6 +51,7 @@ private:
 
 // ---- letters --------------------------------------------------------------------
 
+#include "core/logs/log_msg.h"
 #include "core/model/item.h"
 #include "core/options/option_kinds.h"
 #include "session/letter.h"
@@ -65,8 +66,12 @@ inline void Receive(const Bytes& body)
     TLetter letter(frame.get());
 }
 
-// A main window that is connected and writes down what it is asked.
-struct TCaptureHost : TLetterHost {
+// A main window that is connected and writes down what it is asked, and the
+// user-action records written meanwhile.
+struct TCaptureHost : TLetterHost, TEventSink {
+    TCaptureHost() { SetEventSink(this); }
+    ~TCaptureHost() override { SetEventSink(nullptr); }
+    void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }
     bool IsConnected() override { return Connected; }
     void Send(const TData& f) override
     {
@@ -88,10 +93,6 @@ struct TCaptureHost : TLetterHost {
     void MIRefreshClick() override { Calls.push_back("MIRefreshClick"); }
     void MIConnOptClick() override { Calls.push_back("MIConnOptClick"); }
     void ShowUpdateOpt() override { Calls.push_back("TUpdateOpt"); }
-    void WriteErrLog(int16_t code, const std::string& text) override
-    {
-        Calls.push_back("ErrLog " + std::to_string(code) + " " + text);
-    }
 
     bool Connected = true;
     std::vector<Bytes> Sent; // whole frames: the length word, then the body

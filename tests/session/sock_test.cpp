@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +45,8 @@ public:
         auto* m = static_cast<TSockMessage*>(e);
         codes.push_back(m->Code());
         if (m->Code() == SO_READ) {
-            TData* f = m->TakeFrame();
-            frames.emplace_back(f->Body, f->Length);
+            TRecvFrame* f = m->TakeFrame();
+            frames.emplace_back(f->Body(), f->Length());
             sock->SRecv(f);
             if (onFrame)
                 onFrame();
@@ -291,6 +292,38 @@ TEST_F(Sock, BlockedWritesKeepTheirFramesInOrderAndCompleteShortWrites)
         EXPECT_EQ(sock.QueuedFrames(), 0);
         EXPECT_EQ(sock.QueuedBytes(), 0);
     }
+}
+
+TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
+{
+    open();
+    // The server reads nothing: the queue grows to its bound.
+    const TData d = dataOf(std::string(size_t(TData::BodySize), 'q'));
+    int sent = 0;
+    while (sock.IsOpen() && sent < 2 * TSock::MaxQueuedBytes / TData::BodySize) {
+        EXPECT_LE(sock.QueuedBytes(), TSock::MaxQueuedBytes);
+        sock.SendFrame(&d);
+        ++sent;
+    }
+    EXPECT_FALSE(sock.IsOpen());
+    EXPECT_GE(sent, TSock::MaxQueuedBytes / TData::BodySize);
+    EXPECT_EQ(sock.QueuedBytes(), 0);
+    EXPECT_EQ(sock.QueuedFrames(), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"TSock::SendFrame() - send queue over 64 MiB, connection closed"});
+    ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_DISCONNECT) == 1; }));
+}
+
+TEST(RecvFrame, HoldsItsOwnBytesOnlyAndIsNoFullFrame)
+{
+    static_assert(!std::is_copy_constructible_v<TRecvFrame>);
+    static_assert(!std::is_convertible_v<TRecvFrame*, TData*>);
+    TRecvFrame* f = TRecvFrame::New(3, "abc");
+    TData d;
+    std::fill(std::begin(d.Body), std::end(d.Body), 'x');
+    f->CopyTo(d);
+    EXPECT_EQ(d.Length, 3);
+    EXPECT_EQ(std::string(d.Body, 4), "abcx");
+    TRecvFrame::Free(f);
 }
 
 TEST_F(Sock, SConnectResults)

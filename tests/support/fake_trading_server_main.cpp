@@ -53,15 +53,25 @@ int main(int argc, char** argv)
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const auto localNow = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local;
+    };
+    const std::tm local = localNow();
 
     try {
         FakeTradingServer server{uint16_t(port)};
         FakeTradingSession::Settings settings;
         settings.TradeDate = settings.ServerDate = packedDate(local);
         settings.ServerTime = packedTime(local);
+        // Every time answer tells the time of its moment.
+        settings.Now = [localNow](uint32_t& date, uint32_t& time) {
+            const std::tm t = localNow();
+            date = packedDate(t);
+            time = packedTime(t);
+        };
         FakeTradingSession session(server, settings);
         FakeUser demo;
         demo.Nick = user;

@@ -175,7 +175,10 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         case 15: {
             const double echo = r.Double();
             event("time");
-            out.push_back(FakeFrame().Char(15).Long(settings.ServerTime).Long(settings.ServerDate).Double(echo));
+            uint32_t date = settings.ServerDate, time = settings.ServerTime;
+            if (settings.Now)
+                settings.Now(date, time);
+            out.push_back(FakeFrame().Char(15).Long(time).Long(date).Double(echo));
             break;
         }
         case 22:

@@ -7,6 +7,7 @@
 #include "support/fake_trading_server.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,6 +44,9 @@ public:
         uint32_t TradeDate = 0;    // packed year << 16 | month << 8 | day
         uint32_t ServerDate = 0;   // packed
         uint32_t ServerTime = 0;   // packed hours << 16 | minutes << 8 | seconds
+        // When set, each time answer carries the date and time it gives
+        // (packed as above) rather than ServerDate and ServerTime.
+        std::function<void(uint32_t& date, uint32_t& time)> Now;
         uint32_t UpdateNumber = 1;
         bool HoldRefreshes = false;  // group refreshes are never answered
     };

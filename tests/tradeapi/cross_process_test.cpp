@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "tradeapi/tradeapi_fixture.h"
 
@@ -169,6 +170,82 @@ TEST_F(TradeApiTest, LockOfAHangingHolderFailsAfterTheBoundedWait) {
   raw.Holder(212002) = 0;
   release.Send();
   Join(hung);
+}
+
+TEST_F(TradeApiTest, KillingALockingProcessAtAnyMomentLeavesNoStuckLock) {
+  constexpr int kKills = 40;
+  Signal check, checked;
+  // Keeps the tables open throughout, so that nothing a killed process left
+  // is cleared by a later first opener; one locked call per kill.
+  pid_t keeper = Spawn([&] {
+    getDelOrderStatus(1);
+    checked.Send();
+    for (int i = 0; i < kKills; ++i) {
+      ASSERT_TRUE(check.Wait());
+      const auto start = Clock::now();
+      ASSERT_EQ(putDelOrder(TDllOrderRequest{5, 1000 + i, 0, 0}), 0) << "kill " << i;
+      ASSERT_LT(Clock::now() - start, std::chrono::seconds(2)) << "kill " << i;
+      checked.Send();
+    }
+  });
+  ASSERT_TRUE(checked.Wait());
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
+  for (int i = 0; i < kKills; ++i) {
+    Signal started;
+    pid_t locker = Spawn([&] {
+      getDelOrderStatus(1);
+      started.Send();
+      for (;;)
+        getDelOrderStatus(1);
+    });
+    ASSERT_TRUE(started.Wait());
+    timespec ts{0, long(delayUs(random)) * 1000};
+    nanosleep(&ts, nullptr);
+    kill(locker, SIGKILL);
+    waitpid(locker, nullptr, 0);
+    check.Send();
+    ASSERT_TRUE(checked.Wait(std::chrono::seconds(10))) << "stuck after kill " << i;
+  }
+  Join(keeper);
+  RawFile raw(DataDir() + "/IPOdelorders.map", FileSize(16002));
+  EXPECT_EQ(raw.Bytes()[0], 0) << "readers see the lock free";
+  EXPECT_EQ(raw.Holder(16002), 0);
+}
+
+TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {
+  Signal opened, cut;
+  pid_t user = Spawn([&] {
+    getTime();  // opens the tables
+    opened.Send();
+    ASSERT_TRUE(cut.Wait());
+    TDllOrder o;
+    TDllPriceDohod pd;
+    EXPECT_EQ(putOrder(MakeOrder(5, 0, 9, 0)), 1);
+    EXPECT_EQ(getOrderStatus(9), 0);
+    EXPECT_TRUE(AllZero(getOrder(&o), sizeof o));
+    EXPECT_EQ(getOrderCount(), 0);
+    EXPECT_EQ(putDealARM(MakeDeal(5, 88, 1, 20240101)), 1);
+    EXPECT_EQ(getDealCount(), 0);
+    putTime(5);
+    EXPECT_EQ(getTime(), 0);
+    putClientVersion(7);
+    EXPECT_EQ(getClientVersion(), 0);
+    EXPECT_EQ(getShortQuotListStatus(), 0);
+    EXPECT_EQ(getInstrForList(), 0);
+    EXPECT_TRUE(AllZero(getPriceDohod(&pd), sizeof pd));
+    EXPECT_EQ(getInstrumentCount(), 0);
+  });
+  ASSERT_TRUE(opened.Wait());
+  // Cut to nothing, and to a length that ends inside the mapping.
+  for (const char* file : {"/IPOordersto.map", "/IPOpricedohod.map"})
+    EXPECT_EQ(truncate((DataDir() + file).c_str(), 0), 0) << file;
+  EXPECT_EQ(truncate((DataDir() + "/IPOdeal.map").c_str(), 4096), 0);
+  for (const auto& entry : std::filesystem::directory_iterator(RunDir()))
+    EXPECT_EQ(truncate(entry.path().c_str(), 10), 0) << entry.path();
+  EXPECT_EQ(truncate((DataDir() + "/IPOordersfrom.map").c_str(), 1000), 0);
+  cut.Send();
+  Join(user);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -45,6 +46,16 @@ TEST(UpdateChecksum, SignedBytesInAWrappingSum)
     EXPECT_EQ(sumOf("\x7F\x7F\x80"), 126);
     EXPECT_EQ(ByteSum("\x01", 1, INT32_MAX), INT32_MIN);
     EXPECT_EQ(ByteSum("\xFF", 1, INT32_MIN), INT32_MAX);
+    // Long runs, in steps of any alignment, agree with the byte-wise sum.
+    std::string bytes(1000, '\0');
+    int32_t expected = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = char(i * 37 + 11);
+        expected += static_cast<signed char>(bytes[i]);
+    }
+    for (size_t from : {0, 1, 7, 16})
+        EXPECT_EQ(ByteSum(bytes.data() + from, bytes.size() - from, ByteSum(bytes.data(), from)), expected) << from;
+    EXPECT_EQ(sumOf(std::string(1 << 20, '\x80')), -128 * (1 << 20));
 }
 
 TEST(UpdateChecksum, LocalFileWantedUnlessItSumsToTheListedValue)
@@ -126,7 +137,7 @@ TEST(UpdateStaging, SwapsAllInOnlyOnCommit)
         ::close(fd);
     };
     {
-        UpdateStaging s;
+        UpdateStaging s(t.root);
         stage(s, t.root / "a", "new a");
         stage(s, t.root / "b", "new b");
         EXPECT_EQ(readFile(t.root / "a"), "old a");
@@ -137,7 +148,7 @@ TEST(UpdateStaging, SwapsAllInOnlyOnCommit)
     EXPECT_EQ(std::distance(fs::directory_iterator(t.root), {}), 1);
 
     {
-        UpdateStaging s;
+        UpdateStaging s(t.root);
         stage(s, t.root / "a", "new a");
         stage(s, t.root / "b", "first b");
         stage(s, t.root / "b", "new b"); // sent twice: the later copy wins
@@ -154,7 +165,7 @@ TEST(UpdateStaging, AFailedSwapPutsTheOldFilesBack)
     TempFolder t;
     writeFile(t.root / "a", "old a");
     {
-        UpdateStaging s;
+        UpdateStaging s(t.root);
         int fd = s.Create(t.root / "a");
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "new a", 5), 5);
@@ -169,7 +180,46 @@ TEST(UpdateStaging, AFailedSwapPutsTheOldFilesBack)
     EXPECT_EQ(readFile(t.root / "a"), "old a");
     EXPECT_EQ(std::distance(fs::directory_iterator(t.root), {}), 2); // a and the folder b
 
-    UpdateStaging s;
+    UpdateStaging s(t.root);
     EXPECT_EQ(s.Create(t.root / "b"), -1);            // a folder is not replaced
     EXPECT_EQ(s.Create(t.root / "nodir/c"), -1);      // nor made
+}
+
+TEST(UpdateStaging, TheNextRunRollsBackACutOffSwapAndClearsLeftovers)
+{
+    TempFolder t;
+    const fs::path inst = t.root / "inst";
+    fs::create_directories(inst / "sub");
+    // Cut off after a and c were renamed into place, before b was: a's old
+    // copy under its backup name, b still old (its backup a second name of
+    // it), c new without an old one.
+    writeFile(inst / "a", "new a");
+    writeFile(inst / ".a.upd-old-AAAAAA", "old a");
+    writeFile(inst / "sub/b", "old b");
+    fs::create_hard_link(inst / "sub/b", inst / "sub/.b.upd-old-BBBBBB");
+    writeFile(inst / "sub/.b.upd-new-BBBBBB", "new b");
+    writeFile(inst / "c", "new c");
+    const std::string journal("a\0.a.upd-new-AAAAAA\0.a.upd-old-AAAAAA\0"
+                              "sub/b\0sub/.b.upd-new-BBBBBB\0sub/.b.upd-old-BBBBBB\0"
+                              "c\0.c.upd-new-CCCCCC\0\0"
+                              "../out\0.x\0\0",
+                              120);
+    writeFile(inst / ".upd-journal", journal);
+    writeFile(t.root / "out", "outside");
+    // Leftovers of runs cut off while receiving, and files that only look alike.
+    writeFile(inst / "sub/.d.upd-new-x1Y2z3", "part");
+    writeFile(inst / ".upd-journal.upd-new-Q9q9Q9", "part");
+    writeFile(inst / "keep.upd-new-x1Y2z3", "kept");
+    writeFile(inst / ".keep.upd-new-x1", "kept");
+
+    RecoverInterruptedSwap(inst);
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::recursive_directory_iterator(inst))
+        if (e.is_regular_file())
+            after[fs::relative(e.path(), inst).string()] = readFile(e.path());
+    EXPECT_EQ(after, (std::map<std::string, std::string>{{"a", "old a"},
+                                                         {"sub/b", "old b"},
+                                                         {"keep.upd-new-x1Y2z3", "kept"},
+                                                         {".keep.upd-new-x1", "kept"}}));
+    EXPECT_EQ(readFile(t.root / "out"), "outside");
 }

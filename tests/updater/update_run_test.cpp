@@ -3,10 +3,13 @@
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "support/fake_update_server.h"
+#include "updater/update_files.h"
 
 namespace fs = std::filesystem;
 
@@ -165,9 +168,13 @@ TEST_F(UpdateRun, BrokenDialogueLeavesTheOldFilesWhole)
     struct Case {
         const char* what;
         FakeUpdateScript script;
+        const char* box;
     } cases[] = {
-        {"dropped in the second file", {{{"a.dll", "new a", {}, {}}, {"b.dll", std::string(100000, 'b'), {}, {}}}, 1}},
-        {"closed at once", {{{"a.dll", "new a", {}, {}}}, -1, true}},
+        {"dropped in the second file",
+         {{{"a.dll", "new a", {}, {}}, {"b.dll", std::string(100000, 'b'), {}, {}}}, 1},
+         "Information.\t16\tОшибка при обновлении приложения: Can not read value: b.dll ended after 50000 of 100000 bytes"},
+        {"closed at once", {{{"a.dll", "new a", {}, {}}}, -1, true},
+         "Information.\t16\tОшибка при обновлении приложения: Can not read value"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +187,7 @@ TEST_F(UpdateRun, BrokenDialogueLeavesTheOldFilesWhole)
         settings("127.0.0.1", "127.0.0.1", server.Port());
         const QStringList log = run();
         EXPECT_EQ(snapshot(inst), before); // no new file, no temporary left over
-        EXPECT_EQ(pick(log, "box"), QStringList{u("Information.\t16\tОшибка при обновлении приложения: Can not read value")});
+        EXPECT_EQ(pick(log, "box"), QStringList{u(c.box)});
         EXPECT_EQ(pick(log, "status").last(), u("Отмена обновления"));
         EXPECT_FALSE(pick(log, "status").contains(u("Обновление завершено")));
         expectClientStarted(log);
@@ -295,4 +302,92 @@ TEST_F(UpdateRun, UnwritableFileUnderTheWorkstationsNameRestartsTheUpdater)
               QStringList{u("Information\t64\tДля завершения обновления необходимо перезапустить программу")});
     EXPECT_EQ(pick(log, "start"), QStringList{QString::fromStdString((inst / "Update").string())});
     expectStarted("updater\n");
+}
+
+TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRight)
+{
+    constexpr int kFiles = 60, kKills = 20;
+    std::vector<FakeUpdateFile> files;
+    auto oldBody = [](int i) { return "old " + std::to_string(i); };
+    auto newBody = [](int i) { return std::string(3000 + i, char('a' + i % 26)); };
+    auto name = [](int i) { return (i % 2 ? "sub/f" : "f") + std::to_string(i); };
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back({name(i), newBody(i), {}, {}});
+    fs::create_directories(inst / "sub");
+    auto makeOld = [&] {
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(inst / name(i), oldBody(i));
+    };
+    // Every listed file whole, old or new, and nothing else but the programs;
+    // which of the two when all files agree.
+    auto check = [&](bool allowLeftovers) {
+        int olds = 0, news = 0;
+        auto seen = snapshot(inst);
+        for (int i = 0; i < kFiles; ++i) {
+            const auto it = seen.find(name(i));
+            if (it == seen.end()) {
+                ADD_FAILURE() << name(i) << " is absent";
+                continue;
+            }
+            if (it->second == oldBody(i))
+                ++olds;
+            else if (it->second == newBody(i))
+                ++news;
+            else
+                ADD_FAILURE() << name(i) << " is neither old nor new";
+            seen.erase(it);
+        }
+        seen.erase("client");
+        if (!allowLeftovers) {
+            EXPECT_TRUE(seen.empty()) << seen.size() << " files left over, the first " << seen.begin()->first;
+        }
+        return olds == kFiles ? 0 : news == kFiles ? 1 : -1;
+    };
+    FakeUpdateServer server({files});
+    settings("127.0.0.1", "127.0.0.1", server.Port());
+
+    makeOld();
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    ASSERT_EQ(check(false), 1);
+
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<long> at(0, whole.count()), swap(0, 3000);
+    for (int k = 0; k < kKills; ++k) {
+        SCOPED_TRACE(k);
+        makeOld();
+        fs::remove(root / "log");
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(root.string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELT_UPDATE_TEST_LOG", QString::fromStdString((root / "log").string()));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((inst / "Update").string()), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        if (k < kKills / 2) {
+            std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+        } else {
+            // Aimed at the swap: it follows the status of the last file.
+            const QString last = u("status\tОбновление файла ") + QString::fromStdString(name(kFiles - 1));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!QString::fromUtf8(readFile(root / "log")).contains(last) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::microseconds(swap(random)));
+        }
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        check(true);
+        // Every other time the test sets the folder right itself, and then
+        // the swap is either whole or rolled back; otherwise the next run
+        // does.
+        if (k % 2) {
+            RecoverInterruptedSwap(inst);
+            EXPECT_NE(check(false), -1) << "a mixed install";
+        }
+    }
+    makeOld();
+    run();
+    EXPECT_EQ(check(false), 1);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <future>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -78,13 +79,14 @@ TEST(UpdateWindow, WorkerReportsArriveInOrderAndBoxesWait)
 {
     TestLog log;
     TUWindow w([](TUWindow&) {});
+    const auto reports = w.Reports();
     bool boxAnswered = false;
     std::thread worker([&] {
-        w.ShowStatus(W1251("Поиск обновления"));
-        w.ShowBar(15);
-        w.ShowMessage("text", "ERROR", MB_ICONERROR);
+        reports->ShowStatus(W1251("Поиск обновления"));
+        reports->ShowBar(15);
+        reports->ShowMessage("text", "ERROR", MB_ICONERROR);
         boxAnswered = true;
-        w.ShowBar(3);
+        reports->ShowBar(3);
     });
     // The box is answered on this thread, so the worker waits for us.
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().size() == 4, 5000);
@@ -94,7 +96,7 @@ TEST(UpdateWindow, WorkerReportsArriveInOrderAndBoxesWait)
                                         "box\tERROR\t16\ttext", "bar\t3"}));
     EXPECT_EQ(w.viewing_text->text(), QString::fromUtf8("Поиск обновления"));
     EXPECT_EQ(w.p_bar->value(), 3);
-    w.ShowBar(11);
+    reports->ShowBar(11);
     QTRY_COMPARE_WITH_TIMEOUT(w.p_bar->value(), 10, 5000); // past the end shows full
 }
 
@@ -105,8 +107,33 @@ TEST(UpdateWindow, ClosedWindowStartsNothing)
     w.show();
     QTest::mouseClick(w.b_exit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    w.StartProcess("/bin/true");
-    w.ShowStatus("x");
+    w.Reports()->StartProcess("/bin/true");
+    w.Reports()->ShowStatus("x");
     QTRY_VERIFY_WITH_TIMEOUT(!log.lines().isEmpty(), 5000);
     EXPECT_EQ(log.lines(), QStringList{"status\tx"});
+}
+
+TEST(UpdateWindow, ReportsOutliveTheWindowAndABoxWaitingOnItLetsGo)
+{
+    std::shared_ptr<UpdateReports> reports;
+    std::promise<void> boxReturned;
+    std::thread worker;
+    {
+        TUWindow w([](TUWindow&) {});
+        reports = w.Reports();
+        // The box is posted to the window, which goes before showing it.
+        worker = std::thread([&] {
+            reports->ShowMessage("text", "ERROR", MB_ICONERROR);
+            boxReturned.set_value();
+        });
+    }
+    EXPECT_EQ(boxReturned.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    worker.join();
+    // Whatever comes after the window has gone is dropped.
+    reports->ShowStatus("x");
+    reports->ShowBar(3);
+    reports->ShowMessage("text", "ERROR", MB_ICONERROR);
+    reports->StartProcess("/bin/true");
+    reports->RequestClose();
+    QCoreApplication::processEvents();
 }

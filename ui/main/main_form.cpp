@@ -1,5 +1,7 @@
 #include "ui/main/main_form.h"
 
+#include "session/token_password.h"
+
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
@@ -9,6 +11,8 @@
 #include "platform/codepage.h"
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
+#include "core/model/cur_user_parts.h"
+#include "session/deal_sound.h"
 #include "session/letter.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
@@ -21,6 +25,7 @@
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
+#include "ui/main/sound_effect_player.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +62,19 @@ public:
 
 private:
     bool& flag;
+};
+
+// The session's answers to the current-user lookups; the record families
+// answer the rest through their installed shares.
+class TSessionUserSource : public TCurUserParts {
+public:
+    explicit TSessionUserSource(const TMainForm& form) : Form(form) {}
+    std::string LoginName() const override { return Form.Settings.User; }
+    int32_t ServerDate() const override { return Session().ServerDate; }
+    bool InFirstUpdate() const override { return TItemGroup::InFirstUpdate(); }
+
+private:
+    const TMainForm& Form;
 };
 
 } // namespace
@@ -131,6 +149,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     SetMsgMainHost(TradingHost.get());
+    FUserSource = std::make_unique<TSessionUserSource>(*this);
+    SetCurUserSource(FUserSource.get());
+    SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -152,11 +173,18 @@ TMainForm::~TMainForm()
 {
     UpdateTimer.SetEnabled(false);
     ClockTimer.SetEnabled(false);
+    // The windows go one by one while the frame and the records they show
+    // still exist, and no activation reaches this half-destroyed window.
+    disconnect(MdiArea, nullptr, this, nullptr);
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        delete *it;
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
     SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
+    SetCurUserSource(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
@@ -302,20 +330,17 @@ void TMainForm::WndProc(QEvent* message)
     }
 }
 
-void TMainForm::ReadMsg(TData* frame)
+void TMainForm::ReadMsg(TRecvFrame* frame)
 {
-    if (frame->Length == 0) {
-        Sock->SRecv(frame);
-        return;
-    }
-    AddTraffic(frame->Length);
-    try {
-        TLetter letter(frame);
-    } catch (...) {
-        Sock->SRecv(frame);
-        throw;
-    }
+    const uint16_t length = frame->Length();
+    TData data;
+    if (length != 0)
+        frame->CopyTo(data);
     Sock->SRecv(frame);
+    if (length == 0)
+        return;
+    AddTraffic(length);
+    TLetter letter(&data);
 }
 
 void TMainForm::AddTraffic(int n)
@@ -382,6 +407,7 @@ void TMainForm::Login()
 
 void TMainForm::Logout()
 {
+    USBWipePasswords();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();

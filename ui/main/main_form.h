@@ -5,6 +5,7 @@
 #include "session/form_timer.h"
 #include "session/letter_host.h"
 #include "settings/vars.h"
+#include "windows/child_host.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -17,24 +18,41 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QMdiArea;
 class QPainter;
 class QToolButton;
 class TConnDlg;
+class TItem;
+class TItemGroup;
 class TLoadingDlg;
+class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
+class TCurUserSource;
+class TDealSound;
 class TMainTradingHost;
 class TSock;
+class TSoundPlayer;
 class TStatusBar;
+
+// The sound settings box, shown modally from the options menu.
+class TSoundOptionsBox {
+public:
+    virtual int ShowModal() = 0;
+protected:
+    ~TSoundOptionsBox() = default;
+};
 class TTradingCommands;
+class TRecvFrame;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
 // the trading server and drives the session from its event handler.  The
 // socket posts it its notifications (2258) and it posts itself its commands
 // (3022), so every transition of the session happens in the event loop.
-class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost {
+class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost,
+                  public TChildHost {
     Q_OBJECT
 public:
     // The settings store is the program's (it outlives the window); the
@@ -54,7 +72,7 @@ public:
 
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
-    void ReadMsg(TData* frame);
+    void ReadMsg(TRecvFrame* frame);
     void AddTraffic(int n);
     void Login();
     void Logout();
@@ -90,19 +108,88 @@ public:
     void NewTransitNotice();
     // The load rate in kilobits per second of the bytes over the connection
     // time; a connection time under one second counts as one second.
-    static double LoadRate(int totalBytes, int connectedSeconds);
+    static double LoadRate(int64_t totalBytes, int connectedSeconds);
 
     // ---- window management --------------------------------------------------
     void UpdateMenuItems();
     void SetCaption() override;
     void SetText();
     void CloseAllWindows() override;
+    // The grid window of the type and group, brought to the front or built;
+    // reopen destroys the open one first (above 1: the firm of a filtered
+    // obligations list).  None while the session may not show windows.
+    TMDIChild* ShowChild(int wndType, TItemGroup* group, uint32_t rowFilter, uint32_t reopen);
+    void OpenWindow(TItemGroup* group, bool onlyIfSaved);
+    TMDIChild* Child(int n) const;
+    TMDIChild* Child(int wndType, uint32_t gid) const;
+    TMDIChild* ActiveChild() const;
+    TItem* ActiveItem() const;
+    TItem* GetChildFirm() const;
+    std::vector<TMDIChild*> GridChildren() const;
+    void CloseGrpWindows();
+    void UpdateWndGroups(int wndType);
+    void SetCurInstr(TItem* instrument) override;
+    TItem* CurInstr() const { return FCurInstr; }
+    // The help context of the active state: 20 not connected, 30 not logged
+    // on, 110 no grid window, else the window type's.
+    int HelpContext() const;
+    // The view menu's windows, by window type; 33 is the favourites.
+    void ShowTypeClick(int wndType);
+    void MIFavouriteInstrsClick();
+    void MIWCascadeClick();
+    void MIWTileClick();
+    void MIWArrMinClick();
+    void MIWMinAllClick();
+    void MIWCloseClick();
+    void MIWCloseAllClick();
+    void MIContextHelpClick();
+    void MIHelpContentsClick();
+    void MICompanyInfoClick();
 
     // ---- exit -----------------------------------------------------------------
     // True when the program may end (the settings saved, the connection
     // closed and the key folders wiped).
     bool exitAfterPDFExistCheck();
     void SaveOptionsClick();
+
+    // ---- options, sounds and settings files ---------------------------------
+    void MIOLangRusClick();
+    void MIOLangEngClick();
+    void MIOShowMsgsClick();
+    void MIOSaveOnExitClick();
+    void MIShowBestClick();
+    void ConfirmOrdClick();
+    void TransitMsgClick();
+    void DepozitClick();
+    void MIColorGridClick();
+    void MI_MOClick();
+    void MI_ORDClick();
+    void MISocketLogClick();
+    void MIDealSoundClick();
+    void MIOExportClick();
+    void MIOImportClick();
+    // The check marks of the option items from their variables.
+    void UpdateOptionItems();
+    void PlayDealSound(const std::string& fileName, bool forced);
+    // Replaces the sound player (tests hand in their own).
+    void SetSoundPlayer(std::unique_ptr<TSoundPlayer> player);
+    // The sound settings box; none until it is built, and the menu item
+    // stays disabled meanwhile.
+    void SetSoundOptionsBox(TSoundOptionsBox* box);
+
+    // ---- what the grid windows and instruments keep in the settings ----------
+    // Each does nothing (false, "0") unless a user is logged on.
+    void SaveFavouriteInstr(int32_t id, bool on);
+    bool IsFavouriteInstr(int32_t id);
+    bool InstrSelected(int32_t id);
+    void LoadTabs(std::vector<std::string>& tabs);
+    void SaveTab(const std::string& name, int position);
+    void RenameTab(const std::string& oldName, const std::string& newName);
+    void RemoveTab(const std::string& name);
+    void CleanTabPos();
+    void SaveIDInstrInTab(const std::string& tab, int32_t id);
+    void RemoveIDInstrInTab(int32_t id);
+    std::string IsTabInstr(int32_t id);
 
     // ---- what the letters ask ----------------------------------------------
     void Send(const TData& frame) override;
@@ -120,6 +207,23 @@ public:
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
     void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
+    void DoChildAction(int action, TItemGroup* group, TItem* item) override;
+    void DoChildInvalidate(uint8_t wndType, uint32_t gid) override;
+    int64_t ActiveChildGID() override;
+    void ShowFilteredObligations(uint32_t firmId) override;
+    void ResetChildRows(uint8_t wndType) override;
+    void ReopenChildren(uint8_t wndType) override;
+
+    // ---- what the grid windows ask ---------------------------------------------
+    TIniFile* IniFile() override { return Config->IniFile(); }
+    bool LoadingShown() override;
+    bool IsActiveChild(const TMDIChild* child) override { return child && child == ActiveChild(); }
+    void LoadChild(TMDIChild* child) override;
+    void SaveChild(TMDIChild* child) override;
+    void RequestInstrumentLoad() override;
+    bool GradationOff() override;
+    // The windows marked while the loading dialog showed are filled again.
+    void ReloadPendingChildren();
 
     // ---- what the settings store asks -------------------------------------------
     int CurUserType() const override;
@@ -146,7 +250,8 @@ public:
     bool Relogin = false;
     bool OffInstrum = false;
     TPackedTime ConnectedAt;
-    int SecondBytes = 0, SecondFrames = 0, TotalBytes = 0;
+    int SecondBytes = 0, SecondFrames = 0;
+    int64_t TotalBytes = 0;  // received since the program started
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
@@ -175,6 +280,13 @@ public:
     QToolButton* SBtnAf;
     QMenu* MIConnection;
     QMenu* MIView;
+    QMenu* MIOptions;
+    QActionGroup* MIOLang;
+    QAction *MIOLangRus, *MIOLangEng, *MIOShowMsgs, *MIOSaveOnExit, *MIShowBest, *ConfirmOrd,
+        *TransitMsg, *Depozit, *MIColorGrid, *MI_MO, *MI_ORD, *MISocketLog, *MIDealSound,
+        *MIOExport, *MIOImport;
+    QMenu* MIWindow;
+    QMenu* MIHelp;
 
 protected:
     bool event(QEvent* e) override;
@@ -189,9 +301,20 @@ private:
     void startLoadingDialog();
     void endLoadingDialog();
     void buildMenus();
+    void buildOptionMenu();
+    void setOptionTexts();
+    bool settingsOpen() const;
+    void buildWindowMenus();
+
+    TItem* FCurInstr = nullptr;
+    QPointer<TMDIChild> FLastActive;
 
     std::string FPassword;
     bool loginRunning = false;
+    std::unique_ptr<TCurUserSource> FUserSource;
+    std::unique_ptr<TSoundPlayer> FPlayer;
+    std::unique_ptr<TDealSound> FDealSound;
+    TSoundOptionsBox* FSoundBox = nullptr;
 };
 
 // The main window, once built.

@@ -74,7 +74,7 @@ void TMainForm::UpdateTimerEvent()
         MIRefreshClick();
 }
 
-double TMainForm::LoadRate(int totalBytes, int connectedSeconds)
+double TMainForm::LoadRate(int64_t totalBytes, int connectedSeconds)
 {
     return double(totalBytes) / double(std::max(connectedSeconds, 1)) * 8.0 / 1024.0;
 }
@@ -96,6 +96,7 @@ void TMainForm::ClockTimerEvent()
     } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !FLoadDialogIdle) {
         endLoadingDialog();
         FLoadDialogIdle = true;
+        ReloadPendingChildren();
         RCLinkListTimer();
     }
 
@@ -280,7 +281,7 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::UpdErrTimerTimer()
 {
-    if (TAction1::FirstIndex <= TAction1::LastIndex) {
+    if (TAction1::Pending()) {
         TLetter letter;
         letter.ProcReSync();
     }

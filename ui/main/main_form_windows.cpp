@@ -1,6 +1,7 @@
 // The main window's menus, captions and window management, and what the
 // letters, the groups and the settings store ask of it.
 #include "ui/main/main_form.h"
+#include "windows/mdi_child.h"
 
 #include "core/model/common.h"
 #include "core/model/item.h"
@@ -59,6 +60,8 @@ void TMainForm::buildMenus()
     MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
     MIView = menuBar()->addMenu(QString());
     MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    buildOptionMenu();
+    buildWindowMenus();
 
     QToolBar* panel = addToolBar("Panel");
     panel->setMovable(false);
@@ -78,6 +81,9 @@ void TMainForm::SetText()
     MIView->setTitle(text(72));
     MIRefresh->setText(text(111));
     SBtnAf->setToolTip(text(77));
+    setOptionTexts();
+    for (TMDIChild* child : GridChildren())
+        child->SetText();
 }
 
 void TMainForm::SetCaption()
@@ -97,6 +103,9 @@ void TMainForm::UpdateMenuItems()
     SBtnAf->setEnabled(!connected);
     MIDisconnect->setEnabled(connected);
     MIRefresh->setEnabled(Session().IsLoggedOn);
+    UpdateOptionItems();
+    if (!ActiveChild())
+        SetCurInstr(nullptr);
 }
 
 void TMainForm::CloseAllWindows()
@@ -136,12 +145,6 @@ int TMainForm::CurUserType() const { return Session().CurUserType; }
 std::string TMainForm::CurUserNick() const { return Session().CurUserNick; }
 bool TMainForm::IsLoggedOn() const { return Session().IsLoggedOn; }
 
-// The grid windows come with their own unit; until then none is open and
-// none can be opened.
-std::vector<TConfigChild*> TMainForm::Children() const { return {}; }
-void TMainForm::ShowChild(int) {}
-bool TMainForm::ShowGroupChild(int, const std::string&) { return false; }
-void TMainForm::showTransitIfNeed() {}
 bool TMainForm::HasInstrumentList() const { return TWndInfo::Get(kInstrumentsWndType, false) != nullptr; }
 
 std::vector<TConfigInstr> TMainForm::Instruments() const

@@ -7,6 +7,8 @@ bool TMainTradingHost::WaitFirstUpd() { return FForm.Settings.WaitFirstUpd; }
 
 bool TMainTradingHost::MessageSoundOn() { return FForm.Settings.Snd5; }
 
+void TMainTradingHost::PlayMessageSound() { FForm.PlayDealSound(FForm.Settings.SndFile5, false); }
+
 void TMainTradingHost::SaveAndEnd(int exitCode)
 {
     if (FForm.Settings.SaveOptions)

@@ -10,6 +10,7 @@ public:
     explicit TMainTradingHost(TMainForm& form) : FForm(form) {}
     bool WaitFirstUpd() override;
     bool MessageSoundOn() override;
+    void PlayMessageSound() override;
     // Settings and grid layouts are saved as on a normal exit, then the
     // program ends.
     void SaveAndEnd(int exitCode) override;

@@ -1,0 +1,178 @@
+#include "records/firm/firm.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_link.h"
+#include "core/log/msgbox.h"
+#include "core/model/cur_user.h"
+#include "core/model/group_host.h"
+#include "core/model/wnd_info.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "core/model/session_values.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kFirmsType = 10;
+constexpr uint8_t kOrgansType = 11;
+constexpr uint8_t kUsersType = 9;
+constexpr uint8_t kRightsType = 12;
+constexpr uint32_t kMagenta = 0xFF00FF;
+
+TFirmHost baseHost;
+TFirmHost* host = &baseHost;
+
+class TFirmSource : public TCurFirmSource {
+public:
+    TFirm* FindFirm(uint32_t id) const override { return ::FindFirm(id); }
+    TOrgan* FindOrgan(uint32_t id) const override { return ::FindOrgan(id); }
+    std::string FirmNickName(const TFirm& firm) const override { return firm.Nick; }
+    bool FirmIsFizik(const TFirm& firm) const override { return firm.Fizik != 0; }
+    std::string OrganBankAccount(const TOrgan& organ) const override { return organ.BankAcc; }
+};
+
+} // namespace
+
+TFirmControls& FirmControls()
+{
+    static TFirmControls controls;
+    return controls;
+}
+
+TOrganControls& OrganControls()
+{
+    static TOrganControls controls;
+    return controls;
+}
+
+bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
+{
+    return MsgBox(text, caption, MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
+}
+
+void SetFirmHost(TFirmHost* h) { host = h ? h : &baseHost; }
+TFirmHost& FirmHost() { return *host; }
+
+TFirm* FindFirm(uint32_t id) { return dynamic_cast<TFirm*>(FindItem(kFirmsType, id)); }
+TOrgan* FindOrgan(uint32_t id) { return dynamic_cast<TOrgan*>(FindItem(kOrgansType, id)); }
+
+void InstallFirmSource()
+{
+    static const TFirmSource source;
+    SetCurFirmSource(&source);
+}
+
+// ---- TFirm ---------------------------------------------------------------------
+
+TFirm::TFirm(TOpList* list) : TItem(list) {}
+
+TFirm::TFirm(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+
+uint32_t TFirm::Color()
+{
+    // A broker sees the firms whose organisation it keeps in custody.
+    return IsBrokUser() && HasCustodian(Session().CurUserFirmID) ? kMagenta : 0;
+}
+
+void TFirm::SetupOptions()
+{
+    TFirmControls& c = FirmControls();
+    TItem::SetupOptions();
+    AddOption(new TGIDOption(this, &RightsGID, 2, kRightsType, &Rights));               // 2
+    AddOption(new TIDOption(this, &OrganID, 3, &c.Organ, TIDOption::KeepFlags));         // 3
+    AddOption(new TStrOption(this, &Nick, 3, c.NickName, 20));                           // 4
+    AddOption(new TStrOption(this, &LongCode, 15, c.LongCode, 20));                      // 5
+    AddOption(new TIDOption(this, &ClearingFirmID, 15, &c.ClearingFirm, TIDOption::KeepFlags)); // 6
+    AddOption(new TBoolOption(this, &Fizik, 15, c.Fizik));                               // 7
+}
+
+void TFirm::SetupColumns()
+{
+    AddColumn(new TStrColumn(2, kAll, &Nick, 15));
+    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, this, kAll));
+    AddColumn(new TStrColumn(26, kAll, &LongCode, 15));
+    SetSortCol(2);
+}
+
+TItem* TFirm::Organ() { return FindOrgan(OrganID); }
+
+bool TFirm::HasCustodian(uint32_t firmId)
+{
+    TOrgan* organ = FindOrgan(OrganID);
+    return organ && organ->CustodianFirmID() == firmId;
+}
+
+std::string TFirm::OrganName()
+{
+    TOrgan* organ = FindOrgan(OrganID);
+    return organ ? organ->OrgName : Str(0);
+}
+
+void TFirm::OpenChild() { FirmHost().ShowFiltered(kUsersType, this); }
+std::string TFirm::ChildCaption() { return Str(46); }
+
+void TFirm::DoCommand(int command)
+{
+    if (command == 1)
+        FirmHost().MessageToFirm(Nick);
+    else if (command == 2)
+        GroupHost().ShowFilteredObligations(ID());
+}
+
+void TFirm::AddItem() { FirmHost().EditFirm(nullptr); }
+
+void TFirm::SendDel()
+{
+    if (FirmHost().AskDelete(W1251("Все пользователи и счета этой фирмы будут удалены!"),
+                             W1251("Внимание!")))
+        TItem::SendDel();
+}
+
+void TFirm::EditDlg() { FirmHost().EditFirm(this); }
+
+std::string TFirm::CmdText(int command)
+{
+    if (command == 1)
+        return Str(179);
+    if (command == 2)
+        return Str(184);
+    return {};
+}
+
+// ---- TOrgan --------------------------------------------------------------------
+
+TOrgan::TOrgan(TOpList* list) : TItem(list) {}
+
+TOrgan::TOrgan(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+
+void TOrgan::SetupOptions()
+{
+    TOrganControls& c = OrganControls();
+    TItem::SetupOptions();
+    AddOption(new TStrOption(this, &OrgName, 15, c.Name, 255));                              // 2
+    AddOption(new TStrOption(this, &Address, 15, c.Address, 255));                        // 3
+    AddOption(new TStrOption(this, &BankAcc, 15, c.BankAcc, 255));                        // 4
+    AddOption(new TStrOption(this, &RNN, 15, c.RNN, 255));                                // 5
+    AddOption(new TStrOption(this, &OpAcc, 15, c.OpAcc, 255));                            // 6
+    AddOption(new TBoolOption(this, &Custodian, 15, c.Internet));                         // 7
+    AddOption(new TIDOption(this, &CustodianFirm, 15, &c.IFirm, TIDOption::KeepFlags)); // 8
+    AddOption(new TStrOption(this, &DepoAcc, 15, c.DepoAcc, 255));                        // 9
+    AddOption(new TStrOption(this, &Brok2, 15, c.Brok2, 2));                              // 10
+    AddOption(new TBoolOption(this, &AccessDeny, 15, c.AccessDeny));                      // 11
+}
+
+void TOrgan::SetupColumns()
+{
+    AddColumn(new TStrColumn(2, kAll, &OrgName, 20));
+    AddColumn(new TStrColumn(16, kAll, &Address, 30));
+    AddColumn(new TStrColumn(17, kAll, &BankAcc, 20));
+    AddColumn(new TStrColumn(18, kAll, &DepoAcc, 5));
+    AddColumn(new TStrColumn(117, kAll, &RNN, 20));
+    AddColumn(new TStrColumn(170, kAll, &OpAcc, 20));
+}
+
+void TOrgan::OpenChild() { FirmHost().ShowFiltered(kFirmsType, this); }
+std::string TOrgan::ChildCaption() { return Str(45); }
+void TOrgan::AddItem() { FirmHost().EditOrgan(nullptr); }
+void TOrgan::EditDlg() { FirmHost().EditOrgan(this); }

@@ -1,0 +1,132 @@
+#include "records/repo/repo_kp.h"
+
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_number.h"
+#include "core/columns/column_state.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "platform/codepage.h"
+#include "records/repo/repo_info.h"
+#include "session/letter.h"
+#include "core/model/session_values.h"
+
+uint8_t PendingKPState = 0;
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kObligationsType = 22;
+
+bool IsStaff() { return IsRootOrOperUser() || IsConfUser(); }
+
+} // namespace
+
+TRepoKP::TRepoKP(TOpList* list) : TItem(list) {}
+
+TRepoKP::TRepoKP(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+
+void TRepoKP::SetupOptions()
+{
+    TItem::SetupOptions();
+    AddOption(new TFix4Option(this, &MarketPrice, 10, nullptr));    // 2
+    AddOption(new TFix4Option(this, &Revaluation, 10, nullptr));    // 3
+    AddOption(new TIntOption(this, &Date, 10, nullptr));            // 4
+    AddOption(new TFix4Option(this, &BuyerDue, 10, nullptr));       // 5
+    AddOption(new TFix4Option(this, &BuyerPaid, 10, nullptr));      // 6
+    AddOption(new TFix4Option(this, &BuyerPercent, 10, nullptr));   // 7
+    AddOption(new TFix4Option(this, &SellerDue, 10, nullptr));      // 8
+    AddOption(new TFix4Option(this, &SellerPaid, 10, nullptr));     // 9
+    AddOption(new TFix4Option(this, &SellerPercent, 10, nullptr));  // 10
+    AddOption(new TCharOption(this, &State, 15, &PendingKPState));  // 11
+    AddOption(new TFix4Option(this, &Extra, 10, nullptr));          // 12
+}
+
+void TRepoKP::SetupColumns()
+{
+    AddColumn(new TDateColumn(70, kAll, &Date));
+    AddColumn(new TFix4Column(143, kAll, this, &Revaluation));
+    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
+    AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
+    AddColumn(new TFix2Column(141, kAll, &BuyerDue));
+    AddColumn(new TFix2Column(142, kAll, &SellerDue));
+    AddColumn(new TFix2Column(144, kAll, &BuyerPaid));
+    AddColumn(new TFix2Column(145, kAll, &SellerPaid));
+    AddColumn(new TFix2Column(146, kAll, &BuyerPercent));
+    AddColumn(new TFix2Column(147, kAll, &SellerPercent));
+}
+
+TRepoInfo* TRepoKP::Owner() { return dynamic_cast<TRepoInfo*>(FindOwner(kObligationsType)); }
+
+void TRepoKP::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    if (TRepoInfo* owner = Owner())
+        UpdateAttention(*owner, this);
+}
+
+bool TRepoKP::NeedsAttention()
+{
+    TRepoInfo* owner = Owner();
+    if (!owner)
+        return false;
+    // A firm on both sides is both here, so it never needs to act.
+    const uint32_t firm = Session().CurUserFirmID;
+    const bool notBuyer = firm != owner->BuyFirm();
+    const bool notSeller = firm != owner->SellFirm();
+    const bool buyerDue = BuyerDue != 0;
+    const bool sellerDue = SellerDue != 0;
+    if (State == 0)
+        return (notBuyer && buyerDue) || (notSeller && sellerDue);
+    if (State == 2)
+        return (notBuyer && sellerDue) || (notSeller && buyerDue);
+    return false;
+}
+
+void UpdateAttention(TRepoInfo& owner, TRepoKP* reading)
+{
+    bool on = reading && reading->NeedsAttention();
+    TItemGroup* group = owner.KPGroup;
+    for (int i = 0; !on && group && i < group->GetCount(); ++i)
+        if (auto* kp = dynamic_cast<TRepoKP*>(group->Item(i)); kp && kp != reading)
+            on = kp->NeedsAttention();
+    owner.SetAttention(on);
+}
+
+std::string TRepoKP::CmdText(int command)
+{
+    TRepoInfo* owner = Owner();
+    if (!owner)
+        return {};
+    // A firm on both sides is offered the commands as if it were neither.
+    const uint32_t firm = Session().CurUserFirmID;
+    const bool both = firm == owner->BuyFirm() && firm == owner->SellFirm();
+    const bool notBuyer = both || firm != owner->BuyFirm();
+    const bool notSeller = both || firm != owner->SellFirm();
+    const bool buyerDue = BuyerDue != 0;
+    const bool sellerDue = SellerDue != 0;
+    const bool demand = State == 0 && ((notBuyer && sellerDue) || (notSeller && buyerDue));
+    const bool pay = State == 2 && ((notBuyer && buyerDue) || (notSeller && sellerDue));
+    const bool confirm = State == 3 && IsStaff();
+    switch (command) {
+    case 1: return demand ? W1251("Требовать КП") : std::string();
+    case 2: return pay ? W1251("Оплатить") : std::string();
+    case 3: return confirm ? W1251("Подтвердить оплату") : std::string();
+    case 4: return pay || confirm ? W1251("Отказаться от оплаты") : std::string();
+    case 5: return demand ? W1251("Не Требовать КП") : std::string();
+    case 6:
+        return State == 5 && ((notBuyer && buyerDue) || (notSeller && sellerDue) || IsRootOrOperUser())
+                   ? W1251("Отправить на повторный расчет")
+                   : std::string();
+    default: return {};
+    }
+}
+
+void TRepoKP::DoCommand(int command)
+{
+    static const uint8_t next[] = {0, 2, 3, 4, 0, 8, 4};
+    if (command < 1 || command > 6)
+        return;
+    PendingKPState = command == 4 ? (IsStaff() ? 7 : 6) : next[command];
+    TLetter().ProcChgAction(this, false, 0, false, false);
+}

@@ -1,0 +1,164 @@
+// The user records: their fields, columns, colours and order.
+#include "records/users/user.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "core/model/wnd_info.h"
+#include "session/letter.h"
+#include "core/model/session_values.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFF;
+constexpr uint32_t kNoAllGroups = 27; // every user type but 4 and 5
+constexpr uint32_t kFirmsGID = 4;
+constexpr uint8_t kRightsWndType = 12;
+constexpr uint8_t kFirmWndType = 10;
+constexpr uint8_t kOrganWndType = 11;
+
+// A digest value: read off the wire and thrown away, so no record ever holds
+// one; a change request carries the password dialog's value.
+class TDigestOption : public TIDOption {
+public:
+    using TIDOption::TIDOption;
+    void ReadFrom(TLetter& letter, TItem*, uint32_t) override
+    {
+        int32_t dropped;
+        letter.ReadLong(dropped);
+    }
+    bool Secret() const override { return true; }
+};
+
+} // namespace
+
+TUser::TUser(TOpList* opList) : TItem(opList) {}
+TUser::TUser(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+
+TUserControls& UserControls()
+{
+    static TUserControls controls;
+    return controls;
+}
+
+// A control the dialog has not filled leaves its field with what the
+// updates carry.
+void TUser::SetupOptions()
+{
+    TUserControls& c = UserControls();
+    TItem::SetupOptions();
+    AddOption(new TGIDOption(this, &FRightsGID, ofCrtUpd, kRightsWndType, &FRightGroup)); // 2
+    AddOption(new TStrOption(this, &FNick, ofCreate | ofCrtUpd, c.NickName, 10));        // 3
+    AddOption(new TDigestOption(this, &FPwdHash1, ofCrtUpd | ofChange | ofChgUpd, &c.PwdHash1));
+    AddOption(new TDigestOption(this, &FPwdHash2, ofCrtUpd | ofChange | ofChgUpd, &c.PwdHash2));
+    AddOption(new TIDOption(this, &FIPAddress, ofUnbound, nullptr));                       // 6
+    AddOption(new TCharOption(this, &FConnState, ofUnbound, nullptr));                     // 7
+    AddOption(new TDateOption(this, &FPwdDate, 15, c.PDay, c.PMonth, c.PYear));            // 8
+    AddOption(new TBoolOption(this, &FSSLOnly, 15, c.CheckBoxSSLOnly));                    // 9
+    AddOption(new TStrOption(this, &FCertSerial, ofUnbound, c.SertSn, 10));                // 10
+    AddOption(new TNoOption);                                                              // 11
+    AddOption(new TStrOption(this, &FReserve2, ofCrtUpd | ofChange, c.Reserve2, 30));      // 12
+    AddOption(new TBoolOption(this, &FActivePwd, ofUnbound, nullptr));                     // 13
+    AddOption(new TDateOption(this, &FQualifDate, 15, c.KDay, c.KMonth, c.KYear));         // 14
+    AddOption(new TBoolOption(this, &FDll, 15, c.Dll));                                    // 15
+    AddOption(new TFix4Option(this, &FSpeed, ofUnbound, nullptr));                         // 16
+    AddOption(new TFix4Option(this, &FResponseTime, ofUnbound, nullptr));                  // 17
+    AddOption(new TBoolOption(this, &FSurLim, 15, c.ChgLim));                              // 18
+}
+
+void TUser::SetupColumns()
+{
+    FPwdHash1 = FPwdHash2 = 0;
+    AddColumn(new TStrColumn(3, kAll, &FNick, 10));
+    AddColumn(new TIPAddrColumn(36, kNoAllGroups, &FIPAddress));
+    AddColumn(new TCharColumn(57, kAll, reinterpret_cast<const int8_t*>(&FConnState), "DLR?"));
+    AddColumn(new TDateColumn(186, kNoAllGroups, &FPwdDate));
+    AddColumn(new TBoolColumn(187, kNoAllGroups, &FSSLOnly, "-+"));
+    AddColumn(new TBoolColumn(188, kNoAllGroups, &FActivePwd, "-+"));
+    AddColumn(new TDateColumn(197, kAll, &FQualifDate));
+    AddColumn(new TBoolColumn(208, kNoAllGroups, &FDll, " +"));
+    AddColumn(new TFix4Column(209, kNoAllGroups, this, &FSpeed));
+    AddColumn(new TFix4Column(210, kNoAllGroups, this, &FResponseTime));
+    SetSortCol(3);
+}
+
+uint32_t TUser::Color()
+{
+    switch (FConnState) {
+    case 0:
+        return IsBrokUser() && IsOwnFirm(Session().CurUserFirmID) ? 0xFF00FF : 0;
+    case 1:
+        return 0xFF0000; // blue
+    case 2:
+        return 0x008000; // green
+    default:
+        return 0x0000FF; // red
+    }
+}
+
+int TUser::Compare(TItem* other, int columnId)
+{
+    if (auto* user = dynamic_cast<TUser*>(other); user && user->UserType() != UserType())
+        return UserType() > user->UserType() ? -1 : 1;
+    return TItem::Compare(other, columnId);
+}
+
+bool TUser::IsOwnFirm(uint32_t) { return false; }
+
+// ---- traders and confirming users --------------------------------------------------
+
+void TTradUser::SetupOptions()
+{
+    TUser::SetupOptions();
+    TUserControls& c = UserControls();
+    AddOption(new TIDOption(this, &FFirmID, ofCreate | ofCrtUpd, &c.FirmID)); // 19
+    AddOption(new TStrOption(this, &FUserName, 15, c.UserName, 60));         // 20
+}
+
+void TTradUser::SetupColumns()
+{
+    TUser::SetupColumns();
+    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FFirmID, 2, this, kAll));
+    AddColumn(new TStrColumn(24, 63, &FUserName, 30));
+}
+
+TItem* TTradUser::Firm() { return FindItem(kFirmWndType, FFirmID); }
+
+void TConfUser::SetupOptions()
+{
+    TUser::SetupOptions();
+    TUserControls& c = UserControls();
+    AddOption(new TIDOption(this, &FOrganID, ofCreate | ofCrtUpd, &c.OrganID)); // 19
+    AddOption(new TStrOption(this, &FUserName, 15, c.UserName, 60));           // 20
+}
+
+void TConfUser::SetupColumns()
+{
+    TUser::SetupColumns();
+    AddColumn(new TLinkColumn(15, 64, kOrganWndType, &FOrganID, 2, this, kAll));
+    AddColumn(new TStrColumn(24, 63, &FUserName, 30));
+}
+
+void TBrokUser::SetupOptions()
+{
+    TTradUser::SetupOptions();
+    AddOption(new TBoolOption(this, &FAdmin, 15, UserControls().Admin)); // 21
+}
+
+bool TItradUser::IsOwnFirm(uint32_t firmId)
+{
+    TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+    if (!firms)
+        return false;
+    TItem* mine = firms->FindItem(FFirmID);
+    TItem* asked = firms->FindItem(firmId);
+    if (!mine || !asked)
+        return false;
+    TItem* myOrgan = mine->Organ();
+    TItem* askedOrgan = asked->Organ();
+    return myOrgan && askedOrgan && myOrgan->ID() == askedOrgan->ID();
+}

@@ -1,0 +1,124 @@
+// The user records' commands: a message to the user, extending and setting
+// the password, disconnecting the user.
+#include "records/users/user.h"
+
+#include "core/model/cur_user.h"
+#include "core/values/date_time.h"
+#include "core/values/convert_error.h"
+#include "core/texts/texts.h"
+#include "core/options/controls.h"
+#include "platform/codepage.h"
+#include "records/users/user_dlg_host.h"
+#include "session/letter.h"
+#include "core/model/session_values.h"
+
+namespace {
+
+TUserDlgHost baseHost;
+TUserDlgHost* host = &baseHost;
+
+bool rootOrOperator() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
+
+std::string byLanguage(const char* russian, const char* english)
+{
+    return TextSettings().LanguageRus ? W1251(russian) : std::string(english);
+}
+
+} // namespace
+
+void SetUserDlgHost(TUserDlgHost* h) { host = h ? h : &baseHost; }
+TUserDlgHost& UserDlgHost() { return *host; }
+
+std::string TUser::CmdText(int command)
+{
+    const int mine = UserType();
+    switch (command) {
+    case 1:
+        return Str(179);
+    case 7:
+        if (Session().CurUserType == 1 || (Session().CurUserType == 2 && mine > 2) || (Session().CurUserType == 6 && mine == 7))
+            return byLanguage("Продлить срок действия пароля", "Extend password period of validity");
+        break;
+    case 9:
+        if (rootOrOperator() && Session().CurUserType < mine)
+            return byLanguage("Установить пароль", "Set password");
+        break;
+    case 10:
+        if (rootOrOperator() && FConnState != 0)
+            return W1251("Отсоединить пользователя");
+        break;
+    }
+    return {};
+}
+
+bool TUser::CommandEnabled(int command) const
+{
+    switch (command) {
+    case 7:
+        try {
+            return FPwdDate != 0 && DaysSince(FPwdDate) > 120;
+        } catch (const EConvertError&) {
+            return false; // no valid server date, or a date the server got wrong
+        }
+    case 9:
+        return FSSLOnly == 0;
+    default:
+        return true;
+    }
+}
+
+void TUser::DoCommand(int command)
+{
+    if (CmdText(command).empty())
+        return;
+    switch (command) {
+    case 1:
+        host->NewMessage(FNick);
+        break;
+    case 7:
+        ExtendPassword();
+        break;
+    case 9:
+        SetPassword();
+        break;
+    case 10: {
+        TLetter letter;
+        letter.ProcDisconnectUser(ID());
+        break;
+    }
+    }
+}
+
+void TUser::SetPassword() { host->SetPassword(*this); }
+
+void TUser::ExtendPassword()
+{
+    // Without the user dialog's date edits there is nothing to send.
+    TUserControls& c = UserControls();
+    if (!c.PDay || !c.PMonth || !c.PYear)
+        return;
+    // Always 117 days before the server date, whatever the user's date.
+    const int32_t date = DateDaysBefore(117);
+    ToControls();
+    SetPwdDate(date);
+    TLetter letter;
+    letter.ProcChgAction(this, false, 0, false, false);
+}
+
+void TUser::SetPwdDate(int32_t packedDate)
+{
+    TUserControls& c = UserControls();
+    ControlHost().SetText(c.PYear, std::to_string(packedDate >> 16));
+    ControlHost().SetText(c.PMonth, std::to_string((packedDate >> 8) & 0xFF));
+    ControlHost().SetText(c.PDay, std::to_string(packedDate & 0xFF));
+}
+
+void TUser::AddItem()
+{
+    host->EditUser(nullptr);
+}
+
+void TUser::EditDlg()
+{
+    host->EditUser(this);
+}

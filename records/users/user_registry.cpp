@@ -1,0 +1,45 @@
+// Registration of the user classes and the users' share of the current-user
+// lookups.
+#include "records/users/user.h"
+
+#include "core/model/cur_user_parts.h"
+#include "core/model/item_group.h"
+
+namespace {
+
+constexpr uint32_t kUsersGID = 5;
+
+class TUsers : public TUserLookup {
+public:
+    TUser* FindUser(const std::string& nick) const override
+    {
+        TItemGroup* group = TItemGroup::Find(kUsersGID);
+        if (!group)
+            return nullptr;
+        for (int i = 0; i < group->GetCount(); ++i)
+            if (auto* user = dynamic_cast<TUser*>(group->Item(i)); user && user->Nick() == nick)
+                return user;
+        return nullptr;
+    }
+    bool UserAdmin(const TUser& user) const override
+    {
+        auto* broker = dynamic_cast<const TBrokUser*>(&user);
+        return broker && broker->Admin();
+    }
+    bool UserDll(const TUser& user) const override { return user.Dll(); }
+};
+
+const TUsers users;
+
+} // namespace
+
+void RegisterUserClasses()
+{
+    RegisterItemClass<TRootUser>();
+    RegisterItemClass<TOperUser>();
+    RegisterItemClass<TBrokUser>();
+    RegisterItemClass<TTradUser>();
+    RegisterItemClass<TItradUser>();
+    RegisterItemClass<TConfUser>();
+    SetUserLookup(&users);
+}

@@ -1,0 +1,218 @@
+#include "records/valuation/mprice.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/log/msgbox.h"
+#include "core/model/main_board.h"
+#include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
+#include "core/options/option_kinds.h"
+#include "platform/codepage.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kSectorsType = 2;
+constexpr uint8_t kInstrGroupsType = 3;
+constexpr uint8_t kInstrumentsType = 4;
+constexpr uint32_t kMtableGID = 21;
+
+TMpriceHost baseHost;
+TMpriceHost* host = &baseHost;
+
+std::vector<TMprice*>& Rows()
+{
+    static std::vector<TMprice*> rows;
+    return rows;
+}
+
+TMtable* FirstTableRow()
+{
+    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    return table && table->GetCount() > 0 ? dynamic_cast<TMtable*>(table->Item(0)) : nullptr;
+}
+
+} // namespace
+
+TMpriceControls& MpriceControls()
+{
+    static TMpriceControls controls;
+    return controls;
+}
+
+void SetMpriceHost(TMpriceHost* h) { host = h ? h : &baseHost; }
+TMpriceHost& MpriceHost() { return *host; }
+
+// ---- TMprice -------------------------------------------------------------------
+
+TMprice::TMprice(TOpList* list) : TItem(list) {}
+
+TMprice::TMprice(uint32_t id, TItemGroup* group) : TItem(id, group), FListed(true)
+{
+    Rows().push_back(this);
+}
+
+TMprice::~TMprice()
+{
+    if (FListed)
+        std::erase(Rows(), this);
+}
+
+const std::vector<TMprice*>& TMprice::List() { return Rows(); }
+
+void TMprice::SetupOptions()
+{
+    TMpriceControls& c = MpriceControls();
+    TItem::SetupOptions();
+    AddOption(new TUINTOption(this, &NGroup, 31, c.NGroup));                       // 2
+    AddOption(new TUINTOption(this, &Ndays, 31, c.Ndays));                         // 3
+    AddOption(new TFix4Option(this, &Nyield, 31, c.Nyield));                       // 4
+    AddOption(new TUINTOption(this, &Ndiskont1, 31, c.Ndiskont1));                 // 5
+    AddOption(new TUINTOption(this, &Rdays, 31, c.Rdays));                         // 6
+    AddOption(new TRadioOption(this, &Nway, 31, c.Nway));                          // 7
+    AddOption(new TIDOption(this, &SectorID, 31, &c.SectorID, TIDOption::KeepFlags)); // 8
+    AddOption(new TIDOption(this, &GroupID, 31, &c.GroupID, TIDOption::KeepFlags));   // 9
+    AddOption(new TFix4Option(this, &KoefA, 31, c.KoefA));                         // 10
+    AddOption(new TFix4Option(this, &KoefB, 31, c.KoefB));                         // 11
+    AddOption(new TUINTOption(this, &Ndiskont2, 31, c.Ndiskont2));                 // 12
+    AddOption(new TUINTOption(this, &Ndiskont3, 31, c.Ndiskont3));                 // 13
+}
+
+void TMprice::SetupColumns()
+{
+    AddColumn(new TUINTColumn(5, kAll, &NGroup, 10, false));
+    AddColumn(new TUINTColumn(33, kAll, &Ndays, 15, false));
+    AddColumn(new TFix4Column(165, kAll, this, &Nyield));
+    AddColumn(new TUINTColumn(171, kAll, &Ndiskont1, 15, false));
+    AddColumn(new TUINTColumn(172, kAll, &Ndiskont2, 15, false));
+    AddColumn(new TUINTColumn(173, kAll, &Ndiskont3, 15, false));
+    AddColumn(new TUINTColumn(177, kAll, &Rdays, 15, false));
+    AddColumn(new TLinkColumn(7, 12, kSectorsType, &SectorID, 2, this, kAll));
+    AddColumn(new TLinkColumn(8, 12, kInstrGroupsType, &GroupID, 2, this, kAll));
+    AddColumn(new TCharColumn(178, kAll, &Nway, "YKMH"));
+}
+
+void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    // Outside the first full update the rebuild also marks the table changed.
+    Board().RebuildMtable();
+}
+
+void TMprice::AddItem() { MpriceHost().EditMprice(nullptr); }
+
+void TMprice::EditDlg()
+{
+    ToControls();
+    MpriceHost().EditMprice(this);
+}
+
+// ---- TMtable -------------------------------------------------------------------
+
+TMtable::TMtable(TOpList* list) : TItem(list) {}
+
+TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id)
+{
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, id));
+    if (!instrument)
+        return;
+    Code = instrument->ExtCode;
+    TMprice* row = TMprice::Of(instrument->FindMprice());
+    if (!row)
+        return;
+    Mprice = instrument->CalcMprice(0, 0, false);
+    MarketPrice = instrument->MarketPrice;
+    DaysLeft = instrument->DaysLeft;
+    NGroup = row->NGroup;
+    Nyield = row->Nyield;
+    Ndiskont1 = row->Ndiskont1;
+    Ndiskont2 = row->Ndiskont2;
+    Ndiskont3 = row->Ndiskont3;
+    SectorID = row->SectorID;
+    GroupID = row->GroupID;
+}
+
+void TMtable::SetupColumns()
+{
+    AddColumn(new TLinkColumn(9, 15, kInstrumentsType, &FInstrID, 2, this, kAll));
+    AddColumn(new TFix4Column(179, kAll, this, &Mprice, true));
+    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice, true));
+    AddColumn(new TUINTColumn(5, kAll, &NGroup, 10, false));
+    AddColumn(new TFix4Column(165, kAll, this, &Nyield));
+    AddColumn(new TUINTColumn(171, kAll, &Ndiskont1, 15, false));
+    AddColumn(new TUINTColumn(172, kAll, &Ndiskont2, 15, false));
+    AddColumn(new TUINTColumn(173, kAll, &Ndiskont3, 15, false));
+    AddColumn(new TIntColumn(33, kAll, &DaysLeft, 15));
+    SetSortCol(9);
+}
+
+std::string TMtable::InstrName()
+{
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, FInstrID));
+    return instrument ? instrument->NameText() : std::string();
+}
+
+void ClearMtableChanged()
+{
+    if (TMtable* first = FirstTableRow())
+        first->SetChangedMark(false);
+}
+
+bool MtableAllowsOk()
+{
+    TMtable* first = FirstTableRow();
+    if (!first || !first->ChangedMark())
+        return true;
+    first->SetChangedMark(false);
+    MsgBox(W1251("Таблица оценочных цен изменилась. Повторите ввод заявки."), "", MB_OK);
+    return false;
+}
+
+const TMpriceRow* TMprice::Row()
+{
+    FRow.NGroup = NGroup;
+    FRow.Ndays = int32_t(Ndays);
+    FRow.Nyield = Nyield;
+    FRow.KoefA = KoefA;
+    FRow.KoefB = KoefB;
+    FRow.Ndiskont1 = Ndiskont1;
+    FRow.Ndiskont2 = Ndiskont2;
+    FRow.Ndiskont3 = Ndiskont3;
+    FRow.Nway = uint8_t(Nway);
+    return &FRow;
+}
+
+TMprice* TMprice::Of(const TMpriceRow* row)
+{
+    for (TMprice* mprice : Rows())
+        if (&mprice->FRow == row)
+            return mprice;
+    return nullptr;
+}
+
+namespace {
+
+class TMpriceRowList : public TMpriceRows {
+public:
+    std::vector<const TMpriceRow*> Rows() override
+    {
+        std::vector<const TMpriceRow*> rows;
+        for (TMprice* mprice : TMprice::List())
+            rows.push_back(mprice->Row());
+        return rows;
+    }
+};
+
+} // namespace
+
+void InstallMpriceRows()
+{
+    static TMpriceRowList rows;
+    SetMpriceRows(&rows);
+}

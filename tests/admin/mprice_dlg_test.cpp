@@ -1,0 +1,140 @@
+#include "admin/mprice_dlg.h"
+#include "platform/codepage.h"
+#include "records/records_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// The one dialog of the run; it binds its controls before the option lists
+// are built.
+TMpriceDlg& Dlg()
+{
+    static TMpriceDlg* dlg = [] {
+        RegisterOnce<TMprice>(84);
+        return new TMpriceDlg;
+    }();
+    return *dlg;
+}
+
+// Plays the user: when the dialog is up, runs the next step (which ends by
+// pressing a button); closes message boxes and answers pending requests.
+class TPlayer {
+public:
+    explicit TPlayer(std::vector<std::function<void()>> steps) : FSteps(std::move(steps))
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Boxes.push_back(codepage::ToCp1251(box->text()));
+                box->done(QMessageBox::Ok);
+            } else if (QApplication::activeModalWidget() == &Dlg() && !FSteps.empty()) {
+                auto step = FSteps.front();
+                FSteps.erase(FSteps.begin());
+                step();
+            } else if (MakeActList().Count() > 0) {
+                MakeActList().Clear();
+            }
+        });
+        FTimer.start(2);
+    }
+    std::vector<std::string> Boxes;
+
+private:
+    std::vector<std::function<void()>> FSteps;
+    QTimer FTimer;
+};
+
+void Ok() { Dlg().Button1->click(); }
+void Cancel() { Dlg().Button2->click(); }
+
+class MpriceDlgTest : public RecordTest {
+protected:
+    void SetUp() override
+    {
+        Dlg();
+        RecordTest::SetUp();
+        SetMpriceHost(&Dlg());
+        for (uint32_t id : {1, 2}) {
+            auto* sector = Add<TSector>(240, id, Group(2, 2));
+            sector->Text = "S" + std::to_string(id);
+            auto* group = Add<TInstrGroup>(243, id * 10 + 1, Group(30 + id, 3, sector));
+            group->Text = "G" + std::to_string(id * 10 + 1);
+        }
+        row = static_cast<TMprice*>(TItemReg::NewItem(84, 5, Group(11, 24)));
+        row->NGroup = 7;
+        row->Ndays = 90;
+        row->SectorID = 1;
+        row->GroupID = 11;
+        EXPECT_EQ(row->Group()->Add(row), 0);
+    }
+    void TearDown() override
+    {
+        SetMpriceHost(nullptr);
+        RecordTest::TearDown();
+    }
+
+    TMprice* row = nullptr;
+};
+
+} // namespace
+
+TEST_F(MpriceDlgTest, OkSendsAChangeOnlyWhenSomethingChanged)
+{
+    {
+        TPlayer user({Ok});
+        row->EditDlg();
+        EXPECT_TRUE(host.Sent.empty());
+    }
+    TPlayer user({[] {
+        EXPECT_EQ(Dlg().NGroup->text(), "7");
+        Dlg().NGroup->setText("9");
+        Ok();
+    }});
+    row->EditDlg();
+    // Field 2 is bit 0x20 of mask byte 0, then the number as a long.
+    ASSERT_EQ(host.Sent.size(), 1u);
+    EXPECT_EQ(Tail(host.Sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x20, 0x00, 0x09, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(MpriceDlgTest, AnotherSectorClearsTheChosenGroup)
+{
+    TPlayer user({[] {
+        EXPECT_EQ(Dlg().SListBox->currentText(), "S1");
+        EXPECT_EQ(Dlg().GListBox->currentText(), "G11");
+        Dlg().SListBox->setCurrentIndex(1);
+        EXPECT_EQ(Dlg().GListBox->count(), 1);
+        EXPECT_EQ(Dlg().GListBox->currentIndex(), -1);
+        Ok();
+    }});
+    row->EditDlg();
+    EXPECT_EQ(MpriceControls().SectorID, 2u);
+    EXPECT_EQ(MpriceControls().GroupID, 0u);
+    EXPECT_EQ(host.Sent.size(), 1u);
+}
+
+TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
+{
+    {
+        TPlayer user({Cancel});
+        row->EditDlg(); // leaves the row's values in the controls
+    }
+    TPlayer user({[] {
+                    EXPECT_NE(Dlg().NGroup->text(), "7");
+                    EXPECT_EQ(Dlg().SListBox->currentIndex(), -1);
+                    Ok();
+                },
+                [] {
+                    Dlg().SListBox->setCurrentIndex(0);
+                    Dlg().NGroup->setText("12");
+                    Ok();
+                }});
+    row->AddItem();
+    EXPECT_EQ(user.Boxes, (std::vector<std::string>{"Select a sector, please!"}));
+    ASSERT_EQ(host.Sent.size(), 1u);
+    EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
+    EXPECT_EQ(TItemReg::FindProto(84)->GID(), 11u);
+}

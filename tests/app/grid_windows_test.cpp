@@ -1,0 +1,691 @@
+// The main window's grid windows: opening and reusing them, routing the
+// groups' notices, filtered lists, closing; and grid windows against the
+// local trading server.
+#include "support/wait_for.h"
+#include "ui/main/main_form.h"
+
+#include "core/model/common.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "core/columns/column.h"
+#include "core/model/wnd_info.h"
+#include "windows/grid_sort.h"
+#include "platform/exception.h"
+#include "platform/codepage.h"
+#include "session/sock.h"
+#include "support/fake_trading_session.h"
+#include "records/instrument/instrument.h"
+#include "ui/common/password_dlg.h"
+#include "ui/main/main_instr_host.h"
+#include "windows/grid_test_support.h"
+#include "windows/mdi_child.h"
+#include "settings/vars.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::vector<std::string> Titles(const TMDIChild* w)
+{
+    std::vector<std::string> titles;
+    for (int r = 0; r < w->Model->Records(); ++r)
+        titles.push_back(w->Model->CellText(r, w->Model->ColumnOfID(2)));
+    return titles;
+}
+
+// A main window over a data folder of its own, with groups the test makes.
+class WindowManagementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterGridRecords();
+        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+        InitFolders();
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        form = std::make_unique<TMainForm>(*config, clock);
+        Session().IsLoggedOn = true;
+        Session().CurUserType = 3;
+        Session().CurUserNick = "demo";
+        Session().InitialPasswordChanged = 1;
+        Session().SessionKind = 0;
+        TItemGroup::ResetUpdates();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        TItemGroup::ResetUpdates();
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+    }
+
+    TItemGroup* Group(uint32_t gid, int type, TItem* owner = nullptr)
+    {
+        auto* group = new TItemGroup(gid, type, owner);
+        group->EndRefresh();
+        return group;
+    }
+    template <class R>
+    R* Add(TItemGroup* group, uint32_t id, const std::string& title, TItem* firm = nullptr)
+    {
+        auto* r = static_cast<R*>(TItemReg::NewItem(R::Type, id, group));
+        r->Title = title;
+        r->FirmRecord = firm;
+        EXPECT_EQ(group->Add(r), 0);
+        return r;
+    }
+    int SubWindows() const { return int(form->MdiArea->subWindowList().size()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TConfig> config;
+    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(WindowManagementTest, ShowChildReusesOneWindowPerTypeAndGroup)
+{
+    TMDIChild* deals = form->ShowChild(14, nullptr, 0, 0);
+    ASSERT_NE(deals, nullptr);
+    EXPECT_EQ(form->ShowChild(14, nullptr, 0, 0), deals);
+    EXPECT_EQ(SubWindows(), 1);
+    EXPECT_EQ(form->Child(14, 0), deals);
+    EXPECT_EQ(form->Child(0), deals);
+    EXPECT_EQ(form->Child(1), nullptr);
+
+    // Before logon's groups exist the favourites are the instruments window.
+    TMDIChild* instruments = form->ShowChild(4, nullptr, 0, 0);
+    EXPECT_EQ(form->ShowChild(33, nullptr, 0, 0), instruments);
+    Group(FavouritesGID, 33);
+    TMDIChild* favourites = form->ShowChild(33, nullptr, 0, 0);
+    EXPECT_NE(favourites, instruments);
+    EXPECT_EQ(favourites->GID(), FavouritesGID);
+    EXPECT_EQ(favourites->Type(), 4);
+
+    // A reused window keeps its owner filter.
+    TMDIChild* users = form->ShowChild(9, nullptr, 0, 0);
+    EXPECT_EQ(form->ShowChild(9, nullptr, 77, 0), users);
+    EXPECT_EQ(users->RowFilter(), 0u);
+
+    // A session that may not show windows opens none.
+    for (int kind : {2, 10}) {
+        Session().SessionKind = kind;
+        EXPECT_EQ(form->ShowChild(15, nullptr, 0, 0), nullptr);
+    }
+    Session().SessionKind = 0;
+    Session().InitialPasswordChanged = 0;
+    EXPECT_EQ(form->ShowChild(15, nullptr, 0, 0), nullptr);
+}
+
+TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
+{
+    TItemGroup* instruments = Group(903, 4);
+    Group(FavouritesGID, 33);
+    TItemGroup* orders = Group(904, 15);
+    TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
+    TMDIChild* favourites = form->ShowChild(33, nullptr, 0, 0);
+    TMDIChild* orderWindow = form->ShowChild(15, nullptr, 0, 0);
+    TMDIChild* periodic = form->ShowChild(30, nullptr, 0, 0);
+
+    auto* instr = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 1, instruments));
+    instr->Title = "I1";
+    instr->SetFavourite(1); // reported as the group's record and as a favourite
+    ASSERT_EQ(instruments->Add(instr), 0);
+    EXPECT_EQ(Titles(all), std::vector<std::string>{"I1"});
+    EXPECT_EQ(Titles(favourites), std::vector<std::string>{"I1"});
+
+    // One change reaches each window once.
+    int repaintsAll = 0, repaintsFavourites = 0;
+    QObject::connect(all->Model, &QAbstractItemModel::dataChanged, all, [&] { ++repaintsAll; });
+    QObject::connect(favourites->Model, &QAbstractItemModel::dataChanged, favourites,
+                     [&] { ++repaintsFavourites; });
+    instr->Title = "I1*";
+    form->DoChildAction(caChange, instruments, instr);
+    EXPECT_EQ(repaintsAll, repaintsFavourites);
+    EXPECT_GT(repaintsAll, 0);
+    EXPECT_EQ(Titles(favourites), std::vector<std::string>{"I1*"});
+
+    // A preliminary periodic order goes to the type-30 windows only.
+    Add<TPeriodicRec>(orders, 7, "P");
+    EXPECT_EQ(Titles(periodic), std::vector<std::string>{"P"});
+    EXPECT_EQ(orderWindow->Model->Records(), 0);
+
+    EXPECT_THROW(form->DoChildAction(9, instruments, instr), Exception);
+}
+
+TEST_F(WindowManagementTest, AGroupGoneClosesItsWindowsAndReloadsTheOthers)
+{
+    TItemGroup* deals = Group(905, 14);
+    Add<TDealRec>(deals, 1, "D1");
+    Add<TDealRec>(Group(906, 14), 2, "D2");
+    TMDIChild* all = form->ShowChild(14, nullptr, 0, 0);
+    QPointer<TMDIChild> one = form->ShowChild(14, deals, 0, 0);
+    EXPECT_EQ(SubWindows(), 2);
+    delete deals;
+    EXPECT_TRUE(one.isNull() || one->Closing());
+    EXPECT_EQ(Titles(all), std::vector<std::string>{"D2"});
+    EXPECT_EQ(form->GridChildren().size(), 1u);
+    // Closed without recording itself in the user's desktop.
+    EXPECT_FALSE(config->IsWindowOpen("14|905") || config->IsWindowOpen(std::to_string(905)));
+
+    // Close (Esc) leaves a window over all groups open.
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(all->Frame()));
+    form->MIWCloseClick();
+    EXPECT_FALSE(all->Closing());
+}
+
+TEST_F(WindowManagementTest, FilteredObligationsListsLiveAsLongAsTheirWindow)
+{
+    TItemGroup* firms = Group(907, 14);
+    TItem* firmA = Add<TDealRec>(firms, 100, "A");
+    TItem* firmB = Add<TDealRec>(firms, 101, "B");
+    TItemGroup* obligations = Group(908, 29);
+    Add<TObligationRec>(obligations, 1, "o1", firmA);
+    Add<TObligationRec>(obligations, 2, "o2", firmB);
+    Add<TObligationRec>(obligations, 3, "o3", firmA);
+
+    TMDIChild* filtered = form->ShowChild(29, nullptr, 0, firmA->ID());
+    EXPECT_EQ(Titles(filtered), (std::vector<std::string>{"o1", "o3"}));
+    EXPECT_EQ(GetFilterWndInfo(), filtered->List());
+
+    // An obligation of firm B arrives: the table is rebuilt for firm B.
+    Add<TObligationRec>(obligations, 4, "o4", firmB);
+    TMDIChild* forB = form->Child(29, 0);
+    ASSERT_NE(forB, nullptr);
+    EXPECT_EQ(Titles(forB), (std::vector<std::string>{"o2", "o4"}));
+
+    // Another window gives the list up; its window keeps showing it, and
+    // records destroyed meanwhile leave it.
+    form->ShowChild(14, nullptr, 0, 0);
+    EXPECT_EQ(GetFilterWndInfo(), nullptr);
+    obligations->Remove(2, true);
+    EXPECT_EQ(Titles(forB), std::vector<std::string>{"o4"});
+    delete obligations; // every record goes without a notice of its own
+    EXPECT_EQ(forB->Model->Records(), 0);
+    forB->FormPaint();
+
+    // All firms again.
+    TMDIChild* every = form->ShowChild(29, nullptr, 0, 1);
+    EXPECT_EQ(GetFilterWndInfo(), nullptr);
+    EXPECT_EQ(form->Child(29, 0), every);
+}
+
+TEST_F(WindowManagementTest, ClosingWhileRecordsArrive)
+{
+    TItemGroup* deals = Group(909, 14);
+    TMDIChild* all = form->ShowChild(14, nullptr, 0, 0);
+    form->ShowChild(14, deals, 0, 0);
+    all->CloseWindow(true);
+    for (uint32_t id = 1; id <= 50; ++id) {
+        Add<TDealRec>(deals, id, "D");
+        if (id == 10)
+            form->CloseAllWindows(); // the closes come later, from the event loop
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(WaitFor([&] { return SubWindows() == 0; }));
+    deals->Remove(5, true);
+}
+
+TEST_F(WindowManagementTest, TransitWindowJoinsThreeStandardWindows)
+{
+    const struct {
+        std::vector<int> open;
+        bool transit;
+    } cases[] = {{{4, 14, 15}, true}, {{4, 14, 17}, false}, {{4, 14}, false}};
+    for (const auto& c : cases) {
+        for (int type : c.open)
+            form->ShowChild(type, nullptr, 0, 0);
+        form->showTransitIfNeed();
+        EXPECT_EQ(form->Child(23, 0) != nullptr, c.transit) << c.open.size();
+        for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
+            delete sub;
+    }
+}
+
+// ---- against the local trading server -------------------------------------------------
+
+struct TServedUser {
+    uint8_t type;
+    std::vector<int> globalColumns, groupColumns;
+};
+
+// The create-update fields of an instrument (object type 48), in option order.
+FakeFrame InstrumentFields(uint32_t childBase, const std::string& name, const std::string& extCode)
+{
+    const auto P = [](int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); };
+    FakeFrame f;
+    f.Long(childBase + 0)
+        .Long(childBase + 1)
+        .Long(childBase + 2)
+        .Long(childBase + 3)
+        .Long(childBase + 4)
+        .Long(childBase + 5)
+        .Text("\xCE\xC1\xCB")
+        .Text("Bond 2034")
+        .Text(name)
+        .Text(extCode)
+        .Char(3)
+        .Double(7.5)
+        .Double(99.5)
+        .Long(P(2034, 1, 15))
+        .Long(P(2024, 1, 15))
+        .Long(0)
+        .Double(1)
+        .Long(2)
+        .Double(100.25)
+        .Long(10)
+        .Double(1002.5)
+        .Double(99)
+        .Long(5)
+        .Double(101)
+        .Long(7)
+        .Double(100.5)
+        .Double(100)
+        .Double(0)
+        .Double(0)
+        .Long(150)
+        .Double(15000)
+        .Double(0)
+        .Double(100.1)
+        .Double(0)
+        .Double(99.9)
+        .Long(0)
+        .Double(0)
+        .Long(12)
+        .Long(9)
+        .Long(0)
+        .Long(0)
+        .Long(4)
+        .Long(3)
+        .Long(1000)
+        .Double(7)
+        .Double(2)
+        .Long(P(2024, 1, 15))
+        .Long(P(2024, 7, 10))
+        .Long(P(2024, 7, 15))
+        .Double(1.25)
+        .Double(1)
+        .Double(0)
+        .Double(1)
+        .Double(1)
+        .Long(181)
+        .Long(35)
+        .Char(1)
+        .Long(P(2024, 3, 1))
+        .Double(0)
+        .Double(1000)
+        .Char(0)
+        .Double(0)
+        .Long(0)
+        .Long(0)
+        .Double(0)
+        .Long(0)
+        .Long(0)
+        .Double(99.8)
+        .Long(0)
+        .Text("F1O")
+        .Double(0)
+        .Double(0)
+        .Double(99.7)
+        .Long(P(2024, 2, 29))
+        .Char(0)
+        .Char(2)
+        .Char(0)
+        .Char(1)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Text("123")
+        .Text("")
+        .Text("")
+        .Long(810)
+        .Long(10)
+        .Long(1)
+        .Long(1)
+        .Long(100)
+        .Char(1)
+        .Char(0)
+        .Char(5)
+        .Char(6)
+        .Long(0)
+        .Long(0)
+        .Char(0)
+        .Char(1)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Long(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(0)
+        .Char(2)
+        .Double(0.01)
+        .Double(5)
+        .Double(10)
+        .Char(0)
+        .Long(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Double(0)
+        .Char(0)
+        .Long(810)
+        .Char(1)
+        .Char(0)
+        .Char(1)
+        .Char(0)
+        .Char(0)
+        .Long(5)
+        .Long((11 << 16) | (30 << 8));
+    return f;
+}
+
+void PrintTo(const TServedUser& user, std::ostream* os) { *os << "user type " << int(user.type); }
+
+class ServedGridTest : public ::testing::TestWithParam<TServedUser> {
+protected:
+    void SetUp() override
+    {
+        RegisterGridRecords();
+        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+        InitFolders();
+        FakeTradingSession::Settings settings;
+        settings.ServerDate = settings.TradeDate = 2026 << 16 | 3 << 8 | 2;
+        settings.ServerTime = 10 << 16;
+        session = std::make_unique<FakeTradingSession>(server, settings);
+        FakeUser user;
+        user.Nick = "demo";
+        user.Password = "demo";
+        user.Type = GetParam().type;
+        user.Id = 101;
+        user.FirmOrOrgan = 11;
+        session->AddUser(user);
+        for (uint32_t id = 1; id <= 1100; ++id)
+            session->AddRecord(Transit(id, "T" + std::to_string(10000 + id), int32_t(id)));
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        form = std::make_unique<TMainForm>(*config, clock);
+        Options().SSLSession = false;
+        form->Settings.Host = "127.0.0.1";
+        form->Settings.Port = std::to_string(server.Port());
+        op.start(2);
+        QObject::connect(&op, &QTimer::timeout, [] {
+            // The login dialog takes the demo user.
+            if (auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
+                dlg->UserName->setText("demo");
+                dlg->Password->setText("demo");
+                dlg->OKBtn->click();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+        Session().CurUserID = 0;
+    }
+
+    static FakeRecord Transit(uint32_t id, const std::string& title, int32_t value)
+    {
+        FakeRecord r;
+        r.Gid = 10; // transit orders
+        r.Id = id;
+        r.Ts = id;
+        r.ObjType = 245;
+        r.Fields.Text(title).Long(uint32_t(value));
+        return r;
+    }
+    bool Update(uint32_t id, uint8_t code, const FakeFrame& rest, uint32_t gid = 10)
+    {
+        FakeFrame f;
+        f.Char(4).Long(gid).Long(id).Long(5000 + id).Char(code).Raw(rest.Body());
+        return server.Send(f);
+    }
+    static std::vector<int> Ids(const TMDIChild* w)
+    {
+        std::vector<int> ids;
+        for (int c = 0; c < w->Columns().Count(); ++c)
+            ids.push_back(w->Columns().ColID(c));
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    // The session answers on the server's thread: the server (and its
+    // thread) goes first.
+    std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
+    std::unique_ptr<TConfig> config;
+    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
+    std::unique_ptr<TMainForm> form;
+    QTimer op;
+};
+
+TEST_P(ServedGridTest, WindowsFollowTheServer)
+{
+    clock.Advance(300); // the refresh tick connects; the login follows
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    TItemGroup* transits = TItemGroup::Find(10);
+    ASSERT_NE(transits, nullptr);
+    ASSERT_EQ(transits->GetCount(), 1100);
+
+    TMDIChild* all = form->ShowChild(23, nullptr, 0, 0);
+    TMDIChild* group = form->ShowChild(23, transits, 0, 0);
+    ASSERT_TRUE(all && group);
+    EXPECT_EQ(Ids(all), GetParam().globalColumns);
+    EXPECT_EQ(Ids(group), GetParam().groupColumns);
+    // More than a page.
+    EXPECT_EQ(all->PageCount(), 2);
+    EXPECT_EQ(all->Model->Records(), 1000);
+    all->NextBtn->click();
+    EXPECT_EQ(all->Model->Records(), 100);
+    EXPECT_EQ(all->Model->CellText(99, 0), "1100");
+    all->FirstBtn->click();
+
+    // Create, change and delete updates.
+    FakeFrame created;
+    created.Word(245).Text("T00000").Long(5);
+    ASSERT_TRUE(Update(2000, 1, created));
+    ASSERT_TRUE(WaitFor([&] { return FindItem(23, 2000) != nullptr; }));
+    EXPECT_EQ(group->Caption(), TWndInfo::Title(23) + ": 1101");
+    all->LastBtn->click(); // the new record is the last one
+    EXPECT_EQ(all->Model->CellText(all->Model->Records() - 1, 1), "T00000");
+    all->FirstBtn->click();
+    const uint8_t titleOnly[16] = {0x20};
+    ASSERT_TRUE(Update(3, 2, FakeFrame().Mask(titleOnly).Text("CHANGED")));
+    ASSERT_TRUE(WaitFor([&] { return group->Model->CellText(group->Model->RowOf(FindItem(23, 3)), 1) == "CHANGED"; }));
+    EXPECT_EQ(all->Model->CellText(all->Model->RowOf(FindItem(23, 3)), 1), "CHANGED");
+    ASSERT_TRUE(Update(4, 3, FakeFrame()));
+    ASSERT_TRUE(WaitFor([&] { return FindItem(23, 4) == nullptr; }));
+    EXPECT_EQ(all->Caption(), TWndInfo::Title(23) + ": 1100");
+
+    // Sorting by a header click keeps the current record.
+    group->sgList->setCurrentIndex(group->Model->index(5, 1));
+    TItem* current = group->CurItem();
+    const int titleColumn = group->Model->ColumnOfID(2);
+    emit group->sgList->horizontalHeader()->sectionClicked(titleColumn);
+    emit group->sgList->horizontalHeader()->sectionClicked(titleColumn); // descending
+    EXPECT_EQ(group->CurItem(), current);
+    for (int r = 1; r < group->Model->Records(); ++r)
+        ASSERT_GE(CompareCells(ckText, group->Model->CellText(r - 1, titleColumn),
+                               group->Model->CellText(r, titleColumn)), 0) << r;
+    // The layout stays for the next time the window opens.
+    QHeaderView* header = group->sgList->horizontalHeader();
+    header->moveSection(1, 2);
+    header->resizeSection(header->logicalIndex(2), 150);
+    group->CloseWindow(true);
+    ASSERT_TRUE(WaitFor([&] { return form->Child(23, 10) == nullptr; }));
+    TIniFile stored(config->IniFile()->FileName()); // as a restarted program reads it
+    EXPECT_EQ(stored.ReadInteger("demo23", "Col2", 0), 150);
+    TMDIChild* again = form->ShowChild(23, transits, 0, 0);
+    EXPECT_EQ(again->sgList->horizontalHeader()->logicalIndex(2), 1);
+    EXPECT_EQ(again->sgList->horizontalHeader()->sectionSize(1), 150);
+}
+
+// The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
+// Instruments and orders are the tests' own records, filed locally; the
+// transit orders come from the server.
+TEST_P(ServedGridTest, InstrumentsFollowTheServer)
+{
+    if (!TItemReg::Find(48))
+        RegisterItemClass<TCurInstr>();
+    if (TItemReg::FindProto(48)->OpList()->Count() == 0)
+        TItemReg::FindProto(48)->SetupOptions();
+    TMainInstrHost instruments(*config);
+    SetInstrMainHost(&instruments);
+    const struct {
+        uint32_t id;
+        const char* name;
+        const char* code;
+    } served[] = {{77, "KZTK", "KZ0001"}, {78, "HSBK", "KZ0002"}, {79, "KEGC", "KZ0003"}};
+    for (const auto& s : served) {
+        FakeRecord r;
+        r.Gid = 700;
+        r.Id = s.id;
+        r.Ts = s.id;
+        r.ObjType = 48;
+        r.Fields = InstrumentFields(2000 + 10 * s.id, s.name, s.code);
+        session->AddRecord(r);
+    }
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    delete TItemGroup::Find(700);
+    auto* group = new TItemGroup(700, 4, nullptr); // a group of instruments, asked for at once
+    ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 3; }));
+
+    TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
+    TMDIChild* one = form->ShowChild(4, group, 0, 0);
+    // The external code (column 4) of a record's row, "" when not shown.
+    const auto code = [](const TMDIChild* w, uint32_t id) {
+        const int row = w->Model->RowOf(FindItem(4, id));
+        return row < 0 ? std::string() : w->Model->CellText(row, w->Model->ColumnOfID(4));
+    };
+    for (const auto& s : served) {
+        EXPECT_EQ(code(all, s.id), s.code);
+        EXPECT_EQ(code(one, s.id), s.code);
+    }
+    // The columns the user type may see, over all groups and in a group.
+    const uint32_t allSet = ColumnViewSet(GetParam().type, false);
+    TItem* proto = TItemReg::FindProto(48);
+    for (int i = 0; i < proto->ColCount(); ++i)
+        EXPECT_EQ(all->Model->ColumnOfID(proto->Col(i)->ColID()) > 0, proto->Col(i)->Visible(allSet))
+            << int(proto->Col(i)->ColID());
+
+    // The active window's current row is the current instrument.
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(all->Frame()));
+    all->sgList->setCurrentIndex(all->Model->index(all->Model->RowOf(FindItem(4, 79)), 1));
+    EXPECT_EQ(form->CurInstr(), FindItem(4, 79));
+
+    uint8_t extCode[16] = {};
+    extCode[1] = 0x10; // field 11, the external code
+    ASSERT_TRUE(Update(78, 2, FakeFrame().Mask(extCode).Text("KZ0002X"), 700));
+    ASSERT_TRUE(WaitFor([&] { return code(all, 78) == "KZ0002X"; }));
+    EXPECT_EQ(code(one, 78), "KZ0002X");
+    ASSERT_TRUE(Update(79, 3, FakeFrame(), 700)); // the current instrument goes
+    ASSERT_TRUE(WaitFor([&] { return all->Model->Records() == 2; }));
+    EXPECT_EQ(form->CurInstr(), FindItem(4, all->CurItem()->ID()));
+    FakeFrame created;
+    created.Word(48).Raw(InstrumentFields(2900, "CCBN", "KZ0009").Body());
+    ASSERT_TRUE(Update(90, 1, created, 700));
+    ASSERT_TRUE(WaitFor([&] { return one->Model->Records() == 3; }));
+    EXPECT_EQ(code(one, 90), "KZ0009");
+
+    delete group; // its window closes; the window over all groups empties
+    EXPECT_EQ(all->Model->Records(), 0);
+    EXPECT_EQ(form->CurInstr(), nullptr);
+    SetInstrMainHost(nullptr);
+}
+
+// The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
+// Instruments and transit orders come from the server; the orders are the
+// tests' own records, filed locally.
+TEST_P(ServedGridTest, PictureOfTheMainWindow)
+{
+    const char* path = getenv("VELT_GRID_SCREENSHOT");
+    if (!path || GetParam().type != 3)
+        GTEST_SKIP() << "VELT_GRID_SCREENSHOT not set";
+    if (!TItemReg::Find(48))
+        RegisterItemClass<TCurInstr>();
+    if (TItemReg::FindProto(48)->OpList()->Count() == 0)
+        TItemReg::FindProto(48)->SetupOptions();
+    // The user has switched every instrument on but one.
+    struct TSelected : TInstrMainHost {
+        bool InstrSelected(uint32_t id) override { return id != 305; }
+    } selected;
+    SetInstrMainHost(&selected);
+    const char* names[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        FakeRecord r;
+        r.Gid = 700;
+        r.Id = 300 + i;
+        r.Ts = i + 1;
+        r.ObjType = 48;
+        r.Fields = InstrumentFields(3000 + 10 * i, names[i], "KZ000" + std::to_string(i + 1));
+        session->AddRecord(r);
+    }
+    form->resize(1200, 760);
+    form->show();
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    delete TItemGroup::Find(700);
+    auto* instruments = new TItemGroup(700, 4, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return instruments->GetCount() == 8; }));
+    auto* orders = new TItemGroup(951, 15, nullptr);
+    orders->EndRefresh();
+    for (uint32_t i = 0; i < 12; ++i) {
+        auto* r = static_cast<TOrderRec*>(TItemReg::NewItem(TOrderRec::Type, 800 + i, orders));
+        r->Title = std::string(names[i % 8]) + (i % 2 ? " B" : " S");
+        r->Value = int32_t(50 * (i + 1));
+        r->Colour = i % 2 ? 0x008000 : 0x0000FF;
+        r->IsReady = i % 5 == 0;
+        orders->Add(r);
+    }
+    form->ShowChild(23, nullptr, 0, 0);
+    form->ShowChild(15, nullptr, 0, 0);
+    form->ShowChild(4, nullptr, 0, 0);
+    form->MIWTileClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
+    delete orders;
+    delete instruments;
+    SetInstrMainHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
+                         ::testing::Values(TServedUser{3, {2, 4}, {2, 4, 41}},
+                                           TServedUser{1, {2, 4, 40}, {2, 4, 40, 41}}),
+                         [](const auto& info) { return info.param.type == 1 ? "Root" : "Trader"; });
+
+} // namespace

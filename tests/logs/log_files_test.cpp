@@ -1,0 +1,195 @@
+#include "core/logs/log_files.h"
+
+#include "platform/exception.h"
+#include "core/logs/event_line.h"
+#include "core/logs/log_view.h"
+#include "settings/config.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeClock : TLogClock {
+    TLocalTime LocalNow() const override { return Now; }
+    int32_t ServerDate() const override { return Date; }
+    int32_t ServerTime() const override { return Time; }
+    TLocalTime Now{2012, 11, 5, 14, 3, 27, 45};
+    int32_t Date = TDate1(5, 11, 2012);
+    int32_t Time = TPackedTime(14, 3, 27);
+};
+
+struct Host : TLogFilesHost {
+    void LineAdded(const std::string& shown) override { shown_.push_back(shown); }
+    void WriteFailuresChanged(int failures) override { reported.push_back(failures); }
+    std::vector<std::string> shown_;
+    std::vector<int> reported;
+};
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void touch(const fs::path& p) { std::ofstream(p) << "old\n"; }
+
+class LogFilesTest : public ::testing::Test {
+protected:
+    fs::path folder() const { return fs::path(dir.path().toStdString()); }
+    // One start of the program: the files, then the start line.
+    std::unique_ptr<TLogFiles> start()
+    {
+        config = std::make_unique<TConfig>(folder());
+        auto files = std::make_unique<TLogFiles>(folder(), *config, clock);
+        files->SetHost(&host);
+        files->AddLine(TDailyLog::StartLine);
+        return files;
+    }
+    std::string ini() const { return readFile(folder() / "VELT.ini"); }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    Host host;
+    std::unique_ptr<TConfig> config;
+};
+
+} // namespace
+
+TEST_F(LogFilesTest, DailyLineBytes)
+{
+    auto files = start();
+    files->AddLine("MsgBox: first\r\nsecond"); // one call, one line of the file
+    EXPECT_EQ(readFile(folder() / "20121105.tsl"),
+              "14:03:27 0001 ================ System started ================ :33E93C10\n"
+              "14:03:27 0002 MsgBox: first  second :9E7537E8\n");
+    EXPECT_EQ(host.shown_, (std::vector<std::string>{
+                               "14:03:27 0001 ================ System started ================",
+                               "14:03:27 0002 MsgBox: first  second"}));
+    EXPECT_NE(ini().find("Reference=3"), std::string::npos);
+}
+
+TEST_F(LogFilesTest, NewDayStartsAtOneAndClearsTheSameDayOfEarlierMonths)
+{
+    for (const char* name : {"20121005.tsl", "20111105.tsl", "20121004.tsl", "20121015.tsl",
+                             "12345678.log", "abcdefgh.LOG", "socket.log", "1234567.log"})
+        touch(folder() / name);
+    {
+        std::ofstream(folder() / "VELT.ini") << "[System]\nReference=57\n";
+    }
+    auto files = start();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder()))
+        if (e.path().extension() != ".ini" && e.path().extension() != ".lock")
+            left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1234567.log", "20121004.tsl", "20121015.tsl",
+                                              "20121105.tsl", "socket.log"}));
+    EXPECT_EQ(files->DailyLog().Number(), 2);
+}
+
+TEST_F(LogFilesTest, SameDayRestartContinuesAndMidnightKeepsTheFile)
+{
+    start()->AddLine("first run");
+    touch(folder() / "20121005.tsl");
+    clock.Now.Hour = 23;
+    auto files = start();
+    EXPECT_TRUE(fs::exists(folder() / "20121005.tsl")) << "a restart on the same day deletes nothing";
+    clock.Now = {2012, 11, 6, 0, 0, 1, 0};
+    files->AddLine("after midnight");
+    EXPECT_FALSE(fs::exists(folder() / "20121106.tsl"));
+
+    std::vector<std::string> lines = ReadLines(folder() / "20121105.tsl");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].substr(0, 14), "23:03:27 0003 ");
+    EXPECT_EQ(lines[3].substr(0, 29), "00:00:01 0004 after midnight ");
+    CheckSysLog(lines);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("!"), std::string::npos) << l;
+}
+
+TEST_F(LogFilesTest, NumbersAboveFourDigits)
+{
+    start();
+    std::ofstream(folder() / "VELT.ini") << "[System]\nReference=9999\n";
+    auto files = start();
+    files->AddLine("next");
+    const std::vector<std::string> lines = LoadSysLog(folder(), "05/11/12");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(0, 25), "WRONG IND! 14:03:27 9999 ");
+    EXPECT_EQ(lines[2].substr(0, 20), "14:03:27 10000 next ");
+    EXPECT_EQ(lines[2].find("!"), std::string::npos);
+}
+
+TEST_F(LogFilesTest, EventsCarryTheNumberOfTheLineJustWritten)
+{
+    auto files = start();
+    files->AddLine("(!) User trader1 creates LimOrder (buy ABC, 'ACC1', 100, 25.5)");
+    files->AddEvent(":2:trader1:0:ABC:ACC1:100:25.5");
+    clock.Date = 0;
+    clock.Time = 0;
+    files->AddLine("(!) User trader1 receives system msg (x)");
+    files->AddEvent(":21:trader1:x");
+
+    const std::vector<std::string> stored = ReadLines(folder() / "events.sys");
+    ASSERT_EQ(stored.size(), 2u);
+    std::string first = stored[0];
+    Scramble(first, 1);
+    EXPECT_EQ(first, "452703140511122:2:trader1:0:ABC:ACC1:100:25.5#" + first.substr(first.size() - 8));
+    EXPECT_EQ(ProtocolLines(stored, "05/11/12"),
+              std::vector<std::string>{
+                  "14:03:27 0002 User trader1 creates LimOrder (buy ABC, 'ACC1', 100, 25.5)"});
+    EXPECT_EQ(ProtocolLines(stored, "00/00/00"),
+              std::vector<std::string>{"00:00:00 0003 User trader1 receives system msg (x)"});
+}
+
+TEST_F(LogFilesTest, LinesThatCannotBeWrittenAreCountedAndReported)
+{
+    auto files = start();
+    fs::remove_all(folder());
+    files->AddLine("lost");
+    files->AddEvent(":21:u:lost");
+    files->AddLine("lost again");
+    EXPECT_EQ(files->WriteFailures(), 3);
+    EXPECT_EQ(host.reported, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(host.shown_.back(), "14:03:27 0003 lost again");
+
+    fs::create_directories(folder());
+    files->AddLine("back");
+    EXPECT_EQ(readFile(folder() / "20121105.tsl").substr(0, 19), "14:03:27 0004 back ");
+}
+
+TEST(CheckSysLog, MarksBreaksOnceAndChangedLines)
+{
+    auto line = [](int n, const char* text) {
+        char head[32];
+        std::snprintf(head, sizeof head, "10:00:00 %04d ", n);
+        return StampedLine(head + std::string(text));
+    };
+    std::string changed = line(3, "three");
+    changed[15] = 'T';
+    std::vector<std::string> lines = {line(1, "one"), line(2, "two"), line(4, "four"),
+                                      line(5, "five"), changed, line(7, "seven"), "short", ""};
+    const std::vector<std::string> read = lines;
+    CheckSysLog(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         read[0], read[1], "WRONG IND! " + read[2], read[3],
+                         "CRC ERROR! WRONG IND! " + read[4], "WRONG IND! " + read[5],
+                         "CRC ERROR! WRONG IND! short", "CRC ERROR! WRONG IND! "}));
+}
+
+TEST(LoadSysLog, DateTextNamesTheFile)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    std::ofstream(folder / "19991231.tsl") << StampedLine("10:00:00 0001 x") << "\r\n";
+    EXPECT_EQ(LoadSysLog(folder, "31/12/99"), std::vector<std::string>{StampedLine("10:00:00 0001 x")});
+    EXPECT_TRUE(LoadSysLog(folder, "31/12/9").empty());
+    EXPECT_THROW(LoadSysLog(folder, "31/12/00"), Exception);
+}

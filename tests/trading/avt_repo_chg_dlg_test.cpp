@@ -1,0 +1,52 @@
+#include "trading/avt_repo_chg_dlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses the button once the notice is the modal window; keeps what the
+// edits showed then.
+struct TAnswer {
+    TAnswer(TRepoDialogsUi& ui, QPushButton* button)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [&ui, button, this] {
+            if (QApplication::activeModalWidget() != &ui.Notice)
+                return;
+            for (QLineEdit* e : {ui.Notice.ZCPrice, ui.Notice.ZCPrice1, ui.Notice.ZCVolume,
+                                 ui.Notice.ZCVolume1, ui.Notice.Day, ui.Notice.Month, ui.Notice.Year,
+                                 ui.Notice.Day1, ui.Notice.Month1, ui.Notice.Year1})
+                shown.push_back(e->text().toStdString());
+            timer.stop();
+            button->click();
+        });
+        timer.start(2);
+    }
+    QTimer timer;
+    std::vector<std::string> shown;
+};
+
+} // namespace
+
+TEST(TAvtRepoChgDlg, ShowsBothTermsAndAnswersTheButton)
+{
+    TRepoDialogsUi ui;
+    TAvtRepoChange change;
+    change.ZCPrice = "100.8219";
+    change.ZCPrice1 = "100.5479";
+    change.ZCVolume = "100 821.90";
+    change.ZCVolume1 = "100 547.90";
+    change.PlannedDate = 2024 << 16 | 3 << 8 | 31;
+    change.TradeDate = 2024 << 16 | 3 << 8 | 21;
+    {
+        TAnswer answer(ui, ui.Notice.OK);
+        EXPECT_TRUE(ui.ConfirmAutoRepoChange(change));
+        EXPECT_EQ(answer.shown, (std::vector<std::string>{"100.8219", "100.5479", "100 821.90", "100 547.90",
+                                                          "31", "3", "2024", "21", "3", "2024"}));
+    }
+    TAnswer cancel(ui, ui.Notice.Cancel);
+    EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
+}

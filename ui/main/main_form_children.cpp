@@ -1,0 +1,446 @@
+// The main window's grid windows: opening, finding, routing the groups'
+// notices, closing, the current instrument and the view, window and help
+// menus.
+#include "ui/main/main_form.h"
+
+#include "core/model/cur_user.h"
+#include "platform/exception.h"
+#include "core/model/folders.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/log/syslog.h"
+#include "core/texts/texts.h"
+#include "core/model/wnd_info.h"
+#include "platform/codepage.h"
+#include "core/model/session_values.h"
+#include "windows/mdi_child.h"
+#include "settings/vars.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr int kObligationsType = 29;
+constexpr int kPeriodicType = 30;
+constexpr int kFavouritesType = 33;
+
+TMDIChild* GridOf(QMdiSubWindow* sub)
+{
+    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+QString text(int number) { return codepage::FromCp1251(Str(number)); }
+
+} // namespace
+
+// ---- finding windows ---------------------------------------------------------------
+
+std::vector<TMDIChild*> TMainForm::GridChildren() const
+{
+    std::vector<TMDIChild*> children;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (TMDIChild* child = GridOf(sub); child && !child->Closing())
+            children.push_back(child);
+    return children;
+}
+
+TMDIChild* TMainForm::Child(int n) const
+{
+    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    return n >= 0 && n < subs.size() ? GridOf(subs[n]) : nullptr;
+}
+
+TMDIChild* TMainForm::Child(int wndType, uint32_t gid) const
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->Type() == wndType && child->GID() == gid)
+            return child;
+    return nullptr;
+}
+
+TMDIChild* TMainForm::ActiveChild() const
+{
+    TMDIChild* child = GridOf(MdiArea->currentSubWindow());
+    return child && !child->Closing() ? child : nullptr;
+}
+
+TItem* TMainForm::ActiveItem() const
+{
+    TMDIChild* child = ActiveChild();
+    return child ? child->CurItem() : nullptr;
+}
+
+TItem* TMainForm::GetChildFirm() const
+{
+    TItem* item = ActiveItem();
+    return item ? item->Firm() : nullptr;
+}
+
+std::vector<TConfigChild*> TMainForm::Children() const
+{
+    std::vector<TConfigChild*> children;
+    for (TMDIChild* child : GridChildren())
+        children.push_back(child);
+    return children;
+}
+
+int64_t TMainForm::ActiveChildGID()
+{
+    TMDIChild* child = ActiveChild();
+    return child ? int64_t(child->GID()) : -1;
+}
+
+// ---- opening ------------------------------------------------------------------------
+
+TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilter, uint32_t reopen)
+{
+    if (Session().SessionKind == 2 || Session().SessionKind == 10 || Session().InitialPasswordChanged == 0)
+        return nullptr;
+    if (wndType == kFavouritesType)
+        return ShowChild(4, TItemGroup::Find(FavouritesGID), 0, 0);
+    const uint32_t gid = group ? group->GID() : 0;
+    if (reopen == 0) {
+        if (TMDIChild* child = Child(wndType, gid)) {
+            QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(child->Frame());
+            if (sub) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                MdiArea->setActiveSubWindow(sub);
+            }
+            return child;
+        }
+    } else {
+        // Destroyed, not closed: neither its layout nor its place is saved.
+        for (TMDIChild* child : GridChildren())
+            if (child->Type() == wndType && child->GID() == gid)
+                delete child->Frame();
+    }
+
+    // The filtered list is given up; a window that shows it keeps it.
+    SetFilterWndInfo(nullptr);
+    TWndInfo* list = TWndInfo::Get(wndType, true);
+    std::unique_ptr<TWndInfo> filtered;
+    if (reopen > 1) {
+        filtered = std::make_unique<TWndInfo>(kObligationsType, false);
+        for (int i = 0; i < list->Count(); ++i) {
+            TItem* item = list->Item(i);
+            TItem* firm = item->Firm();
+            if (firm && firm->ID() == reopen)
+                filtered->Add(item);
+        }
+        SetFilterWndInfo(filtered.get());
+    }
+    // Sorted by instrument; the type's own list keeps the order its sorted
+    // insertion relies on.
+    if (filtered)
+        filtered->SortByText(9);
+
+    TWndInfo* shown = filtered ? filtered.get() : list;
+    auto* child = new TMDIChild(*this, filtered ? 0 : rowFilter, group, shown, std::move(filtered));
+    QMdiSubWindow* sub = MdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    LoadChild(child);
+    sub->show();
+    MdiArea->setActiveSubWindow(sub);
+    return child;
+}
+
+void TMainForm::ShowChild(int wndType) { ShowChild(wndType, nullptr, 0, 0); }
+
+bool TMainForm::ShowGroupChild(int wndType, const std::string& groupKey)
+{
+    TItemGroup* group = TItemGroup::FindByKey(groupKey);
+    if (!group)
+        return false;
+    ShowChild(wndType, group, 0, 0);
+    return true;
+}
+
+void TMainForm::OpenWindow(TItemGroup* group, bool onlyIfSaved)
+{
+    if (onlyIfSaved && !Config->IsWindowOpen(group->Key()))
+        return;
+    ShowChild(group->WndType(), group, 0, 0);
+}
+
+void TMainForm::showTransitIfNeed()
+{
+    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    if (subs.size() != 3)
+        return;
+    for (QMdiSubWindow* sub : subs) {
+        TMDIChild* child = GridOf(sub);
+        if (!child || (child->Type() != 4 && child->Type() != 14 && child->Type() != 15))
+            return;
+    }
+    ShowChild(23, nullptr, 0, 0);
+}
+
+void TMainForm::ShowFilteredObligations(uint32_t firmId)
+{
+    ShowChild(kObligationsType, nullptr, 0, firmId);
+}
+
+void TMainForm::ReopenChildren(uint8_t wndType)
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->Type() == wndType)
+            ShowChild(wndType, child->GetGroup(), 0, 1);
+}
+
+void TMainForm::ResetChildRows(uint8_t wndType)
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->Type() == wndType)
+            child->SetCurRow(0);
+}
+
+// ---- the groups' notices ------------------------------------------------------------------
+
+void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
+{
+    const int wt = item && item->WndType() == kPeriodicType ? kPeriodicType : group->WndType();
+    const uint32_t gid = group->GID();
+    if (action == caRemove && item && item == FCurInstr)
+        SetCurInstr(nullptr);
+    auto apply = [&](TMDIChild* child) {
+        switch (action) {
+        case caAdd: child->AddRow(item); break;
+        case caChange: child->ChangeRow(item); break;
+        case caRemove: child->DeleteRow(item); break;
+        case caGroupGone:
+            if (child->GetGroup())
+                child->CloseWindow(false);
+            else
+                child->Reload();
+            break;
+        default: throw Exception("Wrong Action in DoChildAction()");
+        }
+    };
+    // The list is taken once: a window closed on the way stays out of it.
+    for (TMDIChild* child : GridChildren()) {
+        if (child->GID() == FavouritesGID && child->Type() == 4
+            && (wt == kFavouritesType || (item && item->WndType() == 4)))
+            apply(child);
+        if (child->Type() == wt && child->ShowsGroup(gid))
+            apply(child);
+    }
+}
+
+void TMainForm::DoChildInvalidate(uint8_t wndType, uint32_t gid)
+{
+    for (TMDIChild* child : GridChildren()) {
+        // The favourites window shows instruments of every group.
+        const bool favourites = wndType == 4 && child->GID() == FavouritesGID;
+        if (child->Type() != wndType)
+            continue;
+        if (!favourites && gid != 0 && child->GID() != 0 && gid != child->GID())
+            continue;
+        child->update();
+        child->Reload();
+    }
+    // Records destroyed with their group send no notice of their own.
+    if (wndType == 4 && FCurInstr) {
+        TWndInfo* instruments = TWndInfo::Get(4, false);
+        if (!instruments || instruments->IndexOf(FCurInstr) < 0)
+            SetCurInstr(nullptr);
+    }
+}
+
+void TMainForm::ReloadPendingChildren()
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->ReloadPending())
+            child->Reload();
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+void TMainForm::CloseGrpWindows()
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->GID() != 0)
+            QMetaObject::invokeMethod(child->Frame(), &QWidget::close, Qt::QueuedConnection);
+}
+
+void TMainForm::UpdateWndGroups(int wndType)
+{
+    for (TMDIChild* child : GridChildren())
+        if (child->Type() == wndType && child->GetGroup())
+            child->GetGroup()->Refresh();
+}
+
+// ---- current instrument ---------------------------------------------------------------------
+
+void TMainForm::SetCurInstr(TItem* instrument)
+{
+    if (instrument == FCurInstr)
+        return;
+    FCurInstr = instrument;
+    UpdateMenuItems();
+}
+
+// ---- what the grid windows ask -----------------------------------------------------------------
+
+bool TMainForm::LoadingShown() { return TItemGroup::InFullUpdate() && !FLoadDialogIdle; }
+
+void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
+
+void TMainForm::SaveChild(TMDIChild* child)
+{
+    if (Session().IsLoggedOn)
+        Config->SavePlacement(child, child->SettingsKey());
+}
+
+void TMainForm::RequestInstrumentLoad()
+{
+    LoadDialogRequest = true;
+    ClockTimerEvent();
+}
+
+bool TMainForm::GradationOff() { return Options().ColorsGrig; }
+
+// ---- menus ----------------------------------------------------------------------------------------
+
+void TMainForm::buildWindowMenus()
+{
+    // The view menu's windows: (window type, text number, shortcut).
+    struct TViewItem {
+        int Type;
+        int Text;
+        const char* Keys;
+    };
+    static constexpr TViewItem items[] = {
+        {1, 91, "Ctrl+M"}, {2, 92, nullptr}, {3, 93, nullptr}, {4, 94, "Ctrl+I"},
+        {5, 95, nullptr}, {6, 99, nullptr}, {7, 100, nullptr}, {8, 101, nullptr},
+        {9, 96, nullptr}, {10, 97, nullptr}, {11, 98, nullptr}, {15, 103, "Ctrl+Q"},
+        {14, 104, "Ctrl+D"}, {16, 14, nullptr}, {17, 106, nullptr}, {18, 107, nullptr},
+        {19, 108, nullptr}, {20, 109, nullptr}, {22, 105, nullptr}, {23, 34, nullptr},
+        {24, 35, nullptr}, {25, 38, nullptr}, {26, 39, nullptr}, {27, 40, nullptr},
+        {28, 41, nullptr}, {29, 36, nullptr}, {30, 37, nullptr}, {33, 604, "Alt+S"},
+    };
+    MIView->addSeparator();
+    for (const TViewItem& item : items) {
+        QAction* a = MIView->addAction(text(item.Text), this, [this, t = item.Type] { ShowTypeClick(t); });
+        if (item.Keys)
+            a->setShortcut(QKeySequence(QString::fromLatin1(item.Keys)));
+    }
+
+    MIWindow = menuBar()->addMenu(text(75));
+    MIWindow->addAction(text(132), this, [this] { MIWCascadeClick(); });
+    MIWindow->addAction(text(133), this, [this] { MIWTileClick(); });
+    MIWindow->addAction(text(134), this, [this] { MIWArrMinClick(); });
+    MIWindow->addAction(text(135), this, [this] { MIWMinAllClick(); });
+    MIWindow->addAction(text(136), this, [this] { MIWCloseClick(); })->setShortcut(Qt::Key_Escape);
+    MIWindow->addAction(text(137), this, [this] { MIWCloseAllClick(); })
+        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Escape));
+
+    // Help runs through its keys only.
+    auto hidden = [this](QKeySequence keys, void (TMainForm::*handler)()) {
+        auto* a = new QAction(this);
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+    };
+    hidden(QKeySequence(Qt::Key_F1), &TMainForm::MIContextHelpClick);
+    hidden(QKeySequence(Qt::CTRL | Qt::Key_F1), &TMainForm::MIHelpContentsClick);
+    hidden(QKeySequence(Qt::SHIFT | Qt::Key_F1), &TMainForm::MICompanyInfoClick);
+
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        TMDIChild* now = GridOf(sub);
+        if (FLastActive && FLastActive != now)
+            FLastActive->Activate(false);
+        FLastActive = now;
+        if (now)
+            now->Activate(true);
+    });
+}
+
+void TMainForm::ShowTypeClick(int wndType)
+{
+    if (wndType == kFavouritesType)
+        MIFavouriteInstrsClick();
+    else
+        ShowChild(wndType, nullptr, 0, wndType == kObligationsType ? 1 : 0);
+}
+
+void TMainForm::MIFavouriteInstrsClick()
+{
+    ShowChild(4, TItemGroup::Find(FavouritesGID), 0, 0);
+}
+
+void TMainForm::MIWCascadeClick() { MdiArea->cascadeSubWindows(); }
+void TMainForm::MIWTileClick() { MdiArea->tileSubWindows(); }
+
+void TMainForm::MIWArrMinClick()
+{
+    // The minimised windows line up along the bottom edge.
+    int x = 0;
+    const int y = MdiArea->viewport()->height();
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(x, y - sub->height());
+            x += sub->width();
+        }
+}
+
+void TMainForm::MIWMinAllClick()
+{
+    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        (*it)->showMinimized();
+}
+
+void TMainForm::MIWCloseClick()
+{
+    TMDIChild* child = ActiveChild();
+    if (child && ((child->GID() != 0 && child->GID() != FavouritesGID) || child->RowFilter() != 0))
+        child->CloseWindow(true);
+}
+
+void TMainForm::MIWCloseAllClick() { CloseAllWindows(); }
+
+int TMainForm::HelpContext() const
+{
+    if (!const_cast<TMainForm*>(this)->IsConnected())
+        return 20;
+    if (!Session().IsLoggedOn)
+        return 30;
+    TMDIChild* child = ActiveChild();
+    return child ? TWndInfo::HelpContext(child->List()) : 110;
+}
+
+namespace {
+
+// The help file beside the program, opened with its associated program.
+void OpenHelp()
+{
+    const std::filesystem::path file = std::filesystem::path(ProgramFolder()) / "Client.hlp";
+    if (std::filesystem::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+} // namespace
+
+void TMainForm::MIContextHelpClick()
+{
+    SysLog("Help context " + std::to_string(HelpContext()));
+    OpenHelp();
+}
+
+void TMainForm::MIHelpContentsClick() { OpenHelp(); }
+
+void TMainForm::MICompanyInfoClick()
+{
+    // The information file is opened as a document, never run as a command.
+    if (!Settings.InfoPath.empty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(codepage::FromCp1251(Settings.InfoPath)));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+class TIniFile;
+class TItem;
+class TMDIChild;
+
+// What a grid window needs of the main window.  The main window implements it;
+// tests give a small one of their own.
+class TChildHost {
+public:
+    virtual ~TChildHost() = default;
+    // The settings ini file that keeps the column layouts.
+    virtual TIniFile* IniFile() = 0;
+    // A full update runs and the loading dialog shows: windows only mark
+    // themselves for a reload.
+    virtual bool LoadingShown() = 0;
+    // The window is the active MDI child.
+    virtual bool IsActiveChild(const TMDIChild* child) = 0;
+    virtual void SetCurInstr(TItem* instrument) = 0;
+    // The window's placement, restored at creation and saved on close.
+    virtual void LoadChild(TMDIChild* child) = 0;
+    virtual void SaveChild(TMDIChild* child) = 0;
+    // A disabled instrument became enabled: the loading dialog is wanted.
+    virtual void RequestInstrumentLoad() = 0;
+    // The colour gradation of the current row is switched off.
+    virtual bool GradationOff() = 0;
+};

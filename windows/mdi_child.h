@@ -1,0 +1,142 @@
+#pragma once
+#include "settings/config.h"
+#include "windows/col_info.h"
+#include "windows/grid_model.h"
+
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class TChildHost;
+class TItem;
+class TItemGroup;
+class TWndInfo;
+
+// A grid window: the records of one window type (a window over all groups,
+// group number 0) or of one item group, shown a page of 1000 at a time in a
+// grid whose rows follow the records' adds, changes and deletes.  It never
+// owns a record; it owns a filtered list handed to it (ownedList).
+class TMDIChild : public QWidget, public TConfigChild {
+    Q_OBJECT
+public:
+    static constexpr int PageSize = 1000;
+
+    // A null list raises "NULL WndInfo in TMDIChild constructor".
+    TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TWndInfo* list,
+              std::unique_ptr<TWndInfo> ownedList = nullptr);
+    ~TMDIChild() override;
+
+    // ---- identity --------------------------------------------------------------
+    int Type() const override;
+    uint32_t GID() const { return FGID; }
+    TItemGroup* GetGroup() const { return FGroup; }
+    TWndInfo* List() const { return FList; }
+    uint32_t RowFilter() const { return FRowFilter; }
+    bool ShowsGroup(uint32_t gid) const;
+    std::string SettingsKey() const override;
+    // The sub-window that holds the grid window (itself while it has none).
+    QWidget* Frame();
+    TWindowPlacement Placement() override;
+    bool SetPlacement(const TWindowPlacement& wp) override;
+    void SetGeometry(int left, int top, int width, int height) override;
+
+    // ---- records in the window's order -------------------------------------------
+    int ItemCount() const;
+    TItem* ItemAt(int index) const;
+    int ItemIndex(TItem* item) const;
+    TItem* CurItem() const;
+    void SetCurRow(int index);
+    int CurIndex() const { return FCurIndex; }
+
+    // ---- notices ------------------------------------------------------------------
+    void AddRow(TItem* item);
+    void ChangeRow(TItem* item);
+    void DeleteRow(TItem* item);
+    void Reload();
+    // Mode 0 restores the default layout, 2 is the first fill, 3 a reload.
+    void Fill(int mode);
+    bool ReloadPending() const { return FReloadPending; }
+    void CloseWindow(bool save);
+    // Closed and waiting to be destroyed: no longer one of the main window's.
+    bool Closing() const { return FClosing; }
+    // The window became the active one (true) or stopped being it.
+    void Activate(bool active);
+
+    // ---- caption, colours, layout -----------------------------------------------------
+    void FormPaint();
+    void SetText();
+    void SetAuctionText(const std::string& text, bool fixing, bool clear);
+    void ApplyRowColor();
+    void SaveLayout() override;
+    std::string LayoutSection() const;
+    // Page 0-based; out of range is ignored.
+    void GoToPage(int page);
+    int PageIndex() const { return FPageIndex; }
+    int PageCount() const { return FPageCount; }
+    // The user's sort: a click on the header of a grid column.
+    void SortByColumn(int column);
+    int SortColumn() const { return FSortCol; }
+
+    const TColInfoList& Columns() const { return FColumns; }
+    std::string Caption() const;
+
+    QTableView* sgList;
+    TGridModel* Model;
+    QWidget* PagePanel;
+    QPushButton *FirstBtn, *PrevBtn, *NextBtn, *LastBtn;
+    QLineEdit* PageMemo;
+    QTimer ChildTimer;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    int FillRow(int row, TItem* item, bool bulk);
+    void ApplyActiveRowColor(int row, bool active);
+    void UpdateCurInstr();
+    void ComputePages();
+    void ShowPage();
+    bool Deferred();
+    bool Skipped(TItem* item) const;
+    bool Active() const;
+    void SelectRow(int row);
+    void OnCurrentRowChanged(int row);
+
+    // stored layout
+    void SaveVisibility();
+    void LoadVisibility();
+    void SavePositions();
+    void LoadPositions();
+    void SaveWidths();
+    void LoadWidths();
+    void ShowAllColumns();
+    void ApplyColumnVisibility();
+
+    TChildHost& FHost;
+    TWndInfo* FList;
+    std::unique_ptr<TWndInfo> FOwnedList;
+    TItemGroup* FGroup;
+    uint32_t FGID;
+    uint32_t FRowFilter;
+    TColInfoList FColumns;
+    int FCurIndex = 0;
+    int FLastSelectedRow = 0;
+    TItem* FSortItem = nullptr;   // compared by address only
+    int FSortCol = 0;
+    bool FSortAscending = true;
+    std::string FAuctionText;
+    int FPageIndex = 0;
+    int FPageCount = 1;
+    bool FReloadPending = false;
+    bool FSaveOnClose = true;
+    bool FFilling = false;
+    bool FClosing = false;
+};
