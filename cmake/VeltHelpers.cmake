@@ -53,6 +53,31 @@ function(velt_add_test)
     target_link_libraries(${_exe} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${_exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(T_UI OR T_QT)
+    target_precompile_headers(${_exe} PRIVATE ${VELT_QT_PCH} <gtest/gtest.h>)
+    target_compile_options(${_exe} PRIVATE ${VELT_PCH_FLAGS})
+  endif()
   gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Precompiled Qt Widgets headers for the user-interface layers and the Qt
+# test programs: the headers most of their units include, parsed once per
+# target instead of once per unit.
+set(VELT_QT_PCH <QApplication> <QCheckBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
+  <QMessageBox> <QPushButton> <QTimer> <QVBoxLayout> <QWidget> <memory> <string> <vector>)
+# GCC 12 reports bogus bounds and overflow faults inside std::string's
+# inlined copies once the library headers come from a precompiled header
+# (fixed in GCC 13); the sanitizer build checks bounds at run time.
+set(_gcc12 $<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>)
+set(VELT_PCH_FLAGS $<${_gcc12}:-Wno-array-bounds> $<${_gcc12}:-Wno-stringop-overflow>
+  $<${_gcc12}:-Wno-stringop-overread>)
+function(velt_qt_pch)
+  foreach(target ${ARGN})
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      target_precompile_headers(${target} PRIVATE ${VELT_QT_PCH})
+      target_compile_options(${target} PRIVATE ${VELT_PCH_FLAGS})
+    endif()
+  endforeach()
 endfunction()

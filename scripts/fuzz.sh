@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 bash scripts/install-deps.sh
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
+# The fuzz configuration holds the model layers and the fuzz targets only.
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DVELT_FUZZ=ON -DVELT_TESTS=OFF \
   -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 shopt -s nullglob
@@ -14,9 +15,13 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets"
   exit 0
 fi
+names=()
 for src in "${targets[@]}"; do
-  name=$(basename "$src" .cpp)
-  cmake --build "$FUZZ_DIR" --target "$name" --parallel "$(nproc)"
+  names+=("$(basename "$src" .cpp)")
+done
+# Only the fuzz targets and the model layers they link.
+cmake --build "$FUZZ_DIR" --target "${names[@]}" --parallel "$(nproc)"
+for name in "${names[@]}"; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "fuzz: $name for ${SECONDS_EACH}s"

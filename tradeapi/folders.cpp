@@ -1,37 +1,23 @@
 #include "tradeapi/folders.h"
 
+#include "platform/data_folder.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace tradeapi {
 namespace {
-
-const char kFolderName[] = "Ardenvo";
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   // Relative values would depend on the host's current directory.
   return v && v[0] == '/' ? std::string(v) : std::string();
-}
-
-std::string HomeDir() {
-  std::string home = Env("HOME");
-  if (!home.empty())
-    return home;
-  std::vector<char> buf(16384);
-  passwd pw{};
-  passwd* res = nullptr;
-  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_dir &&
-      res->pw_dir[0] == '/')
-    return res->pw_dir;
-  return {};
 }
 
 // Creates every missing component of an absolute path, 0700.
@@ -66,18 +52,11 @@ int OpenOwnFolder(const std::string& path) {
 }  // namespace
 
 int OpenDataFolder() {
-  std::string base = Env("LOCALAPPDATA");
-  if (base.empty())
-    base = Env("XDG_DATA_HOME");
-  if (base.empty()) {
-    std::string home = HomeDir();
-    if (home.empty())
-      return -1;
-    base = home + "/.local/share";
-  }
-  if (!MakePath(base))
+  // The one rule the workstation uses too.
+  const std::filesystem::path folder = UserDataFolder();
+  if (folder.empty() || !MakePath(folder.parent_path().string()))
     return -1;
-  return OpenOwnFolder(base + "/" + kFolderName);
+  return OpenOwnFolder(folder.string());
 }
 
 int OpenRuntimeFolder() {
@@ -85,10 +64,10 @@ int OpenRuntimeFolder() {
   struct stat st{};
   if (!base.empty() && stat(base.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
       st.st_uid == geteuid())
-    return OpenOwnFolder(base + "/" + kFolderName);
+    return OpenOwnFolder(base + "/" + DataFolderName);
   // No usable runtime folder: a private one in /tmp.  Another user may have
   // made that name first; ownership is checked and then the load fails.
-  return OpenOwnFolder("/tmp/" + std::string(kFolderName) + "-" + std::to_string(geteuid()));
+  return OpenOwnFolder("/tmp/" + std::string(DataFolderName) + "-" + std::to_string(geteuid()));
 }
 
 }  // namespace tradeapi

@@ -3,9 +3,9 @@
 
 namespace tradeapi {
 
-// Descriptor of the data folder "Ardenvo" (LOCALAPPDATA, else $XDG_DATA_HOME,
-// else ~/.local/share), created 0700 when missing; -1 when it cannot be had
-// or is not the user's own.
+// Descriptor of the data folder, UserDataFolder() (platform/data_folder.h),
+// created 0700 when missing; -1 when it cannot be had or is not the user's
+// own.
 int OpenDataFolder();
 
 // Descriptor of the per-user runtime folder for the tables that live only

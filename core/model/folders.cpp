@@ -1,13 +1,11 @@
 #include "core/model/folders.h"
 
+#include "platform/data_folder.h"
 #include "platform/exception.h"
 
-
 #include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,29 +29,6 @@ std::string withSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-std::string envValue(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-// The folder under which per-user application data lives on this platform.
-std::string userDataBase()
-{
-    std::string base = envValue("LOCALAPPDATA");
-    if (!base.empty())
-        return base;
-    base = envValue("XDG_DATA_HOME");
-    if (!base.empty() && base.front() == '/')
-        return base;
-    std::string home = envValue("HOME");
-    if (home.empty()) {
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-            home = pw->pw_dir;
-    }
-    return withSlash(home) + ".local/share";
 }
 
 std::string currentFolder()
@@ -124,7 +99,13 @@ void InitFolders()
 {
     programFolder = currentFolder();
 
-    dataFolder = withSlash(userDataBase()) + "Ardenvo/";
+    // No absolute LOCALAPPDATA, XDG_DATA_HOME nor home folder: the trading
+    // API library finds no folder either, and the program cannot start.
+    const fs::path data = UserDataFolder();
+    if (data.empty())
+        throw Exception("Cannot find the data folder: no absolute LOCALAPPDATA, "
+                        "XDG_DATA_HOME or home folder");
+    dataFolder = withSlash(data.string());
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
     // Without its data folder the program cannot start.

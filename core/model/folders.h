@@ -29,8 +29,8 @@ TFolders& Folders();
 inline constexpr char CaSubFolder[] = "ca/";
 
 // The folder current when the program started (where its sounds lie), and the
-// data folder: LOCALAPPDATA, else $XDG_DATA_HOME, else ~/.local/share, then
-// "Ardenvo/".  Empty until InitFolders.
+// data folder, UserDataFolder() (platform/data_folder.h) with a "/".  Empty
+// until InitFolders.
 const std::string& ProgramFolder();
 const std::string& DataFolder();
 

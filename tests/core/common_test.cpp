@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "core/model/folders.h"
+#include "support/data_folder_cases.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -103,22 +104,12 @@ TEST(InitFolders, DataFolderFallsBackToXdgDataHomeThenHome)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    const std::string root = tmp.path().toStdString();
-    struct Case {
-        std::optional<std::string> local, xdg, home;
-        std::string expected;
-    } cases[] = {
-        {root + "/L", root + "/X", root + "/H", root + "/L/Ardenvo/"},
-        {std::string(), root + "/X", root + "/H", root + "/X/Ardenvo/"},
-        {std::nullopt, root + "/X", root + "/H", root + "/X/Ardenvo/"},
-        {std::nullopt, std::string("relative"), root + "/H", root + "/H/.local/share/Ardenvo/"},
-        {std::nullopt, std::nullopt, root + "/H", root + "/H/.local/share/Ardenvo/"},
-    };
-    for (const Case& c : cases) {
-        EnvVar l("LOCALAPPDATA", c.local), x("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
+    EnvVar l("LOCALAPPDATA", {}), x("XDG_DATA_HOME", {}), h("HOME", {}); // restored at the end
+    for (const TDataFolderCase& c : DataFolderCases(tmp.path().toStdString())) {
+        ApplyDataFolderEnv(c);
         InitFolders();
-        EXPECT_EQ(DataFolder(), c.expected);
-        EXPECT_TRUE(fs::is_directory(c.expected + "Protocol/ssl/ca"));
+        EXPECT_EQ(DataFolder(), c.expected + "/") << c.expected;
+        EXPECT_TRUE(fs::is_directory(c.expected + "/Protocol/ssl/ca"));
     }
 }
 

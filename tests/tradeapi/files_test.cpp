@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/data_folder_cases.h"
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace {
@@ -116,6 +117,19 @@ TEST_F(TradeApiTest, DataFolderFallsBackToXdgDataHome) {
   setenv("XDG_DATA_HOME", (root_ + "/xdg/share").c_str(), 1);
   InChild([] { ASSERT_EQ(putDealARM(MakeDeal(1, 2, 3, 4)), 0); });
   EXPECT_TRUE(fs::exists(root_ + "/xdg/share/Ardenvo/IPOdeal.map"));
+}
+
+TEST_F(TradeApiTest, DataFolderFollowsTheWorkstationsRule) {
+  const char* home = getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  for (const TDataFolderCase& c : DataFolderCases(root_)) {
+    ApplyDataFolderEnv(c);
+    InChild([] { ASSERT_EQ(putDealARM(MakeDeal(1, 2, 3, 4)), 0); });
+    EXPECT_TRUE(fs::exists(c.expected + "/IPOdeal.map")) << c.expected;
+    std::error_code ec;
+    fs::remove_all(c.expected, ec);
+  }
+  home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST_F(TradeApiTest, PlantedLinkIsNotFollowed) {
