@@ -11,6 +11,8 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/messages/mesg.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
@@ -33,6 +35,8 @@ void RegisterRecordClasses()
     RegisterSessionClasses();
     RegisterScheduleClass();
     RegisterRepdescClass();
+    RegisterOrderClasses();
+    RegisterTransitClasses();
     RegisterItemClass<TFirm>();
     RegisterItemClass<TOrgan>();
     RegisterItemClass<TRepoInfo>();

@@ -41,6 +41,11 @@ TItem::~TItem()
 {
     DetachActions();
     FColumns.clear();
+    DeleteChildGroups();
+}
+
+void TItem::DeleteChildGroups()
+{
     TItemGroup* group = FFirstChild;
     FFirstChild = nullptr;
     while (group) {

@@ -109,6 +109,11 @@ public:
     int Resort();
     void DetachActions();
 
+protected:
+    // Destroys the groups the record owns now, while the whole record is
+    // still there for their records to read.
+    void DeleteChildGroups();
+
 private:
     uint32_t FID = 0;
     uint32_t FGID = 0;

@@ -45,6 +45,11 @@ TInstrument::TInstrument(uint32_t id, TItemGroup* group) : TInstrOwner(id, group
 
 TInstrument::~TInstrument()
 {
+    // The records of the child groups go while the instrument is whole (a
+    // limit order reads its instrument as it goes); the quote book is not
+    // recomputed on the way out.
+    QuoteGroup = nullptr;
+    DeleteChildGroups();
     InstrMainHost().InstrumentGone(this);
     auto& all = AllInstruments();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());

@@ -1,0 +1,396 @@
+// The commands of order rows, the answer to an offer, the yields and the
+// user-action records of removed and declined orders.
+#include "records/orders/order.h"
+
+#include "core/model/cur_user.h"
+#include "core/model/group_host.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/model/wnd_info.h"
+#include "core/texts/texts.h"
+#include "core/values/date_time.h"
+#include "platform/exception.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+#include "records/orders/order_columns.h"
+#include "session/letter.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMeetText = 151, kConfirmText = 152, kRejectText = 155, kModifyText = 158,
+              kRemoveText = 175;
+constexpr int mrIgnore = 5;
+
+std::string NameOf(int wndType, uint32_t id)
+{
+    TItem* item = FindItem(wndType, id);
+    return item ? item->Name() : "???";
+}
+
+void SendChange(TItem* record, int32_t key)
+{
+    TLetter letter;
+    letter.ProcChgAction(record, false, key, false, false);
+}
+
+} // namespace
+
+int32_t TOrder::RemovalBit() { return IsRootOrOperUser() ? osOperRemoved : osUserRemoved; }
+
+void TOrder::ShowIn(TOrderForm form)
+{
+    OrderDlgHost().Bind(form, Instrument(), this);
+    ToControls();
+}
+
+void TOrder::Remove()
+{
+    TItem* proto = TItemReg::FindProto(ObjType());
+    if (!proto)
+        return;
+    proto->Assign(this);
+    const bool periodic = ObjType() == TBLimOrder::kObjType;
+    OrderDlgHost().Bind(periodic ? TOrderForm::BOrder : TOrderForm::Order, Instrument(), this);
+    proto->ToControls();
+    Session().StatusLongs[0] |= RemovalBit();
+    TLetter letter;
+    if (periodic)
+        letter.ProcDelAction(proto);
+    else
+        letter.ProcChgAction(proto, false, Ord, false, false);
+    LogRemove();
+}
+
+void TOrder::AddItem()
+{
+    const int64_t gid = GroupHost().ActiveChildGID();
+    TItemGroup* group = gid >= 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
+    TItem* owner = group ? group->Owner() : nullptr;
+    if (owner && owner->WndType() == 4)
+        OrderDlgHost().NewOrder(*owner);
+}
+
+void TOrder::FillLog(TOrderLogRecord& record, bool withAccount)
+{
+    TInstrument* instrument = Instr();
+    record.Serial = std::to_string(Number);
+    record.Direction = Direction;
+    record.Instrument = instrument ? instrument->NameText() : "???";
+    record.Quantity = std::to_string(Quantity);
+    record.Price = instrument ? instrument->PriceText(FPrice) : "???";
+    if (withAccount)
+        record.Account = LinkedText(7, TrdAccID, 2);
+    record.User = NameOf(9, UserID);
+}
+
+// ---- yields ----------------------------------------------------------------------------
+
+std::string TOrder::GetOpeningYield()
+{
+    TInstrument* instrument = Instr();
+    if (!instrument || FPrice == 0 || !instrument->PricesAreYields())
+        return {};
+    return FloatToSpacedStr(instrument->DohodFromPrice(FPrice), 4) + " %";
+}
+
+std::string TRepoOrder::GetOpeningYield()
+{
+    TInstrument* instrument = Instr();
+    if (!instrument)
+        return {};
+    TItem* sector = instrument->Sector();
+    if (!sector || sector->WndType() != 2)
+        throw Exception("NULL pSector in TRepoOrder::GetOpeningYield()");
+    if (MarketFacts().SectorIsKred(sector))
+        return FloatToSpacedStr(FPrice, 4) + " %";
+    return FloatToSpacedStr(CalcYield(), 4) + " %";
+}
+
+int TRepoOrder::Days()
+{
+    try {
+        return int(std::trunc(EncodePacked(CloseDate) - CurTradeDate()));
+    } catch (...) {
+        // A date the calendar cannot hold counts as no term.
+        return 0;
+    }
+}
+
+TFix2 TRepoOrder::CalcYield()
+{
+    const int days = Days();
+    if (days == 0 || !(FPrice > 0))
+        return 0.0;
+    const double yield = (ClosePrice - FPrice) / FPrice * 36500.0 / days;
+    return std::isfinite(yield) ? yield : 0.0;
+}
+
+// ---- limit, market and periodic orders ----------------------------------------------------
+
+std::string TIntOrder::CmdText(int command)
+{
+    if (IsRemoved())
+        return {};
+    switch (command) {
+    case 1:
+        return IsRootOrConfUser() ? std::string() : Str(kRemoveText);
+    case 2:
+    case 3:
+        return (FStatus & osWaitsConf) && IsRootOrConfUser() ? Str(command == 2 ? kConfirmText : kRejectText)
+                                                              : std::string();
+    default:
+        return {};
+    }
+}
+
+void TIntOrder::DoCommand(int command)
+{
+    if (CmdText(command).empty())
+        return;
+    if (command == 1)
+        Remove();
+    else if (command == 2 || command == 3)
+        Confirm(command == 3);
+}
+
+void TIntOrder::ToForm() { ShowIn(TOrderForm::Order); }
+
+void TIntOrder::Confirm(bool reject)
+{
+    ToForm();
+    if (reject && !OrderDlgHost().AskRejectOrder())
+        return;
+    // The order may have changed while the form and the question showed.
+    if (!(FStatus & osWaitsConf) || !IsRootOrConfUser())
+        return;
+    Session().StatusLongs[0] = (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0);
+    SendChange(this, 0);
+}
+
+void TIntOrder::EditDlg()
+{
+    ToForm();
+    OrderDlgHost().ShowModal(TOrderForm::Order, 1, 1, 0, 1);
+}
+
+void TIntOrder::Reenter()
+{
+    OrderDlgHost().Bind(TOrderForm::Order, Instrument(), this);
+    if (OrderDlgHost().RetryFlag(TOrderForm::Order))
+        OrderDlgHost().ShowModal(TOrderForm::Order, 0, 1, 0, 1);
+}
+
+std::string TLimOrder::CmdText(int command)
+{
+    if (command == 4)
+        return !IsRemoved() && ObjType() == kObjType && MM ? Str(kModifyText) : std::string();
+    return TIntOrder::CmdText(command);
+}
+
+void TLimOrder::DoCommand(int command)
+{
+    if (command != 4) {
+        TIntOrder::DoCommand(command);
+        return;
+    }
+    if (CmdText(command).empty())
+        return;
+    ToForm();
+    OrderDlgHost().ShowModal(TOrderForm::Order, 1, 1, 1, 1);
+}
+
+void TLimOrder::LogRemove()
+{
+    TOrderLogRecord record;
+    record.What = TOrderLogRecord::RmvLim;
+    FillLog(record, true);
+    OrderSources().WriteLog(record);
+}
+
+void TBLimOrder::ToForm() { ShowIn(TOrderForm::BOrder); }
+
+void TBLimOrder::EditDlg()
+{
+    ToForm();
+    OrderDlgHost().ShowModal(TOrderForm::BOrder, 0, 1, 0, 0);
+}
+
+void TBLimOrder::Reenter()
+{
+    OrderDlgHost().Bind(TOrderForm::BOrder, Instrument(), this);
+    OrderDlgHost().ShowModal(TOrderForm::BOrder, 0, 0, 0, 0);
+}
+
+// ---- direct and repo orders -------------------------------------------------------------------
+
+bool TOfferOrder::CommandsOffered()
+{
+    TInstrument* instrument = Instr();
+    if (IsRemoved() || !instrument || instrument->Blocked())
+        return false;
+    const uint8_t state = instrument->Status;
+    return state == 3 || state == 27 || TInstrument::IsFrankAuction(state);
+}
+
+std::string TOfferOrder::CmdText(int command)
+{
+    if (command != 1 || !CommandsOffered())
+        return {};
+    return Str(Active() ? kRejectText : kRemoveText);
+}
+
+void TOfferOrder::DoCommand(int command)
+{
+    if (!CmdText(command).empty())
+        Decline();
+}
+
+bool TOfferOrder::MeetOffered()
+{
+    if (IsRemoved())
+        return false;
+    if (!IsRootUser() && !(Active() && IsRootOrFirmUser()))
+        return false;
+    return CommandsOffered();
+}
+
+std::string TOfferOrder::ChildCaption() { return MeetOffered() ? Str(kMeetText) : std::string(); }
+
+void TOfferOrder::OpenChild()
+{
+    if (!MeetOffered())
+        return;
+    OrderDlgHost().Bind(AnswerForm(), Instrument(), this);
+    if (OrderDlgHost().ShowModal(AnswerForm(), 0, 0, 0, 0) == mrIgnore)
+        Decline();
+}
+
+void TOfferOrder::Decline()
+{
+    OrderDlgHost().Bind(EntryForm(), Instrument(), nullptr);
+    ToControls();
+    // The removal bit alone: the other bits of the status word go.
+    Session().StatusLongs[0] = RemovalBit();
+    SendChange(this, 0);
+    LogDecline();
+}
+
+TOrderForm TDirOrder::EntryForm() const { return TOrderForm::Direct; }
+TOrderForm TDirOrder::AnswerForm() const { return TOrderForm::DirSat; }
+TOrderForm TRepoOrder::EntryForm() const { return TOrderForm::Repo; }
+TOrderForm TRepoOrder::AnswerForm() const { return TOrderForm::RepoSat; }
+
+bool TRepoOrder::MeetOffered()
+{
+    if (!TOfferOrder::MeetOffered())
+        return false;
+    return CounterpartyFirmID != 0 || !MarketFacts().SectorIsKred(FindOwner(2));
+}
+
+void TDirOrder::EditDlg()
+{
+    OrderDlgHost().Bind(TOrderForm::Direct, Instrument(), nullptr);
+    ToControls();
+    OrderDlgHost().ShowModal(TOrderForm::Direct, 1, 0, 0, 0);
+}
+
+void TRepoOrder::EditDlg()
+{
+    TOrderDlgHost& host = OrderDlgHost();
+    host.Bind(TOrderForm::Repo, Instrument(), this);
+    TInstrument* instrument = Instr();
+    host.SetRepoKred(instrument && MarketFacts().SectorIsKred(instrument->Sector()));
+    host.EnableRepoDates();
+    ToControls();
+    host.SetRetryFlag(TOrderForm::Repo, false);
+    host.ShowModal(TOrderForm::Repo, 1, 0, 0, 0);
+}
+
+void TRepoOrder::Reenter()
+{
+    OrderDlgHost().SetRetryFlag(TOrderForm::Repo, true);
+    OrderDlgHost().ShowModal(TOrderForm::Repo, 0, 0, 0, 0);
+}
+
+void TDirOrder::LogRemove()
+{
+    TOrderLogRecord record;
+    record.What = TOrderLogRecord::RmvDir;
+    FillLog(record, true);
+    record.Firm = NameOf(10, CounterpartyFirmID);
+    OrderSources().WriteLog(record);
+}
+
+void TDirOrder::LogDecline()
+{
+    TOrderLogRecord record;
+    record.What = TOrderLogRecord::DclnDir;
+    FillLog(record, false);
+    record.Firm = NameOf(10, SenderFirmID);
+    OrderSources().WriteLog(record);
+}
+
+void TRepoOrder::LogRemove()
+{
+    TOrderLogRecord record;
+    record.What = TOrderLogRecord::RmvRep;
+    FillLog(record, true);
+    record.Firm = NameOf(10, CounterpartyFirmID);
+    TInstrument* instrument = Instr();
+    record.ClosePrice = instrument ? instrument->PriceText(ClosePrice) : "???";
+    record.CloseDate = CloseDate;
+    OrderSources().WriteLog(record);
+}
+
+void TRepoOrder::LogDecline()
+{
+    TOrderLogRecord record;
+    record.What = TOrderLogRecord::DclnRep;
+    FillLog(record, false);
+    record.Firm = NameOf(10, SenderFirmID);
+    TInstrument* instrument = Instr();
+    record.ClosePrice = instrument ? instrument->PriceText(ClosePrice) : "???";
+    record.CloseDate = CloseDate;
+    OrderSources().WriteLog(record);
+}
+
+// ---- the answer to an offer -----------------------------------------------------------------------
+
+void TDirOrder::Satisfy(TDirOrder* offer)
+{
+    if (!offer)
+        throw Exception("NULL AOrder in TDirOrder::Satisfy()");
+    SetGID(offer->GID());
+    Direction = int8_t(1 - offer->Direction);
+    FPrice = offer->FPrice;
+    Quantity = offer->Quantity;
+    CounterpartyFirmID = offer->SenderFirmID;
+    AnsweredOrderID = offer->ID();
+    BillTerm = offer->BillTerm;
+    BillPlace = offer->BillPlace;
+    BillRate = offer->BillRate;
+    BillExtra = offer->BillExtra;
+    BillAvalist = offer->BillAvalist;
+    BillNominal = offer->BillNominal;
+}
+
+void TRepoOrder::Satisfy(TRepoOrder* offer)
+{
+    if (!offer)
+        throw Exception("NULL AOrder in TRepoOrder::Satisfy()");
+    SetGID(offer->GID());
+    Direction = int8_t(1 - offer->Direction);
+    FPrice = offer->FPrice;
+    Quantity = offer->Quantity;
+    ClosePrice = offer->ClosePrice;
+    CloseDate = offer->CloseDate;
+    CounterpartyFirmID = offer->SenderFirmID;
+    AnsweredOrderID = offer->ID();
+    CurrencyGroup = offer->CurrencyGroup;
+    RepoTax = offer->RepoTax;
+    CloseVolume = offer->CloseVolume;
+    SupportKoeff = offer->SupportKoeff;
+    RiskLevel = offer->RiskLevel;
+}

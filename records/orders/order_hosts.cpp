@@ -1,0 +1,63 @@
+#include "records/orders/order_hosts.h"
+
+#include "core/model/cur_user.h"
+#include "core/model/session_values.h"
+#include "records/firm/firm.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/users/user.h"
+
+namespace {
+TOrderApiPublisher noLibrary;
+TOrderApiPublisher* publisher = &noLibrary;
+TOrderDlgHost noDialogs;
+TOrderDlgHost* dialogs = &noDialogs;
+TOrderSources baseSources;
+TOrderSources* sources = &baseSources;
+TOrderSigner noSigner;
+TOrderSigner* signer = &noSigner;
+} // namespace
+
+void SetOrderApiPublisher(TOrderApiPublisher* p) { publisher = p ? p : &noLibrary; }
+TOrderApiPublisher& OrderApiPublisher() { return *publisher; }
+void SetOrderDlgHost(TOrderDlgHost* h) { dialogs = h ? h : &noDialogs; }
+TOrderDlgHost& OrderDlgHost() { return *dialogs; }
+void SetOrderSources(TOrderSources* s) { sources = s ? s : &baseSources; }
+TOrderSources& OrderSources() { return *sources; }
+void SetOrderSigner(TOrderSigner* s) { signer = s ? s : &noSigner; }
+TOrderSigner& OrderSigner() { return *signer; }
+
+std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
+{
+    const TUser* user = CurUser();
+    if (!user)
+        return std::nullopt;
+    return user->FirmID();
+}
+
+std::string TOrderSources::FirmNick(TItem& firm) { return ::FirmNick(dynamic_cast<TFirm*>(&firm)); }
+
+TOrderDlgControls& OrderDlgControls()
+{
+    static TOrderDlgControls c;
+    return c;
+}
+TDirectDlgControls& DirectDlgControls()
+{
+    static TDirectDlgControls c;
+    return c;
+}
+TRepoDlgControls& RepoDlgControls()
+{
+    static TRepoDlgControls c;
+    return c;
+}
+TBOrderDlgControls& BOrderDlgControls()
+{
+    static TBOrderDlgControls c;
+    return c;
+}
+TTransitDlgControls& TransitDlgControls()
+{
+    static TTransitDlgControls c;
+    return c;
+}

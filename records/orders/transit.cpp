@@ -1,0 +1,320 @@
+#include "records/orders/transit.h"
+
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/columns/column_state.h"
+#include "core/log/msgbox.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
+#include "core/options/option_text.h"
+#include "platform/codepage.h"
+#include "records/instrument/instrument.h"
+#include "records/orders/order_columns.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/orders/order_hosts.h"
+#include "session/letter.h"
+#include "settings/vars.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kRemovedGID = 12;
+
+std::vector<TTransit*>& Transits()
+{
+    static auto* list = new std::vector<TTransit*>;
+    return *list;
+}
+
+// Row colours by state; other states are black.
+constexpr uint32_t kStateColours[] = {
+    0xFF00FF, 0xFF0000, 0xFF0000, 0x008000, 0x0000FF, 0x0000FF, 0x0000FF,
+    0x008000, 0x008000, 0x0000FF, 0x008000, 0xFF0000, 0xFF0000, 0x008000,
+};
+
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text)
+{
+    std::memcpy(field, text.data(), std::min(N, text.size()));
+}
+
+TInstrument* ListedInstrument(uint32_t id)
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (instrument->ID() == id)
+            return instrument;
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<TTransit*>& TransitList() { return Transits(); }
+
+TTransit::TTransit(uint32_t id, TItemGroup* group) : TItem(id, group)
+{
+    FListIndex = int(Transits().size());
+    Transits().push_back(this);
+}
+
+TTransit::~TTransit()
+{
+    if (FListIndex < 0)
+        return;
+    auto& list = Transits();
+    TTransit* last = list.back();
+    list[FListIndex] = last;
+    last->FListIndex = FListIndex;
+    list.pop_back();
+}
+
+uint32_t TTransit::Color()
+{
+    const auto state = int8_t(State);
+    return state >= 0 && state < int8_t(std::size(kStateColours)) ? kStateColours[state] : 0;
+}
+
+void TTransit::SetupOptions()
+{
+    TItem::SetupOptions();
+    TTransitDlgControls& t = TransitDlgControls();
+    TItem* r = this;
+    AddOption(new TUINTOption(r, &Number, 2, nullptr));
+    AddOption(new TUINTOption(r, &UserID, 2, nullptr));
+    AddOption(new TUINTOption(r, &FromFirmID, 2, nullptr));
+    AddOption(new TIDOption(r, &InstrID, 3, &t.InstrID));
+    AddOption(new TRadioOption(r, &Direction, 3, t.Direction));
+    AddOption(new TFix4Option(r, &Price, 3, t.Price));
+    AddOption(new TUINTOption(r, &Quantity, 3, t.Volume));
+    AddOption(new TUINTOption(r, &RestQuantity, 10, nullptr));
+    AddOption(new TStatusOption(r, &State, 6, 0));
+    AddOption(new TTimeOption(r, &RegTime, 2, nullptr, nullptr));
+    AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
+    AddOption(new TFix4Option(r, &VolContr, 3, t.VolContr));
+    AddOption(new TIDOption(r, &TrdAccID, 3, &t.TrdAccID));
+    AddOption(new TIDOption(r, &ToFirmID, 3, &t.ToFirmID));
+    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, &t.AutoRepoInstrID));
+    AddOption(new TUINTOption(r, &ZalogCnt, 11, t.ZalogCnt));
+    AddOption(new TDateOption(r, &CloseDate, 3, t.Day, t.Month, t.Year));
+    AddOption(new TUINTOption(r, &OrderNumber, 10, nullptr));
+    AddOption(new TStrOption(r, &SignTime, 11, t.EditSignTime, 33));
+    AddOption(new TStrOption(r, &SignNick, 11, t.EditSignUsernick, 33));
+    AddOption(new TStrOption(r, &SignName, 11, t.EditSignUsername, 65));
+    AddOption(new TStrOption(r, &SignFirm, 11, t.EditSignUserfirm, 65));
+    for (int i = 0; i < 4; ++i)
+        AddOption(new TStrOption(r, &SignHex[i], 11, t.EditSignHex[i], 65));
+    AddOption(new TStrOption(r, &SignResult, 10, t.EditSignRes, 17));
+    AddOption(new TDateOption(r, &ExpDate, 3, t.ExpDay, t.ExpMonth, t.ExpYear));
+}
+
+void TTransit::SetupColumns()
+{
+    AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
+    AddColumn(new TUINTColumn(56, kAll, &OrderNumber, 7, false));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, kAll));
+    AddColumn(new TTransitStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
+    AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
+    AddColumn(new TFix4Column(44, kAll, this, &Price));
+    AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
+    AddColumn(new TLinkColumn(168, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TFix4AmountColumn(46, kAll, &VolContr));
+    AddColumn(new TUINTColumn(53, kAll, &RestQuantity, 10, false));
+    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
+    AddColumn(new TLinkColumn(22, 10, 10, &FromFirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(23, 10, 10, &ToFirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(174, 10, 4, &AutoRepoInstrID, 2, this, kAll));
+    AddColumn(new TUINTColumn(175, kAll, &ZalogCnt, 10, true));
+    AddColumn(new TStrColumn(176, kAll, &SignResult, 17));
+    AddColumn(new TDateColumn(76, kAll, &ExpDate));
+}
+
+void TDelTransit::SetupOptions()
+{
+    TTransit::SetupOptions();
+    AddOption(new TTimeOption(this, &RemovedTime, 2, nullptr, nullptr));
+    AddOption(new TDateOption(this, &RemovedDate, 2, nullptr, nullptr, nullptr));
+    AddOption(new TUINTOption(this, &RemovedByID, 2, nullptr));
+}
+
+void TDelTransit::SetupColumns()
+{
+    TTransit::SetupColumns();
+    AddColumn(new TDateTimeColumn(120, kAll, &RemovedDate, &RemovedTime));
+    AddColumn(new TLinkColumn(121, 10, 9, &RemovedByID, 3, this, kAll));
+}
+
+std::string TTransit::SignText() const
+{
+    auto field = [](const std::string& value) { return value + "="; };
+    std::string text = field(std::to_string(InstrID));
+    text += Direction != 0 ? "S=" : "B=";
+    text += field(FloatToFixedStr(Price, 0, 6));
+    text += field(std::to_string(Quantity));
+    text += field(FloatToFixedStr(VolContr, 0, 6));
+    text += field(std::to_string(TrdAccID));
+    text += field(std::to_string(ToFirmID));
+    text += field(std::to_string(AutoRepoInstrID));
+    text += field(std::to_string(ZalogCnt));
+    text += field(std::to_string(CloseDate));
+    return text;
+}
+
+void TTransit::FromControls()
+{
+    TItem::FromControls();
+    // The create request that follows writes the signature edits, so it
+    // carries the new signature; the record keeps what it stored above.
+    const TSignBlock block = OrderSigner().SignText(SignText());
+    TTransitDlgControls& t = TransitDlgControls();
+    auto put = [](QLineEdit* edit, const std::string& text) {
+        if (edit)
+            SetEditText(edit, text);
+    };
+    put(t.EditSignTime, block.Time);
+    put(t.EditSignUsernick, block.Nick);
+    put(t.EditSignUsername, block.Name);
+    put(t.EditSignUserfirm, block.Firm);
+    for (int i = 0; i < 4; ++i)
+        put(t.EditSignHex[i], block.Hex[i]);
+}
+
+TDllTransit TTransit::DllRecord(const std::string& accountName)
+{
+    TDllTransit rec{};
+    rec.number = int32_t(Number);
+    rec.instrId = ListedInstrument(InstrID) ? int32_t(InstrID) : 0;
+    rec.orderNum = int32_t(OrderNumber);
+    rec.status = int8_t(State);
+    rec.direction = uint8_t(Direction);
+    rec.price = Price;
+    rec.quantity = int32_t(Quantity);
+    rec.volume = VolContr;
+    rec.rest = int32_t(RestQuantity);
+    rec.regDate = RegDate;
+    rec.regTime = RegTime;
+    PutText(rec.clientAcc, accountName.empty() ? LinkedText(7, TrdAccID, 2) : accountName);
+    rec.autoRepoObj = int32_t(AutoRepoInstrID);
+    rec.autoRepoQty = int32_t(ZalogCnt);
+    return rec;
+}
+
+void TTransit::Publish(const std::string& accountName)
+{
+    if (CurUserDll())
+        OrderApiPublisher().putTransit(DllRecord(accountName));
+}
+
+void RepublishAccountTransits(uint32_t trdAccId, const std::string& name)
+{
+    const std::vector<TTransit*> transits = TransitList();
+    for (TTransit* transit : transits)
+        if (transit->TrdAccID == trdAccId)
+            transit->Publish(name);
+}
+
+void TTransit::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    Publish("");
+}
+
+void TTransit::Reenter() { OrderDlgHost().ShowModal(TOrderForm::Transit, 0, 0, 0, 0); }
+
+void TTransit::Received()
+{
+    if (TItemGroup::InFirstUpdate() || ToFirmID != Session().CurUserFirmID)
+        return;
+    TOrderSources& sources = OrderSources();
+    sources.NewTransitAlert();
+    sources.PlayTransitSound();
+    if (Options().TranMsg &&
+        MsgBox(W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL) == IDOK)
+        sources.ShowTransitWindow();
+}
+
+bool TTransit::OrderEntryOffered()
+{
+    if (State != 0 && State != 4)
+        return false;
+    return IsRootOrOperUser() || ToFirmID == Session().CurUserFirmID;
+}
+
+std::string TTransit::ChildCaption()
+{
+    return OrderEntryOffered() ? W1251("Подать заявку") : std::string();
+}
+
+void TTransit::EnterOrder() { EnterOrder(ExpDate, 1); }
+void TTransit::PutExternOrder() { EnterOrder(0, 0); }
+
+void TTransit::EnterOrder(int32_t expDate, int show)
+{
+    if (!OrderEntryOffered())
+        return;
+    TInstrument* instrument = ListedInstrument(InstrID);
+    if (!instrument)
+        return;
+    OrderDlgHost().NewOrderFrom(*instrument, Direction, Price, Quantity, TrdAccID, AutoRepoInstrID, ID(),
+                                expDate, show);
+}
+
+std::string TTransit::CmdText(int command)
+{
+    switch (command) {
+    case 1: return W1251("Снять заявку");
+    case 2: return W1251("Отчет по приказу");
+    default: return {};
+    }
+}
+
+void TTransit::DoCommand(int command)
+{
+    if (command == 2) {
+        OrderSources().TransitReport(Number);
+        return;
+    }
+    if (command != 1)
+        return;
+    // The state asked for: by an operator, a broker or the investor.
+    int codes[3];
+    switch (State) {
+    case 0: case 1: case 11: codes[0] = 9, codes[1] = 5, codes[2] = 6; break;
+    case 2: case 12: codes[0] = 10, codes[1] = 7, codes[2] = 8; break;
+    default: return;
+    }
+    Session().StatusChars[0] = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
+    TLetter letter;
+    letter.ProcChgAction(this, false, 0, false, false);
+}
+
+std::string TDelTransit::CmdText(int command)
+{
+    return command == 1 && (IsRootOrOperUser() || IsBrokUser()) ? W1251("Удалить ВСЕ!") : std::string();
+}
+
+void TDelTransit::DoCommand(int command)
+{
+    if (CmdText(command).empty())
+        return;
+    TItemGroup* group = TItemGroup::Find(kRemovedGID);
+    if (!group)
+        return;
+    std::vector<TItem*> removed;
+    for (int i = 0; i < group->GetCount(); ++i)
+        removed.push_back(group->Item(i));
+    for (TItem* item : removed)
+        item->SendDel();
+}
+
+void RegisterTransitClasses()
+{
+    RegisterItemClass<TTransit>();
+    RegisterItemClass<TDelTransit>();
+}
