@@ -10,6 +10,7 @@
 #include "core/model/item.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
+#include "records/deals/deal_info.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_command_runner.h"
 #include "records/market/market_facts.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);
         InstallFirmSource();
+        InstallDealSources();
         InstallMpriceRows();
         TMpriceDlg mpriceDlg(&mainForm);
         SetMpriceHost(&mpriceDlg);

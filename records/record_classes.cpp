@@ -3,6 +3,7 @@
 #include "core/model/item.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/deals/deal.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
@@ -37,6 +38,7 @@ void RegisterRecordClasses()
     RegisterRepdescClass();
     RegisterOrderClasses();
     RegisterTransitClasses();
+    RegisterDealClasses();
     RegisterItemClass<TFirm>();
     RegisterItemClass<TOrgan>();
     RegisterItemClass<TRepoInfo>();

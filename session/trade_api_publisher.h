@@ -16,6 +16,8 @@ public:
                               int32_t /*rest*/, int32_t /*index*/) {}
     // The quote-list answer is complete.
     virtual void putShortQuotListStatus() {}
+    // One deal record; it replaces the library's record of the same deal ID.
+    virtual void putDeal(const TDllDeal& /*record*/) {}
 };
 
 // Installs the publisher (none restores the base); the caller keeps it alive.
