@@ -8,6 +8,9 @@
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
+#include "exchange/library_publisher.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
 #include "records/deals/deal_info.h"
@@ -26,6 +29,7 @@
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_instr_host.h"
+#include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
@@ -107,6 +111,8 @@ int main(int argc, char** argv)
 {
     std::unique_ptr<QApplication> app;
     try {
+        // Without the trading API library the workstation does not start.
+        BindVornalis("Vornalis");
         InitFolders();
 
         CmdLine().CommandLine.clear();
@@ -125,6 +131,10 @@ int main(int argc, char** argv)
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
         RegisterRecordClasses();
+        static TLibraryStatus libraryStatus(VornalisDLL());
+        SetTradeApiStatus(&libraryStatus);
+        static TLibraryPublisher libraryPublisher(VornalisDLL());
+        SetTradeApiPublisher(&libraryPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
         TMainInstrHost instrHost(config);
@@ -134,6 +144,7 @@ int main(int argc, char** argv)
         TInstrCommandRunner instrCommands;
         SetInstrCommands(&instrCommands);
         TMainForm mainForm(config);
+        TMainRecordWindows recordWindows(mainForm);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TSchedDlg schedDlg(&mainForm);

@@ -1,6 +1,7 @@
 #include "records/record_classes.h"
 
 #include "core/model/item.h"
+#include "records/accounts/accounts.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/deals/deal.h"
@@ -14,6 +15,7 @@
 #include "records/messages/mesg.h"
 #include "records/orders/order.h"
 #include "records/orders/transit.h"
+#include "records/quote/quot.h"
 #include "records/repo/repo_info.h"
 #include "records/repo/repo_kp.h"
 #include "records/rights/right.h"
@@ -46,4 +48,6 @@ void RegisterRecordClasses()
     RegisterItemClass<TMprice>();
     RegisterItemClass<TMtable>();
     RegisterUserClasses();
+    RegisterQuotClass();
+    RegisterAccountClasses();
 }

@@ -16,6 +16,8 @@ public:
                               int32_t /*rest*/, int32_t /*index*/) {}
     // The quote-list answer is complete.
     virtual void putShortQuotListStatus() {}
+    virtual void putOrder(const TDllOrder& /*record*/) {}
+    virtual void putTransit(const TDllTransit& /*record*/) {}
     // One deal record; it replaces the library's record of the same deal ID.
     virtual void putDeal(const TDllDeal& /*record*/) {}
 };

@@ -212,116 +212,41 @@ std::string TRtObjColumn::Contents() const
 
 // ---- TFastList ----------------------------------------------------------------
 
-TFastList::~TFastList()
-{
-    for (Entry* entry : FByColumn)
-        delete entry;
-}
-
-namespace {
-
-// Binary search of a sorted list by a key read from each entry: the position
-// of an equal entry met on the way, else of the first greater one.
-template <class List, class Key, class KeyOf>
-int SearchPos(const List& list, Key key, KeyOf keyOf, bool exact)
-{
-    int lo = 0;
-    int hi = int(list.size()) - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const Key at = keyOf(list[mid]);
-        if (at == key)
-            return mid;
-        if (std::less<Key>()(at, key))
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return exact ? -1 : lo;
-}
-
-} // namespace
-
-int TFastList::InsertPos(int32_t key) const
-{
-    if (FByKey.empty() || key < FByKey.front()->Key)
-        return 0;
-    if (key > FByKey.back()->Key)
-        return int(FByKey.size());
-    return SearchPos(FByKey, key, [](const Entry* e) { return e->Key; }, false);
-}
-
-int TFastList::InsertPos(const TLinkColumn* column) const
-{
-    const auto columnOf = [](const Entry* e) { return static_cast<const TLinkColumn*>(e->Column); };
-    std::less<const TLinkColumn*> less;
-    if (FByColumn.empty() || less(column, columnOf(FByColumn.front())))
-        return 0;
-    if (less(columnOf(FByColumn.back()), column))
-        return int(FByColumn.size());
-    return SearchPos(FByColumn, column, columnOf, false);
-}
-
-int TFastList::Find(int32_t key) const
-{
-    return SearchPos(FByKey, key, [](const Entry* e) { return e->Key; }, true);
-}
-
-int TFastList::Find(const TLinkColumn* column) const
-{
-    return SearchPos(FByColumn, column,
-                     [](const Entry* e) { return static_cast<const TLinkColumn*>(e->Column); }, true);
-}
+TFastList::~TFastList() = default;
 
 void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
 {
-    auto* entry = new Entry{int32_t(*keySource), keySource, column};
-    FByKey.insert(FByKey.begin() + InsertPos(entry->Key), entry);
-    FByColumn.insert(FByColumn.begin() + InsertPos(column), entry);
+    auto entry = std::make_unique<Entry>(Entry{int32_t(*keySource), keySource, column, {}});
+    entry->At = FByKey.emplace(entry->Key, entry.get());
+    FByColumn[column] = std::move(entry);
 }
 
 void TFastList::Remove(const TLinkColumn* column)
 {
-    const int at = Find(column);
-    if (at < 0)
+    auto it = FByColumn.find(column);
+    if (it == FByColumn.end())
         return;
-    Entry* entry = FByColumn[at];
-    int k = Find(entry->Key);
-    while (k > 0 && FByKey[k - 1]->Key == entry->Key)
-        --k;
-    while (k < int(FByKey.size()) && FByKey[k] != entry)
-        ++k;
-    if (k < int(FByKey.size()))
-        FByKey.erase(FByKey.begin() + k);
-    FByColumn.erase(FByColumn.begin() + at);
-    delete entry;
+    FByKey.erase(it->second->At);
+    FByColumn.erase(it);
 }
 
 std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
 {
     std::vector<TLinkColumn*> columns;
-    const int32_t key = int32_t(id);
-    int k = Find(key);
-    if (k < 0)
-        return columns;
-    while (k > 0 && FByKey[k - 1]->Key == key)
-        --k;
-    for (; k < int(FByKey.size()) && FByKey[k]->Key == key; ++k)
-        columns.push_back(FByKey[k]->Column);
+    auto [first, last] = FByKey.equal_range(int32_t(id));
+    for (auto it = first; it != last; ++it)
+        columns.push_back(it->second->Column);
     return columns;
 }
 
-// An entry that moves towards the end lets the one behind it be passed over;
-// the next pass handles that one.
 void TFastList::Reindex()
 {
-    for (size_t i = 0; i < FByKey.size(); ++i) {
-        Entry* entry = FByKey[i];
+    for (auto& [column, entry] : FByColumn) {
         const int32_t value = int32_t(*entry->KeySource);
         if (value == entry->Key)
             continue;
-        FByKey.erase(FByKey.begin() + i);
+        FByKey.erase(entry->At);
         entry->Key = value;
-        FByKey.insert(FByKey.begin() + InsertPos(value), entry);
+        entry->At = FByKey.emplace(value, entry.get());
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/columns/column.h"
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -135,32 +137,30 @@ public:
     void Add(const uint32_t* keySource, TLinkColumn* column);
     // Unfiles the column; nothing when it is not filed.
     void Remove(const TLinkColumn* column);
-    // The columns filed under the ID, in key order.
+    bool Contains(const TLinkColumn* column) const { return FByColumn.count(column) != 0; }
+    // The columns filed under the ID, in the order they were filed.
     std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
     void Reindex();
-    int Count() const { return int(FByKey.size()); }
-
-    // Where a key (or a column) goes in its list: before the first equal
-    // entry met by the binary search, else before the first greater one.
-    int InsertPos(int32_t key) const;
-    int InsertPos(const TLinkColumn* column) const;
-    // The position of an entry with exactly that key (or column), or -1.
-    int Find(int32_t key) const;
-    int Find(const TLinkColumn* column) const;
+    int Count() const { return int(FByColumn.size()); }
 
     // The program-wide index: present while any link column exists.
     static TFastList* Index() { return FIndex; }
 
 private:
     friend class TLinkColumn;
+    struct Entry;
+    using ByKey = std::multimap<int32_t, Entry*>; // keys are signed, as the IDs were
     struct Entry {
         int32_t Key;
         const uint32_t* KeySource;
         TLinkColumn* Column;
+        ByKey::iterator At;
     };
-    std::vector<Entry*> FByKey;
-    std::vector<Entry*> FByColumn;
+    // Both lookups take logarithmic or constant time, so a first full update
+    // that files hundreds of thousands of columns stays linear overall.
+    ByKey FByKey;
+    std::unordered_map<const TLinkColumn*, std::unique_ptr<Entry>> FByColumn;
 
     static TFastList* FIndex;
 };

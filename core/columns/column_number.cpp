@@ -131,11 +131,12 @@ int TFix2Column::CompareTo(const TColumn1* other) const
     return TColumn1::CompareTo(other);
 }
 
-TCLimColumn::TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet)
-    : TFix2Column(columnId, mask, limit), FSet(isSet)
+TCLimColumn::TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet,
+                         std::string unsetText)
+    : TFix2Column(columnId, mask, limit), FSet(isSet), FUnsetText(std::move(unsetText))
 {
 }
 
-std::string TCLimColumn::Contents() const { return *FSet ? TFix2Column::Contents() : "XXX"; }
+std::string TCLimColumn::Contents() const { return *FSet ? TFix2Column::Contents() : FUnsetText; }
 
 int TCLimColumn::Align() const { return *FSet ? caRight : caCenter; }

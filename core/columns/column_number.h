@@ -90,13 +90,16 @@ protected:
     const double* FField;
 };
 
-// A limit that may be unset: "XXX" centred while its flag is 0.
+// A limit that may be unset: the unset text ("XXX" unless given) centred
+// while its flag is 0.
 class TCLimColumn : public TFix2Column {
 public:
-    TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet);
+    TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet,
+                std::string unsetText = "XXX");
     std::string Contents() const override;
     int Align() const override;
 
 private:
     const uint8_t* FSet;
+    std::string FUnsetText;
 };

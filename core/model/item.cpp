@@ -50,6 +50,7 @@ void TItem::DeleteChildGroups()
     FFirstChild = nullptr;
     while (group) {
         TItemGroup* next = group->NextChild();
+        group->ForgetOwner();
         delete group;
         group = next;
     }

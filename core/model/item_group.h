@@ -35,6 +35,10 @@ public:
 
     uint32_t GID() const { return FGID; }
     TItem* Owner() const { return FOwner; }
+    // The owner is being destroyed: what the group's own destruction sets off
+    // (records going, windows reloading) finds no owner rather than a half
+    // destroyed one.
+    void ForgetOwner() { FOwner = nullptr; }
     uint8_t WndType() const;
     TWndInfo* WndInfo() const { return FWndInfo; }
 

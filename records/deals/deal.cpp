@@ -14,6 +14,7 @@
 #include "core/options/option_kinds.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
+#include "records/accounts/trd_acc.h"
 #include "records/deals/deal_hosts.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_hosts.h"
@@ -88,14 +89,6 @@ TDeal* FindListedDeal(uint32_t instrId, uint32_t serial)
         if (deal->InstrID() == instrId && deal->Serial == serial)
             return deal;
     return nullptr;
-}
-
-void RepublishAccountDeals(uint32_t trdAccId, const std::string& name)
-{
-    const std::vector<TDeal*> deals = Deals();
-    for (TDeal* deal : deals)
-        if (deal->TrdAccID == trdAccId)
-            deal->PublishDLL(name);
 }
 
 TDeal::TDeal(uint32_t id, TItemGroup* group) : TItem(id, group)
@@ -256,7 +249,12 @@ TInstrument* TDeal::Instr() { return dynamic_cast<TInstrument*>(Instrument()); }
 
 TItem* TDeal::TrdAcc() { return FindItem(7, TrdAccID); }
 
-uint32_t TDeal::FirmID() { return TrdAccID ? DealAccounts().AccountFirmID(TrdAccID) : 0; }
+uint32_t TDeal::FirmID()
+{
+    TItemGroup* accounts = TItemGroup::Find(19);
+    auto* account = accounts && TrdAccID ? dynamic_cast<TTrdAcc*>(accounts->FindItem(TrdAccID)) : nullptr;
+    return account ? account->FirmID() : 0;
+}
 
 TItem* TDeal::Firm()
 {

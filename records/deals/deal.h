@@ -179,7 +179,5 @@ private:
 const std::vector<TDeal*>& DealList();
 // The first deal of the list with the instrument and serial number, or none.
 TDeal* FindListedDeal(uint32_t instrId, uint32_t serial);
-// The trade account's deals publish themselves again with its new name.
-void RepublishAccountDeals(uint32_t trdAccId, const std::string& name);
 
 void RegisterDealClasses();

@@ -3,8 +3,6 @@
 namespace {
 TDealDlgHost baseDlgHost;
 TDealDlgHost* dlgHost = &baseDlgHost;
-TDealAccounts baseAccounts;
-TDealAccounts* accounts = &baseAccounts;
 } // namespace
 
 TDealDlgControls& DealDlgControls()
@@ -15,6 +13,3 @@ TDealDlgControls& DealDlgControls()
 
 void SetDealDlgHost(TDealDlgHost* host) { dlgHost = host ? host : &baseDlgHost; }
 TDealDlgHost& DealDlgHost() { return *dlgHost; }
-
-void SetDealAccounts(TDealAccounts* a) { accounts = a ? a : &baseAccounts; }
-TDealAccounts& DealAccounts() { return *accounts; }

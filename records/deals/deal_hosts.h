@@ -38,13 +38,3 @@ public:
 };
 void SetDealDlgHost(TDealDlgHost* host); // none restores the base
 TDealDlgHost& DealDlgHost();
-
-// The firm of a trade account.  The trade-account records install it; the
-// base knows no account, so no deal has a firm.
-class TDealAccounts {
-public:
-    virtual ~TDealAccounts() = default;
-    virtual uint32_t AccountFirmID(uint32_t /*trdAccId*/) { return 0; }
-};
-void SetDealAccounts(TDealAccounts* accounts); // none restores the base
-TDealAccounts& DealAccounts();

@@ -1,6 +1,7 @@
 #include "records/deals/deal_info.h"
 
 #include "core/model/wnd_info.h"
+#include "records/accounts/acc_hosts.h"
 #include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/deal_summary.h"
@@ -43,6 +44,24 @@ public:
             facts.DirText = dir->SettlementsText();
         }
         return true;
+    }
+};
+
+// The deal list as the trade accounts walk it.
+class TDealListForAccounts : public TTrdAccDeals {
+public:
+    int DealCount() override { return int(DealList().size()); }
+    uint32_t DealAccount(int index) override { return DealList().at(size_t(index))->TrdAccID; }
+    void PublishDeal(int index, const std::string& accountName) override
+    {
+        DealList().at(size_t(index))->PublishDLL(accountName);
+    }
+    bool HasDoneDeal(uint32_t accountId) override
+    {
+        for (TDeal* deal : DealList())
+            if (deal->State == 0 && deal->TrdAccID == accountId)
+                return true;
+        return false;
     }
 };
 
@@ -89,4 +108,6 @@ void InstallDealSources()
 {
     static TDealRecordSource source;
     SetDealSource(&source);
+    static TDealListForAccounts accounts;
+    SetTrdAccDeals(&accounts);
 }

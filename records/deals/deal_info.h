@@ -27,5 +27,6 @@ struct TDealInfo {
 // Moves the cursor to the next row; false at the end.
 bool NextDealInfo(TDealInfo& cursor);
 
-// Installs what the deal summaries read of the deal records.
+// Installs what the deal summaries and the trade accounts read of the deal
+// records.
 void InstallDealSources();

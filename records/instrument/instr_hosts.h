@@ -85,7 +85,7 @@ public:
 void SetMpriceRows(TMpriceRows* rows);
 TMpriceRows& MpriceRows();
 
-// A line of an instrument's quote book, as the instrument reads it.
+// A line of an instrument's quote book, as the instrument reads it (TQuot).
 class TQuotLine {
 public:
     virtual double QuotPrice() = 0;

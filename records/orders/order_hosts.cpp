@@ -3,12 +3,12 @@
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "records/firm/firm.h"
+#include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
+#include "records/quote/quot.h"
 #include "records/users/user.h"
 
 namespace {
-TOrderApiPublisher noLibrary;
-TOrderApiPublisher* publisher = &noLibrary;
 TOrderDlgHost noDialogs;
 TOrderDlgHost* dialogs = &noDialogs;
 TOrderSources baseSources;
@@ -17,8 +17,6 @@ TOrderSigner noSigner;
 TOrderSigner* signer = &noSigner;
 } // namespace
 
-void SetOrderApiPublisher(TOrderApiPublisher* p) { publisher = p ? p : &noLibrary; }
-TOrderApiPublisher& OrderApiPublisher() { return *publisher; }
 void SetOrderDlgHost(TOrderDlgHost* h) { dialogs = h ? h : &noDialogs; }
 TOrderDlgHost& OrderDlgHost() { return *dialogs; }
 void SetOrderSources(TOrderSources* s) { sources = s ? s : &baseSources; }
@@ -32,6 +30,12 @@ std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
     if (!user)
         return std::nullopt;
     return user->FirmID();
+}
+
+void TOrderSources::QuotChange(TItem& line, uint32_t a, uint32_t b, TOrder& order)
+{
+    if (auto* quote = dynamic_cast<TQuot*>(&line))
+        quote->Change(a, b, order.ConfOk());
 }
 
 std::string TOrderSources::FirmNick(TItem& firm) { return ::FirmNick(dynamic_cast<TFirm*>(&firm)); }

@@ -8,19 +8,6 @@
 class TItem;
 class TOrder;
 
-// The records handed to the trading API library.  The library's binding
-// installs the implementation; it raises its own error when the library
-// refuses a record (a full table).  The base is a program with no library
-// bound: nothing is published.
-class TOrderApiPublisher {
-public:
-    virtual ~TOrderApiPublisher() = default;
-    virtual void putOrder(const TDllOrder& /*record*/) {}
-    virtual void putTransit(const TDllTransit& /*record*/) {}
-};
-void SetOrderApiPublisher(TOrderApiPublisher* publisher); // none restores the base
-TOrderApiPublisher& OrderApiPublisher();
-
 // The order forms the order records hand themselves to.
 enum class TOrderForm { Order, BOrder, Direct, Repo, DirSat, RepoSat, Transit };
 
@@ -68,15 +55,15 @@ struct TOrderLogRecord {
 };
 
 // What the order records read of records that other units build and of the
-// main window.  The base reads the firm and user records; for the rest it is
-// a program without them: no quote-book line follows its orders, no
-// user-action log is written, and the transit alert shows nothing.
+// main window.  The base reads the firm and user records and tells the quote
+// lines; for the rest it is a program without them: no user-action log is
+// written, and the transit alert shows nothing.
 class TOrderSources {
 public:
     virtual ~TOrderSources() = default;
     // The quote-book line recomputes its own quantities and then adds a and b
     // when the order counts.
-    virtual void QuotChange(TItem& /*line*/, uint32_t /*a*/, uint32_t /*b*/, TOrder& /*order*/) {}
+    virtual void QuotChange(TItem& line, uint32_t a, uint32_t b, TOrder& order);
     // The nick of a firm record.
     virtual std::string FirmNick(TItem& firm);
     // The firm of the logged-on user's record; none while it is not known.

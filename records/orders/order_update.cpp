@@ -8,6 +8,7 @@
 #include "core/model/wnd_info.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
+#include "session/trade_api_publisher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ void TOrder::PublishDLL(const std::string& accountName)
 {
     if (!CurUserDll())
         return;
-    OrderApiPublisher().putOrder(DllRecord(accountName));
+    TradeApiPublisher().putOrder(DllRecord(accountName));
 }
 
 void RepublishAccountOrders(uint32_t trdAccId, const std::string& name)

@@ -18,6 +18,7 @@
 #include "records/orders/order_hosts.h"
 #include "session/letter.h"
 #include "settings/vars.h"
+#include "session/trade_api_publisher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,7 +209,7 @@ TDllTransit TTransit::DllRecord(const std::string& accountName)
 void TTransit::Publish(const std::string& accountName)
 {
     if (CurUserDll())
-        OrderApiPublisher().putTransit(DllRecord(accountName));
+        TradeApiPublisher().putTransit(DllRecord(accountName));
 }
 
 void RepublishAccountTransits(uint32_t trdAccId, const std::string& name)

@@ -17,8 +17,10 @@
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
 #include "records/instrument/instrument.h"
+#include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_instr_host.h"
+#include "ui/main/main_record_windows.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
 #include "settings/vars.h"
@@ -702,5 +704,92 @@ INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
                          ::testing::Values(TServedUser{3, {2, 4}, {2, 4, 41}},
                                            TServedUser{1, {2, 4, 40}, {2, 4, 40, 41}}),
                          [](const auto& info) { return info.param.type == 1 ? "Root" : "Trader"; });
+
+} // namespace
+
+namespace {
+
+// The quote book of a served instrument follows the server while its window
+// is open; VELT_QUOTE_SCREENSHOT names a picture of it for the documentation.
+TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
+{
+    for (int type : {48, 31})
+        if (!TItemReg::Find(type))
+            type == 48 ? RegisterItemClass<TCurInstr>() : RegisterQuotClass();
+    for (int type : {48, 31})
+        if (TItemReg::FindProto(type)->OpList()->Count() == 0)
+            TItemReg::FindProto(type)->SetupOptions();
+    TMainInstrHost instruments(*config);
+    SetInstrMainHost(&instruments);
+    TMainRecordWindows windows(*form);
+    FakeRecord r;
+    r.Gid = 700;
+    r.Id = 77;
+    r.Ts = 1;
+    r.ObjType = 48;
+    r.Fields = InstrumentFields(2770, "KZTK", "KZ0001");
+    session->AddRecord(r);
+    form->resize(900, 560);
+    form->show();
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    delete TItemGroup::Find(700);
+    auto* group = new TItemGroup(700, 4, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 1; }));
+    auto* instrument = static_cast<TCurInstr*>(group->Item(0));
+    TItemGroup* book = instrument->QuoteGroup;
+    ASSERT_EQ(book, TItemGroup::Find(2772));
+
+    // Lines (price, sell, buy, kind, mark) as the server creates them.
+    const auto line = [&](uint32_t id, uint8_t code, double price, uint32_t sell, uint32_t buy,
+                          uint8_t kind, uint8_t mark) {
+        FakeFrame f;
+        f.Word(31).Double(price).Long(sell).Long(buy).Char(kind).Char(mark);
+        return Update(id, code, f, 2772);
+    };
+    TMDIChild* window = form->ShowChild(13, book, 0, 0);
+    ASSERT_NE(window, nullptr);
+    const struct { uint32_t id; double price; uint32_t sell, buy; uint8_t kind, mark; } lines[] = {
+        {1, 1002.5, 300, 0, 1, 0}, {2, 1001, 1500, 0, 1, 0}, {3, 1000.5, 0, 250, 2, 0},
+        {4, 999, 0, 820, 2, 0},    {5, 0, 0, 40, 3, 1},
+    };
+    for (const auto& l : lines)
+        ASSERT_TRUE(line(l.id, 1, l.price, l.sell, l.buy, l.kind, l.mark));
+    ASSERT_TRUE(WaitFor([&] { return window->Model->Records() == 5; }));
+    const auto cell = [&](uint32_t id, int column) {
+        const int row = window->Model->RowOf(book->FindItem(id));
+        return row < 0 ? std::string() : window->Model->CellText(row, window->Model->ColumnOfID(column));
+    };
+    EXPECT_EQ(window->Model->RowOf(book->FindItem(5)), 0) << "market orders first";
+    EXPECT_EQ(window->Model->RowOf(book->FindItem(1)), 1) << "then the highest price";
+    EXPECT_EQ(cell(2, 48), "1 500");
+
+    // The server changes a quantity and removes a line; the instrument
+    // enters fixing and the caption shows the first line's difference.
+    uint8_t sellOnly[16] = {0x10}; // field 3, the sell quantity
+    ASSERT_TRUE(Update(2, 2, FakeFrame().Mask(sellOnly).Long(1750), 2772));
+    ASSERT_TRUE(WaitFor([&] { return cell(2, 48) == "1 750"; }));
+    ASSERT_TRUE(Update(4, 3, FakeFrame(), 2772));
+    ASSERT_TRUE(WaitFor([&] { return window->Model->Records() == 4; }));
+    uint8_t status[16] = {};
+    status[1] = 0x08; // field 12, the trading state
+    ASSERT_TRUE(Update(77, 2, FakeFrame().Mask(status).Char(12), 700));
+    ASSERT_TRUE(WaitFor([&] { return instrument->Status == 12; }));
+    ASSERT_TRUE(Update(5, 3, FakeFrame(), 2772)); // the market line goes: line 1 is first
+    ASSERT_TRUE(WaitFor([&] { return window->Model->Records() == 3; }));
+    uint8_t buyOnly[16] = {0x08}; // field 4, the buy quantity
+    ASSERT_TRUE(Update(1, 2, FakeFrame().Mask(buyOnly).Long(50), 2772));
+    ASSERT_TRUE(WaitFor([&] { return window->Caption().find(W1251("разница: ")) != std::string::npos; }));
+    EXPECT_NE(window->Caption().find(W1251("разница: 250, шаг: ")), std::string::npos) << window->Caption();
+
+    if (const char* path = getenv("VELT_QUOTE_SCREENSHOT"); path && GetParam().type == 3) {
+        form->MIWTileClick();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
+    }
+    delete group;
+    SetInstrMainHost(nullptr);
+}
 
 } // namespace

@@ -422,19 +422,15 @@ TEST(FastListTest, KeepsBothOrders)
     EXPECT_EQ(index.ColumnsOf(5).size(), 2u);
     EXPECT_EQ(index.ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Fake(0)});
     EXPECT_TRUE(index.ColumnsOf(4).empty());
-    EXPECT_EQ(index.InsertPos(int32_t(-5)), 0);
-    EXPECT_EQ(index.InsertPos(int32_t(100)), 5);
-    EXPECT_EQ(index.InsertPos(int32_t(4)), 2);
-    EXPECT_EQ(index.Find(int32_t(3)), 1);
-    EXPECT_EQ(index.Find(int32_t(4)), -1);
-    EXPECT_EQ(index.Find(Fake(3)), 3);
-    EXPECT_EQ(index.InsertPos(Fake(5)), 5);
+    EXPECT_EQ(index.ColumnsOf(5), (std::vector<TLinkColumn*>{Fake(4), Fake(2)})); // in filing order
+    EXPECT_TRUE(index.Contains(Fake(3)));
+    EXPECT_FALSE(index.Contains(Fake(5)));
 
     index.Remove(Fake(4));
     EXPECT_EQ(index.ColumnsOf(5), std::vector<TLinkColumn*>{Fake(2)});
     index.Remove(Fake(4)); // not filed: nothing
     EXPECT_EQ(index.Count(), 4);
-    EXPECT_EQ(index.Find(Fake(4)), -1);
+    EXPECT_FALSE(index.Contains(Fake(4)));
 
     // Re-index: entries follow their key sources.
     k3 = 9;

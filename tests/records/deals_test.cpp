@@ -1,6 +1,8 @@
 #include "core/model/session_values.h"
 #include "order_world.h"
+#include "records/accounts/acc_hosts.h"
 #include "records/deals/deal.h"
+#include "records/orders/deal_summary.h"
 #include "records/deals/deal_hosts.h"
 #include "records/deals/deal_info.h"
 #include "records/instrument/instr_hosts.h"
@@ -32,11 +34,10 @@ struct TKeptStatus : TTradeApiStatus {
     std::vector<std::pair<int32_t, int32_t>> Statuses;
 };
 
-struct TDealWorld : TDealDlgHost, TMarketFacts, TInstrMainHost, TDealAccounts {
+struct TDealWorld : TDealDlgHost, TMarketFacts, TInstrMainHost {
     bool ConfirmDeal(TDeal&) override { return Confirm; }
     bool SectorIsKred(TItem*) override { return Kred; }
     void PlayEventSound(int n) override { Sounds.push_back(n); }
-    uint32_t AccountFirmID(uint32_t acc) override { return acc ? 500 + acc : 0; }
     bool Confirm = true, Kred = false;
     std::vector<int> Sounds;
 };
@@ -71,7 +72,6 @@ protected:
         SetDealDlgHost(&World);
         SetMarketFacts(&World);
         SetInstrMainHost(&World);
-        SetDealAccounts(&World);
         Session().CurUserNick = "TR1";
     }
     void TearDown() override
@@ -81,7 +81,6 @@ protected:
         SetDealDlgHost(nullptr);
         SetMarketFacts(nullptr);
         SetInstrMainHost(nullptr);
-        SetDealAccounts(nullptr);
         OrdersTest::TearDown();
     }
     template <class T = TDeal>
@@ -355,7 +354,15 @@ TEST_F(DealsTest, PublishedRecordFieldByField)
 
     // The account's new name republishes its deals.
     d->TrdAccID = 31;
-    RepublishAccountDeals(31, "RENAMED");
+    InstallDealSources();
+    TTrdAccDeals& walk = TrdAccDeals();
+    for (int i = 0; i < walk.DealCount(); ++i)
+        if (walk.DealAccount(i) == 31)
+            walk.PublishDeal(i, "RENAMED");
+    EXPECT_TRUE(walk.HasDoneDeal(31));
+    EXPECT_FALSE(walk.HasDoneDeal(32));
+    SetTrdAccDeals(nullptr);
+    SetDealSource(nullptr);
     ASSERT_FALSE(Published.Deals.empty());
     EXPECT_EQ(TextAt(Published.Deals.back(), 72, 15), "RENAMED");
 }

@@ -12,6 +12,7 @@
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
+#include "records/quote/quot.h"
 #include "support/letter_bytes.h"
 #include "ui/common/radio_group.h"
 
@@ -409,20 +410,14 @@ TEST_F(InstrumentRecord, AChangeUpdateMaySetEveryMaskBit)
 
 namespace {
 
-// A quote-book line of the tests' own.
-class TTestQuot : public TItem, public TQuotLine {
-public:
-    TTestQuot(uint32_t id, TItemGroup* group, double price) : TItem(id, group), FPrice(price) {}
-    uint8_t WndType() override { return 13; }
-    double QuotPrice() override { return FPrice; }
-    uint32_t QuotBuyQty() override { return 0; }
-    uint32_t QuotSellQty() override { return 0; }
-    uint32_t QuotRest() override { return 0; }
-    void SetCaption(int32_t) override {}
-
-private:
-    double FPrice;
-};
+// A quote-book line at the price, with its columns.
+TQuot* QuoteLine(uint32_t id, TItemGroup* group, double price)
+{
+    auto* line = new TQuot(id, group);
+    line->QPrice = price;
+    line->SetupColumns();
+    return line;
+}
 
 struct TClearing : TMarketFacts {
     bool SectorClearing(TItem*) override { return true; }
@@ -506,8 +501,9 @@ TEST_F(InstrumentRecord, FindQuotByPrice)
     EXPECT_EQ(in->FindQuot(100, true), nullptr) << "no quote group";
     in->QuoteGroup = new TItemGroup(1003, 13, in);
     EXPECT_EQ(in->FindQuot(100, true), nullptr) << "an empty quote group";
-    auto* zero = new TTestQuot(1, in->QuoteGroup, 0);
-    auto* line = new TTestQuot(2, in->QuoteGroup, 100.000004);
+    auto* zero = QuoteLine(1, in->QuoteGroup, 0);
+    zero->MarketMark = 1; // the line of market orders, first in the book
+    auto* line = QuoteLine(2, in->QuoteGroup, 100.000004);
     ASSERT_EQ(in->QuoteGroup->Add(zero), 0);
     ASSERT_EQ(in->QuoteGroup->Add(line), 0);
     EXPECT_EQ(in->FindQuot(100, false), line);

@@ -13,7 +13,7 @@ void OrdersTest::SetUp()
         return true;
     }();
     (void)registered;
-    SetOrderApiPublisher(&Published);
+    SetTradeApiPublisher(&Published);
     SetOrderSources(&Sources);
     SetOrderDlgHost(&Dialogs);
     TItemGroup* instruments = Group(201, 4);
@@ -32,7 +32,7 @@ void OrdersTest::SetUp()
 void OrdersTest::TearDown()
 {
     RecordsTest::TearDown();
-    SetOrderApiPublisher(nullptr);
+    SetTradeApiPublisher(nullptr);
     SetOrderSources(nullptr);
     SetOrderDlgHost(nullptr);
 }

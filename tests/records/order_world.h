@@ -9,6 +9,7 @@
 #include "records/orders/order.h"
 #include "records/orders/order_hosts.h"
 #include "records_env.h"
+#include "session/trade_api_publisher.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@ struct TNamedInstr : TCurInstr {
     void SetName(const std::string& name) { FName = name; }
 };
 
-struct TKeptPublisher : TOrderApiPublisher {
+struct TKeptPublisher : TTradeApiPublisher {
     void putOrder(const TDllOrder& record) override { Orders.push_back(record); }
     void putTransit(const TDllTransit& record) override { Transits.push_back(record); }
     std::vector<TDllOrder> Orders;

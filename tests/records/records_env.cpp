@@ -6,10 +6,12 @@
 #include "admin/sched_dlg.h"
 #include "core/model/cur_user.h"
 #include "ui/common/radio_group.h"
+#include "records/accounts/accounts.h"
 #include "records/board_sources.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/instrument/instrument.h"
+#include "records/quote/quot.h"
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
 #include "core/model/session_values.h"
@@ -56,6 +58,8 @@ TRecordsWorld& World()
         RegisterMessageClasses();
         RegisterCommandClasses();
         RegisterSessionClasses();
+        RegisterQuotClass();
+        RegisterAccountClasses();
         w->Sched = new TSchedDlg;
         w->Rep = new TRepDlg;
         w->Cmd = new TCmdDlg;
@@ -63,7 +67,7 @@ TRecordsWorld& World()
         // prototypes already.
         if (!TItemReg::Find(48))
             RegisterItemClass<TCurInstr>();
-        for (int type : {36, 39, 40, 48, 63, 64, 67, 68, 91, 93, 105})
+        for (int type : {21, 23, 25, 31, 36, 39, 40, 48, 63, 64, 67, 68, 91, 93, 105})
             if (TItem* proto = TItemReg::FindProto(type); proto->OpList()->Count() == 0)
                 proto->SetupOptions();
         return w;

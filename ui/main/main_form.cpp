@@ -5,6 +5,9 @@
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
+#include "core/model/cur_user.h"
+#include "exchange/dll_poll.h"
+#include "exchange/vornalis_dll.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/texts/texts.h"
@@ -90,7 +93,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
       Timer1(clock, "Timer1", 60000, [this] { Timer1Timer(); }),
       TranTimer(clock, "TranTimer", 700, [this] { TranTimerTimer(); }),
       Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); }),
-      RCLinkList(clock, "RCLinkList", 60000, [this] { RCLinkListTimer(); })
+      RCLinkList(clock, "RCLinkList", 60000, [this] { RCLinkListTimer(); }),
+      DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); })
 {
     MainForm = this;
     SpeedReportPending = true;
@@ -152,6 +156,12 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());
     SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
+    if (VornalisBound()) {
+        if (CurUserDll())
+            VornalisDLL().putClientVersion(201);
+        DllPoll = std::make_unique<TDllPoll>(VornalisDLL());
+        DllTimer.SetEnabled(true);
+    }
 
     // The connection dialog lives for the whole run.
     if (!ConnDlg)
@@ -173,6 +183,7 @@ TMainForm::~TMainForm()
 {
     UpdateTimer.SetEnabled(false);
     ClockTimer.SetEnabled(false);
+    DllTimer.SetEnabled(false);
     // The windows go one by one while the frame and the records they show
     // still exist, and no activation reaches this half-destroyed window.
     disconnect(MdiArea, nullptr, this, nullptr);

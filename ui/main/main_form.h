@@ -32,6 +32,7 @@ class TMainBoard;
 class TCurUserSource;
 class TDealSound;
 class TMainTradingHost;
+class TDllPoll;
 class TSock;
 class TSoundPlayer;
 class TStatusBar;
@@ -103,6 +104,8 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void RCLinkListTimer();
+    void DllTimerTimer();
+    void PutControlBlock();  // server time, date and load state to the library
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
     void NewTransitNotice();
@@ -241,6 +244,7 @@ public:
     std::unique_ptr<TSock> Sock;
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
@@ -268,6 +272,7 @@ public:
     TFormClock& Clock;
     TFormTimer UpdateTimer, ClockTimer, UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
         RCLinkList;
+    TFormTimer DllTimer;  // the trading API library's poll
 
     QMdiArea* MdiArea;
     TStatusBar* StatusBar;

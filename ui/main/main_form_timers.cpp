@@ -121,6 +121,8 @@ void TMainForm::ClockTimerEvent()
         StatusBar->Panels[1]->SetText("");
     }
 
+    PutControlBlock();
+
     // 4. The socket closed between ticks.
     if (!IsConnected()) {
         StatusBar->Panels[2]->SetText("");

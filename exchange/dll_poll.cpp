@@ -1,0 +1,274 @@
+#include "exchange/dll_poll.h"
+
+#include "core/columns/column.h"
+#include "core/model/asked_files.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "exchange/poll_records.h"
+#include "exchange/vornalis_dll.h"
+#include "records/instrument/instrument.h"
+#include "records/repo/repo_info.h"
+#include "trading/extern_order.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+
+TPollRecords noRecords;
+TPollRecords* records = &noRecords;
+
+// Answers of the poll itself.
+constexpr int32_t kDisabled = 1401;  // "Such orders are disabled now."
+constexpr int32_t kNotFound = 2000;  // "Wrong instrument ID"
+constexpr int32_t kNoDirOrder = 1712;
+
+// A fixed text field: up to its width, without the padding zeros.
+template <size_t N> std::string field(const char (&text)[N])
+{
+    return std::string(text, strnlen(text, N));
+}
+
+TInstrument* findInstrument(int32_t id)
+{
+    for (TInstrument* i : AllInstruments())
+        if (i && int32_t(i->ID()) == id)
+            return i;
+    return nullptr;
+}
+
+// By id, or by name among the instruments that are not blocked.
+TInstrument* findOrderInstrument(const TDllOrder& rec)
+{
+    const std::string name = field(rec.instrName);
+    for (TInstrument* i : AllInstruments())
+        if (i && (int32_t(i->ID()) == rec.instrId || (i->NameText() == name && !i->Blocked())))
+            return i;
+    return nullptr;
+}
+
+bool onRepoMarket(TInstrument& instrument)
+{
+    TItem* market = instrument.Market();
+    TColumn1* name = market ? market->FindCol(2) : nullptr;
+    return name && name->Contents() == "Repo";
+}
+
+TExternRequest request(const TDllOrder& rec)
+{
+    TExternRequest r;
+    r.Direction = uint8_t(rec.direction - 1);
+    r.Quantity = uint32_t(rec.quantity);
+    r.Price = rec.price;
+    r.Fiz = rec.fiz;
+    r.Ord = rec.ownOrderNum;
+    r.TrdAcc = field(rec.trdAcc);
+    r.ExpDate = rec.expiryDate;
+    r.ExpTime = rec.expiryTime;
+    r.MarketMaker = rec.marketMaker;
+    r.Razdel = rec.section;
+    r.Period = rec.periodic;
+    return r;
+}
+
+// The workstation waits in a modal window's own loop.
+bool inModalLoop()
+{
+    return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1;
+}
+
+} // namespace
+
+void SetPollRecords(TPollRecords* r) { records = r ? r : &noRecords; }
+TPollRecords& PollRecords() { return *records; }
+
+bool TDllPoll::Tick()
+{
+    if (Off || Busy || inModalLoop())
+        return !Off;
+    Busy = true;
+    struct Release {
+        bool& Flag;
+        ~Release() { Flag = false; }
+    } release{Busy};
+    UpdateDLL();
+    return !Off;
+}
+
+void TDllPoll::UpdateDLL()
+{
+    if (!CurUserDll()) {
+        Off = true;
+        return;
+    }
+    quoteList();
+    if (!TItemGroup::InFirstUpdate())
+        priceDohod();
+    orders();
+    repoConfirms();
+    confirmations();
+    satisfies();
+    withdrawals();
+    dealConfirms();
+    transitConfirms();
+    transits();
+    files();
+}
+
+void TDllPoll::quoteList()
+{
+    if (Dll.getShortQuotListStatus() != 1)
+        return;
+    if (TInstrument* i = findInstrument(Dll.getInstrForList()))
+        i->PutShortQuots();
+}
+
+void TDllPoll::priceDohod()
+{
+    // A request already answered, or one whose answer did not stick (its
+    // table was locked), ends the step instead of being answered again.
+    TDllPriceDohod last{};
+    for (;;) {
+        const TDllPriceDohod rec = Dll.getPriceDohod();
+        if (rec.instrId == 0 || (rec.price != 0.0 && rec.dohod != 0.0))
+            return;
+        if (rec.instrId == last.instrId && rec.price == last.price && rec.dohod == last.dohod)
+            return;
+        last = rec;
+        TInstrument* i = findInstrument(rec.instrId);
+        if (!i || i->Params.Dohod == 0) {
+            Dll.putPriceOrDohod(rec.instrId, -1.0);
+            continue;
+        }
+        if (rec.dohod == 0.0)
+            Dll.putPriceOrDohod(rec.instrId, i->TryDohodFromPrice(rec.price).value_or(-1.0));
+        if (rec.price == 0.0)
+            Dll.putPriceOrDohod(rec.instrId,
+                                i->TryPriceFromDohod(rec.dohod - double(i->AccInt)).value_or(-1.0));
+    }
+}
+
+void TDllPoll::orders()
+{
+    for (;;) {
+        const TDllOrder rec = Dll.getOrder();
+        if (rec.price == 0.0)
+            return;
+        TInstrument* i = findOrderInstrument(rec);
+        if (!i) {
+            Dll.putOrderStatus(rec.ownOrderNum, kNotFound);
+            continue;
+        }
+        if (onRepoMarket(*i) && rec.kind != 2) {
+            Dll.putOrderStatus(rec.ownOrderNum, kDisabled);
+            continue;
+        }
+        switch (rec.kind) {
+        case 1: PutExternOrder(*i, request(rec)); break;
+        case 4: PutExternTrdOrder(*i, request(rec)); break;
+        // Repo and direct orders from outside wait for their order dialogs.
+        default: Dll.putOrderStatus(rec.ownOrderNum, kDisabled); break;
+        }
+    }
+}
+
+void TDllPoll::repoConfirms()
+{
+    for (;;) {
+        const TDllActionRequest rec = Dll.getRepoConfirm();
+        if (rec.status == 0)
+            return;
+        TRepoInfo* found = nullptr;
+        for (TRepoInfo* r : TRepoInfo::List())
+            if (r && int32_t(r->InstrID) == rec.instrId && r->OpenDeal == rec.key) {
+                found = r;
+                break;
+            }
+        if (found)
+            found->DoExternConfirm(int8_t(rec.action & 0xFF), rec.key);
+        else
+            Dll.putRepoConfirmStatus(rec.key, kNotFound);
+    }
+}
+
+void TDllPoll::confirmations()
+{
+    for (;;) {
+        const TDllOrderRequest rec = Dll.getConfOrder();
+        if (rec.status == 0)
+            return;
+        if (TInstrument* i = findInstrument(rec.instrId))
+            records->ConfExternOrder(*i, rec.key, rec.serial);
+        else
+            Dll.putConfOrderStatus(rec.key, kNotFound);
+    }
+}
+
+void TDllPoll::satisfies()
+{
+    for (;;) {
+        const TDllSatisfy rec = Dll.getSatisfyOrder();
+        if (rec.status == 0)
+            return;
+        if (!records->PutExternSatisfy(rec))
+            Dll.putSatisfyOrderStatus(rec.key, kNoDirOrder);
+    }
+}
+
+void TDllPoll::withdrawals()
+{
+    for (;;) {
+        const TDllOrderRequest rec = Dll.getDelOrder();
+        if (rec.status == 0)
+            return;
+        if (TInstrument* i = findInstrument(rec.instrId))
+            records->DelExternOrder(*i, rec.key, rec.serial);
+        else
+            Dll.putDelOrderStatus(rec.key, kNotFound);
+    }
+}
+
+void TDllPoll::dealConfirms()
+{
+    for (;;) {
+        TDllActionRequest rec = Dll.getDealConfirm();
+        if (rec.status == 0)
+            return;
+        rec.action = int8_t(rec.action & 0xFF);
+        if (!records->DealAction(rec))
+            Dll.putDealConfirmStatus(rec.key, kNotFound);
+    }
+}
+
+void TDllPoll::transitConfirms()
+{
+    for (;;) {
+        TDllActionRequest rec = Dll.getTransitConfirm();
+        if (rec.status == 0)
+            return;
+        rec.action = int8_t(rec.action & 0xFF);
+        if (!records->TransitAction(rec))
+            Dll.putTransitConfirmStatus(rec.key, kNotFound);
+    }
+}
+
+void TDllPoll::transits()
+{
+    for (;;) {
+        const TDllTransit rec = Dll.getTransit();
+        if (rec.price == 0.0)
+            return;
+        // A new transit order from outside waits for the transit dialog.
+        Dll.putTransitStatus(rec.number, findInstrument(rec.instrId) ? kDisabled : kNotFound);
+    }
+}
+
+void TDllPoll::files()
+{
+    if (const int32_t date = Dll.getAskFiles())
+        RequestAskedFiles(date);
+    Dll.putFilesStatus(Session().AskedFilesStatus);
+}

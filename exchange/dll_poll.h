@@ -1,0 +1,37 @@
+#pragma once
+
+class TVornalisDLL;
+
+// The poll of the trading API library: takes the requests outside programs
+// left there, table by table, carries each out through the workstation's
+// order entries and record commands, and answers it.
+class TDllPoll {
+public:
+    explicit TDllPoll(TVornalisDLL& dll) : Dll(dll) {}
+
+    // One timer tick: a poll unless one is running already or the
+    // workstation sits in a modal loop (a message box, a dialog, the
+    // please-wait form), where carrying out requests would act behind the
+    // user's back.  False once the poll has switched itself off for good.
+    bool Tick();
+    // One poll.
+    void UpdateDLL();
+    bool Enabled() const { return !Off; }
+
+private:
+    void quoteList();
+    void priceDohod();
+    void orders();
+    void repoConfirms();
+    void confirmations();
+    void satisfies();
+    void withdrawals();
+    void dealConfirms();
+    void transitConfirms();
+    void transits();
+    void files();
+
+    TVornalisDLL& Dll;
+    bool Busy = false;
+    bool Off = false;
+};

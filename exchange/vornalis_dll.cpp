@@ -1,0 +1,198 @@
+#include "exchange/vornalis_dll.h"
+
+#include "platform/exception.h"
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// The bound exports in the order of their lookup.
+#define VORNALIS_EXPORTS(X)                                                                    \
+    X(putOrder) X(putOrderPtr) X(getOrderStatus) X(getOrderCount) X(getOrderByNum)             \
+    X(getOrderById) X(putOrderStatus) X(putOrderARM) X(getOrder) X(getNextOrder)               \
+    X(getOrderByOrderNum)                                                                      \
+    X(getInstrumentCount) X(getInstrumentByNum) X(getInstrumentByName)                         \
+    X(getInstrumentByNamePtr) X(getInstrumentById) X(putInstrument) X(getInstrumentByNin)      \
+    X(getPriceFromDohod) X(getDohodFromPrice) X(getPriceDohod) X(putPriceOrDohod)              \
+    X(getQuotList) X(getQuot) X(getShortQuotListStatus) X(getInstrForList) X(putShortQuot)     \
+    X(putShortQuotListStatus)                                                                  \
+    X(putConfOrder) X(getConfOrderStatus) X(getConfOrder) X(putConfOrderStatus)                \
+    X(putSatisfyOrder) X(getSatisfyOrderStatus) X(getSatisfyOrder) X(putSatisfyOrderStatus)    \
+    X(putDelOrder) X(getDelOrderStatus) X(getDelOrder) X(putDelOrderStatus)                    \
+    X(putRepoConfirm) X(getRepoConfirmStatus) X(getRepoConfirm) X(putRepoConfirmStatus)        \
+    X(getRepoInfoCount) X(getRepoInfoByNum) X(getRepoInfoById) X(getRepoInfoByCloseId)         \
+    X(putRepoInfoARM)                                                                          \
+    X(getDealCount) X(getDealByNum) X(getDealById) X(putDealARM)                               \
+    X(getTransitCount) X(getTransitByNum) X(getTransitById) X(putTransitARM) X(getNextTransit) \
+    X(putTransit) X(putTransitPtr) X(getTransitStatus) X(putTransitStatus) X(getTransit)       \
+    X(getClientVersion) X(putClientVersion) X(getDllVersion) X(getTime) X(putTime) X(getDate)  \
+    X(putDate) X(getLoadStatus) X(putLoadStatus) X(askFiles) X(getAskFiles)                    \
+    X(getFilesStatus) X(putFilesStatus)                                                        \
+    X(clearOrderList) X(clearTransitList) X(clearDealList)                                     \
+    X(putDealConfirm) X(getDealConfirmStatus) X(getDealConfirm) X(putDealConfirmStatus)        \
+    X(putTransitConfirm) X(getTransitConfirmStatus) X(getTransitConfirm)                       \
+    X(putTransitConfirmStatus)
+
+enum Export {
+#define VORNALIS_ENUM(name) e_##name,
+    VORNALIS_EXPORTS(VORNALIS_ENUM)
+#undef VORNALIS_ENUM
+        eCount
+};
+static_assert(eCount == TVornalisDLL::kExports);
+
+// The codes the binding reports: no library file, no such export.
+constexpr int kModuleNotFound = 126;
+constexpr int kProcNotFound = 127;
+
+std::string fileName(const std::string& loadName)
+{
+    return loadName.find('/') != std::string::npos ? loadName : "lib" + loadName + ".so";
+}
+
+// The library's message for a missing export; the quote-list entries carry
+// two blanks before the "#", as the operators know them.
+std::string missingText(const std::string& name)
+{
+    const bool quotes = name == "getShortQuotListStatus" || name == "getInstrForList"
+        || name == "putShortQuot" || name == "putShortQuotListStatus";
+    return "GetProcAddress _" + name + (quotes ? "  #" : " #");
+}
+
+std::unique_ptr<TVornalisDLL>& instance()
+{
+    static std::unique_ptr<TVornalisDLL> dll;
+    return dll;
+}
+
+} // namespace
+
+#define CALL(name) fn<decltype(&::name)>(e_##name)
+
+const char* const TVornalisDLL::ExportNames[kExports] = {
+#define VORNALIS_NAME(name) #name,
+    VORNALIS_EXPORTS(VORNALIS_NAME)
+#undef VORNALIS_NAME
+};
+
+void TVornalisDLL::RaiseError(const std::string& text, int code)
+{
+    throw Exception(text + std::to_string(code));
+}
+
+TVornalisDLL::TVornalisDLL(const std::string& loadName)
+{
+    // The library moves nothing, but a library of another build may: the
+    // workstation keeps its own current folder whatever loading did.
+    std::error_code ec;
+    const auto folder = std::filesystem::current_path(ec);
+    void* handle = dlopen(fileName(loadName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!ec)
+        std::filesystem::current_path(folder, ec);
+    if (!handle)
+        RaiseError("LoadLibrary #", kModuleNotFound);
+    for (int i = 0; i < kExports; ++i) {
+        Fn[i] = dlsym(handle, ExportNames[i]);
+        if (!Fn[i])
+            RaiseError(missingText(ExportNames[i]), kProcNotFound);
+    }
+}
+
+void TVornalisDLL::putOrderStatus(int32_t key, int32_t status) { CALL(putOrderStatus)(key, status); }
+void TVornalisDLL::putConfOrderStatus(int32_t key, int32_t status) { CALL(putConfOrderStatus)(key, status); }
+void TVornalisDLL::putSatisfyOrderStatus(int32_t key, int32_t status) { CALL(putSatisfyOrderStatus)(key, status); }
+void TVornalisDLL::putDelOrderStatus(int32_t key, int32_t status) { CALL(putDelOrderStatus)(key, status); }
+void TVornalisDLL::putRepoConfirmStatus(int32_t key, int32_t status) { CALL(putRepoConfirmStatus)(key, status); }
+void TVornalisDLL::putTransitStatus(int32_t key, int32_t status) { CALL(putTransitStatus)(key, status); }
+void TVornalisDLL::putDealConfirmStatus(int32_t key, int32_t status) { CALL(putDealConfirmStatus)(key, status); }
+void TVornalisDLL::putTransitConfirmStatus(int32_t key, int32_t status) { CALL(putTransitConfirmStatus)(key, status); }
+
+// Each take copies the record into a zeroed buffer of ours.
+#define TAKE(Type, name)                                                                           \
+    Type TVornalisDLL::name()                                                                      \
+    {                                                                                              \
+        Type rec{};                                                                                \
+        CALL(name)(&rec);                                                                          \
+        return rec;                                                                                \
+    }
+TAKE(TDllOrder, getOrder)
+TAKE(TDllPriceDohod, getPriceDohod)
+TAKE(TDllOrderRequest, getConfOrder)
+TAKE(TDllSatisfy, getSatisfyOrder)
+TAKE(TDllOrderRequest, getDelOrder)
+TAKE(TDllActionRequest, getRepoConfirm)
+TAKE(TDllTransit, getTransit)
+TAKE(TDllActionRequest, getDealConfirm)
+TAKE(TDllActionRequest, getTransitConfirm)
+#undef TAKE
+
+void TVornalisDLL::putPriceOrDohod(int32_t instrId, double value) { CALL(putPriceOrDohod)(instrId, value); }
+uint8_t TVornalisDLL::getShortQuotListStatus() { return CALL(getShortQuotListStatus)(); }
+int32_t TVornalisDLL::getInstrForList() { return CALL(getInstrForList)(); }
+
+void TVornalisDLL::putOrderARM(const TDllOrder& rec)
+{
+    if (CALL(putOrderARM)(rec) != 0)
+        RaiseError("putOrderARM Unreaded orders limit reached #", errno);
+}
+
+void TVornalisDLL::putInstrument(const TDllInstrument& rec)
+{
+    if (CALL(putInstrument)(rec) != 0)
+        RaiseError("putInstrument quots limit reached #", errno);
+}
+
+void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index)
+{
+    if (CALL(putShortQuot)(price, buyQty, sellQty, rest, index) != 0)
+        RaiseError("putShortQuot error #", errno);
+}
+
+void TVornalisDLL::putShortQuotListStatus() { CALL(putShortQuotListStatus)(); }
+
+void TVornalisDLL::putRepoInfoARM(const TDllRepoInfo& rec)
+{
+    if (CALL(putRepoInfoARM)(rec) != 0)
+        RaiseError("putRepoInfoARM RepoInfos limit reached #", errno);
+}
+
+void TVornalisDLL::putDealARM(const TDllDeal& rec)
+{
+    if (CALL(putDealARM)(rec) != 0)
+        RaiseError("putDealARM Deals limit reached #", errno);
+}
+
+void TVornalisDLL::putTransitARM(const TDllTransit& rec)
+{
+    if (CALL(putTransitARM)(rec) != 0)
+        RaiseError("putTransitARM Transits limit reached #", errno);
+}
+
+void TVornalisDLL::putClientVersion(int32_t version) { CALL(putClientVersion)(version); }
+void TVornalisDLL::putTime(int32_t packedTime) { CALL(putTime)(packedTime); }
+void TVornalisDLL::putDate(int32_t packedDate) { CALL(putDate)(packedDate); }
+void TVornalisDLL::putLoadStatus(int32_t status) { CALL(putLoadStatus)(status); }
+int32_t TVornalisDLL::getAskFiles() { return CALL(getAskFiles)(); }
+void TVornalisDLL::putFilesStatus(int32_t status) { CALL(putFilesStatus)(status); }
+
+#undef CALL
+
+void BindVornalis(const std::string& loadName)
+{
+    if (!instance())
+        instance() = std::make_unique<TVornalisDLL>(loadName);
+}
+
+bool VornalisBound() { return instance() != nullptr; }
+
+TVornalisDLL& VornalisDLL()
+{
+    if (!instance())
+        throw Exception("The trading API library is not bound");
+    return *instance();
+}

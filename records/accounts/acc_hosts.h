@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class TCashAcc;
+class TItemGroup;
+class TPosAcc;
+class TTrdAcc;
+
+// What the account records ask of the windows and dialogs above them.  The
+// window layer installs it; the base is a program without windows: nothing
+// opens and no positions import form is shown.
+class TAccountHost {
+public:
+    virtual ~TAccountHost() = default;
+    // Opens (or brings up) the grid window of the group.
+    virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
+    // The account dialogs, on the record or empty for a new one (none).
+    virtual void CashAccDlg(TCashAcc* /*account*/) {}
+    virtual void TrdAccDlg(TTrdAcc* /*account*/) {}
+    // A new position account is filed under the owner's position group.
+    virtual void PosAccDlg(TPosAcc* /*account*/, TTrdAcc* /*owner*/) {}
+    // A position account was read; the positions import form, when it is
+    // shown, compares it again.
+    virtual void PosAccChanged(TPosAcc& /*account*/) {}
+};
+void SetAccountHost(TAccountHost* host); // none restores the base
+TAccountHost& AccountHost();
+
+// The deals published to the trading API library, as a trade account walks
+// them.  The deals' unit installs it; the base is a program without deal
+// records: there are none, and none is done.
+class TTrdAccDeals {
+public:
+    virtual ~TTrdAccDeals() = default;
+    virtual int DealCount() { return 0; }
+    // The trade account deal index is booked on.
+    virtual uint32_t DealAccount(int /*index*/) { return 0; }
+    // Publishes deal index again with the account's name.
+    virtual void PublishDeal(int /*index*/, const std::string& /*accountName*/) {}
+    // Whether a done deal (state 0) among all deals is booked on the account.
+    virtual bool HasDoneDeal(uint32_t /*accountId*/) { return false; }
+};
+void SetTrdAccDeals(TTrdAccDeals* deals); // none restores the base
+TTrdAccDeals& TrdAccDeals();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the money, trade and position account classes.
+void RegisterAccountClasses();

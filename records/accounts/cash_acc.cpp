@@ -1,0 +1,63 @@
+#include "records/accounts/cash_acc.h"
+
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/cur_user.h"
+#include "core/model/wnd_info.h"
+#include "core/options/option_kinds.h"
+#include "records/accounts/acc_dlg_controls.h"
+#include "records/accounts/acc_hosts.h"
+
+namespace {
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kFirmWndType = 10;
+} // namespace
+
+bool MayAddAccounts() { return IsRootOrOperUser() || IsBrokUser(); }
+
+TCashAcc::TCashAcc(TOpList* opList) : TItem(opList) { SetSortCol(2); }
+TCashAcc::TCashAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(2); }
+
+void TCashAcc::SetupOptions()
+{
+    TItem::SetupOptions();
+    const TCashAccDlgControls& c = CashAccDlgControls();
+    AddOption(new TIDOption(this, &FirmID, 3, c.Firm, TIDOption::KeepFlags));
+    AddOption(new TStrOption(this, &AccName, 15, c.Name, 15));
+    AddOption(new TFix2Option(this, &InPos, 15, c.InPos));
+    AddOption(new TFix2Option(this, &CurPos, 15, nullptr));
+    AddOption(new TFix2Option(this, &PlanPos, 15, nullptr));
+    AddOption(new TFix2Option(this, &BuyLimit, 15, c.BuyLimit));
+    AddOption(new TBoolOption(this, &UseBuyLimit, 15, c.UseBuyLimit));
+    AddOption(new TIntOption(this, &MaxPlanOP, 10, nullptr));
+    AddOption(new TIntOption(this, &OPLimit, 15, c.OPLimit));
+    AddOption(new TBoolOption(this, &UseOPLimit, 15, c.UseOPLimit));
+    AddOption(new TFix2Option(this, &CurPosRepo, 15, nullptr));
+    AddOption(new TFix4Option(this, &SurmLim, 31, c.SurmLim));
+    AddOption(new TFix4Option(this, &InsurmLim, 31, c.InsurmLim));
+    AddOption(new TBoolOption(this, &UseSurmLim, 15, c.l_surmlim));
+    AddOption(new TBoolOption(this, &UseInsurmLim, 15, c.l_insurmlim));
+    AddOption(new TIDOption(this, &MarketKind, 3, c.MarktType, TIDOption::KeepFlags));
+}
+
+void TCashAcc::SetupColumns()
+{
+    AddColumn(new TStrColumn(2, kAll, &AccName, 15));
+    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FirmID, 2, this, kAll));
+    AddColumn(new TFix2Column(63, kAll, &InPos));
+    AddColumn(new TFix2Column(64, kAll, &CurPos));
+    AddColumn(new TFix2Column(68, kAll, &PlanPos));
+    AddColumn(new TCLimColumn(29, kAll, &BuyLimit, &UseBuyLimit, ""));
+    AddColumn(new TIntColumn(35, kAll, &MaxPlanOP, 10));
+    AddColumn(new TFix2Column(196, kAll, &CurPosRepo));
+}
+
+TItem* TCashAcc::Firm() { return FindItem(kFirmWndType, FirmID); }
+
+void TCashAcc::AddItem()
+{
+    if (MayAddAccounts())
+        AccountHost().CashAccDlg(nullptr);
+}
+
+void TCashAcc::EditDlg() { AccountHost().CashAccDlg(this); }

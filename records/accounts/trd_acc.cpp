@@ -1,0 +1,148 @@
+#include "records/accounts/trd_acc.h"
+
+#include "core/columns/column_link.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/wnd_info.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "records/accounts/acc_dlg_controls.h"
+#include "records/accounts/acc_hosts.h"
+#include "records/accounts/cash_acc.h"
+#include "records/accounts/pos_acc.h"
+#include "records/orders/order.h"
+#include "records/orders/transit.h"
+#include "records/repo/repo_info.h"
+
+namespace {
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kFirmWndType = 10;
+constexpr uint8_t kOrganWndType = 11;
+constexpr const char* kCheck = " X";
+} // namespace
+
+TTrdAcc::TTrdAcc(TOpList* opList) : TItem(opList) { SetSortCol(2); }
+TTrdAcc::TTrdAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(2); }
+
+void TTrdAcc::SetupOptions()
+{
+    TItem::SetupOptions();
+    const TTrdAccDlgControls& c = TrdAccDlgControls();
+    AddOption(new TGIDOption(this, &PosGID, 2, kPosWndType, &PosGroup));
+    AddOption(new TIDOption(this, &OrganID, 3, c.Organ, TIDOption::KeepFlags));
+    AddOption(new TStrOption(this, &AccName, 15, c.Name, 15));
+    AddOption(new TBoolOption(this, &ReqConfirm, 15, c.ReqConfirm));
+    AddOption(new TBoolOption(this, &ChkObj, 15, c.ChkObj));
+    AddOption(new TBoolOption(this, &Avtomat, 15, c.Avtomat));
+    AddOption(new TBoolOption(this, &Blocked, 15, c.Blocked));
+    AddOption(new TBoolOption(this, &ChkLim, 15, c.ChkLim));
+    AddOption(new TIDOption(this, &AccKind, 3, c.ACCKIND, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &HoldType, 3, c.HOLDTYPE, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &AccType, 3, c.ACCTYPE, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Seco, 3, c.SECO, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Resident, 3, c.IRS, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &MarketType, 3, c.MarktType, TIDOption::KeepFlags));
+    AddOption(new TBoolOption(this, &ShowPos, 15, c.ShowPos));
+    AddOption(new TBoolOption(this, &Own, 15, c.Own));
+    AddOption(new TBoolOption(this, &ChkPos, 15, c.ChkPos));
+    AddOption(new TBoolOption(this, &MngPos, 15, c.MngPos));
+}
+
+void TTrdAcc::SetupColumns()
+{
+    AddColumn(new TStrColumn(2, kAll, &AccName, 15));
+    AddColumn(new TLinkColumn(15, 20, kOrganWndType, &OrganID, 2, this, kAll));
+    AddColumn(new TBoolColumn(190, kAll, &ReqConfirm, kCheck));
+    AddColumn(new TBoolColumn(191, kAll, &Avtomat, kCheck));
+    AddColumn(new TBoolColumn(58, kAll, &Blocked, kCheck));
+    AddColumn(new TBoolColumn(59, kAll, &Own, kCheck));
+    AddColumn(new TBoolColumn(60, kAll, &ShowPos, kCheck));
+    AddColumn(new TBoolColumn(61, kAll, &ChkPos, kCheck));
+    AddColumn(new TBoolColumn(62, kAll, &MngPos, kCheck));
+}
+
+TItem* TTrdAcc::Firm() { return FindItem(kFirmWndType, FirmID()); }
+
+uint32_t TTrdAcc::FirmID()
+{
+    // The account's letters carry its organisation, whose firm is the one
+    // that names it as its own.
+    if (TWndInfo* firms = TWndInfo::Get(kFirmWndType, false); firms && OrganID != 0)
+        for (int i = 0; i < firms->Count(); ++i) {
+            TItem* firm = firms->Item(i);
+            TItem* organ = firm->Organ();
+            if (organ && organ->ID() == OrganID)
+                return firm->ID();
+        }
+    // A client's organisation names no firm; the money accounts of the
+    // account's market kind then tell the firm, when they all belong to one.
+    uint32_t found = 0;
+    if (TItemGroup* cash = TMainBoard::CashAccGroup())
+        for (int i = 0; i < cash->GetCount(); ++i) {
+            auto* money = dynamic_cast<TCashAcc*>(cash->Item(i));
+            if (!money || money->MarketKind != MarketType || money->FirmID == 0)
+                continue;
+            if (found != 0 && found != money->FirmID)
+                return 0;
+            found = money->FirmID;
+        }
+    return found;
+}
+
+void TTrdAcc::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    if (CurUserDll())
+        Republish();
+}
+
+void TTrdAcc::Republish()
+{
+    const uint32_t id = ID();
+    const std::string name = AccName;
+    // An empty code lets the obligation take the other side's name itself.
+    // One publication carries both sides: a second would only write the
+    // same record again.
+    for (TRepoInfo* info : TRepoInfo::List()) {
+        const bool seller = info->Sides[TRepoInfo::Seller].AccID == id;
+        const bool buyer = info->Sides[TRepoInfo::Buyer].AccID == id;
+        if (seller || buyer)
+            info->PublishDLL(seller ? name : "", buyer ? name : "");
+    }
+    TTrdAccDeals& deals = TrdAccDeals();
+    const int count = deals.DealCount();
+    for (int i = 0; i < count; ++i)
+        if (deals.DealAccount(i) == id)
+            deals.PublishDeal(i, name);
+    RepublishAccountTransits(id, name);
+    RepublishAccountOrders(id, name);
+}
+
+void TTrdAcc::OpenChild() { AccountHost().ShowChild(kPosWndType, PosGroup); }
+
+std::string TTrdAcc::ChildCaption() { return Str(101); }
+
+void TTrdAcc::AddItem()
+{
+    if (MayAddAccounts())
+        AccountHost().TrdAccDlg(nullptr);
+}
+
+void TTrdAcc::EditDlg() { AccountHost().TrdAccDlg(this); }
+
+TPosAcc* TTrdAcc::FirstPosAcc(bool clientMoney)
+{
+    TItemGroup* group = TItemGroup::Find(PosGID);
+    for (int i = 0; group && i < group->GetCount(); ++i) {
+        auto* account = dynamic_cast<TPosAcc*>(group->Item(i));
+        if (account && (clientMoney ? account->IsClientMoney() : account->IsMoney()))
+            return account;
+    }
+    return nullptr;
+}
+
+TPosAcc* TTrdAcc::MoneyPosAcc() { return FirstPosAcc(false); }
+TPosAcc* TTrdAcc::ClientMoneyPosAcc() { return FirstPosAcc(true); }
+
+bool TTrdAcc::HasDeal() { return TrdAccDeals().HasDoneDeal(ID()); }

@@ -1,0 +1,366 @@
+// The poll against outside programs: a forked process places requests in
+// the trading API library and reads the answers the workstation wrote.
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "exchange/dll_poll.h"
+#include "exchange/library_publisher.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
+#include "records/instrument/instrument.h"
+#include "trading/extern_order.h"
+#include "exchange/outside.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t P(int y, int m, int d) { return y << 16 | m << 8 | d; }
+constexpr int32_t T(int h, int m) { return h << 16 | m << 8; }
+
+struct TInstr : TCurInstr {
+    TInstr(TItemGroup& group, uint32_t id, const std::string& name, uint8_t orderDeny = 0,
+           bool blocked = false)
+        : TCurInstr(id, &group)
+    {
+        FName = name;
+        Flags[ifOrderDeny] = orderDeny;
+        Flags[ifBlocked] = blocked;
+    }
+};
+
+// The user's trade accounts and the create requests sent.
+struct TOrders : TExternOrderHost {
+    uint32_t FindTrdAcc(TInstrument&, const std::string& code) override { return code == "ACC1" ? 41 : 0; }
+    void SendCreate(const TExternOrder& order) override { Sent.push_back(order); }
+    std::vector<TExternOrder> Sent;
+};
+
+class Poll : public ::testing::Test {
+protected:
+    // The library opens its tables once per process: one folder for all.
+    static void SetUpTestSuite()
+    {
+        Root = new QTemporaryDir;
+        const std::string run = Root->filePath("run").toStdString();
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        setenv("LOCALAPPDATA", Root->path().toStdString().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        Dll = new TVornalisDLL(VORNALIS_PATH);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Dll;
+        delete Root;
+    }
+    void SetUp() override
+    {
+        Session().PackedTradeDate = P(2026, 3, 2);
+        SetTradeApiStatus(&status);
+        SetExternOrderHost(&orders);
+    }
+    void TearDown() override
+    {
+        SetExternOrderHost(nullptr);
+        SetTradeApiStatus(nullptr);
+    }
+
+    static inline QTemporaryDir* Root = nullptr;
+    static inline TVornalisDLL* Dll = nullptr;
+    TItemGroup group{9700, 4, nullptr};
+    TLibraryStatus status{*Dll};
+    TOrders orders;
+    TDllPoll poll{*Dll};
+};
+
+struct OrderCase {
+    const char* what;
+    int32_t key;
+    uint8_t kind, direction; // direction 1 buy, 2 sell
+    int32_t instrId;
+    const char* name;
+    const char* acc;
+    double price;
+    int32_t qty, expDate, expTime;
+    int32_t want; // 2: taken and sent, or taken and left unanswered
+};
+
+TDllOrder Request(const OrderCase& c)
+{
+    TDllOrder r{};
+    r.instrId = c.instrId;
+    std::memcpy(r.instrName, c.name, std::strlen(c.name));
+    r.ownOrderNum = c.key;
+    r.kind = c.kind;
+    r.direction = c.direction;
+    r.price = c.price;
+    r.quantity = c.qty;
+    std::memcpy(r.trdAcc, c.acc, std::strlen(c.acc));
+    r.fiz = 7000 + c.key;
+    r.expiryDate = c.expDate;
+    r.expiryTime = c.expTime;
+    r.marketMaker = 1;
+    r.section = 1;
+    return r;
+}
+
+TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
+{
+    TInstr bond(group, 5, "KZTO"), noBuys(group, 6, "NOBUY", 2), blocked(group, 8, "BLK", 0, true);
+    const OrderCase cases[] = {
+        {"limit by id", 101, 1, 1, 5, "", "ACC1", 99.5, 1000, P(2026, 3, 2), T(18, 0), 2},
+        {"market by name", 102, 4, 2, 0, "KZTO", "ACC1", 100.0, 5, 0, 0, 2},
+        {"account in the wrong case", 103, 1, 1, 5, "", "acc1", 99.5, 10, 0, 0, 1700},
+        {"unknown account", 104, 4, 1, 5, "", "NOPE", 99.5, 10, 0, 0, 1700},
+        {"expiry before the trading day", 105, 1, 1, 5, "", "ACC1", 99.5, 10, P(2026, 3, 1), 0, 1710},
+        {"expiry on no date", 106, 1, 1, 5, "", "ACC1", 99.5, 10, P(2026, 2, 30), 0, 1710},
+        {"expiry at 25:00", 107, 1, 1, 5, "", "ACC1", 99.5, 10, 0, T(25, 0), 1711},
+        {"buy where buying is forbidden", 108, 1, 1, 6, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"sell there", 109, 4, 2, 6, "", "ACC1", 99.5, 10, 0, 0, 2},
+        {"unknown instrument", 110, 1, 1, 99, "", "ACC1", 99.5, 10, 0, 0, 2000},
+        {"blocked, named only", 111, 1, 1, 0, "BLK", "ACC1", 99.5, 10, 0, 0, 2000},
+        {"kind 5", 112, 5, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"repo kind off the repo market", 113, 2, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
+        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 2},
+    };
+    const auto placed = Outside([&] {
+        std::vector<int32_t> stored;
+        for (const auto& c : cases)
+            stored.push_back(putOrder(Request(c)));
+        return stored;
+    });
+    EXPECT_EQ(placed, std::vector<int32_t>(std::size(cases), 0));
+
+    EXPECT_TRUE(poll.Tick());
+
+    const auto answers = Outside([&] {
+        std::vector<int32_t> got;
+        for (const auto& c : cases)
+            got.push_back(getOrderStatus(c.key));
+        return got;
+    });
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(answers[i], cases[i].want) << cases[i].what;
+
+    // What went to the server is the request itself, with nothing reversed.
+    ASSERT_EQ(orders.Sent.size(), 3u);
+    const TExternOrder& limit = orders.Sent[0];
+    EXPECT_EQ(limit.Instrument, &bond);
+    EXPECT_EQ(limit.ObjType, 53);
+    EXPECT_EQ(limit.Type, 0);
+    EXPECT_EQ(limit.Direction, 0);
+    EXPECT_EQ(limit.Quantity, 1000u);
+    EXPECT_EQ(limit.Price, 99.5);
+    EXPECT_EQ(limit.TrdAccID, 41u);
+    EXPECT_EQ(limit.Ord, 101);
+    EXPECT_EQ(limit.Fiz, 7101);
+    EXPECT_EQ(limit.ExpDate, P(2026, 3, 2));
+    EXPECT_EQ(limit.ExpTime, T(18, 0));
+    EXPECT_EQ(limit.MarketMaker, 1);
+    EXPECT_EQ(limit.Razdel, 1);
+    const TExternOrder& market = orders.Sent[1];
+    EXPECT_EQ(market.ObjType, 54);
+    EXPECT_EQ(market.Type, 1);
+    EXPECT_EQ(market.Direction, 1);
+    EXPECT_EQ(market.ExpDate, 0);
+    EXPECT_EQ(market.Razdel, 0) << "a market order carries no limit fields";
+    EXPECT_EQ(orders.Sent[2].Instrument, &noBuys);
+    EXPECT_EQ(orders.Sent[2].Direction, 1);
+
+    // The server's answers reach the outside program under the keys.
+    status.putOrderStatus(101, 0);
+    status.putOrderStatus(102, 1402);
+    const auto server = Outside([] { return std::vector<int32_t>{getOrderStatus(101), getOrderStatus(102)}; });
+    EXPECT_EQ(server, (std::vector<int32_t>{0, 1402}));
+}
+
+TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
+{
+    TInstr bond(group, 15, "MODAL");
+    const OrderCase c{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
+    Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
+
+    QDialog box;
+    int32_t during = -1;
+    QTimer::singleShot(0, &box, [&] {
+        poll.Tick();
+        during = Outside([] { return std::vector<int32_t>{getOrderStatus(201)}; }).at(0);
+        box.reject();
+    });
+    box.exec();
+    EXPECT_EQ(during, 1) << "the request waits while the box is open";
+    EXPECT_TRUE(orders.Sent.empty());
+
+    poll.Tick();
+    ASSERT_EQ(orders.Sent.size(), 1u);
+    EXPECT_EQ(orders.Sent[0].Ord, 201);
+}
+
+TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
+{
+    TInstr bond(group, 25, "TAB");
+    const auto answers = Outside([] {
+        TDllOrderRequest del{99, 301, 0, 0}, conf{99, 302, 0, 0};
+        TDllSatisfy sat{};
+        sat.key = 303;
+        sat.direction = 1;
+        sat.price = 1;
+        sat.quantity = 1;
+        TDllActionRequest deal{25, 304, 1, 0}, transitConf{25, 305, 2, 0}, repo{25, 306, 1, 0};
+        TDllTransit transit{}, unknownTransit{};
+        transit.number = 307;
+        transit.instrId = 25;
+        transit.price = 5;
+        transit.quantity = 1;
+        unknownTransit = transit;
+        unknownTransit.number = 308;
+        unknownTransit.instrId = 98;
+        putDelOrder(del);
+        putConfOrder(conf);
+        putSatisfyOrder(sat);
+        putDealConfirm(deal);
+        putTransitConfirm(transitConf);
+        putRepoConfirm(repo);
+        putTransit(transit);
+        putTransit(unknownTransit);
+        return std::vector<int32_t>{};
+    });
+    poll.Tick();
+    const auto got = Outside([] {
+        return std::vector<int32_t>{getDelOrderStatus(301),   getConfOrderStatus(302),
+                                    getSatisfyOrderStatus(303), getDealConfirmStatus(304),
+                                    getTransitConfirmStatus(305), getRepoConfirmStatus(306),
+                                    getTransitStatus(307),    getTransitStatus(308)};
+    });
+    // A new transit order from outside is refused until the transit dialog
+    // carries it out.
+    EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1401, 2000}));
+}
+
+// A logged-on user whose record lacks the library right.
+struct TNoLibraryUser : TCurUserSource {
+    std::string LoginName() const override { return "nodll"; }
+    int32_t ServerDate() const override { return 0; }
+    bool InFirstUpdate() const override { return false; }
+    TUser* FindUser(const std::string&) const override { return reinterpret_cast<TUser*>(&token); }
+    TFirm* FindFirm(uint32_t) const override { return nullptr; }
+    TOrgan* FindOrgan(uint32_t) const override { return nullptr; }
+    bool UserAdmin(const TUser&) const override { return false; }
+    bool UserDll(const TUser&) const override { return false; }
+    std::string FirmNickName(const TFirm&) const override { return {}; }
+    bool FirmIsFizik(const TFirm&) const override { return false; }
+    std::string OrganBankAccount(const TOrgan&) const override { return {}; }
+    mutable int token = 0;
+};
+
+TEST_F(Poll, AUserWithoutTheLibraryRightReachesNothingAndStopsThePollForGood)
+{
+    TInstr bond(group, 35, "NODLL");
+    const OrderCase c{"", 401, 1, 1, 35, "", "ACC1", 10.0, 1, 0, 0, 0};
+    Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
+    TNoLibraryUser user;
+    SetCurUserSource(&user);
+    EXPECT_FALSE(poll.Tick());
+    EXPECT_FALSE(poll.Enabled());
+    // Nor do the entries or the answers of pending requests reach it.
+    TExternRequest r;
+    r.Price = 10;
+    r.Quantity = 1;
+    r.Ord = 401;
+    r.TrdAcc = "ACC1";
+    EXPECT_EQ(PutExternOrder(bond, r), kExternNothing);
+    status.putOrderStatus(401, 1402);
+    SetCurUserSource(nullptr);
+    EXPECT_FALSE(poll.Tick()) << "off for the rest of the run";
+    EXPECT_TRUE(orders.Sent.empty());
+    EXPECT_EQ(Outside([] { return std::vector<int32_t>{getOrderStatus(401)}; }), std::vector<int32_t>{1});
+    Dll->getOrder(); // leaves the table to the next test
+    Dll->putOrderStatus(401, 0);
+}
+
+
+TEST_F(Poll, PriceAndYieldOfAnInstrumentNotQuotedInYieldsIsMinusOne)
+{
+    TInstr bond(group, 45, "PRICE");
+    TItemGroup::EndFirstUpdateIfIdle(); // conversions wait for the first update's end
+    // The outside program waits for each answer while the workstation polls.
+    const auto got = Outside(
+        [] {
+            return std::vector<int32_t>{int32_t(getDohodFromPrice(45, 99.5)),
+                                        int32_t(getPriceFromDohod(46, 7.5))};
+        },
+        [&] { poll.Tick(); });
+    EXPECT_EQ(got, (std::vector<int32_t>{-1, -1}));
+}
+
+
+TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
+{
+    TLibraryPublisher publisher(*Dll);
+    SetTradeApiPublisher(&publisher);
+    TInstr bond(group, 55, "PUBL");
+    bond.Status = 3;
+    bond.OpeningPrice = 101.25;
+    bond.PublishInstrument();
+    // A quote list asked for the instrument is answered at the next tick:
+    // the opening line, then the book's lines (none here).
+    const auto got = Outside(
+        [] {
+            TDllInstrument r{};
+            getInstrumentById(&r, 55);
+            std::vector<uint8_t> b(sizeof r);
+            std::memcpy(b.data(), &r, sizeof r);
+            double open;
+            std::memcpy(&open, &b[328], 8);
+            return std::vector<int32_t>{b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24,
+                                        std::memcmp(&b[49], "PUBL\0", 5) == 0,
+                                        b[324], int32_t(open * 100), getQuotList(55)};
+        },
+        [&] { poll.Tick(); });
+    SetTradeApiPublisher(nullptr);
+    EXPECT_EQ(got, (std::vector<int32_t>{55, 1, 3, 10125, 0}));
+}
+
+
+TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
+{
+    TLibraryPublisher publisher(*Dll);
+    TDllOrder order{};
+    order.instrId = 65;
+    order.serial = 6501;
+    order.ownOrderNum = 77;
+    order.direction = 1;
+    order.price = 12.5;
+    TDllTransit transit{};
+    transit.number = 6502;
+    transit.instrId = 65;
+    transit.price = 3;
+    publisher.putOrder(order);
+    publisher.putTransit(transit);
+    const auto got = Outside([] {
+        TDllOrder o{};
+        TDllTransit t{};
+        getOrderById(&o, 6501);
+        getTransitById(&t, 6502);
+        uint8_t b[sizeof o];
+        std::memcpy(b, &o, sizeof o);
+        return std::vector<int32_t>{b[32] | b[33] << 8, b[48], b[53], t.number, t.instrId};
+    });
+    EXPECT_EQ(got, (std::vector<int32_t>{6501, 77, 1, 6502, 65}));
+}
+
+} // namespace

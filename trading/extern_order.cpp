@@ -1,0 +1,114 @@
+#include "trading/extern_order.h"
+
+#include "core/log/syslog.h"
+#include "core/model/cur_user.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "records/instrument/instrument.h"
+#include "session/letter_host.h"
+#include "settings/vars.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+TExternOrderHost noOrders;
+TExternOrderHost* host = &noOrders;
+
+// The instrument's order-side flag: 1 no sells, 2 no buys, 3 neither.
+bool sideDenied(const TInstrument& instrument, uint8_t direction)
+{
+    const uint8_t deny = instrument.Flags[ifOrderDeny];
+    return direction == 0 ? (deny & 2) != 0 : (deny & 1) != 0;
+}
+
+bool validDate(int32_t packed)
+{
+    using namespace std::chrono;
+    const year_month_day day{year(int16_t(uint32_t(packed) >> 16)), month(unsigned((packed >> 8) & 0xFF)),
+                             std::chrono::day(unsigned(packed & 0xFF))};
+    return day.ok() && int(day.year()) >= 1980;
+}
+
+bool validTime(int32_t packed)
+{
+    const int32_t hours = packed >> 16, minutes = (packed >> 8) & 0xFF;
+    return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
+}
+
+std::string priceText(double price)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", price);
+    return text;
+}
+
+int32_t answer(int32_t key, int32_t status)
+{
+    TradeApiStatus().putOrderStatus(key, status);
+    return status;
+}
+
+// What both entries share; `limit` adds the expiry checks and fields.
+int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
+{
+    if (!CurUserDll())
+        return kExternNothing;
+    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
+        return kExternNothing;
+    // The side asked for is placed or refused, never turned round.
+    if (r.Direction > 1 || sideDenied(instrument, r.Direction))
+        return answer(r.Ord, kExternSideDenied);
+
+    TExternOrder order;
+    order.TrdAccID = host->FindTrdAcc(instrument, r.TrdAcc);
+    if (order.TrdAccID == 0)
+        return answer(r.Ord, kExternNoTrdAcc);
+    if (limit) {
+        // Nothing goes on screen for a placement nobody sees: the texts go
+        // to the system log.
+        if (r.ExpDate != 0 && (!validDate(r.ExpDate) || r.ExpDate < Session().PackedTradeDate)) {
+            SysLog(Str(826));
+            return answer(r.Ord, kExternBadDate);
+        }
+        if (r.ExpTime != 0 && !validTime(r.ExpTime)) {
+            SysLog(Str(721));
+            return answer(r.Ord, kExternBadTime);
+        }
+        order.ExpDate = r.ExpDate;
+        order.ExpTime = r.ExpTime;
+        order.MarketMaker = r.MarketMaker != 0;
+        order.Razdel = r.Razdel;
+        order.Period = r.Period;
+    }
+    order.Instrument = &instrument;
+    order.ObjType = limit ? 53 : 54;
+    order.Type = limit ? 0 : 1;
+    order.Direction = r.Direction;
+    order.Quantity = r.Quantity;
+    order.Price = r.Price;
+    order.Fiz = r.Fiz;
+    order.Ord = r.Ord;
+    SysLog(std::string(limit ? "Extern order (" : "Extern trade order (")
+           + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", " + priceText(r.Price)
+           + ", " + std::to_string(r.Quantity) + ")");
+    host->SendCreate(order);
+    return kExternSent;
+}
+
+} // namespace
+
+void SetExternOrderHost(TExternOrderHost* h) { host = h ? h : &noOrders; }
+TExternOrderHost& ExternOrderHost() { return *host; }
+
+int32_t PutExternOrder(TInstrument& instrument, const TExternRequest& request)
+{
+    return putExtern(instrument, request, true);
+}
+
+int32_t PutExternTrdOrder(TInstrument& instrument, const TExternRequest& request)
+{
+    return putExtern(instrument, request, false);
+}

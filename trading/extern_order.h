@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class TInstrument;
+
+// An order an outside program asked for through the trading API library.
+struct TExternRequest {
+    uint8_t Direction = 0;     // 0 buy, 1 sell
+    uint32_t Quantity = 0;
+    double Price = 0.0;
+    int32_t Fiz = 0;           // natural-person id
+    int32_t Ord = 0;           // the request's key: the client's own order number
+    std::string TrdAcc;        // trade account code
+    // Limit orders only.
+    int32_t ExpDate = 0;       // packed date, 0 none
+    int32_t ExpTime = 0;       // packed time, 0 none
+    uint8_t MarketMaker = 0;
+    uint8_t Razdel = 0;        // depot section
+    uint8_t Period = 0;        // periodic placement
+};
+
+// The order built from a request alone, as its create request carries it.
+struct TExternOrder {
+    TInstrument* Instrument = nullptr;
+    uint16_t ObjType = 0;      // 53 limit, 54 market
+    uint8_t Type = 0;          // 0 limit, 1 market
+    uint8_t Direction = 0;
+    uint32_t Quantity = 0;
+    double Price = 0.0;
+    int32_t Fiz = 0;
+    int32_t Ord = 0;
+    uint32_t TrdAccID = 0;
+    uint8_t MO = 1;
+    int32_t ExpDate = 0;
+    int32_t ExpTime = 0;
+    uint8_t MarketMaker = 0;
+    uint8_t Razdel = 0;
+    uint8_t Period = 0;
+};
+
+// What the entries need of the order records and the user's trade accounts.
+// The order records install it; the base is a workstation without them: no
+// trade account is listed (every request is answered 1700) and nothing is
+// sent.
+class TExternOrderHost {
+public:
+    virtual ~TExternOrderHost() = default;
+    // The ID of the first of the logged-on user's trade accounts of the
+    // instrument's market kind whose code equals the text exactly; 0 none.
+    virtual uint32_t FindTrdAcc(TInstrument& /*instrument*/, const std::string& /*code*/) { return 0; }
+    // Makes the order record in the instrument's order group and sends its
+    // create request with the order flag and the order's key.
+    virtual void SendCreate(const TExternOrder& /*order*/) {}
+};
+void SetExternOrderHost(TExternOrderHost* host);
+TExternOrderHost& ExternOrderHost();
+
+// Answers written back for a request.
+enum : int32_t {
+    kExternSideDenied = 1401,  // the instrument forbids the side asked for
+    kExternNoTrdAcc = 1700,
+    kExternBadDate = 1710,
+    kExternBadTime = 1711,
+};
+// What an entry did: nothing (price or quantity 0, or no right to the
+// library), the create request went out, or the status it wrote.
+inline constexpr int32_t kExternNothing = -1;
+inline constexpr int32_t kExternSent = 0;
+
+// Places a limit order (PutExternOrder) or a market order (PutExternTrdOrder)
+// for the instrument, built from the request alone: no dialog's controls are
+// read or changed, nothing is shown.  A refused request is answered through
+// TradeApiStatus() under its key.
+int32_t PutExternOrder(TInstrument& instrument, const TExternRequest& request);
+int32_t PutExternTrdOrder(TInstrument& instrument, const TExternRequest& request);

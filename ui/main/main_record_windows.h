@@ -1,0 +1,23 @@
+#pragma once
+#include "records/accounts/acc_hosts.h"
+#include "records/quote/quot_hosts.h"
+
+class TMainForm;
+
+// The main window's grid windows as the quote lines and the accounts reach
+// them: the quote book's auction caption and the position accounts' window.
+// The account dialogs are not part of the workstation yet and keep the base.
+// It is installed while it lives: records that outlive it meet the base.
+class TMainRecordWindows : public TQuoteWindows, public TAccountHost {
+public:
+    explicit TMainRecordWindows(TMainForm& form);
+    ~TMainRecordWindows() override;
+    TMainRecordWindows(const TMainRecordWindows&) = delete;
+    TMainRecordWindows& operator=(const TMainRecordWindows&) = delete;
+    bool IsOpen(uint32_t gid) override;
+    void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
+    void ShowChild(uint8_t wndType, TItemGroup* group) override;
+
+private:
+    TMainForm& FForm;
+};
