@@ -31,10 +31,11 @@
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
+#include "windows/graf_opt.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -83,17 +84,12 @@ struct LogWindowPlace {
 // The log windows' commands and the count of lost log lines on the status bar.
 void connectLogWindows(TMainForm& mainForm, TLogWnd& logWnd, TLog2Wnd& log2Wnd)
 {
-    auto* systemLog = new QAction(&mainForm);
-    systemLog->setShortcut(Qt::Key_F7);
-    QObject::connect(systemLog, &QAction::triggered, &logWnd, &TLogWnd::ShowLog);
-    auto* actionLog = new QAction(&mainForm);
-    actionLog->setShortcut(Qt::CTRL | Qt::ALT | Qt::Key_F7);
-    QObject::connect(actionLog, &QAction::triggered, &log2Wnd, [&log2Wnd] {
+    mainForm.Menus->Bind("MISystemLog", [&logWnd] { logWnd.ShowLog(); });
+    mainForm.Menus->Bind("MIActionLog", [&log2Wnd] {
         log2Wnd.show();
         log2Wnd.raise();
         log2Wnd.activateWindow();
     });
-    mainForm.addActions({systemLog, actionLog});
 
     auto* lost = new QLabel(mainForm.StatusBar);
     lost->setStyleSheet("color: red");
@@ -147,6 +143,8 @@ int main(int argc, char** argv)
         TMainRecordWindows recordWindows(mainForm);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
+        TGrafWindows grafWindows(mainForm.MdiArea);
+        SetChartWindows(&grafWindows);
         TSchedDlg schedDlg(&mainForm);
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);

@@ -4,6 +4,7 @@
 #include "records/accounts/accounts.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
+#include "records/chart/graf.h"
 #include "records/deals/deal.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
@@ -50,4 +51,5 @@ void RegisterRecordClasses()
     RegisterUserClasses();
     RegisterQuotClass();
     RegisterAccountClasses();
+    RegisterGrafClasses();
 }

@@ -3,6 +3,7 @@
 
 class TIniFile;
 class TItem;
+class TItemGroup;
 class TMDIChild;
 
 // What a grid window needs of the main window.  The main window implements it;
@@ -25,4 +26,10 @@ public:
     virtual void RequestInstrumentLoad() = 0;
     // The colour gradation of the current row is switched off.
     virtual bool GradationOff() = 0;
+    // A numeric-pad key of the grid: '*' buy, '-' sell, '/' two-sided order
+    // on the current instrument.  Without a main window nothing happens.
+    virtual void TradingKey(char /*key*/) {}
+    // Opens the window of a record's child group.  Without a main window
+    // nothing opens.
+    virtual void ShowGroupWindow(int /*wndType*/, TItemGroup* /*group*/) {}
 };

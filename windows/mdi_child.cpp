@@ -113,6 +113,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
 
     FCurIndex = 0;
     FLastSelectedRow = 0;
+    buildItemMenus();
     FormCreate();
 }
 
@@ -301,6 +302,7 @@ void TMDIChild::SetText()
     if (FGroup && FGroup->Owner())
         caption += ": " + FGroup->Owner()->Name();
     setWindowTitle(q(caption));
+    setItemMenuTexts();
     emit Model->headerDataChanged(Qt::Horizontal, 0, Model->columnCount() - 1);
     Reload();
 }

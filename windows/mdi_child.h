@@ -7,11 +7,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TChildHost;
 class TItem;
@@ -83,6 +87,20 @@ public:
     void SortByColumn(int column);
     int SortColumn() const { return FSortCol; }
 
+    // ---- item actions menu -------------------------------------------------------
+    // The window's own menu (merged into the main menu while active) and the
+    // rows' context menu: the same 28 items, built from the current record
+    // just before they open.
+    QMenu* ItemMenu() const { return FMM1.Menu; }
+    QMenu* PopupMenu() const { return FPM1.Menu; }
+    void SetupItemMenu(QMenu* menu);
+    void RunCommand(int n);
+    void OpenSubWindow(int i);
+    void DefaultAction();
+    void AddClick();
+    void DelClick();
+    void OptClick();
+
     const TColInfoList& Columns() const { return FColumns; }
     std::string Caption() const;
 
@@ -98,6 +116,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    struct TItemMenu {
+        QMenu* Menu = nullptr;
+        std::array<QAction*, 28> Items{};
+        std::array<QAction*, 10> SubWin{};
+    };
+    void buildItemMenus();
+    void buildItemMenu(TItemMenu& m, const char* prefix);
+    void setItemMenuTexts();
+    void runKey(int index);
+    void showContextMenu(const QPoint& pos);
+    TItemMenu FMM1, FPM1;
+
     void FormCreate();
     int FillRow(int row, TItem* item, bool bulk);
     void ApplyActiveRowColor(int row, bool active);

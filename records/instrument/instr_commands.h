@@ -29,6 +29,9 @@ public:
     // Asks the server to move the instrument to the trading state.
     virtual void RequestState(TItem& /*instrument*/, uint8_t /*state*/) {}
     virtual void Run(TItem& /*instrument*/, TInstrCommand /*command*/) {}
+    // Whether the command is open to the user now (BOrder: whether the
+    // instrument's sector takes two-sided orders).  The base allows nothing.
+    virtual bool Can(TItem& /*instrument*/, TInstrCommand /*command*/) { return false; }
 };
 void SetInstrCommands(TInstrCommands* commands); // none restores the base
 TInstrCommands& InstrCommands();

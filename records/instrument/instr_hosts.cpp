@@ -1,5 +1,7 @@
 #include "records/instrument/instr_hosts.h"
 
+#include "records/chart/graf.h"
+
 #include "records/instrument/instr_dlg_controls.h"
 
 namespace {
@@ -15,6 +17,17 @@ TInstrDialogs* dialogs = &baseDialogs;
 
 void SetInstrDialogs(TInstrDialogs* d) { dialogs = d ? d : &baseDialogs; }
 TInstrDialogs& InstrDialogs() { return *dialogs; }
+
+TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
+{
+    return instrument ? ChartWindows().NewChart(*instrument) : nullptr;
+}
+
+void TInstrDialogs::ShowChart(TInstrChart* chart)
+{
+    if (chart)
+        ChartWindows().ShowChart(*chart);
+}
 
 void SetInstrMainHost(TInstrMainHost* host) { mainHost = host ? host : &baseMainHost; }
 TInstrMainHost& InstrMainHost() { return *mainHost; }

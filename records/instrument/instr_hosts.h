@@ -105,6 +105,8 @@ public:
     virtual void AddTrade(double price, int32_t quantity, int32_t time) = 0;
     virtual void AddHistBar(double maximum, double minimum, double opening, double closing,
                             double market, int32_t quantity, int32_t date) = 0;
+    // The instrument is being destroyed: the window forgets it.
+    virtual void InstrumentGone() {}
 
 protected:
     ~TInstrChart() = default;
@@ -155,9 +157,9 @@ public:
     // A direct quote's own command (1 buy, 2 sell).
     virtual void DirectQuoteCommand(TItem* /*quote*/, int /*command*/) {}
     // A new chart window for the instrument, captioned with its name; none
-    // without a chart.
-    virtual TInstrChart* OpenChart(TInstrument* /*instrument*/) { return nullptr; }
-    virtual void ShowChart(TInstrChart* /*chart*/) {}
+    // without a chart.  The base asks the chart windows (ChartWindows()).
+    virtual TInstrChart* OpenChart(TInstrument* instrument);
+    virtual void ShowChart(TInstrChart* chart);
 };
 void SetInstrDialogs(TInstrDialogs* dialogs);
 TInstrDialogs& InstrDialogs();

@@ -8,6 +8,7 @@
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
+#include "records/chart/graf.h"
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/market/currency.h"
@@ -352,7 +353,8 @@ void TInstrument::ShowChart()
     if (!ChartForm)
         return;
     TLetter().ProcGraf(true, ID());
-    Board().ResetGraf();
+    // Only this instrument's points go: other open charts keep theirs.
+    ResetGrafOf(ID());
 }
 
 void TInstrument::AddGrafTrade(double price, int32_t quantity, int32_t time)

@@ -51,6 +51,8 @@ TInstrument::~TInstrument()
     QuoteGroup = nullptr;
     DeleteChildGroups();
     InstrMainHost().InstrumentGone(this);
+    if (ChartForm)
+        ChartForm->InstrumentGone();
     auto& all = AllInstruments();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     TItemGroup::RemoveFavourite(Group(), this);

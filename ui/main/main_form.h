@@ -33,6 +33,7 @@ class TCurUserSource;
 class TDealSound;
 class TMainTradingHost;
 class TDllPoll;
+class TMainMenus;
 class TSock;
 class TSoundPlayer;
 class TStatusBar;
@@ -246,6 +247,10 @@ public:
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
+    // The menus and the tool bar (main_menus.cpp).
+    TMainMenus* Menus = nullptr;
+    void TradingKey(char key) override;
+    void ShowGroupWindow(int wndType, TItemGroup* group) override { ShowChild(wndType, group, 0, 0); }
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
     uint8_t ConnState = csDisconnected;

@@ -13,6 +13,7 @@
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
+#include "ui/main/main_menus.h"
 #include "windows/mdi_child.h"
 #include "settings/vars.h"
 
@@ -37,7 +38,6 @@ TMDIChild* GridOf(QMdiSubWindow* sub)
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
-QString text(int number) { return codepage::FromCp1251(Str(number)); }
 
 } // namespace
 
@@ -312,48 +312,6 @@ bool TMainForm::GradationOff() { return Options().ColorsGrig; }
 
 void TMainForm::buildWindowMenus()
 {
-    // The view menu's windows: (window type, text number, shortcut).
-    struct TViewItem {
-        int Type;
-        int Text;
-        const char* Keys;
-    };
-    static constexpr TViewItem items[] = {
-        {1, 91, "Ctrl+M"}, {2, 92, nullptr}, {3, 93, nullptr}, {4, 94, "Ctrl+I"},
-        {5, 95, nullptr}, {6, 99, nullptr}, {7, 100, nullptr}, {8, 101, nullptr},
-        {9, 96, nullptr}, {10, 97, nullptr}, {11, 98, nullptr}, {15, 103, "Ctrl+Q"},
-        {14, 104, "Ctrl+D"}, {16, 14, nullptr}, {17, 106, nullptr}, {18, 107, nullptr},
-        {19, 108, nullptr}, {20, 109, nullptr}, {22, 105, nullptr}, {23, 34, nullptr},
-        {24, 35, nullptr}, {25, 38, nullptr}, {26, 39, nullptr}, {27, 40, nullptr},
-        {28, 41, nullptr}, {29, 36, nullptr}, {30, 37, nullptr}, {33, 604, "Alt+S"},
-    };
-    MIView->addSeparator();
-    for (const TViewItem& item : items) {
-        QAction* a = MIView->addAction(text(item.Text), this, [this, t = item.Type] { ShowTypeClick(t); });
-        if (item.Keys)
-            a->setShortcut(QKeySequence(QString::fromLatin1(item.Keys)));
-    }
-
-    MIWindow = menuBar()->addMenu(text(75));
-    MIWindow->addAction(text(132), this, [this] { MIWCascadeClick(); });
-    MIWindow->addAction(text(133), this, [this] { MIWTileClick(); });
-    MIWindow->addAction(text(134), this, [this] { MIWArrMinClick(); });
-    MIWindow->addAction(text(135), this, [this] { MIWMinAllClick(); });
-    MIWindow->addAction(text(136), this, [this] { MIWCloseClick(); })->setShortcut(Qt::Key_Escape);
-    MIWindow->addAction(text(137), this, [this] { MIWCloseAllClick(); })
-        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Escape));
-
-    // Help runs through its keys only.
-    auto hidden = [this](QKeySequence keys, void (TMainForm::*handler)()) {
-        auto* a = new QAction(this);
-        a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, handler);
-        addAction(a);
-    };
-    hidden(QKeySequence(Qt::Key_F1), &TMainForm::MIContextHelpClick);
-    hidden(QKeySequence(Qt::CTRL | Qt::Key_F1), &TMainForm::MIHelpContentsClick);
-    hidden(QKeySequence(Qt::SHIFT | Qt::Key_F1), &TMainForm::MICompanyInfoClick);
-
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         TMDIChild* now = GridOf(sub);
         if (FLastActive && FLastActive != now)
@@ -361,6 +319,8 @@ void TMainForm::buildWindowMenus()
         FLastActive = now;
         if (now)
             now->Activate(true);
+        // The window menu and the merged item menu follow the open windows.
+        UpdateMenuItems();
     });
 }
 

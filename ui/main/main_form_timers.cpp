@@ -1,5 +1,6 @@
 // The main window's timers, status bar and loading dialog.
 #include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
 
 #include "core/columns/column_link.h"
 #include "core/model/common.h"
@@ -99,6 +100,8 @@ void TMainForm::ClockTimerEvent()
         ReloadPendingChildren();
         RCLinkListTimer();
     }
+
+    Menus->ClockTick();
 
     // 3. The server's clock and what follows the logon.
     if (Session().IsLoggedOn) {

@@ -1,6 +1,7 @@
 // The main window's menus, captions and window management, and what the
 // letters, the groups and the settings store ask of it.
 #include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
 #include "windows/mdi_child.h"
 
 #include "core/model/common.h"
@@ -11,6 +12,7 @@
 #include "platform/codepage.h"
 #include "session/letter.h"
 #include "core/model/session_values.h"
+#include "windows/graf_opt.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -23,7 +25,6 @@
 
 namespace {
 
-QString text(int number) { return codepage::FromCp1251(Str(number)); }
 
 constexpr int kInstrumentsWndType = 4;
 
@@ -51,39 +52,21 @@ QPixmap TMainForm::SessionImage(bool secure)
 
 void TMainForm::buildMenus()
 {
-    MIConnection = menuBar()->addMenu(QString());
-    MIConnect = MIConnection->addAction(QString(), this, [this] { MIConnectClick(); });
-    MIDisconnect = MIConnection->addAction(QString(), this, [this] { MIDisconnectClick(); });
-    MIConnection->addSeparator();
-    MIConnOpt = MIConnection->addAction(QString(), this, [this] { MIConnOptClick(); });
-    MIConnection->addSeparator();
-    MIExit = MIConnection->addAction(QString(), this, [this] { MIExitClick(); });
-    MIView = menuBar()->addMenu(QString());
-    MIRefresh = MIView->addAction(QString(), this, [this] { MIRefreshClick(); });
+    Menus = new TMainMenus(*this);
+    Menus->BuildConnectionAndView();
     buildOptionMenu();
+    Menus->BuildOthers();
     buildWindowMenus();
-
-    QToolBar* panel = addToolBar("Panel");
-    panel->setMovable(false);
-    SBtnAf = new QToolButton(panel);
-    SBtnAf->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    connect(SBtnAf, &QToolButton::clicked, this, [this] { MIConnectClick(); });
-    panel->addWidget(SBtnAf);
 }
 
 void TMainForm::SetText()
 {
-    MIConnection->setTitle(text(71));
-    MIConnect->setText(text(77));
-    MIDisconnect->setText(text(78));
-    MIConnOpt->setText(text(79));
-    MIExit->setText(text(81));
-    MIView->setTitle(text(72));
-    MIRefresh->setText(text(111));
-    SBtnAf->setToolTip(text(77));
+    SetCaption();
+    Menus->SetText();
     setOptionTexts();
     for (TMDIChild* child : GridChildren())
         child->SetText();
+    TGrafWindows::SetTexts();
 }
 
 void TMainForm::SetCaption()
@@ -98,15 +81,11 @@ void TMainForm::SetCaption()
 
 void TMainForm::UpdateMenuItems()
 {
-    const bool connected = IsConnected();
-    MIConnect->setEnabled(!connected);
-    SBtnAf->setEnabled(!connected);
-    MIDisconnect->setEnabled(connected);
-    MIRefresh->setEnabled(Session().IsLoggedOn);
+    Menus->UpdateMenuItems();
     UpdateOptionItems();
-    if (!ActiveChild())
-        SetCurInstr(nullptr);
 }
+
+void TMainForm::TradingKey(char key) { Menus->TradingKey(key); }
 
 void TMainForm::CloseAllWindows()
 {

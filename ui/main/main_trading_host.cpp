@@ -2,6 +2,15 @@
 
 #include "session/program_end.h"
 #include "ui/main/main_form.h"
+#include "records/instrument/instrument.h"
+
+TItem* TMainTradingHost::CurInstr() { return FForm.CurInstr(); }
+
+TItem* TMainTradingHost::CurSector()
+{
+    auto* instrument = dynamic_cast<TInstrument*>(FForm.CurInstr());
+    return instrument ? instrument->Sector() : nullptr;
+}
 
 bool TMainTradingHost::WaitFirstUpd() { return FForm.Settings.WaitFirstUpd; }
 

@@ -9,6 +9,9 @@ class TMainTradingHost : public TTradingHost, public TMsgMainHost {
 public:
     explicit TMainTradingHost(TMainForm& form) : FForm(form) {}
     bool WaitFirstUpd() override;
+    // The main window's current instrument and its sector.
+    TItem* CurInstr() override;
+    TItem* CurSector() override;
     bool MessageSoundOn() override;
     void PlayMessageSound() override;
     // Settings and grid layouts are saved as on a normal exit, then the

@@ -1,0 +1,165 @@
+#include "records/chart/graf.h"
+
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/item_group.h"
+#include "core/options/option_kinds.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint8_t kInstrumentWndType = 4;
+
+TChartWindows baseWindows;
+TChartWindows* windows = nullptr;
+
+// Never destroyed: registries may destroy their prototypes after the
+// function statics at the end of the run.
+std::vector<TGraf*>& Points()
+{
+    static auto* points = new std::vector<TGraf*>;
+    return *points;
+}
+
+std::vector<TGrafHist*>& HistBars()
+{
+    static auto* bars = new std::vector<TGrafHist*>;
+    return *bars;
+}
+
+template <class T>
+void Leave(std::vector<T*>& store, T* record)
+{
+    store.erase(std::remove(store.begin(), store.end(), record), store.end());
+}
+
+template <class T>
+std::vector<T*> Of(const std::vector<T*>& store, uint32_t instrumentId)
+{
+    std::vector<T*> out;
+    for (T* record : store)
+        if (record->InstrumentID == instrumentId)
+            out.push_back(record);
+    return out;
+}
+
+// The instrument's records leave their group, which destroys them (and so
+// takes them out of their store).
+template <class T>
+void ResetOf(uint32_t gid, const std::vector<T*>& store, uint32_t instrumentId)
+{
+    TItemGroup* group = TItemGroup::Find(gid);
+    for (T* record : Of(store, instrumentId)) {
+        if (group && group->IndexOf(record) >= 0)
+            group->Remove(record->ID(), true);
+    }
+}
+
+TInstrument* InstrumentOf(uint32_t instrumentId)
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (instrument->ID() == instrumentId)
+            return instrument;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- TGraf ---------------------------------------------------------------------
+
+TGraf::TGraf(uint32_t id, TItemGroup* group) : TItem(id, group) { Points().push_back(this); }
+
+TGraf::~TGraf() { Leave(Points(), this); }
+
+void TGraf::SetupOptions()
+{
+    TItem::SetupOptions();
+    AddOption(new TIDOption(this, &InstrumentID, 3, nullptr, TIDOption::KeepFlags));
+    AddOption(new TFix4Option(this, &FPrice, 3, nullptr));
+    AddOption(new TUINTOption(this, &Quantity, 3, nullptr));
+    AddOption(new TTimeOption(this, &Time, 15, nullptr, nullptr));
+}
+
+void TGraf::SetupColumns()
+{
+    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &InstrumentID, 2, this, kAll));
+    AddColumn(new TFix4Column(44, kAll, this, &FPrice));
+    AddColumn(new TUINTColumn(45, kAll, &Quantity, 8, false));
+    AddColumn(new TTimeColumn(71, kAll, &Time));
+}
+
+void TGraf::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    if (TInstrument* instrument = InstrumentOf(InstrumentID))
+        instrument->AddGrafTrade(FPrice, int32_t(Quantity), Time);
+}
+
+// ---- TGrafHist -----------------------------------------------------------------
+
+TGrafHist::TGrafHist(uint32_t id, TItemGroup* group) : TItem(id, group)
+{
+    HistBars().push_back(this);
+}
+
+TGrafHist::~TGrafHist() { Leave(HistBars(), this); }
+
+void TGrafHist::SetupOptions()
+{
+    TItem::SetupOptions();
+    AddOption(new TIDOption(this, &InstrumentID, 3, nullptr, TIDOption::KeepFlags));
+    for (TFix4* price : {&MaxPrice, &MinPrice, &OpenPrice, &ClosePrice, &MarketPrice})
+        AddOption(new TFix4Option(this, price, 3, nullptr));
+    AddOption(new TUINTOption(this, &Quantity, 3, nullptr));
+    AddOption(new TDateOption(this, &Date, 15, nullptr, nullptr, nullptr));
+}
+
+void TGrafHist::SetupColumns()
+{
+    AddColumn(new TUINTColumn(9, kAll, &InstrumentID, 8, false));
+    AddColumn(new TFix4Column(89, kAll, this, &MaxPrice));
+    AddColumn(new TFix4Column(86, kAll, this, &MinPrice));
+    AddColumn(new TFix4Column(132, kAll, this, &OpenPrice));
+    AddColumn(new TFix4Column(133, kAll, this, &ClosePrice));
+    AddColumn(new TFix4Column(178, kAll, this, &MarketPrice));
+    AddColumn(new TUINTColumn(45, kAll, &Quantity, 8, false));
+    AddColumn(new TDateColumn(70, kAll, &Date));
+}
+
+void TGrafHist::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    if (TInstrument* instrument = InstrumentOf(InstrumentID))
+        instrument->AddGrafHistBar(MaxPrice, MinPrice, OpenPrice, ClosePrice, MarketPrice,
+                                   int32_t(Quantity), Date);
+}
+
+// ---- stores and opening ----------------------------------------------------------
+
+std::vector<TGraf*> GrafPoints(uint32_t instrumentId) { return Of(Points(), instrumentId); }
+
+std::vector<TGrafHist*> GrafHistBars(uint32_t instrumentId)
+{
+    return Of(HistBars(), instrumentId);
+}
+
+void ResetGrafOf(uint32_t instrumentId) { ResetOf(TGraf::kGID, Points(), instrumentId); }
+
+void ResetGrafHistOf(uint32_t instrumentId)
+{
+    ResetOf(TGrafHist::kGID, HistBars(), instrumentId);
+}
+
+void SetChartWindows(TChartWindows* w) { windows = w; }
+TChartWindows& ChartWindows() { return windows ? *windows : baseWindows; }
+
+void RegisterGrafClasses()
+{
+    RegisterItemClass<TGraf>();
+    RegisterItemClass<TGrafHist>();
+}

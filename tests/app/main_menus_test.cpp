@@ -1,0 +1,479 @@
+// The main window's menus and tool bar through the real window: which items
+// each user type sees and may use in each connection state, the actions menu
+// of the current instrument, the language switch, shortcuts of hidden items,
+// and the grid windows' item commands reaching the local trading server.
+#include "support/fake_trading_session.h"
+#include "support/syslog_capture.h"
+#include "support/wait_for.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
+
+#include "core/model/folders.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/model/wnd_info.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "records/instrument/instr_commands.h"
+#include "settings/vars.h"
+#include "ui/common/password_dlg.h"
+#include "windows/grid_test_support.h"
+#include "windows/mdi_child.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+// ---- the rules, as a table ---------------------------------------------------------
+
+enum TState { Disconnected, Connected, LoggedOn };
+enum TRule { Always, Never, WhileDisconnected, WhileConnected, Staff, RootOrTrader };
+
+bool Holds(TRule rule, TState state, int userType)
+{
+    const bool on = state == LoggedOn;
+    switch (rule) {
+    case Always: return true;
+    case Never: return false;
+    case WhileDisconnected: return state == Disconnected;
+    case WhileConnected: return state != Disconnected;
+    case Staff: return on && (userType == 1 || userType == 2);
+    case RootOrTrader: return on && (userType == 1 || userType == 3);
+    }
+    return false;
+}
+
+enum TWhat { Shown, Enabled };
+struct TMenuRule {
+    const char* Name;
+    TWhat What;
+    TRule Rule;
+};
+
+// Items whose subsystem is not in the program (messages dialog, direct
+// quotes dialog, instrument selection, documents, screen lock, about box)
+// stay disabled whatever the state.
+constexpr TMenuRule kRules[] = {
+    {"MIConnect", Enabled, WhileDisconnected},
+    {"SBtnAf", Enabled, WhileDisconnected},
+    {"MIDisconnect", Enabled, WhileConnected},
+    {"MIDisconnect", Shown, Never},
+    {"MILogin", Enabled, WhileConnected},
+    {"MILogin", Shown, Never},
+    {"MISend", Enabled, Never},
+    {"MIConnOpt", Enabled, Always},
+    {"MIExit", Enabled, Always},
+    {"MIShutDown", Shown, Staff},
+    {"MISocketLog", Shown, Staff},
+    {"N15", Shown, Staff},
+    {"N12", Shown, Staff},
+    {"N20", Shown, Staff},
+    {"MIDepoMsg", Shown, Staff},
+    {"MIDirQuot", Shown, RootOrTrader},
+    {"MIPosAcc", Shown, RootOrTrader},
+    {"MICashAcc", Shown, Never},
+    {"MIActionLog", Shown, Never},
+    {"N4", Shown, Always},
+    {"N7", Shown, Always},
+    {"MIOrders", Enabled, Always},
+    {"MISelect", Enabled, Never},
+    {"MActions", Shown, Never}, // no current instrument
+    {"MIPauseAll", Shown, Never},
+    {"MIPauseAll", Enabled, Always},
+    {"MIRepSvodMT", Shown, Never},
+    {"MIContextHelp", Shown, Never},
+    {"MIContextHelp", Enabled, Always},
+    {"MIHelpAbout", Enabled, Never},
+    {"N2", Enabled, Never},
+    {"MIWExport", Enabled, Never},
+    {"Fixingstep1", Enabled, Never},
+};
+
+using TSnapshot = std::map<std::string, bool>;
+
+TSnapshot Snapshot(TMainForm& form)
+{
+    TSnapshot s;
+    for (const TMenuRule& r : kRules) {
+        const std::string key = std::string(r.Name) + (r.What == Shown ? " shown" : " enabled");
+        if (QToolButton* b = form.Menus->Button(r.Name))
+            s[key] = r.What == Shown ? !b->isHidden() : b->isEnabled();
+        else if (QAction* a = form.Menus->Item(r.Name))
+            s[key] = r.What == Shown ? a->isVisible() : TMainMenus::Enabled(a);
+        else
+            ADD_FAILURE() << "no item " << r.Name;
+    }
+    return s;
+}
+
+// Answers the login dialog (noting the menus while it is open) and every
+// message box with the chosen button.
+class Operator {
+public:
+    explicit Operator(std::function<void()> atLogin) : AtLogin(std::move(atLogin))
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dlg = qobject_cast<TPasswordDlg*>(modal)) {
+                if (AtLogin)
+                    AtLogin();
+                dlg->UserName->setText("demo");
+                dlg->Password->setText("demo");
+                dlg->OKBtn->click();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                Boxes.push_back(codepage::ToCp1251(box->text()));
+                if (QAbstractButton* b = box->button(Answer))
+                    b->click();
+            }
+        });
+        Timer.start(2);
+    }
+    std::function<void()> AtLogin;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    std::vector<std::string> Boxes;
+    QTimer Timer;
+};
+
+FakeRecord Transit(uint32_t id)
+{
+    FakeRecord r;
+    r.Gid = 10;
+    r.Id = id;
+    r.Ts = id;
+    r.ObjType = TTransitRec::Type;
+    r.Fields.Text("T" + std::to_string(id)).Long(id);
+    return r;
+}
+
+// A main window against the local trading server, for one user type.
+class ServedMenusTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        RegisterGridRecords();
+        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+        InitFolders();
+        FakeTradingSession::Settings settings;
+        settings.ServerDate = settings.TradeDate = 2026 << 16 | 3 << 8 | 2;
+        settings.ServerTime = 10 << 16;
+        session = std::make_unique<FakeTradingSession>(server, settings);
+        FakeUser user;
+        user.Nick = "demo";
+        user.Password = "demo";
+        user.Type = uint8_t(GetParam());
+        user.Id = 101;
+        user.FirmOrOrgan = 11;
+        session->AddUser(user);
+        for (uint32_t id = 1; id <= 3; ++id)
+            session->AddRecord(Transit(id));
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        form = std::make_unique<TMainForm>(*config, clock);
+        Options().SSLSession = false;
+        form->Settings.Host = "127.0.0.1";
+        form->Settings.Port = std::to_string(server.Port());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        Session().CurUserNick.clear();
+        Session().CurUserID = 0;
+    }
+    void LogOn()
+    {
+        clock.Advance(300); // the refresh tick connects; the login follows
+        ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+        ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
+    std::unique_ptr<TConfig> config;
+    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)
+{
+    const int type = GetParam();
+    std::map<TState, TSnapshot> seen;
+    seen[Disconnected] = Snapshot(*form);
+    Operator op([&] { seen[Connected] = Snapshot(*form); });
+    LogOn();
+    seen[LoggedOn] = Snapshot(*form);
+    ASSERT_EQ(seen.size(), 3u);
+    for (TState state : {Disconnected, Connected, LoggedOn})
+        for (const TMenuRule& r : kRules) {
+            const std::string key = std::string(r.Name) + (r.What == Shown ? " shown" : " enabled");
+            EXPECT_EQ(seen[state][key], Holds(r.Rule, state, type))
+                << key << ", user type " << type << ", state " << state;
+        }
+}
+
+// Delete from the transit window's item menu and by its key: the question,
+// then the delete request at the server; "No" sends nothing.
+// Root may delete transit orders.
+class ServedRootTest : public ServedMenusTest {};
+
+TEST_P(ServedRootTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
+{
+    Operator op(nullptr);
+    LogOn();
+    TMDIChild* w = form->ShowChild(23, TItemGroup::Find(10), 0, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w->ItemCount() == 3; }));
+    w->SetCurRow(0);
+    auto deletes = [&] {
+        const auto events = session->Events();
+        return std::count_if(events.begin(), events.end(),
+                             [](const std::string& e) { return e.rfind("action ", 0) == 0; });
+    };
+
+    // The window's menu is merged into the main menu while it is active.
+    const QList<QAction*> bar = form->menuBar()->actions();
+    EXPECT_TRUE(bar.contains(w->ItemMenu()->menuAction()));
+    w->SetupItemMenu(w->ItemMenu());
+    QAction* del = w->ItemMenu()->findChild<QAction*>("MM1Del");
+    ASSERT_NE(del, nullptr);
+    ASSERT_TRUE(del->isVisible() && del->isEnabled());
+    del->trigger();
+    ASSERT_TRUE(WaitFor([&] { return deletes() == 1; }));
+    EXPECT_EQ(op.Boxes.back(), Str(730));
+
+    op.Answer = QMessageBox::No;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    w->sgList->setFocus();
+    QTest::keyClick(w->sgList, Qt::Key_Delete);
+    ASSERT_TRUE(WaitFor([&] { return op.Boxes.size() == 2; }));
+    op.Answer = QMessageBox::Yes;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    w->sgList->setFocus();
+    QTest::keyClick(w->sgList, Qt::Key_Delete);
+    ASSERT_TRUE(WaitFor([&] { return deletes() == 2; }));
+    EXPECT_EQ(op.Boxes.size(), 3u);
+}
+
+// The menus of the logged-on user side by side, below the main window, in
+// the folder VELT_MENU_SCREENSHOT names.
+TEST_P(ServedMenusTest, PictureOfTheMenus)
+{
+    const char* folder = std::getenv("VELT_MENU_SCREENSHOT");
+    if (!folder)
+        GTEST_SKIP() << "VELT_MENU_SCREENSHOT not set";
+    Operator op(nullptr);
+    LogOn();
+    form->resize(1100, 420);
+    form->show();
+    ASSERT_NE(form->ShowChild(23, TItemGroup::Find(10), 0, 0), nullptr);
+    QApplication::processEvents();
+    std::vector<QPixmap> menus;
+    int width = 0, height = 0;
+    for (QAction* top : form->menuBar()->actions()) {
+        if (!top->isVisible() || !top->menu())
+            continue;
+        QMenu* menu = top->menu();
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        menus.push_back(menu->grab());
+        menu->hide();
+        width += menus.back().width() + 6;
+        height = std::max(height, menus.back().height());
+    }
+    const QPixmap window = form->grab();
+    QPixmap picture(std::max(width, window.width()), window.height() + height + 6);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.drawPixmap(0, 0, window);
+    int x = 0;
+    for (const QPixmap& m : menus) {
+        p.drawPixmap(x, window.height() + 6, m);
+        x += m.width() + 6;
+    }
+    p.end();
+    const std::string file = std::string(folder) + "/menus-user-type-" + std::to_string(GetParam()) + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTypes, ServedMenusTest, ::testing::Values(1, 2, 3, 6));
+INSTANTIATE_TEST_SUITE_P(Root, ServedRootTest, ::testing::Values(1));
+
+// ---- without a server ---------------------------------------------------------------
+
+// The instrument's predicates, as a test chooses them.
+class TChosenCommands : public TInstrCommands {
+public:
+    bool Can(TItem&, TInstrCommand c) override { return Allowed.count(c) != 0; }
+    void Run(TItem&, TInstrCommand c) override { Ran.push_back(c); }
+    std::set<TInstrCommand> Allowed;
+    std::vector<TInstrCommand> Ran;
+};
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterGridRecords();
+        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+        InitFolders();
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        form = std::make_unique<TMainForm>(*config, clock);
+        SetInstrCommands(&commands);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        SetInstrCommands(nullptr);
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        TextSettings().LanguageRus = 0;
+    }
+    QString Text(const char* name) { return form->Menus->Item(name)->text().section('\t', 0, 0); }
+    bool Shown(const char* name) { return form->Menus->Item(name)->isVisible(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TConfig> config;
+    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
+    std::unique_ptr<TMainForm> form;
+    TChosenCommands commands;
+};
+
+TEST_F(MenusTest, ActionsMenuFollowsTheCurrentInstrument)
+{
+    Session().IsLoggedOn = true;
+    auto* group = new TItemGroup(40, 4, nullptr);
+    group->EndRefresh();
+    auto* instrument = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 1, group));
+    ASSERT_EQ(group->Add(instrument), 0);
+    TMDIChild* w = form->ShowChild(4, group, 0, 0);
+    ASSERT_NE(w, nullptr);
+
+    using C = TInstrCommand;
+    const char* const items[] = {"MIBuy", "MISell", "MIABreak1", "MIDirOrder", "MIRepoOrder",
+                                 "MIRemoveAll", "MIABreak2", "MIOpenTrade", "MIOpenSpecTrade",
+                                 "MIPauseSession", "N11"};
+    struct TCase {
+        int UserType;
+        std::set<C> Allowed;
+        std::set<std::string> Expected; // empty: no actions menu
+    } cases[] = {
+        {3, {C::Buy, C::Sell}, {"MIBuy", "MISell", "N11"}},
+        {2, {C::Buy, C::Sell, C::SetState3}, {"MIBuy", "MISell", "MIABreak1", "MIOpenTrade", "MIOpenSpecTrade", "N11"}},
+        {3, {C::Buy, C::SetState3}, {"MIBuy", "N11"}},
+        {1, {C::Buy, C::DirOrder, C::Pause}, {"MIBuy", "MIABreak1", "MIDirOrder", "MIABreak2", "MIPauseSession", "N11"}},
+        {3, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        Session().CurUserType = c.UserType;
+        commands.Allowed = c.Allowed;
+        form->SetCurInstr(nullptr);
+        form->SetCurInstr(instrument);
+        ASSERT_EQ(form->CurInstr(), instrument);
+        EXPECT_EQ(Shown("MActions"), !c.Expected.empty()) << "user type " << c.UserType;
+        if (c.Expected.empty())
+            continue;
+        for (const char* item : items)
+            EXPECT_EQ(Shown(item), c.Expected.count(item) != 0) << item << ", user type " << c.UserType;
+        EXPECT_EQ(form->Menus->Button("BuyBtn")->isEnabled(), c.Allowed.count(C::Buy) != 0);
+    }
+    // The grid's numeric-pad keys run the commands whose buttons are enabled.
+    commands.Allowed = {C::Buy};
+    form->SetCurInstr(nullptr);
+    form->SetCurInstr(instrument);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    w->sgList->setFocus();
+    QTest::keyClick(w->sgList, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(w->sgList, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(commands.Ran, std::vector<C>{C::Buy});
+    // No grid window active: no current instrument, no actions menu.
+    form->CloseAllWindows();
+    ASSERT_TRUE(WaitFor([&] { return form->MdiArea->subWindowList().isEmpty(); }));
+    form->UpdateMenuItems();
+    EXPECT_EQ(form->CurInstr(), nullptr);
+    EXPECT_FALSE(Shown("MActions"));
+    EXPECT_FALSE(form->Menus->Item("MIWExport")->isEnabled());
+}
+
+TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
+{
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 1;
+    auto* group = new TItemGroup(40, 4, nullptr);
+    group->EndRefresh();
+    TMDIChild* w = form->ShowChild(4, group, 0, 0);
+    ASSERT_NE(w, nullptr);
+    QAction* add = w->ItemMenu()->findChild<QAction*>("MM1Add");
+    ASSERT_NE(add, nullptr);
+
+    struct TCaption {
+        const char* Item;
+        int TextNo;
+    } captions[] = {
+        {"MConnection", 71}, {"MIConnect", 77}, {"MView", 72}, {"MIOrders", 103}, {"MActions", 73},
+        {"MReports", 22}, {"MWindow", 75}, {"MIWCascade", 132}, {"MHelp", 76}, {"MIHelpAbout", 138},
+        {"MISSL", 534}, {"N4", 171},
+    };
+    for (int rus : {0, 1, 0}) {
+        TextSettings().LanguageRus = rus;
+        form->SetText();
+        for (const TCaption& c : captions) {
+            if (c.TextNo) {
+                EXPECT_EQ(Text(c.Item), codepage::FromCp1251(Str(c.TextNo))) << c.Item << " " << rus;
+            }
+        }
+        EXPECT_EQ(Text("MIShutDown"), "Shut down");
+        EXPECT_EQ(Text("MISystemLog"), "System log");
+        EXPECT_EQ(add->text().section('\t', 0, 0), codepage::FromCp1251(Str(148)));
+        EXPECT_EQ(w->ItemMenu()->title(), codepage::FromCp1251(TWndInfo::ElementName(4)));
+        EXPECT_EQ(form->windowTitle().startsWith(codepage::FromCp1251(Str(1))), true);
+        // Qt's own buttons speak the same language.
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        const QString yes = box.button(QMessageBox::Yes)->text().remove('&');
+        EXPECT_EQ(yes, rus ? QString::fromUtf8("Да") : QString("Yes"));
+    }
+    // The caption shows the shortcut after a tab.
+    EXPECT_TRUE(form->Menus->Item("MIOrders")->text().endsWith("\tCtrl+Q"));
+}
+
+TEST_F(MenusTest, ShortcutRunsAHiddenItem)
+{
+    SysLogCapture log;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_FALSE(form->Menus->Item("MIContextHelp")->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("Help context 20") != std::string::npos;
+    }));
+}
+
+} // namespace

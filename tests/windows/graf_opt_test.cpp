@@ -1,0 +1,311 @@
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "records/chart/graf.h"
+#include "records/instrument/instrument.h"
+#include "ui/common/radio_group.h"
+#include "session/letter_host.h"
+#include "support/letter_bytes.h"
+#include "windows/graf_opt.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QChart>
+#include <QBarSet>
+#include <QCandlestickSeries>
+#include <QCategoryAxis>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
+int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
+
+// A connected main window that keeps the frames sent, as bytes.
+struct TFrames : TLetterHost {
+    bool IsConnected() override { return true; }
+    void Send(const TData& f) override { Sent.push_back(Written(f)); }
+    std::vector<Bytes> Sent;
+};
+
+Bytes Le(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// The feed switch and the history request, written out from their layouts:
+// 1, operation 26 (27), then the fields, each after its type byte.
+Bytes Feed(bool on, uint32_t id) { return Bytes{0x01, 0x1A, 0x01, uint8_t(on), 0x00} + Le(id); }
+Bytes History(uint32_t id, int32_t from, int32_t to)
+{
+    return Bytes{0x01, 0x1B, 0x00} + Le(id) + Bytes{0x00} + Le(uint32_t(from)) +
+        Bytes{0x00} + Le(uint32_t(to));
+}
+
+class GrafOptWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLetterHost(&frames);
+        Session().IsLoggedOn = true;
+        if (!TItemReg::Find(TGraf::kObjType))
+            RegisterGrafClasses();
+        if (!TItemReg::Find(48))
+            RegisterItemClass<TCurInstr>();
+        for (int type : {48, 99, 101})
+            if (TItem* proto = TItemReg::FindProto(type); proto->OpList()->Count() == 0)
+                proto->SetupOptions();
+        points = new TItemGroup(TGraf::kGID, TGraf::kWndType, nullptr);
+        hist = new TItemGroup(TGrafHist::kGID, TGrafHist::kWndType, nullptr);
+        instruments = new TItemGroup(700, 4, nullptr);
+        instrument = static_cast<TInstrument*>(TItemReg::NewItem(48, 9, instruments));
+        instruments->Add(instrument);
+        SetChartWindows(&windows);
+        instrument->ShowChart();
+        form = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
+        ASSERT_TRUE(form);
+    }
+    void TearDown() override
+    {
+        delete form;
+        Session().IsLoggedOn = false;
+        SetLetterHost(nullptr);
+        SetChartWindows(nullptr);
+        delete points;
+        delete hist;
+        delete instruments;
+    }
+
+    // A trade point as the server's update makes it: into the store and on
+    // to the open chart.
+    void Trade(uint32_t id, double price, uint32_t qty, int32_t time)
+    {
+        auto* g = static_cast<TGraf*>(TItemReg::NewItem(TGraf::kObjType, id, points));
+        g->InstrumentID = 9;
+        g->FPrice = price;
+        g->Quantity = qty;
+        g->Time = time;
+        points->Add(g);
+        form->AddTrade(price, int32_t(qty), time);
+    }
+
+    std::vector<QString> Labels() const
+    {
+        std::vector<QString> out;
+        for (QAbstractAxis* axis : form->PriceChart->axes(Qt::Horizontal))
+            if (auto* labelled = qobject_cast<QCategoryAxis*>(axis))
+                for (const QString& s : labelled->categoriesLabels())
+                    out.push_back(s);
+        return out;
+    }
+
+    TItemGroup* points = nullptr;
+    TItemGroup* hist = nullptr;
+    TItemGroup* instruments = nullptr;
+    TInstrument* instrument = nullptr;
+    TGrafOpt* form = nullptr;
+    TGrafWindows windows{nullptr};
+    TFrames frames;
+};
+
+} // namespace
+
+TEST_F(GrafOptWindow, TradesBecomeBarsAndTheTimerClosesTheLast)
+{
+    EXPECT_EQ(form->windowTitle().toStdString(), instrument->NameText());
+    EXPECT_EQ(frames.Sent, std::vector<Bytes>{Feed(true, 9)});
+    Trade(1, 100, 10, T(10, 0, 30));
+    Trade(2, 104, 5, T(10, 0, 50));
+    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_EQ(form->Timer1.interval(), 100);
+    Trade(3, 101, 7, T(10, 3, 10)); // closes bar 0; bars 1 and 2 stay empty
+    EXPECT_EQ(form->LineSeries->count(), 1);
+    EXPECT_EQ(form->CandleSeries->count(), 1);
+    EXPECT_EQ(form->VolumeSet->at(0), 15);
+
+    Session().ServerTime = T(10, 4, 0);  // bar 3's last second: stays open
+    form->Timer1Timer();
+    EXPECT_TRUE(form->Timer1.isActive());
+    Session().ServerTime = T(10, 4, 1);
+    form->Timer1Timer();
+    EXPECT_FALSE(form->Timer1.isActive());
+    ASSERT_EQ(form->LineSeries->count(), 2);
+    EXPECT_EQ(form->LineSeries->at(1), QPointF(3, 101));
+    // The volume bars keep a slot per index: the gap stays empty.
+    ASSERT_EQ(form->VolumeSet->count(), 4);
+    EXPECT_EQ(form->VolumeSet->at(1), 0);
+    EXPECT_EQ(form->VolumeSet->at(3), 7);
+    EXPECT_EQ(Labels(), (std::vector<QString>{"10:01:00", "10:04:00"}));
+
+    // Five-minute bars are drawn again from the store.
+    form->Mins->setValue(5);
+    EXPECT_EQ(form->LineSeries->count(), 0);
+    EXPECT_TRUE(form->Timer1.isActive()); // the session's bar is open again
+    Session().ServerTime = T(10, 5, 1);
+    form->Timer1Timer();
+    ASSERT_EQ(form->LineSeries->count(), 1);
+    EXPECT_EQ(form->VolumeSet->at(0), 22);
+    Session().ServerTime = TPackedTime();
+}
+
+TEST_F(GrafOptWindow, SwitchesReachTheSeries)
+{
+    form->CheckBox3->click();
+    EXPECT_TRUE(form->Candles->isChecked());
+    EXPECT_TRUE(form->CandleSeries->isVisible());
+    EXPECT_TRUE(form->RadioButton5->isEnabled());
+    form->RadioButton5->click();
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_TRUE(form->CandleSeries->capsVisible());
+    form->RadioButton4->click();
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+    form->CheckBox3->click();
+    EXPECT_FALSE(form->CandleSeries->isVisible());
+    EXPECT_FALSE(form->RadioButton4->isEnabled());
+
+    form->LastPrc->click();
+    EXPECT_FALSE(form->LineSeries->isVisible());
+    form->PointerBox->click();
+    EXPECT_FALSE(form->LineSeries->pointsVisible());
+    form->Marks->click();
+    EXPECT_TRUE(form->LineSeries->pointLabelsVisible());
+    EXPECT_TRUE(form->BarSeries->isLabelsVisible());
+
+    // The print button runs the previewer.
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* p = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            previewed = true;
+            p->reject();
+        }
+    });
+    form->SpeedButton1->click();
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(GrafOptWindow, HistoryPeriodAndItsBars)
+{
+    Session().ServerDate = P(2024, 5, 31);
+    form->RadioGroup1->SetItemIndex(1);
+    form->RadioGroup1Click();
+    EXPECT_FALSE(form->Panel3->isHidden());
+    EXPECT_TRUE(form->Panel2->isHidden());
+    const auto shown = [this] {
+        std::vector<QString> v;
+        for (QLineEdit* e : {form->Day1, form->Month1, form->Year1, form->Day2, form->Month2,
+                             form->Year2})
+            v.push_back(e->text());
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<QString>{"24", "05", "2024", "31", "05", "2024"}));
+    form->RadioButton2->click();
+    EXPECT_EQ(shown(), (std::vector<QString>{"30", "04", "2024", "31", "05", "2024"}));
+    form->RadioButton3->click();
+    EXPECT_EQ(shown(), (std::vector<QString>{"31", "05", "2023", "31", "05", "2024"}));
+    // Each period asks for its history; a two-digit year makes no date.
+    form->Year1->setText("23");
+    form->Button1->click();
+    EXPECT_EQ(frames.Sent, (std::vector<Bytes>{Feed(true, 9), History(9, P(2024, 5, 24), P(2024, 5, 31)),
+                                               History(9, P(2024, 4, 30), P(2024, 5, 31)),
+                                               History(9, P(2023, 5, 31), P(2024, 5, 31)),
+                                               History(9, 0, P(2024, 5, 31))}));
+
+    form->AddHistBar(11, 9, 10, 10.5, 10, 100, P(2024, 5, 29));
+    form->AddHistBar(0, 0, 0, 0, 0, 50, P(2024, 5, 30));
+    form->AddHistBar(12, 10, 10.5, 11.5, 11, 70, P(2024, 5, 31));
+    ASSERT_EQ(form->LineSeries->count(), 2);
+    EXPECT_EQ(form->LineSeries->at(1), QPointF(2, 11));
+    EXPECT_EQ(form->VolumeSet->at(2), 120);
+    EXPECT_EQ(Labels(), (std::vector<QString>{"29-05-2024", "31-05-2024"}));
+    // Trades do not reach a history chart.
+    Trade(1, 100, 10, T(10, 0, 30));
+    EXPECT_EQ(form->LineSeries->count(), 2);
+    Session().ServerDate = 0;
+}
+
+TEST_F(GrafOptWindow, ClosingUnlinksAndTheInstrumentsEndIsSurvived)
+{
+    instruments->Remove(9, true);
+    Trade(1, 100, 10, T(10, 0, 30));
+    form->Redraw();
+    EXPECT_EQ(form->Instrument(), nullptr);
+    form->close();
+    // A second window of a live instrument: closing unlinks it.
+    instrument = static_cast<TInstrument*>(TItemReg::NewItem(48, 10, instruments));
+    instruments->Add(instrument);
+    instrument->ShowChart();
+    auto* second = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
+    ASSERT_TRUE(second);
+    frames.Sent.clear();
+    second->close();
+    EXPECT_EQ(instrument->ChartForm, nullptr);
+    EXPECT_EQ(frames.Sent, std::vector<Bytes>{Feed(false, 10)});
+    delete second;
+
+    // In the main window's area: closing the child window closes the chart.
+    QMdiArea area;
+    TGrafWindows inArea(&area);
+    SetChartWindows(&inArea);
+    instrument->ShowChart();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList()[0]->widget(), dynamic_cast<TGrafOpt*>(instrument->ChartForm));
+    area.subWindowList()[0]->close();
+    EXPECT_EQ(instrument->ChartForm, nullptr);
+}
+
+// Pictures for the documentation: a candle chart with volume bars and its
+// print preview, written when VELT_SHOT_DIR names a folder.
+TEST_F(GrafOptWindow, RendersCandlesWithVolume)
+{
+    const double prices[][4] = {{100, 103, 99, 102}, {102, 104, 101, 101.5}, {101.5, 102, 98, 98.5},
+                                {98.5, 101, 98, 100.5}, {100.5, 105, 100, 104}, {104, 106, 103, 103.5},
+                                {103.5, 104, 101, 101}, {101, 103, 100.5, 102.5}};
+    uint32_t id = 1;
+    form->CheckBox3->click();
+    for (int bar = 0; bar < 8; ++bar) {
+        if (bar == 5)
+            continue; // a quiet interval
+        const auto& p = prices[bar];
+        const double path[] = {p[0], p[1], p[2], p[3]};
+        for (int i = 0; i < 4; ++i)
+            Trade(id++, path[i], uint32_t(50 + 37 * ((bar * 4 + i) % 5)),
+                  T(10, bar, 5 + i * 10));
+    }
+    Session().ServerTime = T(10, 9, 1);
+    form->Timer1Timer();
+    Session().ServerTime = TPackedTime();
+    ASSERT_EQ(form->CandleSeries->count(), 7);
+    form->resize(730, 640);
+    form->show();
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(730, 640));
+
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog* preview = form->NewPreview(printer);
+    preview->resize(900, 640);
+    preview->show();
+    QApplication::processEvents();
+    const QImage page = preview->grab().toImage();
+    EXPECT_FALSE(page.isNull());
+    if (const char* dir = std::getenv("VELT_SHOT_DIR")) {
+        shot.save(QString::fromUtf8(dir) + "/chart_candles.png");
+        page.save(QString::fromUtf8(dir) + "/chart_print_preview.png");
+    }
+    delete preview;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+
+#include <QAction>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTranslator;
+class TMainForm;
+class TMDIChild;
+
+// The main window's menus and tool bar: their captions in the workstation's
+// language, the rules that show and enable them by connection, logon and
+// user type, and the actions menu of the current instrument.  Items are
+// found by their object names (the names the rules use).  A command whose
+// subsystem is not in the program stays disabled.  Each shortcut belongs to
+// the window, not to the item, so it runs its item's command whether or not
+// the item is shown, as long as the item is enabled.
+class TMainMenus : public QObject {
+public:
+    explicit TMainMenus(TMainForm& form);
+    ~TMainMenus() override;
+
+    // The connection and view menus; the rest follows with BuildOthers, so
+    // that menus added between them stand after the view menu.
+    void BuildConnectionAndView();
+    void BuildOthers();
+
+    void SetText();
+    void UpdateMenuItems();
+    void MenuActionsSetup();
+    // The clock tick's share: the key and password items follow the session.
+    void ClockTick();
+    // The active grid window's item menu joins the menu bar after the view
+    // menu (none: no item menu).
+    void MergeChildMenu(TMDIChild* child);
+    // Numeric-pad keys of a grid window: '*' buy, '-' sell, '/' two-sided,
+    // each when its tool-bar button is enabled.
+    void TradingKey(char key);
+
+    QAction* Item(const char* name) const;
+    // Whether the item may run, shown or not.
+    static bool Enabled(const QAction* item);
+    QToolButton* Button(const char* name) const;
+    // Hands the command to a window that lives outside the main window
+    // (the system and action logs); the item becomes enabled.
+    void Bind(const char* name, std::function<void()> command);
+
+private:
+    struct TEntry;
+    QAction* add(QMenu* menu, const char* name, int textNo, const char* design, QKeySequence keys,
+                 std::function<void()> command);
+    QMenu* submenu(QMenu* parent, const char* name, int textNo, const char* design);
+    QToolButton* button(const char* name, int textNo, const char* caption, const char* hint,
+                        std::function<void()> command);
+    void separator(QMenu* menu, const char* name);
+    void windowKey(QAction* item, const QKeySequence& keySeq);
+    void enable(QAction* item, bool on);
+    void show(const char* name, bool on);
+    void showButton(const char* name, bool on);
+    void loadQtTranslation();
+
+    TMainForm& Form;
+    std::vector<std::unique_ptr<TEntry>> FEntries;
+    QToolBar* FPanel = nullptr;
+    QToolButton* FExitBtn = nullptr;
+    QMenu *FActions = nullptr, *FReports = nullptr;
+    QPointer<QAction> FChildMenu;
+    std::unique_ptr<QTranslator> FQtTexts;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
