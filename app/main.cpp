@@ -13,6 +13,7 @@
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
 #include "records/board_sources.h"
+#include "records/deals/deal_info.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_command_runner.h"
 #include "records/market/market_facts.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
         TRepDlg repDlg(&mainForm);
         TCmdDlg cmdDlg(&mainForm);
         InstallFirmSource();
+        InstallDealSources();
         InstallMpriceRows();
         TMpriceDlg mpriceDlg(&mainForm);
         SetMpriceHost(&mpriceDlg);

@@ -15,3 +15,5 @@ void TLibraryPublisher::putShortQuotListStatus() { Dll.putShortQuotListStatus();
 
 void TLibraryPublisher::putOrder(const TDllOrder& record) { Dll.putOrderARM(record); }
 void TLibraryPublisher::putTransit(const TDllTransit& record) { Dll.putTransitARM(record); }
+
+void TLibraryPublisher::putDeal(const TDllDeal& record) { Dll.putDealARM(record); }

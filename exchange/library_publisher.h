@@ -13,6 +13,7 @@ public:
     void putShortQuotListStatus() override;
     void putOrder(const TDllOrder& record) override;
     void putTransit(const TDllTransit& record) override;
+    void putDeal(const TDllDeal& record) override;
 
 private:
     TVornalisDLL& Dll;

@@ -5,6 +5,7 @@
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records/chart/graf.h"
+#include "records/deals/deal.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
@@ -40,6 +41,7 @@ void RegisterRecordClasses()
     RegisterRepdescClass();
     RegisterOrderClasses();
     RegisterTransitClasses();
+    RegisterDealClasses();
     RegisterItemClass<TFirm>();
     RegisterItemClass<TOrgan>();
     RegisterItemClass<TRepoInfo>();

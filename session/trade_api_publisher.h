@@ -18,6 +18,8 @@ public:
     virtual void putShortQuotListStatus() {}
     virtual void putOrder(const TDllOrder& /*record*/) {}
     virtual void putTransit(const TDllTransit& /*record*/) {}
+    // One deal record; it replaces the library's record of the same deal ID.
+    virtual void putDeal(const TDllDeal& /*record*/) {}
 };
 
 // Installs the publisher (none restores the base); the caller keeps it alive.

@@ -1,0 +1,429 @@
+#include "records/deals/deal.h"
+
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/columns/column_state.h"
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
+#include "core/options/controls.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
+#include "core/options/option_text.h"
+#include "platform/codepage.h"
+#include "records/accounts/trd_acc.h"
+#include "records/deals/deal_hosts.h"
+#include "records/firm/firm.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+#include "records/orders/order_columns.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/orders/order_hosts.h"
+#include "session/trade_api_publisher.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+
+std::vector<TDeal*>& Deals()
+{
+    static auto* list = new std::vector<TDeal*>;
+    return *list;
+}
+
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text)
+{
+    std::memcpy(field, text.data(), std::min(N, text.size()));
+}
+
+TInstrument* ListedInstrument(uint32_t id)
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (instrument->ID() == id)
+            return instrument;
+    return nullptr;
+}
+
+constexpr uint32_t kRed = 0x0000FF, kGreen = 0x008000, kBlue = 0xFF0000, kPurple = 0x800080,
+                   kLime = 0x00FF00, kMagenta = 0xFF00FF, kTeal = 0x808000, kNavy = 0x800000;
+
+// Row colours of trade and direct deals by state; 0 is the default.
+constexpr uint32_t kDealColours[27] = {
+    0,     kRed,  kRed,  kRed,  kGreen, kGreen, kBlue,   kGreen, kGreen, kRed,  0,    kRed,   kPurple, kLime,
+    0,     kRed,  kRed,  kLime, kLime,  kRed,   kRed,    kRed,   kLime,  kRed,  kRed, kRed,   kBlue,
+};
+// Row colours of repo deals; 0 is the base colour, state 0 is chosen apart.
+constexpr uint32_t kRepoColours[27] = {
+    0, kMagenta, kMagenta, kMagenta, kTeal, kTeal, kNavy, 0, 0, 0, 0, 0, kPurple, kLime,
+    0, kMagenta, kMagenta, kLime, kLime, kMagenta, kMagenta, kMagenta, kLime, kRed, kRed, kRed, 0,
+};
+
+bool IsRejected(uint8_t state)
+{
+    return state == 1 || state == 2 || state == 3 || state == 15 || state == 16;
+}
+
+// The controls of the dialog a deal kind is shown in.
+struct TCommonControls {
+    uint32_t* TrdAcc;
+    TRadioGroup* Direction;
+    QLineEdit *Price, *Quantity, *VolContr;
+    QLineEdit *Day, *Month, *Year; // pay date
+};
+
+} // namespace
+
+const std::vector<TDeal*>& DealList() { return Deals(); }
+
+TDeal* FindListedDeal(uint32_t instrId, uint32_t serial)
+{
+    for (TDeal* deal : Deals())
+        if (deal->InstrID() == instrId && deal->Serial == serial)
+            return deal;
+    return nullptr;
+}
+
+TDeal::TDeal(uint32_t id, TItemGroup* group) : TItem(id, group)
+{
+    FListIndex = int(Deals().size());
+    Deals().push_back(this);
+}
+
+TDeal::~TDeal()
+{
+    if (FListIndex < 0)
+        return;
+    auto& list = Deals();
+    list.erase(list.begin() + FListIndex);
+    for (size_t i = size_t(FListIndex); i < list.size(); ++i)
+        list[i]->FListIndex = int(i);
+}
+
+uint32_t TDeal::Color() { return State < std::size(kDealColours) ? kDealColours[State] : 0; }
+
+uint32_t TRepoDeal::Color()
+{
+    if (State == 0)
+        return KredInstrID ? 0x000080 : kPurple;
+    const uint32_t colour = State < std::size(kRepoColours) ? kRepoColours[State] : 0;
+    return colour ? colour : TItem::Color();
+}
+
+// ---- options and columns ------------------------------------------------------------
+
+void TDeal::AddCommonOptions()
+{
+    TItem* r = this;
+    TOrderDlgControls& o = OrderDlgControls();
+    TCommonControls c{&o.TrdAccID, o.Direction, o.Price, o.Volume, o.VolContr, nullptr, nullptr, nullptr};
+    if (ObjType() == TDirDeal::kObjType) {
+        TDirectDlgControls& d = DirectDlgControls();
+        c = {&d.TrdAccID, d.Direction, d.Price, d.Quantity, d.VolContr, d.Day, d.Month, d.Year};
+    } else if (ObjType() == TRepoDeal::kObjType) {
+        TRepoDlgControls& p = RepoDlgControls();
+        c = {&p.TrdAccID, p.Direction, p.OpenPrice, p.Quantity, p.VolContr, nullptr, nullptr, nullptr};
+    }
+    const bool trade = ObjType() == kObjType;
+    const uint32_t settled = trade ? 10 : 2;
+    auto* repo = dynamic_cast<TRepoDeal*>(this);
+    AddOption(new TIDOption(r, &TrdAccID, 3, c.TrdAcc));              // 2
+    AddOption(new TUINTOption(r, &Serial, 2, nullptr));                           // 3
+    AddOption(new TStrOption(r, &NumberText, 2, nullptr, 15));
+    AddOption(new TUINTOption(r, &OrderSerial, 2, nullptr));
+    AddOption(new TNoOption());
+    AddOption(new TNoOption());
+    AddOption(new TRadioOption(r, &Direction, 2, c.Direction));                   // 8
+    AddOption(new TFix4Option(r, &FPrice, 2, c.Price));
+    AddOption(new TUINTOption(r, &Quantity, 2, c.Quantity));
+    AddOption(new TStatusOption(r, &State, 14, 0));                               // 11
+    AddOption(new TStrOption(r, &UserNick, 2, nullptr, 10));
+    AddOption(new TFix2Option(r, &Commission, 2, nullptr));
+    AddOption(new TFix2Option(r, &Tax, 2, nullptr));
+    AddOption(new TTimeOption(r, &Time, 2, nullptr, nullptr));                    // 15
+    AddOption(new TDateOption(r, &Date, 2, nullptr, nullptr, nullptr));
+    AddOption(new TNoOption());
+    AddOption(new TIntOption(r, &FizID, 2, nullptr));
+    AddOption(new TIntOption(r, &OrderID, 2, nullptr));
+    AddOption(new TFix4Option(r, &AccInt, 2, nullptr));                           // 20
+    AddOption(new TFix4Option(r, &Dohod, 2, nullptr));
+    AddOption(new TFix4Option(r, &VolContr, settled, c.VolContr));
+    AddOption(new TDateOption(r, &SettlDate, 2, c.Day, c.Month, c.Year));
+    AddOption(new TRadioOption(r, &Razdel, 3, o.Razdel));
+    AddOption(new TUCHAROption(r, &DutyMM, 2, nullptr));                          // 25
+    AddOption(new TBoolOption(r, &Frankfurt, 2, nullptr));
+    AddOption(new TBoolOption(r, &Swop, 2, nullptr));
+    AddOption(new TFix4Option(r, &OpenPrc, 2, o.TOD_Price));
+    AddOption(new TFix4Option(r, &OpenVlm, 2, o.TOD_Volume));
+    // A repo deal reads this field into its close price, which field 39
+    // overwrites.
+    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, o.TOM_SPT_Price)); // 30
+    AddOption(new TFix4Option(r, &CloseVlm, 2, o.TOM_SPT_Volume));
+    AddOption(new TTimeOption(r, &CDTime, settled, nullptr, nullptr));
+    AddOption(new TDateOption(r, &CDDate, settled, nullptr, nullptr, nullptr));
+    AddOption(new TFix4Option(r, &AveragePrc, 2, nullptr));
+    AddOption(new TUINTOption(r, &TransitID, 2, nullptr));                        // 35
+}
+
+void TDeal::SetupOptions()
+{
+    TItem::SetupOptions();
+    AddCommonOptions();
+    AddKindOptions();
+}
+
+void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, DealDlgControls().Settles)); }
+
+void TDirDeal::AddKindOptions()
+{
+    TItem* r = this;
+    TDirectDlgControls& d = DirectDlgControls();
+    AddOption(new TStrOption(r, &PartName, 2, nullptr, 10));                      // 36
+    AddOption(new TStrOption(r, &PartFirmName, 2, nullptr, 10));
+    AddOption(new TRadioOption(r, &SettlPlace, 2, d.Settlement));
+    AddOption(new TStrOption(r, &VDate, 2, d.v_date, 200));
+    AddOption(new TStrOption(r, &VPlace, 2, d.v_place, 200));                     // 40
+    AddOption(new TFix4Option(r, &VProc, 2, d.v_proc));
+    AddOption(new TMemoOption(r, &VDop, 2, d.v_dop));
+    AddOption(new TStrOption(r, &VAval, 2, d.v_aval, 200));
+    AddOption(new TStrOption(r, &VNom, 2, d.v_nom, 200));                         // 44
+}
+
+void TRepoDeal::AddKindOptions()
+{
+    TItem* r = this;
+    TRepoDlgControls& p = RepoDlgControls();
+    TDealDlgControls& d = DealDlgControls();
+    AddOption(new TStrOption(r, &PartnerName, 2, nullptr, 10));                   // 36
+    AddOption(new TUINTOption(r, &OwnFirmID, 10, nullptr));
+    AddOption(new TUINTOption(r, &PartFirmID, 10, nullptr));
+    AddOption(new TFix4Option(r, &ClosePrice, 2, p.ClosePrice));
+    AddOption(new TDateOption(r, &CloseDate, 2, p.Day, p.Month, p.Year));         // 40
+    AddOption(new TBoolOption(r, &IsCloseFlag, 2, nullptr));
+    AddOption(new TRadioOption(r, &CurrGroup, 2, p.CurrGrp));
+    AddOption(new TIDOption(r, &KredInstrID, 14, &p.AutoRepoInstrID));
+    AddOption(new TUINTOption(r, &KredCnt, 14, d.KCnt));
+    AddOption(new TFix4Option(r, &ZOpenPrice, 10, nullptr));                      // 45
+    AddOption(new TBoolOption(r, &CanChangeFlag, 14, d.CanChange));
+    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, d.RepoOpenPrice));
+    AddOption(new TDateOption(r, &RepoOpenDate, 10, d.OpenDay, d.OpenMonth, d.OpenYear));
+    AddOption(new TFix4Option(r, &SupportKoeff, 3, p.SupportKoeff));
+    AddOption(new TFix4Option(r, &RiskLevel, 3, p.RiskLevel));                    // 50
+    AddOption(new TFix4Option(r, &RepoTax, 3, p.RepoTax));
+    AddOption(new TFix4Option(r, &CloseVolume, 11, p.CloseVolume));               // 52
+}
+
+void TDeal::SetupColumns()
+{
+    TInstrument* instrument = Instr();
+    FInstrID = instrument ? instrument->ID() : 0;
+    AddColumn(new TLinkColumn(9, 10, 4, &FInstrID, 2, this, 111));
+    AddColumn(new TStrColumn(5, kAll, &NumberText, 9));
+    AddColumn(new TUINTColumn(56, kAll, &OrderSerial, 5, false));
+    AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
+    AddColumn(new TFix4Column1(44, kAll, this, &FPrice));
+    AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
+    AddColumn(new TStrColumn(24, kAll, &UserNick, 10));
+    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TDateTimeColumn(114, kAll, &Date, &Time));
+    AddColumn(new TDealStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
+    AddColumn(new TStrColumn(69, kAll, &FKindText, 3));
+    AddColumn(new TFix4Column(164, kAll, this, &AccInt));
+    AddColumn(new TFix4Doh1Column(165, kAll, this, &Dohod));
+    AddColumn(new TFix2Column(46, kAll, &VolContr));
+    AddColumn(new TDateColumn(83, kAll, &SettlDate));
+    AddColumn(new TCharColumn(85, kAll, reinterpret_cast<const int8_t*>(&Settles), "-+"));
+    AddColumn(new TDateTimeColumn(118, kAll, &CDDate, &CDTime));
+}
+
+// ---- lookups --------------------------------------------------------------------------
+
+TInstrument* TDeal::Instr() { return dynamic_cast<TInstrument*>(Instrument()); }
+
+TItem* TDeal::TrdAcc() { return FindItem(7, TrdAccID); }
+
+uint32_t TDeal::FirmID()
+{
+    TItemGroup* accounts = TItemGroup::Find(19);
+    auto* account = accounts && TrdAccID ? dynamic_cast<TTrdAcc*>(accounts->FindItem(TrdAccID)) : nullptr;
+    return account ? account->FirmID() : 0;
+}
+
+TItem* TDeal::Firm()
+{
+    const uint32_t firm = FirmID();
+    return firm ? FindItem(10, firm) : nullptr;
+}
+
+TDeal* TDeal::FindCounterDeal()
+{
+    TItemGroup* group = Group();
+    if (!group)
+        return nullptr;
+    for (int i = 0; i < group->GetCount(); ++i) {
+        auto* other = dynamic_cast<TDeal*>(group->Item(i));
+        if (!other || other == this || other->Serial != Serial)
+            continue;
+        if (other->Direction != Direction)
+            return other;
+        MsgBox(W1251("Two deals of same direction have one serial number:") + std::to_string(Serial),
+               W1251("Server error!"), MB_OK);
+    }
+    return nullptr;
+}
+
+// ---- reading and publication --------------------------------------------------------
+
+void TDeal::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    const uint8_t oldState = State;
+    TItem::ReadFrom(letter, flag);
+    Razdel = (Razdel & 1) ? 1 : 0;
+    // A refused publication must not leave the update half-applied.
+    try {
+        PublishDLL("");
+    } catch (const std::exception& e) {
+        SysLog("Deal " + std::to_string(Serial) + " not published: " + e.what());
+    }
+    PlayReadSounds(oldState, flag);
+}
+
+void TRepoDeal::ReadFrom(TLetter& letter, uint32_t flag)
+{
+    TItem::ReadFrom(letter, flag);
+    FKindText = IsClose() ? "RC" : "RO";
+    try {
+        PublishDLL("");
+    } catch (const std::exception& e) {
+        SysLog("Deal " + std::to_string(Serial) + " not published: " + e.what());
+    }
+    if (flag == 2)
+        InstrMainHost().PlayEventSound(Direction == 0 ? 1 : 2);
+}
+
+void TDeal::PlayReadSounds(uint8_t oldState, uint32_t flag)
+{
+    if (flag == 2)
+        InstrMainHost().PlayEventSound(Direction == 0 ? 1 : 2);
+    // Once, on the change into a rejection.
+    if (IsRejected(State) && (flag == 2 || !IsRejected(oldState)))
+        InstrMainHost().PlayEventSound(4);
+}
+
+void TDeal::PublishDLL(const std::string& accountText)
+{
+    if (CurUserDll())
+        TradeApiPublisher().putDeal(DllRecord(accountText));
+}
+
+TDllDeal TDeal::DllRecord(const std::string& accountText)
+{
+    TDllDeal rec{};
+    rec.serial = int32_t(Serial);
+    PutText(rec.dealNum, NumberText);
+    if (TInstrument* instrument = Instr()) {
+        rec.instrId = int32_t(instrument->ID());
+        PutText(rec.instrCode, instrument->NameText());
+        PutText(rec.extCode, instrument->ExtCode);
+        try {
+            rec.daysLeft = instrument->DaysToCloseNow();
+        } catch (const std::exception&) {
+            rec.daysLeft = 0;
+        }
+    }
+    rec.direction = uint8_t(Direction + 1);
+    rec.price = FPrice;
+    rec.volume = VolContr;
+    rec.regDate = Date;
+    rec.regTime = Time;
+    PutText(rec.trdAcc, accountText.empty() ? LinkedText(7, TrdAccID, 2) : accountText);
+    rec.fizId = FizID;
+    rec.orderSerial = int32_t(OrderSerial);
+    rec.accInt = AccInt;
+    rec.yield = Dohod;
+    rec.quantity = int32_t(Quantity);
+    rec.orderId = OrderID;
+    rec.state = State;
+    rec.dealId = int32_t(ID());
+    PutText(rec.user, UserNick);
+    rec.marketMaker = DutyMM;
+    rec.settlDate = SettlDate;
+    rec.settledDate = CDDate;
+    rec.settledTime = CDTime;
+    FillDllKind(rec);
+    return rec;
+}
+
+void TDeal::FillDllKind(TDllDeal& rec)
+{
+    rec.kind = 1;
+    rec.section = Direction == 1 ? uint8_t(Razdel + 1) : 0;
+}
+
+void TDirDeal::FillDllKind(TDllDeal& rec)
+{
+    rec.kind = 3;
+    PutText(rec.firm, PartFirmName);
+}
+
+std::string TRepoDeal::PartFirmNick()
+{
+    TItemGroup* firms = TItemGroup::Find(4);
+    TItem* firm = firms && PartFirmID ? firms->FindItem(PartFirmID) : nullptr;
+    return FirmNick(dynamic_cast<const TFirm*>(firm));
+}
+
+void TRepoDeal::FillDllKind(TDllDeal& rec)
+{
+    rec.kind = IsClose() ? 4 : 2;
+    PutText(rec.firm, PartFirmNick());
+    rec.closeDate = CloseDate;
+    rec.closePrice = ClosePrice;
+    rec.autoRepoObj = int32_t(KredInstrID);
+    rec.autoRepoQty = int32_t(KredCnt);
+    // The collateral code fills the 15 bytes from offset 220, where a trade
+    // deal keeps its section byte.
+    if (TInstrument* collateral = KredInstrID ? ListedInstrument(KredInstrID) : nullptr) {
+        const std::string& code = collateral->ExtCode;
+        std::memcpy(reinterpret_cast<char*>(&rec) + offsetof(TDllDeal, section), code.data(),
+                    std::min<size_t>(15, code.size()));
+    }
+}
+
+void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcValues(*this, texts); }
+
+// ---- showing and new orders ------------------------------------------------------------
+
+void TDeal::AddItem()
+{
+    if (TInstrument* instrument = Instr())
+        OrderDlgHost().NewOrder(*instrument);
+}
+
+void TDeal::EditDlg()
+{
+    ToControls();
+    DealDlgHost().ShowDeal(*this);
+}
+
+void TRepoDeal::EditDlg()
+{
+    ToControls();
+    if (!DealDlgHost().ShowDeal(*this))
+        return;
+    SendChange(false);
+}
+
+void RegisterDealClasses()
+{
+    RegisterItemClass<TDeal>();
+    RegisterItemClass<TDirDeal>();
+    RegisterItemClass<TRepoDeal>();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class TDeal;
+class TRepoDeal;
+
+// The deal fields' controls that the order dialogs do not hold in their own
+// blocks: the order dialog's settlements box and the repo dialog's
+// substitution box, collateral count and opening terms.  A control left
+// empty makes its option unbound (never sent).
+struct TDealDlgControls {
+    QCheckBox* Settles = nullptr;
+    QCheckBox* CanChange = nullptr;
+    QLineEdit* KCnt = nullptr;
+    QLineEdit* RepoOpenPrice = nullptr;
+    QLineEdit *OpenDay = nullptr, *OpenMonth = nullptr, *OpenYear = nullptr;
+};
+TDealDlgControls& DealDlgControls();
+
+// What deals ask of the dialogs.  The base is a program without them: no
+// deal is confirmed or shown, and the repo report texts stay empty.
+class TDealDlgHost {
+public:
+    virtual ~TDealDlgHost() = default;
+    // The deal confirmation dialog; true when it closed with OK.
+    virtual bool ConfirmDeal(TDeal& /*deal*/) { return false; }
+    // Shows the deal read-only in its kind's order dialog (the values are in
+    // the controls).  For a repo deal, true when the dialog closed with OK,
+    // with the chosen collateral in the repo dialog's variable and its count
+    // in the KCnt edit.
+    virtual bool ShowDeal(TDeal& /*deal*/) { return false; }
+    // Fills the repo dialog from the deal, unseen, and lets it compute the
+    // six texts of the signed repo reports.
+    virtual void RepoCalcValues(TRepoDeal& /*deal*/, std::string (&/*texts*/)[6]) {}
+};
+void SetDealDlgHost(TDealDlgHost* host); // none restores the base
+TDealDlgHost& DealDlgHost();
