@@ -388,13 +388,10 @@ void TRepoDeal::FillDllKind(TDllDeal& rec)
     rec.closePrice = ClosePrice;
     rec.autoRepoObj = int32_t(KredInstrID);
     rec.autoRepoQty = int32_t(KredCnt);
-    // The collateral code fills the 15 bytes from offset 220, where a trade
-    // deal keeps its section byte.
-    if (TInstrument* collateral = KredInstrID ? ListedInstrument(KredInstrID) : nullptr) {
-        const std::string& code = collateral->ExtCode;
-        std::memcpy(reinterpret_cast<char*>(&rec) + offsetof(TDllDeal, section), code.data(),
-                    std::min<size_t>(15, code.size()));
-    }
+    // The collateral's external code goes where the library's readers look
+    // for it, after the section byte.
+    if (TInstrument* collateral = KredInstrID ? ListedInstrument(KredInstrID) : nullptr)
+        PutText(rec.objExtCode, collateral->ExtCode);
 }
 
 void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcValues(*this, texts); }

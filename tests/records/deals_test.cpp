@@ -389,7 +389,8 @@ TEST_F(DealsTest, PublishedRepoLegs)
         EXPECT_EQ(At<double>(rec, 160), 99.5);
         EXPECT_EQ(At<uint32_t>(rec, 168), c.kred);
         EXPECT_EQ(At<int32_t>(rec, 172), c.kred ? 4 : 0);
-        EXPECT_EQ(TextAt(rec, 220, 15), c.code);
+        EXPECT_EQ(TextAt(rec, 221, 15), c.code);
+        EXPECT_EQ(At<uint8_t>(rec, 220), 0); // a repo deal has no section
     }
 }
 
