@@ -1,4 +1,5 @@
 #include "records/deals/deal.h"
+#include "records/library_text.h"
 
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
@@ -38,19 +39,6 @@ std::vector<TDeal*>& Deals()
     return *list;
 }
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::memcpy(field, text.data(), std::min(N, text.size()));
-}
-
-TInstrument* ListedInstrument(uint32_t id)
-{
-    for (TInstrument* instrument : AllInstruments())
-        if (instrument->ID() == id)
-            return instrument;
-    return nullptr;
-}
 
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x008000, kBlue = 0xFF0000, kPurple = 0x800080,
                    kLime = 0x00FF00, kMagenta = 0xFF00FF, kTeal = 0x808000, kNavy = 0x800000;
@@ -327,11 +315,11 @@ TDllDeal TDeal::DllRecord(const std::string& accountText)
 {
     TDllDeal rec{};
     rec.serial = int32_t(Serial);
-    PutText(rec.dealNum, NumberText);
+    PutLibraryText(rec.dealNum, NumberText);
     if (TInstrument* instrument = Instr()) {
         rec.instrId = int32_t(instrument->ID());
-        PutText(rec.instrCode, instrument->NameText());
-        PutText(rec.extCode, instrument->ExtCode);
+        PutLibraryText(rec.instrCode, instrument->NameText());
+        PutLibraryText(rec.extCode, instrument->ExtCode);
         try {
             rec.daysLeft = instrument->DaysToCloseNow();
         } catch (const std::exception&) {
@@ -343,7 +331,7 @@ TDllDeal TDeal::DllRecord(const std::string& accountText)
     rec.volume = VolContr;
     rec.regDate = Date;
     rec.regTime = Time;
-    PutText(rec.trdAcc, accountText.empty() ? LinkedText(7, TrdAccID, 2) : accountText);
+    PutLibraryText(rec.trdAcc, accountText.empty() ? LinkedText(7, TrdAccID, 2) : accountText);
     rec.fizId = FizID;
     rec.orderSerial = int32_t(OrderSerial);
     rec.accInt = AccInt;
@@ -352,7 +340,7 @@ TDllDeal TDeal::DllRecord(const std::string& accountText)
     rec.orderId = OrderID;
     rec.state = State;
     rec.dealId = int32_t(ID());
-    PutText(rec.user, UserNick);
+    PutLibraryText(rec.user, UserNick);
     rec.marketMaker = DutyMM;
     rec.settlDate = SettlDate;
     rec.settledDate = CDDate;
@@ -370,7 +358,7 @@ void TDeal::FillDllKind(TDllDeal& rec)
 void TDirDeal::FillDllKind(TDllDeal& rec)
 {
     rec.kind = 3;
-    PutText(rec.firm, PartFirmName);
+    PutLibraryText(rec.firm, PartFirmName);
 }
 
 std::string TRepoDeal::PartFirmNick()
@@ -383,7 +371,7 @@ std::string TRepoDeal::PartFirmNick()
 void TRepoDeal::FillDllKind(TDllDeal& rec)
 {
     rec.kind = IsClose() ? 4 : 2;
-    PutText(rec.firm, PartFirmNick());
+    PutLibraryText(rec.firm, PartFirmNick());
     rec.closeDate = CloseDate;
     rec.closePrice = ClosePrice;
     rec.autoRepoObj = int32_t(KredInstrID);
@@ -391,7 +379,7 @@ void TRepoDeal::FillDllKind(TDllDeal& rec)
     // The collateral's external code goes where the library's readers look
     // for it, after the section byte.
     if (TInstrument* collateral = KredInstrID ? ListedInstrument(KredInstrID) : nullptr)
-        PutText(rec.objExtCode, collateral->ExtCode);
+        PutLibraryText(rec.objExtCode, collateral->ExtCode);
 }
 
 void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcValues(*this, texts); }

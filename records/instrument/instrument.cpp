@@ -263,3 +263,11 @@ void TInstrument::SetFavouriteInstr(bool on)
     }
     host.SaveFavouriteInstr(ID(), on);
 }
+
+TInstrument* ListedInstrument(uint32_t id)
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (instrument->ID() == id)
+            return instrument;
+    return nullptr;
+}

@@ -315,3 +315,5 @@ public:
 // Every instrument made from a letter (not the prototype), in creation order;
 // an instrument leaves it when destroyed.
 std::vector<TInstrument*>& AllInstruments();
+// The instrument of that ID in the program-wide list, or none.
+TInstrument* ListedInstrument(uint32_t id);

@@ -1,6 +1,7 @@
 // What an order does when it reads an update: its quote-book line, the
 // program-wide order list and its copy in the trading API library.
 #include "records/orders/order.h"
+#include "records/library_text.h"
 
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -18,12 +19,6 @@
 namespace {
 
 // A text field: the first characters of the text, zeros after them.
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::memcpy(field, text.data(), std::min(N, text.size()));
-}
-
 // The firm that the account rule of the offer orders last saw.
 std::optional<uint32_t> ruleFirm;
 
@@ -38,10 +33,10 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
     auto* limit = type == TLimOrder::kObjType ? static_cast<TLimOrder*>(this) : nullptr;
     if (TInstrument* instrument = Instr()) {
         rec.instrId = int32_t(instrument->ID());
-        PutText(rec.instrName, instrument->NameText());
+        PutLibraryText(rec.instrName, instrument->NameText());
     }
     rec.serial = int32_t(Number);
-    PutText(rec.orderNum, FNumberText);
+    PutLibraryText(rec.orderNum, FNumberText);
     rec.ownOrderNum = Ord;
     rec.kind = direct ? 3 : repo ? 2 : 1;
     rec.direction = uint8_t(Direction + 1);
@@ -50,7 +45,7 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
     rec.volume = VolContr;
     rec.regDate = RegDate;
     rec.regTime = RegTime;
-    PutText(rec.trdAcc, accountName.empty() ? LinkedText(7, TrdAccID, 2) : accountName);
+    PutLibraryText(rec.trdAcc, accountName.empty() ? LinkedText(7, TrdAccID, 2) : accountName);
     rec.fiz = Tran; // the published record carries the transit order here
     rec.status = FStatus;
     std::string firm = "---";
@@ -58,7 +53,7 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
         TItem* record = FindItem(10, CounterpartyFirmID);
         firm = record ? OrderSources().FirmNick(*record) : std::string();
     }
-    PutText(rec.firm, firm);
+    PutLibraryText(rec.firm, firm);
     if (repo) {
         rec.currGroup = uint8_t(repo->CurrencyGroup);
         rec.closePrice = repo->ClosePrice;
@@ -81,7 +76,7 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
     rec.section = uint8_t(Razdel);
     if (direct)
         rec.settlement = uint8_t(direct->Settlement);
-    PutText(rec.user, LinkedText(9, UserID, 3));
+    PutLibraryText(rec.user, LinkedText(9, UserID, 3));
     return rec;
 }
 

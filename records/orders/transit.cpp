@@ -1,4 +1,5 @@
 #include "records/orders/transit.h"
+#include "records/library_text.h"
 
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
@@ -40,19 +41,6 @@ constexpr uint32_t kStateColours[] = {
     0x008000, 0x008000, 0x0000FF, 0x008000, 0xFF0000, 0xFF0000, 0x008000,
 };
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::memcpy(field, text.data(), std::min(N, text.size()));
-}
-
-TInstrument* ListedInstrument(uint32_t id)
-{
-    for (TInstrument* instrument : AllInstruments())
-        if (instrument->ID() == id)
-            return instrument;
-    return nullptr;
-}
 
 } // namespace
 
@@ -200,7 +188,7 @@ TDllTransit TTransit::DllRecord(const std::string& accountName)
     rec.rest = int32_t(RestQuantity);
     rec.regDate = RegDate;
     rec.regTime = RegTime;
-    PutText(rec.clientAcc, accountName.empty() ? LinkedText(7, TrdAccID, 2) : accountName);
+    PutLibraryText(rec.clientAcc, accountName.empty() ? LinkedText(7, TrdAccID, 2) : accountName);
     rec.autoRepoObj = int32_t(AutoRepoInstrID);
     rec.autoRepoQty = int32_t(ZalogCnt);
     return rec;

@@ -22,6 +22,7 @@
 #include "session/letter_host.h"
 #include "session/trade_api_publisher.h"
 #include "support/letter_bytes.h"
+#include "support/tagged_values.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -32,29 +33,8 @@
 
 namespace world {
 
-// Tagged values: tag, then the value little-endian; a text's tag is 5 + its
-// length, and a zero follows it.
-inline Bytes L(uint32_t v) { return {0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-inline Bytes W(uint16_t v) { return {0x02, uint8_t(v), uint8_t(v >> 8)}; }
-inline Bytes C(uint8_t v) { return {0x01, v}; }
-inline Bytes D(double v)
-{
-    Bytes b(9, 0x03);
-    std::memcpy(b.data() + 1, &v, 8);
-    return b;
-}
-inline Bytes T(const std::string& s)
-{
-    Bytes b(2 + s.size(), 0);
-    b[0] = uint8_t(5 + s.size());
-    std::memcpy(b.data() + 1, s.data(), s.size());
-    return b;
-}
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace tagged;
+
 inline Bytes operator*(const Bytes& a, int n)
 {
     Bytes all;
