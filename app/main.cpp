@@ -12,7 +12,9 @@
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
+#include "records/action_fields.h"
 #include "records/board_sources.h"
+#include "records/report_source.h"
 #include "records/deals/deal_info.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_command_runner.h"
@@ -134,6 +136,10 @@ int main(int argc, char** argv)
         SetTradeApiPublisher(&libraryPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);
+        TRecordActionFields actionFields;
+        SetActionRecordFields(&actionFields);
+        TRecordReportSource reportSource;
+        SetReportRecordSource(&reportSource);
         TMainInstrHost instrHost(config);
         SetInstrMainHost(&instrHost);
         TMarketRecordFacts marketFacts;

@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "session/action_record_fields.h"
 #include "session/letter_host.h"
 #include "core/wire/packet.h"
 
@@ -30,7 +31,7 @@ int TCMDAction::Answer()
         LibraryStatus(GetCode());
     const int result = TAction1::Answer();
     if (Group && WndType == 15 && Group->Owner())
-        if (TItem* market = LetterHost().InstrumentMarket(Group->Owner()))
+        if (TItem* market = ActionRecordFields().InstrumentMarket(Group->Owner()))
             market->RefreshChildren();
     LetterHost().MIRefreshClick();
     return result;
@@ -59,12 +60,12 @@ void TOrdCrtAction::LibraryStatus(int16_t code)
     TradeApiStatus().putOrderStatus(Key, code);
     if (!Item)
         return;
-    const uint32_t transitId = LetterHost().OrderTransitID(Item);
+    const uint32_t transitId = ActionRecordFields().OrderTransitID(Item);
     if (transitId == 0)
         return;
     if (TItemGroup* transits = TItemGroup::Find(10))
         if (TItem* transit = transits->FindItem(transitId))
-            TradeApiStatus().putTransitConfirmStatus(LetterHost().TransitNumber(transit), code);
+            TradeApiStatus().putTransitConfirmStatus(ActionRecordFields().TransitNumber(transit), code);
 }
 
 void TRepoOrdCrtAction::LibraryStatus(int16_t code) { TradeApiStatus().putOrderStatus(Key, code); }
@@ -79,6 +80,6 @@ void TRepoInfoChgAction::LibraryStatus(int16_t code)
 void TDealChgAction::LibraryStatus(int16_t code)
 {
     if (Item)
-        TradeApiStatus().putDealConfirmStatus(LetterHost().DealNumber(Item), code);
+        TradeApiStatus().putDealConfirmStatus(ActionRecordFields().DealNumber(Item), code);
 }
 

@@ -49,15 +49,6 @@ public:
     // when there is no current instrument.
     virtual bool CurInstrDispPerc(double& /*calcPrice*/, double& /*lastDealPrice*/) { return false; }
 
-    // ---- record fields the action answers read -------------------------------
-    // The market record of an instrument, or none.
-    virtual TItem* InstrumentMarket(TItem* /*instrument*/) { return nullptr; }
-    // The ID of the transit order an order was made from, 0 for none.
-    virtual uint32_t OrderTransitID(TItem* /*order*/) { return 0; }
-    // A transit order's number and a deal's number: the keys the trading API
-    // library files their confirmations under.
-    virtual int32_t TransitNumber(TItem* /*transit*/) { return 0; }
-    virtual int32_t DealNumber(TItem* /*deal*/) { return 0; }
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.

@@ -1,4 +1,5 @@
 #include "core/columns/column.h"
+#include "core/model/report_deals.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
@@ -6,9 +7,11 @@
 #include "records/accounts/cash_acc.h"
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
+#include "records/report_source.h"
 #include "owner_record.h"
 #include "records_env.h"
 #include "session/trade_api_publisher.h"
@@ -17,6 +20,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 using namespace tagged;
 
@@ -172,6 +176,44 @@ TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesIts
     delete transits;
     acc->Republish();
     EXPECT_TRUE(dependants.Calls.empty());
+}
+
+TEST_F(Accounts, ReportLookupsReadDealsAccountsAndObligations)
+{
+    TRecordReportSource source;
+    SetReportRecordSource(&source);
+    ASSERT_NE(ServerTrdAcc(), nullptr); // account 5 "ACC1"
+    TItemGroup* deals = Group(304, 14);
+    std::unique_ptr<TDeal> lost(new TDeal(1, deals)), other(new TDeal(2, deals)), wanted(new TDeal(3, deals));
+    lost->Serial = 7;
+    lost->TrdAccID = 99; // no such account: never matches
+    other->Serial = 8;
+    other->TrdAccID = 5;
+    wanted->Serial = 7;
+    wanted->TrdAccID = 5;
+    Session().ReportDeals[1] = lost.get();
+    Session().ReportDeals[2] = other.get();
+    Session().ReportDeals[3] = wanted.get();
+    EXPECT_EQ(getReportTRepoDeal(7, "ACC1", 3), wanted.get());
+    EXPECT_EQ(getReportTRepoDeal(8, "ACC1", 3), other.get());
+    EXPECT_EQ(TrdAccName(source.DealTrdAcc(*wanted)), "ACC1");
+    EXPECT_EQ(source.DealTrdAcc(*lost), nullptr);
+
+    // Obligations are found by their opening or their closing deal.
+    TItemGroup* obligations = Group(900, 22);
+    TRepoInfo* legs[2] = {};
+    for (int32_t i = 0; i < 2; ++i) {
+        legs[i] = static_cast<TRepoInfo*>(TItemReg::NewItem(80, uint32_t(i + 1), obligations));
+        legs[i]->OpenDeal = 10 * (i + 1);
+        legs[i]->CloseDeal = 10 * (i + 1) + 1;
+        obligations->Add(legs[i]);
+    }
+    EXPECT_EQ(FindRepoInfo(10), legs[0]);
+    EXPECT_EQ(FindRepoInfo(21), legs[1]);
+    EXPECT_EQ(FindRepoInfo(12), nullptr);
+    for (int i = 1; i <= 3; ++i)
+        Session().ReportDeals[i] = nullptr;
+    SetReportRecordSource(nullptr);
 }
 
 TEST_F(Accounts, PositionNetValuesInstrumentAndMoneyLookups)

@@ -7,9 +7,13 @@
 #include "records/deals/deal_info.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/market/instr_group.h"
+#include "records/action_fields.h"
 #include "records/market/sector.h"
+#include "session/action.h"
 #include "session/trade_api_publisher.h"
 #include "support/syslog_capture.h"
+
+#include <QTimer>
 
 #include <cstddef>
 #include <cstring>
@@ -228,6 +232,30 @@ TEST_F(DealsTest, LibraryActionsKeepTheMenuRules)
         EXPECT_EQ(LastByte(sent.Record(before)), c.code) << c.action;
     }
     EXPECT_EQ(LogLines(log), 2u); // the confirmation and the rejection
+}
+
+TEST_F(DealsTest, ALibraryConfirmationIsAnsweredUnderTheDealsSerial)
+{
+    TRecordActionFields fields;
+    SetActionRecordFields(&fields);
+    Session().CurUserType = 1;
+    TDeal* d = Deal(60, 4321, 0, 4);
+    // The server accepts the confirmation while its please-wait form is up.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        TActList& list = MakeActList();
+        if (list.Count() != 1)
+            return;
+        list.Action(0)->SetCode(0);
+        list.Action(0)->Answer();
+        answered = true;
+    });
+    d->DoAction(1);
+    SetActionRecordFields(nullptr);
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    ASSERT_TRUE(answered);
+    ASSERT_FALSE(Status.Statuses.empty());
+    EXPECT_EQ(Status.Statuses.back(), std::make_pair(int32_t(4321), int32_t(0)));
 }
 
 TEST_F(DealsTest, SettlementsToggleSendsOnlyTheFlag)
