@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TIniFile;
 class TItem;
@@ -32,4 +34,11 @@ public:
     // Opens the window of a record's child group.  Without a main window
     // nothing opens.
     virtual void ShowGroupWindow(int /*wndType*/, TItemGroup* /*group*/) {}
+    // The favourites window's sheets as the settings keep them: names with
+    // their positions.  Without settings there are none and nothing is kept.
+    virtual void LoadTabs(std::vector<std::string>& /*tabs*/) {}
+    virtual void SaveTab(const std::string& /*name*/, int /*position*/) {}
+    virtual void RenameTab(const std::string& /*oldName*/, const std::string& /*newName*/) {}
+    virtual void RemoveTab(const std::string& /*name*/) {}
+    virtual void CleanTabPos() {}
 };

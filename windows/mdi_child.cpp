@@ -1,6 +1,7 @@
 // The grid window: construction, identity, record order, paging, caption,
 // current instrument and closing.
 #include "windows/mdi_child.h"
+#include "windows/sheet_bar.h"
 
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
@@ -104,6 +105,11 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    if (FGID == FavouritesGID) {
+        tab_panel = new TSheetBar(FHost, this);
+        tab_panel->LoadSheets();
+        layout->addWidget(tab_panel);
+    }
     layout->addWidget(PagePanel);
     layout->addWidget(sgList);
     buildTools();
@@ -303,6 +309,8 @@ void TMDIChild::SetText()
     if (FGroup && FGroup->Owner())
         caption += ": " + FGroup->Owner()->Name();
     setWindowTitle(q(caption));
+    if (tab_panel)
+        tab_panel->SetText();
     setItemMenuTexts();
     toolTexts();
     emit Model->headerDataChanged(Qt::Horizontal, 0, Model->columnCount() - 1);

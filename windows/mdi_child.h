@@ -23,6 +23,7 @@ class QPushButton;
 class TChildHost;
 class TItem;
 class TItemGroup;
+class TSheetBar;
 class TWndInfo;
 
 // A grid window: the records of one window type (a window over all groups,
@@ -145,6 +146,8 @@ public:
     QMenu* PopupMenu2;
     QAction *PM2ColHide, *PM2ColShow, *PM2ArrCols, *PM2ByDefault, *PM2BySearch;
 
+    // The favourites window's sheets; null in every other window.
+    TSheetBar* tab_panel = nullptr;
     QTableView* sgList;
     TGridModel* Model;
     QWidget* PagePanel;

@@ -189,11 +189,11 @@ public:
     void SaveFavouriteInstr(int32_t id, bool on);
     bool IsFavouriteInstr(int32_t id);
     bool InstrSelected(int32_t id);
-    void LoadTabs(std::vector<std::string>& tabs);
-    void SaveTab(const std::string& name, int position);
-    void RenameTab(const std::string& oldName, const std::string& newName);
-    void RemoveTab(const std::string& name);
-    void CleanTabPos();
+    void LoadTabs(std::vector<std::string>& tabs) override;
+    void SaveTab(const std::string& name, int position) override;
+    void RenameTab(const std::string& oldName, const std::string& newName) override;
+    void RemoveTab(const std::string& name) override;
+    void CleanTabPos() override;
     void SaveIDInstrInTab(const std::string& tab, int32_t id);
     void RemoveIDInstrInTab(int32_t id);
     std::string IsTabInstr(int32_t id);

@@ -1,0 +1,134 @@
+#include "windows/sheet_bar.h"
+
+#include "core/log/msgbox.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "windows/child_host.h"
+#include "windows/forms/change_tab.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <vector>
+
+TSheetBar::TSheetBar(TChildHost& host, QWidget* parent)
+    : QTabBar(parent), tab_menu(new QMenu(this)), add_tab(tab_menu->addAction(QString())),
+      change_tab(tab_menu->addAction(QString())), del_tab(tab_menu->addAction(QString())),
+      FHost(host)
+{
+    setObjectName("tab_panel");
+    setMovable(true);
+    setTabsClosable(true);
+    setExpanding(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { tab_menu->popup(mapToGlobal(pos)); });
+    connect(add_tab, &QAction::triggered, this, [this] { add_tabClick(); });
+    connect(change_tab, &QAction::triggered, this, [this] { change_tabClick(); });
+    connect(del_tab, &QAction::triggered, this, [this] { del_tabClick(); });
+    connect(this, &QTabBar::tabMoved, this, [this] { StoreOrder(); });
+    // The strip never closes a tab itself: the close button deletes the sheet
+    // after asking.
+    connect(this, &QTabBar::tabCloseRequested, this, [this](int index) {
+        setCurrentIndex(index);
+        del_tabClick();
+    });
+    SetText();
+}
+
+void TSheetBar::SetText()
+{
+    add_tab->setText(codepage::FromCp1251(Str(755)));
+    del_tab->setText(codepage::FromCp1251(Str(756)));
+    change_tab->setText(codepage::FromCp1251(Str(757)));
+}
+
+void TSheetBar::LoadSheets()
+{
+    while (count() > 0)
+        removeTab(0);
+    std::vector<std::string> names;
+    FHost.LoadTabs(names);
+    for (const std::string& n : names)
+        addTab(codepage::FromCp1251(n));
+}
+
+std::string TSheetBar::SheetName(int index) const
+{
+    return index >= 0 && index < count() ? codepage::ToCp1251(tabText(index)) : "0";
+}
+
+std::string TSheetBar::Current() const { return SheetName(currentIndex()); }
+
+bool TSheetBar::exists(const std::string& name) const
+{
+    const QString wanted = codepage::FromCp1251(name);
+    for (int i = 0; i < count(); ++i)
+        if (tabText(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void TSheetBar::add_tabClick()
+{
+    const int n = count();
+    const std::string base = Str(752) + " ";
+    std::string name = base + std::to_string(n + 1);
+    for (int a = 1; exists(name); ++a)
+        name = base + std::to_string(n + a + 1);
+    addTab(codepage::FromCp1251(name));
+    FHost.SaveTab(name, n);
+}
+
+void TSheetBar::change_tabClick()
+{
+    if (currentIndex() < 0)
+        return;
+    TChangeTab dialog(this);
+    RenameCurrent(dialog.ShowDlg(Current()));
+}
+
+bool TSheetBar::RenameCurrent(const std::string& newName)
+{
+    if (newName == "0" || newName.empty() || currentIndex() < 0)
+        return false;
+    if (exists(newName)) {
+        MsgBox(Str(758), Str(750), MB_ICONSTOP);
+        return false;
+    }
+    FHost.RenameTab(Current(), newName);
+    setTabText(currentIndex(), codepage::FromCp1251(newName));
+    return true;
+}
+
+bool TSheetBar::del_tabClick()
+{
+    if (currentIndex() < 0)
+        return false;
+    if (MsgBox(Str(751), Str(750), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return false;
+    const std::string name = Current();
+    FHost.RemoveTab(name);
+    removeTab(currentIndex());
+    StoreOrder();
+    return true;
+}
+
+void TSheetBar::StoreOrder()
+{
+    FHost.CleanTabPos();
+    for (int i = 0; i < count(); ++i)
+        FHost.SaveTab(SheetName(i), i);
+}
+
+void TSheetBar::mousePressEvent(QMouseEvent* e)
+{
+    // A right click selects the tab like a left click before the menu opens.
+    if (e->button() == Qt::RightButton) {
+        const int index = tabAt(e->position().toPoint());
+        if (index >= 0)
+            setCurrentIndex(index);
+    }
+    QTabBar::mousePressEvent(e);
+}
