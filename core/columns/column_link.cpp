@@ -1,7 +1,5 @@
 #include "core/columns/column_link.h"
 
-#include <algorithm>
-
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/group_host.h"
@@ -214,10 +212,32 @@ std::string TRtObjColumn::Contents() const
 
 TFastList::~TFastList() = default;
 
+void TFastList::File(Entry* entry)
+{
+    std::vector<Entry*>& entries = FByKey[entry->Key];
+    entry->Slot = entries.size();
+    entries.push_back(entry);
+}
+
+// The last entry of the key takes the leaving one's place.
+void TFastList::Unfile(const Entry* entry)
+{
+    auto bucket = FByKey.find(entry->Key);
+    if (bucket == FByKey.end())
+        return;
+    std::vector<Entry*>& entries = bucket->second;
+    Entry* last = entries.back();
+    entries[entry->Slot] = last;
+    last->Slot = entry->Slot;
+    entries.pop_back();
+    if (entries.empty())
+        FByKey.erase(bucket);
+}
+
 void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
 {
-    auto entry = std::make_unique<Entry>(Entry{int32_t(*keySource), keySource, column, {}});
-    entry->At = FByKey.emplace(entry->Key, entry.get());
+    auto entry = std::make_unique<Entry>(Entry{int32_t(*keySource), keySource, column, 0});
+    File(entry.get());
     FByColumn[column] = std::move(entry);
 }
 
@@ -226,16 +246,17 @@ void TFastList::Remove(const TLinkColumn* column)
     auto it = FByColumn.find(column);
     if (it == FByColumn.end())
         return;
-    FByKey.erase(it->second->At);
+    Unfile(it->second.get());
     FByColumn.erase(it);
 }
 
 std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
 {
     std::vector<TLinkColumn*> columns;
-    auto [first, last] = FByKey.equal_range(int32_t(id));
-    for (auto it = first; it != last; ++it)
-        columns.push_back(it->second->Column);
+    auto bucket = FByKey.find(int32_t(id));
+    if (bucket != FByKey.end())
+        for (const Entry* entry : bucket->second)
+            columns.push_back(entry->Column);
     return columns;
 }
 
@@ -245,8 +266,8 @@ void TFastList::Reindex()
         const int32_t value = int32_t(*entry->KeySource);
         if (value == entry->Key)
             continue;
-        FByKey.erase(entry->At);
+        Unfile(entry.get());
         entry->Key = value;
-        entry->At = FByKey.emplace(value, entry.get());
+        File(entry.get());
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/columns/column.h"
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -138,7 +137,7 @@ public:
     // Unfiles the column; nothing when it is not filed.
     void Remove(const TLinkColumn* column);
     bool Contains(const TLinkColumn* column) const { return FByColumn.count(column) != 0; }
-    // The columns filed under the ID, in the order they were filed.
+    // The columns filed under the ID.
     std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
     void Reindex();
@@ -149,17 +148,18 @@ public:
 
 private:
     friend class TLinkColumn;
-    struct Entry;
-    using ByKey = std::multimap<int32_t, Entry*>; // keys are signed, as the IDs were
     struct Entry {
-        int32_t Key;
+        int32_t Key; // signed, as the IDs were
         const uint32_t* KeySource;
         TLinkColumn* Column;
-        ByKey::iterator At;
+        size_t Slot; // its place among its key's entries
     };
-    // Both lookups take logarithmic or constant time, so a first full update
-    // that files hundreds of thousands of columns stays linear overall.
-    ByKey FByKey;
+    void File(Entry* entry);
+    void Unfile(const Entry* entry);
+    // Constant-time filing and unfiling both ways, so a first full update (or
+    // a logout) of hundreds of thousands of columns stays linear overall, even
+    // when most of them share one key.
+    std::unordered_map<int32_t, std::vector<Entry*>> FByKey;
     std::unordered_map<const TLinkColumn*, std::unique_ptr<Entry>> FByColumn;
 
     static TFastList* FIndex;

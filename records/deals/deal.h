@@ -55,7 +55,9 @@ public:
     TInstrument* Instr();
     TItem* TrdAcc();
     uint32_t FirmID();
+    // The unrounded price times the quantity, held with two decimals.
     TFix2 CalcVolume() const { return double(FPrice) * Quantity; }
+    int8_t Status() const { return int8_t(State); }
     const std::string& KindText() const { return FKindText; }
     uint32_t InstrID() const { return FInstrID; }
 

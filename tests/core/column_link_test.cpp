@@ -422,7 +422,7 @@ TEST(FastListTest, KeepsBothOrders)
     EXPECT_EQ(index.ColumnsOf(5).size(), 2u);
     EXPECT_EQ(index.ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Fake(0)});
     EXPECT_TRUE(index.ColumnsOf(4).empty());
-    EXPECT_EQ(index.ColumnsOf(5), (std::vector<TLinkColumn*>{Fake(4), Fake(2)})); // in filing order
+    EXPECT_EQ(index.ColumnsOf(5), (std::vector<TLinkColumn*>{Fake(4), Fake(2)}));
     EXPECT_TRUE(index.Contains(Fake(3)));
     EXPECT_FALSE(index.Contains(Fake(5)));
 

@@ -489,3 +489,12 @@ TEST_F(DealsTest, NonActiveOrdersOfferNothingAndPublishTheirRemoval)
     EXPECT_EQ(active->DllRecord("").removeDate, 0);
     EXPECT_EQ(active->DllRecord("").removeTime, 0);
 }
+
+TEST_F(DealsTest, AccessorsReadTheirFields)
+{
+    auto* d = Deal<TDeal>(1, 1, 0, 4);
+    d->FPrice = 10.12345;
+    d->Quantity = 3;
+    EXPECT_EQ(d->Status(), 4);
+    EXPECT_DOUBLE_EQ(double(d->CalcVolume()), 10.12345 * 3); // the unrounded price
+}
