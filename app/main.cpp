@@ -27,6 +27,7 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/extern_order_host.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
         SetMarketFacts(&marketFacts);
         TInstrCommandRunner instrCommands;
         SetInstrCommands(&instrCommands);
+        TRecordExternOrderHost externOrders;
+        SetExternOrderHost(&externOrders);
         TMainForm mainForm(config);
         TMainRecordWindows recordWindows(mainForm);
         TMainSoundBox soundBox(mainForm);

@@ -1,0 +1,160 @@
+// Orders from outside programs placed over the real order records and the
+// user's trade accounts: the account lookup and the create request's bytes.
+#include "core/model/session_values.h"
+#include "order_world.h"
+#include "records/accounts/trd_acc.h"
+#include "records/market/instr_group.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
+#include "trading/extern_order_host.h"
+
+#include <cstring>
+
+namespace {
+
+struct TKeptStatus : TTradeApiStatus {
+    void putOrderStatus(int32_t key, int32_t status) override { Statuses.push_back({key, status}); }
+    std::vector<std::pair<int32_t, int32_t>> Statuses;
+};
+
+class ExternOrders : public OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        Session().PackedTradeDate = 2026 << 16 | 3 << 8 | 2;
+        // Stock market 1 > sector 2 > group 3 > instrument 9 with its order
+        // group 311.
+        TItemGroup* markets = Group(2, 1);
+        auto* market = new TMarket(1, markets);
+        market->Stock = 1;
+        markets->Add(market);
+        TItemGroup* sectors = Group(210, 2, market);
+        market->AddChildGroup(sectors);
+        auto* sector = new TSector(2, sectors);
+        sectors->Add(sector);
+        TItemGroup* boards = Group(212, 3, sector);
+        sector->AddChildGroup(boards);
+        auto* board = new TGroup(3, boards);
+        boards->Add(board);
+        TItemGroup* instruments = Group(211, 4, board);
+        board->AddChildGroup(instruments);
+        auto* instrument = new TNamedInstr(9, instruments);
+        instrument->SetOpList(TItemReg::Find(48)->OpList());
+        instrument->SetName("KZTO");
+        instrument->SetupColumns();
+        instruments->Add(instrument);
+        Stock = instrument;
+        auto* orders = new TItemGroup(311, 15, instrument);
+        instrument->AddChildGroup(orders);
+        instrument->OrderGroup = orders;
+        instrument->OrderGID = 311;
+        // The user's trade accounts; only stock ones are listed for it.
+        TItemGroup* accounts = Group(TTrdAcc::kGID, TTrdAcc::kWndType);
+        const struct {
+            uint32_t id;
+            const char* name;
+            uint32_t marketType;
+        } rows[] = {{40, "FUT1", 2}, {41, "ACC1", 1}, {42, "ACC1", 2}, {43, "ACC2", 1}};
+        for (const auto& row : rows) {
+            auto* account = new TTrdAcc(row.id, accounts);
+            account->AccName = row.name;
+            account->MarketType = row.marketType;
+            accounts->Add(account);
+        }
+        SetTradeApiStatus(&status);
+        SetExternOrderHost(&host);
+    }
+    void TearDown() override
+    {
+        SetExternOrderHost(nullptr);
+        SetTradeApiStatus(nullptr);
+        Session().PackedTradeDate = 0;
+        OrdersTest::TearDown();
+    }
+    TExternRequest Request(const char* account) const
+    {
+        TExternRequest r;
+        r.Direction = 1;
+        r.Quantity = 1000;
+        r.Price = 99.5;
+        r.Fiz = 7001;
+        r.Ord = 501;
+        r.TrdAcc = account;
+        return r;
+    }
+
+    TInstrument* Stock = nullptr;
+    TKeptStatus status;
+    TRecordExternOrderHost host;
+};
+
+TEST_F(ExternOrders, TheAccountIsTheFirstOfTheInstrumentsMarketKindWithTheExactName)
+{
+    const struct {
+        const char* code;
+        uint32_t want;
+    } cases[] = {{"ACC1", 41}, {"ACC2", 43}, {"acc1", 0}, {"ACC1 ", 0}, {"FUT1", 0}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(host.FindTrdAcc(*Stock, c.code), c.want) << c.code;
+
+    // Without a market above the instrument nothing is listed.
+    EXPECT_EQ(host.FindTrdAcc(*Instr, "ACC1"), 0u);
+    EXPECT_EQ(PutExternOrder(*Stock, Request("acc1")), kExternNoTrdAcc);
+    EXPECT_TRUE(sent.Frames.empty());
+    EXPECT_EQ(status.Statuses, (std::vector<std::pair<int32_t, int32_t>>{{501, 1700}}));
+}
+
+const Bytes kCommon = {
+    0x05, 0x00,                         // no extra text
+    0x00, 41, 0x00, 0x00, 0x00,         // trade account
+    0x01, 0x01,                         // sell
+    0x03, 0, 0, 0, 0, 0, 0xE0, 0x58, 0x40, // price 99.5
+    0x00, 0xE8, 0x03, 0x00, 0x00,       // quantity 1000
+    0x00, 0, 0, 0, 0,                   // no rest
+    0x00, 0x59, 0x1B, 0x00, 0x00,       // client field 7001
+    0x00, 0xF5, 0x01, 0x00, 0x00,       // key 501
+    0x03, 0, 0, 0, 0, 0, 0, 0, 0,       // average price
+    0x03, 0, 0, 0, 0, 0, 0, 0, 0,       // volume
+    0x00, 0, 0, 0, 0,                   // no transit order
+};
+
+TEST_F(ExternOrders, TheCreateRequestCarriesTheRequestsFieldsOnly)
+{
+    TExternRequest limit = Request("ACC1");
+    limit.ExpDate = 2026 << 16 | 3 << 8 | 20;
+    limit.MarketMaker = 1;
+    limit.Razdel = 2;
+    limit.Period = 1;
+    ASSERT_EQ(PutExternOrder(*Stock, limit), kExternSent);
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Op(0), 10);
+    // Filed under the instrument's order group.
+    EXPECT_EQ(Bytes(sent.Frames[0].begin() + 16, sent.Frames[0].begin() + 20), (Bytes{0x37, 0x01, 0x00, 0x00}));
+    Bytes want = {0x02, 53, 0x00};
+    want.insert(want.end(), kCommon.begin(), kCommon.end());
+    want.insert(want.end(), {
+                                0x01, 0x02,                   // depot section
+                                0x01, 0x01,                   // MO
+                                0x00, 0, 0, 0, 0,             // nothing hidden
+                                0x00, 0xFF, 0xFF, 0xFF, 0xFF, // no expiry time
+                                0x00, 20, 3, 0xEA, 0x07,      // expiry 20.03.2026
+                                0x01, 0x01,                   // market maker
+                            });
+    for (int i = 0; i < 4; ++i)
+        want.insert(want.end(), {0x03, 0, 0, 0, 0, 0, 0, 0, 0});
+    want.insert(want.end(), {0x01, 0x01}); // periodic
+    EXPECT_EQ(sent.Record(0), want);
+
+    TExternRequest market = Request("ACC1");
+    ASSERT_EQ(PutExternTrdOrder(*Stock, market), kExternSent);
+    ASSERT_EQ(sent.Frames.size(), 2u);
+    EXPECT_EQ(sent.Op(1), 10);
+    want = {0x02, 54, 0x00};
+    want.insert(want.end(), kCommon.begin(), kCommon.end());
+    want.insert(want.end(), {0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00});
+    EXPECT_EQ(sent.Record(1), want);
+    EXPECT_TRUE(status.Statuses.empty());
+}
+
+} // namespace

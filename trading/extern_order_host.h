@@ -1,0 +1,24 @@
+#pragma once
+#include "trading/extern_order.h"
+
+#include <memory>
+
+class TItem;
+
+// Orders from outside programs over the order records and the trade
+// accounts group: the account is looked up among the accounts the user's
+// order entry lists for the instrument, and the order goes out as a new
+// record of its class with the request's key, so that the server's answer
+// is written back to the library.
+class TRecordExternOrderHost : public TExternOrderHost {
+public:
+    TRecordExternOrderHost();
+    ~TRecordExternOrderHost() override;
+    uint32_t FindTrdAcc(TInstrument& instrument, const std::string& code) override;
+    void SendCreate(const TExternOrder& order) override;
+
+private:
+    // The last order sent; kept while its create request may still refer to
+    // it (destroying it detaches it from the request).
+    std::unique_ptr<TItem> FCurrent;
+};
