@@ -91,7 +91,16 @@ TVornalisDLL::TVornalisDLL(const std::string& loadName)
     // workstation keeps its own current folder whatever loading did.
     std::error_code ec;
     const auto folder = std::filesystem::current_path(ec);
-    void* handle = dlopen(fileName(loadName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string name = fileName(loadName);
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle && name.find('/') == std::string::npos) {
+        // As on the original platform, the program's own folder is searched
+        // too (a run-time path is not always honoured, e.g. under sanitizers).
+        std::error_code exeError;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
+        if (!exeError)
+            handle = dlopen((exe.parent_path() / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!ec)
         std::filesystem::current_path(folder, ec);
     if (!handle)
