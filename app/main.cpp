@@ -27,7 +27,9 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/direct_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg_host.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
@@ -167,6 +169,11 @@ int main(int argc, char** argv)
         SetMpriceHost(&mpriceDlg);
         TRepoDialogsUi repoDialogs(&mainForm);
         SetRepoDialogs(&repoDialogs);
+        TDirectDlg directDlg(&mainForm);
+        TTradingOrderDlgHost orderDlgs(directDlg);
+        SetOrderDlgHost(&orderDlgs);
+        TTradingInstrDialogs instrDialogs(directDlg);
+        SetInstrDialogs(&instrDialogs);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -71,6 +71,11 @@ TExternRequest request(const TDllOrder& rec)
     r.MarketMaker = rec.marketMaker;
     r.Razdel = rec.section;
     r.Period = rec.periodic;
+    r.Firm = field(rec.firm);
+    // A requested direct order carries its pay date where a limit order
+    // carries its expiry date.
+    r.PayDate = rec.kind == 3 ? rec.expiryDate : 0;
+    r.Settlement = rec.settlement;
     return r;
 }
 
@@ -169,7 +174,8 @@ void TDllPoll::orders()
         switch (rec.kind) {
         case 1: PutExternOrder(*i, request(rec)); break;
         case 4: PutExternTrdOrder(*i, request(rec)); break;
-        // Repo and direct orders from outside wait for their order dialogs.
+        case 3: PutExternDirOrder(*i, request(rec)); break;
+        // Repo orders from outside wait for their order dialog.
         default: Dll.putOrderStatus(rec.ownOrderNum, kDisabled); break;
         }
     }

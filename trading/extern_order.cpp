@@ -4,9 +4,11 @@
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
+#include "core/values/fix.h"
 #include "records/instrument/instrument.h"
 #include "session/letter_host.h"
 #include "settings/vars.h"
+#include "trading/direct_volume.h"
 
 #include <chrono>
 #include <cmath>
@@ -37,6 +39,9 @@ bool validTime(int32_t packed)
     const int32_t hours = packed >> 16, minutes = (packed >> 8) & 0xFF;
     return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
 }
+
+// Not a date, or before the trading day.
+bool badDay(int32_t packed) { return !validDate(packed) || packed < Session().PackedTradeDate; }
 
 std::string priceText(double price)
 {
@@ -69,7 +74,7 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
     if (limit) {
         // Nothing goes on screen for a placement nobody sees: the texts go
         // to the system log.
-        if (r.ExpDate != 0 && (!validDate(r.ExpDate) || r.ExpDate < Session().PackedTradeDate)) {
+        if (r.ExpDate != 0 && badDay(r.ExpDate)) {
             SysLog(Str(826));
             return answer(r.Ord, kExternBadDate);
         }
@@ -111,4 +116,47 @@ int32_t PutExternOrder(TInstrument& instrument, const TExternRequest& request)
 int32_t PutExternTrdOrder(TInstrument& instrument, const TExternRequest& request)
 {
     return putExtern(instrument, request, false);
+}
+
+int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
+{
+    if (!CurUserDll())
+        return kExternNothing;
+    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
+        return kExternNothing;
+    if (r.Direction > 1 || sideDenied(instrument, r.Direction))
+        return answer(r.Ord, kExternSideDenied);
+
+    TExternOrder order;
+    order.TrdAccID = host->FindTrdAcc(instrument, r.TrdAcc);
+    if (order.TrdAccID == 0)
+        return answer(r.Ord, kExternNoTrdAcc);
+    if (r.PayDate != 0 && badDay(r.PayDate)) {
+        SysLog(Str(826));
+        return answer(r.Ord, kExternBadDate);
+    }
+    order.CounterpartyFirmID = host->FindFirm(r.Firm);
+    if (order.CounterpartyFirmID == 0)
+        return answer(r.Ord, kExternNoFirm);
+
+    order.Instrument = &instrument;
+    order.ObjType = 55;
+    order.Direction = r.Direction;
+    order.Quantity = r.Quantity;
+    order.Price = r.Price;
+    order.Fiz = r.Fiz;
+    order.Ord = r.Ord;
+    order.Razdel = r.Razdel;
+    order.PayDate = r.PayDate;
+    order.Settlement = r.Settlement;
+    // Without a pay date the volume is that of an order settled on no day,
+    // as the dialog computes it from empty date edits.
+    const int32_t pay = r.PayDate;
+    order.VolContr = RoundFix(DirectContractVolume(instrument, r.Price, int(r.Quantity), pay & 0xFF,
+                                                   (pay >> 8) & 0xFF, pay >> 16),
+                              2);
+    SysLog(std::string("Extern direct order (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText()
+           + ", " + priceText(r.Price) + ", " + std::to_string(r.Quantity) + ")");
+    host->SendCreate(order);
+    return kExternSent;
 }

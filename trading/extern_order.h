@@ -16,15 +16,19 @@ struct TExternRequest {
     int32_t ExpDate = 0;       // packed date, 0 none
     int32_t ExpTime = 0;       // packed time, 0 none
     uint8_t MarketMaker = 0;
-    uint8_t Razdel = 0;        // depot section
+    uint8_t Razdel = 0;        // depot section (direct orders too)
     uint8_t Period = 0;        // periodic placement
+    // Direct orders only.
+    std::string Firm;          // counterparty firm code
+    int32_t PayDate = 0;       // packed date, 0 none
+    uint8_t Settlement = 0;    // 0 depository, 1 registrar
 };
 
 // The order built from a request alone, as its create request carries it.
 struct TExternOrder {
     TInstrument* Instrument = nullptr;
-    uint16_t ObjType = 0;      // 53 limit, 54 market
-    uint8_t Type = 0;          // 0 limit, 1 market
+    uint16_t ObjType = 0;      // 53 limit, 54 market, 55 direct
+    uint8_t Type = 0;          // 0 limit, 1 market (limit and market only)
     uint8_t Direction = 0;
     uint32_t Quantity = 0;
     double Price = 0.0;
@@ -37,18 +41,26 @@ struct TExternOrder {
     uint8_t MarketMaker = 0;
     uint8_t Razdel = 0;
     uint8_t Period = 0;
+    // Direct orders.
+    uint32_t CounterpartyFirmID = 0;
+    int32_t PayDate = 0;
+    uint8_t Settlement = 0;
+    double VolContr = 0.0;
 };
 
-// What the entries need of the order records and the user's trade accounts.
-// The order records install it; the base is a workstation without them: no
-// trade account is listed (every request is answered 1700) and nothing is
-// sent.
+// What the entries need of the order records, the user's trade accounts and
+// the firms.  The order records install it; the base is a workstation
+// without them: no trade account is listed (every request is answered 1700),
+// no firm is known and nothing is sent.
 class TExternOrderHost {
 public:
     virtual ~TExternOrderHost() = default;
     // The ID of the first of the logged-on user's trade accounts of the
     // instrument's market kind whose code equals the text exactly; 0 none.
     virtual uint32_t FindTrdAcc(TInstrument& /*instrument*/, const std::string& /*code*/) { return 0; }
+    // The ID of the first firm of the firms group whose name equals the
+    // text exactly; 0 none.
+    virtual uint32_t FindFirm(const std::string& /*code*/) { return 0; }
     // Makes the order record in the instrument's order group and sends its
     // create request with the order flag and the order's key.
     virtual void SendCreate(const TExternOrder& /*order*/) {}
@@ -62,6 +74,7 @@ enum : int32_t {
     kExternNoTrdAcc = 1700,
     kExternBadDate = 1710,
     kExternBadTime = 1711,
+    kExternNoFirm = 1717,
 };
 // What an entry did: nothing (price or quantity 0, or no right to the
 // library), the create request went out, or the status it wrote.
@@ -74,3 +87,7 @@ inline constexpr int32_t kExternSent = 0;
 // TradeApiStatus() under its key.
 int32_t PutExternOrder(TInstrument& instrument, const TExternRequest& request);
 int32_t PutExternTrdOrder(TInstrument& instrument, const TExternRequest& request);
+// Places a direct order: the same, with the counterparty firm, the pay date
+// (refused 1710 when not a date or before the trading day) and the
+// settlement.  An order of the request's own, with no bill terms.
+int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& request);

@@ -21,6 +21,7 @@ namespace {
 constexpr int kCommonCreate[] = {5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 19, 20, 22};
 constexpr int kLimitCreate[] = {25, 28, 29, 30, 32, 33, 34, 35, 36};
 constexpr int kMarketCreate[] = {24, 25, 26};
+constexpr int kDirectCreate[] = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
 
 void createMask(TMask& mask, int count, std::span<const int> own)
 {
@@ -36,7 +37,7 @@ void createMask(TMask& mask, int count, std::span<const int> own)
 // The class's option lists write the order dialog's controls; an order from
 // outside is written from its own fields instead, one value per option
 // position in option order (the mask of the request picks what goes out).
-void writeCommon(TLetter& l, TOrder& o, uint8_t cdState)
+void writeCommon(TLetter& l, TOrder& o)
 {
     l.WriteChar(TNoOption::Placeholder);
     l.WriteChar(TNoOption::Placeholder);
@@ -61,7 +62,6 @@ void writeCommon(TLetter& l, TOrder& o, uint8_t cdState)
     l.WriteChar(uint8_t(o.Razdel));
     l.WriteFix4(o.OpeningYield);
     l.WriteChar(uint8_t(o.MO));
-    l.WriteChar(cdState);
 }
 
 class TExternLimOrder : public TLimOrder {
@@ -76,7 +76,8 @@ public:
     }
     void WriteTo(TLetter& l) override
     {
-        writeCommon(l, *this, CDState);
+        writeCommon(l, *this);
+        l.WriteChar(CDState);
         l.WriteChar(TNoOption::Placeholder);
         l.WriteLong(int32_t(Hidden));
         l.WriteLong(int32_t(LineQuantity));
@@ -105,10 +106,39 @@ public:
     }
     void WriteTo(TLetter& l) override
     {
-        writeCommon(l, *this, CDState);
+        writeCommon(l, *this);
+        l.WriteChar(CDState);
         l.WriteChar(TotalVolumeOnly);
         l.WriteChar(OnePriceOnly);
         l.WriteChar(ClearRest);
+    }
+};
+
+// A direct order of the request's own: no bill terms, answering no offer.
+class TExternDirOrder : public TDirOrder {
+public:
+    using TDirOrder::TDirOrder;
+    void Mask(TMask& mask, uint32_t flag) override
+    {
+        if (flag == ofCreate)
+            createMask(mask, OpList()->Count(), kDirectCreate);
+        else
+            TDirOrder::Mask(mask, flag);
+    }
+    void WriteTo(TLetter& l) override
+    {
+        writeCommon(l, *this);
+        l.WriteLong(int32_t(SenderFirmID));
+        l.WriteLong(int32_t(CounterpartyFirmID));
+        l.WriteLong(int32_t(AnsweredOrderID));
+        l.WriteLong(PayDate);
+        l.WriteChar(uint8_t(Settlement));
+        l.WriteStr(BillTerm);
+        l.WriteStr(BillPlace);
+        l.WriteFix4(BillRate);
+        l.WriteStr(BillExtra);
+        l.WriteStr(BillAvalist);
+        l.WriteStr(BillNominal);
     }
 };
 
@@ -131,6 +161,17 @@ uint32_t TRecordExternOrderHost::FindTrdAcc(TInstrument& instrument, const std::
     return 0;
 }
 
+uint32_t TRecordExternOrderHost::FindFirm(const std::string& code)
+{
+    TItemGroup* firms = TItemGroup::Find(4);
+    for (int i = 0; firms && i < firms->GetCount(); ++i) {
+        TItem* firm = firms->Item(i);
+        if (firm && firm->Name() == code)
+            return firm->ID();
+    }
+    return 0;
+}
+
 void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
 {
     TItemReg* reg = TItemReg::Find(o.ObjType);
@@ -145,6 +186,13 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
         limit->MM = o.MarketMaker;
         limit->Period = int8_t(o.Period);
         order = std::move(limit);
+    } else if (o.ObjType == TDirOrder::kObjType) {
+        auto direct = std::make_unique<TExternDirOrder>(reg->OpList());
+        direct->CounterpartyFirmID = o.CounterpartyFirmID;
+        direct->PayDate = o.PayDate;
+        direct->Settlement = int8_t(o.Settlement);
+        direct->VolContr = TFix4(o.VolContr);
+        order = std::move(direct);
     } else {
         order = std::make_unique<TExternTrdOrder>(reg->OpList());
     }

@@ -15,6 +15,7 @@ public:
     TRecordExternOrderHost();
     ~TRecordExternOrderHost() override;
     uint32_t FindTrdAcc(TInstrument& instrument, const std::string& code) override;
+    uint32_t FindFirm(const std::string& code) override;
     void SendCreate(const TExternOrder& order) override;
 
 private:

@@ -307,7 +307,7 @@ void TDirOrder::SetupOptions()
     TDirectDlgControls& d = DirectDlgControls();
     AddCommonOptions({11, 11, 11, 2},
                      {&d.TrdAccID, d.Direction, d.Price, d.Quantity, o.TQuantity, o.Fiz, o.Ord,
-                      o.AverPrice, d.VolContr, nullptr, o.Tran, o.Razdel, d.OpeningYield, d.MO});
+                      o.AverPrice, d.VolContr, nullptr, o.Tran, d.Razdel, d.OpeningYield, d.MO});
     TItem* r = this;
     AddOption(new TIDOption(r, &SenderFirmID, 2, &d.SenderFirmID));
     AddOption(new TIDOption(r, &CounterpartyFirmID, 3, &d.CounterpartyFirmID));

@@ -44,6 +44,7 @@ struct TDirectDlgControls {
     TRadioGroup* MO = nullptr;
     QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr; // pay date
     TRadioGroup* Settlement = nullptr;
+    TRadioGroup* Razdel = nullptr; // the depo section a direct order carries
     QLineEdit *v_date = nullptr, *v_place = nullptr, *v_proc = nullptr;
     QPlainTextEdit* v_dop = nullptr;
     QLineEdit *v_aval = nullptr, *v_nom = nullptr;

@@ -1,0 +1,698 @@
+#include "trading/direct_dlg.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/logs/log_msg.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/fix.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "records/accounts/trd_acc.h"
+#include "records/instrument/instrument.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
+#include "records/orders/order.h"
+#include "records/orders/order_dlg_controls.h"
+#include "session/letter.h"
+#include "settings/vars.h"
+#include "trading/direct_order_file.h"
+#include "trading/direct_volume.h"
+#include "ui/common/radio_group.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
+constexpr int kFirmsGID = 4;
+
+QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString QS(int text) { return Q(Str(text)); }
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
+bool Russian() { return TextSettings().LanguageRus == 1; }
+
+QColor FromBgr(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+void SetTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    w->setPalette(palette);
+}
+
+void SetItemText(TRadioGroup* group, int index, const QString& text)
+{
+    const auto buttons = group->findChildren<QRadioButton*>();
+    if (index >= 0 && index < buttons.size())
+        buttons[index]->setText(text);
+}
+
+void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
+{
+    for (QWidget* w : widgets)
+        w->setVisible(shown);
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
+{
+    FProto = dynamic_cast<TDirOrder*>(TItemReg::FindProto(TDirOrder::kObjType));
+    if (!FProto)
+        throw Exception("NULL pDirOrder in TDirectDlg constructor");
+    setObjectName(QStringLiteral("DirectDlg"));
+
+    QWidget* p = Panel2;
+    Direction = new TRadioGroup(p);
+    Direction->AddItem(QString());
+    Direction->AddItem(QString());
+    Instrument = new QLabel(p);
+    Instrument->setFrameShape(QFrame::Panel);
+    Instrument->setAlignment(Qt::AlignCenter);
+    Instrument->setAutoFillBackground(true);
+    Price = new QLineEdit(p);
+    Quantity = new QLineEdit(p);
+    Volume = ReadOnlyEdit(p);
+    VolContr = ReadOnlyEdit(p);
+    Firm = new QComboBox(p);
+    TrdAcc = new QComboBox(p);
+    Day = new QLineEdit(p);
+    Month = new QLineEdit(p);
+    Year = new QLineEdit(p);
+    for (QLineEdit* e : {Day, Month})
+        e->setMaxLength(2);
+    Year->setMaxLength(4);
+    Settlement = new TRadioGroup(p);
+    Settlement->AddItem(QString());
+    Settlement->AddItem(QString());
+    OpeningYield = new QLineEdit(p);
+    IndNom = ReadOnlyEdit(p);
+    Label44 = new QLabel(U("Индекс. номин. стоимость"), p);
+    Razdel = new TRadioGroup(p);
+    Razdel->setTitle(U("Раздел счета депо:"));
+    Razdel->AddItem(U("Основной раздел"));
+    Razdel->AddItem(U("Первичное размещение"));
+    MO = new TRadioGroup(p);
+    MO->setTitle(QStringLiteral("MO"));
+    MO->AddItem(QStringLiteral("not MO"));
+    MO->AddItem(QStringLiteral("MO"));
+    MO->hide();
+    MinQuantity = ReadOnlyEdit(p);
+    MaxQuantity = ReadOnlyEdit(p);
+    MinQuantity->setFixedWidth(89);
+    MaxQuantity->setFixedWidth(89);
+    L_MinQuantity = new QLabel(U("Мин. кол-во:"), p);
+    L_MaxQuantity = new QLabel(U("Макс. кол-во:"), p);
+    SetShown({MinQuantity, MaxQuantity, L_MinQuantity, L_MaxQuantity}, false);
+    L_Firm = new QLabel(p);
+    L_TrdAcc = new QLabel(p);
+    L_Price = new QLabel(p);
+    L_OpeningYield = new QLabel(p);
+    L_Quantity = new QLabel(p);
+    L_Volume = new QLabel(p);
+    L_VolContr = new QLabel(U("Объем:"), p);
+    L_PayDate = new QLabel(p);
+    L_Point1 = new QLabel(QStringLiteral("."), p);
+    L_Point2 = new QLabel(QStringLiteral("."), p);
+
+    GroupBox1 = new QGroupBox(U("Параметры векселя:"), p);
+    v_date = new QLineEdit(GroupBox1);
+    v_place = new QLineEdit(GroupBox1);
+    v_proc = new QLineEdit(GroupBox1);
+    v_dop = new QPlainTextEdit(GroupBox1);
+    v_aval = new QLineEdit(GroupBox1);
+    v_nom = new QLineEdit(GroupBox1);
+    auto* bill = new QGridLayout(GroupBox1);
+    const std::pair<const char*, QWidget*> billRows[] = {
+        {"Срок платежа:", v_date},         {"Место платежа:", v_place},
+        {"Процентная ставка (% годовых):", v_proc}, {"Дополнительно:", v_dop},
+        {"Авалист:", v_aval},              {"Номинальная цена и валюта:", v_nom},
+    };
+    for (int r = 0; r < 6; ++r) {
+        bill->addWidget(new QLabel(U(billRows[r].first), GroupBox1), r, 0);
+        bill->addWidget(billRows[r].second, r, 1);
+    }
+
+    auto* grid = new QGridLayout(p);
+    grid->addWidget(Instrument, 0, 0, 1, 4);
+    grid->addWidget(Direction, 1, 0, 3, 1);
+    grid->addWidget(L_Firm, 1, 1);
+    grid->addWidget(Firm, 1, 2, 1, 2);
+    grid->addWidget(L_TrdAcc, 2, 1);
+    grid->addWidget(TrdAcc, 2, 2, 1, 2);
+    grid->addWidget(L_Price, 3, 1);
+    grid->addWidget(Price, 3, 2);
+    grid->addWidget(L_OpeningYield, 4, 1);
+    grid->addWidget(OpeningYield, 4, 2);
+    grid->addWidget(L_Quantity, 5, 1);
+    grid->addWidget(Quantity, 5, 2);
+    grid->addWidget(L_MinQuantity, 5, 3);
+    grid->addWidget(MinQuantity, 5, 4);
+    grid->addWidget(L_Volume, 6, 1);
+    grid->addWidget(Volume, 6, 2);
+    grid->addWidget(L_MaxQuantity, 6, 3);
+    grid->addWidget(MaxQuantity, 6, 4);
+    grid->addWidget(L_VolContr, 7, 1);
+    grid->addWidget(VolContr, 7, 2);
+    auto* date = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
+        date->addWidget(w);
+    for (QLineEdit* e : {Day, Month, Year})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    date->addStretch();
+    grid->addWidget(L_PayDate, 8, 1);
+    grid->addLayout(date, 8, 2);
+    grid->addWidget(Label44, 9, 1);
+    grid->addWidget(IndNom, 9, 2);
+    grid->addWidget(Settlement, 4, 0, 2, 1);
+    grid->addWidget(Razdel, 6, 0, 3, 1);
+    grid->addWidget(MO, 9, 0);
+    grid->addWidget(GroupBox1, 0, 5, 10, 1);
+
+    TDirectDlgControls& d = DirectDlgControls();
+    d.Direction = Direction;
+    d.Price = Price;
+    d.Quantity = Quantity;
+    d.VolContr = VolContr;
+    d.OpeningYield = OpeningYield;
+    d.MO = MO;
+    d.Day = Day;
+    d.Month = Month;
+    d.Year = Year;
+    d.Settlement = Settlement;
+    d.Razdel = Razdel;
+    d.v_date = v_date;
+    d.v_place = v_place;
+    d.v_proc = v_proc;
+    d.v_dop = v_dop;
+    d.v_aval = v_aval;
+    d.v_nom = v_nom;
+
+    for (QRadioButton* button : Direction->findChildren<QRadioButton*>())
+        connect(button, &QRadioButton::clicked, this, [this] { DirectionClick(); });
+    connect(Price, &QLineEdit::textChanged, this, [this] { PriceChange(); });
+    connect(Quantity, &QLineEdit::textChanged, this, [this] { QuantityChange(); });
+    connect(Day, &QLineEdit::textChanged, this, [this] { DayChange(); });
+    connect(Month, &QLineEdit::textChanged, this, [this] { MonthChange(); });
+    connect(Year, &QLineEdit::textChanged, this, [this] { YearChange(); });
+    connect(OpeningYield, &QLineEdit::textChanged, this, [this] { OpeningYieldChange(); });
+    for (QLineEdit* e : {Price, Quantity, OpeningYield})
+        e->installEventFilter(this);
+    disconnect(Button1, nullptr, this, nullptr);
+    connect(Button1, &QPushButton::clicked, this, [this] { OKClick(); });
+}
+
+TDirectDlg::~TDirectDlg()
+{
+    // The direct order's options outlive the form: they lose their controls.
+    TDirectDlgControls& d = DirectDlgControls();
+    const uint32_t trdAcc = d.TrdAccID, firm = d.CounterpartyFirmID, answered = d.AnsweredOrderID,
+                   sender = d.SenderFirmID;
+    d = TDirectDlgControls{};
+    d.TrdAccID = trdAcc;
+    d.CounterpartyFirmID = firm;
+    d.AnsweredOrderID = answered;
+    d.SenderFirmID = sender;
+}
+
+void TDirectDlg::SetQuote(const TDirQuote& quote, int direction)
+{
+    FHasQuote = true;
+    FQuote = quote;
+    FQuoteDirection = direction;
+}
+
+TItem* TDirectDlg::Sector() const { return pInstrument ? SectorOf(*pInstrument) : nullptr; }
+
+bool TDirectDlg::PayDateShown() const { return !Day->isHidden(); }
+
+void TDirectDlg::ColourBy(uint32_t bgr)
+{
+    const QColor colour = FromBgr(bgr);
+    SetTextColour(Price, colour);
+    SetTextColour(Instrument, colour);
+}
+
+// ---- set-up --------------------------------------------------------------------
+
+void TDirectDlg::Setup()
+{
+    Razdel->SetItemIndex(0);
+    Razdel->hide();
+    if (FMode == kNew) {
+        OpeningYield->clear();
+        Instrument->setPalette(palette());
+    }
+    if (!pInstrument || !pInstrument->FindCol(2))
+        throw Exception("NULL pCol in TDirectDlg::Setup()");
+    if (FMode == kOrderView || FMode == kDealView) {
+        QPalette colour = palette();
+        colour.setColor(QPalette::Window, FMode == kOrderView ? Qt::blue : QColor(0x80, 0x80, 0));
+        setPalette(colour);
+        Panel1->setEnabled(false);
+        Button1->hide();
+        DirectionClick();
+    } else {
+        FProto->ToControls();
+        if (FHasQuote) {
+            Direction->SetItemIndex(FQuoteDirection);
+            const bool sell = FQuoteDirection == 1;
+            if (sell)
+                DirectDlgControls().CounterpartyFirmID = FQuote.FirmID;
+            const double price = sell ? FQuote.BuyPrice : FQuote.SellPrice;
+            const uint32_t quantity = sell ? FQuote.BuyQuantity : FQuote.SellQuantity;
+            Price->setText(Q(pInstrument->PriceText(price)));
+            Quantity->setText(Q(IntToSpacedStr(int(quantity))));
+            Volume->setText(Q(FloatToSpacedStr(price * quantity, 2)));
+        } else {
+            Direction->SetItemIndex(-1);
+            Price->clear();
+            Quantity->clear();
+            Volume->clear();
+        }
+        setPalette(QPalette());
+        Panel1->setEnabled(true);
+        Button1->show();
+        Firm->setFocus();
+    }
+    FillTrdAcc();
+    if (FMode != kDealView)
+        FillFirms();
+
+    static const int kCaptions[] = {434, 435, 477};
+    setWindowTitle(QS(kCaptions[FMode >= 0 && FMode <= 2 ? FMode : 0]));
+    L_Firm->setText(QS(56));
+    L_TrdAcc->setText(QS(65));
+    Direction->setTitle(QS(457));
+    SetItemText(Direction, 0, QS(458));
+    SetItemText(Direction, 1, QS(459));
+    TItem* sectorItem = Sector();
+    auto* sector = dynamic_cast<TSector*>(sectorItem);
+    const bool bills = sector && sector->Params.Veksel;
+    L_Price->setText(bills ? U("Цена(KZT):") : QS(232));
+    L_OpeningYield->setText(QS(348) + QStringLiteral(",%:"));
+    L_Quantity->setText(QS(220));
+    L_Volume->setText(QS(233));
+    L_PayDate->setText(QS(282));
+    Settlement->setTitle(QS(283));
+    SetItemText(Settlement, 0, QS(608));
+    SetItemText(Settlement, 1, QS(609));
+
+    if (!sector)
+        throw Exception("NULL pSector in TDirectDlg::Setup()");
+    SetShown({Day, Month, Year, L_PayDate, L_Point1, L_Point2}, sector->Params.Tplus && !bills);
+    SetShown({OpeningYield, L_OpeningYield}, pInstrument->PricesAreYields());
+    GroupBox1->setEnabled(bills);
+    GroupBox1->setVisible(bills);
+    setFixedWidth(bills ? 631 : 446);
+    const bool indexed = pInstrument->BaseRate() > 0;
+    SetShown({IndNom, Label44}, indexed);
+    if (indexed)
+        IndNom->setText(Q(FloatToSpacedStr(pInstrument->Nominal * pInstrument->IndexCoeff(), 2)));
+    ShowContractVolume();
+
+    Instrument->setText(Q(pInstrument->NameText()));
+    FPreciousMetals = IsPreciousMetals(*pInstrument);
+    QFont font = Instrument->font();
+    font.setPointSize(FPreciousMetals ? 10 : 12);
+    Instrument->setFont(font);
+    SetShown({MinQuantity, MaxQuantity, L_MinQuantity, L_MaxQuantity}, FPreciousMetals);
+    Settlement->setVisible(!FPreciousMetals);
+}
+
+void TDirectDlg::FillTrdAcc()
+{
+    TrdAcc->clear();
+    FTrdAccs.clear();
+    TItem* sector = Sector();
+    if (!sector)
+        throw Exception("NULL pSector in TDirectDlg::FillTrdAcc()");
+    auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
+    if (!market)
+        throw Exception("NULL pMarket in TDirectDlg::FillTrdAcc()");
+    const uint32_t chosen = DirectDlgControls().TrdAccID;
+    TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID);
+    for (int i = 0; accounts && i < accounts->GetCount(); ++i) {
+        auto* account = dynamic_cast<TTrdAcc*>(accounts->Item(i));
+        if (!account || int(account->MarketType) != market->MarketType())
+            continue;
+        FTrdAccs.push_back(account);
+        TrdAcc->addItem(Q(account->Name()));
+        if (FMode != kNew && account->ID() == chosen)
+            TrdAcc->setCurrentIndex(TrdAcc->count() - 1);
+    }
+    if (FMode == kNew)
+        TrdAcc->setCurrentIndex(-1);
+    if (FTrdAccs.size() == 1)
+        TrdAcc->setCurrentIndex(0);
+}
+
+void TDirectDlg::FillFirms()
+{
+    Firm->clear();
+    FFirms.clear();
+    const uint32_t chosen = DirectDlgControls().CounterpartyFirmID;
+    int selected = -1;
+    TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+    for (int i = 0; firms && i < firms->GetCount(); ++i) {
+        TItem* firm = firms->Item(i);
+        FFirms.push_back(firm);
+        Firm->addItem(Q(firm->Name()));
+        if (firm->ID() == chosen)
+            selected = Firm->count() - 1;
+    }
+    Firm->setCurrentIndex(selected);
+}
+
+// ---- shown values ------------------------------------------------------------------
+
+void TDirectDlg::ShowVolume()
+{
+    if (!pInstrument)
+        return;
+    TInstrument& in = *pInstrument;
+    const int quantity = TextToInt(Text(Quantity));
+    const TFix2 dirty = (TextToFloat(Text(Price)) + double(in.AccInt)) * in.IndexCoeff();
+    const double volume = double(in.ScaledVolume(dirty, quantity)) * double(in.KorrSwiftCnt) * double(in.KorrSwiftPrc);
+    Volume->setText(Q(FloatToSpacedStr(volume, 2)));
+    if (FPreciousMetals) {
+        const TGramRange range = GramRange(quantity);
+        MinQuantity->setText(Q(FloatToSpacedStr(range.Low, 3)));
+        MaxQuantity->setText(Q(FloatToSpacedStr(range.High, 3)));
+    }
+}
+
+void TDirectDlg::ShowYield()
+{
+    const double price = TextToFloat(Text(Price));
+    if (pInstrument && price != 0)
+        OpeningYield->setText(Q(FloatToSpacedStr(pInstrument->DohodFromPrice(price), 4)));
+}
+
+void TDirectDlg::ShowContractVolume()
+{
+    if (!pInstrument)
+        return;
+    const double price = TextToFloat(Text(Price));
+    const int quantity = TextToInt(Text(Quantity));
+    const double volume = DirectContractVolume(*pInstrument, price, quantity, TextToInt(Text(Day)),
+                                               TextToInt(Text(Month)), TextToInt(Text(Year)));
+    L_VolContr->setText(U("Объем:"));
+    VolContr->setText(Q(FloatToSpacedStr(volume, 2)));
+}
+
+// ---- events --------------------------------------------------------------------------
+
+void TDirectDlg::DirectionClick()
+{
+    auto* market = pInstrument ? dynamic_cast<TMarket*>(pInstrument->Market()) : nullptr;
+    if (!Sector() || !market)
+        throw Exception("NULL pMarket in TDirectDlg::DirectionClick()");
+    switch (Direction->ItemIndex()) {
+    case 0:
+        Razdel->hide();
+        ColourBy(kGreen);
+        break;
+    case 1:
+        Razdel->setVisible(market->Stock != 0);
+        ColourBy(kRed);
+        break;
+    default:
+        SetTextColour(Price, palette().color(QPalette::Text));
+        SetTextColour(Instrument, palette().color(QPalette::WindowText));
+        break;
+    }
+}
+
+void TDirectDlg::PriceChange()
+{
+    if (!Price->hasFocus())
+        return;
+    ShowVolume();
+    if (!OpeningYield->isHidden())
+        ShowYield();
+    ShowContractVolume();
+}
+
+void TDirectDlg::PriceEnter()
+{
+    const std::string text = Text(Price);
+    if (IsBadNumberText(text.c_str(), true, false))
+        return;
+    const double price = TextToFloat(text);
+    Price->setText(Q(FloatToShortStr(&price, false)));
+}
+
+void TDirectDlg::PriceExit()
+{
+    const std::string text = Text(Price);
+    if (IsBadNumberText(text.c_str(), true, false)) {
+        MsgBox(Str(722), "", MB_OK);
+        if (FMode == kNew)
+            Price->setFocus();
+        Price->selectAll();
+        return;
+    }
+    if (pInstrument && !text.empty())
+        Price->setText(Q(pInstrument->PriceText(TextToFloat(text))));
+}
+
+void TDirectDlg::QuantityChange()
+{
+    ShowVolume();
+    ShowContractVolume();
+}
+
+void TDirectDlg::QuantityEnter()
+{
+    const std::string text = Text(Quantity);
+    if (IsBadNumberText(text.c_str(), false, false))
+        return;
+    const int quantity = TextToInt(text);
+    if (quantity == 0) {
+        Quantity->clear();
+        return;
+    }
+    Quantity->setText(QString::number(quantity));
+    Quantity->selectAll();
+}
+
+void TDirectDlg::QuantityExit()
+{
+    const std::string text = Text(Quantity);
+    if (IsBadNumberText(text.c_str(), false, false)) {
+        MsgBox(Str(728), "", MB_OK);
+        if (FMode == kNew)
+            Quantity->setFocus();
+        Quantity->selectAll();
+        return;
+    }
+    if (!text.empty())
+        Quantity->setText(Q(IntToSpacedStr(TextToInt(text))));
+}
+
+void TDirectDlg::DayChange()
+{
+    if (Day->text().size() > 1 && FMode == kNew && Day->hasFocus())
+        Month->setFocus();
+    ShowContractVolume();
+}
+
+void TDirectDlg::MonthChange()
+{
+    if (Month->text().size() > 1 && FMode == kNew && Month->hasFocus())
+        Year->setFocus();
+    ShowContractVolume();
+}
+
+void TDirectDlg::YearChange() { ShowContractVolume(); }
+
+void TDirectDlg::OpeningYieldChange()
+{
+    if (!OpeningYield->hasFocus() || !pInstrument)
+        return;
+    const double yield = TextToFloat(Text(OpeningYield));
+    if (yield != 0)
+        Price->setText(Q(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
+    ShowVolume();
+    ShowContractVolume();
+}
+
+void TDirectDlg::OpeningYieldExit()
+{
+    const std::string text = Text(OpeningYield);
+    if (!IsBadNumberText(text.c_str(), true, true))
+        return;
+    MsgBox(Str(727), "", MB_OK);
+    if (FMode == kNew)
+        OpeningYield->setFocus();
+    OpeningYield->selectAll();
+}
+
+bool TDirectDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus moving inside the form, not the window losing or gaining it.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (watched == Price)
+                in ? PriceEnter() : PriceExit();
+            else if (watched == Quantity)
+                in ? QuantityEnter() : QuantityExit();
+            else if (watched == OpeningYield && !in)
+                OpeningYieldExit();
+        }
+    }
+    return TDlg::eventFilter(watched, event);
+}
+
+void TDirectDlg::hideEvent(QHideEvent* event)
+{
+    FHasQuote = false;
+    FQuoteDirection = -1;
+    TDlg::hideEvent(event);
+}
+
+// ---- OK ----------------------------------------------------------------------------
+
+bool TDirectDlg::Fault(const std::string& text, QWidget* focus, bool select)
+{
+    MsgBox(text, "", MB_OK);
+    if (focus)
+        focus->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && select)
+        edit->selectAll();
+    return false;
+}
+
+bool TDirectDlg::Validate()
+{
+    TInstrument& in = *pInstrument;
+    auto* sector = dynamic_cast<TSector*>(Sector());
+    if (Direction->ItemIndex() < 0)
+        return Fault(Str(699), Direction);
+    const std::string price = Text(Price);
+    if (IsBadNumberText(price.c_str(), true, false))
+        return Fault(Str(722), Price, true);
+    Price->setText(Q(in.PriceText(TextToFloat(price))));
+    if (TextToFloat(price) == 0)
+        return Fault(Str(716), Price);
+    // A nominal below one whole piece sets no multiple.
+    const double nominal = std::trunc(double(in.Nominal));
+    if (sector && sector->Clearing && nominal != 0 &&
+        std::fmod(double(TextToInt(Text(Quantity))), nominal) != 0)
+        return Fault(W1251("Количество не кратно номиналу"), Quantity);
+    const std::string quantity = Text(Quantity);
+    if (IsBadNumberText(quantity.c_str(), false, false))
+        return Fault(Str(728), Quantity, true);
+    if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
+        return Fault(Str(727), FMode == kNew ? OpeningYield : nullptr, true);
+    const int pieces = TextToInt(quantity);
+    Quantity->setText(QString::number(pieces));
+    if (pieces == 0)
+        return Fault(Str(717), Quantity);
+    if (FPreciousMetals && pieces < 32) {
+        MsgBox(W1251("Неверное количество инструмента."), Str(767), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    TDirectDlgControls& d = DirectDlgControls();
+    const int account = TrdAcc->currentIndex();
+    if (account < 0 || account >= int(FTrdAccs.size()))
+        return Fault(Str(713), TrdAcc);
+    d.TrdAccID = FTrdAccs[size_t(account)]->ID();
+    const int firm = Firm->currentIndex();
+    if (firm < 0 || firm >= int(FFirms.size()))
+        return Fault(Str(695), Firm);
+    d.CounterpartyFirmID = FFirms[size_t(firm)]->ID();
+    if (PayDateShown() && (Year->text().isEmpty() || Month->text().isEmpty() || Day->text().isEmpty()))
+        return Fault(W1251("Введите дату расчетов"), Day);
+    if (!Year->text().isEmpty()) {
+        const int year = TextToInt(Text(Year));
+        if (year < 100)
+            Year->setText(QString::number(year == 99 ? 1999 : year + 2000));
+    }
+    if (PayDateShown()) {
+        if (IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+            return false;
+        const int32_t packed =
+            TextToInt(Text(Year)) * 65536 + TextToInt(Text(Month)) * 256 + TextToInt(Text(Day));
+        if (packed != Session().PackedTradeDate)
+            return Fault(Str(720), nullptr);
+    }
+    return true;
+}
+
+void TDirectDlg::OKClick()
+{
+    if (Validate())
+        done(1);
+}
+
+bool TDirectDlg::Submit()
+{
+    FProto->SetGID(pInstrument->OrderGID);
+    const double price = TextToFloat(Text(Price));
+    const double volume = TextToFloat(Text(VolContr));
+    Price->setText(Q(FloatToShortStr(&price, true)));
+    VolContr->setText(Q(FloatToShortStr(&volume, true)));
+    Quantity->setText(QString::number(TextToInt(Text(Quantity))));
+    if (Options().ORD) {
+        FProto->FromControls();
+        SaveToFile(*FProto);
+        UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
+                                     Russian() ? W1251("Внимание") : "Attention", MB_OK);
+    } else {
+        TLetter letter;
+        letter.ProcCrtAction(FProto, false, false, 0);
+        if (!letter.Used())
+            return false;
+    }
+    TCrtDirOrdLogMsg record;
+    record.Set(int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),
+               codepage::ToCp1251(TrdAcc->currentText()), Text(Quantity), Text(Price),
+               codepage::ToCp1251(Firm->currentText()));
+    record.Write();
+    return true;
+}
+
+int TDirectDlg::ShowModal(int mode)
+{
+    FMode = mode;
+    if (!pInstrument)
+        throw Exception("NULL pInstrument in TDirectDlg::ShowModal()");
+    FProto->Assign(nullptr);
+    Setup();
+    MO->SetItemIndex(0);
+    const int result = exec();
+    setPalette(QPalette());
+    Panel1->setEnabled(true);
+    Button1->show();
+    if (result != 1 || FMode != kNew)
+        return result;
+    return Submit() ? 1 : 2;
+}
+
+void TDirectDlg::SaveToFile(TDirOrder& order) { WriteDirectOrderFile(order); }
