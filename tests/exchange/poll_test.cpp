@@ -44,6 +44,7 @@ struct TInstr : TCurInstr {
 // The user's trade accounts and the create requests sent.
 struct TOrders : TExternOrderHost {
     uint32_t FindTrdAcc(TInstrument&, const std::string& code) override { return code == "ACC1" ? 41 : 0; }
+    uint32_t FindFirm(const std::string& code) override { return code == "FIRMB" ? 12 : 0; }
     void SendCreate(const TExternOrder& order) override { Sent.push_back(order); }
     std::vector<TExternOrder> Sent;
 };
@@ -186,6 +187,49 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
     status.putOrderStatus(102, 1402);
     const auto server = Outside([] { return std::vector<int32_t>{getOrderStatus(101), getOrderStatus(102)}; });
     EXPECT_EQ(server, (std::vector<int32_t>{0, 1402}));
+}
+
+TEST_F(Poll, DirectOrdersFromAnotherProcessCarryTheirFirmPayDateAndSettlement)
+{
+    TInstr bond(group, 45, "DIRECT");
+    struct DirectCase {
+        int32_t key;
+        const char* firm;
+        int32_t payDate;
+        int32_t want;
+    };
+    const DirectCase cases[] = {
+        {501, "FIRMB", P(2026, 3, 4), 2},
+        {502, "NOBODY", 0, 1717},
+        {503, "FIRMB", P(2026, 3, 1), 1710},
+    };
+    Outside([&] {
+        for (const auto& c : cases) {
+            TDllOrder r = Request({"", c.key, 3, 2, 45, "", "ACC1", 99.5, 10, c.payDate, 0, 0});
+            std::memcpy(r.firm, c.firm, std::strlen(c.firm));
+            r.settlement = 1;
+            putOrder(r);
+        }
+        return std::vector<int32_t>{};
+    });
+    poll.Tick();
+    const auto got = Outside([&] {
+        std::vector<int32_t> answers;
+        for (const auto& c : cases)
+            answers.push_back(getOrderStatus(c.key));
+        return answers;
+    });
+    EXPECT_EQ(got, (std::vector<int32_t>{2, 1717, 1710}));
+    ASSERT_EQ(orders.Sent.size(), 1u);
+    const TExternOrder& direct = orders.Sent[0];
+    EXPECT_EQ(direct.ObjType, 55);
+    EXPECT_EQ(direct.Direction, 1);
+    EXPECT_EQ(direct.CounterpartyFirmID, 12u);
+    EXPECT_EQ(direct.PayDate, P(2026, 3, 4));
+    EXPECT_EQ(direct.ExpDate, 0) << "the pay date is no expiry";
+    EXPECT_EQ(direct.Settlement, 1);
+    EXPECT_EQ(direct.Razdel, 1);
+    EXPECT_EQ(direct.MO, 1);
 }
 
 TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
