@@ -193,6 +193,13 @@ TEST_F(OrderFields, EnteringAndLeavingRewriteTheTexts)
     EXPECT_EQ(Boxes.Texts, (std::vector<std::string>{Str(722)}));
     EXPECT_TRUE(WaitFor([this] { return Price->hasFocus(); }, 5000));
     EXPECT_EQ(Price->selectedText(), "1.2.3");
+    // Two wrong fields do not hand the focus to and fro.
+    Volume->setText("1.5");
+    Volume->setFocus();
+    EXPECT_EQ(Boxes.Texts, (std::vector<std::string>{Str(722), Str(722)}));
+    EXPECT_TRUE(Price->hasFocus());
+    Price->setText("1");
+    Volume->setText("1");
     // ... but not in the other modes.
     Mode = 1;
     Hidden->setText("1.5");
