@@ -19,11 +19,10 @@
 #include "settings/vars.h"
 #include "trading/direct_order_file.h"
 #include "trading/direct_volume.h"
+#include "trading/price_edit.h"
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -218,8 +217,16 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     connect(Month, &QLineEdit::textChanged, this, [this] { MonthChange(); });
     connect(Year, &QLineEdit::textChanged, this, [this] { YearChange(); });
     connect(OpeningYield, &QLineEdit::textChanged, this, [this] { OpeningYieldChange(); });
-    for (QLineEdit* e : {Price, Quantity, OpeningYield})
-        e->installEventFilter(this);
+    // Entering and leaving the price, the quantity and the yield; a wrong
+    // text takes the focus back only in a new order.
+    FPriceEdit = new TPriceEdit(Price);
+    FPriceEdit->SetCharRules(false);
+    FQuantityEdit = new TQuantityEdit(Quantity, 728);
+    FYieldEdit = new TYieldEdit(OpeningYield);
+    const auto refocus = [this] { return FMode == kNew; };
+    FPriceEdit->SetRefocus(refocus);
+    FQuantityEdit->SetRefocus(refocus);
+    FYieldEdit->SetRefocus(refocus);
     disconnect(Button1, nullptr, this, nullptr);
     connect(Button1, &QPushButton::clicked, this, [this] { OKClick(); });
 }
@@ -333,6 +340,7 @@ void TDirectDlg::Setup()
         IndNom->setText(Q(FloatToSpacedStr(pInstrument->Nominal * pInstrument->IndexCoeff(), 2)));
     ShowContractVolume();
 
+    FPriceEdit->SetPrecision(pInstrument->VisualPrecision());
     Instrument->setText(Q(pInstrument->NameText()));
     FPreciousMetals = IsPreciousMetals(*pInstrument);
     QFont font = Instrument->font();
@@ -456,61 +464,10 @@ void TDirectDlg::PriceChange()
     ShowContractVolume();
 }
 
-void TDirectDlg::PriceEnter()
-{
-    const std::string text = Text(Price);
-    if (IsBadNumberText(text.c_str(), true, false))
-        return;
-    const double price = TextToFloat(text);
-    Price->setText(Q(FloatToShortStr(&price, false)));
-}
-
-void TDirectDlg::PriceExit()
-{
-    const std::string text = Text(Price);
-    if (IsBadNumberText(text.c_str(), true, false)) {
-        MsgBox(Str(722), "", MB_OK);
-        if (FMode == kNew)
-            Price->setFocus();
-        Price->selectAll();
-        return;
-    }
-    if (pInstrument && !text.empty())
-        Price->setText(Q(pInstrument->PriceText(TextToFloat(text))));
-}
-
 void TDirectDlg::QuantityChange()
 {
     ShowVolume();
     ShowContractVolume();
-}
-
-void TDirectDlg::QuantityEnter()
-{
-    const std::string text = Text(Quantity);
-    if (IsBadNumberText(text.c_str(), false, false))
-        return;
-    const int quantity = TextToInt(text);
-    if (quantity == 0) {
-        Quantity->clear();
-        return;
-    }
-    Quantity->setText(QString::number(quantity));
-    Quantity->selectAll();
-}
-
-void TDirectDlg::QuantityExit()
-{
-    const std::string text = Text(Quantity);
-    if (IsBadNumberText(text.c_str(), false, false)) {
-        MsgBox(Str(728), "", MB_OK);
-        if (FMode == kNew)
-            Quantity->setFocus();
-        Quantity->selectAll();
-        return;
-    }
-    if (!text.empty())
-        Quantity->setText(Q(IntToSpacedStr(TextToInt(text))));
 }
 
 void TDirectDlg::DayChange()
@@ -538,35 +495,6 @@ void TDirectDlg::OpeningYieldChange()
         Price->setText(Q(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
     ShowVolume();
     ShowContractVolume();
-}
-
-void TDirectDlg::OpeningYieldExit()
-{
-    const std::string text = Text(OpeningYield);
-    if (!IsBadNumberText(text.c_str(), true, true))
-        return;
-    MsgBox(Str(727), "", MB_OK);
-    if (FMode == kNew)
-        OpeningYield->setFocus();
-    OpeningYield->selectAll();
-}
-
-bool TDirectDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // Focus moving inside the form, not the window losing or gaining it.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == Price)
-                in ? PriceEnter() : PriceExit();
-            else if (watched == Quantity)
-                in ? QuantityEnter() : QuantityExit();
-            else if (watched == OpeningYield && !in)
-                OpeningYieldExit();
-        }
-    }
-    return TDlg::eventFilter(watched, event);
 }
 
 void TDirectDlg::hideEvent(QHideEvent* event)

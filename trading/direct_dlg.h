@@ -13,7 +13,10 @@ class QPlainTextEdit;
 class TDirOrder;
 class TInstrument;
 class TItem;
+class TPriceEdit;
+class TQuantityEdit;
 class TRadioGroup;
+class TYieldEdit;
 
 // A firm's direct quote that an order starts from: its firm and its two
 // sides.
@@ -56,19 +59,15 @@ public:
     // Writes the order file of a new order (order files switched on).
     void SaveToFile(TDirOrder& order);
 
-    // ---- events ------------------------------------------------------------------
+    // ---- events (entering and leaving the price, quantity and yield are the
+    // field helpers') --------------------------------------------------------------
     void DirectionClick();
     void PriceChange();
-    void PriceEnter();
-    void PriceExit();
     void QuantityChange();
-    void QuantityEnter();
-    void QuantityExit();
     void DayChange();
     void MonthChange();
     void YearChange();
     void OpeningYieldChange();
-    void OpeningYieldExit();
     // The OK button: the checks, then the modal result 1.
     void OKClick();
 
@@ -94,7 +93,6 @@ public:
     QLabel *L_PayDate, *L_Point1, *L_Point2;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -107,6 +105,9 @@ private:
     bool Submit();
 
     TDirOrder* FProto;
+    TPriceEdit* FPriceEdit;
+    TQuantityEdit* FQuantityEdit;
+    TYieldEdit* FYieldEdit;
     int FMode = kNew;
     bool FPreciousMetals = false;
     std::vector<TItem*> FTrdAccs, FFirms;
