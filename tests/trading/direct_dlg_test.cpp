@@ -458,6 +458,91 @@ TEST_F(DirectDlgTest, WithOrderFilesOnTheOrderIsWrittenNotSent)
     EXPECT_EQ(events.Events.size(), 1u) << "the user-action record is written for a saved order too";
 }
 
+TEST_F(DirectDlgTest, TheFormFollowsTheSectorAndTheInstrument)
+{
+    struct TShown {
+        bool PayDate, Bills, Yield, IndNom;
+        int Width;
+        bool operator==(const TShown&) const = default;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> world;
+        TShown want;
+    } cases[] = {
+        {"plain", [] {}, {false, false, false, false, 446}},
+        {"settled later", [this] { sector->Params.Tplus = 1; }, {true, false, false, false, 446}},
+        {"bills settled later",
+         [this] {
+             sector->Params.Tplus = 1;
+             sector->Params.Veksel = 1;
+         },
+         {false, true, false, false, 631}},
+        {"traded by yield", [this] { instrument->Params.Dohod = 1; }, {false, false, true, false, 446}},
+        {"indexed nominal",
+         [this] {
+             instrument->koeff0 = 2;
+             instrument->Kurs = 3;
+             instrument->Nominal = 1000;
+         },
+         {false, false, false, true, 446}},
+    };
+    for (const auto& c : cases) {
+        sector->Params.Tplus = sector->Params.Veksel = 0;
+        instrument->Params.Dohod = 0;
+        instrument->koeff0 = 0;
+        instrument->Kurs = 1;
+        c.world();
+        TShown shown{};
+        std::string indNom;
+        Enter([&](TDirectDlg& d) {
+            shown = {!d.Day->isHidden() && !d.Year->isHidden(), d.GroupBox1->isEnabled(),
+                     !d.OpeningYield->isHidden(), !d.IndNom->isHidden(), d.width()};
+            indNom = d.IndNom->text().toStdString();
+        });
+        EXPECT_EQ(shown, c.want) << c.what;
+        if (c.want.IndNom) {
+            EXPECT_EQ(indNom, "1 500.00") << "nominal times the indexation coefficient";
+        }
+    }
+
+    // The depo section shows for a sell on a stock market only.
+    const struct {
+        uint8_t stock;
+        int direction;
+        bool shown;
+    } sides[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const auto& side : sides) {
+        market->Stock = side.stock;
+        bool shown = !side.shown;
+        Enter([&](TDirectDlg& d) {
+            d.Direction->SetItemIndex(side.direction);
+            d.DirectionClick();
+            shown = !d.Razdel->isHidden();
+        });
+        EXPECT_EQ(shown, side.shown) << int(side.stock) << " " << side.direction;
+    }
+}
+
+TEST_F(DirectDlgTest, AYieldMayCarryAMinusSign)
+{
+    instrument->Params.Dohod = 1;
+    const int refused = Enter([](TDirectDlg& d) {
+        Type(d, {});
+        d.OpeningYield->setText("1a");
+        d.Button1->click();
+    });
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(727)});
+    const int sent = Enter([](TDirectDlg& d) {
+        Type(d, {});
+        d.OpeningYield->setText("-1.5");
+        d.Button1->click();
+    });
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(NextRecord().empty());
+}
+
 TEST_F(DirectDlgTest, AnOrderShownFromItsRecordIsReadOnly)
 {
     auto* order = dynamic_cast<TDirOrder*>(TItemReg::NewItem(TDirOrder::kObjType, 500, instrument->OrderGroup));
