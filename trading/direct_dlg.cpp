@@ -179,14 +179,14 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
         date->addWidget(w);
     for (QLineEdit* e : {Day, Month, Year})
-        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(e == Year ? "00000" : "000")) + 12);
     date->addStretch();
     grid->addWidget(L_PayDate, 8, 1);
     grid->addLayout(date, 8, 2);
     grid->addWidget(Label44, 9, 1);
     grid->addWidget(IndNom, 9, 2);
     grid->addWidget(Settlement, 4, 0, 2, 1);
-    grid->addWidget(Razdel, 6, 0, 3, 1);
+    grid->addWidget(Razdel, 10, 0, 1, 3);
     grid->addWidget(MO, 9, 0);
     grid->addWidget(GroupBox1, 0, 5, 10, 1);
 
