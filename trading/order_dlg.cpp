@@ -18,7 +18,13 @@
 #include "records/orders/order_dlg_controls.h"
 #include "records/quote/quot.h"
 #include "settings/config.h"
+#include "records/schedule/command.h"
+#include "trading/allot_calc.h"
 #include "trading/conf_ord_dlg.h"
+#include "trading/field_rules.h"
+#include "trading/order_fields.h"
+#include "trading/price_warning_view.h"
+#include "trading/up_down.h"
 #include "ui/common/radio_group.h"
 
 #include <QApplication>
@@ -104,8 +110,10 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
 
     L_Price = Label(p);
     Price = Edit(p, "Price");
+    ud_price = new TUpDown(p);
     L_Volume = Label(p);
     Volume = Edit(p, "Volume");
+    ud_volume = new TUpDown(p);
     L_Hidden = Label(p, QString::fromUtf8("Скрытое количество:"));
     Hidden = Edit(p, "Hidden");
     L_TrdAcc = Label(p);
@@ -203,12 +211,18 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     grid->addWidget(Direction, row, 2, 1, 2);
     ++row;
     grid->addWidget(L_Price, row, 0);
-    grid->addWidget(Price, row, 1);
+    auto* price = new QHBoxLayout;
+    price->addWidget(Price);
+    price->addWidget(ud_price);
+    grid->addLayout(price, row, 1);
     grid->addWidget(L_OpeningYield, row, 2);
     grid->addWidget(OpeningYield, row, 3);
     ++row;
     grid->addWidget(L_Volume, row, 0);
-    grid->addWidget(Volume, row, 1);
+    auto* volume = new QHBoxLayout;
+    volume->addWidget(Volume);
+    volume->addWidget(ud_volume);
+    grid->addLayout(volume, row, 1);
     grid->addWidget(L_VolContr, row, 2);
     grid->addWidget(VolContr, row, 3);
     ++row;
@@ -277,6 +291,31 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
         outer->insertWidget(0, Instrument);
 
+    TOrderFieldControls f;
+    f.Price = Price;
+    f.Volume = Volume;
+    f.RestVolume = restVolume;
+    f.Hidden = Hidden;
+    f.OpeningYield = OpeningYield;
+    f.VolContr = VolContr;
+    f.L_Price = L_Price;
+    f.L_Quantity = L_Volume;
+    f.L_Hidden = L_Hidden;
+    f.ud_price = ud_price;
+    f.ud_volume = ud_volume;
+    f.TOD_Price = TOD_Price;
+    f.TOM_SPT_Price = TOM_SPT_Price;
+    f.TOD_Volume = TOD_Volume;
+    f.TOM_SPT_Volume = TOM_SPT_Volume;
+    Fields = new TOrderFields(f, this);
+    Warnings = std::make_unique<TPriceWarningView>(TWarningControls{l_attention, l_att_txt, l_min_max, l_frankfurt, Button1});
+    Fields->SetDirection([this] { return Direction->ItemIndex(); });
+    Fields->SetRefocus([this] { return Mode == 0; });
+    Fields->SetPriceCheck([this](double price) {
+        if (pInstrument)
+            Warnings->Check(*pInstrument, price, Direction->ItemIndex());
+    });
+
     // The controls the order records' options are bound to.
     TOrderDlgControls& c = OrderDlgControls();
     c.Direction = Direction;
@@ -318,6 +357,9 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     connect(Button4, &QPushButton::clicked, this, [this] { done(6); });
     connect(Button5, &QPushButton::clicked, this, [this] { done(7); });
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(VolContr, &QLineEdit::textEdited, this, [this] { VolContrChange(); });
+    connect(TQuantity, &QLineEdit::textEdited, this, [this] { TQuantityChange(); });
+    Fields->SetCalculator([this] { QuantityRecalc(); });
 
     if (config) {
         for (auto [key, value] : {std::pair{"OrdDlgTop", &FTop}, std::pair{"OrdDlgLeft", &FLeft}}) {
@@ -366,6 +408,13 @@ void TOrderDlg::Setup()
         l_att_txt->hide();
     }
     VolContr->setReadOnly(!calc);
+    FAllot.reset();
+    FAllotInstr.reset();
+    if (calc) {
+        FAllotInstr = std::make_unique<TInstrAllot>(in);
+        FAllot = std::make_unique<TAllotCalc>(*FAllotInstr);
+        FAllot->Setup();
+    }
     // 3
     Razdel->hide();
     Razdel->setEnabled(true);
@@ -385,6 +434,8 @@ void TOrderDlg::Setup()
         b->setChecked(false);
     Type->setEnabled(!Item);
     Direction->setEnabled(!Item);
+    Fields->SetInstrument(pInstrument);
+    Fields->SetEditedOrder(Item != nullptr);
     TypeChanged();
     TotalVolumeOnlyClick();
     // 6
@@ -429,9 +480,11 @@ void TOrderDlg::Setup()
     ClearRest->setText(QS(470));
     L_ExpTime->setText(QS(563));
     L_ExpDate->setText(QS(564));
-    L_Volume->setText(QS(465));
     L_VolContr->setText(QS(233) + QStringLiteral(":"));
     SetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
+    Fields->PriceChange();
+    Fields->VolumeChange();
+    Fields->HiddenChange();
     // 11
     TSector& sector = SectorOrRaise("Setup()");
     SetShown({VolContr, L_VolContr}, sector.Params.VolContrExists != 0 && sector.SwopChk == 0);
@@ -454,6 +507,7 @@ void TOrderDlg::Setup()
     // 14
     if (Mode == 0)
         (Price->isEnabled() ? Price : Volume)->setFocus();
+    Fields->PriceEnter();
     // 15
     const bool indexed = in.BaseRate() > 0;
     SetShown({IndNom, L_IndNom}, indexed);
@@ -472,9 +526,16 @@ void TOrderDlg::Setup()
     SetShown({Kurs1_label, Kurs2_label, Vol1_label, Vol2_label, TOD_label, TOM_SPT_label, TOD_Price,
               TOM_SPT_Price, TOD_Volume, TOM_SPT_Volume},
              swap);
-    if (swap)
+    if (swap) {
         for (QLineEdit* e : {TOD_Price, TOD_Volume, TOM_SPT_Volume})
             e->setText(QStringLiteral("0"));
+        const std::string firstLeg = SwapLegs(in.Name()).FirstLegName;
+        for (TInstrument* other : AllInstruments())
+            if (other->Name() == firstLeg) {
+                TOD_Price->setText(Q(FloatToSpacedStr(other->AverPrice, 2)));
+                break;
+            }
+    }
     adjustSize();
 }
 
@@ -527,6 +588,7 @@ void TOrderDlg::TypeChanged()
         SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, flags);
         Price->setText(QStringLiteral("0"));
         VolContr->setText(QStringLiteral("0"));
+        ud_price->hide();
     } else if (type == 0) {
         OrdObjType = TLimOrder::kObjType;
         pCurOrder = pLimOrder;
@@ -535,9 +597,11 @@ void TOrderDlg::TypeChanged()
         SetShown({Hidden, L_Hidden}, hidden);
         SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, false);
         SetShown({OpeningYield, L_OpeningYield}, dohod);
+        ud_price->show();
     } else {
         throw Exception("Wrong ItemIndex in TOrderDlg::TypeChanged()");
     }
+    Fields->SetMarketOrder(type == 1);
     ExpiryRule();
 }
 
@@ -630,19 +694,21 @@ void TOrderDlg::DirectionClick()
     if (!market)
         throw Exception("NULL pMarket in TOrderDlg::DirectionClick()");
     const QString code = Q(pInstrument->ExtCode).left(7);
+    const TSwapLegs legs = SwapLegs(pInstrument->Name());
+    const QString first = code + Q(legs.First), second = code + Q(legs.Second);
     const int dir = Direction->ItemIndex();
     if (dir == 0) {
         FColor = kGreen;
         Razdel->hide();
         Razdel->SetItemIndex(0);
-        TOD_label->setText(code + QString::fromUtf8(", Покупка"));
-        TOM_SPT_label->setText(code + QString::fromUtf8(", Продажа"));
+        TOD_label->setText(first + QString::fromUtf8(", Покупка"));
+        TOM_SPT_label->setText(second + QString::fromUtf8(", Продажа"));
         Button1->setText(QS(675));
     } else if (dir == 1) {
         FColor = kRed;
         Razdel->setHidden(market->Stock == 0);
-        TOD_label->setText(code + QString::fromUtf8(", Продажа"));
-        TOM_SPT_label->setText(code + QString::fromUtf8(", Покупка"));
+        TOD_label->setText(first + QString::fromUtf8(", Продажа"));
+        TOM_SPT_label->setText(second + QString::fromUtf8(", Покупка"));
         if (sector.SpecTChk) {
             Razdel->SetItemIndex(pInstrument->Status == 27 ? 1 : 0);
             Razdel->setEnabled(false);
@@ -656,6 +722,7 @@ void TOrderDlg::DirectionClick()
         e->setStyleSheet(FColor ? QStringLiteral("QLineEdit { color: %1; }").arg(color) : QString());
     Instrument->setStyleSheet(FColor ? QStringLiteral("QLabel { color: white; background-color: %1; }").arg(color)
                                      : QStringLiteral("QLabel { color: white; background-color: gray; }"));
+    Fields->RecheckPrice();
 }
 
 void TOrderDlg::TrdAccChange()
@@ -669,6 +736,8 @@ void TOrderDlg::TrdAccChange()
     } else {
         MM->setEnabled(true);
     }
+    if (!TrdAcc->isHidden() && chosen)
+        Fields->RecheckPrice();
 }
 
 void TOrderDlg::TrdAccKeyPress(const QString& typed)
@@ -679,6 +748,52 @@ void TOrderDlg::TrdAccKeyPress(const QString& typed)
             TrdAcc->setCurrentIndex(int(i));
             return;
         }
+}
+
+// ---- the allotment calculator -----------------------------------------------------------
+
+void TOrderDlg::ShowAllot(const TAllotFields& f)
+{
+    const std::pair<const std::optional<std::string>*, QLineEdit*> fields[] = {
+        {&f.TVolume, TVolume}, {&f.Volume, Volume},     {&f.TQuantity, TQuantity}, {&f.AverPrice, AverPrice},
+        {&f.RealVol, RealVol}, {&f.TRealVol, TRealVol}, {&f.LRealVol, LRealVol}};
+    for (const auto& [value, edit] : fields)
+        if (*value)
+            edit->setText(Q(**value));
+}
+
+void TOrderDlg::VolContrChange()
+{
+    if (!CalculatorOn() || VolContr->isReadOnly())
+        return;
+    std::vector<TAllotOrder> orders;
+    for (TOrder* order : OrderList()) {
+        const int16_t type = order->ObjType();
+        if (order->Instrument() != pInstrument || (type != TLimOrder::kObjType && type != TTrdOrder::kObjType))
+            continue;
+        orders.push_back({order, type == TTrdOrder::kObjType, order->ConfOk(), order->FPrice,
+                          int32_t(order->RestQuantity), order->VolContr});
+    }
+    TItem* sector = pInstrument->Sector();
+    const auto result = FAllot->Calculate(TextToFloat(codepage::ToCp1251(VolContr->text())),
+                                          TextToFloat(codepage::ToCp1251(Price->text())), pInstrument->Status,
+                                          pInstrument->ID(), sector ? sector->ID() : 0, Session().ServerTime,
+                                          TCommand::List(), orders);
+    if (result)
+        ShowAllot(*result);
+}
+
+void TOrderDlg::QuantityRecalc()
+{
+    if (CalculatorOn())
+        ShowAllot(FAllot->FromQuantity(TextToInt(codepage::ToCp1251(Volume->text())),
+                                       TextToInt(codepage::ToCp1251(TQuantity->text()))));
+}
+
+void TOrderDlg::TQuantityChange()
+{
+    if (CalculatorOn())
+        ShowAllot(FAllot->RealVolumes(TextToInt(codepage::ToCp1251(TQuantity->text()))));
 }
 
 // ---- form events -------------------------------------------------------------------
@@ -734,8 +849,10 @@ void TOrderDlg::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Closed = false;
-        if (!Price->isHidden() && Mode == 0)
+        if (!Price->isHidden() && Mode == 0) {
             Price->setFocus();
+            Fields->PriceChange();
+        }
     }
     TDlg::changeEvent(event);
 }

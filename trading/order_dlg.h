@@ -15,7 +15,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TConfig;
+class TAllotCalc;
 class TConfOrdDlg;
+class TInstrAllot;
+struct TAllotFields;
+class TOrderFields;
+class TPriceWarningView;
+class TUpDown;
 class TInstrument;
 class TIntOrder;
 class TItem;
@@ -58,6 +64,9 @@ public:
     void TrdAccChange();
     void TrdAccKeyPress(const QString& typed);
     void Timer1Timer();
+    // The allotment calculator's handlers.
+    void VolContrChange();
+    void TQuantityChange();
 
     // ---- members set by the callers --------------------------------------------
     TLimOrder* pLimOrder;
@@ -95,8 +104,13 @@ public:
     QPlainTextEdit* DisclMemo;
     QPushButton *Button4, *Button5;
     QLabel *l_attention, *l_att_txt, *l_min_max, *l_frankfurt;
+    TUpDown *ud_price, *ud_volume;
     QTimer Timer1;
     TConfOrdDlg* ConfBox;
+    // The price, yield and volume fields' rules and the price-deviation
+    // warnings.
+    TOrderFields* Fields;
+    std::unique_ptr<TPriceWarningView> Warnings;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,7 +134,14 @@ private:
     void StopAutomatic();
     bool DateShown() const;
 
+    // The allotment calculator, while the dialog is one.
+    bool CalculatorOn() const { return FAllot != nullptr; }
+    void QuantityRecalc();
+    void ShowAllot(const TAllotFields& fields);
+
     std::unique_ptr<TItem> FOrder; // the record of the last submission
+    std::unique_ptr<TInstrAllot> FAllotInstr;
+    std::unique_ptr<TAllotCalc> FAllot;
     uint32_t FColor = 0;           // the direction's colour, 0x00BBGGRR; 0 none
     int FTop = 10000, FLeft = 10000;
     bool FRunning = false;         // an automatic placement is under way

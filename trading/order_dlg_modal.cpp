@@ -20,6 +20,8 @@
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/order_file.h"
+#include "trading/order_fields.h"
+#include "trading/price_warning_view.h"
 #include "ui/common/radio_group.h"
 
 #include <QCheckBox>
@@ -72,8 +74,7 @@ std::string PlainNumber(const QLineEdit* e)
 
 int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
 {
-    l_attention->hide();
-    l_att_txt->hide();
+    Warnings->HideNotice();
     Button2->setText(QS(677));
     Button3->setText(QS(76));
     ModifyMode = modify;
@@ -210,6 +211,7 @@ bool TOrderDlg::Validate()
 bool TOrderDlg::Confirm(bool displayed)
 {
     TConfOrdDlg& box = *ConfBox;
+    Fields->RecheckPrice();
     const int direction = Direction->ItemIndex();
     box.l_instr->setText(Instrument->text());
     box.l_sell_buy->setText(QS(direction == 0 ? 234 : 235));
@@ -219,7 +221,8 @@ bool TOrderDlg::Confirm(bool displayed)
     const QString typed = Volume->text();
     const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
     box.l_quantity->setText(QS(465) + spaced);
-    box.t_error->setPlainText(l_att_txt->isHidden() ? QString() : l_att_txt->text());
+    box.t_error->setPlainText(Q(Warnings->ErrorText()));
+    box.OK->setEnabled(Warnings->BoxOkEnabled());
     box.OK->setText(Button1->text());
     box.Cancel->setText(Button2->text());
     Volume->setText(spaced);
