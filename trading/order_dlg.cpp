@@ -592,7 +592,9 @@ void TOrderDlg::TypeChanged()
     } else if (type == 0) {
         OrdObjType = TLimOrder::kObjType;
         pCurOrder = pLimOrder;
-        SetShown({TrdAcc, L_TrdAcc, Price, L_Price}, true);
+        SetShown({TrdAcc, L_TrdAcc}, true);
+        // Additional orders keep the price of the first quote line, hidden.
+        SetShown({Price, L_Price}, state != 12);
         const bool hidden = (state == 3 || state == 27) && pInstrument && pInstrument->Params.HiddenQtyEnabled;
         SetShown({Hidden, L_Hidden}, hidden);
         SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, false);

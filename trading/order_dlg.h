@@ -139,7 +139,6 @@ private:
     void QuantityRecalc();
     void ShowAllot(const TAllotFields& fields);
 
-    std::unique_ptr<TItem> FOrder; // the record of the last submission
     std::unique_ptr<TInstrAllot> FAllotInstr;
     std::unique_ptr<TAllotCalc> FAllot;
     uint32_t FColor = 0;           // the direction's colour, 0x00BBGGRR; 0 none

@@ -273,13 +273,15 @@ int TOrderDlg::Submit(int result)
         return result;
     }
     // 4, 5
-    FOrder.reset(TItemReg::NewItem(OrdObjType, 0, pInstrument->OrderGroup));
-    FOrder->FromControls();
+    // The record lives for this submission only: the request is answered
+    // while the please-wait form shows, and a record kept longer would
+    // outlive its group at the next logout.
+    std::unique_ptr<TItem> order(TItemReg::NewItem(OrdObjType, 0, pInstrument->OrderGroup));
+    order->FromControls();
     bool done = false;
     if (Options().ORD) {
         try {
-            auto& order = static_cast<TOrder&>(*FOrder);
-            WriteOrderFile(OrderFileRecord(order, kOrderFileLimit, Session().ServerDate, Session().ServerTime),
+            WriteOrderFile(OrderFileRecord(static_cast<TOrder&>(*order), kOrderFileLimit, Session().ServerDate, Session().ServerTime),
                            Folders().OrderFilesFolder);
             done = true;
         } catch (const Exception& e) {
@@ -291,7 +293,7 @@ int TOrderDlg::Submit(int result)
                                          rus ? W1251("Внимание") : "Attention", MB_OK);
         }
     } else {
-        done = TLetter().ProcCrtAction(FOrder.get(), true, false, 0);
+        done = TLetter().ProcCrtAction(order.get(), true, false, 0);
     }
     // 7: only for an order that was really sent or saved.
     if (done)
