@@ -29,6 +29,7 @@
 #include "trading/cmd_dlg.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
@@ -170,10 +171,11 @@ int main(int argc, char** argv)
         TRepoDialogsUi repoDialogs(&mainForm);
         SetRepoDialogs(&repoDialogs);
         TDirectDlg directDlg(&mainForm);
-        TTradingOrderDlgHost orderDlgs(directDlg);
-        SetOrderDlgHost(&orderDlgs);
-        TTradingInstrDialogs instrDialogs(directDlg);
-        SetInstrDialogs(&instrDialogs);
+        TOrderDlg orderDlg(&mainForm, &config);
+        TTradingOrderDlgHost orderDlgHost(orderDlg);
+        SetOrderDlgHost(&orderDlgHost);
+        SetInstrDialogs(&orderDlgHost);
+        orderDlgHost.SetDirectDlg(&directDlg);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

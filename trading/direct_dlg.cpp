@@ -3,6 +3,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
 #include "core/logs/log_msg.h"
+#include "core/model/folders.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
@@ -17,8 +18,8 @@
 #include "records/orders/order_dlg_controls.h"
 #include "session/letter.h"
 #include "settings/vars.h"
-#include "trading/direct_order_file.h"
 #include "trading/direct_volume.h"
+#include "trading/order_file.h"
 #include "trading/price_edit.h"
 #include "ui/common/radio_group.h"
 
@@ -593,9 +594,7 @@ bool TDirectDlg::Submit()
         UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      Russian() ? W1251("Внимание") : "Attention", MB_OK);
     } else {
-        TLetter letter;
-        letter.ProcCrtAction(FProto, false, false, 0);
-        if (!letter.Used())
+        if (!TLetter().ProcCrtAction(FProto, false, false, 0))
             return false;
     }
     TCrtDirOrdLogMsg record;
@@ -623,4 +622,9 @@ int TDirectDlg::ShowModal(int mode)
     return Submit() ? 1 : 2;
 }
 
-void TDirectDlg::SaveToFile(TDirOrder& order) { WriteDirectOrderFile(order); }
+void TDirectDlg::SaveToFile(TDirOrder& order)
+{
+    TDllOrder record = OrderFileRecord(order, kOrderFileDirect, Session().ServerDate, Session().ServerTime);
+    record.payDate = order.PayDate;
+    WriteOrderFile(record, Folders().OrderFilesFolder);
+}

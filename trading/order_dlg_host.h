@@ -3,24 +3,32 @@
 #include "records/orders/order_hosts.h"
 
 class TDirectDlg;
+class TOrderDlg;
 
-// The order dialogs the order records hand themselves to, one case per form.
-class TTradingOrderDlgHost : public TOrderDlgHost {
+// The order dialogs as the order records and the instruments reach them:
+// one case per form.  The forms not built yet answer as the bases do (no
+// form opens, Cancel).
+class TTradingOrderDlgHost : public TOrderDlgHost, public TInstrDialogs {
 public:
-    explicit TTradingOrderDlgHost(TDirectDlg& direct);
+    explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
+    // The direct order dialog; none answers as the base.
+    void SetDirectDlg(TDirectDlg* direct) { FDirect = direct; }
+
+    // ---- TOrderDlgHost ---------------------------------------------------------------
     void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
+    // a mode, b shown, c modify, d interactive.
     int ShowModal(TOrderForm form, int a, int b, int c, int d) override;
+    // A new order may start from an order while the order dialog is closed.
+    bool RetryFlag(TOrderForm form) override;
+    void NewOrder(TItem& instrument) override;
+    void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
+                      uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;
 
-private:
-    TDirectDlg& FDirect;
-};
-
-// The order dialogs an instrument's actions open.
-class TTradingInstrDialogs : public TInstrDialogs {
-public:
-    explicit TTradingInstrDialogs(TDirectDlg& direct);
+    // ---- TInstrDialogs ----------------------------------------------------------------
+    int OrderDlg(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
     void DirectDlg(TInstrument* instrument) override;
 
 private:
-    TDirectDlg& FDirect;
+    TOrderDlg& FOrderDlg;
+    TDirectDlg* FDirect = nullptr;
 };

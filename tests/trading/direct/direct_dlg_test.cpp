@@ -16,6 +16,7 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
+#include "records/orders/order_dlg_controls.h"
 #include "records/record_classes.h"
 #include "session/action.h"
 #include "session/letter_host.h"
@@ -26,6 +27,7 @@
 #include "trading/direct_dlg.h"
 #include "trading/extern_order.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "ui/common/radio_group.h"
 
@@ -124,17 +126,20 @@ struct TKeptEvents : TEventSink {
     std::vector<std::string> Events;
 };
 
-// The record classes and the one dialog of the program, bound before the
+// The record classes and the order dialogs of the program, bound before the
 // option lists are set up, as at start-up.
-TDirectDlg& Dialog()
-{
-    static TDirectDlg* dialog = [] {
-        RegisterRecordClasses();
-        auto* d = new TDirectDlg;
+struct TDialogs {
+    TDialogs() : Direct((RegisterRecordClasses(), new TDirectDlg)), Order(new TOrderDlg)
+    {
         TItemReg::SetupAllOptions();
-        return d;
-    }();
-    return *dialog;
+    }
+    TDirectDlg* Direct;
+    TOrderDlg* Order;
+};
+TDialogs& Dialogs()
+{
+    static TDialogs* dialogs = new TDialogs;
+    return *dialogs;
 }
 
 // A stock market > sector > group > instrument with its order group, two
@@ -144,7 +149,8 @@ class DirectDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dlg = &Dialog();
+        dlg = Dialogs().Direct;
+        orderDlgs.SetDirectDlg(dlg);
         setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
         Folders().OrderFilesFolder = dir.filePath("OrderFiles/").toStdString();
         std::filesystem::create_directories(Folders().OrderFilesFolder);
@@ -295,7 +301,7 @@ protected:
     TKeptStatus status;
     TKeptEvents events;
     TRecordExternOrderHost externOrders;
-    TTradingOrderDlgHost orderDlgs{Dialog()};
+    TTradingOrderDlgHost orderDlgs{*Dialogs().Order};
     TMarket* market = nullptr;
     TNamed<TSector>* sector = nullptr;
     TNamed<TCurInstr>* instrument = nullptr;
@@ -304,20 +310,27 @@ protected:
 // A direct order's record part: the common fields, then the firms, the pay
 // date, the settlement and the six bill fields (empty).
 Bytes DirectRecord(uint8_t direction, uint8_t razdel, uint8_t mo, int32_t payDate, uint8_t settlement,
-                   const Bytes& lead = {}, const Bytes& volume = {0x03, 0, 0, 0, 0, 0xC0, 0x4A, 0xF8, 0x40})
+                   uint8_t quantity = 0xE8, int32_t fiz = 0, int32_t key = 0,
+                   const Bytes& volume = {0x03, 0, 0, 0, 0, 0xC0, 0x4A, 0xF8, 0x40})
 {
+    const auto L = [](Bytes& r, int32_t v) {
+        r.insert(r.end(), {0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    };
     Bytes r = {0x02, 55, 0x00, 0x05, 0x00};               // object type 55, no extra text
-    r.insert(r.end(), {0x00, 41, 0x00, 0x00, 0x00});       // trade account ACC1
+    L(r, 41);                                              // trade account ACC1
     r.insert(r.end(), {0x01, direction});
     r.insert(r.end(), {0x03, 0, 0, 0, 0, 0, 0xE0, 0x58, 0x40}); // price 99.5
-    r.insert(r.end(), {0x00, 0xE8, 0x03, 0x00, 0x00});     // quantity 1000
-    r.insert(r.end(), lead.begin(), lead.end());
-    r.insert(r.end(), volume.begin(), volume.end());       // contract volume
+    L(r, quantity == 0xE8 ? 1000 : quantity);
+    L(r, 0);                                               // no rest
+    L(r, fiz);
+    L(r, key);
+    r.insert(r.end(), {0x03, 0, 0, 0, 0, 0, 0, 0, 0});     // average price
+    r.insert(r.end(), volume.begin(), volume.end());       // contract volume (99 500)
+    L(r, 0);                                               // no transit order
     r.insert(r.end(), {0x01, razdel, 0x01, mo});
-    r.insert(r.end(), {0x00, 12, 0x00, 0x00, 0x00});       // counterparty FIRMB
-    r.insert(r.end(), {0x00, 0, 0, 0, 0});                 // answering no offer
-    r.insert(r.end(), {0x00, uint8_t(payDate), uint8_t(payDate >> 8), uint8_t(payDate >> 16),
-                       uint8_t(payDate >> 24)});
+    L(r, 12);                                              // counterparty FIRMB
+    L(r, 0);                                               // answering no offer
+    L(r, payDate);
     r.insert(r.end(), {0x01, settlement});
     r.insert(r.end(), {0x05, 0x00, 0x05, 0x00});           // bill term and place
     r.insert(r.end(), {0x03, 0, 0, 0, 0, 0, 0, 0, 0});     // bill rate
@@ -381,8 +394,12 @@ TEST_F(DirectDlgTest, EachFaultKeepsTheFormOpenWithItsMessage)
 
 TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
 {
-    // The pay date on the trading day, its year typed with two digits.
+    // The pay date on the trading day, its year typed with two digits; the
+    // order entry form still holds the key and client of an order shown
+    // there before, which a new direct order does not take over.
     sector->Params.Tplus = 1;
+    OrderDlgControls().Ord->setText("501");
+    OrderDlgControls().Fiz->setText("7001");
     const int result = Enter([](TDirectDlg& d) {
         Type(d, {.Day = "2", .Month = "3", .Year = "24"});
         d.Settlement->SetItemIndex(1);
@@ -429,10 +446,7 @@ TEST_F(DirectDlgTest, PreciousMetalsShowTheGramRangeAndNeedThirtyTwoOunces)
     EXPECT_EQ(high, "312.590");
     EXPECT_EQ(result, 1);
     // The contract volume is price times quantity: 32 x 99.5 = 3 184.
-    Bytes want = DirectRecord(1, 0, 0, 0, 0, {}, {0x03, 0, 0, 0, 0, 0, 0xE0, 0xA8, 0x40});
-    want[22] = 32; // the quantity
-    want[23] = 0;
-    EXPECT_EQ(NextRecord(), want);
+    EXPECT_EQ(NextRecord(), DirectRecord(1, 0, 0, 0, 0, 32, 0, 0, {0x03, 0, 0, 0, 0, 0, 0xE0, 0xA8, 0x40}));
 }
 
 TEST_F(DirectDlgTest, WithOrderFilesOnTheOrderIsWrittenNotSent)
@@ -594,19 +608,8 @@ TEST_F(DirectDlgTest, AnOutsideDirectOrderIsBuiltFromItsRequestAlone)
     r.Settlement = 1;
     r.Razdel = 1;
     ASSERT_EQ(PutExternDirOrder(*instrument, r), kExternSent);
-    const Bytes lead = {0x00, 0x59, 0x1B, 0x00, 0x00,      // client field 7001
-                        0x00, 0xF5, 0x01, 0x00, 0x00,      // key 501
-                        0x03, 0, 0, 0, 0, 0, 0, 0, 0};     // average price
-    Bytes want = DirectRecord(1, 1, 1, P(2024, 3, 4), 1, {}, {});
-    // The rest of a fresh order, the client field, the key and the average
-    // price follow the quantity; no transit order before the depo section.
-    Bytes common(want.begin(), want.begin() + 26);
-    common.insert(common.end(), {0x00, 0, 0, 0, 0});
-    common.insert(common.end(), lead.begin(), lead.end());
-    common.insert(common.end(), {0x03, 0, 0, 0, 0, 0xC0, 0x4A, 0xF8, 0x40}); // 99 500
-    common.insert(common.end(), {0x00, 0, 0, 0, 0});
-    common.insert(common.end(), want.begin() + 26, want.end());
-    EXPECT_EQ(NextRecord(), common);
+    // The client field and the key are the request's; MO is set.
+    EXPECT_EQ(NextRecord(), DirectRecord(1, 1, 1, P(2024, 3, 4), 1, 0xE8, 7001, 501));
     // The server's answer is the request's status.
     ASSERT_TRUE(WaitFor([this] { return !status.Statuses.empty(); }));
     EXPECT_EQ(status.Statuses, (std::vector<std::pair<int32_t, int32_t>>{{501, 1402}}));
