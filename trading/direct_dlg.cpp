@@ -245,13 +245,6 @@ TDirectDlg::~TDirectDlg()
     d.SenderFirmID = sender;
 }
 
-void TDirectDlg::SetQuote(const TDirQuote& quote, int direction)
-{
-    FHasQuote = true;
-    FQuote = quote;
-    FQuoteDirection = direction;
-}
-
 TItem* TDirectDlg::Sector() const { return pInstrument ? SectorOf(*pInstrument) : nullptr; }
 
 bool TDirectDlg::PayDateShown() const { return !Day->isHidden(); }
@@ -284,22 +277,10 @@ void TDirectDlg::Setup()
         DirectionClick();
     } else {
         FProto->ToControls();
-        if (FHasQuote) {
-            Direction->SetItemIndex(FQuoteDirection);
-            const bool sell = FQuoteDirection == 1;
-            if (sell)
-                DirectDlgControls().CounterpartyFirmID = FQuote.FirmID;
-            const double price = sell ? FQuote.BuyPrice : FQuote.SellPrice;
-            const uint32_t quantity = sell ? FQuote.BuyQuantity : FQuote.SellQuantity;
-            Price->setText(Q(pInstrument->PriceText(price)));
-            Quantity->setText(Q(IntToSpacedStr(int(quantity))));
-            Volume->setText(Q(FloatToSpacedStr(price * quantity, 2)));
-        } else {
-            Direction->SetItemIndex(-1);
-            Price->clear();
-            Quantity->clear();
-            Volume->clear();
-        }
+        Direction->SetItemIndex(-1);
+        Price->clear();
+        Quantity->clear();
+        Volume->clear();
         setPalette(QPalette());
         Panel1->setEnabled(true);
         Button1->show();
@@ -496,13 +477,6 @@ void TDirectDlg::OpeningYieldChange()
         Price->setText(Q(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
     ShowVolume();
     ShowContractVolume();
-}
-
-void TDirectDlg::hideEvent(QHideEvent* event)
-{
-    FHasQuote = false;
-    FQuoteDirection = -1;
-    TDlg::hideEvent(event);
 }
 
 // ---- OK ----------------------------------------------------------------------------

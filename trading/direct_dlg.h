@@ -18,16 +18,6 @@ class TQuantityEdit;
 class TRadioGroup;
 class TYieldEdit;
 
-// A firm's direct quote that an order starts from: its firm and its two
-// sides.
-struct TDirQuote {
-    uint32_t FirmID = 0;
-    double BuyPrice = 0.0;
-    uint32_t BuyQuantity = 0;
-    double SellPrice = 0.0;
-    uint32_t SellQuantity = 0;
-};
-
 // The direct order dialog: an order addressed to one counterparty firm, at a
 // price, for a quantity, on one of the user's trade accounts, with its
 // settlement terms and, in a bills sector, the bill's parameters.  It also
@@ -43,10 +33,8 @@ public:
     explicit TDirectDlg(QWidget* owner = nullptr);
     ~TDirectDlg() override;
 
-    // The opener sets the instrument (and, from a quote line, the quote and
-    // the direction it proposes) before ShowModal.
+    // The opener sets the instrument before ShowModal.
     TInstrument* pInstrument = nullptr;
-    void SetQuote(const TDirQuote& quote, int direction);
 
     // Runs the form; 1 once a new order was sent or saved to its file.
     int ShowModal(int mode);
@@ -92,9 +80,6 @@ public:
     QLabel *L_Firm, *L_TrdAcc, *L_Price, *L_OpeningYield, *L_Quantity, *L_Volume, *L_VolContr;
     QLabel *L_PayDate, *L_Point1, *L_Point2;
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
     TItem* Sector() const;
     bool Fault(const std::string& text, QWidget* focus, bool select = false);
@@ -111,7 +96,4 @@ private:
     int FMode = kNew;
     bool FPreciousMetals = false;
     std::vector<TItem*> FTrdAccs, FFirms;
-    bool FHasQuote = false;
-    TDirQuote FQuote;
-    int FQuoteDirection = -1;
 };

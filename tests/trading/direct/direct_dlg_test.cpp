@@ -426,6 +426,30 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(720)});
 }
 
+TEST_F(DirectDlgTest, QuantitiesAreWholeNominalsOnlyWhereTheSectorClears)
+{
+    const struct {
+        uint8_t clearing;
+        double nominal;
+        const char* quantity;
+        bool sent;
+    } cases[] = {
+        {1, 1000, "1 500", false},
+        {1, 1000, "2 000", true},
+        {1, 0, "1 500", true},
+        {1, 0.5, "1 500", true}, // below one whole piece: no multiple
+        {0, 1000, "1 500", true},
+    };
+    for (const auto& c : cases) {
+        sector->Clearing = c.clearing;
+        instrument->Nominal = c.nominal;
+        const int result = EnterAndOK({.Quantity = c.quantity});
+        EXPECT_EQ(result == 1, c.sent) << int(c.clearing) << " " << c.nominal << " " << c.quantity;
+        EXPECT_EQ(server.NextFrame(c.sent ? 5000ms : 50ms).has_value(), c.sent);
+        ASSERT_TRUE(WaitFor([] { return MakeActList().Count() == 0; }));
+    }
+}
+
 TEST_F(DirectDlgTest, PreciousMetalsShowTheGramRangeAndNeedThirtyTwoOunces)
 {
     sector->SetName("Futures_PM");
