@@ -232,18 +232,7 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     connect(Button1, &QPushButton::clicked, this, [this] { OKClick(); });
 }
 
-TDirectDlg::~TDirectDlg()
-{
-    // The direct order's options outlive the form: they lose their controls.
-    TDirectDlgControls& d = DirectDlgControls();
-    const uint32_t trdAcc = d.TrdAccID, firm = d.CounterpartyFirmID, answered = d.AnsweredOrderID,
-                   sender = d.SenderFirmID;
-    d = TDirectDlgControls{};
-    d.TrdAccID = trdAcc;
-    d.CounterpartyFirmID = firm;
-    d.AnsweredOrderID = answered;
-    d.SenderFirmID = sender;
-}
+TDirectDlg::~TDirectDlg() = default;
 
 TItem* TDirectDlg::Sector() const { return pInstrument ? SectorOf(*pInstrument) : nullptr; }
 
