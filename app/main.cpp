@@ -27,6 +27,7 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order_host.h"
 #include "trading/order_dlg.h"
@@ -176,6 +177,9 @@ int main(int argc, char** argv)
         SetOrderDlgHost(&orderDlgHost);
         SetInstrDialogs(&orderDlgHost);
         orderDlgHost.SetDirectDlg(&directDlg);
+        TTradingDealDlgHost dealDlgHost;
+        dealDlgHost.SetDirectDlg(&directDlg);
+        SetDealDlgHost(&dealDlgHost);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

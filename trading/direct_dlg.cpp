@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/accounts/trd_acc.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
@@ -583,6 +584,19 @@ int TDirectDlg::ShowModal(int mode)
     if (result != 1 || FMode != kNew)
         return result;
     return Submit() ? 1 : 2;
+}
+
+void TDirectDlg::ShowDeal(TDirDeal& deal)
+{
+    pInstrument = deal.Instr();
+    OpeningYield->setText(Q(FloatToSpacedStr(deal.Dohod, 4) + " %"));
+    Firm->clear();
+    FFirms.clear();
+    if (deal.PartFirmName != "0") {
+        Firm->addItem(Q(deal.PartFirmName));
+        Firm->setCurrentIndex(0);
+    }
+    ShowModal(kDealView);
 }
 
 void TDirectDlg::SaveToFile(TDirOrder& order)

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class TDirDeal;
 class TDirOrder;
 class TInstrument;
 class TItem;
@@ -38,6 +39,9 @@ public:
 
     // Runs the form; 1 once a new order was sent or saved to its file.
     int ShowModal(int mode);
+    // Shows the direct deal read only, its values already in the controls:
+    // its yield, and its counterparty as the only firm.
+    void ShowDeal(TDirDeal& deal);
     void Setup();
     void FillTrdAcc();
     void FillFirms();

@@ -10,6 +10,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/accounts/trd_acc.h"
+#include "records/deals/deal.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/instr_group.h"
@@ -24,6 +25,7 @@
 #include "support/fake_trading_server.h"
 #include "support/letter_bytes.h"
 #include "support/wait_for.h"
+#include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order.h"
 #include "trading/extern_order_host.h"
@@ -609,6 +611,49 @@ TEST_F(DirectDlgTest, AnOrderShownFromItsRecordIsReadOnly)
     EXPECT_EQ(firm, "FIRMA");
     EXPECT_EQ(price, "101.2500");
     EXPECT_FALSE(server.NextFrame(50ms));
+}
+
+TEST_F(DirectDlgTest, ADirectDealShowsItsCounterpartyAndYieldReadOnly)
+{
+    TTradingDealDlgHost deals;
+    deals.SetDirectDlg(dlg);
+    SetDealDlgHost(&deals);
+    auto* group = new TItemGroup(312, 14, instrument);
+    instrument->AddChildGroup(group);
+    const struct {
+        const char* partner;
+        std::vector<std::string> firms;
+    } cases[] = {{"FIRMX", {"FIRMX"}}, {"0", {}}};
+    uint32_t id = 700;
+    for (const auto& c : cases) {
+        auto* deal = dynamic_cast<TDirDeal*>(TItemReg::NewItem(TDirDeal::kObjType, ++id, group));
+        ASSERT_NE(deal, nullptr);
+        group->Add(deal);
+        deal->TrdAccID = 41;
+        deal->Direction = 1;
+        deal->FPrice = 99.5;
+        deal->Quantity = 10;
+        deal->Dohod = 12.5;
+        deal->PartFirmName = c.partner;
+        std::string title, yield;
+        std::vector<std::string> firms;
+        bool okShown = true;
+        QTimer::singleShot(0, dlg, [&] {
+            title = codepage::ToCp1251(dlg->windowTitle());
+            yield = dlg->OpeningYield->text().toStdString();
+            for (int i = 0; i < dlg->Firm->count(); ++i)
+                firms.push_back(dlg->Firm->itemText(i).toStdString());
+            okShown = !dlg->Button1->isHidden();
+            dlg->reject();
+        });
+        deal->EditDlg();
+        EXPECT_EQ(title, Str(477));
+        EXPECT_EQ(yield, "12.5000 %");
+        EXPECT_EQ(firms, c.firms) << c.partner;
+        EXPECT_FALSE(okShown);
+    }
+    SetDealDlgHost(nullptr);
+    EXPECT_FALSE(server.NextFrame(50ms)) << "nothing is sent";
 }
 
 // ---- outside programs --------------------------------------------------------

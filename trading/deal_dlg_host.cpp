@@ -1,0 +1,13 @@
+#include "trading/deal_dlg_host.h"
+
+#include "records/deals/deal.h"
+#include "trading/direct_dlg.h"
+
+bool TTradingDealDlgHost::ShowDeal(TDeal& deal)
+{
+    if (auto* direct = dynamic_cast<TDirDeal*>(&deal); direct && FDirect) {
+        FDirect->ShowDeal(*direct);
+        return false;
+    }
+    return TDealDlgHost::ShowDeal(deal);
+}
