@@ -143,6 +143,7 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     v_place = new QLineEdit(GroupBox1);
     v_proc = new QLineEdit(GroupBox1);
     v_dop = new QPlainTextEdit(GroupBox1);
+    v_dop->setFixedHeight(v_dop->fontMetrics().lineSpacing() * 4 + 12);
     v_aval = new QLineEdit(GroupBox1);
     v_nom = new QLineEdit(GroupBox1);
     auto* bill = new QGridLayout(GroupBox1);
@@ -152,29 +153,28 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
         {"Авалист:", v_aval},              {"Номинальная цена и валюта:", v_nom},
     };
     for (int r = 0; r < 6; ++r) {
-        bill->addWidget(new QLabel(U(billRows[r].first), GroupBox1), r, 0);
+        auto* label = new QLabel(U(billRows[r].first), GroupBox1);
+        label->setWordWrap(true);
+        bill->addWidget(label, r, 0);
         bill->addWidget(billRows[r].second, r, 1);
     }
+    bill->setColumnStretch(1, 1);
 
     auto* grid = new QGridLayout(p);
-    grid->addWidget(Instrument, 0, 0, 1, 4);
+    grid->addWidget(Instrument, 0, 0, 1, 3);
     grid->addWidget(Direction, 1, 0, 3, 1);
     grid->addWidget(L_Firm, 1, 1);
-    grid->addWidget(Firm, 1, 2, 1, 2);
+    grid->addWidget(Firm, 1, 2);
     grid->addWidget(L_TrdAcc, 2, 1);
-    grid->addWidget(TrdAcc, 2, 2, 1, 2);
+    grid->addWidget(TrdAcc, 2, 2);
     grid->addWidget(L_Price, 3, 1);
     grid->addWidget(Price, 3, 2);
     grid->addWidget(L_OpeningYield, 4, 1);
     grid->addWidget(OpeningYield, 4, 2);
     grid->addWidget(L_Quantity, 5, 1);
     grid->addWidget(Quantity, 5, 2);
-    grid->addWidget(L_MinQuantity, 5, 3);
-    grid->addWidget(MinQuantity, 5, 4);
     grid->addWidget(L_Volume, 6, 1);
     grid->addWidget(Volume, 6, 2);
-    grid->addWidget(L_MaxQuantity, 6, 3);
-    grid->addWidget(MaxQuantity, 6, 4);
     grid->addWidget(L_VolContr, 7, 1);
     grid->addWidget(VolContr, 7, 2);
     auto* date = new QHBoxLayout;
@@ -188,9 +188,13 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     grid->addWidget(Label44, 9, 1);
     grid->addWidget(IndNom, 9, 2);
     grid->addWidget(Settlement, 4, 0, 2, 1);
-    grid->addWidget(Razdel, 10, 0, 1, 3);
+    grid->addWidget(L_MinQuantity, 10, 1);
+    grid->addWidget(MinQuantity, 10, 2);
+    grid->addWidget(L_MaxQuantity, 11, 1);
+    grid->addWidget(MaxQuantity, 11, 2);
+    grid->addWidget(Razdel, 12, 0, 1, 3);
     grid->addWidget(MO, 9, 0);
-    grid->addWidget(GroupBox1, 0, 5, 10, 1);
+    grid->addWidget(GroupBox1, 0, 3, 13, 1);
 
     TDirectDlgControls& d = DirectDlgControls();
     d.Direction = Direction;
@@ -320,6 +324,8 @@ void TDirectDlg::Setup()
     Instrument->setFont(font);
     SetShown({MinQuantity, MaxQuantity, L_MinQuantity, L_MaxQuantity}, FPreciousMetals);
     Settlement->setVisible(!FPreciousMetals);
+    // The height follows the fields now shown.
+    adjustSize();
 }
 
 void TDirectDlg::FillTrdAcc()
