@@ -285,6 +285,25 @@ TEST_P(ServedRootTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
     EXPECT_EQ(op.Boxes.size(), 3u);
 }
 
+// The clock tick's share of the menus: the SSL menu (where the key store is
+// chosen) serves while connecting and logging in, and closes once the
+// logged-on user is known.
+TEST_P(ServedRootTest, ClockTickClosesTheSslMenuOnceTheUserIsKnown)
+{
+    QAction* ssl = form->Menus->Item("MISSL");
+    ASSERT_NE(ssl, nullptr);
+    EXPECT_TRUE(TMainMenus::Enabled(ssl));
+    bool atLogin = false;
+    Operator op([&] {
+        form->ClockTimerEvent();
+        atLogin = TMainMenus::Enabled(ssl);
+    });
+    LogOn();
+    EXPECT_TRUE(atLogin);
+    form->ClockTimerEvent();
+    EXPECT_FALSE(TMainMenus::Enabled(ssl));
+}
+
 // ---- the deals window's signed deal reports -------------------------------------------
 
 using TMarketRec = TGridRecord<249, 1>;
