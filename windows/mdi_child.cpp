@@ -134,6 +134,8 @@ TMDIChild::~TMDIChild()
     // the handlers they call still exist.
     ChildTimer.stop();
     disconnect(sgList->selectionModel(), nullptr, this, nullptr);
+    if (tab_panel)
+        disconnect(tab_panel, nullptr, this, nullptr);
     delete sgList;
     delete Model;
     // A filtered list dies with the window that shows it.

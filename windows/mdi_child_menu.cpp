@@ -111,8 +111,7 @@ void TMDIChild::buildItemMenus()
         if (FGID != FavouritesGID)
             return;
         std::vector<TItem*> shown;
-        for (int i = 0; i < ItemCount(); ++i)
-            shown.push_back(ItemAt(i));
+        ForEachItem([&shown](TItem* item) { shown.push_back(item); });
         for (TItem* item : shown)
             item->SetActive(1);
     });
