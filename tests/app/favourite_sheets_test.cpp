@@ -214,11 +214,13 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     bar->add_tabClick();
     TMDIChild* all = form->ShowChild(4, instruments, 0, 0);
     File(all, 1, 0);
+    File(all, 3, 0);
     File(all, 2, 1);
-    Instr(5)->SetFavouriteInstr(true); // a favourite on no sheet
-    EXPECT_EQ(Rows(favourites), Ids{1});
+    for (uint32_t id : {4u, 5u})
+        Instr(id)->SetFavouriteInstr(true); // favourites on no sheet
+    EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
     favourites->Reload();
-    EXPECT_EQ(Rows(favourites), Ids{1});
+    EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
 
     int repaints = 0;
     QObject::connect(favourites->Model, &QAbstractItemModel::dataChanged, favourites, [&] { ++repaints; });
@@ -227,9 +229,16 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     EXPECT_EQ(repaints, 0);
     form->DoChildAction(caChange, instruments, Instr(1));
     EXPECT_GT(repaints, 0);
-    // Un-filed from the other sheet, the instrument leaves no hole here.
+    // An instrument on no sheet leaving the program moves no row.
+    favourites->sgList->setCurrentIndex(favourites->Model->index(1, 1));
+    ASSERT_EQ(favourites->CurIndex(), 1);
+    instruments->RemoveAt(instruments->IndexOf(Instr(5)), true);
+    EXPECT_EQ(favourites->CurIndex(), 1);
+    EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
+    // Un-filed from the other sheet and filed again, the instrument shows
+    // when its sheet is selected.
     Instr(2)->SetFavouriteInstr(false);
-    EXPECT_EQ(Rows(favourites), Ids{1});
+    EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
     File(all, 2, 1);
     bar->setCurrentIndex(1);
     EXPECT_EQ(Rows(favourites), Ids{2});
@@ -239,16 +248,16 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     ASSERT_TRUE(bar->del_tabClick());
     EXPECT_EQ(Instr(2)->Favourite(), 0);
     EXPECT_EQ(Instr(1)->Favourite(), 1);
-    EXPECT_EQ(Rows(favourites), Ids{1});
+    EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
     ASSERT_TRUE(bar->del_tabClick());
     EXPECT_EQ(bar->count(), 0);
     EXPECT_EQ(favourites->Sheet(), "0");
     EXPECT_EQ(Rows(favourites), Ids{});
-    EXPECT_EQ(Instr(5)->Favourite(), 1); // it was on no sheet
-    Instr(3)->TabName = List(1);
-    Instr(3)->SetFavouriteInstr(true);
+    EXPECT_EQ(Instr(4)->Favourite(), 1); // it was on no sheet
+    Instr(2)->TabName = List(1);
+    Instr(2)->SetFavouriteInstr(true);
     EXPECT_EQ(Rows(favourites), Ids{});
-    EXPECT_FALSE(Command18(all, 4)->isVisible());
+    EXPECT_FALSE(Command18(all, 3)->isVisible());
 }
 
 TEST_F(FavouriteSheetsTest, EachSheetKeepsItsOwnColumns)
