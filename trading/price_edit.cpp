@@ -21,7 +21,7 @@ char TypedChar(const QKeyEvent* event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return 0;
     const QString text = event->text();
-    if (text.size() != 1 || text[0] < QChar(' '))
+    if (text.size() != 1 || text[0] < QChar(' ') || text[0] == QChar(0x7F))   // 0x7F: Delete
         return 0;
     // Anything outside ASCII is refused like any other letter.
     return text[0].unicode() < 0x80 ? char(text[0].unicode()) : '?';

@@ -160,11 +160,17 @@ TEST_F(OrderFields, PriceKeysFollowThePrecision)
     EXPECT_EQ(Text(Price), "-9.12");
     EXPECT_TRUE(Boxes.Texts.empty());
 
+    // A key that types nothing does its own work: Delete in front of the minus.
+    Price->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QApplication::sendEvent(Price, &del);
+    EXPECT_EQ(Text(Price), "9.12");
+
     // Without a direction nothing is typed, and the user is told why.
     Direction = -1;
     Type(Price, '5');
     Type(Volume, '5');
-    EXPECT_EQ(Text(Price), "-9.12");
+    EXPECT_EQ(Text(Price), "9.12");
     EXPECT_EQ(Text(Volume), "");
     EXPECT_EQ(Boxes.Texts, (std::vector<std::string>{Str(719), Str(719)}));
 }
