@@ -428,6 +428,26 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(720)});
 }
 
+TEST_F(DirectDlgTest, TheContractVolumeLeavesOutAccruedInterestOnlyForAnotherPayDay)
+{
+    sector->Params.Tplus = 1;
+    instrument->AccInt = 0.5;
+    const struct {
+        const char* day;
+        const char* volContr;
+    } cases[] = {{"2", "100 000.00"}, {"4", "99 500.00"}};
+    for (const auto& c : cases) {
+        std::string volume, volContr;
+        Enter([&](TDirectDlg& d) {
+            Type(d, {.Day = c.day, .Month = "3", .Year = "2024"});
+            volume = d.Volume->text().toStdString();
+            volContr = d.VolContr->text().toStdString();
+        });
+        EXPECT_EQ(volume, "100 000.00") << "the money volume always counts the interest";
+        EXPECT_EQ(volContr, c.volContr) << c.day;
+    }
+}
+
 TEST_F(DirectDlgTest, QuantitiesAreWholeNominalsOnlyWhereTheSectorClears)
 {
     const struct {
