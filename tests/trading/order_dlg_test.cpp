@@ -384,3 +384,28 @@ TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
     EXPECT_EQ(kept, "1000");
     EXPECT_TRUE(frames.Frames.empty());
 }
+
+// Writes a picture of the dialog to the file VELT_ORDER_SCREENSHOT names.
+TEST_F(OrderDlgRules, PictureOfTheDialog)
+{
+    const QString file = qEnvironmentVariable("VELT_ORDER_SCREENSHOT");
+    if (file.isEmpty())
+        GTEST_SKIP() << "VELT_ORDER_SCREENSHOT not set";
+    instrument->BestBuy = 100;
+    instrument->BestSell = 102;
+    NewOrder(0);
+    bool saved = false;
+    WhenShown(dlg, [&] {
+        QTest::keyClicks(dlg.Price, "101.5");
+        dlg.Volume->clear();
+        QTest::keyClicks(dlg.Volume, "1000");
+        dlg.Day->setText("20");
+        dlg.Month->setText("03");
+        dlg.Year->setText("2026");
+        QApplication::processEvents();
+        saved = dlg.grab().save(file);
+        dlg.Button2->click();
+    });
+    dlg.ShowModal(0, true, false, true);
+    EXPECT_TRUE(saved);
+}
