@@ -375,7 +375,8 @@ TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
         dlg.Volume->setText("1000");
         dlg.Button1->click();
         WhenShown(dlg, [this, &kept] {
-            kept = dlg.Volume->text();
+            // The quantity may show its blanks once the field lost the focus.
+            kept = dlg.Volume->text().remove(' ');
             dlg.Button2->click();
         });
     });
