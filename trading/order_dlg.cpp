@@ -129,17 +129,17 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     restVolContr = Edit(p, "restVolContr");
     for (QLineEdit* e : {restVolume, restVolContr})
         e->setReadOnly(true);
-    L_TQuantity = Label(p, QString::fromUtf8("Кол-во лимит.:"));
+    L_TQuantity = Label(p, QString::fromUtf8("Кол-во рыночных:"));
     TQuantity = Edit(p, "TQuantity");
-    L_TVolume = Label(p, QString::fromUtf8("Объём лимит.:"));
+    L_TVolume = Label(p, QString::fromUtf8("Объем рыночных:"));
     TVolume = Edit(p, "TVolume");
-    L_RealVol = Label(p, QString::fromUtf8("Реальный объём:"));
+    L_RealVol = Label(p, QString::fromUtf8("Реальный объем:"));
     RealVol = Edit(p, "RealVol");
-    L_TRealVol = Label(p, QString::fromUtf8("Реальный объём лимит.:"));
+    L_TRealVol = Label(p, QString::fromUtf8("Реальный объем рын:"));
     TRealVol = Edit(p, "TRealVol");
-    L_LRealVol = Label(p, QString::fromUtf8("Реальный объём рыноч.:"));
+    L_LRealVol = Label(p, QString::fromUtf8("Реальный объем лим:"));
     LRealVol = Edit(p, "LRealVol");
-    L_AverPrice = Label(p, QString::fromUtf8("Средняя цена:"));
+    L_AverPrice = Label(p, QString::fromUtf8("Ср. цена:"));
     AverPrice = Edit(p, "AverPrice");
     L_ExpDate = Label(p);
     Day = Edit(p, "Day");
@@ -180,8 +180,6 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     ClearRest = new QCheckBox(p);
     MM = new QCheckBox(p);
     MM->hide();
-    Settles = new QCheckBox(p);
-    Settles->hide();
     avt = new QCheckBox(QString::fromUtf8("Автомат"), p);
     DisclMemo = new QPlainTextEdit(p);
     DisclMemo->setReadOnly(true);
@@ -408,6 +406,7 @@ void TOrderDlg::Setup()
         l_att_txt->hide();
     }
     VolContr->setReadOnly(!calc);
+    L_VolContr->setText(calc ? QString::fromUtf8("Объем:") : QS(233) + QStringLiteral(":"));
     FAllot.reset();
     FAllotInstr.reset();
     if (calc) {
@@ -480,7 +479,6 @@ void TOrderDlg::Setup()
     ClearRest->setText(QS(470));
     L_ExpTime->setText(QS(563));
     L_ExpDate->setText(QS(564));
-    L_VolContr->setText(QS(233) + QStringLiteral(":"));
     SetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
     Fields->PriceChange();
     Fields->VolumeChange();
