@@ -89,6 +89,7 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
         if (Item)
             OrdObjType = uint16_t(Item->ObjType());
         if (Mode != 2) {
+            TItem* values = Item;
             if (OrdObjType == TLimOrder::kObjType) {
                 pCurOrder = pLimOrder;
                 Type->SetItemIndex(0);
@@ -97,10 +98,18 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
                 Type->SetItemIndex(1);
             } else if (Mode == 0) {
                 throw Exception("Wrong ObjType in TOrderDlg::ShowModal()");
+            } else if (dynamic_cast<TTrdOrder*>(Item)) {
+                // A removed market order: its values are copied field by
+                // field, so only into the prototype of its own class.
+                pCurOrder = pTrdOrder;
+                Type->SetItemIndex(1);
             } else {
                 pCurOrder = pLimOrder;
+                Type->SetItemIndex(0);
+                if (!dynamic_cast<TLimOrder*>(Item))
+                    values = nullptr;
             }
-            pCurOrder->Assign(Item);
+            pCurOrder->Assign(values);
         }
         Setup();
     }

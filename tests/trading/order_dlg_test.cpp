@@ -445,3 +445,30 @@ TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
     EXPECT_EQ(Bytes(record.end() - long(tail.size()), record.end()), tail);
     EXPECT_TRUE(logs.Logs.empty()); // a modification is no new order
 }
+
+TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
+{
+    auto* order = static_cast<TDelTrdOrder*>(TItemReg::NewItem(60, 6001, instrument->OrderGroup));
+    instrument->OrderGroup->Add(order);
+    order->TrdAccID = 41;
+    order->Direction = 1;
+    order->Quantity = 700;
+    order->RestQuantity = 200;
+    order->ClearRest = 1;
+    dlg.pInstrument = instrument;
+    dlg.Item = order;
+    order->ToControls();
+    int type = -1;
+    bool readOnly = false;
+    WhenShown(dlg, [&] {
+        type = dlg.Type->ItemIndex();
+        readOnly = !dlg.Panel2->isEnabled() && dlg.Button1->isHidden();
+        dlg.Button2->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(1, true, false, true), 2);
+    EXPECT_EQ(type, 1);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(dlg.pCurOrder, static_cast<TIntOrder*>(dlg.pTrdOrder));
+    EXPECT_EQ(dlg.pTrdOrder->Quantity, 700u);
+    EXPECT_TRUE(frames.Frames.empty());
+}
