@@ -499,7 +499,7 @@ bool TDirectDlg::Validate()
     Price->setText(Q(in.PriceText(TextToFloat(price))));
     if (TextToFloat(price) == 0)
         return Fault(Str(716), Price);
-    // A nominal below one whole piece sets no multiple.
+    // A nominal below one whole unit sets no multiple.
     const double nominal = std::trunc(double(in.Nominal));
     if (sector && sector->Clearing && nominal != 0 &&
         std::fmod(double(TextToInt(Text(Quantity))), nominal) != 0)
@@ -509,11 +509,11 @@ bool TDirectDlg::Validate()
         return Fault(Str(728), Quantity, true);
     if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
         return Fault(Str(727), FMode == kNew ? OpeningYield : nullptr, true);
-    const int pieces = TextToInt(quantity);
-    Quantity->setText(QString::number(pieces));
-    if (pieces == 0)
+    const int count = TextToInt(quantity);
+    Quantity->setText(QString::number(count));
+    if (count == 0)
         return Fault(Str(717), Quantity);
-    if (FPreciousMetals && pieces < 32) {
+    if (FPreciousMetals && count < 32) {
         MsgBox(W1251("Неверное количество инструмента."), Str(767), MB_OK | MB_ICONSTOP);
         return false;
     }

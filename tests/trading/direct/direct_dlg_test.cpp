@@ -459,7 +459,7 @@ TEST_F(DirectDlgTest, QuantitiesAreWholeNominalsOnlyWhereTheSectorClears)
         {1, 1000, "1 500", false},
         {1, 1000, "2 000", true},
         {1, 0, "1 500", true},
-        {1, 0.5, "1 500", true}, // below one whole piece: no multiple
+        {1, 0.5, "1 500", true}, // below one whole unit: no multiple
         {0, 1000, "1 500", true},
     };
     for (const auto& c : cases) {
