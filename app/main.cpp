@@ -28,6 +28,8 @@
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg_host.h"
+#include "trading/transit_dlg.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
@@ -167,6 +169,13 @@ int main(int argc, char** argv)
         SetMpriceHost(&mpriceDlg);
         TRepoDialogsUi repoDialogs(&mainForm);
         SetRepoDialogs(&repoDialogs);
+        TTransitDlg transitDlg(&mainForm);
+        TTradingOrderDlgHost orderDlgs;
+        orderDlgs.Transit = &transitDlg;
+        SetOrderDlgHost(&orderDlgs);
+        TTradingInstrDialogs instrDialogs;
+        instrDialogs.Transit = &transitDlg;
+        SetInstrDialogs(&instrDialogs);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
