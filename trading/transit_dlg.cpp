@@ -266,6 +266,11 @@ int TTransitDlg::ShowModal()
 void TTransitDlg::Setup()
 {
     ClearMtableChanged();
+    {
+        const QSignalBlocker quiet(Nins);
+        Nins->clear();
+        FRows.clear();
+    }
     TTransitDlgControls& c = TransitDlgControls();
     c.AutoRepoInstrID = 0;
     L_Firm->setText(Q(Str(56)));
@@ -311,9 +316,10 @@ void TTransitDlg::Setup()
     const bool expiry = FInstrument->Params.SaveOrderForNextTrade != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
         w->setVisible(expiry);
-    if (expiry)
-        for (QLineEdit* e : {ExpDay, ExpMonth, ExpYear})
-            e->clear();
+    // The transit carries these edits shown or not: nothing of an earlier
+    // entry may stay in them.
+    for (QLineEdit* e : {ExpDay, ExpMonth, ExpYear, Day, Month, Year, MarketPrice, ZalogCnt})
+        e->clear();
 
     if (FKred) {
         const int32_t close = TransitCloseDate(FInstrument->KredDays);
@@ -325,8 +331,6 @@ void TTransitDlg::Setup()
         for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
             w->hide();
         const QSignalBlocker quiet(Nins);
-        Nins->clear();
-        FRows.clear();
         TItemGroup* table = TItemGroup::Find(kMtableGID);
         const uint32_t group = FInstrument->Owner() ? FInstrument->Owner()->ID() : 0;
         for (int i = 0; table && i < table->GetCount(); ++i) {
@@ -339,7 +343,7 @@ void TTransitDlg::Setup()
             if (!days.empty())
                 name += " DTM " + days;
             Nins->addItem(Q(name));
-            FRows.push_back(row);
+            FRows.push_back(row->ID());
             row->SetChangedMark(false);
         }
         Nins->setCurrentIndex(-1);
@@ -367,22 +371,26 @@ void TTransitDlg::FillFirms()
 {
     if (!FindItem(9, Session().CurUserID))
         return;
-    FFirms = TransitFirms();
     Firm->clear();
-    for (TFirm* firm : FFirms)
-        Firm->addItem(Q(firm->Name()));
+    FFirms.clear();
+    for (TFirm* firm : TransitFirms()) {
+        Firm->addItem(Q(firm->Nick));
+        FFirms.push_back(firm->ID());
+    }
     Firm->setCurrentIndex(FFirms.empty() ? -1 : 0);
 }
 
 void TTransitDlg::FillTrdAcc()
 {
-    FTrdAccs = TransitTrdAccs(*FInstrument, "TTransitDlg::FillTrdAcc()");
+    const std::vector<TTrdAcc*> accounts = TransitTrdAccs(*FInstrument, "TTransitDlg::FillTrdAcc()");
     TrdAcc->clear();
+    FTrdAccs.clear();
     int chosen = -1;
-    for (size_t i = 0; i < FTrdAccs.size(); ++i) {
-        TrdAcc->addItem(Q(FTrdAccs[i]->AccName));
-        if (FTrdAccs[i]->ID() == TransitDlgControls().TrdAccID)
-            chosen = int(i);
+    for (TTrdAcc* account : accounts) {
+        if (account->ID() == TransitDlgControls().TrdAccID)
+            chosen = TrdAcc->count();
+        TrdAcc->addItem(Q(account->AccName));
+        FTrdAccs.push_back(account->ID());
     }
     if (FTrdAccs.size() == 1)
         chosen = 0;
@@ -402,9 +410,13 @@ bool TTransitDlg::EvalCollateral()
         return false;
     };
     const int index = Nins->currentIndex();
-    if (index < 0 || index >= int(FRows.size()))
+    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    auto* row = index >= 0 && index < int(FRows.size()) && table
+                    ? dynamic_cast<TMtable*>(table->FindItem(FRows[size_t(index)]))
+                    : nullptr;
+    if (!row)
         return fail("Wrong instrument");
-    const std::string code = FRows[size_t(index)]->InstrName();
+    const std::string code = row->InstrName();
     TInstrument* collateral = nullptr;
     for (TInstrument* i : AllInstruments())
         if (i && i->NameText() == code &&
@@ -416,8 +428,8 @@ bool TTransitDlg::EvalCollateral()
         return fail("Wrong instrument");
     const TMpriceRow* params = collateral->FindMprice();
     if (params && params->Nway == 0) {
-        const TMprice* row = TMprice::Of(params);
-        const int64_t left = int64_t(collateral->DaysToClose) - (row ? row->Rdays : 0) - FInstrument->KredDays;
+        const TMprice* source = TMprice::Of(params);
+        const int64_t left = int64_t(collateral->DaysToClose) - (source ? source->Rdays : 0) - FInstrument->KredDays;
         if (left <= 0)
             return fail("Wrong DTM");
     }
@@ -733,15 +745,18 @@ bool TTransitDlg::TryAccept()
 void TTransitDlg::SendTransit()
 {
     // The edits as the options read them: plain numbers without blanks.
-    const double volume = TextToFloat(Text(VolContr)), price = PriceValue();
-    Put(VolContr, FloatToShortStr(&volume, false));
-    Put(Price, FloatToShortStr(&price, false));
-    Volume->setText(QString::number(QuantityValue()));
-    ZalogCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    {
+        const QSignalBlocker quietPrice(Price), quietVolume(Volume);
+        const double volume = TextToFloat(Text(VolContr)), price = PriceValue();
+        Put(VolContr, FloatToShortStr(&volume, false));
+        Put(Price, FloatToShortStr(&price, false));
+        Volume->setText(QString::number(QuantityValue()));
+        ZalogCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    }
     TTransitDlgControls& c = TransitDlgControls();
-    c.ToFirmID = FFirms.at(size_t(Firm->currentIndex()))->ID();
+    c.ToFirmID = FFirms.at(size_t(Firm->currentIndex()));
     c.InstrID = FInstrument->ID();
-    c.TrdAccID = FTrdAccs.at(size_t(TrdAcc->currentIndex()))->ID();
+    c.TrdAccID = FTrdAccs.at(size_t(TrdAcc->currentIndex()));
     FProto->FromControls();
     TLetter().ProcCrtAction(FProto, false, false, 0);
 }

@@ -9,14 +9,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class TFirm;
 class TInstrument;
-class TMtable;
 class TQuot;
 class TRadioGroup;
 class TSector;
 class TTransit;
-class TTrdAcc;
 
 // Entry of a new transit order: an order addressed to a firm of the user's
 // organisation, signed when it is sent.  In an auto-repo market the price is
@@ -96,8 +93,8 @@ private:
     TTransit* FProto = nullptr;
     bool FKred = false;
     double FUnitValue = 0; // the collateral's unit valuation
-    std::vector<TFirm*> FFirms;
-    std::vector<TTrdAcc*> FTrdAccs;
-    std::vector<TMtable*> FRows;
+    // The IDs of the listed firms, trade accounts and valuation rows, in
+    // the order of their lists; records may go while the form is open.
+    std::vector<uint32_t> FFirms, FTrdAccs, FRows;
     bool FInExit = false;
 };
