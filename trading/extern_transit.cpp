@@ -9,6 +9,7 @@
 #include "records/accounts/trd_acc.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
+#include "records/market/market.h"
 #include "records/orders/order_hosts.h"
 #include "records/orders/transit.h"
 #include "session/letter.h"
@@ -103,6 +104,9 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     if (r.Direction != 0 && r.Direction != 1)
         return answer(r.Key, kTransitBadDirection);
 
+    // Outside the market tree no account is listed.
+    if (!dynamic_cast<TMarket*>(instrument.Market()) || !instrument.Sector())
+        return answer(r.Key, kTransitNoTrdAcc);
     uint32_t trdAccId = 0;
     for (TTrdAcc* account : TransitTrdAccs(instrument, "TTransitDlg::FillTrdAcc()"))
         if (account->AccName == r.TrdAcc) {
