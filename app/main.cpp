@@ -28,6 +28,7 @@
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "trading/transit_dlg.h"
 #include "session/token_password.h"
@@ -169,13 +170,12 @@ int main(int argc, char** argv)
         SetMpriceHost(&mpriceDlg);
         TRepoDialogsUi repoDialogs(&mainForm);
         SetRepoDialogs(&repoDialogs);
+        TOrderDlg orderDlg(&mainForm, &config);
+        TTradingOrderDlgHost orderDlgHost(orderDlg);
+        SetOrderDlgHost(&orderDlgHost);
+        SetInstrDialogs(&orderDlgHost);
         TTransitDlg transitDlg(&mainForm);
-        TTradingOrderDlgHost orderDlgs;
-        orderDlgs.Transit = &transitDlg;
-        SetOrderDlgHost(&orderDlgs);
-        TTradingInstrDialogs instrDialogs;
-        instrDialogs.Transit = &transitDlg;
-        SetInstrDialogs(&instrDialogs);
+        orderDlgHost.Transit = &transitDlg;
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

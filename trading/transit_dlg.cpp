@@ -22,19 +22,21 @@
 #include "records/valuation/mprice.h"
 #include "session/letter.h"
 #include "settings/vars.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/price_edit.h"
 #include "trading/transit_calc.h"
 #include "trading/transit_lists.h"
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -114,7 +116,10 @@ TTransitDlg::TTransitDlg(QWidget* owner)
       Day(new QLineEdit(ZalogBox)),
       Month(new QLineEdit(ZalogBox)),
       Year(new QLineEdit(ZalogBox)),
-      VolContrClose(new QLineEdit(ZalogBox))
+      VolContrClose(new QLineEdit(ZalogBox)),
+      ConfBox(new TConfOrdDlg(this)),
+      FPriceEdit(new TPriceEdit(Price)),
+      FVolumeEdit(new TQuantityEdit(Volume, 728))
 {
     FProto = dynamic_cast<TTransit*>(TItemReg::FindProto(TTransit::kObjType));
     if (!FProto)
@@ -201,8 +206,11 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     connect(Nins, &QComboBox::currentIndexChanged, this, [this] { NinsChange(); });
     connect(ExpDay, &QLineEdit::textChanged, this, [this] { ExpDayChange(); });
     connect(ExpMonth, &QLineEdit::textChanged, this, [this] { ExpMonthChange(); });
-    Price->installEventFilter(this);
-    Volume->installEventFilter(this);
+    // Keys are refused before a direction is chosen; the price's own
+    // characters are checked when the transit is sent.
+    FPriceEdit->SetCharRules(false);
+    FPriceEdit->SetDirection([this] { return Direction->ItemIndex(); });
+    FPriceEdit->SetOnEnter([this] { PriceChange(); });
     SetWidths(false);
 }
 
@@ -285,6 +293,7 @@ void TTransitDlg::Setup()
 
     Paint(Instrument, palette().color(QPalette::Button), Qt::white);
     Instrument->setText(Q(FInstrument->NameText()));
+    FPriceEdit->SetPrecision(FInstrument->VisualPrecision());
     TSector& sector = SectorOrRaise();
 
     Direction->setEnabled(true);
@@ -307,7 +316,7 @@ void TTransitDlg::Setup()
         }
         Put(Price, price.substr(0, cut));
         Volume->setText(QString::number(FLine->OneSideQty()));
-        VolumeExit();
+        FVolumeEdit->QuantityExit();
     } else if (FPreset >= -1 && FPreset <= 1) {
         Direction->SetItemIndex(FPreset);
     }
@@ -364,7 +373,7 @@ void TTransitDlg::Setup()
     VolContr->setVisible(volume);
     L_VolContr->setVisible(volume);
     Price->setFocus();
-    PriceEnter();
+    FPriceEdit->PriceEnter();
 }
 
 void TTransitDlg::FillFirms()
@@ -488,9 +497,10 @@ void TTransitDlg::VolumeStep()
 void TTransitDlg::DirectionClick()
 {
     const int direction = Direction->ItemIndex();
-    const QColor colour = direction == 0 ? QColor(0, 128, 0) : direction == 1 ? QColor(255, 0, 0)
-                                                                               : palette().color(QPalette::Button);
-    Paint(Instrument, colour, Qt::white);
+    const QColor face = palette().color(QPalette::Button);
+    FColor = direction == 0 ? 0x008000u : direction == 1 ? 0x0000FFu
+                                                          : uint32_t(face.red() | face.green() << 8 | face.blue() << 16);
+    Paint(Instrument, QColor(int(FColor & 0xFF), int((FColor >> 8) & 0xFF), int((FColor >> 16) & 0xFF)), Qt::white);
     const bool box = FKred && direction == 0;
     ZalogBox->setVisible(box);
     SetWidths(box);
@@ -512,55 +522,12 @@ void TTransitDlg::PriceChange()
         ShowYield();
 }
 
-void TTransitDlg::PriceEnter()
-{
-    PriceChange();
-    const std::string text = Text(Price);
-    if (!IsBadNumberText(text.c_str(), true, false)) {
-        const double price = TextToFloat(text);
-        Put(Price, FloatToShortStr(&price, false));
-    }
-}
-
-void TTransitDlg::PriceExit()
-{
-    const std::string text = Text(Price);
-    if (IsBadNumberText(text.c_str(), true, false)) {
-        Fault(Str(722), Price, true);
-        return;
-    }
-    Put(Price, FInstrument->PriceText(TextToFloat(text)));
-}
-
 void TTransitDlg::VolumeChange()
 {
     if (!FInstrument)
         return;
     L_Quantity->setText(Q(Str(465) + IntToSpacedStr(int(QuantityValue()))));
     VolumeStep();
-}
-
-void TTransitDlg::VolumeEnter()
-{
-    const std::string text = Text(Volume);
-    if (IsBadQuantityText(text))
-        return;
-    const uint32_t quantity = QuantityValue();
-    if (quantity == 0) {
-        Volume->clear();
-        return;
-    }
-    Volume->setText(QString::number(quantity));
-    Volume->selectAll();
-}
-
-void TTransitDlg::VolumeExit()
-{
-    if (IsBadQuantityText(Text(Volume))) {
-        Fault(Str(728), Volume, true);
-        return;
-    }
-    Put(Volume, IntToSpacedStr(int(QuantityValue())));
 }
 
 void TTransitDlg::NinsChange()
@@ -593,33 +560,6 @@ void TTransitDlg::ExpMonthChange()
 {
     if (ExpMonth->text().size() > 1)
         ExpYear->setFocus();
-}
-
-bool TTransitDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Price && event->type() == QEvent::KeyPress && Direction->ItemIndex() < 0) {
-        MsgBox(Str(719), "", MB_OK);
-        return true;
-    }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == Price)
-            PriceEnter();
-        else if (watched == Volume)
-            VolumeEnter();
-    }
-    // Leaving for another control of the form, not for a box over it.
-    if (event->type() == QEvent::FocusOut && !FInExit && isVisible()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            FInExit = true;
-            if (watched == Price)
-                PriceExit();
-            else if (watched == Volume)
-                VolumeExit();
-            FInExit = false;
-        }
-    }
-    return TDlg::eventFilter(watched, event);
 }
 
 // ---- validation and sending -------------------------------------------------------
@@ -682,6 +622,46 @@ bool TTransitDlg::AverageAgreed(double price)
     return UserDialogs().ShowMessageBox(text, Str(827), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
+bool TTransitDlg::Confirmed()
+{
+    TConfOrdDlg& box = *ConfBox;
+    box.l_instr->setText(Instrument->text());
+    box.l_sell_buy->setText(Q(Str(Direction->ItemIndex() == 0 ? 234 : 235)));
+    // The transit's own instrument gives the precision.
+    box.l_price->setText(Q(Str(464) + FInstrument->PriceText(PriceValue())));
+    box.l_volume->setText(Q(Str(233) + ": " + Text(VolContr)));
+    const QString typed = Volume->text();
+    const std::string spaced = IntToSpacedStr(int(QuantityValue()));
+    box.l_quantity->setText(Q(Str(465) + spaced));
+    box.t_error->clear();
+    box.OK->setText(Button1->text());
+    box.Cancel->setText(Button2->text());
+    {
+        const QSignalBlocker quiet(Volume);
+        Put(Volume, spaced);
+    }
+
+    // The form stays behind the box with what is being confirmed in bold.
+    std::vector<QWidget*> shown = {Price, Volume, TrdAcc, OpeningYield, VolContr};
+    if (!ExpDay->text().isEmpty())
+        shown.insert(shown.end(), {ExpDay, ExpMonth, ExpYear});
+    std::vector<QString> styles;
+    for (QWidget* w : shown) {
+        styles.push_back(w->styleSheet());
+        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    }
+    show();
+    const int result = box.Run(FColor);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setStyleSheet(styles[i]);
+    hide();
+    {
+        const QSignalBlocker quiet(Volume);
+        Volume->setText(typed);
+    }
+    return result == 1;
+}
+
 bool TTransitDlg::Validate()
 {
     if (Firm->currentIndex() < 0) {
@@ -736,6 +716,8 @@ bool TTransitDlg::Validate()
 bool TTransitDlg::TryAccept()
 {
     if (!Validate())
+        return false;
+    if (Options().ConfOrd && !Confirmed())
         return false;
     SendTransit();
     FLine = nullptr;

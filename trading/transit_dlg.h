@@ -12,6 +12,9 @@ class QLineEdit;
 class TInstrument;
 class TQuot;
 class TRadioGroup;
+class TConfOrdDlg;
+class TPriceEdit;
+class TQuantityEdit;
 class TSector;
 class TTransit;
 
@@ -42,14 +45,11 @@ public:
     void ShowRepoVolumes();
     void ShowYield();
 
-    // Event handlers.
+    // Event handlers; entering and leaving the price and quantity are the
+    // field helpers' (TPriceEdit, TQuantityEdit).
     void DirectionClick();
     void PriceChange();
-    void PriceEnter();
-    void PriceExit();
     void VolumeChange();
-    void VolumeEnter();
-    void VolumeExit();
     void NinsChange();
     void OpeningYieldChange();
     void ExpDayChange();
@@ -67,8 +67,8 @@ public:
     QComboBox* Nins;
     QLineEdit *MarketPrice, *ZalogCnt, *Day, *Month, *Year, *VolContrClose;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The confirmation box, shown while the "ConfOrd" setting is on.
+    TConfOrdDlg* ConfBox;
 
 private:
     // The validation steps; false after showing the first fault.
@@ -77,6 +77,7 @@ private:
     // The price warnings: false when the user answers Cancel.
     bool BestPriceAgreed(double price, int direction);
     bool AverageAgreed(double price);
+    bool Confirmed();
     void SendTransit();
     void VolumeStep();
     void ShowPriceLabel();
@@ -96,5 +97,7 @@ private:
     // The IDs of the listed firms, trade accounts and valuation rows, in
     // the order of their lists; records may go while the form is open.
     std::vector<uint32_t> FFirms, FTrdAccs, FRows;
-    bool FInExit = false;
+    uint32_t FColor = 0; // of the Instrument panel, 0x00BBGGRR
+    TPriceEdit* FPriceEdit;
+    TQuantityEdit* FVolumeEdit;
 };

@@ -89,18 +89,18 @@ TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
         EXPECT_EQ(status.Statuses, want) << c.what;
     }
     // An instrument outside the market tree lists no account.
-    TItemGroup* loose = Group(900, 4);
-    auto* orphan = new TTestInstr(50, loose);
+    auto* loose = new TItemGroup(900, 4, nullptr);
+    auto* orphan = new TWorldInstr(50, loose);
     loose->Add(orphan);
     status.Statuses.clear();
     EXPECT_EQ(transits.PutExternOrder(*orphan, Request()), kTransitNoTrdAcc);
-    EXPECT_TRUE(sent.Frames.empty());
+    EXPECT_TRUE(frames.Frames.empty());
 }
 
 TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
 {
     // What the user typed into the open dialog stays and is not sent.
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     Open(1);
     d.Price->setText("55");
     d.Volume->setText("3");
@@ -111,10 +111,10 @@ TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
     EXPECT_EQ(d.Price->text(), "55");
     EXPECT_EQ(d.Volume->text(), "3");
     EXPECT_TRUE(status.Statuses.empty());
-    EXPECT_EQ(signer.Texts, std::vector<std::string>{"9=B=99.500000=1000=99500.000000=40=31=0=0=0="});
-    ASSERT_EQ(sent.Frames.size(), 1u);
-    EXPECT_EQ(sent.Op(0), 10);
-    EXPECT_EQ(Bytes(sent.Frames[0].begin() + 16, sent.Frames[0].begin() + 20), (Bytes{10, 0, 0, 0}));
+    EXPECT_EQ(signer.Texts, std::vector<std::string>{"9=B=99.500000=1000=99500.000000=41=31=0=0=0="});
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(Op(0), 10);
+    EXPECT_EQ(Bytes(frames.Frames[0].begin() + 14, frames.Frames[0].begin() + 18), (Bytes{10, 0, 0, 0}));
     const Bytes want = {
         0x02, 82, 0x00,                                       // object type
         0x00, 9, 0, 0, 0,                                     // instrument
@@ -122,7 +122,7 @@ TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
         0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x58, 0x40, // price 99.5
         0x00, 0xE8, 0x03, 0x00, 0x00,                         // quantity 1000
         0x03, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x4A, 0xF8, 0x40, // volume 99 500
-        0x00, 40, 0, 0, 0,                                    // account ACC1
+        0x00, 41, 0, 0, 0,                                    // account ACC1
         0x00, 31, 0, 0, 0,                                    // firm BROKER, as asked
         0x00, 0, 0, 0, 0,                                     // no collateral
         0x00, 0, 0, 0, 0,                                     // no collateral count
@@ -131,7 +131,7 @@ TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
         0x07, 'A', 'B', 0x00, 0x05, 0x00, 0x05, 0x00, 0x05, 0x00, // its four parts
         0x00, 0, 0, 0, 0,                                     // no expiry date
     };
-    EXPECT_EQ(sent.Record(0), want);
+    EXPECT_EQ(frames.Record(0), want);
 }
 
 TEST_F(ExternTransitTest, AnAutoRepoTransitClosesOnTheCalendarsWorkingDay)
@@ -142,6 +142,6 @@ TEST_F(ExternTransitTest, AnAutoRepoTransitClosesOnTheCalendarsWorkingDay)
     ASSERT_EQ(transits.PutExternOrder(*Bond, Request()), kExternSent);
     // Collateral not named: the whole amount is the volume; closes Tuesday
     // 10 March, Monday being a holiday.
-    EXPECT_EQ(signer.Texts, std::vector<std::string>{"9=B=99.500000=1000=1000.000000=40=31=0=0=" +
+    EXPECT_EQ(signer.Texts, std::vector<std::string>{"9=B=99.500000=1000=1000.000000=41=31=0=0=" +
                                                      std::to_string(Packed(2026, 3, 10)) + "="});
 }

@@ -57,7 +57,7 @@ void Fill(TTransitDlg& d)
 TEST_F(TransitTest, ListsTheOrganisationsFirmsAndTheMarketsAccounts)
 {
     Open(-1);
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     EXPECT_EQ(Items(d.Firm), (std::set<std::string>{"OWN", "BROKER"}));
     EXPECT_EQ(d.Firm->currentIndex(), 0) << "the first listed firm";
     EXPECT_EQ(Items(d.TrdAcc), (std::set<std::string>{"ACC1", "ACC2"}));
@@ -75,21 +75,21 @@ TEST_F(TransitTest, ListsTheOrganisationsFirmsAndTheMarketsAccounts)
 TEST_F(TransitTest, AKeyInThePriceBeforeADirectionIsLost)
 {
     Open(-1);
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     QTest::keyClicks(d.Price, "5");
-    EXPECT_EQ(boxes.Texts, std::vector<std::string>{Str(719)});
+    EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{Str(719)});
     EXPECT_TRUE(d.Price->text().isEmpty());
 
     Choose(d, 0);
     QTest::keyClicks(d.Price, "5");
     EXPECT_EQ(d.Price->text(), "5");
-    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(transitBoxes.Texts.size(), 1u);
 }
 
 TEST_F(TransitTest, TheFirstFaultIsShownAndNothingIsSent)
 {
     Bond->Params.SaveOrderForNextTrade = 1; // the expiry date is shown
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     const struct {
         const char* what;
         std::function<void()> change;
@@ -111,14 +111,14 @@ TEST_F(TransitTest, TheFirstFaultIsShownAndNothingIsSent)
         {"no quantity", [&] { d.Volume->setText("0"); }, Str(717)},
     };
     for (const auto& c : cases) {
-        boxes.Texts.clear();
+        transitBoxes.Texts.clear();
         Open(-1);
         Fill(d);
         c.change();
         EXPECT_FALSE(d.TryAccept()) << c.what;
-        EXPECT_EQ(boxes.Texts, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{c.message}) << c.what;
     }
-    EXPECT_TRUE(sent.Frames.empty());
+    EXPECT_TRUE(frames.Frames.empty());
 
     // An empty expiry date and one on the trading day pass.
     Open(-1);
@@ -131,12 +131,12 @@ TEST_F(TransitTest, TheFirstFaultIsShownAndNothingIsSent)
     d.ExpYear->setText("26");
     EXPECT_TRUE(d.TryAccept());
     EXPECT_EQ(d.ExpYear->text(), "2026");
-    EXPECT_EQ(sent.Frames.size(), 2u);
+    EXPECT_EQ(frames.Frames.size(), 2u);
 }
 
 TEST_F(TransitTest, TheCreateRequestCarriesTheEntry)
 {
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     // What an earlier entry left in edits this instrument hides.
     for (QLineEdit* e : {d.ExpDay, d.ExpMonth, d.ExpYear, d.Day, d.Month, d.Year, d.ZalogCnt})
         e->setText("7");
@@ -145,10 +145,10 @@ TEST_F(TransitTest, TheCreateRequestCarriesTheEntry)
     d.Volume->setText("1 000"); // as the quantity is shown after leaving it
     EXPECT_EQ(d.VolContr->text(), "99 500.00");
     ASSERT_TRUE(d.TryAccept());
-    ASSERT_EQ(sent.Frames.size(), 1u);
-    EXPECT_EQ(sent.Op(0), 10);
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(Op(0), 10);
     // Filed under the transit orders' group 10.
-    EXPECT_EQ(Bytes(sent.Frames[0].begin() + 16, sent.Frames[0].begin() + 20), (Bytes{10, 0, 0, 0}));
+    EXPECT_EQ(Bytes(frames.Frames[0].begin() + 14, frames.Frames[0].begin() + 18), (Bytes{10, 0, 0, 0}));
     const Bytes want = {
         0x02, 82, 0x00,                                       // object type
         0x00, 9, 0, 0, 0,                                     // instrument
@@ -165,8 +165,8 @@ TEST_F(TransitTest, TheCreateRequestCarriesTheEntry)
         0x05, 0x00, 0x05, 0x00, 0x05, 0x00, 0x05, 0x00,       // and its four parts: empty, no signer
         0x00, 0, 0, 0, 0,                                     // no expiry date
     };
-    EXPECT_EQ(sent.Record(0), want);
-    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(frames.Record(0), want);
+    EXPECT_TRUE(transitBoxes.Texts.empty());
 }
 
 // The warnings compare with the best prices of the instrument and with its
@@ -175,7 +175,7 @@ TEST_F(TransitTest, PriceWarnings)
 {
     auto* sector = dynamic_cast<TSector*>(Bond->Sector());
     ASSERT_NE(sector, nullptr);
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     const struct {
         const char* what;
         int direction;
@@ -200,20 +200,20 @@ TEST_F(TransitTest, PriceWarnings)
         Bond->AverPrice = c.average;
         Bond->Percent = c.averageLimit;
         for (int answer : {2, 1}) {
-            boxes.Texts.clear();
-            boxes.Captions.clear();
-            boxes.Answers = {answer};
-            const size_t before = sent.Frames.size();
+            transitBoxes.Texts.clear();
+            transitBoxes.Captions.clear();
+            transitBoxes.Answers = {answer};
+            const size_t before = frames.Frames.size();
             Open(-1);
             Fill(d);
             Choose(d, c.direction);
             d.Price->setText(c.price);
             const bool accepted = d.TryAccept();
-            EXPECT_EQ(boxes.Texts, c.texts) << c.what;
+            EXPECT_EQ(transitBoxes.Texts, c.texts) << c.what;
             EXPECT_EQ(accepted, c.texts.empty() || answer == 1) << c.what;
-            EXPECT_EQ(sent.Frames.size(), before + (accepted ? 1 : 0)) << c.what;
+            EXPECT_EQ(frames.Frames.size(), before + (accepted ? 1 : 0)) << c.what;
             if (!c.texts.empty()) {
-                EXPECT_EQ(boxes.Captions.front(), Str(827)) << c.what;
+                EXPECT_EQ(transitBoxes.Captions.front(), Str(827)) << c.what;
             }
         }
     }
@@ -222,7 +222,7 @@ TEST_F(TransitTest, PriceWarnings)
 TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
 {
     MakeAutoRepo(5);
-    TTransitDlg& d = Dlg();
+    TTransitDlg& d = Form();
     Open(0);
     ASSERT_TRUE(d.ZalogBox->isVisibleTo(&d));
     EXPECT_EQ(d.width(), 622);
@@ -253,8 +253,8 @@ TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
     d.Firm->setCurrentIndex(1);
     d.TrdAcc->setCurrentIndex(0);
     EXPECT_FALSE(d.TryAccept());
-    EXPECT_EQ(boxes.Texts, std::vector<std::string>{W("Таблица оценочных цен изменилась. Повторите ввод заявки.")});
-    EXPECT_TRUE(sent.Frames.empty());
+    EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{W("Таблица оценочных цен изменилась. Повторите ввод заявки.")});
+    EXPECT_TRUE(frames.Frames.empty());
 
     d.Nins->setCurrentIndex(0);
     d.Price->setText("10");

@@ -1,21 +1,11 @@
 #include "transit_world.h"
 
-#include "core/model/session_values.h"
-#include "core/options/op_list.h"
-#include "platform/codepage.h"
-#include "records/accounts/trd_acc.h"
 #include "records/firm/firm.h"
-#include "records/market/instr_group.h"
-#include "records/market/market.h"
 #include "records/market/market_facts.h"
-#include "records/market/sector.h"
 #include "records/orders/order_dlg_controls.h"
-#include "records/record_classes.h"
+#include "records/orders/transit.h"
 #include "records/valuation/mprice.h"
-#include "session/action.h"
 #include "trading/transit_dlg.h"
-
-#include <QTimer>
 
 namespace {
 
@@ -27,7 +17,7 @@ struct TUserRecord : TItem {
 
 } // namespace
 
-int TKeptBoxes::ShowMessageBox(const std::string& text, const std::string& caption, int)
+int TTransitBoxes::ShowMessageBox(const std::string& text, const std::string& caption, int)
 {
     Texts.push_back(text);
     Captions.push_back(caption);
@@ -38,81 +28,62 @@ int TKeptBoxes::ShowMessageBox(const std::string& text, const std::string& capti
     return answer;
 }
 
-void TKeptFrames::Send(const TData& f)
+TTransitDlg& TransitTest::Form()
 {
-    Frames.emplace_back(reinterpret_cast<const uint8_t*>(&f), reinterpret_cast<const uint8_t*>(&f) + 2 + f.Length);
-    QTimer::singleShot(0, [] { MakeActList().Clear(); });
-}
-
-TTransitDlg& TransitTest::Dlg()
-{
-    static TTransitDlg* dlg = [] {
-        RegisterRecordClasses();
-        auto* d = new TTransitDlg;
-        TItemReg::SetupAllOptions();
+    static TTransitDlg* form = [] {
+        OrderDlgTest::Dlg(); // the instruments and orders first, with their dialog
+        RegisterTransitClasses();
+        RegisterItemClass<TFirm>();
+        RegisterItemClass<TMprice>();
+        RegisterItemClass<TMtable>();
+        auto* f = new TTransitDlg;
+        for (int type : {int(TTransit::kObjType), int(TDelTransit::kObjType), 34, 84, 86})
+            TItemReg::FindProto(type)->SetupOptions();
         InstallMpriceRows();
         static TMarketRecordFacts facts;
         SetMarketFacts(&facts);
-        return d;
+        return f;
     }();
-    return *dlg;
-}
-
-TItemGroup* TransitTest::Group(uint32_t gid, int wndType, TItem* owner)
-{
-    auto* group = new TItemGroup(gid, wndType, owner);
-    if (owner)
-        owner->AddChildGroup(group);
-    return group;
+    return *form;
 }
 
 void TransitTest::SetUp()
 {
-    Dlg();
-    formerDialogs = &UserDialogs();
-    SetUserDialogs(&boxes);
-    SetLetterHost(&sent);
+    OrderDlgTest::SetUp();
+    Form();
+    SetUserDialogs(&transitBoxes);
     SetBoardSources(&calendar);
-    MakeActList().Clear();
-    Session().IsLoggedOn = true;
     Session().CurUserType = 7;
     Session().CurUserID = 101;
     Session().CurUserFirmID = 30;
-    Session().PackedTradeDate = Packed(2026, 3, 2);
     TransitDlgControls().TrdAccID = 0;
 
-    TItemGroup* markets = Group(2, 1);
-    Market = Add<TMarket>(17, 1, markets);
-    Market->Stock = 1;
-    TItemGroup* sectors = Group(210, 2, Market);
-    auto* sector = Add<TSector>(15, 2, sectors);
+    Bond = instrument;
+    Bond->Params.SaveOrderForNextTrade = 0;
     sector->Params.VolContrExists = 1;
-    TItemGroup* boards = Group(212, 3, sector);
-    auto* board = Add<TGroup>(46, 3, boards);
-    TItemGroup* instruments = Group(211, 4, board);
-    auto instrument = [&](uint32_t id, const char* name) {
-        auto* i = new TTestInstr(id, instruments);
-        i->SetOpList(TItemReg::Find(48)->OpList());
-        i->SetName(name);
-        i->SetupColumns();
-        instruments->Add(i);
+    TItemGroup* instruments = Bond->Group();
+    auto prepare = [](TWorldInstr* i) {
         i->Params.Atom = 1;
         i->Params.VisualPrecision = 2;
         i->KorrSwiftCnt = 1;
         i->KorrSwiftPrc = 1;
         i->Kurs = 1;
-        return i;
     };
-    Bond = instrument(9, "BOND");
-    Coll = instrument(12, "COLL");
+    prepare(Bond);
+    Coll = new TWorldInstr(12, instruments);
+    Coll->SetOpList(TItemReg::Find(48)->OpList());
+    Coll->SetName("COLL");
+    Coll->SetupColumns();
+    instruments->Add(Coll);
+    prepare(Coll);
     Coll->Params.MarketGroupI = 7;
     Coll->MarketPrice = 99.5;
     Coll->CloseDate = Packed(2027, 3, 1);
     Coll->DaysToClose = 364;
 
-    TItemGroup* users = Group(5, 9);
+    auto* users = new TItemGroup(5, 9, nullptr);
     users->Add(new TUserRecord(101, users));
-    TItemGroup* firms = Group(4, 10);
+    auto* firms = new TItemGroup(4, 10, nullptr);
     const struct {
         uint32_t id, organ;
         const char* nick;
@@ -124,56 +95,32 @@ void TransitTest::SetUp()
         firm->Nick = f.nick;
         firm->Fizik = f.fizik;
     }
-    TItemGroup* accounts = Group(TTrdAcc::kGID, TTrdAcc::kWndType);
-    const struct {
-        uint32_t id;
-        const char* name;
-        uint32_t marketType;
-    } accountRows[] = {{40, "ACC1", 1}, {41, "FUT1", 2}, {42, "ACC2", 1}};
-    for (const auto& a : accountRows) {
-        auto* account = Add<TTrdAcc>(TTrdAcc::kObjType, a.id, accounts);
-        account->AccName = a.name;
-        account->MarketType = a.marketType;
-    }
-    Group(10, 23); // transit orders
+    auto* account = new TTrdAcc(42, TItemGroup::Find(TTrdAcc::kGID));
+    account->AccName = "ACC2";
+    account->MarketType = 1;
+    TItemGroup::Find(TTrdAcc::kGID)->Add(account);
+    new TItemGroup(10, 23, nullptr); // transit orders
 }
 
 void TransitTest::MakeAutoRepo(int termDays)
 {
-    Market->FKred = 1;
+    market->FKred = 1;
     Bond->KredDays = termDays;
-    auto* params = Add<TMprice>(84, 70, Group(11, 24));
+    auto* params = Add<TMprice>(84, 70, new TItemGroup(11, 24, nullptr));
     params->NGroup = 7;
     params->Nway = 3; // the market price
-    auto* row = Add<TMtable>(86, 12, Group(21, 25));
+    auto* row = Add<TMtable>(86, 12, new TItemGroup(21, 25, nullptr));
     row->SectorID = 2;
 }
 
 void TransitTest::Open(int direction)
 {
-    Dlg().Open(Bond, nullptr, direction);
-    Dlg().Setup();
+    Form().Open(Bond, nullptr, direction);
+    Form().Setup();
 }
 
 void TransitTest::TearDown()
 {
-    auto top = [] {
-        for (TItemGroup* g : TItemGroup::Groups())
-            if (!g->Owner())
-                return g;
-        return static_cast<TItemGroup*>(nullptr);
-    };
-    while (TItemGroup* g = top())
-        delete g;
-    while (!TItemGroup::Groups().empty())
-        delete TItemGroup::Groups().back();
-    MakeActList().Clear();
-    SetLetterHost(nullptr);
     SetBoardSources(nullptr);
-    SetUserDialogs(formerDialogs);
-    Session().IsLoggedOn = false;
-    Session().CurUserType = 0;
-    Session().CurUserID = 0;
-    Session().CurUserFirmID = 0;
-    Session().PackedTradeDate = 0;
+    OrderDlgTest::TearDown();
 }
