@@ -251,7 +251,7 @@ int32_t TTransitDlg::CloseDateValue() const
 void TTransitDlg::Open(TInstrument* instrument, TItem* line, int direction)
 {
     FInstrument = instrument;
-    FLine = dynamic_cast<TQuot*>(line);
+    FLine = line ? line->ID() : 0;
     FPreset = direction;
     for (QLineEdit* e : {Price, Volume, VolContr, VolContrClose})
         e->clear();
@@ -302,10 +302,14 @@ void TTransitDlg::Setup()
     FillFirms();
     FillTrdAcc();
 
-    if (FLine) {
-        Direction->SetItemIndex(FLine->IsBuy() ? 1 : 0);
+    // The line is looked up again: an update may have removed it.
+    TQuot* line = FLine != 0 && FInstrument->QuoteGroup
+                      ? dynamic_cast<TQuot*>(FInstrument->QuoteGroup->FindItem(FLine))
+                      : nullptr;
+    if (line) {
+        Direction->SetItemIndex(line->IsBuy() ? 1 : 0);
         std::string price;
-        if (TColumn1* column = FLine->FindCol(kQuotPriceColumn))
+        if (TColumn1* column = line->FindCol(kQuotPriceColumn))
             price = column->Contents();
         size_t cut = price.find('[');
         if (cut != std::string::npos) {
@@ -315,7 +319,7 @@ void TTransitDlg::Setup()
             cut = price.find('%');
         }
         Put(Price, price.substr(0, cut));
-        Volume->setText(QString::number(FLine->OneSideQty()));
+        Volume->setText(QString::number(line->OneSideQty()));
         FVolumeEdit->QuantityExit();
     } else if (FPreset >= -1 && FPreset <= 1) {
         Direction->SetItemIndex(FPreset);
@@ -720,7 +724,7 @@ bool TTransitDlg::TryAccept()
     if (Options().ConfOrd && !Confirmed())
         return false;
     SendTransit();
-    FLine = nullptr;
+    FLine = 0;
     return true;
 }
 

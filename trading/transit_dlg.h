@@ -10,7 +10,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class TInstrument;
-class TQuot;
 class TRadioGroup;
 class TConfOrdDlg;
 class TPriceEdit;
@@ -89,7 +88,7 @@ private:
     void SetWidths(bool wide);
 
     TInstrument* FInstrument = nullptr;
-    TQuot* FLine = nullptr;
+    uint32_t FLine = 0; // the quote-book line's ID, 0 none
     int FPreset = -1;
     TTransit* FProto = nullptr;
     bool FKred = false;

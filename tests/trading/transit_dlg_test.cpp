@@ -10,6 +10,7 @@
 #include "records/market/sector.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
+#include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
 #include "ui/common/radio_group.h"
 
@@ -70,6 +71,39 @@ TEST_F(TransitTest, ListsTheOrganisationsFirmsAndTheMarketsAccounts)
     Open(-1);
     EXPECT_EQ(d.TrdAcc->currentText(), "ACC2");
     EXPECT_EQ(Items(d.Firm), (std::set<std::string>{"OWN", "BROKER", "PERSON", "OTHER"}));
+}
+
+// A quote-book line gives the other side, its price and its quantity.
+TEST_F(TransitTest, AQuoteLinePrefillsTheEntry)
+{
+    auto* quotes = new TItemGroup(313, 13, Bond);
+    Bond->AddChildGroup(quotes);
+    Bond->QuoteGroup = quotes;
+    auto* bids = Add<TQuot>(TQuot::kObjType, 1, quotes);
+    bids->QPrice = 99.5;
+    bids->BuyQty = 1500;
+    auto* offers = Add<TQuot>(TQuot::kObjType, 2, quotes);
+    offers->QPrice = 101;
+    offers->SellQty = 20;
+    TTransitDlg& d = Form();
+    const struct {
+        TItem* line;
+        int direction;
+        const char *price, *quantity;
+    } cases[] = {{bids, 1, "99.5", "1 500"}, {offers, 0, "101", "20"}}; // the price entered: plain
+    for (const auto& c : cases) {
+        d.Open(Bond, c.line, -1);
+        d.Setup();
+        EXPECT_EQ(d.Direction->ItemIndex(), c.direction);
+        EXPECT_EQ(d.Price->text().toStdString(), c.price);
+        EXPECT_EQ(d.Volume->text(), c.quantity);
+    }
+    // A line gone since the command: no prefill.
+    d.Open(Bond, offers, -1);
+    quotes->Remove(2, true);
+    d.Setup();
+    EXPECT_EQ(d.Direction->ItemIndex(), -1);
+    EXPECT_TRUE(d.Price->text().isEmpty());
 }
 
 TEST_F(TransitTest, AKeyInThePriceBeforeADirectionIsLost)

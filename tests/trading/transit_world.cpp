@@ -4,6 +4,7 @@
 #include "records/market/market_facts.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
+#include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
 #include "trading/transit_dlg.h"
 
@@ -36,8 +37,9 @@ TTransitDlg& TransitTest::Form()
         RegisterItemClass<TFirm>();
         RegisterItemClass<TMprice>();
         RegisterItemClass<TMtable>();
+        RegisterQuotClass();
         auto* f = new TTransitDlg;
-        for (int type : {int(TTransit::kObjType), int(TDelTransit::kObjType), 34, 84, 86})
+        for (int type : {int(TTransit::kObjType), int(TDelTransit::kObjType), 31, 34, 84, 86})
             TItemReg::FindProto(type)->SetupOptions();
         InstallMpriceRows();
         static TMarketRecordFacts facts;
