@@ -32,6 +32,7 @@
 #include "trading/extern_order_host.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
+#include "trading/transit_dlg.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
@@ -180,6 +181,8 @@ int main(int argc, char** argv)
         TTradingDealDlgHost dealDlgHost;
         dealDlgHost.SetDirectDlg(&directDlg);
         SetDealDlgHost(&dealDlgHost);
+        TTransitDlg transitDlg(&mainForm);
+        orderDlgHost.SetTransitDlg(&transitDlg);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

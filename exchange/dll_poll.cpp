@@ -267,8 +267,20 @@ void TDllPoll::transits()
         const TDllTransit rec = Dll.getTransit();
         if (rec.price == 0.0)
             return;
-        // A new transit order from outside waits for the transit dialog.
-        Dll.putTransitStatus(rec.number, findInstrument(rec.instrId) ? kDisabled : kNotFound);
+        TInstrument* i = findInstrument(rec.instrId);
+        if (!i) {
+            Dll.putTransitStatus(rec.number, kNotFound);
+            continue;
+        }
+        TExternTransitRequest r;
+        r.Direction = int(rec.direction) - 1;
+        r.Quantity = uint32_t(rec.quantity);
+        r.Price = rec.price;
+        r.TrdAcc = field(rec.clientAcc);
+        // The firm to carry the transit out: its ID in the order-number field.
+        r.FirmID = uint32_t(rec.orderNum);
+        r.Key = rec.number;
+        Transits.PutExternOrder(*i, r);
     }
 }
 

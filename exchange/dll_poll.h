@@ -1,4 +1,5 @@
 #pragma once
+#include "trading/extern_transit.h"
 
 class TVornalisDLL;
 
@@ -32,6 +33,7 @@ private:
     void files();
 
     TVornalisDLL& Dll;
+    TExternTransits Transits;
     bool Busy = false;
     bool Off = false;
 };

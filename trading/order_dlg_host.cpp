@@ -6,6 +6,7 @@
 #include "records/orders/order_dlg_controls.h"
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"
+#include "trading/transit_dlg.h"
 #include "ui/common/radio_group.h"
 
 void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* record)
@@ -31,6 +32,9 @@ int TTradingOrderDlgHost::ShowModal(TOrderForm form, int a, int b, int c, int d)
         return FOrderDlg.ShowModal(a, b != 0, c != 0, d != 0);
     case TOrderForm::Direct:
         return FDirect ? FDirect->ShowModal(a) : TOrderDlgHost::ShowModal(form, a, b, c, d);
+    // A refused transit: the dialog again with the values it sent.
+    case TOrderForm::Transit:
+        return FTransit ? FTransit->ShowModal() : 2;
     default:
         return TOrderDlgHost::ShowModal(form, a, b, c, d);
     }
@@ -102,4 +106,12 @@ void TTradingOrderDlgHost::DirectDlg(TInstrument* instrument)
         return;
     FDirect->pInstrument = instrument;
     FDirect->ShowModal(TDirectDlg::kNew);
+}
+
+void TTradingOrderDlgHost::TransitDlg(TInstrument* instrument, TItem* line, int direction)
+{
+    if (!FTransit)
+        return;
+    FTransit->Open(instrument, line, direction);
+    FTransit->ShowModal();
 }

@@ -4,6 +4,7 @@
 
 class TDirectDlg;
 class TOrderDlg;
+class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
 // one case per form.  The forms not built yet answer as the bases do (no
@@ -13,6 +14,8 @@ public:
     explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
     // The direct order dialog; none answers as the base.
     void SetDirectDlg(TDirectDlg* direct) { FDirect = direct; }
+    // The transit dialog; none answers as the base.
+    void SetTransitDlg(TTransitDlg* transit) { FTransit = transit; }
 
     // ---- TOrderDlgHost ---------------------------------------------------------------
     void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
@@ -27,8 +30,10 @@ public:
     // ---- TInstrDialogs ----------------------------------------------------------------
     int OrderDlg(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
     void DirectDlg(TInstrument* instrument) override;
+    void TransitDlg(TInstrument* instrument, TItem* line, int direction) override;
 
 private:
     TOrderDlg& FOrderDlg;
     TDirectDlg* FDirect = nullptr;
+    TTransitDlg* FTransit = nullptr;
 };

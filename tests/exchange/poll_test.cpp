@@ -265,14 +265,20 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
         sat.price = 1;
         sat.quantity = 1;
         TDllActionRequest deal{25, 304, 1, 0}, transitConf{25, 305, 2, 0}, repo{25, 306, 1, 0};
-        TDllTransit transit{}, unknownTransit{};
+        TDllTransit transit{}, unknownTransit{}, noSide{};
         transit.number = 307;
         transit.instrId = 25;
+        transit.direction = 1; // buy
         transit.price = 5;
         transit.quantity = 1;
+        std::memcpy(transit.clientAcc, "ACC1", 4);
+        transit.orderNum = 31; // the firm to carry it out
         unknownTransit = transit;
         unknownTransit.number = 308;
         unknownTransit.instrId = 98;
+        noSide = transit;
+        noSide.number = 309;
+        noSide.direction = 0;
         putDelOrder(del);
         putConfOrder(conf);
         putSatisfyOrder(sat);
@@ -281,6 +287,7 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
         putRepoConfirm(repo);
         putTransit(transit);
         putTransit(unknownTransit);
+        putTransit(noSide);
         return std::vector<int32_t>{};
     });
     poll.Tick();
@@ -288,11 +295,12 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
         return std::vector<int32_t>{getDelOrderStatus(301),   getConfOrderStatus(302),
                                     getSatisfyOrderStatus(303), getDealConfirmStatus(304),
                                     getTransitConfirmStatus(305), getRepoConfirmStatus(306),
-                                    getTransitStatus(307),    getTransitStatus(308)};
+                                    getTransitStatus(307),    getTransitStatus(308),
+                                    getTransitStatus(309)};
     });
-    // A new transit order from outside is refused until the transit dialog
-    // carries it out.
-    EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1401, 2000}));
+    // A new transit order for an instrument outside the market tree lists no
+    // trade account; one without a direction is refused, never turned.
+    EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1700, 2000, 1401}));
 }
 
 // A logged-on user whose record lacks the library right.

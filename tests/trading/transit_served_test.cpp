@@ -1,0 +1,195 @@
+// The transit dialog in a workstation logged on to the local trading server:
+// typed in, confirmed and sent, the create request reaches the server.
+#include "support/fake_trading_session.h"
+#include "support/wait_for.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/transit_dlg.h"
+#include "transit_world.h"
+
+#include "core/model/session_values.h"
+#include "core/values/tdatetime.h"
+#include "core/model/folders.h"
+#include "records/firm/firm.h"
+#include "settings/config.h"
+#include "settings/vars.h"
+#include "ui/common/password_dlg.h"
+#include "ui/common/radio_group.h"
+#include "ui/main/main_form.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+struct TUserRecord : TItem {
+    using TItem::TItem;
+    uint8_t WndType() override { return 9; }
+};
+
+// The board's groups come with the logon; the records of this test are
+// filed into them locally, the transits go to the server.
+class TransitServedTest : public TransitTest {
+protected:
+    void SetUp() override
+    {
+        Form();
+        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+        InitFolders();
+        FakeTradingSession::Settings settings;
+        settings.ServerDate = settings.TradeDate = Packed(2026, 3, 2);
+        settings.ServerTime = 10 << 16;
+        session = std::make_unique<FakeTradingSession>(server, settings);
+        FakeUser user;
+        user.Nick = user.Password = "demo";
+        user.Type = 7; // i-trader
+        user.Id = 101;
+        user.FirmOrOrgan = 11;
+        session->AddUser(user);
+        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+        main = std::make_unique<TMainForm>(*config, clock);
+        Options().SSLSession = false;
+        main->Settings.Host = "127.0.0.1";
+        main->Settings.Port = std::to_string(server.Port());
+        QObject::connect(&login, &QTimer::timeout, [] {
+            if (auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
+                dlg->UserName->setText("demo");
+                dlg->Password->setText("demo");
+                dlg->OKBtn->click();
+            }
+        });
+        login.start(2);
+    }
+    void TearDown() override
+    {
+        login.stop();
+        main.reset();
+        Options().ConfOrd = false;
+        Session() = TSessionValues();
+    }
+    void LogOn()
+    {
+        clock.Advance(300); // the refresh tick connects; the login follows
+        ASSERT_TRUE(WaitFor([&] { return main->ConnState == TMainForm::csLoggedOn; }));
+        ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+        auto* market = new TMarket(1, TItemGroup::Find(2));
+        market->Stock = 1;
+        TItemGroup::Find(2)->Add(market);
+        auto* sectors = new TItemGroup(210, 2, market);
+        market->AddChildGroup(sectors);
+        auto* sector = new TSector(2, sectors);
+        sector->Params.VolContrExists = 1;
+        sectors->Add(sector);
+        auto* boards = new TItemGroup(212, 3, sector);
+        sector->AddChildGroup(boards);
+        auto* board = new TGroup(3, boards);
+        boards->Add(board);
+        auto* instruments = new TItemGroup(211, 4, board);
+        board->AddChildGroup(instruments);
+        Bond = new TWorldInstr(9, instruments);
+        Bond->SetOpList(TItemReg::Find(48)->OpList());
+        Bond->SetName("KZTO");
+        Bond->SetupColumns();
+        instruments->Add(Bond);
+        Bond->Params.Atom = 1;
+        Bond->Params.VisualPrecision = 2;
+        Bond->KorrSwiftCnt = Bond->KorrSwiftPrc = Bond->Kurs = 1;
+        TItemGroup::Find(5)->Add(new TUserRecord(101, TItemGroup::Find(5)));
+        for (uint32_t id : {11u, 31u}) {
+            auto* firm = Add<TFirm>(34, id, TItemGroup::Find(4));
+            firm->OrganID = 3;
+            firm->Nick = id == 11 ? "OWN" : "BROKER";
+        }
+        auto* account = new TTrdAcc(41, TItemGroup::Find(TTrdAcc::kGID));
+        account->AccName = "ACC1";
+        account->MarketType = 1;
+        TItemGroup::Find(TTrdAcc::kGID)->Add(account);
+    }
+    size_t Creates() const
+    {
+        const auto events = session->Events();
+        return size_t(std::count_if(events.begin(), events.end(),
+                                    [](const std::string& e) { return e.rfind("action 10 ", 0) == 0; }));
+    }
+
+    QTemporaryDir dir;
+    // The server's thread, which calls the session, ends first.
+    std::unique_ptr<FakeTradingSession> session;
+    FakeTradingServer server;
+    std::unique_ptr<TConfig> config;
+    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
+    std::unique_ptr<TMainForm> main;
+    QTimer login;
+};
+
+// Runs the step once the widget is the modal one.
+void WhenShown(QWidget& widget, std::function<void()> step)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &widget, step] {
+        if (QApplication::activeModalWidget() != &widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start(2);
+}
+
+} // namespace
+
+TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
+{
+    LogOn();
+    Options().ConfOrd = true;
+    TTransitDlg& d = Form();
+    d.Open(Bond, nullptr, -1);
+    const QString picture = qEnvironmentVariable("VELT_TRANSIT_SCREENSHOT");
+    QString confirmed;
+    WhenShown(d, [&] {
+        d.Direction->findChildren<QRadioButton*>().at(1)->click();
+        d.Firm->setCurrentIndex(d.Firm->findText("BROKER"));
+        d.Price->setFocus();
+        QTest::keyClicks(d.Price, "99.5");
+        d.Volume->setFocus();
+        QTest::keyClicks(d.Volume, "1000");
+        d.Price->setFocus(); // leaving the quantity shows it with blanks
+        QApplication::processEvents();
+        if (!picture.isEmpty())
+            d.grab().save(picture);
+        WhenShown(*d.ConfBox, [&] {
+            confirmed = d.ConfBox->l_price->text() + " | " + d.ConfBox->l_volume->text() + " | " +
+                        d.ConfBox->l_quantity->text();
+            d.ConfBox->OK->click();
+        });
+        d.Button1->click();
+    });
+    EXPECT_EQ(d.ShowModal(), 1);
+    EXPECT_TRUE(confirmed.contains("99.50")) << confirmed.toStdString();
+    EXPECT_TRUE(confirmed.contains("99 500.00")) << confirmed.toStdString();
+    EXPECT_TRUE(confirmed.endsWith("1 000")) << confirmed.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Creates() == 1; }));
+
+    // Cancel in the confirmation shows the dialog again; Cancel there sends
+    // nothing.
+    d.Open(Bond, nullptr, 0);
+    WhenShown(d, [&] {
+        d.Price->setText("99.5");
+        d.Volume->setText("10");
+        WhenShown(*d.ConfBox, [&] {
+            WhenShown(d, [&] { d.Button2->click(); });
+            d.ConfBox->Cancel->click();
+        });
+        d.Button1->click();
+    });
+    EXPECT_EQ(d.ShowModal(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(Creates(), 1u);
+}

@@ -1,0 +1,158 @@
+#include "trading/extern_transit.h"
+
+#include "core/log/syslog.h"
+#include "core/model/cur_user.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
+#include "core/values/fix.h"
+#include "core/wire/mask.h"
+#include "records/accounts/trd_acc.h"
+#include "records/firm/firm.h"
+#include "records/instrument/instrument.h"
+#include "records/market/market.h"
+#include "records/orders/order_hosts.h"
+#include "records/orders/transit.h"
+#include "session/letter.h"
+#include "session/letter_host.h"
+#include "trading/transit_calc.h"
+#include "trading/transit_lists.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kTransitGID = 10;
+
+// The positions a transit's create request carries: instrument, direction,
+// price, quantity, volume, account, firm, collateral and its count, close
+// date, the signature block and the expiry date.
+constexpr int kCreate[] = {5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+
+// A transit written from its own fields, one value per option position in
+// option order; the class's option list would write the dialog's controls.
+class TExternTransit : public TTransit {
+public:
+    using TTransit::TTransit;
+    void Mask(TMask& mask, uint32_t flag) override
+    {
+        if (flag != ofCreate) {
+            TTransit::Mask(mask, flag);
+            return;
+        }
+        for (int i = 0; i < OpList()->Count(); ++i) {
+            if (std::find(std::begin(kCreate), std::end(kCreate), i) != std::end(kCreate))
+                mask.Set(0);
+            else
+                mask.Reset(0);
+        }
+    }
+    void WriteTo(TLetter& l) override
+    {
+        l.WriteChar(TNoOption::Placeholder);
+        l.WriteChar(TNoOption::Placeholder);
+        l.WriteLong(int32_t(Number));
+        l.WriteLong(int32_t(UserID));
+        l.WriteLong(int32_t(FromFirmID));
+        l.WriteLong(int32_t(InstrID));
+        l.WriteChar(uint8_t(Direction));
+        l.WriteFix4(Price);
+        l.WriteLong(int32_t(Quantity));
+        l.WriteLong(int32_t(RestQuantity));
+        l.WriteChar(State);
+        l.WriteLong(RegTime);
+        l.WriteLong(RegDate);
+        l.WriteFix4(VolContr);
+        l.WriteLong(int32_t(TrdAccID));
+        l.WriteLong(int32_t(ToFirmID));
+        l.WriteLong(int32_t(AutoRepoInstrID));
+        l.WriteLong(int32_t(ZalogCnt));
+        l.WriteLong(CloseDate);
+        l.WriteLong(int32_t(OrderNumber));
+        l.WriteStr(SignTime);
+        l.WriteStr(SignNick);
+        l.WriteStr(SignName);
+        l.WriteStr(SignFirm);
+        for (const std::string& hex : SignHex)
+            l.WriteStr(hex);
+        l.WriteStr(SignResult);
+        l.WriteLong(ExpDate);
+    }
+    // A refused request is answered through its status; no dialog reopens
+    // for a transit nobody entered on screen.
+    void Reenter() override {}
+};
+
+int32_t answer(int32_t key, int32_t status)
+{
+    TradeApiStatus().putTransitStatus(key, status);
+    return status;
+}
+
+} // namespace
+
+TExternTransits::TExternTransits() = default;
+TExternTransits::~TExternTransits() = default;
+
+int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTransitRequest& r)
+{
+    if (!CurUserDll())
+        return kExternNothing;
+    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
+        return kExternNothing;
+    // The side asked for is placed as it is or refused.
+    if (r.Direction != 0 && r.Direction != 1)
+        return answer(r.Key, kTransitBadDirection);
+
+    // Outside the market tree no account is listed.
+    if (!dynamic_cast<TMarket*>(instrument.Market()) || !instrument.Sector())
+        return answer(r.Key, kTransitNoTrdAcc);
+    uint32_t trdAccId = 0;
+    for (TTrdAcc* account : TransitTrdAccs(instrument, "TTransitDlg::FillTrdAcc()"))
+        if (account->AccName == r.TrdAcc) {
+            trdAccId = account->ID();
+            break;
+        }
+    if (trdAccId == 0)
+        return answer(r.Key, kTransitNoTrdAcc);
+    // The transit goes to the firm the request names, and only to one the
+    // user may address.
+    const std::vector<TFirm*> firms = TransitFirms();
+    const bool firmListed = r.FirmID != 0 && std::any_of(firms.begin(), firms.end(), [&](TFirm* f) {
+        return f->ID() == r.FirmID;
+    });
+    if (!firmListed)
+        return answer(r.Key, kTransitNoFirm);
+
+    TItemReg* reg = TItemReg::Find(TTransit::kObjType);
+    if (!reg)
+        return kExternNothing;
+    auto transit = std::make_unique<TExternTransit>(reg->OpList());
+    transit->SetGID(kTransitGID);
+    transit->InstrID = instrument.ID();
+    transit->Direction = int8_t(r.Direction);
+    // The price as the dialog would show it, with the display precision.
+    transit->Price = TextToFloat(instrument.PriceText(r.Price));
+    transit->Quantity = r.Quantity;
+    transit->TrdAccID = trdAccId;
+    transit->ToFirmID = r.FirmID;
+    if (instrument.OnKredMarket()) {
+        // No collateral is named: the volume is the whole amount.
+        transit->VolContr = RepoAmount(instrument.KorrSwiftCntFactor(), r.Quantity, instrument.Params.Atom);
+        transit->CloseDate = TransitCloseDate(instrument.KredDays);
+    } else {
+        transit->VolContr = RoundFix(instrument.CalcVolume(r.Quantity, transit->Price), 2);
+    }
+    const TSignBlock block = OrderSigner().SignText(transit->SignText());
+    transit->SignTime = block.Time;
+    transit->SignNick = block.Nick;
+    transit->SignName = block.Name;
+    transit->SignFirm = block.Firm;
+    for (int i = 0; i < 4; ++i)
+        transit->SignHex[i] = block.Hex[i];
+    SysLog(std::string("Extern transit (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
+           + FloatToShortStr(&r.Price, true) + ", " + std::to_string(r.Quantity) + ")");
+    FCurrent = std::move(transit);
+    TLetter().ProcCrtAction(FCurrent.get(), false, false, r.Key);
+    return kExternSent;
+}

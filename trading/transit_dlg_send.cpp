@@ -1,0 +1,230 @@
+#include "trading/transit_dlg.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/fix.h"
+#include "records/instrument/instrument.h"
+#include "records/market/sector.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/orders/transit.h"
+#include "records/valuation/mprice.h"
+#include "session/letter.h"
+#include "settings/vars.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/transit_calc.h"
+#include "trading/transit_dlg_text.h"
+#include "ui/common/radio_group.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace transit_text;
+
+namespace {
+
+// Digits and blanks only; empty passes.
+bool IsBadQuantityText(const std::string& text) { return IsBadNumberText(text.c_str(), false, false); }
+
+int Decimals(const std::string& text)
+{
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : int(text.size() - point - 1);
+}
+
+// The text with the value as a plain real for its "%s".
+std::string Format(int text, double value)
+{
+    std::string s = Str(text);
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, FloatToShortStr(&value, true));
+    return s;
+}
+
+} // namespace
+
+// ---- validation and sending -------------------------------------------------------
+
+void TTransitDlg::Fault(const std::string& text, QWidget* focus, bool select)
+{
+    MsgBox(text, "", MB_OK);
+    if (focus)
+        focus->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && select)
+        edit->selectAll();
+}
+
+bool TTransitDlg::CheckExpiry()
+{
+    if (!ExpDay->isVisibleTo(this))
+        return true;
+    const int empty = int(ExpDay->text().isEmpty()) + int(ExpMonth->text().isEmpty()) + int(ExpYear->text().isEmpty());
+    if (empty == 3)
+        return true;
+    if (empty > 0) {
+        Fault(W1251("Введите дату истечения"), ExpDay);
+        return false;
+    }
+    int year = TextToInt(Text(ExpYear));
+    if (year < 100) {
+        year = year == 99 ? 1999 : year + 2000;
+        ExpYear->setText(QString::number(year));
+    }
+    if (IsBadDateInput(Text(ExpYear), Text(ExpMonth), Text(ExpDay)))
+        return false;
+    const int32_t expiry = (year << 16) | (TextToInt(Text(ExpMonth)) << 8) | TextToInt(Text(ExpDay));
+    if (expiry < Session().PackedTradeDate) {
+        MsgBox(Str(720), "", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool TTransitDlg::BestPriceAgreed(double price, int direction)
+{
+    // The best prices of the other side's orders on the instrument.
+    const TSector& sector = SectorOrRaise();
+    double limit = direction == 0 ? FInstrument->Params.BuyLim : FInstrument->Params.SellLim;
+    if (limit == 0)
+        limit = direction == 0 ? sector.Params.BuyLim : sector.Params.SellLim;
+    const double best = direction == 0 ? FInstrument->BestBuy : FInstrument->BestSell;
+    if (limit == 0 || best == 0 || PriceDeviation(price, best) <= limit)
+        return true;
+    const std::string text = Str(832) + Format(direction == 0 ? 833 : 834, limit);
+    return UserDialogs().ShowMessageBox(text, Str(827), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
+bool TTransitDlg::AverageAgreed(double price)
+{
+    const double average = FInstrument->AverPrice, limit = FInstrument->Percent;
+    if (average == 0 || limit == 0 || PriceDeviation(price, average) <= limit)
+        return true;
+    const std::string text = Str(831) + Format(830, limit);
+    return UserDialogs().ShowMessageBox(text, Str(827), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
+bool TTransitDlg::Confirmed()
+{
+    TConfOrdDlg& box = *ConfBox;
+    box.l_instr->setText(Instrument->text());
+    box.l_sell_buy->setText(Q(Str(Direction->ItemIndex() == 0 ? 234 : 235)));
+    // The transit's own instrument gives the precision.
+    box.l_price->setText(Q(Str(464) + FInstrument->PriceText(PriceValue())));
+    box.l_volume->setText(Q(Str(233) + ": " + Text(VolContr)));
+    const QString typed = Volume->text();
+    const std::string spaced = IntToSpacedStr(int(QuantityValue()));
+    box.l_quantity->setText(Q(Str(465) + spaced));
+    box.t_error->clear();
+    box.OK->setText(Button1->text());
+    box.Cancel->setText(Button2->text());
+    {
+        const QSignalBlocker quiet(Volume);
+        Put(Volume, spaced);
+    }
+
+    // The form stays behind the box with what is being confirmed in bold.
+    std::vector<QWidget*> shown = {Price, Volume, TrdAcc, OpeningYield, VolContr};
+    if (!ExpDay->text().isEmpty())
+        shown.insert(shown.end(), {ExpDay, ExpMonth, ExpYear});
+    std::vector<QString> styles;
+    for (QWidget* w : shown) {
+        styles.push_back(w->styleSheet());
+        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    }
+    show();
+    const int result = box.Run(FColor);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setStyleSheet(styles[i]);
+    hide();
+    {
+        const QSignalBlocker quiet(Volume);
+        Volume->setText(typed);
+    }
+    return result == 1;
+}
+
+bool TTransitDlg::Validate()
+{
+    if (Firm->currentIndex() < 0) {
+        Fault(W1251("Не выбрана фирма"), Firm);
+        return false;
+    }
+    const int direction = Direction->ItemIndex();
+    if (direction < 0) {
+        Fault(Str(699), Direction);
+        return false;
+    }
+    const std::string priceText = Text(Price);
+    const double price = TextToFloat(priceText);
+    if (IsBadNumberText(priceText.c_str(), true, false) ||
+        Decimals(FloatToShortStr(&price, false)) > FInstrument->VisualPrecision()) {
+        Fault(Str(722), Price, true);
+        return false;
+    }
+    if (price == 0) {
+        Fault(Str(716), Price);
+        return false;
+    }
+    if (TrdAcc->currentIndex() < 0) {
+        Fault(Str(713), TrdAcc);
+        return false;
+    }
+    if (!CheckExpiry())
+        return false;
+    if (ZalogBox->isVisibleTo(this) && !EvalCollateral()) {
+        Fault(W1251("Неверный залоговый инструмент"), Nins);
+        return false;
+    }
+    if (!MtableAllowsOk()) {
+        Setup();
+        return false;
+    }
+    if (!BestPriceAgreed(price, direction) || !AverageAgreed(price)) {
+        Price->setFocus();
+        return false;
+    }
+    if (IsBadQuantityText(Text(Volume))) {
+        Fault(Str(728), Volume, true);
+        return false;
+    }
+    if (QuantityValue() == 0) {
+        Fault(Str(717), Volume);
+        return false;
+    }
+    return true;
+}
+
+bool TTransitDlg::TryAccept()
+{
+    if (!Validate())
+        return false;
+    if (Options().ConfOrd && !Confirmed())
+        return false;
+    SendTransit();
+    FLine = 0;
+    return true;
+}
+
+void TTransitDlg::SendTransit()
+{
+    // The edits as the options read them: plain numbers without blanks.
+    {
+        const QSignalBlocker quietPrice(Price), quietVolume(Volume);
+        const double volume = TextToFloat(Text(VolContr)), price = PriceValue();
+        Put(VolContr, FloatToShortStr(&volume, false));
+        Put(Price, FloatToShortStr(&price, false));
+        Volume->setText(QString::number(QuantityValue()));
+        ZalogCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    }
+    TTransitDlgControls& c = TransitDlgControls();
+    c.ToFirmID = FFirms.at(size_t(Firm->currentIndex()));
+    c.InstrID = FInstrument->ID();
+    c.TrdAccID = FTrdAccs.at(size_t(TrdAcc->currentIndex()));
+    FProto->FromControls();
+    TLetter().ProcCrtAction(FProto, false, false, 0);
+}
