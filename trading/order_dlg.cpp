@@ -379,6 +379,13 @@ TSector& TOrderDlg::SectorOrRaise(const char* where) const
     return *sector;
 }
 
+void TOrderDlg::Bind(TInstrument* instrument, TItem* record)
+{
+    pInstrument = instrument;
+    Item = record;
+    Fields->SetInstrument(instrument);
+}
+
 bool TOrderDlg::DateShown() const { return !Day->isHidden(); }
 
 // ---- set-up ----------------------------------------------------------------------------

@@ -53,6 +53,11 @@ public:
     // when a user who may not trade asks for a new order.
     int ShowModal(int mode, bool show, bool modify, bool interactive);
 
+    // The instrument and the edited record (either may be none) that the
+    // controls are about to show.  The fields' arithmetic follows the
+    // instrument at once, so that no text shown before the next set-up
+    // reaches an instrument that is gone.
+    void Bind(TInstrument* instrument, TItem* record);
     void Setup();
     void TypeChanged();
     void FillTrdAcc();

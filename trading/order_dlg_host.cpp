@@ -13,8 +13,7 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
 {
     switch (form) {
     case TOrderForm::Order:
-        FOrderDlg.pInstrument = dynamic_cast<TInstrument*>(instrument);
-        FOrderDlg.Item = record;
+        FOrderDlg.Bind(dynamic_cast<TInstrument*>(instrument), record);
         break;
     case TOrderForm::Direct:
         if (FDirect)
@@ -65,9 +64,8 @@ void TTradingOrderDlgHost::NewOrderFrom(TItem& instrument, int direction, double
     if (!in || autoRepoId != 0 || MarketFacts().SectorIsKred(in->Sector()))
         return;
     TOrderDlg& d = FOrderDlg;
-    d.pInstrument = in;
+    d.Bind(in, nullptr);
     d.pQuot = nullptr;
-    d.Item = nullptr;
     d.OrdObjType = TLimOrder::kObjType;
     d.PresetDir = direction;
     d.PresetQty = quantity;
@@ -84,9 +82,8 @@ int TTradingOrderDlgHost::OrderDlg(TInstrument* instrument, TItem* line, int dir
     if (!instrument)
         return 2;
     TOrderDlg& d = FOrderDlg;
-    d.pInstrument = instrument;
+    d.Bind(instrument, nullptr);
     d.pQuot = line;
-    d.Item = nullptr;
     d.OrdObjType = TLimOrder::kObjType;
     // A direction proposed by the command is chosen at once; none leaves
     // the last choice standing.

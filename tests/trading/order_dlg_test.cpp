@@ -455,8 +455,7 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
     order->Quantity = 700;
     order->RestQuantity = 200;
     order->ClearRest = 1;
-    dlg.pInstrument = instrument;
-    dlg.Item = order;
+    dlg.Bind(instrument, order);
     order->ToControls();
     int type = -1;
     bool readOnly = false;

@@ -85,8 +85,10 @@ void OrderDlgTest::SetUp()
 void OrderDlgTest::TearDown()
 {
     dlg.Timer1.stop();
-    dlg.Item = nullptr;
+    // The fields keep the instrument that goes now: the next test's first
+    // binding must replace it before anything is shown.
     dlg.pInstrument = nullptr;
+    dlg.Item = nullptr;
     dlg.pQuot = nullptr;
     MakeActList().Clear();
     Board().DeleteGroups();
@@ -107,9 +109,8 @@ void OrderDlgTest::TearDown()
 
 void OrderDlgTest::NewOrder(int direction)
 {
-    dlg.pInstrument = instrument;
+    dlg.Bind(instrument, nullptr);
     dlg.pQuot = nullptr;
-    dlg.Item = nullptr;
     dlg.OrdObjType = TLimOrder::kObjType;
     dlg.Direction->SetItemIndex(direction);
     dlg.PresetDir = direction;
