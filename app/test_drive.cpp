@@ -4,21 +4,35 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "platform/codepage.h"
-#include "ui/main/main_form.h"
 #include "ui/common/password_dlg.h"
+#include "ui/common/radio_group.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
+#include "windows/grid_model.h"
+#include "windows/mdi_child.h"
 #include "core/model/session_values.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <unistd.h>
 
 std::unique_ptr<TTestDrive> TTestDrive::FromEnvironment(TMainForm& form)
@@ -91,20 +105,164 @@ void TTestDrive::poll()
 
 void TTestDrive::command()
 {
-    char line[64];
-    const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
+    char buffer[512];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
         input->setEnabled(false);
         return;
     }
-    line[n] = 0;
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (text == "close")
+    pending.append(buffer, size_t(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        run(line);
+    }
+}
+
+namespace {
+
+// The first grid window of the type, none when no such window is open.
+TMDIChild* childOfType(TMainForm& form, int type)
+{
+    for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child && child->Type() == type)
+            return child;
+    return nullptr;
+}
+
+// Runs the command from the event loop, after the command's report: a
+// modal window it opens does not hold up the reading of the next command.
+void later(QObject* context, std::function<void()> command)
+{
+    QTimer::singleShot(0, context, std::move(command));
+}
+
+} // namespace
+
+void TTestDrive::run(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    if (word == "close") {
         form.close();
-    else if (text.rfind("grab ", 0) == 0)
-        grab(QString::fromStdString(text.substr(5)));
+    } else if (word == "grab") {
+        grab(QString::fromStdString(rest));
+    } else if (word == "menu") {
+        QAction* item = form.Menus ? form.Menus->Item(rest.c_str()) : nullptr;
+        if (!item || !TMainMenus::Enabled(item)) {
+            report("menu " + rest + (item ? " off" : " missing"));
+            return;
+        }
+        report("menu " + rest);
+        later(item, [item] { item->trigger(); });
+    } else if (word == "menus") {
+        menus();
+    } else if (word == "windows") {
+        windows();
+    } else if (word == "rows") {
+        rows(std::atoi(rest.c_str()));
+    } else if (word == "current") {
+        int type = 0, row = 0;
+        std::istringstream(rest) >> type >> row;
+        current(type, row);
+    } else if (word == "command") {
+        int type = 0, n = 0;
+        std::istringstream(rest) >> type >> n;
+        TMDIChild* child = childOfType(form, type);
+        report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
+        if (child)
+            later(child, [child, n] { child->RunCommand(n); });
+    } else if (word == "modal") {
+        QWidget* modal = QApplication::activeModalWidget();
+        report(modal ? "modal " + modal->objectName().toStdString() + " " + modal->windowTitle().toStdString()
+                     : std::string("modal none"));
+    } else if (word == "set") {
+        const size_t space = rest.find(' ');
+        set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
+    } else if (word == "click") {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* button = modal ? modal->findChild<QAbstractButton*>(QString::fromStdString(rest)) : nullptr;
+        report("click " + rest + (button ? "" : " missing"));
+        if (button)
+            later(button, [button] { button->click(); });
+    } else if (!word.empty()) {
+        report("unknown " + word);
+    }
+}
+
+void TTestDrive::menus()
+{
+    std::vector<std::string> names;
+    for (QAction* item : form.findChildren<QAction*>())
+        if (!item->objectName().isEmpty() && item->isVisible() && TMainMenus::Enabled(item))
+            names.push_back(item->objectName().toStdString());
+    std::sort(names.begin(), names.end());
+    std::string line = "menus";
+    for (const std::string& name : names)
+        line += " " + name;
+    report(line);
+}
+
+void TTestDrive::windows()
+{
+    for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
+            report("window " + std::to_string(child->Type()) + " " + std::to_string(child->GID()) + " "
+                   + std::to_string(child->Model->Records()) + " " + codepage::Cp1251ToUtf8(child->Caption()));
+    report("windows end");
+}
+
+void TTestDrive::rows(int type)
+{
+    TMDIChild* child = childOfType(form, type);
+    const int count = child ? child->Model->Records() : 0;
+    for (int r = 0; r < count; ++r) {
+        std::string line = "row " + std::to_string(type) + " " + std::to_string(r) + " ";
+        for (int c = 0; c < child->Model->columnCount(); ++c)
+            line += (c ? "|" : "") + codepage::Cp1251ToUtf8(child->Model->CellText(r, c));
+        report(line);
+    }
+    report("rows " + std::to_string(type) + " " + (child ? std::to_string(count) : std::string("missing")));
+}
+
+void TTestDrive::current(int type, int row)
+{
+    TMDIChild* child = childOfType(form, type);
+    if (!child || row < 0 || row >= child->Model->Records()) {
+        report("current " + std::to_string(type) + " missing");
+        return;
+    }
+    form.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->Frame()));
+    child->sgList->setCurrentIndex(child->Model->index(row, 1));
+    report("current " + std::to_string(type) + " " + std::to_string(row));
+}
+
+void TTestDrive::set(const std::string& name, const std::string& value)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* control = modal ? modal->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+    const QString text = QString::fromStdString(value);
+    bool done = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        const int index = list->findText(text);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+        done = index >= 0;
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value == "1");
+    } else if (auto* radio = dynamic_cast<TRadioGroup*>(control)) {
+        radio->SetItemIndex(std::atoi(value.c_str()));
+    } else {
+        done = false;
+    }
+    report("set " + name + (done ? "" : " missing"));
 }
 
 void TTestDrive::grab(const QString& fileName)

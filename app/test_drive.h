@@ -13,7 +13,21 @@ class TMainForm;
 // it fills and confirms every login dialog with those values, answers every
 // message box with its default button, reports the session on standard output
 // ("state N", "logon ...", "first update end", "box ..."), and reads commands from standard
-// input: "close" closes the main window, "grab FILE" saves a picture of it.
+// input, one a line, each answered by a report line that starts with its word:
+//   close                 closes the main window
+//   grab FILE             saves a picture of it
+//   menu NAME             runs the main menu item of that object name
+//   menus                 the object names of the items the user sees and may run
+//   windows               a line per grid window: "window TYPE GID ROWS CAPTION"
+//   rows TYPE             the cells of the first grid window of that type, a row a
+//                         line ("row TYPE N cell|cell|..."), then "rows TYPE COUNT"
+//   current TYPE ROW      activates that window and makes the row current
+//   command TYPE N        runs item command N of that window's current row
+//   modal                 the modal window open: "modal NAME TITLE" or "modal none"
+//   set NAME VALUE        sets a control of the modal window (text, list entry,
+//                         check box 0/1, radio group index)
+//   click NAME            clicks a button of the modal window
+// Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:
     static std::unique_ptr<TTestDrive> FromEnvironment(TMainForm& form);
@@ -22,13 +36,20 @@ public:
 private:
     void poll();
     void command();
+    void run(const std::string& line);
     void report(const std::string& line);
     void grab(const QString& fileName);
+    void menus();
+    void windows();
+    void rows(int type);
+    void current(int type, int row);
+    void set(const std::string& name, const std::string& value);
 
     TMainForm& form;
     std::string user, password;
     QTimer timer;
     QSocketNotifier* input;
+    std::string pending; // input not yet ended by a new line
     int lastState = -1;
     bool lastLoggedOn = false;
     bool lastFirstLoadDone = false;
