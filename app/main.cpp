@@ -28,6 +28,8 @@
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/order_dlg.h"
+#include "trading/order_dlg_host.h"
 #include "session/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
@@ -167,6 +169,10 @@ int main(int argc, char** argv)
         SetMpriceHost(&mpriceDlg);
         TRepoDialogsUi repoDialogs(&mainForm);
         SetRepoDialogs(&repoDialogs);
+        TOrderDlg orderDlg(&mainForm, &config);
+        TTradingOrderDlgHost orderDlgHost(orderDlg);
+        SetOrderDlgHost(&orderDlgHost);
+        SetInstrDialogs(&orderDlgHost);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -62,7 +62,9 @@ public:
     void ProcClearAccounts();
     // Action requests (letter_actions.cpp): queued until the server answers.
     void ProcDelAction(TItem* item);
-    void ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
+    // True when the request went out: false while no user is logged on, the
+    // record's group is gone or the connection is down.
+    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
     void ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
     // Hands the frame to the main window and marks the letter used.
     void Send();
@@ -102,7 +104,7 @@ private:
     // letter and queues it, or refuses the request while the connection is
     // down.
     void StartAction(TAction1& action);
-    void QueueAction(TAction1* action);
+    bool QueueAction(TAction1* action);
 
     // Incoming handlers (letter_dispatch.cpp, letter_update.cpp).
     void Dispatch();

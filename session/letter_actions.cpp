@@ -64,17 +64,18 @@ void TLetter::StartAction(TAction1& action)
     action.Write(FPacket);
 }
 
-void TLetter::QueueAction(TAction1* raw)
+bool TLetter::QueueAction(TAction1* raw)
 {
     std::unique_ptr<TAction1> action(raw);
     // Registered while the connection is down, the action would wait for an
     // answer that cannot come, and the please-wait form with it.
     if (!LetterHost().IsConnected()) {
         action->Reject(NoConnectionStatus, NoConnectionNotice());
-        return;
+        return false;
     }
     Send();
     MakeActList().Add(action.release());
+    return true;
 }
 
 void TLetter::ProcRefresh(TItemGroup* group, uint32_t ts)
@@ -100,10 +101,10 @@ void TLetter::ProcDelAction(TItem* item)
     QueueAction(action.release());
 }
 
-void TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
+bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
 {
     if (!Session().IsLoggedOn)
-        return;
+        return false;
     CheckOutgoing();
     TItemGroup* group = RequestGroup(item);
     std::unique_ptr<TAction1> action;
@@ -116,10 +117,10 @@ void TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key
     else
         action.reset(new TCrtAction(item, group));
     if (RefusedForGroup(action.get(), item, group))
-        return;
+        return false;
     StartAction(*action);
     WriteCrtFields(item);
-    QueueAction(action.release());
+    return QueueAction(action.release());
 }
 
 void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)

@@ -1,5 +1,6 @@
 #include "records/orders/order_hosts.h"
 
+#include "core/logs/log_msg.h"
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "records/firm/firm.h"
@@ -64,4 +65,55 @@ TTransitDlgControls& TransitDlgControls()
 {
     static TTransitDlgControls c;
     return c;
+}
+
+void TOrderSources::WriteLog(const TOrderLogRecord& r)
+{
+    const auto direction = int8_t(r.Direction);
+    switch (r.What) {
+    case TOrderLogRecord::CrtLim: {
+        TCrtLimOrdLogMsg m;
+        m.Set(direction, r.Instrument, r.Account, r.Quantity, r.Price);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::CrtTrd: {
+        TCrtTrdOrdLogMsg m;
+        m.Set(direction, r.Instrument, r.Account, r.Quantity);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::RmvLim: {
+        TRmvLimOrdLogMsg m;
+        m.Set(r.Serial, direction, r.Instrument, r.Account, r.Quantity, r.Price);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::RmvDir: {
+        TRmvDirOrdLogMsg m;
+        m.Set(r.Serial, direction, r.Instrument, r.Account, r.Quantity, r.Price, r.Firm, r.User);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::DclnDir: {
+        TDclnDirOrdLogMsg m;
+        m.Set(r.Serial, direction, r.Instrument, r.Quantity, r.Price, r.Firm, r.User);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::RmvRep: {
+        TRmvRepOrdLogMsg m;
+        m.Set(r.Serial, direction, r.Instrument, r.Account, r.Quantity, r.Price, r.Firm, r.User,
+              TDate1(r.CloseDate), r.ClosePrice);
+        m.Write();
+        break;
+    }
+    case TOrderLogRecord::DclnRep: {
+        TDclnRepOrdLogMsg m;
+        m.Set(r.Serial, direction, r.Instrument, r.Quantity, r.Price, r.Firm, r.User, TDate1(r.CloseDate),
+              r.ClosePrice);
+        m.Write();
+        break;
+    }
+    }
 }

@@ -39,15 +39,15 @@ public:
 void SetOrderDlgHost(TOrderDlgHost* host); // none restores the base
 TOrderDlgHost& OrderDlgHost();
 
-// A user-action record of a removed or declined order.
+// A user-action record of a created, removed or declined order.
 struct TOrderLogRecord {
-    enum Kind { RmvLim, RmvDir, RmvRep, DclnDir, DclnRep } What = RmvLim;
+    enum Kind { RmvLim, RmvDir, RmvRep, DclnDir, DclnRep, CrtLim, CrtTrd } What = RmvLim;
     std::string Serial;
     int Direction = 0;
     std::string Instrument;
     std::string Quantity;
     std::string Price;
-    std::string Account;   // removals only
+    std::string Account;   // removals and creations
     std::string Firm;      // direct and repo: the counterparty (removal) or sender (decline)
     std::string User;
     std::string ClosePrice; // repo only
@@ -55,9 +55,9 @@ struct TOrderLogRecord {
 };
 
 // What the order records read of records that other units build and of the
-// main window.  The base reads the firm and user records and tells the quote
-// lines; for the rest it is a program without them: no user-action log is
-// written, and the transit alert shows nothing.
+// main window.  The base reads the firm and user records, tells the quote
+// lines and writes the user-action records; for the rest it is a program
+// without them: the transit alert shows nothing.
 class TOrderSources {
 public:
     virtual ~TOrderSources() = default;
@@ -68,7 +68,7 @@ public:
     virtual std::string FirmNick(TItem& firm);
     // The firm of the logged-on user's record; none while it is not known.
     virtual std::optional<uint32_t> CurUserRecordFirm();
-    virtual void WriteLog(const TOrderLogRecord& /*record*/) {}
+    virtual void WriteLog(const TOrderLogRecord& record);
     // The transit window's alert on the status bar, and its sound.
     virtual void NewTransitAlert() {}
     virtual void PlayTransitSound() {}

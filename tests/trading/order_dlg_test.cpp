@@ -1,0 +1,411 @@
+// The order entry dialog: its validation table, who may order, the
+// preliminary-orders state, the order file, the user-action record, the
+// automatic mode and orders placed through the real widgets.
+#include "order_dlg_world.h"
+#include "support/tagged_values.h"
+#include "trading/conf_ord_dlg.h"
+
+#include "core/model/folders.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "settings/vars.h"
+#include "ui/common/radio_group.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+// Runs the step from the event loop once the dialog is the modal window.
+void WhenShown(QWidget& dialog, std::function<void()> step)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &dialog, step] {
+        if (QApplication::activeModalWidget() != &dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start(2);
+}
+
+using namespace tagged;
+
+// The create request's record of a limit order from this dialog, field by
+// field in option order (the fields a create request carries).
+Bytes LimitCreate(uint32_t account, uint8_t direction, double price, uint32_t quantity, double volContr = 0,
+                  uint32_t hidden = 0, int32_t expDate = 0)
+{
+    return W(53) + T("") + L(account) + C(direction) + D(price) + L(quantity) + L(0) // 5-10
+           + L(0) + L(0) + D(0) + D(volContr) + L(0) + C(0) + C(0)                 // 14-22: MO 0
+           + L(hidden) + L(uint32_t(-1)) + L(uint32_t(expDate)) + C(0)              // 25, 28-30
+           + D(0) + D(0) + D(0) + D(0) + C(0);                                      // 32-36
+}
+
+Bytes MarketCreate(uint32_t account, uint8_t direction, uint32_t quantity)
+{
+    return W(54) + T("") + L(account) + C(direction) + D(0) + L(quantity) + L(0) + L(0) + L(0) + D(0) + D(0) +
+           L(0) + C(0) + C(0) + C(0) + C(0) + C(0);
+}
+
+} // namespace
+
+
+// A new limit order set up as the buy command does, before the user types.
+class OrderDlgRules : public OrderDlgTest {
+protected:
+    void Prepare(int direction = 0)
+    {
+        NewOrder(direction);
+        dlg.Mode = 0;
+        dlg.ModifyMode = false;
+        dlg.Type->SetItemIndex(0);
+        dlg.pLimOrder->Assign(nullptr);
+        dlg.Setup();
+    }
+    // The values as they stand, validated and placed without display.
+    int Place() { return dlg.ShowModal(0, false, false, false); }
+    void Fill(const char* price, const char* volume)
+    {
+        dlg.Price->setText(price);
+        dlg.Volume->setText(volume);
+    }
+};
+
+TEST_F(OrderDlgRules, TheFirstFaultIsShownAndNothingIsSent)
+{
+    const std::string date = W1251("Введите дату истечения");
+    const struct {
+        const char* name;
+        std::function<void(TOrderDlg&)> set;
+        std::string box; // empty: placed
+    } cases[] = {
+        {"no direction", [](TOrderDlg& d) { d.Direction->SetItemIndex(-1); }, Str(699)},
+        {"three decimals at precision 2", [](TOrderDlg& d) { d.Price->setText("101.125"); }, Str(722)},
+        {"two decimals", [](TOrderDlg& d) { d.Price->setText("101.12"); }, ""},
+        {"one decimal", [](TOrderDlg& d) { d.Price->setText("101.1"); }, ""},
+        {"price with a letter", [](TOrderDlg& d) { d.Price->setText("10a"); }, Str(722)},
+        {"no volume", [](TOrderDlg& d) { d.Volume->clear(); }, Str(717)},
+        {"volume zero", [](TOrderDlg& d) { d.Volume->setText("0"); }, Str(717)},
+        {"volume with a point", [](TOrderDlg& d) { d.Volume->setText("1.5"); }, Str(728)},
+        {"volume beyond 32 bits", [](TOrderDlg& d) { d.Volume->setText("4294967296"); }, Str(728)},
+        {"volume with blanks", [](TOrderDlg& d) { d.Volume->setText("1 000"); }, ""},
+        {"hidden below the volume", [](TOrderDlg& d) { d.Hidden->setText("500"); }, Str(718)},
+        {"hidden zero", [](TOrderDlg& d) { d.Hidden->setText("0"); }, ""},
+        {"hidden equal", [](TOrderDlg& d) { d.Hidden->setText("1000"); }, ""},
+        {"hidden not a number", [](TOrderDlg& d) { d.Hidden->setText("5x"); }, Str(729)},
+        {"year 99 is 1999",
+         [](TOrderDlg& d) {
+             d.Day->setText("20");
+             d.Month->setText("03");
+             d.Year->setText("99");
+         },
+         Str(720)},
+        {"year 26 is 2026",
+         [](TOrderDlg& d) {
+             d.Day->setText("20");
+             d.Month->setText("03");
+             d.Year->setText("26");
+         },
+         ""},
+        {"a partial date",
+         [](TOrderDlg& d) {
+             d.Day->setText("20");
+             d.Year->setText("2026");
+         },
+         date},
+        {"31 April",
+         [](TOrderDlg& d) {
+             d.Day->setText("31");
+             d.Month->setText("4");
+             d.Year->setText("2026");
+         },
+         Str(720)},
+        {"no account", [](TOrderDlg& d) { d.TrdAcc->setCurrentIndex(-1); }, Str(713)},
+    };
+    for (const auto& c : cases) {
+        Prepare();
+        Fill("101.5", "1000");
+        c.set(dlg);
+        frames.Frames.clear();
+        boxes.Texts.clear();
+        const int result = Place();
+        if (c.box.empty()) {
+            EXPECT_EQ(result, 1) << c.name;
+            EXPECT_TRUE(boxes.Texts.empty()) << c.name << ": " << (boxes.Texts.empty() ? "" : boxes.Texts[0]);
+            EXPECT_EQ(frames.Frames.size(), 1u) << c.name;
+        } else {
+            EXPECT_EQ(result, 2) << c.name;
+            EXPECT_EQ(boxes.Texts, std::vector<std::string>{c.box}) << c.name;
+            EXPECT_TRUE(frames.Frames.empty()) << c.name;
+        }
+        MakeActList().Clear();
+    }
+    // The year is kept as it was rewritten.
+    Prepare();
+    Fill("101.5", "1000");
+    dlg.Day->setText("20");
+    dlg.Month->setText("03");
+    dlg.Year->setText("99");
+    Place();
+    EXPECT_EQ(dlg.Year->text(), "1999");
+}
+
+TEST_F(OrderDlgRules, TheRequestCarriesTheCheckedValues)
+{
+    Prepare();
+    Fill("101.50", "1 000");
+    dlg.Hidden->setText("2000");
+    dlg.Day->setText("20");
+    dlg.Month->setText("3");
+    dlg.Year->setText("26");
+    ASSERT_EQ(Place(), 1);
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(frames.Frames[0].at(1), 10); // a create request
+    EXPECT_EQ(frames.Record(0), LimitCreate(41, 0, 101.5, 1000, 0, 2000, 2026 << 16 | 3 << 8 | 20));
+}
+
+TEST_F(OrderDlgRules, OnlyTradingUsersMayAskForANewOrder)
+{
+    const struct {
+        uint8_t type;
+        bool refused;
+    } cases[] = {{1, false}, {2, true}, {3, false}, {4, true}, {6, false}, {7, false}};
+    for (const auto& c : cases) {
+        Session().CurUserType = c.type;
+        NewOrder(0);
+        boxes.Texts.clear();
+        const int result = dlg.ShowModal(0, false, false, true);
+        if (c.refused) {
+            EXPECT_EQ(result, 3) << int(c.type);
+            EXPECT_TRUE(boxes.Texts.empty()) << int(c.type);
+        } else {
+            // Nothing typed: refused for the missing volume, not for the user.
+            EXPECT_EQ(boxes.Texts, std::vector<std::string>{Str(717)}) << int(c.type);
+        }
+        EXPECT_TRUE(frames.Frames.empty());
+    }
+}
+
+TEST_F(OrderDlgRules, AdditionalOrdersOfferPlaceAndWithdraw)
+{
+    instrument->Status = 12;
+    NewOrder(0);
+    bool buttons = false;
+    WhenShown(dlg, [&] {
+        buttons = !dlg.Button4->isHidden() && !dlg.Button5->isHidden() && dlg.Button1->isHidden() &&
+                  dlg.Price->isHidden();
+        dlg.Volume->setText("300");
+        dlg.Button5->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 7);
+    EXPECT_TRUE(buttons);
+    EXPECT_EQ(dlg.Button5->text(), QString::fromUtf8("- Снять"));
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    // The withdrawal is the order with the money volume -1.
+    const Bytes record = frames.Record(0);
+    const Bytes volume = D(-1);
+    EXPECT_NE(std::search(record.begin(), record.end(), volume.begin(), volume.end()), record.end());
+}
+
+TEST_F(OrderDlgRules, TheUserActionRecordFollowsOnlyARequestThatWentOut)
+{
+    Prepare();
+    Fill("101.5", "1000");
+    ASSERT_EQ(Place(), 1);
+    ASSERT_EQ(logs.Logs.size(), 1u);
+    const TOrderLogRecord& r = logs.Logs[0];
+    EXPECT_EQ(r.What, TOrderLogRecord::CrtLim);
+    EXPECT_EQ(r.Direction, 0);
+    EXPECT_EQ(r.Instrument, "KZTO");
+    EXPECT_EQ(r.Price, "101.5");
+    EXPECT_EQ(r.Quantity, "1000");
+    EXPECT_EQ(r.Account, "ACC1");
+
+    // Offline nothing is sent, so nothing is recorded and the call fails.
+    MakeActList().Clear();
+    Session().IsLoggedOn = false;
+    Prepare();
+    Fill("101.5", "1000");
+    EXPECT_EQ(Place(), 2);
+    EXPECT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(logs.Logs.size(), 1u);
+}
+
+TEST_F(OrderDlgRules, WithOrderFilesTheOrderIsWrittenNotSentAndNoFileIsReplaced)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Folders().OrderFilesFolder = folder.path().toStdString() + "/";
+    Options().ORD = true;
+    for (const char* volume : {"1000", "2000"}) {
+        Prepare();
+        Fill("101.5", volume);
+        EXPECT_EQ(Place(), 1);
+    }
+    Folders().OrderFilesFolder.clear();
+    EXPECT_TRUE(frames.Frames.empty());
+    EXPECT_EQ(boxes.Texts, (std::vector<std::string>(2, W1251("Заявка успешно сохранена в файл"))));
+    EXPECT_EQ(logs.Logs.size(), 2u);
+    // 2026-03-02 10:30:05: both orders of the one second are kept.
+    const std::string first = folder.path().toStdString() + "/132776706_663045";
+    const std::string second = first + "_2";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ASSERT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(std::filesystem::file_size(first), 212u);
+    auto quantityOf = [](const std::string& name) {
+        std::FILE* f = std::fopen(name.c_str(), "rb");
+        uint8_t bytes[212] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, f), 212u);
+        std::fclose(f);
+        return uint32_t(bytes[64] | bytes[65] << 8 | bytes[66] << 16 | uint32_t(bytes[67]) << 24);
+    };
+    EXPECT_EQ(quantityOf(first), 1000u);
+    EXPECT_EQ(quantityOf(second), 2000u);
+}
+
+TEST_F(OrderDlgRules, ConfirmationBoxCancelledEndsAnUndisplayedPlacement)
+{
+    Options().ConfOrd = true;
+    NewOrder(0);
+    dlg.PresetPrice = 101.5;
+    dlg.PresetQty = 1000;
+    QString quantity, price;
+    WhenShown(*dlg.ConfBox, [&] {
+        quantity = dlg.ConfBox->l_quantity->text();
+        price = dlg.ConfBox->l_price->text();
+        dlg.ConfBox->Cancel->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(0, false, false, true), 2);
+    EXPECT_EQ(quantity, codepage::FromCp1251(Str(465)) + "1 000");
+    EXPECT_EQ(price, codepage::FromCp1251(Str(464)) + "101.50");
+    EXPECT_TRUE(frames.Frames.empty());
+    EXPECT_TRUE(logs.Logs.empty());
+    // The typed form is back.
+    EXPECT_EQ(dlg.Volume->text(), "1000");
+}
+
+TEST_F(OrderDlgRules, AutomaticModeOnlyOnATestSystemAndOnTheChosenAccount)
+{
+    Session().CurUserType = 1;
+    Prepare();
+    EXPECT_TRUE(dlg.avt->isHidden());
+    Session().IsTestSystem = true;
+    // A second stock account, which a random draw could pick.
+    auto* other = new TTrdAcc(42, TItemGroup::Find(TTrdAcc::kGID));
+    other->AccName = "ACC2";
+    other->MarketType = 1;
+    TItemGroup::Find(TTrdAcc::kGID)->Add(other);
+    Prepare();
+    ASSERT_FALSE(dlg.avt->isHidden());
+    dlg.TrdAcc->setCurrentIndex(1);
+    Fill("101.5", "1000");
+    dlg.avt->setChecked(true);
+    ASSERT_EQ(Place(), 1);
+    EXPECT_TRUE(dlg.Timer1.isActive());
+    dlg.Timer1Timer();
+    ASSERT_EQ(frames.Frames.size(), 101u);
+    for (size_t i = 0; i < frames.Frames.size(); ++i)
+        ASSERT_EQ(frames.Record(i), LimitCreate(42, 0, 101.5, 1000)) << i;
+    MakeActList().Clear();
+
+    // A fault of a placement nobody sees is shown once and ends the mode.
+    dlg.Volume->clear();
+    dlg.Timer1Timer();
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{Str(717)});
+    EXPECT_FALSE(dlg.avt->isChecked());
+    EXPECT_FALSE(dlg.Timer1.isActive());
+    EXPECT_EQ(frames.Frames.size(), 101u);
+
+    // Without the test system's mark the clock places nothing.
+    dlg.Volume->setText("1000");
+    dlg.avt->setChecked(true);
+    Session().IsTestSystem = false;
+    dlg.Timer1Timer();
+    EXPECT_EQ(frames.Frames.size(), 101u);
+    EXPECT_FALSE(dlg.avt->isChecked());
+}
+
+TEST_F(OrderDlgRules, LimitBuyAndMarketSellThroughTheWidgets)
+{
+    NewOrder(0);
+    WhenShown(dlg, [this] {
+        QTest::keyClicks(dlg.Price, "101.5");
+        QTest::keyClicks(dlg.Volume, "1000");
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 1);
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(frames.Record(0), LimitCreate(41, 0, 101.5, 1000));
+    MakeActList().Clear();
+
+    NewOrder(-1);
+    WhenShown(dlg, [this] {
+        dlg.Type->findChildren<QAbstractButton*>().at(1)->click();
+        dlg.Direction->findChildren<QAbstractButton*>().at(1)->click();
+        QTest::keyClicks(dlg.Volume, "250");
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 1);
+    ASSERT_EQ(frames.Frames.size(), 2u);
+    EXPECT_EQ(frames.Record(1), MarketCreate(41, 1, 250));
+    ASSERT_EQ(logs.Logs.size(), 2u);
+    EXPECT_EQ(logs.Logs[1].What, TOrderLogRecord::CrtTrd);
+    EXPECT_EQ(logs.Logs[1].Direction, 1);
+}
+
+TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
+{
+    NewOrder(0);
+    QString kept;
+    WhenShown(dlg, [this, &kept] {
+        dlg.Price->setText("101.125");
+        dlg.Volume->setText("1000");
+        dlg.Button1->click();
+        WhenShown(dlg, [this, &kept] {
+            kept = dlg.Volume->text();
+            dlg.Button2->click();
+        });
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 2);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{Str(722)});
+    EXPECT_EQ(kept, "1000");
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+// Writes a picture of the dialog to the file VELT_ORDER_SCREENSHOT names.
+TEST_F(OrderDlgRules, PictureOfTheDialog)
+{
+    const QString file = qEnvironmentVariable("VELT_ORDER_SCREENSHOT");
+    if (file.isEmpty())
+        GTEST_SKIP() << "VELT_ORDER_SCREENSHOT not set";
+    instrument->BestBuy = 100;
+    instrument->BestSell = 102;
+    NewOrder(0);
+    bool saved = false;
+    WhenShown(dlg, [&] {
+        QTest::keyClicks(dlg.Price, "101.5");
+        dlg.Volume->clear();
+        QTest::keyClicks(dlg.Volume, "1000");
+        dlg.Day->setText("20");
+        dlg.Month->setText("03");
+        dlg.Year->setText("2026");
+        QApplication::processEvents();
+        saved = dlg.grab().save(file);
+        dlg.Button2->click();
+    });
+    dlg.ShowModal(0, true, false, true);
+    EXPECT_TRUE(saved);
+}

@@ -1,0 +1,860 @@
+// The order entry dialog: its controls, its set-up for a caller, and the
+// handlers that arrange the controls while the user types.
+#include "trading/order_dlg.h"
+
+#include "core/columns/column.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/fix.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "records/accounts/trd_acc.h"
+#include "records/instrument/instrument.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
+#include "records/orders/order.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/quote/quot.h"
+#include "settings/config.h"
+#include "records/schedule/command.h"
+#include "trading/allot_calc.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/field_rules.h"
+#include "trading/order_fields.h"
+#include "trading/price_warning_view.h"
+#include "trading/up_down.h"
+#include "ui/common/radio_group.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
+
+QString QS(int n) { return codepage::FromCp1251(Str(n)); }
+QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+
+QColor ColorOf(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+bool BuyDenied(const TInstrument& in) { return in.Flags[ifOrderDeny] == 2 || in.Flags[ifOrderDeny] == 3; }
+bool SellDenied(const TInstrument& in) { return in.Flags[ifOrderDeny] == 1 || in.Flags[ifOrderDeny] == 3; }
+
+void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
+{
+    for (QWidget* w : widgets)
+        w->setHidden(!shown);
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QLabel* Label(QWidget* parent, const QString& text = {}) { return new QLabel(text, parent); }
+
+} // namespace
+
+TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
+{
+    pLimOrder = dynamic_cast<TLimOrder*>(TItemReg::FindProto(TLimOrder::kObjType));
+    if (!pLimOrder)
+        throw Exception("NULL pLimOrder in TOrderDlg constructor");
+    pTrdOrder = dynamic_cast<TTrdOrder*>(TItemReg::FindProto(TTrdOrder::kObjType));
+    if (!pTrdOrder)
+        throw Exception("NULL pTrdOrder in TOrderDlg constructor");
+    pCurOrder = pLimOrder;
+    setObjectName(QStringLiteral("OrderDlg"));
+
+    QWidget* p = Panel2;
+    Instrument = Label(this);
+    Instrument->setAlignment(Qt::AlignCenter);
+    Instrument->setAutoFillBackground(true);
+    QFont big = Instrument->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 2);
+    Instrument->setFont(big);
+    Instrument->setMinimumHeight(32);
+
+    Type = new TRadioGroup(p);
+    Type->AddItem({});
+    Type->AddItem({});
+    Direction = new TRadioGroup(p);
+    Direction->AddItem({});
+    Direction->AddItem({});
+    Razdel = new TRadioGroup(p);
+    Razdel->AddItem(QString::fromUtf8("Основной раздел"));
+    Razdel->AddItem(QString::fromUtf8("Первичное размещение"));
+    Period11 = new TRadioGroup(p);
+    Period11->AddItem(QString::fromUtf8("в указанных ценах"));
+    Period11->AddItem(QString::fromUtf8("в указанных доходностях"));
+    MO = new TRadioGroup(p);
+    MO->AddItem(QStringLiteral("not MO"));
+    MO->AddItem(QStringLiteral("MO"));
+    MO->hide();
+
+    L_Price = Label(p);
+    Price = Edit(p, "Price");
+    ud_price = new TUpDown(p);
+    L_Volume = Label(p);
+    Volume = Edit(p, "Volume");
+    ud_volume = new TUpDown(p);
+    L_Hidden = Label(p, QString::fromUtf8("Скрытое количество:"));
+    Hidden = Edit(p, "Hidden");
+    L_TrdAcc = Label(p);
+    TrdAcc = new QComboBox(p);
+    TrdAcc->setObjectName(QStringLiteral("TrdAcc"));
+    TrdAcc->installEventFilter(this);
+    L_OpeningYield = Label(p);
+    OpeningYield = Edit(p, "OpeningYield");
+    L_VolContr = Label(p);
+    VolContr = Edit(p, "VolContr");
+    L_restVolume = Label(p, QString::fromUtf8("Остаток:"));
+    restVolume = Edit(p, "restVolume");
+    restVolContr = Edit(p, "restVolContr");
+    for (QLineEdit* e : {restVolume, restVolContr})
+        e->setReadOnly(true);
+    L_TQuantity = Label(p, QString::fromUtf8("Кол-во лимит.:"));
+    TQuantity = Edit(p, "TQuantity");
+    L_TVolume = Label(p, QString::fromUtf8("Объём лимит.:"));
+    TVolume = Edit(p, "TVolume");
+    L_RealVol = Label(p, QString::fromUtf8("Реальный объём:"));
+    RealVol = Edit(p, "RealVol");
+    L_TRealVol = Label(p, QString::fromUtf8("Реальный объём лимит.:"));
+    TRealVol = Edit(p, "TRealVol");
+    L_LRealVol = Label(p, QString::fromUtf8("Реальный объём рыноч.:"));
+    LRealVol = Edit(p, "LRealVol");
+    L_AverPrice = Label(p, QString::fromUtf8("Средняя цена:"));
+    AverPrice = Edit(p, "AverPrice");
+    L_ExpDate = Label(p);
+    Day = Edit(p, "Day");
+    L_Point1 = Label(p, QStringLiteral("."));
+    Month = Edit(p, "Month");
+    L_Point2 = Label(p, QStringLiteral("."));
+    Year = Edit(p, "Year");
+    L_ExpTime = Label(p);
+    Hours = Edit(p, "Hours");
+    L_Semicolon = Label(p, QStringLiteral(":"));
+    Minutes = Edit(p, "Minutes");
+    for (QLineEdit* e : {Day, Month, Hours, Minutes})
+        e->setMaximumWidth(40);
+    Year->setMaximumWidth(60);
+    L_IndNom = Label(p, QString::fromUtf8("Индексированная номинальная стоимость"));
+    IndNom = Edit(p, "IndNom");
+    IndNom->setEnabled(false);
+    Fiz = Edit(p, "Fiz");
+    Ord = Edit(p, "Ord");
+    Tran = Edit(p, "Tran");
+    for (QLineEdit* e : {Fiz, Ord, Tran}) {
+        e->setText(QStringLiteral("0"));
+        e->hide();
+    }
+    TOD_label = Label(p);
+    TOM_SPT_label = Label(p);
+    Kurs1_label = Label(p, QString::fromUtf8("Курс 1:"));
+    Kurs2_label = Label(p, QString::fromUtf8("Курс 2:"));
+    Vol1_label = Label(p, QString::fromUtf8("Объём 1:"));
+    Vol2_label = Label(p, QString::fromUtf8("Объём 2:"));
+    TOD_Price = Edit(p, "TOD_Price");
+    TOD_Volume = Edit(p, "TOD_Volume");
+    TOM_SPT_Price = Edit(p, "TOM_SPT_Price");
+    TOM_SPT_Volume = Edit(p, "TOM_SPT_Volume");
+
+    TotalVolumeOnly = new QCheckBox(p);
+    OnePriceOnly = new QCheckBox(p);
+    ClearRest = new QCheckBox(p);
+    MM = new QCheckBox(p);
+    MM->hide();
+    Settles = new QCheckBox(p);
+    Settles->hide();
+    avt = new QCheckBox(QString::fromUtf8("Автомат"), p);
+    DisclMemo = new QPlainTextEdit(p);
+    DisclMemo->setReadOnly(true);
+    DisclMemo->setPlainText(QString::fromUtf8("Подавая настоящую заявку Вы соглашаетесь с правилами \n"
+                                              "проведения торгов методом подписки, в том числе в части \n"
+                                              "раскрытия информации по торговому счету."));
+    DisclMemo->setMaximumHeight(64);
+    l_attention = Label(p);
+    l_att_txt = Label(p);
+    l_min_max = Label(p);
+    l_frankfurt = Label(p);
+    for (QLabel* l : {l_attention, l_att_txt, l_min_max, l_frankfurt}) {
+        l->setStyleSheet(QStringLiteral("color: red"));
+        l->hide();
+    }
+    Button4 = new QPushButton(QString::fromUtf8("+ Подать"), this);
+    Button5 = new QPushButton(QString::fromUtf8("- Снять"), this);
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(1)->layout())) {
+        buttons->insertWidget(1, Button4);
+        buttons->insertWidget(2, Button5);
+    }
+    ConfBox = new TConfOrdDlg(this);
+
+    auto* grid = new QGridLayout(p);
+    int row = 0;
+    grid->addWidget(Type, row, 0, 1, 2);
+    grid->addWidget(Direction, row, 2, 1, 2);
+    ++row;
+    grid->addWidget(L_Price, row, 0);
+    auto* price = new QHBoxLayout;
+    price->addWidget(Price);
+    price->addWidget(ud_price);
+    grid->addLayout(price, row, 1);
+    grid->addWidget(L_OpeningYield, row, 2);
+    grid->addWidget(OpeningYield, row, 3);
+    ++row;
+    grid->addWidget(L_Volume, row, 0);
+    auto* volume = new QHBoxLayout;
+    volume->addWidget(Volume);
+    volume->addWidget(ud_volume);
+    grid->addLayout(volume, row, 1);
+    grid->addWidget(L_VolContr, row, 2);
+    grid->addWidget(VolContr, row, 3);
+    ++row;
+    grid->addWidget(L_Hidden, row, 0);
+    grid->addWidget(Hidden, row, 1);
+    grid->addWidget(L_restVolume, row, 2);
+    auto* rest = new QHBoxLayout;
+    rest->addWidget(restVolume);
+    rest->addWidget(restVolContr);
+    grid->addLayout(rest, row, 3);
+    ++row;
+    grid->addWidget(L_TrdAcc, row, 0);
+    grid->addWidget(TrdAcc, row, 1);
+    grid->addWidget(L_ExpDate, row, 2);
+    auto* date = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
+        date->addWidget(w);
+    date->addStretch();
+    grid->addLayout(date, row, 3);
+    ++row;
+    grid->addWidget(L_ExpTime, row, 2);
+    auto* time = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Hours, L_Semicolon, Minutes})
+        time->addWidget(w);
+    time->addStretch();
+    grid->addLayout(time, row, 3);
+    ++row;
+    grid->addWidget(TotalVolumeOnly, row, 0, 1, 2);
+    grid->addWidget(Razdel, row, 2, 3, 2);
+    ++row;
+    grid->addWidget(OnePriceOnly, row, 0, 1, 2);
+    ++row;
+    grid->addWidget(ClearRest, row, 0, 1, 2);
+    ++row;
+    grid->addWidget(Period11, row, 0, 1, 2);
+    grid->addWidget(avt, row, 2);
+    ++row;
+    grid->addWidget(L_IndNom, row, 0, 1, 2);
+    grid->addWidget(IndNom, row, 2, 1, 2);
+    ++row;
+    const std::pair<QLabel*, QLineEdit*> calc[] = {{L_TQuantity, TQuantity}, {L_TVolume, TVolume},
+                                                   {L_RealVol, RealVol},     {L_TRealVol, TRealVol},
+                                                   {L_LRealVol, LRealVol},   {L_AverPrice, AverPrice}};
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(calc[i].first, row + i / 2, (i % 2) * 2);
+        grid->addWidget(calc[i].second, row + i / 2, (i % 2) * 2 + 1);
+    }
+    row += 3;
+    grid->addWidget(TOD_label, row, 0, 1, 2);
+    grid->addWidget(TOM_SPT_label, row, 2, 1, 2);
+    ++row;
+    grid->addWidget(Kurs1_label, row, 0);
+    grid->addWidget(TOD_Price, row, 1);
+    grid->addWidget(Kurs2_label, row, 2);
+    grid->addWidget(TOM_SPT_Price, row, 3);
+    ++row;
+    grid->addWidget(Vol1_label, row, 0);
+    grid->addWidget(TOD_Volume, row, 1);
+    grid->addWidget(Vol2_label, row, 2);
+    grid->addWidget(TOM_SPT_Volume, row, 3);
+    ++row;
+    grid->addWidget(DisclMemo, row, 0, 1, 4);
+    ++row;
+    for (QLabel* l : {l_attention, l_att_txt, l_min_max, l_frankfurt})
+        grid->addWidget(l, row++, 0, 1, 4);
+    if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
+        outer->insertWidget(0, Instrument);
+
+    TOrderFieldControls f;
+    f.Price = Price;
+    f.Volume = Volume;
+    f.RestVolume = restVolume;
+    f.Hidden = Hidden;
+    f.OpeningYield = OpeningYield;
+    f.VolContr = VolContr;
+    f.L_Price = L_Price;
+    f.L_Quantity = L_Volume;
+    f.L_Hidden = L_Hidden;
+    f.ud_price = ud_price;
+    f.ud_volume = ud_volume;
+    f.TOD_Price = TOD_Price;
+    f.TOM_SPT_Price = TOM_SPT_Price;
+    f.TOD_Volume = TOD_Volume;
+    f.TOM_SPT_Volume = TOM_SPT_Volume;
+    Fields = new TOrderFields(f, this);
+    Warnings = std::make_unique<TPriceWarningView>(TWarningControls{l_attention, l_att_txt, l_min_max, l_frankfurt, Button1});
+    Fields->SetDirection([this] { return Direction->ItemIndex(); });
+    Fields->SetRefocus([this] { return Mode == 0; });
+    Fields->SetPriceCheck([this](double price) {
+        if (pInstrument)
+            Warnings->Check(*pInstrument, price, Direction->ItemIndex());
+    });
+
+    // The controls the order records' options are bound to.
+    TOrderDlgControls& c = OrderDlgControls();
+    c.Direction = Direction;
+    c.Price = Price;
+    c.Volume = Volume;
+    c.TQuantity = TQuantity;
+    c.Fiz = Fiz;
+    c.Ord = Ord;
+    c.AverPrice = AverPrice;
+    c.VolContr = VolContr;
+    c.restVolContr = restVolContr;
+    c.Tran = Tran;
+    c.Razdel = Razdel;
+    c.OpeningYield = OpeningYield;
+    c.MO = MO;
+    c.Hidden = Hidden;
+    c.Hours = Hours;
+    c.Minutes = Minutes;
+    c.Day = Day;
+    c.Month = Month;
+    c.Year = Year;
+    c.MM = MM;
+    c.TOD_Price = TOD_Price;
+    c.TOD_Volume = TOD_Volume;
+    c.TOM_SPT_Price = TOM_SPT_Price;
+    c.TOM_SPT_Volume = TOM_SPT_Volume;
+    c.Period11 = Period11;
+    c.TotalVolumeOnly = TotalVolumeOnly;
+    c.OnePriceOnly = OnePriceOnly;
+    c.ClearRest = ClearRest;
+
+    connect(Type->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { TypeChanged(); });
+    connect(Direction->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { DirectionClick(); });
+    connect(TotalVolumeOnly, &QCheckBox::clicked, this, [this] { TotalVolumeOnlyClick(); });
+    connect(OnePriceOnly, &QCheckBox::clicked, this, [this] { OnePriceOnlyClick(); });
+    for (QLineEdit* e : {Hours, Minutes, Day, Month, Year})
+        connect(e, &QLineEdit::textEdited, this, [this] { ExpiryRule(); });
+    connect(TrdAcc, &QComboBox::currentIndexChanged, this, [this] { TrdAccChange(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { done(6); });
+    connect(Button5, &QPushButton::clicked, this, [this] { done(7); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(VolContr, &QLineEdit::textEdited, this, [this] { VolContrChange(); });
+    connect(TQuantity, &QLineEdit::textEdited, this, [this] { TQuantityChange(); });
+    Fields->SetCalculator([this] { QuantityRecalc(); });
+
+    if (config) {
+        for (auto [key, value] : {std::pair{"OrdDlgTop", &FTop}, std::pair{"OrdDlgLeft", &FLeft}}) {
+            auto var = std::make_unique<TIntVar>(config->IniFile(), key, value, 10000);
+            TIntVar& kept = *var;
+            config->AddSysVar(std::move(var));
+            config->LoadSysVar(kept);
+        }
+    }
+}
+
+TOrderDlg::~TOrderDlg() = default;
+
+TSector& TOrderDlg::SectorOrRaise(const char* where) const
+{
+    auto* sector = pInstrument ? dynamic_cast<TSector*>(pInstrument->Sector()) : nullptr;
+    if (!sector)
+        throw Exception(std::string("NULL pSector in TOrderDlg::") + where);
+    return *sector;
+}
+
+bool TOrderDlg::DateShown() const { return !Day->isHidden(); }
+
+// ---- set-up ----------------------------------------------------------------------------
+
+void TOrderDlg::Setup()
+{
+    TInstrument& in = *pInstrument;
+    const uint8_t state = in.Status;
+    // 1
+    DisclMemo->setHidden(in.Flags[ifShowDiscl] == 0);
+    avt->setHidden(!(IsRootUser() && Session().IsTestSystem));
+    if (avt->isHidden())
+        avt->setChecked(false);
+    Period11->setEnabled(in.Params.Dohod != 0);
+    // 2: the allotment calculator
+    const bool calc = Mode == 0 && IsRootUser() && state == 23;
+    for (QWidget* w : std::initializer_list<QWidget*>{TQuantity, TVolume, RealVol, TRealVol, LRealVol, AverPrice,
+                                                      L_TQuantity, L_TVolume, L_RealVol, L_TRealVol,
+                                                      L_LRealVol, L_AverPrice})
+        w->setHidden(!calc);
+    if (calc) {
+        for (QLineEdit* e : {TQuantity, TVolume, RealVol, TRealVol, LRealVol, AverPrice})
+            e->clear();
+        l_attention->hide();
+        l_att_txt->hide();
+    }
+    VolContr->setReadOnly(!calc);
+    FAllot.reset();
+    FAllotInstr.reset();
+    if (calc) {
+        FAllotInstr = std::make_unique<TInstrAllot>(in);
+        FAllot = std::make_unique<TAllotCalc>(*FAllotInstr);
+        FAllot->Setup();
+    }
+    // 3
+    Razdel->hide();
+    Razdel->setEnabled(true);
+    if (OrdObjType == TTrdOrder::kObjType)
+        Price->setText(QStringLiteral("0"));
+    // 4
+    const bool editable = Mode == 0 || ModifyMode;
+    Panel2->setEnabled(editable);
+    Button1->setHidden(!editable);
+    setStyleSheet(editable ? QString() : Mode == 1 ? QStringLiteral("QDialog#OrderDlg { background: #0000ff; }")
+                                                   : QStringLiteral("QDialog#OrderDlg { background: #808000; }"));
+    // 5
+    if (Mode == 0)
+        OpeningYield->clear();
+    Instrument->setText(Q(in.Name()));
+    for (QCheckBox* b : {TotalVolumeOnly, OnePriceOnly, ClearRest})
+        b->setChecked(false);
+    Type->setEnabled(!Item);
+    Direction->setEnabled(!Item);
+    Fields->SetInstrument(pInstrument);
+    Fields->SetEditedOrder(Item != nullptr);
+    TypeChanged();
+    TotalVolumeOnlyClick();
+    // 6
+    uint32_t& trdAccId = OrderDlgControls().TrdAccID;
+    const uint32_t savedAccount = trdAccId;
+    if (Mode == 0)
+        pCurOrder->ToControls();
+    if (TransitID)
+        trdAccId = savedAccount;
+    FillTrdAcc();
+    L_Price->setText(QS(464));
+    // 7
+    if (Mode == 0 && !Item)
+        ApplyPresets();
+    if (Mode == 0 && TransitID)
+        Tran->setText(Q(IntToSpacedStr(int(TransitID))));
+    // 8
+    DirectionClick();
+    for (QWidget* w : std::initializer_list<QWidget*>{TrdAcc, Direction, Type, MM, Razdel})
+        w->setEnabled(!ModifyMode);
+    if (ModifyMode)
+        Button1->setText(QS(158));
+    // 9
+    SetShown({restVolume, restVolContr, L_restVolume}, Item != nullptr);
+    if (Item)
+        restVolume->setText(TQuantity->text());
+    setWindowTitle(QS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
+    // 10
+    L_TrdAcc->setText(QS(65));
+    Direction->setTitle(QS(457));
+    const auto dirs = Direction->findChildren<QAbstractButton*>();
+    for (int i = 0; i < dirs.size() && i < 2; ++i)
+        dirs[i]->setText(QS(458 + i));
+    Type->setTitle(QS(460));
+    const auto types = Type->findChildren<QAbstractButton*>();
+    for (int i = 0; i < types.size() && i < 2; ++i)
+        types[i]->setText(QS(462 + i));
+    MM->setText(QS(461));
+    L_OpeningYield->setText(QS(348) + QStringLiteral(", %:"));
+    TotalVolumeOnly->setText(QS(468));
+    OnePriceOnly->setText(QS(469));
+    ClearRest->setText(QS(470));
+    L_ExpTime->setText(QS(563));
+    L_ExpDate->setText(QS(564));
+    L_VolContr->setText(QS(233) + QStringLiteral(":"));
+    SetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
+    Fields->PriceChange();
+    Fields->VolumeChange();
+    Fields->HiddenChange();
+    // 11
+    TSector& sector = SectorOrRaise("Setup()");
+    SetShown({VolContr, L_VolContr}, sector.Params.VolContrExists != 0 && sector.SwopChk == 0);
+    // 12
+    const bool preliminary = state == 11 || state == 12;
+    if (preliminary) {
+        if (TItem* line = in.FindQuot(0, true))
+            Price->setText(Q(in.PriceText(line->Price())));
+        Price->setEnabled(false);
+        SetShown({Type, VolContr, L_VolContr, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, false);
+    } else {
+        Price->setEnabled(true);
+        SetShown({Type, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, true);
+    }
+    SetShown({L_ExpTime, L_Semicolon, Hours, Minutes}, false);
+    // 13
+    SetShown({Price, L_Price}, state != 12);
+    Button1->setHidden(state == 12 || !editable);
+    SetShown({Button4, Button5}, state == 12);
+    // 14
+    if (Mode == 0)
+        (Price->isEnabled() ? Price : Volume)->setFocus();
+    Fields->PriceEnter();
+    // 15
+    const bool indexed = in.BaseRate() > 0;
+    SetShown({IndNom, L_IndNom}, indexed);
+    if (indexed)
+        IndNom->setText(Q(FloatToSpacedStr(in.Nominal * in.IndexCoeff(), 2)));
+    TypeChanged();
+    // 16
+    if (DateShown() && TransitDate && TransitID) {
+        const auto two = [](int n) { return (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n); };
+        Year->setText(QString::number(TransitDate >> 16));
+        Month->setText(two((TransitDate >> 8) & 0xFF));
+        Day->setText(two(TransitDate & 0xFF));
+    }
+    // 17
+    const bool swap = sector.SwopChk != 0;
+    SetShown({Kurs1_label, Kurs2_label, Vol1_label, Vol2_label, TOD_label, TOM_SPT_label, TOD_Price,
+              TOM_SPT_Price, TOD_Volume, TOM_SPT_Volume},
+             swap);
+    if (swap) {
+        for (QLineEdit* e : {TOD_Price, TOD_Volume, TOM_SPT_Volume})
+            e->setText(QStringLiteral("0"));
+        const std::string firstLeg = SwapLegs(in.Name()).FirstLegName;
+        for (TInstrument* other : AllInstruments())
+            if (other->Name() == firstLeg) {
+                TOD_Price->setText(Q(FloatToSpacedStr(other->AverPrice, 2)));
+                break;
+            }
+    }
+    adjustSize();
+}
+
+void TOrderDlg::ApplyPresets()
+{
+    TInstrument& in = *pInstrument;
+    if (auto* line = dynamic_cast<TQuot*>(pQuot)) {
+        int dir = TInstrument::IsFrankAuction(in.Status) ? PresetDir : line->IsBuy() ? 1 : 0;
+        if (BuyDenied(in) && dir == 0)
+            dir = 1;
+        else if (SellDenied(in) && dir != 0)
+            dir = 0;
+        Direction->SetItemIndex(dir);
+        std::string price;
+        if (TColumn1* column = line->FindCol(44))
+            price = column->Contents();
+        if (const size_t bracket = price.find('['); bracket != std::string::npos)
+            price = price.substr(0, bracket > 0 ? bracket - 1 : 0);
+        else if (const size_t percent = price.find('%'); percent != std::string::npos)
+            price = price.substr(0, percent);
+        Price->setText(Q(price));
+        Volume->setText(Q(IntToSpacedStr(int(line->OneSideQty()))));
+        return;
+    }
+    if (PresetDir >= -1 && PresetDir <= 1) {
+        int dir = PresetDir;
+        if (dir == 0 && BuyDenied(in))
+            dir = 1;
+        else if (dir != 0 && SellDenied(in))
+            dir = 0;
+        Direction->SetItemIndex(dir);
+    }
+    if (PresetPrice != 0)
+        Price->setText(Q(in.PriceText(PresetPrice)));
+    if (PresetQty != 0)
+        Volume->setText(Q(IntToSpacedStr(int(PresetQty))));
+}
+
+void TOrderDlg::TypeChanged()
+{
+    const int type = Type->ItemIndex();
+    const uint8_t state = pInstrument ? pInstrument->Status : 0;
+    const bool dohod = pInstrument && pInstrument->Params.Dohod != 0;
+    if (type == 1) {
+        OrdObjType = TTrdOrder::kObjType;
+        pCurOrder = pTrdOrder;
+        SetShown({TrdAcc, L_TrdAcc}, true);
+        SetShown({Price, L_Price, Hidden, L_Hidden, OpeningYield, L_OpeningYield}, false);
+        const bool flags = Item != nullptr || state == 3 || state == 27;
+        SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, flags);
+        Price->setText(QStringLiteral("0"));
+        VolContr->setText(QStringLiteral("0"));
+        ud_price->hide();
+    } else if (type == 0) {
+        OrdObjType = TLimOrder::kObjType;
+        pCurOrder = pLimOrder;
+        SetShown({TrdAcc, L_TrdAcc}, true);
+        // Additional orders keep the price of the first quote line, hidden.
+        SetShown({Price, L_Price}, state != 12);
+        const bool hidden = (state == 3 || state == 27) && pInstrument && pInstrument->Params.HiddenQtyEnabled;
+        SetShown({Hidden, L_Hidden}, hidden);
+        SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, false);
+        SetShown({OpeningYield, L_OpeningYield}, dohod);
+        ud_price->show();
+    } else {
+        throw Exception("Wrong ItemIndex in TOrderDlg::TypeChanged()");
+    }
+    Fields->SetMarketOrder(type == 1);
+    ExpiryRule();
+}
+
+void TOrderDlg::TotalVolumeOnlyClick()
+{
+    OnePriceOnly->setEnabled(!TotalVolumeOnly->isChecked());
+    OnePriceOnlyClick();
+}
+
+void TOrderDlg::OnePriceOnlyClick()
+{
+    ClearRest->setEnabled(OnePriceOnly->isEnabled() && OnePriceOnly->isChecked());
+}
+
+void TOrderDlg::ExpiryRule()
+{
+    bool dateShown = false, timeEnabled = false;
+    if (Type->ItemIndex() == 0) {
+        if (!Hours->text().isEmpty() || !Minutes->text().isEmpty()) {
+            timeEnabled = true;
+        } else if (!Year->text().isEmpty() || !Month->text().isEmpty() || !Day->text().isEmpty()) {
+            dateShown = true;
+        } else {
+            dateShown = timeEnabled = !Item;
+        }
+    }
+    dateShown = dateShown && pInstrument && pInstrument->Params.SaveOrderForNextTrade;
+    const uint8_t state = pInstrument ? pInstrument->Status : 0;
+    // The preliminary states keep the date hidden whatever is typed.
+    if (state != 11 && state != 12)
+        SetShown({L_ExpDate, L_Point1, L_Point2, Day, Month, Year}, dateShown);
+    if (timeEnabled)
+        Hours->setEnabled(!Item);
+    for (QLineEdit* e : {Minutes, Month, Year})
+        e->setEnabled(!Item);
+    Day->setEnabled(!Item && dateShown);
+    if (Mode == 0) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == Hours && Hours->text().size() > 1)
+            Minutes->setFocus();
+        else if (focus == Day && Day->text().size() > 1)
+            Month->setFocus();
+        else if (focus == Month && Month->text().size() > 1)
+            Year->setFocus();
+    }
+}
+
+void TOrderDlg::FillTrdAcc()
+{
+    TrdAcc->blockSignals(true);
+    TrdAcc->clear();
+    TrdAccList.clear();
+    SectorOrRaise("FillTrdAcc()");
+    auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
+    if (!market)
+        throw Exception("NULL pMarket in TOrderDlg::FillTrdAcc()");
+    const uint32_t trdAccId = OrderDlgControls().TrdAccID;
+    const uint32_t select = Item || TransitID ? trdAccId : 0;
+    int selected = -1;
+    if (TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID)) {
+        for (int i = 0; i < accounts->GetCount(); ++i) {
+            auto* account = dynamic_cast<TTrdAcc*>(accounts->Item(i));
+            if (!account || int(account->MarketType) != market->MarketType())
+                continue;
+            TrdAcc->addItem(Q(account->Name()));
+            TrdAccList.push_back(account);
+            if ((select && account->ID() == select) || ((Mode == 1 || Mode == 2) && account->ID() == trdAccId))
+                selected = int(TrdAccList.size()) - 1;
+        }
+    }
+    if (TrdAccList.size() == 1)
+        selected = 0;
+    TrdAcc->setCurrentIndex(selected);
+    TrdAcc->blockSignals(false);
+    // The market-maker rule.
+    const int index = TrdAcc->currentIndex();
+    auto* chosen = index >= 0 ? static_cast<TTrdAcc*>(TrdAccList[size_t(index)]) : nullptr;
+    if (chosen && chosen->ReqConfirm) {
+        MM->setEnabled(false);
+        MM->setChecked(false);
+    } else {
+        MM->setEnabled(true);
+    }
+}
+
+void TOrderDlg::DirectionClick()
+{
+    TSector& sector = SectorOrRaise("DirectionClick()");
+    auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
+    if (!market)
+        throw Exception("NULL pMarket in TOrderDlg::DirectionClick()");
+    const QString code = Q(pInstrument->ExtCode).left(7);
+    const TSwapLegs legs = SwapLegs(pInstrument->Name());
+    const QString first = code + Q(legs.First), second = code + Q(legs.Second);
+    const int dir = Direction->ItemIndex();
+    if (dir == 0) {
+        FColor = kGreen;
+        Razdel->hide();
+        Razdel->SetItemIndex(0);
+        TOD_label->setText(first + QString::fromUtf8(", Покупка"));
+        TOM_SPT_label->setText(second + QString::fromUtf8(", Продажа"));
+        Button1->setText(QS(675));
+    } else if (dir == 1) {
+        FColor = kRed;
+        Razdel->setHidden(market->Stock == 0);
+        TOD_label->setText(first + QString::fromUtf8(", Продажа"));
+        TOM_SPT_label->setText(second + QString::fromUtf8(", Покупка"));
+        if (sector.SpecTChk) {
+            Razdel->SetItemIndex(pInstrument->Status == 27 ? 1 : 0);
+            Razdel->setEnabled(false);
+        }
+        Button1->setText(QS(676));
+    } else {
+        FColor = 0;
+    }
+    const QString color = FColor ? ColorOf(FColor).name() : QString();
+    for (QLineEdit* e : {Price, Volume, Hidden})
+        e->setStyleSheet(FColor ? QStringLiteral("QLineEdit { color: %1; }").arg(color) : QString());
+    Instrument->setStyleSheet(FColor ? QStringLiteral("QLabel { color: white; background-color: %1; }").arg(color)
+                                     : QStringLiteral("QLabel { color: white; background-color: gray; }"));
+    Fields->RecheckPrice();
+}
+
+void TOrderDlg::TrdAccChange()
+{
+    const int index = TrdAcc->currentIndex();
+    auto* chosen = index >= 0 && size_t(index) < TrdAccList.size() ? static_cast<TTrdAcc*>(TrdAccList[size_t(index)])
+                                                                     : nullptr;
+    if (chosen && chosen->ReqConfirm) {
+        MM->setEnabled(false);
+        MM->setChecked(false);
+    } else {
+        MM->setEnabled(true);
+    }
+    if (!TrdAcc->isHidden() && chosen)
+        Fields->RecheckPrice();
+}
+
+void TOrderDlg::TrdAccKeyPress(const QString& typed)
+{
+    TypeAhead += codepage::ToCp1251(typed);
+    for (size_t i = 0; i < TrdAccList.size(); ++i)
+        if (TrdAccList[i]->Name().find(TypeAhead) != std::string::npos) {
+            TrdAcc->setCurrentIndex(int(i));
+            return;
+        }
+}
+
+// ---- the allotment calculator -----------------------------------------------------------
+
+void TOrderDlg::ShowAllot(const TAllotFields& f)
+{
+    const std::pair<const std::optional<std::string>*, QLineEdit*> fields[] = {
+        {&f.TVolume, TVolume}, {&f.Volume, Volume},     {&f.TQuantity, TQuantity}, {&f.AverPrice, AverPrice},
+        {&f.RealVol, RealVol}, {&f.TRealVol, TRealVol}, {&f.LRealVol, LRealVol}};
+    for (const auto& [value, edit] : fields)
+        if (*value)
+            edit->setText(Q(**value));
+}
+
+void TOrderDlg::VolContrChange()
+{
+    if (!CalculatorOn() || VolContr->isReadOnly())
+        return;
+    std::vector<TAllotOrder> orders;
+    for (TOrder* order : OrderList()) {
+        const int16_t type = order->ObjType();
+        if (order->Instrument() != pInstrument || (type != TLimOrder::kObjType && type != TTrdOrder::kObjType))
+            continue;
+        orders.push_back({order, type == TTrdOrder::kObjType, order->ConfOk(), order->FPrice,
+                          int32_t(order->RestQuantity), order->VolContr});
+    }
+    TItem* sector = pInstrument->Sector();
+    const auto result = FAllot->Calculate(TextToFloat(codepage::ToCp1251(VolContr->text())),
+                                          TextToFloat(codepage::ToCp1251(Price->text())), pInstrument->Status,
+                                          pInstrument->ID(), sector ? sector->ID() : 0, Session().ServerTime,
+                                          TCommand::List(), orders);
+    if (result)
+        ShowAllot(*result);
+}
+
+void TOrderDlg::QuantityRecalc()
+{
+    if (CalculatorOn())
+        ShowAllot(FAllot->FromQuantity(TextToInt(codepage::ToCp1251(Volume->text())),
+                                       TextToInt(codepage::ToCp1251(TQuantity->text()))));
+}
+
+void TOrderDlg::TQuantityChange()
+{
+    if (CalculatorOn())
+        ShowAllot(FAllot->RealVolumes(TextToInt(codepage::ToCp1251(TQuantity->text()))));
+}
+
+// ---- form events -------------------------------------------------------------------
+
+bool TOrderDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TrdAcc) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            TypeAhead.clear();
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint()) {
+                TrdAccKeyPress(typed);
+                // The combo box's own search would pick another account.
+                return true;
+            }
+        }
+    }
+    return TDlg::eventFilter(watched, event);
+}
+
+void TOrderDlg::showEvent(QShowEvent* event)
+{
+    TDlg::showEvent(event);
+    // Kept on the screen, from the stored position.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect full = screen->geometry();
+        const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        int top = FTop, left = FLeft;
+        if (top > full.height() + caption - frameGeometry().height())
+            top = full.height() + caption - frameGeometry().height();
+        if (left > full.width() - frameGeometry().width())
+            left = full.width() - frameGeometry().width();
+        move(std::max(left, 0), std::max(top, 0));
+    }
+}
+
+void TOrderDlg::hideEvent(QHideEvent* event)
+{
+    FTop = pos().y();
+    FLeft = pos().x();
+    Closed = true;
+    TDlg::hideEvent(event);
+}
+
+void TOrderDlg::closeEvent(QCloseEvent* event)
+{
+    Closed = true;
+    TDlg::closeEvent(event);
+}
+
+void TOrderDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Closed = false;
+        if (!Price->isHidden() && Mode == 0) {
+            Price->setFocus();
+            Fields->PriceChange();
+        }
+    }
+    TDlg::changeEvent(event);
+}

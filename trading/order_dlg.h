@@ -1,0 +1,147 @@
+#pragma once
+#include "ui/common/dlg.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TConfig;
+class TAllotCalc;
+class TConfOrdDlg;
+class TInstrAllot;
+struct TAllotFields;
+class TOrderFields;
+class TPriceWarningView;
+class TUpDown;
+class TInstrument;
+class TIntOrder;
+class TItem;
+class TLimOrder;
+class TRadioGroup;
+class TSector;
+class TTrdOrder;
+
+// The order entry dialog for limit and market orders: new orders, the
+// properties of an order or a deal, and the modification of a market-maker
+// limit order.  Built once and reused.  A caller sets the members (the
+// instrument, the edited record in Item, the presets) and calls ShowModal;
+// the dialog validates its fields in a fixed order, optionally asks for
+// confirmation, then sends a change or create request or writes an order
+// file, and records the user's action.
+class TOrderDlg : public TDlg {
+public:
+    // Raises "NULL pLimOrder in TOrderDlg constructor" ("NULL pTrdOrder")
+    // when the order classes are not registered.  With a settings store the
+    // dialog's position is kept in it.
+    explicit TOrderDlg(QWidget* owner = nullptr, TConfig* config = nullptr);
+    ~TOrderDlg() override;
+
+    // mode 0 new order, 1 order properties, 2 deal properties; show false
+    // validates and submits the values as they stand without displaying
+    // anything; modify sends a change request of the edited order;
+    // interactive false is the automatic mode (no set-up at all).  The modal
+    // result (1 OK, 6 "+ Подать", 7 "- Снять", 2 cancelled or refused), or 3
+    // when a user who may not trade asks for a new order.
+    int ShowModal(int mode, bool show, bool modify, bool interactive);
+
+    void Setup();
+    void TypeChanged();
+    void FillTrdAcc();
+    void DirectionClick();
+    void TotalVolumeOnlyClick();
+    void OnePriceOnlyClick();
+    // Which of the expiry date and time the user may fill.
+    void ExpiryRule();
+    void TrdAccChange();
+    void TrdAccKeyPress(const QString& typed);
+    void Timer1Timer();
+    // The allotment calculator's handlers.
+    void VolContrChange();
+    void TQuantityChange();
+
+    // ---- members set by the callers --------------------------------------------
+    TLimOrder* pLimOrder;
+    TTrdOrder* pTrdOrder;
+    TIntOrder* pCurOrder;
+    uint16_t OrdObjType = 53;
+    uint8_t Mode = 1;
+    bool ModifyMode = false;
+    bool Closed = true;
+    TInstrument* pInstrument = nullptr;
+    TItem* pQuot = nullptr;
+    int PresetDir = -1;
+    double PresetPrice = 0;
+    uint32_t PresetQty = 0;
+    uint32_t TransitID = 0;
+    int32_t TransitDate = 0;
+    std::vector<TItem*> TrdAccList;
+    std::string TypeAhead;
+
+    // ---- controls ------------------------------------------------------------------
+    QLabel* Instrument;
+    TRadioGroup *Type, *Direction, *Razdel, *Period11, *MO;
+    QLabel *L_Price, *L_Volume, *L_Hidden, *L_TrdAcc, *L_OpeningYield, *L_VolContr, *L_IndNom;
+    QLabel *L_ExpDate, *L_ExpTime, *L_Point1, *L_Point2, *L_Semicolon, *L_restVolume;
+    QLineEdit *Price, *Volume, *Hidden, *OpeningYield, *VolContr, *restVolume, *restVolContr;
+    QLineEdit *TQuantity, *AverPrice, *Day, *Month, *Year, *Hours, *Minutes, *IndNom;
+    QLineEdit *Fiz, *Ord, *Tran;
+    // the allotment calculator's fields
+    QLineEdit *TVolume, *RealVol, *TRealVol, *LRealVol;
+    QLabel *L_TQuantity, *L_TVolume, *L_RealVol, *L_TRealVol, *L_LRealVol, *L_AverPrice;
+    QLineEdit *TOD_Price, *TOD_Volume, *TOM_SPT_Price, *TOM_SPT_Volume;
+    QLabel *TOD_label, *TOM_SPT_label, *Kurs1_label, *Kurs2_label, *Vol1_label, *Vol2_label;
+    QComboBox* TrdAcc;
+    QCheckBox *TotalVolumeOnly, *OnePriceOnly, *ClearRest, *MM, *Settles, *avt;
+    QPlainTextEdit* DisclMemo;
+    QPushButton *Button4, *Button5;
+    QLabel *l_attention, *l_att_txt, *l_min_max, *l_frankfurt;
+    TUpDown *ud_price, *ud_volume;
+    QTimer Timer1;
+    TConfOrdDlg* ConfBox;
+    // The price, yield and volume fields' rules and the price-deviation
+    // warnings.
+    TOrderFields* Fields;
+    std::unique_ptr<TPriceWarningView> Warnings;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    TSector& SectorOrRaise(const char* where) const;
+    void ApplyPresets();
+    // The validation table; false after the first fault was shown.
+    bool Validate();
+    bool Fault(const std::string& text, QWidget* focus, bool anyMode = false, bool select = false);
+    // The confirmation box; false when the user cancelled.
+    bool Confirm(bool displayed);
+    // Sends or saves the order; 2 when neither happened.
+    int Submit(int result);
+    void WriteLog();
+    // Ends the automatic mode.
+    void StopAutomatic();
+    bool DateShown() const;
+
+    // The allotment calculator, while the dialog is one.
+    bool CalculatorOn() const { return FAllot != nullptr; }
+    void QuantityRecalc();
+    void ShowAllot(const TAllotFields& fields);
+
+    std::unique_ptr<TInstrAllot> FAllotInstr;
+    std::unique_ptr<TAllotCalc> FAllot;
+    uint32_t FColor = 0;           // the direction's colour, 0x00BBGGRR; 0 none
+    int FTop = 10000, FLeft = 10000;
+    bool FRunning = false;         // an automatic placement is under way
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include "records/instrument/instr_hosts.h"
+#include "records/orders/order_hosts.h"
+
+class TOrderDlg;
+
+// The order dialogs as the order records and the instruments reach them:
+// one case per form.  The forms not built yet answer as the bases do (no
+// form opens, Cancel).
+class TTradingOrderDlgHost : public TOrderDlgHost, public TInstrDialogs {
+public:
+    explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
+
+    // ---- TOrderDlgHost ---------------------------------------------------------------
+    void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
+    // a mode, b shown, c modify, d interactive.
+    int ShowModal(TOrderForm form, int a, int b, int c, int d) override;
+    // A new order may start from an order while the order dialog is closed.
+    bool RetryFlag(TOrderForm form) override;
+    void NewOrder(TItem& instrument) override;
+    void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
+                      uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;
+
+    // ---- TInstrDialogs ----------------------------------------------------------------
+    int OrderDlg(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
+
+private:
+    TOrderDlg& FOrderDlg;
+};

@@ -1,0 +1,341 @@
+// The order entry dialog's run: validation, confirmation, the change or
+// create request or the order file, the user-action record and the
+// automatic mode.
+#include "trading/order_dlg.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/cur_user.h"
+#include "core/model/folders.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/fix.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "records/instrument/instrument.h"
+#include "records/orders/order.h"
+#include "records/orders/order_dlg_controls.h"
+#include "session/letter.h"
+#include "session/order_repeat.h"
+#include "settings/vars.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/order_file.h"
+#include "trading/order_fields.h"
+#include "trading/price_warning_view.h"
+#include "ui/common/radio_group.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+QString QS(int n) { return codepage::FromCp1251(Str(n)); }
+QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
+
+constexpr int kAutomaticTicks = 100;
+
+// The whole number of a text that passed the unsigned check (digits and
+// blanks); none when it does not fit 32 bits.
+std::optional<uint32_t> PlainUnsigned(const std::string& text)
+{
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        value = value * 10 + uint64_t(c - '0');
+        if (value > std::numeric_limits<uint32_t>::max())
+            return std::nullopt;
+    }
+    return uint32_t(value);
+}
+
+// Digits after the point of a plain number text.
+int Decimals(const std::string& text)
+{
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : int(text.size() - point - 1);
+}
+
+std::string PlainNumber(const QLineEdit* e)
+{
+    const double value = TextToFloat(Text(e));
+    return FloatToShortStr(&value, true);
+}
+
+} // namespace
+
+int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
+{
+    Warnings->HideNotice();
+    Button2->setText(QS(677));
+    Button3->setText(QS(76));
+    ModifyMode = modify;
+    Timer1.stop();
+    if (interactive) {
+        Mode = uint8_t(mode);
+        if (mode == 0 && !IsRootOrFirmUser())
+            return 3;
+        if (!pInstrument)
+            throw Exception("NULL pInstrument in TOrderDlg::ShowModal()");
+        if (Item)
+            OrdObjType = uint16_t(Item->ObjType());
+        if (Mode != 2) {
+            if (OrdObjType == TLimOrder::kObjType) {
+                pCurOrder = pLimOrder;
+                Type->SetItemIndex(0);
+            } else if (OrdObjType == TTrdOrder::kObjType) {
+                pCurOrder = pTrdOrder;
+                Type->SetItemIndex(1);
+            } else if (Mode == 0) {
+                throw Exception("Wrong ObjType in TOrderDlg::ShowModal()");
+            } else {
+                pCurOrder = pLimOrder;
+            }
+            pCurOrder->Assign(Item);
+        }
+        Setup();
+    }
+    // A placement nobody sees cannot be corrected: its first fault ends it.
+    const bool displayed = interactive && show;
+    const QString volumeBefore = Volume->text();
+    for (;;) {
+        int result = 1;
+        if (interactive) {
+            MO->SetItemIndex(0);
+            result = show ? exec() : 1;
+            if (Mode == 0 || ModifyMode)
+                setStyleSheet(QString());
+            Panel1->setEnabled(true);
+            if (result != 1 && result != 6 && result != 7)
+                return result;
+        }
+        if (!Validate() || (Options().ConfOrd && !Confirm(displayed))) {
+            if (displayed)
+                continue;
+            StopAutomatic();
+            return 2;
+        }
+        const int answer = Submit(result);
+        if (!interactive)
+            Volume->setText(volumeBefore);
+        return answer;
+    }
+}
+
+bool TOrderDlg::Fault(const std::string& text, QWidget* focus, bool anyMode, bool select)
+{
+    MsgBox(text, "", MB_OK);
+    if (focus && (anyMode || Mode == 0)) {
+        focus->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && select)
+            edit->selectAll();
+    }
+    return false;
+}
+
+bool TOrderDlg::Validate()
+{
+    // 1
+    if (Direction->ItemIndex() < 0)
+        return Fault(Str(699), Direction);
+    // 2, 3: the checks show their own texts.
+    if (!Month->isHidden() && !Month->text().isEmpty() && IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+        return false;
+    if (!Hours->isHidden() && !Hours->text().isEmpty() && IsBadTimeInput(Text(Hours), Text(Minutes)))
+        return false;
+    // 4
+    if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
+        return Fault(Str(727), OpeningYield, false, true);
+    // 5
+    if (!Price->isHidden()) {
+        if (IsBadNumberText(Text(Price).c_str(), true, true))
+            return Fault(Str(722), Price, false, true);
+        const std::string plain = PlainNumber(Price);
+        Price->setText(Q(plain));
+        if (Decimals(plain) > pInstrument->VisualPrecision())
+            return Fault(Str(722), Price, false, true);
+    }
+    // 6, 7
+    if (IsBadNumberText(Text(Volume).c_str(), false, false))
+        return Fault(Str(728), Volume, false, true);
+    const std::optional<uint32_t> volume = PlainUnsigned(Text(Volume));
+    if (!volume)
+        return Fault(Str(728), Volume, false, true);
+    Volume->setText(QString::number(*volume));
+    if (*volume == 0)
+        return Fault(Str(717), Volume);
+    // 8, 9
+    if (!Hidden->isHidden()) {
+        const std::optional<uint32_t> hidden =
+            IsBadNumberText(Text(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(Text(Hidden));
+        if (!hidden)
+            return Fault(Str(729), Hidden, false, true);
+        Hidden->setText(QString::number(*hidden));
+        if (*hidden != 0 && *hidden < *volume)
+            return Fault(Str(718), Hidden);
+    }
+    // 10 to 12
+    if (DateShown()) {
+        const int empty = int(Year->text().isEmpty()) + int(Month->text().isEmpty()) + int(Day->text().isEmpty());
+        if (empty == 1 || empty == 2)
+            return Fault(W1251("Введите дату истечения"), Day, true);
+        if (empty == 0) {
+            const int year = TextToInt(Text(Year));
+            if (year < 100)
+                Year->setText(QString::number(year == 99 ? 1999 : 2000 + year));
+            if (IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+                return false;
+            const int32_t packed = TextToInt(Text(Year)) * 65536 + TextToInt(Text(Month)) * 256 + TextToInt(Text(Day));
+            if (packed < Session().PackedTradeDate)
+                return Fault(Str(720), nullptr);
+        }
+    }
+    // 13
+    if (!TrdAcc->isHidden()) {
+        const int index = TrdAcc->currentIndex();
+        if (index < 0 || size_t(index) >= TrdAccList.size())
+            return Fault(Str(713), TrdAcc);
+        OrderDlgControls().TrdAccID = TrdAccList[size_t(index)]->ID();
+    }
+    return true;
+}
+
+bool TOrderDlg::Confirm(bool displayed)
+{
+    TConfOrdDlg& box = *ConfBox;
+    Fields->RecheckPrice();
+    const int direction = Direction->ItemIndex();
+    box.l_instr->setText(Instrument->text());
+    box.l_sell_buy->setText(QS(direction == 0 ? 234 : 235));
+    box.l_price->setText(QS(464) +
+                         Q(FloatToSpacedStr(TextToFloat(Text(Price)), pInstrument->VisualPrecision())));
+    box.l_volume->setText(QS(233) + QStringLiteral(": ") + VolContr->text());
+    const QString typed = Volume->text();
+    const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
+    box.l_quantity->setText(QS(465) + spaced);
+    box.t_error->setPlainText(Q(Warnings->ErrorText()));
+    box.OK->setEnabled(Warnings->BoxOkEnabled());
+    box.OK->setText(Button1->text());
+    box.Cancel->setText(Button2->text());
+    Volume->setText(spaced);
+
+    // The dialog stays behind the box with what is being confirmed in bold.
+    std::vector<QWidget*> shownFields = {Price, Volume, OpeningYield, TrdAcc, TotalVolumeOnly};
+    if (OnePriceOnly->isEnabled())
+        shownFields.push_back(OnePriceOnly);
+    if (ClearRest->isEnabled())
+        shownFields.push_back(ClearRest);
+    if (!Hours->text().isEmpty())
+        shownFields.insert(shownFields.end(), {Hours, Minutes});
+    if (!Day->text().isEmpty())
+        shownFields.insert(shownFields.end(), {Day, Month, Year});
+    std::vector<QString> styles;
+    for (QWidget* w : shownFields) {
+        styles.push_back(w->styleSheet());
+        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    }
+    if (displayed)
+        QDialog::show();
+    const int result = box.Run(FColor);
+    for (size_t i = 0; i < shownFields.size(); ++i)
+        shownFields[i]->setStyleSheet(styles[i]);
+    if (displayed)
+        hide();
+    Volume->setText(typed);
+    return result != 2;
+}
+
+int TOrderDlg::Submit(int result)
+{
+    // 1
+    if (!TOD_Price->isHidden())
+        for (QLineEdit* e : {TOD_Volume, TOM_SPT_Volume})
+            e->setText(Q(PlainNumber(e)));
+    VolContr->setText(Q(PlainNumber(VolContr)));
+    for (QLineEdit* e : {Tran, TQuantity})
+        e->setText(QString::number(TextToInt(Text(e))));
+    // 2
+    if (result == 7)
+        VolContr->setText(QStringLiteral("-1"));
+    // 3
+    if (ModifyMode) {
+        // Nothing changed: nothing to ask the server.
+        if (pCurOrder->Changed())
+            TLetter().ProcChgAction(pCurOrder, false, 0, false, false);
+        return result;
+    }
+    // 4, 5
+    // The record lives for this submission only: the request is answered
+    // while the please-wait form shows, and a record kept longer would
+    // outlive its group at the next logout.
+    std::unique_ptr<TItem> order(TItemReg::NewItem(OrdObjType, 0, pInstrument->OrderGroup));
+    order->FromControls();
+    bool done = false;
+    if (Options().ORD) {
+        try {
+            WriteOrderFile(OrderFileRecord(static_cast<TOrder&>(*order), kOrderFileLimit, Session().ServerDate, Session().ServerTime),
+                           Folders().OrderFilesFolder);
+            done = true;
+        } catch (const Exception& e) {
+            MsgBox(e.what(), "", MB_OK);
+        }
+        if (done) {
+            const bool rus = TextSettings().LanguageRus == 1;
+            UserDialogs().ShowMessageBox(rus ? W1251("Заявка успешно сохранена в файл") : "Order saved",
+                                         rus ? W1251("Внимание") : "Attention", MB_OK);
+        }
+    } else {
+        done = TLetter().ProcCrtAction(order.get(), true, false, 0);
+    }
+    // 7: only for an order that was really sent or saved.
+    if (done)
+        WriteLog();
+    // 8
+    if (done && avt->isChecked() && !avt->isHidden() && Session().IsTestSystem) {
+        const int interval = OrderRepeatInterval();
+        Timer1.start(interval > 0 ? interval : 3000);
+    }
+    pQuot = nullptr;
+    return done ? result : 2;
+}
+
+void TOrderDlg::WriteLog()
+{
+    TOrderLogRecord record;
+    const bool limit = OrdObjType == TLimOrder::kObjType;
+    record.What = limit ? TOrderLogRecord::CrtLim : TOrderLogRecord::CrtTrd;
+    record.Direction = Direction->ItemIndex();
+    record.Instrument = codepage::ToCp1251(Instrument->text());
+    if (limit)
+        record.Price = Text(Price);
+    record.Quantity = Text(Volume);
+    record.Account = codepage::ToCp1251(TrdAcc->currentText());
+    OrderSources().WriteLog(record);
+}
+
+void TOrderDlg::StopAutomatic()
+{
+    Timer1.stop();
+    avt->setChecked(false);
+}
+
+void TOrderDlg::Timer1Timer()
+{
+    // Orders placed by the clock only where the server says it is a test
+    // system, and only on the account the user chose.
+    if (!Session().IsTestSystem || !avt->isChecked() || avt->isHidden()) {
+        StopAutomatic();
+        return;
+    }
+    for (int i = 0; i < kAutomaticTicks && avt->isChecked(); ++i)
+        if (ShowModal(0, false, false, false) != 1)
+            break;
+}
