@@ -123,13 +123,19 @@ void TTestDrive::command()
 
 namespace {
 
-// The first grid window of the type, none when no such window is open.
+// The grid window of the type over all groups, else the first of the type;
+// none when no such window is open.
 TMDIChild* childOfType(TMainForm& form, int type)
 {
+    TMDIChild* first = nullptr;
     for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
-        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child && child->Type() == type)
-            return child;
-    return nullptr;
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child && child->Type() == type) {
+            if (child->GID() == 0)
+                return child;
+            if (!first)
+                first = child;
+        }
+    return first;
 }
 
 // Runs the command from the event loop, after the command's report: a
@@ -160,6 +166,12 @@ void TTestDrive::run(const std::string& line)
         }
         report("menu " + rest);
         later(item, [item] { item->trigger(); });
+    } else if (word == "resize") {
+        int width = 0, height = 0;
+        std::istringstream(rest) >> width >> height;
+        form.showNormal();
+        form.setGeometry(0, 0, width, height);
+        report("resize " + rest);
     } else if (word == "menus") {
         menus();
     } else if (word == "windows") {
@@ -177,22 +189,48 @@ void TTestDrive::run(const std::string& line)
         report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
+    } else if (word == "sub") {
+        int type = 0, i = 0;
+        std::istringstream(rest) >> type >> i;
+        TMDIChild* child = childOfType(form, type);
+        report("sub " + std::to_string(type) + " " + std::to_string(i) + (child ? "" : " missing"));
+        if (child)
+            later(child, [child, i] { child->OpenSubWindow(i); });
     } else if (word == "modal") {
         QWidget* modal = QApplication::activeModalWidget();
-        report(modal ? "modal " + modal->objectName().toStdString() + " " + modal->windowTitle().toStdString()
-                     : std::string("modal none"));
+        std::string line = modal ? "modal " + modal->objectName().toStdString() + " " + modal->windowTitle().toStdString()
+                                 : std::string("modal none");
+        if (modal)
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible() && qobject_cast<QPushButton*>(button))
+                    line += " [" + button->text().remove('&').toStdString() + "]";
+        report(line);
     } else if (word == "set") {
         const size_t space = rest.find(' ');
         set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
     } else if (word == "click") {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* button = modal ? modal->findChild<QAbstractButton*>(QString::fromStdString(rest)) : nullptr;
+        QAbstractButton* button = modalButton(rest);
         report("click " + rest + (button ? "" : " missing"));
         if (button)
             later(button, [button] { button->click(); });
     } else if (!word.empty()) {
         report("unknown " + word);
     }
+}
+
+QAbstractButton* TTestDrive::modalButton(const std::string& name)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return nullptr;
+    const QString wanted = QString::fromStdString(name);
+    if (auto* button = modal->findChild<QAbstractButton*>(wanted))
+        return button;
+    // A button without a name goes by its caption, without its '&'.
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove('&') == wanted)
+            return button;
+    return nullptr;
 }
 
 void TTestDrive::menus()
@@ -211,9 +249,13 @@ void TTestDrive::menus()
 void TTestDrive::windows()
 {
     for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
-        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) {
+            const QRect r = sub->geometry();
             report("window " + std::to_string(child->Type()) + " " + std::to_string(child->GID()) + " "
-                   + std::to_string(child->Model->Records()) + " " + codepage::Cp1251ToUtf8(child->Caption()));
+                   + std::to_string(child->Model->Records()) + " " + std::to_string(r.x()) + " "
+                   + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height())
+                   + " " + codepage::Cp1251ToUtf8(child->Caption()));
+        }
     report("windows end");
 }
 
@@ -265,22 +307,39 @@ void TTestDrive::set(const std::string& name, const std::string& value)
     report("set " + name + (done ? "" : " missing"));
 }
 
-void TTestDrive::grab(const QString& fileName)
+namespace {
+
+// A window's picture under a title bar that shows its caption: no window
+// manager draws one here.
+QImage framed(QWidget& window)
 {
-    // No window manager draws a title bar here, so the picture gets one that
-    // shows the window's caption.
-    const QPixmap window = form.grab();
+    const QPixmap picture = window.grab();
     const int bar = 26;
-    QImage image(window.width(), window.height() + bar, QImage::Format_RGB32);
+    QImage image(picture.width(), picture.height() + bar, QImage::Format_RGB32);
     QPainter p(&image);
     p.fillRect(0, 0, image.width(), bar, QColor(0, 84, 147));
-    QFont font = form.font();
+    QFont font = window.font();
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, image.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft,
-               form.windowTitle());
-    p.drawPixmap(0, bar, window);
-    p.end();
+    p.drawText(QRect(8, 0, image.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+    p.drawPixmap(0, bar, picture);
+    return image;
+}
+
+} // namespace
+
+void TTestDrive::grab(const QString& fileName)
+{
+    QImage image = framed(form);
+    // A modal window open over the main window is in the picture too.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &form) {
+        const QImage over = framed(*modal);
+        QPainter p(&image);
+        const QPoint at = modal->geometry().topLeft() - form.geometry().topLeft();
+        p.drawImage(QPoint(std::clamp(at.x(), 0, std::max(0, image.width() - over.width())),
+                           std::clamp(at.y(), 0, std::max(0, image.height() - over.height()))),
+                    over);
+    }
     report(image.save(fileName) ? "grabbed" : "grab failed");
 }

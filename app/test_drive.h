@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class QAbstractButton;
 class QSocketNotifier;
 class TMainForm;
 
@@ -15,18 +16,23 @@ class TMainForm;
 // ("state N", "logon ...", "first update end", "box ..."), and reads commands from standard
 // input, one a line, each answered by a report line that starts with its word:
 //   close                 closes the main window
-//   grab FILE             saves a picture of it
+//   grab FILE             saves a picture of it, with the modal window open over it
+//   resize W H            gives the main window that size
 //   menu NAME             runs the main menu item of that object name
 //   menus                 the object names of the items the user sees and may run
-//   windows               a line per grid window: "window TYPE GID ROWS CAPTION"
-//   rows TYPE             the cells of the first grid window of that type, a row a
+//   windows               a line per grid window: "window TYPE GID ROWS X Y W H CAPTION",
+//                         then "windows end"
+// A grid window of a type is the one over all groups, else the first one.
+//   rows TYPE             the cells of the grid window of that type, a row a
 //                         line ("row TYPE N cell|cell|..."), then "rows TYPE COUNT"
 //   current TYPE ROW      activates that window and makes the row current
 //   command TYPE N        runs item command N of that window's current row
-//   modal                 the modal window open: "modal NAME TITLE" or "modal none"
+//   sub TYPE I            opens the window of that row's child group I
+//   modal                 the modal window open: "modal NAME TITLE [BUTTON]..." or
+//                         "modal none"
 //   set NAME VALUE        sets a control of the modal window (text, list entry,
 //                         check box 0/1, radio group index)
-//   click NAME            clicks a button of the modal window
+//   click NAME            clicks a button of the modal window (by name, else by caption)
 // Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:
@@ -44,6 +50,7 @@ private:
     void rows(int type);
     void current(int type, int row);
     void set(const std::string& name, const std::string& value);
+    QAbstractButton* modalButton(const std::string& name);
 
     TMainForm& form;
     std::string user, password;

@@ -264,9 +264,12 @@ void TConfig::RestoreDesktop()
                             [&](const std::string& p) { return IniSameText(p, k); }))
             continue;
         size_t colon = k.find(':');
-        if (colon != std::string::npos)
-            Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
-        else
+        // The window of a record's group is listed under the group's own key
+        // (the owner path holds the ':'); a type, ':' and a key is the other form.
+        if (colon != std::string::npos) {
+            if (!Host->ShowGroupChild(leadingNumber(k), k))
+                Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
+        } else
             Host->ShowChild(leadingNumber(k));
     }
 }
