@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -203,6 +205,46 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_EQ(withdrawn.Id, rests.NewId);
     EXPECT_EQ(withdrawn.Outcome, "withdrawn");
     EXPECT_EQ(demo.Market.Level(alfa.Id, demo.Market.BestBuy(alfa.Id) - 100).second, 0);
+
+    // An outside program of the same user sells at the best buy through the
+    // trading API library: its request is answered and its deal published.
+    const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
+        return Outside([&] {
+            setenv("LOCALAPPDATA", client.Data.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", client.Run.c_str(), 1);
+            return body();
+        });
+    };
+    const double bid = double(demo.Market.BestBuy(alfa.Id)) / 100;
+    EXPECT_EQ(outside([&] {
+                  TDllOrder r{};
+                  r.instrId = int32_t(alfa.Id);
+                  r.ownOrderNum = 701;
+                  r.kind = 1;
+                  r.direction = 2;
+                  r.price = bid;
+                  r.quantity = 2;
+                  std::memcpy(r.trdAcc, "DEMO-01", 7);
+                  return std::vector<int32_t>{putOrder(r)};
+              }),
+              std::vector<int32_t>{0});
+    const FakeMarket::Request sold = Request(4);
+    EXPECT_EQ(FakeInt(sold.Values, O::Direction), 1);
+    EXPECT_EQ(FakeInt(sold.Values, 15), 701); // the request's key
+    EXPECT_EQ(sold.Outcome, "filled");
+    ASSERT_EQ(sold.Deals.size(), 1u);
+    const int32_t dealId = int32_t(sold.Deals[0]);
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(WaitFor([&] {
+        seen = outside([&] {
+            TDllDeal d{};
+            getDealById(&d, dealId);
+            return std::vector<int32_t>{getOrderStatus(701), d.serial, d.instrId, d.direction, d.quantity,
+                                        int32_t(d.price * 100 + 0.5)};
+        });
+        return seen.size() == 6 && seen[1] == dealId;
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, dealId, int32_t(alfa.Id), 2, 2, int32_t(bid * 100 + 0.5)}));
 
     // Exit keeps the layout: the next run opens the same windows in the
     // same places.
