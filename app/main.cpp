@@ -27,6 +27,8 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/confirm_dlg.h"
+#include "trading/deal_dlg_host.h"
 #include "trading/extern_order_host.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
@@ -173,6 +175,9 @@ int main(int argc, char** argv)
         TTradingOrderDlgHost orderDlgHost(orderDlg);
         SetOrderDlgHost(&orderDlgHost);
         SetInstrDialogs(&orderDlgHost);
+        TConfirmDlg confirmDlg(&mainForm);
+        TTradingDealDlgHost dealDlgHost(confirmDlg);
+        SetDealDlgHost(&dealDlgHost);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.
