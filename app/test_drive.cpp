@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTimer>
@@ -233,13 +235,32 @@ QAbstractButton* TTestDrive::modalButton(const std::string& name)
     return nullptr;
 }
 
+namespace {
+
+// The items of the menu bar's menus that the user sees and may run, by
+// object name, submenus included.
+void visibleItems(const QList<QAction*>& actions, std::vector<std::string>& names)
+{
+    for (QAction* item : actions) {
+        if (!item->isVisible() || !TMainMenus::Enabled(item))
+            continue;
+        if (!item->objectName().isEmpty())
+            names.push_back(item->objectName().toStdString());
+        else if (item->menu() && !item->menu()->objectName().isEmpty())
+            names.push_back(item->menu()->objectName().toStdString());
+        if (QMenu* menu = item->menu())
+            visibleItems(menu->actions(), names);
+    }
+}
+
+} // namespace
+
 void TTestDrive::menus()
 {
     std::vector<std::string> names;
-    for (QAction* item : form.findChildren<QAction*>())
-        if (!item->objectName().isEmpty() && item->isVisible() && TMainMenus::Enabled(item))
-            names.push_back(item->objectName().toStdString());
+    visibleItems(form.menuBar()->actions(), names);
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string line = "menus";
     for (const std::string& name : names)
         line += " " + name;

@@ -19,7 +19,8 @@ class TMainForm;
 //   grab FILE             saves a picture of it, with the modal window open over it
 //   resize W H            gives the main window that size
 //   menu NAME             runs the main menu item of that object name
-//   menus                 the object names of the items the user sees and may run
+//   menus                 the object names of the menu bar's items (submenus too) that
+//                         the user sees and may run
 //   windows               a line per grid window: "window TYPE GID ROWS X Y W H CAPTION",
 //                         then "windows end"
 // A grid window of a type is the one over all groups, else the first one.

@@ -262,4 +262,56 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_TRUE(client.Close());
 }
 
+// Each user type sees its own menus; the confirming user confirms the deal
+// that waits for the firm's confirmation.
+TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
+{
+    const struct {
+        const char* user;
+        std::vector<std::string> shown, hidden;
+    } users[] = {
+        {"demo", {"MIInstrs", "MIOrders", "MIDeals", "MIPosAcc"}, {"MIShutDown", "N12"}},
+        {"oper", {"MIInstrs", "MIOrders", "MIDeals", "MIShutDown", "N12", "MIDepoMsg"}, {"MIPosAcc"}},
+        {"conf", {"MIInstrs", "MIOrders", "MIDeals"}, {"MIShutDown", "N12", "MIPosAcc"}},
+    };
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.user);
+        Start(u.user);
+        std::istringstream in(client.Ask1("menus"));
+        std::vector<std::string> menus;
+        for (std::string name; in >> name;)
+            menus.push_back(name);
+        for (const std::string& name : u.shown)
+            EXPECT_NE(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
+        for (const std::string& name : u.hidden)
+            EXPECT_EQ(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
+        ASSERT_TRUE(client.Close());
+    }
+
+    // The deal on the confirming account waits; the confirming user's
+    // command asks, and OK sends the confirmation.
+    const FakeMarket::Instrument bond = demo.Market.Instruments()[3];
+    Start("conf", bond.Id);
+    ASSERT_EQ(client.Ask1("menu MIDeals"), "menu MIDeals");
+    const int row = WaitRow(kDeals, "DEMO-CONF");
+    ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_EQ(RowWith({Rows(client, kDeals)[size_t(row)]}, "Done"), -1);
+    ASSERT_EQ(client.Ask1("current 14 " + std::to_string(row)), "current 14 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("command 14 1"), "command 14 1");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfirmDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("click OK"), "click OK");
+    const FakeMarket::Request confirmed = Request(1);
+    EXPECT_EQ(confirmed.Op, 11);
+    EXPECT_EQ(confirmed.ObjType, 27);
+    EXPECT_EQ(confirmed.UserId, FakeMarket::ConfirmerId);
+    EXPECT_EQ(FakeInt(confirmed.Values, FakeDealField::State), 0);
+    EXPECT_EQ(confirmed.Outcome, "confirmed");
+    // The deal's window shows it done.
+    EXPECT_TRUE(WaitFor([&] {
+        const TRows rows = Rows(client, kDeals);
+        return row < int(rows.size()) && std::count(rows[row].begin(), rows[row].end(), "Done") == 1;
+    })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_TRUE(client.Close());
+}
+
 } // namespace
