@@ -97,6 +97,16 @@ std::string Spaced(double value)
 
 class TradingDay : public ::testing::Test {
 protected:
+    // The pictures for the documentation: VELT_DAY_SCREENSHOTS names the
+    // folder they go to; without it none is taken.
+    void Picture(const char* name)
+    {
+        const char* folder = std::getenv("VELT_DAY_SCREENSHOTS");
+        if (!folder)
+            return;
+        client.Ask1("menu MIWTile");
+        EXPECT_EQ(client.Ask1(std::string("grab ") + folder + "/" + name), "grabbed");
+    }
     // Logs on as the user with the instrument connected (its orders, deals
     // and book are kept current) and waits for the first full load.
     void Start(const std::string& user, uint32_t connected = FakeMarket::FirstInstrumentId)
@@ -130,14 +140,18 @@ protected:
     TClientProcess client{dir.path().toStdString()};
 };
 
-// The order dialog, filled and sent for the current instrument: a buy.
-void PlaceBuy(TClientProcess& client, const std::string& price, int quantity)
+// The order dialog, filled and sent for the current instrument: a buy;
+// `filled` runs while the filled dialog is open.
+void PlaceBuy(TClientProcess& client, const std::string& price, int quantity,
+              const std::function<void()>& filled = {})
 {
     ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
     ASSERT_EQ(client.Ask1("set Price " + price), "set Price");
     ASSERT_EQ(client.Ask1("set Volume " + std::to_string(quantity)), "set Volume");
     ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    if (filled)
+        filled();
     ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
     // The confirmation box repeats the order; its OK sends it.
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
@@ -162,7 +176,9 @@ TEST_F(TradingDay, TheTradersDay)
     // A buy at the best sell price is filled at once.
     const double moneyBefore = demo.Market.Position(FakeMarket::TradeAccountId, 0);
     const double heldBefore = demo.Market.Position(FakeMarket::TradeAccountId, alfa.Id);
-    PlaceBuy(client, bestSell, 5);
+    if (std::getenv("VELT_DAY_SCREENSHOTS"))
+        client.Ask1("resize 1280 860");
+    PlaceBuy(client, bestSell, 5, [&] { Picture("trading_day_order.png"); });
     const FakeMarket::Request filled = Request(1);
     EXPECT_EQ(filled.Op, 10);
     EXPECT_EQ(filled.ObjType, 53);
@@ -245,6 +261,8 @@ TEST_F(TradingDay, TheTradersDay)
         return seen.size() == 6 && seen[1] == dealId;
     }));
     EXPECT_EQ(seen, (std::vector<int32_t>{0, dealId, int32_t(alfa.Id), 2, 2, int32_t(bid * 100 + 0.5)}));
+
+    Picture("trading_day_orders_deals.png");
 
     // Exit keeps the layout: the next run opens the same windows in the
     // same places.
