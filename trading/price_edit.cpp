@@ -21,7 +21,7 @@ char TypedChar(const QKeyEvent* event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return 0;
     const QString text = event->text();
-    if (text.size() != 1 || text[0] < QChar(' '))
+    if (text.size() != 1 || text[0] < QChar(' ') || text[0] == QChar(0x7F))   // 0x7F: Delete
         return 0;
     // Anything outside ASCII is refused like any other letter.
     return text[0].unicode() < 0x80 ? char(text[0].unicode()) : '?';
@@ -33,6 +33,11 @@ void SetTextOf(QLineEdit* edit, const std::string& text)
 {
     edit->setText(codepage::FromCp1251(text));
 }
+
+// Set while a refusal shows its box and moves the focus back: the fields
+// the focus passes meanwhile are neither entered nor left, so two wrong
+// fields never hand the focus to and fro.
+bool gRefusing = false;
 
 bool NoDirection(const std::function<int()>& direction)
 {
@@ -87,10 +92,12 @@ TFieldEdit::TFieldEdit(QLineEdit* edit) : QObject(edit), FEdit(edit)
 
 void TFieldEdit::Refuse(int text)
 {
+    gRefusing = true;
     MsgBox(Str(text), "", MB_OK);
     if (!FRefocus || FRefocus())
         FEdit->setFocus();
     FEdit->selectAll();
+    gRefusing = false;
 }
 
 bool TFieldEdit::eventFilter(QObject* watched, QEvent* event)
@@ -105,7 +112,7 @@ bool TFieldEdit::eventFilter(QObject* watched, QEvent* event)
         // Switching windows and opening a context menu do not enter or
         // leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || gRefusing)
             return false;
         // The edit handles the event first (its own selection on entering).
         static_cast<QObject*>(FEdit)->event(event);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Accepts what the price edit may hold while the user edits it: digits and
@@ -45,7 +46,7 @@ protected:
     virtual void Entered() {}
     virtual void Left() {}
     // A key press; true consumes it.
-    virtual bool Key(class QKeyEvent* event) { (void)event; return false; }
+    virtual bool Key(QKeyEvent* event) { (void)event; return false; }
 
     QLineEdit* FEdit;
     std::function<bool()> FRefocus;

@@ -51,7 +51,7 @@ void TPriceWarningView::Show(const TWarningResult& result)
         SetText(c.AttTxt, "");
         SetText(c.Attention, "");
         SetText(c.MinMax, "");
-        SetText(c.Frankfurt, "");
+        SetText(c.WaitingRange, "");
         FErrorText.clear();
         return;
     }
@@ -70,8 +70,8 @@ void TPriceWarningView::Show(const TWarningResult& result)
     } else {
         FErrorText.clear();
     }
-    SetText(c.Frankfurt, result.Waiting);
-    Present(c.Frankfurt, !result.Waiting.empty());
+    SetText(c.WaitingRange, result.Waiting);
+    Present(c.WaitingRange, !result.Waiting.empty());
     const bool shown = result.Shown() != nullptr;
     for (QLabel* label : {c.AttTxt, c.Attention, c.MinMax})
         Present(label, shown);

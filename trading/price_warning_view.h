@@ -13,7 +13,7 @@ struct TWarningControls {
     QLabel* Attention = nullptr;   // l_attention: the heading
     QLabel* AttTxt = nullptr;      // l_att_txt: the short text
     QLabel* MinMax = nullptr;      // l_min_max: the band
-    QLabel* Frankfurt = nullptr;   // l_frankfurt: the waiting range
+    QLabel* WaitingRange = nullptr; // l_frankfurt: the waiting range of an auction
     QAbstractButton* Ok = nullptr; // the dialog's OK
 };
 

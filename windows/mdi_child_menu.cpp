@@ -9,6 +9,7 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/deals/deal.h"
 #include "records/users/user.h"
 #include "core/model/cur_user.h"
 #include "windows/child_host.h"
@@ -224,9 +225,10 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             if (!text.empty())
                 caption(a, q(text), itemKeys(kOther1 + c - 1));
             bool enabled = true;
-            // The signed deal reports are not requested by this program.
-            if (r->WndType() == kDealsType)
-                enabled = c != 3 && c != 4;
+            // The signed deal reports need an SSL session and the first
+            // full update over, and are for participants only.
+            if (r->WndType() == kDealsType && (c == 3 || c == 4))
+                enabled = Session().SessionKind != 0 && !TItemGroup::InFirstUpdate() && !IsRootOrOperUser();
             else if (r->WndType() == kUsersType)
                 enabled = userCommandEnabled(*r, c);
             a->setEnabled(enabled);
@@ -273,8 +275,19 @@ void TMDIChild::showContextMenu(const QPoint& pos)
 void TMDIChild::RunCommand(int n)
 {
     TItem* r = CurItem();
-    if (r && !r->CmdText(n).empty())
-        r->DoCommand(n);
+    if (!r || r->CmdText(n).empty())
+        return;
+    if (r->WndType() == kDealsType && (n == 3 || n == 4)) {
+        if (n == 3) {
+            RequestDealReport(*r);
+            return;
+        }
+        std::vector<TItem*> shown;
+        ForEachItem([&shown](TItem* item) { shown.push_back(item); });
+        RequestMarketDealReport(*r, shown);
+        return;
+    }
+    r->DoCommand(n);
 }
 
 void TMDIChild::OpenSubWindow(int i)

@@ -167,9 +167,9 @@ TEST_F(PriceWarnings, InstrumentValues)
 
 TEST_F(PriceWarnings, ViewShowsAndBlocks)
 {
-    QLabel attention, attTxt, minMax, frankfurt;
+    QLabel attention, attTxt, minMax, waiting;
     QPushButton ok;
-    TPriceWarningView view({&attention, &attTxt, &minMax, &frankfurt, &ok});
+    TPriceWarningView view({&attention, &attTxt, &minMax, &waiting, &ok});
     TWarningInputs in;
     in.Bid = 99;
     in.Ask = 100;
@@ -186,8 +186,8 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     EXPECT_EQ(minMax.text().toStdString(), " min (92.00) max (108.00)");
     EXPECT_TRUE(attTxt.styleSheet().contains("#ff0000"));
     EXPECT_FALSE(attTxt.isHidden());
-    EXPECT_FALSE(frankfurt.isHidden());
-    EXPECT_EQ(frankfurt.text(), QString::fromUtf8("Режим ожидания (франк.аукцион): min (90.00)"));
+    EXPECT_FALSE(waiting.isHidden());
+    EXPECT_EQ(waiting.text(), QString::fromUtf8("Режим ожидания (франк.аукцион): min (90.00)"));
     EXPECT_FALSE(ok.isEnabled());
     EXPECT_FALSE(view.BoxOkEnabled());
     EXPECT_EQ(view.ErrorText(), "Your order price variance from the last price exceeds 8% (code 1004)");
@@ -206,7 +206,7 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     // No warning: the three labels hidden, the box's text gone.
     view.Show(CheckPriceWarnings(in, 100, kSell));
     EXPECT_TRUE(attTxt.isHidden() && attention.isHidden() && minMax.isHidden());
-    EXPECT_TRUE(frankfurt.isHidden());
+    EXPECT_TRUE(waiting.isHidden());
     EXPECT_EQ(view.ErrorText(), "");
 
     // Price 0 after a blocking price: texts emptied and OK back.
@@ -217,7 +217,7 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     EXPECT_TRUE(ok.isEnabled());
     EXPECT_TRUE(view.BoxOkEnabled());
     EXPECT_EQ(attTxt.text(), "");
-    EXPECT_EQ(frankfurt.text(), "");
+    EXPECT_EQ(waiting.text(), "");
     EXPECT_EQ(view.ErrorText(), "");
     Options().ConfOrd = confOrd;
 }
