@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ITrader = 7, Broker = 6;
+constexpr int Trader = 3, ITrader = 7, Broker = 6;
 
 const char* const userSuffixes[] = {"Desktop", "Desktop_View", "Selected", "FavouriteSelect",
                                     "Tabs"};
@@ -156,6 +156,9 @@ void TConfig::LoadUser(const std::string& nameGiven)
             FirstTime = false;
             if ((type == ITrader || type == Broker) && Host)
                 Host->ShowChild(23);
+            // A trader's first desk also holds the book of an instrument.
+            if ((type == Trader || type == ITrader || type == Broker) && Host)
+                Host->ShowFirstQuoteBook();
         }
     }
     if ((type == ITrader || type == Broker) && Host)

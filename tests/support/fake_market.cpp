@@ -188,14 +188,17 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
 
 FakeValues FakeMarket::orderValues(const Order& o) const
 {
-    return {
+    FakeValues v{
         {O::Number, I(o.Id)}, {O::NumberText, std::to_string(o.Id)}, {O::UserID, I(o.User)},
         {O::ExtraText, o.ExtraText}, {O::TrdAccID, I(o.Account)}, {O::Direction, I(o.Direction)},
         {O::Price, price(o.Price)}, {O::Quantity, I(o.Quantity)}, {O::RestQuantity, I(o.Rest)},
         {O::Status, I(o.Status)}, {O::RegTime, I(o.RegTime)}, {O::RegDate, I(o.RegDate)},
         {O::VolContr, price(o.Price) * double(o.Quantity)},
-        {O::RestVolContr, price(o.Price) * double(o.Rest)}, {O::QuoteLineID, I(o.QuoteLine)},
+        {O::RestVolContr, price(o.Price) * double(o.Rest)},
     };
+    if (o.ObjType == otLimOrder)
+        v[O::QuoteLineID] = I(o.QuoteLine);
+    return v;
 }
 
 FakeValues FakeMarket::dealValues(const Deal& d) const
@@ -716,8 +719,12 @@ FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Reques
     }
     if (order.Rest < order.Quantity)
         order.Status |= osDeal;
-    change(reply.After, instruments[o.Instr].OrderGid, o.Id, o.ObjType, orderValues(order),
-           {O::RestQuantity, O::Status, O::RestVolContr, O::QuoteLineID});
+    if (order.ObjType == otLimOrder)
+        change(reply.After, instruments[o.Instr].OrderGid, o.Id, o.ObjType, orderValues(order),
+               {O::RestQuantity, O::Status, O::RestVolContr, O::QuoteLineID});
+    else
+        change(reply.After, instruments[o.Instr].OrderGid, o.Id, o.ObjType, orderValues(order),
+               {O::RestQuantity, O::Status, O::RestVolContr});
     bestChanged(reply.After, o.Instr);
     return reply;
 }

@@ -158,6 +158,16 @@ size_t FakeTradingSession::RecordCount() const
     return n;
 }
 
+std::map<uint32_t, size_t> FakeTradingSession::GroupSizes() const
+{
+    std::lock_guard lock(mutex);
+    std::map<uint32_t, size_t> sizes;
+    for (const auto& [gid, g] : groups)
+        if (!g.ById.empty())
+            sizes[gid] = g.ById.size();
+    return sizes;
+}
+
 void FakeTradingSession::OnAction(ActionHandler handler)
 {
     std::lock_guard lock(mutex);

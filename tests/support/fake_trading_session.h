@@ -94,6 +94,8 @@ public:
     std::optional<FakeFrame> DeleteRecord(uint32_t gid, uint32_t id);
     bool HasRecord(uint32_t gid, uint32_t id) const;
     size_t RecordCount() const;
+    // The number of records of every group that holds any.
+    std::map<uint32_t, size_t> GroupSizes() const;
     bool Send(const FakeFrame& frame) { return server.Send(frame); }
 
     // Action requests go to the handler; without one every action is answered

@@ -243,6 +243,7 @@ public:
     void ShowChild(int wndType) override;
     bool ShowGroupChild(int wndType, const std::string& groupKey) override;
     void showTransitIfNeed() override;
+    void ShowFirstQuoteBook() override;
     QSize DesktopSize() const override;
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "ui/main/main_menus.h"
+#include "windows/grid_model.h"
 #include "windows/mdi_child.h"
 #include "settings/vars.h"
 
@@ -279,6 +280,19 @@ void TMainForm::UpdateWndGroups(int wndType)
 }
 
 // ---- current instrument ---------------------------------------------------------------------
+
+// The instrument the instruments window starts with is connected when it is
+// not, so that its book fills.
+void TMainForm::ShowFirstQuoteBook()
+{
+    TMDIChild* list = Child(4, 0);
+    if (!list || list->Model->Records() == 0)
+        return;
+    TItem* instrument = list->CurItem() ? list->CurItem() : list->Model->ItemAt(0);
+    if (!instrument->Active())
+        instrument->SetActive(1);
+    instrument->OpenChild();
+}
 
 void TMainForm::SetCurInstr(TItem* instrument)
 {
