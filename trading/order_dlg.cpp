@@ -129,17 +129,17 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     restVolContr = Edit(p, "restVolContr");
     for (QLineEdit* e : {restVolume, restVolContr})
         e->setReadOnly(true);
-    L_TQuantity = Label(p, QString::fromUtf8("Кол-во лимит.:"));
+    L_TQuantity = Label(p, QString::fromUtf8("Кол-во рыночных:"));
     TQuantity = Edit(p, "TQuantity");
-    L_TVolume = Label(p, QString::fromUtf8("Объём лимит.:"));
+    L_TVolume = Label(p, QString::fromUtf8("Объем рыночных:"));
     TVolume = Edit(p, "TVolume");
-    L_RealVol = Label(p, QString::fromUtf8("Реальный объём:"));
+    L_RealVol = Label(p, QString::fromUtf8("Реальный объем:"));
     RealVol = Edit(p, "RealVol");
-    L_TRealVol = Label(p, QString::fromUtf8("Реальный объём лимит.:"));
+    L_TRealVol = Label(p, QString::fromUtf8("Реальный объем рын:"));
     TRealVol = Edit(p, "TRealVol");
-    L_LRealVol = Label(p, QString::fromUtf8("Реальный объём рыноч.:"));
+    L_LRealVol = Label(p, QString::fromUtf8("Реальный объем лим:"));
     LRealVol = Edit(p, "LRealVol");
-    L_AverPrice = Label(p, QString::fromUtf8("Средняя цена:"));
+    L_AverPrice = Label(p, QString::fromUtf8("Ср. цена:"));
     AverPrice = Edit(p, "AverPrice");
     L_ExpDate = Label(p);
     Day = Edit(p, "Day");
@@ -180,8 +180,6 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     ClearRest = new QCheckBox(p);
     MM = new QCheckBox(p);
     MM->hide();
-    Settles = new QCheckBox(p);
-    Settles->hide();
     avt = new QCheckBox(QString::fromUtf8("Автомат"), p);
     DisclMemo = new QPlainTextEdit(p);
     DisclMemo->setReadOnly(true);
@@ -389,13 +387,12 @@ void TOrderDlg::Setup()
 {
     TInstrument& in = *pInstrument;
     const uint8_t state = in.Status;
-    // 1
     DisclMemo->setHidden(in.Flags[ifShowDiscl] == 0);
     avt->setHidden(!(IsRootUser() && Session().IsTestSystem));
     if (avt->isHidden())
         avt->setChecked(false);
     Period11->setEnabled(in.Params.Dohod != 0);
-    // 2: the allotment calculator
+    // The allotment calculator.
     const bool calc = Mode == 0 && IsRootUser() && state == 23;
     for (QWidget* w : std::initializer_list<QWidget*>{TQuantity, TVolume, RealVol, TRealVol, LRealVol, AverPrice,
                                                       L_TQuantity, L_TVolume, L_RealVol, L_TRealVol,
@@ -408,6 +405,7 @@ void TOrderDlg::Setup()
         l_att_txt->hide();
     }
     VolContr->setReadOnly(!calc);
+    L_VolContr->setText(calc ? QString::fromUtf8("Объем:") : QS(233) + QStringLiteral(":"));
     FAllot.reset();
     FAllotInstr.reset();
     if (calc) {
@@ -415,18 +413,15 @@ void TOrderDlg::Setup()
         FAllot = std::make_unique<TAllotCalc>(*FAllotInstr);
         FAllot->Setup();
     }
-    // 3
     Razdel->hide();
     Razdel->setEnabled(true);
     if (OrdObjType == TTrdOrder::kObjType)
         Price->setText(QStringLiteral("0"));
-    // 4
     const bool editable = Mode == 0 || ModifyMode;
     Panel2->setEnabled(editable);
     Button1->setHidden(!editable);
     setStyleSheet(editable ? QString() : Mode == 1 ? QStringLiteral("QDialog#OrderDlg { background: #0000ff; }")
                                                    : QStringLiteral("QDialog#OrderDlg { background: #808000; }"));
-    // 5
     if (Mode == 0)
         OpeningYield->clear();
     Instrument->setText(Q(in.Name()));
@@ -438,7 +433,6 @@ void TOrderDlg::Setup()
     Fields->SetEditedOrder(Item != nullptr);
     TypeChanged();
     TotalVolumeOnlyClick();
-    // 6
     uint32_t& trdAccId = OrderDlgControls().TrdAccID;
     const uint32_t savedAccount = trdAccId;
     if (Mode == 0)
@@ -447,23 +441,19 @@ void TOrderDlg::Setup()
         trdAccId = savedAccount;
     FillTrdAcc();
     L_Price->setText(QS(464));
-    // 7
     if (Mode == 0 && !Item)
         ApplyPresets();
     if (Mode == 0 && TransitID)
         Tran->setText(Q(IntToSpacedStr(int(TransitID))));
-    // 8
     DirectionClick();
     for (QWidget* w : std::initializer_list<QWidget*>{TrdAcc, Direction, Type, MM, Razdel})
         w->setEnabled(!ModifyMode);
     if (ModifyMode)
         Button1->setText(QS(158));
-    // 9
     SetShown({restVolume, restVolContr, L_restVolume}, Item != nullptr);
     if (Item)
         restVolume->setText(TQuantity->text());
     setWindowTitle(QS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
-    // 10
     L_TrdAcc->setText(QS(65));
     Direction->setTitle(QS(457));
     const auto dirs = Direction->findChildren<QAbstractButton*>();
@@ -480,15 +470,12 @@ void TOrderDlg::Setup()
     ClearRest->setText(QS(470));
     L_ExpTime->setText(QS(563));
     L_ExpDate->setText(QS(564));
-    L_VolContr->setText(QS(233) + QStringLiteral(":"));
     SetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
     Fields->PriceChange();
     Fields->VolumeChange();
     Fields->HiddenChange();
-    // 11
     TSector& sector = SectorOrRaise("Setup()");
     SetShown({VolContr, L_VolContr}, sector.Params.VolContrExists != 0 && sector.SwopChk == 0);
-    // 12
     const bool preliminary = state == 11 || state == 12;
     if (preliminary) {
         if (TItem* line = in.FindQuot(0, true))
@@ -500,28 +487,23 @@ void TOrderDlg::Setup()
         SetShown({Type, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, true);
     }
     SetShown({L_ExpTime, L_Semicolon, Hours, Minutes}, false);
-    // 13
     SetShown({Price, L_Price}, state != 12);
     Button1->setHidden(state == 12 || !editable);
     SetShown({Button4, Button5}, state == 12);
-    // 14
     if (Mode == 0)
         (Price->isEnabled() ? Price : Volume)->setFocus();
     Fields->PriceEnter();
-    // 15
     const bool indexed = in.BaseRate() > 0;
     SetShown({IndNom, L_IndNom}, indexed);
     if (indexed)
         IndNom->setText(Q(FloatToSpacedStr(in.Nominal * in.IndexCoeff(), 2)));
     TypeChanged();
-    // 16
     if (DateShown() && TransitDate && TransitID) {
         const auto two = [](int n) { return (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n); };
         Year->setText(QString::number(TransitDate >> 16));
         Month->setText(two((TransitDate >> 8) & 0xFF));
         Day->setText(two(TransitDate & 0xFF));
     }
-    // 17
     const bool swap = sector.SwopChk != 0;
     SetShown({Kurs1_label, Kurs2_label, Vol1_label, Vol2_label, TOD_label, TOM_SPT_label, TOD_Price,
               TOM_SPT_Price, TOD_Volume, TOM_SPT_Volume},

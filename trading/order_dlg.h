@@ -100,7 +100,7 @@ public:
     QLineEdit *TOD_Price, *TOD_Volume, *TOM_SPT_Price, *TOM_SPT_Volume;
     QLabel *TOD_label, *TOM_SPT_label, *Kurs1_label, *Kurs2_label, *Vol1_label, *Vol2_label;
     QComboBox* TrdAcc;
-    QCheckBox *TotalVolumeOnly, *OnePriceOnly, *ClearRest, *MM, *Settles, *avt;
+    QCheckBox *TotalVolumeOnly, *OnePriceOnly, *ClearRest, *MM, *avt;
     QPlainTextEdit* DisclMemo;
     QPushButton *Button4, *Button5;
     QLabel *l_attention, *l_att_txt, *l_min_max, *l_frankfurt;

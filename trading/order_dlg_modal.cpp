@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -88,6 +89,7 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
         if (Item)
             OrdObjType = uint16_t(Item->ObjType());
         if (Mode != 2) {
+            TItem* values = Item;
             if (OrdObjType == TLimOrder::kObjType) {
                 pCurOrder = pLimOrder;
                 Type->SetItemIndex(0);
@@ -96,10 +98,18 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
                 Type->SetItemIndex(1);
             } else if (Mode == 0) {
                 throw Exception("Wrong ObjType in TOrderDlg::ShowModal()");
+            } else if (dynamic_cast<TTrdOrder*>(Item)) {
+                // A removed market order: its values are copied field by
+                // field, so only into the prototype of its own class.
+                pCurOrder = pTrdOrder;
+                Type->SetItemIndex(1);
             } else {
                 pCurOrder = pLimOrder;
+                Type->SetItemIndex(0);
+                if (!dynamic_cast<TLimOrder*>(Item))
+                    values = nullptr;
             }
-            pCurOrder->Assign(Item);
+            pCurOrder->Assign(values);
         }
         Setup();
     }
@@ -143,18 +153,15 @@ bool TOrderDlg::Fault(const std::string& text, QWidget* focus, bool anyMode, boo
 
 bool TOrderDlg::Validate()
 {
-    // 1
     if (Direction->ItemIndex() < 0)
         return Fault(Str(699), Direction);
-    // 2, 3: the checks show their own texts.
+    // The date and time checks show their own texts.
     if (!Month->isHidden() && !Month->text().isEmpty() && IsBadDateInput(Text(Year), Text(Month), Text(Day)))
         return false;
     if (!Hours->isHidden() && !Hours->text().isEmpty() && IsBadTimeInput(Text(Hours), Text(Minutes)))
         return false;
-    // 4
     if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
         return Fault(Str(727), OpeningYield, false, true);
-    // 5
     if (!Price->isHidden()) {
         if (IsBadNumberText(Text(Price).c_str(), true, true))
             return Fault(Str(722), Price, false, true);
@@ -163,7 +170,6 @@ bool TOrderDlg::Validate()
         if (Decimals(plain) > pInstrument->VisualPrecision())
             return Fault(Str(722), Price, false, true);
     }
-    // 6, 7
     if (IsBadNumberText(Text(Volume).c_str(), false, false))
         return Fault(Str(728), Volume, false, true);
     const std::optional<uint32_t> volume = PlainUnsigned(Text(Volume));
@@ -172,7 +178,6 @@ bool TOrderDlg::Validate()
     Volume->setText(QString::number(*volume));
     if (*volume == 0)
         return Fault(Str(717), Volume);
-    // 8, 9
     if (!Hidden->isHidden()) {
         const std::optional<uint32_t> hidden =
             IsBadNumberText(Text(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(Text(Hidden));
@@ -182,7 +187,7 @@ bool TOrderDlg::Validate()
         if (*hidden != 0 && *hidden < *volume)
             return Fault(Str(718), Hidden);
     }
-    // 10 to 12
+    // The expiry date: none, or all three parts and not before the trading day.
     if (DateShown()) {
         const int empty = int(Year->text().isEmpty()) + int(Month->text().isEmpty()) + int(Day->text().isEmpty());
         if (empty == 1 || empty == 2)
@@ -198,7 +203,6 @@ bool TOrderDlg::Validate()
                 return Fault(Str(720), nullptr);
         }
     }
-    // 13
     if (!TrdAcc->isHidden()) {
         const int index = TrdAcc->currentIndex();
         if (index < 0 || size_t(index) >= TrdAccList.size())
@@ -255,24 +259,20 @@ bool TOrderDlg::Confirm(bool displayed)
 
 int TOrderDlg::Submit(int result)
 {
-    // 1
     if (!TOD_Price->isHidden())
         for (QLineEdit* e : {TOD_Volume, TOM_SPT_Volume})
             e->setText(Q(PlainNumber(e)));
     VolContr->setText(Q(PlainNumber(VolContr)));
     for (QLineEdit* e : {Tran, TQuantity})
         e->setText(QString::number(TextToInt(Text(e))));
-    // 2
     if (result == 7)
         VolContr->setText(QStringLiteral("-1"));
-    // 3
     if (ModifyMode) {
         // Nothing changed: nothing to ask the server.
         if (pCurOrder->Changed())
             TLetter().ProcChgAction(pCurOrder, false, 0, false, false);
         return result;
     }
-    // 4, 5
     // The record lives for this submission only: the request is answered
     // while the please-wait form shows, and a record kept longer would
     // outlive its group at the next logout.
@@ -295,10 +295,9 @@ int TOrderDlg::Submit(int result)
     } else {
         done = TLetter().ProcCrtAction(order.get(), true, false, 0);
     }
-    // 7: only for an order that was really sent or saved.
+    // Recorded only for an order that was really sent or saved.
     if (done)
         WriteLog();
-    // 8
     if (done && avt->isChecked() && !avt->isHidden() && Session().IsTestSystem) {
         const int interval = OrderRepeatInterval();
         Timer1.start(interval > 0 ? interval : 3000);
@@ -331,7 +330,9 @@ void TOrderDlg::Timer1Timer()
 {
     // Orders placed by the clock only where the server says it is a test
     // system, and only on the account the user chose.
-    if (!Session().IsTestSystem || !avt->isChecked() || avt->isHidden()) {
+    const auto& listed = AllInstruments();
+    const bool instrumentLives = std::find(listed.begin(), listed.end(), pInstrument) != listed.end();
+    if (!Session().IsTestSystem || !avt->isChecked() || avt->isHidden() || !instrumentLives) {
         StopAutomatic();
         return;
     }

@@ -4,6 +4,7 @@
 #include "order_dlg_world.h"
 #include "support/tagged_values.h"
 #include "trading/conf_ord_dlg.h"
+#include "trading/order_dlg_host.h"
 
 #include "core/model/folders.h"
 #include "core/texts/texts.h"
@@ -375,7 +376,8 @@ TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
         dlg.Volume->setText("1000");
         dlg.Button1->click();
         WhenShown(dlg, [this, &kept] {
-            kept = dlg.Volume->text();
+            // The quantity may show its blanks once the field lost the focus.
+            kept = dlg.Volume->text().remove(' ');
             dlg.Button2->click();
         });
     });
@@ -408,4 +410,65 @@ TEST_F(OrderDlgRules, PictureOfTheDialog)
     });
     dlg.ShowModal(0, true, false, true);
     EXPECT_TRUE(saved);
+}
+
+TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
+{
+    TTradingOrderDlgHost host(dlg);
+    SetOrderDlgHost(&host);
+    auto* order = static_cast<TLimOrder*>(TItemReg::NewItem(53, 5001, instrument->OrderGroup));
+    instrument->OrderGroup->Add(order);
+    order->Number = 1001;
+    order->TrdAccID = 41;
+    order->FPrice = 101.5;
+    order->Quantity = 1000;
+    order->MM = 1;
+    order->ExpTime = -1;
+    bool locked = false;
+    QString caption;
+    WhenShown(dlg, [&] {
+        locked = !dlg.TrdAcc->isEnabled() && !dlg.Direction->isEnabled() && !dlg.Type->isEnabled();
+        caption = dlg.Button1->text();
+        dlg.Price->setText("102.25");
+        dlg.Button1->click();
+    });
+    order->DoCommand(4);
+    SetOrderDlgHost(nullptr);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(caption, codepage::FromCp1251(Str(158)));
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(frames.Frames[0].at(1), 11); // a change request
+    // The record's ID, then the mask of the price alone (field 8: presence
+    // word 0x4000, bit 0x80), then the price.
+    const Bytes tail = L(5001) + Bytes{0x04, 0x00, 0x40, 0x80} + D(102.25);
+    const Bytes record = frames.Record(0);
+    EXPECT_EQ(Bytes(record.end() - long(tail.size()), record.end()), tail);
+    EXPECT_TRUE(logs.Logs.empty()); // a modification is no new order
+}
+
+TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
+{
+    auto* order = static_cast<TDelTrdOrder*>(TItemReg::NewItem(60, 6001, instrument->OrderGroup));
+    instrument->OrderGroup->Add(order);
+    order->TrdAccID = 41;
+    order->Direction = 1;
+    order->Quantity = 700;
+    order->RestQuantity = 200;
+    order->ClearRest = 1;
+    dlg.pInstrument = instrument;
+    dlg.Item = order;
+    order->ToControls();
+    int type = -1;
+    bool readOnly = false;
+    WhenShown(dlg, [&] {
+        type = dlg.Type->ItemIndex();
+        readOnly = !dlg.Panel2->isEnabled() && dlg.Button1->isHidden();
+        dlg.Button2->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(1, true, false, true), 2);
+    EXPECT_EQ(type, 1);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(dlg.pCurOrder, static_cast<TIntOrder*>(dlg.pTrdOrder));
+    EXPECT_EQ(dlg.pTrdOrder->Quantity, 700u);
+    EXPECT_TRUE(frames.Frames.empty());
 }
