@@ -91,6 +91,7 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         {508, 4, 0, "NOBUY", 1, "DEMO-01", 0, 0, restPrice, 1401},
         {509, 1, 0, "NONE", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {510, 1, 99, "", 1, "DEMO-01", 0, 0, restPrice, 2000},
+        {511, 4, int32_t(brvk.Id), "", 2, "DEMO-01", 0, 0, fillPrice, 0},
     };
     outside([&] {
         std::vector<int32_t> put;
@@ -133,8 +134,8 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     for (const TCase& c : cases)
         EXPECT_EQ(answers[c.key], c.status) << c.key;
 
-    // The two accepted requests reached the server as they were asked.
-    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() == 2; }));
+    // The accepted requests reached the server as they were asked.
+    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() == 3; }));
     const auto requests = demo.Market.Requests();
     namespace O = FakeOrderField;
     constexpr int kFiz = 14, kOrd = 15;
@@ -160,6 +161,13 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     EXPECT_EQ(FakeInt(sell.Values, kOrd), 502);
     EXPECT_EQ(FakeInt(sell.Values, O::ExpDate), 0);
     EXPECT_EQ(sell.Outcome, "filled");
+    const FakeMarket::Request& market = requests[2];
+    EXPECT_EQ(market.ObjType, 54);
+    EXPECT_EQ(market.Gid, brvk.OrderGid);
+    EXPECT_EQ(FakeInt(market.Values, O::Direction), 1);
+    EXPECT_EQ(FakeInt(market.Values, O::Quantity), 10);
+    EXPECT_EQ(FakeInt(market.Values, kOrd), 511);
+    EXPECT_EQ(market.Outcome, "filled");
 
     EXPECT_TRUE(client.Close());
 }
