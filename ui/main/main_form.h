@@ -222,7 +222,7 @@ public:
     void ReopenChildren(uint8_t wndType) override;
     // A group made by a record's arrival gets its window back when the
     // user's saved desktop lists it.
-    void ReopenGroupWindow(TItemGroup* group) override { OpenWindow(group, true); }
+    void ReopenGroupWindow(TItemGroup* group) override;
 
     // ---- what the grid windows ask ---------------------------------------------
     TIniFile* IniFile() override { return Config->IniFile(); }

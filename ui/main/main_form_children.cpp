@@ -172,6 +172,11 @@ void TMainForm::OpenWindow(TItemGroup* group, bool onlyIfSaved)
     ShowChild(group->WndType(), group, 0, 0);
 }
 
+void TMainForm::ReopenGroupWindow(TItemGroup* group)
+{
+    OpenWindow(group, true);
+}
+
 void TMainForm::showTransitIfNeed()
 {
     const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
