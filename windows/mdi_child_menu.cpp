@@ -40,6 +40,7 @@ constexpr int kCommands = 18;
 constexpr int kSubWindows = 10;
 constexpr int kDealsType = 14;
 constexpr int kUsersType = 9;
+constexpr int kFavouriteCommand = 18;
 
 // The users window's own rules: the password extension (7) and setting a
 // password (9) as the user record decides; command 8 for staff only in an
@@ -111,8 +112,7 @@ void TMDIChild::buildItemMenus()
         if (FGID != FavouritesGID)
             return;
         std::vector<TItem*> shown;
-        for (int i = 0; i < ItemCount(); ++i)
-            shown.push_back(ItemAt(i));
+        ForEachItem([&shown](TItem* item) { shown.push_back(item); });
         for (TItem* item : shown)
             item->SetActive(1);
     });
@@ -144,9 +144,15 @@ void TMDIChild::buildItemMenu(TItemMenu& m, const char* prefix)
             const int c = i - kOther1 + 1;
             a->setObjectName(named("Other") + QString::number(c));
             a->setVisible(false);
-            connect(a, &QAction::triggered, this, [this, c] { RunCommand(c); });
+            // Command 18 with the sheets offered runs from its sub-menu.
+            connect(a, &QAction::triggered, this, [this, a, c] {
+                if (!a->menu())
+                    RunCommand(c);
+            });
         }
     }
+    m.Sheets = new QMenu(m.Menu);
+    m.Sheets->setObjectName(named("Other18Sheets"));
     m.Items[kDef]->setObjectName(named("Def"));
     m.Items[kAdd]->setObjectName(named("Add"));
     m.Items[kDel]->setObjectName(named("Del"));
@@ -232,6 +238,8 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             else if (r->WndType() == kUsersType)
                 enabled = userCommandEnabled(*r, c);
             a->setEnabled(enabled);
+            if (c == kFavouriteCommand && FGID != FavouritesGID && !text.empty())
+                offerSheets(m, *r);
             anyCommand = anyCommand || (c <= 11 && !text.empty());
         }
         item(kBrk2)->setVisible(anyCommand);
@@ -247,6 +255,27 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
     item(kDel)->setEnabled(del);
     item(kBrk9)->setVisible(add || del);
     item(kOpt)->setEnabled(n > 0);
+}
+
+// Command 18 of a record not yet a favourite offers the favourites sheets to
+// file it on; without sheets the command is not offered.
+void TMDIChild::offerSheets(TItemMenu& m, TItem& record)
+{
+    QAction* item = m.Items[size_t(kOther1 + kFavouriteCommand - 1)];
+    m.Sheets->clear();
+    item->setMenu(static_cast<QMenu*>(nullptr));
+    if (record.Favourite())
+        return;
+    std::vector<std::string> sheets;
+    FHost.LoadTabs(sheets);
+    if (sheets.empty()) {
+        item->setVisible(false);
+        return;
+    }
+    for (size_t i = 0; i < sheets.size(); ++i)
+        connect(m.Sheets->addAction(q(sheets[i])), &QAction::triggered, this,
+                [this, i] { AddToSheet(int(i)); });
+    item->setMenu(m.Sheets);
 }
 
 void TMDIChild::runKey(int index)
@@ -267,7 +296,10 @@ void TMDIChild::showContextMenu(const QPoint& pos)
         sgList->setCurrentIndex(cell);
     }
     SetupItemMenu(FPM1.Menu);
-    FPM1.Menu->popup(sgList->viewport()->mapToGlobal(pos));
+    QPoint at = sgList->viewport()->mapToGlobal(pos);
+    if (FGID == FavouritesGID)
+        at.ry() += SheetMenuDrop;
+    FPM1.Menu->popup(at);
 }
 
 // ---- running the items ---------------------------------------------------------------
