@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -232,11 +233,17 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
         }
     };
     // The list is taken once: a window closed on the way stays out of it.
-    for (TMDIChild* child : GridChildren()) {
-        if (child->GID() == FavouritesGID && child->Type() == 4
+    // A row change may run the clock's work at once (a disabled instrument
+    // enabled asks for the loading dialog), which can rebuild windows: one
+    // destroyed meanwhile is skipped.
+    std::vector<QPointer<TMDIChild>> children;
+    for (TMDIChild* child : GridChildren())
+        children.emplace_back(child);
+    for (const QPointer<TMDIChild>& child : children) {
+        if (child && child->GID() == FavouritesGID && child->Type() == 4
             && (wt == kFavouritesType || (item && item->WndType() == 4)))
             apply(child);
-        if (child->Type() == wt && child->ShowsGroup(gid))
+        if (child && child->Type() == wt && child->ShowsGroup(gid))
             apply(child);
     }
 }
