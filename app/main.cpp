@@ -27,6 +27,7 @@
 #include "session/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/confirm_dlg.h"
 #include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order_host.h"
@@ -178,7 +179,8 @@ int main(int argc, char** argv)
         SetOrderDlgHost(&orderDlgHost);
         SetInstrDialogs(&orderDlgHost);
         orderDlgHost.SetDirectDlg(&directDlg);
-        TTradingDealDlgHost dealDlgHost;
+        TConfirmDlg confirmDlg(&mainForm);
+        TTradingDealDlgHost dealDlgHost(confirmDlg);
         dealDlgHost.SetDirectDlg(&directDlg);
         SetDealDlgHost(&dealDlgHost);
         TTransitDlg transitDlg(&mainForm);

@@ -4,21 +4,37 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "platform/codepage.h"
-#include "ui/main/main_form.h"
 #include "ui/common/password_dlg.h"
+#include "ui/common/radio_group.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_menus.h"
+#include "windows/grid_model.h"
+#include "windows/mdi_child.h"
 #include "core/model/session_values.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <unistd.h>
 
 std::unique_ptr<TTestDrive> TTestDrive::FromEnvironment(TMainForm& form)
@@ -91,38 +107,260 @@ void TTestDrive::poll()
 
 void TTestDrive::command()
 {
-    char line[64];
-    const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
+    char buffer[512];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
         input->setEnabled(false);
         return;
     }
-    line[n] = 0;
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (text == "close")
-        form.close();
-    else if (text.rfind("grab ", 0) == 0)
-        grab(QString::fromStdString(text.substr(5)));
+    pending.append(buffer, size_t(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        run(line);
+    }
 }
 
-void TTestDrive::grab(const QString& fileName)
+namespace {
+
+// The grid window of the type over all groups, else the first of the type;
+// none when no such window is open.
+TMDIChild* childOfType(TMainForm& form, int type)
 {
-    // No window manager draws a title bar here, so the picture gets one that
-    // shows the window's caption.
-    const QPixmap window = form.grab();
+    TMDIChild* first = nullptr;
+    for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child && child->Type() == type) {
+            if (child->GID() == 0)
+                return child;
+            if (!first)
+                first = child;
+        }
+    return first;
+}
+
+// Runs the command from the event loop, after the command's report: a
+// modal window it opens does not hold up the reading of the next command.
+void later(QObject* context, std::function<void()> command)
+{
+    QTimer::singleShot(0, context, std::move(command));
+}
+
+} // namespace
+
+void TTestDrive::run(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    if (word == "close") {
+        form.close();
+    } else if (word == "grab") {
+        grab(QString::fromStdString(rest));
+    } else if (word == "menu") {
+        QAction* item = form.Menus ? form.Menus->Item(rest.c_str()) : nullptr;
+        if (!item || !TMainMenus::Enabled(item)) {
+            report("menu " + rest + (item ? " off" : " missing"));
+            return;
+        }
+        report("menu " + rest);
+        later(item, [item] { item->trigger(); });
+    } else if (word == "resize") {
+        int width = 0, height = 0;
+        std::istringstream(rest) >> width >> height;
+        form.showNormal();
+        form.setGeometry(0, 0, width, height);
+        report("resize " + rest);
+    } else if (word == "menus") {
+        menus();
+    } else if (word == "windows") {
+        windows();
+    } else if (word == "rows") {
+        rows(std::atoi(rest.c_str()));
+    } else if (word == "current") {
+        int type = 0, row = 0;
+        std::istringstream(rest) >> type >> row;
+        current(type, row);
+    } else if (word == "command") {
+        int type = 0, n = 0;
+        std::istringstream(rest) >> type >> n;
+        TMDIChild* child = childOfType(form, type);
+        report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
+        if (child)
+            later(child, [child, n] { child->RunCommand(n); });
+    } else if (word == "sub") {
+        int type = 0, i = 0;
+        std::istringstream(rest) >> type >> i;
+        TMDIChild* child = childOfType(form, type);
+        report("sub " + std::to_string(type) + " " + std::to_string(i) + (child ? "" : " missing"));
+        if (child)
+            later(child, [child, i] { child->OpenSubWindow(i); });
+    } else if (word == "modal") {
+        QWidget* modal = QApplication::activeModalWidget();
+        std::string line = modal ? "modal " + modal->objectName().toStdString() + " " + modal->windowTitle().toStdString()
+                                 : std::string("modal none");
+        if (modal)
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible() && qobject_cast<QPushButton*>(button))
+                    line += " [" + button->text().remove('&').toStdString() + "]";
+        report(line);
+    } else if (word == "set") {
+        const size_t space = rest.find(' ');
+        set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
+    } else if (word == "click") {
+        QAbstractButton* button = modalButton(rest);
+        report("click " + rest + (button ? "" : " missing"));
+        if (button)
+            later(button, [button] { button->click(); });
+    } else if (!word.empty()) {
+        report("unknown " + word);
+    }
+}
+
+QAbstractButton* TTestDrive::modalButton(const std::string& name)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return nullptr;
+    const QString wanted = QString::fromStdString(name);
+    if (auto* button = modal->findChild<QAbstractButton*>(wanted))
+        return button;
+    // A button without a name goes by its caption, without its '&'.
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove('&') == wanted)
+            return button;
+    return nullptr;
+}
+
+namespace {
+
+// The items of the menu bar's menus that the user sees and may run, by
+// object name, submenus included.
+void visibleItems(const QList<QAction*>& actions, std::vector<std::string>& names)
+{
+    for (QAction* item : actions) {
+        if (!item->isVisible() || !TMainMenus::Enabled(item))
+            continue;
+        if (!item->objectName().isEmpty())
+            names.push_back(item->objectName().toStdString());
+        else if (item->menu() && !item->menu()->objectName().isEmpty())
+            names.push_back(item->menu()->objectName().toStdString());
+        if (QMenu* menu = item->menu())
+            visibleItems(menu->actions(), names);
+    }
+}
+
+} // namespace
+
+void TTestDrive::menus()
+{
+    std::vector<std::string> names;
+    visibleItems(form.menuBar()->actions(), names);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string line = "menus";
+    for (const std::string& name : names)
+        line += " " + name;
+    report(line);
+}
+
+void TTestDrive::windows()
+{
+    for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) {
+            const QRect r = sub->geometry();
+            report("window " + std::to_string(child->Type()) + " " + std::to_string(child->GID()) + " "
+                   + std::to_string(child->Model->Records()) + " " + std::to_string(r.x()) + " "
+                   + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height())
+                   + " " + codepage::Cp1251ToUtf8(child->Caption()));
+        }
+    report("windows end");
+}
+
+void TTestDrive::rows(int type)
+{
+    TMDIChild* child = childOfType(form, type);
+    const int count = child ? child->Model->Records() : 0;
+    for (int r = 0; r < count; ++r) {
+        std::string line = "row " + std::to_string(type) + " " + std::to_string(r) + " ";
+        for (int c = 0; c < child->Model->columnCount(); ++c)
+            line += (c ? "|" : "") + codepage::Cp1251ToUtf8(child->Model->CellText(r, c));
+        report(line);
+    }
+    report("rows " + std::to_string(type) + " " + (child ? std::to_string(count) : std::string("missing")));
+}
+
+void TTestDrive::current(int type, int row)
+{
+    TMDIChild* child = childOfType(form, type);
+    if (!child || row < 0 || row >= child->Model->Records()) {
+        report("current " + std::to_string(type) + " missing");
+        return;
+    }
+    form.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->Frame()));
+    child->sgList->setCurrentIndex(child->Model->index(row, 1));
+    report("current " + std::to_string(type) + " " + std::to_string(row));
+}
+
+void TTestDrive::set(const std::string& name, const std::string& value)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* control = modal ? modal->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+    const QString text = QString::fromStdString(value);
+    bool done = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        const int index = list->findText(text);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+        done = index >= 0;
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value == "1");
+    } else if (auto* radio = dynamic_cast<TRadioGroup*>(control)) {
+        radio->SetItemIndex(std::atoi(value.c_str()));
+    } else {
+        done = false;
+    }
+    report("set " + name + (done ? "" : " missing"));
+}
+
+namespace {
+
+// A window's picture under a title bar that shows its caption: no window
+// manager draws one here.
+QImage framed(QWidget& window)
+{
+    const QPixmap picture = window.grab();
     const int bar = 26;
-    QImage image(window.width(), window.height() + bar, QImage::Format_RGB32);
+    QImage image(picture.width(), picture.height() + bar, QImage::Format_RGB32);
     QPainter p(&image);
     p.fillRect(0, 0, image.width(), bar, QColor(0, 84, 147));
-    QFont font = form.font();
+    QFont font = window.font();
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, image.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft,
-               form.windowTitle());
-    p.drawPixmap(0, bar, window);
-    p.end();
+    p.drawText(QRect(8, 0, image.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+    p.drawPixmap(0, bar, picture);
+    return image;
+}
+
+} // namespace
+
+void TTestDrive::grab(const QString& fileName)
+{
+    QImage image = framed(form);
+    // A modal window open over the main window is in the picture too.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &form) {
+        const QImage over = framed(*modal);
+        QPainter p(&image);
+        const QPoint at = modal->geometry().topLeft() - form.geometry().topLeft();
+        p.drawImage(QPoint(std::clamp(at.x(), 0, std::max(0, image.width() - over.width())),
+                           std::clamp(at.y(), 0, std::max(0, image.height() - over.height()))),
+                    over);
+    }
     report(image.save(fileName) ? "grabbed" : "grab failed");
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class QAbstractButton;
 class QSocketNotifier;
 class TMainForm;
 
@@ -13,7 +14,27 @@ class TMainForm;
 // it fills and confirms every login dialog with those values, answers every
 // message box with its default button, reports the session on standard output
 // ("state N", "logon ...", "first update end", "box ..."), and reads commands from standard
-// input: "close" closes the main window, "grab FILE" saves a picture of it.
+// input, one a line, each answered by a report line that starts with its word:
+//   close                 closes the main window
+//   grab FILE             saves a picture of it, with the modal window open over it
+//   resize W H            gives the main window that size
+//   menu NAME             runs the main menu item of that object name
+//   menus                 the object names of the menu bar's items (submenus too) that
+//                         the user sees and may run
+//   windows               a line per grid window: "window TYPE GID ROWS X Y W H CAPTION",
+//                         then "windows end"
+// A grid window of a type is the one over all groups, else the first one.
+//   rows TYPE             the cells of the grid window of that type, a row a
+//                         line ("row TYPE N cell|cell|..."), then "rows TYPE COUNT"
+//   current TYPE ROW      activates that window and makes the row current
+//   command TYPE N        runs item command N of that window's current row
+//   sub TYPE I            opens the window of that row's child group I
+//   modal                 the modal window open: "modal NAME TITLE [BUTTON]..." or
+//                         "modal none"
+//   set NAME VALUE        sets a control of the modal window (text, list entry,
+//                         check box 0/1, radio group index)
+//   click NAME            clicks a button of the modal window (by name, else by caption)
+// Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:
     static std::unique_ptr<TTestDrive> FromEnvironment(TMainForm& form);
@@ -22,13 +43,21 @@ public:
 private:
     void poll();
     void command();
+    void run(const std::string& line);
     void report(const std::string& line);
     void grab(const QString& fileName);
+    void menus();
+    void windows();
+    void rows(int type);
+    void current(int type, int row);
+    void set(const std::string& name, const std::string& value);
+    QAbstractButton* modalButton(const std::string& name);
 
     TMainForm& form;
     std::string user, password;
     QTimer timer;
     QSocketNotifier* input;
+    std::string pending; // input not yet ended by a new line
     int lastState = -1;
     bool lastLoggedOn = false;
     bool lastFirstLoadDone = false;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ITrader = 7, Broker = 6;
+constexpr int Trader = 3, ITrader = 7, Broker = 6;
 
 const char* const userSuffixes[] = {"Desktop", "Desktop_View", "Selected", "FavouriteSelect",
                                     "Tabs"};
@@ -156,6 +156,9 @@ void TConfig::LoadUser(const std::string& nameGiven)
             FirstTime = false;
             if ((type == ITrader || type == Broker) && Host)
                 Host->ShowChild(23);
+            // A trader's first desk also holds the book of an instrument.
+            if ((type == Trader || type == ITrader || type == Broker) && Host)
+                Host->ShowFirstQuoteBook();
         }
     }
     if ((type == ITrader || type == Broker) && Host)
@@ -264,9 +267,12 @@ void TConfig::RestoreDesktop()
                             [&](const std::string& p) { return IniSameText(p, k); }))
             continue;
         size_t colon = k.find(':');
-        if (colon != std::string::npos)
-            Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
-        else
+        // The window of a record's group is listed under the group's own key
+        // (the owner path holds the ':'); a type, ':' and a key is the other form.
+        if (colon != std::string::npos) {
+            if (!Host->ShowGroupChild(leadingNumber(k), k))
+                Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
+        } else
             Host->ShowChild(leadingNumber(k));
     }
 }

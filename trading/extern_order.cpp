@@ -84,7 +84,8 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
         }
         order.ExpDate = r.ExpDate;
         order.ExpTime = r.ExpTime;
-        order.MarketMaker = r.MarketMaker != 0;
+        // As the order dialog does for such an account, the flag is dropped.
+        order.MarketMaker = r.MarketMaker != 0 && !host->RequiresConfirm(order.TrdAccID);
         order.Razdel = r.Razdel;
         order.Period = r.Period;
     }

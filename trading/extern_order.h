@@ -61,6 +61,9 @@ public:
     // The ID of the first firm of the firms group whose name equals the
     // text exactly; 0 none.
     virtual uint32_t FindFirm(const std::string& /*code*/) { return 0; }
+    // The trade account's deals wait for confirmation: its orders cannot be
+    // market-maker orders.
+    virtual bool RequiresConfirm(uint32_t /*trdAccId*/) { return false; }
     // Makes the order record in the instrument's order group and sends its
     // create request with the order flag and the order's key.
     virtual void SendCreate(const TExternOrder& /*order*/) {}

@@ -172,6 +172,13 @@ uint32_t TRecordExternOrderHost::FindFirm(const std::string& code)
     return 0;
 }
 
+bool TRecordExternOrderHost::RequiresConfirm(uint32_t trdAccId)
+{
+    TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID);
+    auto* account = accounts ? dynamic_cast<TTrdAcc*>(accounts->FindItem(trdAccId)) : nullptr;
+    return account && account->ReqConfirm != 0;
+}
+
 void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
 {
     TItemReg* reg = TItemReg::Find(o.ObjType);

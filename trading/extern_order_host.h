@@ -16,6 +16,7 @@ public:
     ~TRecordExternOrderHost() override;
     uint32_t FindTrdAcc(TInstrument& instrument, const std::string& code) override;
     uint32_t FindFirm(const std::string& code) override;
+    bool RequiresConfirm(uint32_t trdAccId) override;
     void SendCreate(const TExternOrder& order) override;
 
 private:

@@ -1,95 +1,175 @@
 // The real workstation and an outside program meeting in the library: the
 // workstation keeps the control block current and answers the outside
-// program's order requests while it runs against the local trading server.
+// program's order requests while it runs against the demonstration market.
 #include "exchange/outside.h"
-#include "support/fake_trading_session.h"
-#include "support/wait_for.h"
+#include "support/client_process.h"
+#include "support/demo_session.h"
 #include "tradeapi/Vornalis.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <map>
 
 namespace {
+
+constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
+
+// Beside the demonstration market's shares: one on which buying is forbidden
+// (the second byte of the instrument's flags, field 72).
+constexpr int32_t kNoBuyId = 190;
+
+void AddNoBuyShare(TDemoSession& demo)
+{
+    FakeRecord r;
+    r.Gid = demo.Market.Instruments().front().Gid;
+    r.Id = kNoBuyId;
+    r.ObjType = 48;
+    FakeValues values{{10, std::string("NOBUY")}, {11, std::string("KZNOBUY")}, {12, int64_t(3)},
+                      {72, int64_t(2) << 8}};
+    for (int child = 0; child < 6; ++child)
+        values[2 + child] = int64_t(190000 + child);
+    r.Fields = FakeCreateFields(FakeLayoutOf(48), values);
+    demo.Session.CreateRecord(r);
+}
 
 TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
 {
     QTemporaryDir dir;
-    const std::string data = dir.path().toStdString(), run = data + "/run";
-    std::filesystem::create_directories(data + "/Ardenvo");
-    std::filesystem::create_directories(run);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-    std::ofstream(data + "/Ardenvo/VELT.ini") << "[System]\r\nSSLSession=0\r\n[demo]\r\nUpdateTime=1\r\n";
-
-    FakeTradingServer server;
-    FakeTradingSession::Settings settings;
-    settings.TradeDate = settings.ServerDate = 2026 << 16 | 3 << 8 | 2;
-    settings.ServerTime = 10 << 16;
-    FakeTradingSession session(server, settings);
-    FakeUser demo;
-    demo.Nick = demo.Password = "demo";
-    demo.Id = 101;
-    demo.FirmOrOrgan = 11;
-    session.AddUser(demo);
-
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("LOCALAPPDATA", dir.path());
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
-    env.insert("VELT_TEST_DRIVE", "demo:demo");
-    client.setProcessEnvironment(env);
-    client.start(VELT_CLIENT_PATH, {"-h:127.0.0.1", QString("/P%1").arg(server.Port())});
-    ASSERT_TRUE(client.waitForStarted());
+    TDemoSession demo(P(2026, 3, 2));
+    AddNoBuyShare(demo);
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0], brvk = demo.Market.Instruments()[1];
+    TClientProcess client(dir.path().toStdString());
+    client.WriteIni("[demo]\r\nUpdateTime=1\r\n");
+    ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
 
     // The outside program: the same user, the same folders.
     const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
         return Outside([&] {
-            setenv("LOCALAPPDATA", data.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+            setenv("LOCALAPPDATA", client.Data.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", client.Run.c_str(), 1);
             return body();
         });
     };
     const auto controlBlock = [&] {
-        return outside([] { return std::vector<int32_t>{getClientVersion(), getDate(), getLoadStatus()}; });
+        return outside([] {
+            return std::vector<int32_t>{getClientVersion(), getDate(), getLoadStatus(), getInstrumentCount() > 6};
+        });
     };
-    ASSERT_TRUE(WaitFor([&] { return controlBlock() == std::vector<int32_t>{201, int32_t(settings.ServerDate), 2}; }))
-        << client.readAllStandardError().toStdString();
+    std::vector<int32_t> block;
+    ASSERT_TRUE(WaitFor([&] { return (block = controlBlock()) == std::vector<int32_t>{201, int32_t(P(2026, 3, 2)), 2, 1}; }))
+        << ::testing::PrintToString(block) << ::testing::PrintToString(client.Lines()) << client.Process.readAllStandardError().toStdString();
 
-    // Orders for instruments the workstation does not hold, by id and by name.
-    outside([] {
-        TDllOrder r{};
-        r.instrId = 77;
-        r.ownOrderNum = 501;
-        r.kind = 1;
-        r.direction = 1;
-        r.price = 99.5;
-        r.quantity = 10;
-        std::memcpy(r.trdAcc, "ACC1", 4);
-        TDllOrder byName = r;
-        byName.instrId = 0;
-        std::memcpy(byName.instrName, "KZTO", 4);
-        byName.ownOrderNum = 502;
-        return std::vector<int32_t>{putOrder(r), putOrder(byName)};
+    // Requests and the status each gets back: 0 when the server took the
+    // order (its slot is freed), else the refusal.
+    struct TCase {
+        int32_t key;
+        uint8_t kind;      // 1 limit, 4 market
+        int32_t instrId;
+        const char* name;  // when instrId is 0
+        uint8_t direction; // 1 buy, 2 sell
+        const char* account;
+        int32_t expDate, expTime;
+        double price;
+        int32_t status;
+    };
+    // A buy below the book rests; a sell at the best buy is filled.
+    const double restPrice = double(demo.Market.BestBuy(alfa.Id) - 100) / 100;
+    const double fillPrice = double(demo.Market.BestBuy(brvk.Id)) / 100;
+    const int32_t id = int32_t(alfa.Id), future = int32_t(P(2026, 3, 20));
+    const std::string brvkName = brvk.Name;
+    const TCase cases[] = {
+        {501, 1, id, "", 1, "DEMO-01", future, 15 << 16 | 30 << 8, restPrice, 0},
+        {502, 1, 0, brvkName.c_str(), 2, "DEMO-01", 0, 0, fillPrice, 0},
+        {503, 1, id, "", 1, "demo-01", 0, 0, restPrice, 1700},   // the account's case matters
+        {504, 4, id, "", 1, "ACC9", 0, 0, restPrice, 1700},
+        {505, 1, id, "", 1, "DEMO-01", int32_t(P(2026, 3, 1)), 0, restPrice, 1710}, // before the trading day
+        {506, 1, id, "", 1, "DEMO-01", 0, 25 << 16, restPrice, 1711},
+        {507, 1, kNoBuyId, "", 1, "DEMO-01", 0, 0, restPrice, 1401}, // refused, not turned into a sell
+        {508, 4, 0, "NOBUY", 1, "DEMO-01", 0, 0, restPrice, 1401},
+        {509, 1, 0, "NONE", 1, "DEMO-01", 0, 0, restPrice, 2000},
+        {510, 1, 99, "", 1, "DEMO-01", 0, 0, restPrice, 2000},
+        {511, 4, int32_t(brvk.Id), "", 2, "DEMO-01", 0, 0, fillPrice, 0},
+    };
+    outside([&] {
+        std::vector<int32_t> put;
+        for (const TCase& c : cases) {
+            TDllOrder r{};
+            r.instrId = c.instrId;
+            std::memcpy(r.instrName, c.name, std::strlen(c.name));
+            r.ownOrderNum = c.key;
+            r.kind = c.kind;
+            r.direction = c.direction;
+            r.price = c.price;
+            r.quantity = 10;
+            r.fiz = 7001;
+            std::memcpy(r.trdAcc, c.account, std::strlen(c.account));
+            r.expiryDate = c.expDate;
+            r.expiryTime = c.expTime;
+            put.push_back(putOrder(r));
+        }
+        return put;
     });
-    // Reading an answer frees it: each key's first answer is kept.
-    std::vector<int32_t> answers{0, 0};
-    ASSERT_TRUE(WaitFor([&] {
-        const auto now = outside([] { return std::vector<int32_t>{getOrderStatus(501), getOrderStatus(502)}; });
-        for (size_t i = 0; i < now.size() && i < answers.size(); ++i)
-            if (answers[i] == 0 && now[i] > 2)
-                answers[i] = now[i];
-        return answers[0] != 0 && answers[1] != 0;
-    }));
-    EXPECT_EQ(answers, (std::vector<int32_t>{2000, 2000}));
 
-    client.write("close\n");
-    EXPECT_TRUE(client.waitForFinished(20000));
+    // Reading an answer other than "waiting" frees it: each key's first
+    // such answer is kept.
+    std::vector<int32_t> keys;
+    for (const TCase& c : cases)
+        keys.push_back(c.key);
+    std::map<int32_t, int32_t> answers;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto now = outside([&] {
+            std::vector<int32_t> out;
+            for (int32_t key : keys)
+                out.push_back(getOrderStatus(key));
+            return out;
+        });
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != 1 && now[i] != 2 && !answers.count(keys[i]))
+                answers[keys[i]] = now[i];
+        return answers.size() == std::size(cases);
+    })) << ::testing::PrintToString(answers);
+    for (const TCase& c : cases)
+        EXPECT_EQ(answers[c.key], c.status) << c.key;
+
+    // The accepted requests reached the server as they were asked.
+    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() == 3; }));
+    const auto requests = demo.Market.Requests();
+    namespace O = FakeOrderField;
+    constexpr int kFiz = 14, kOrd = 15;
+    const FakeMarket::Request& limit = requests[0];
+    EXPECT_EQ(limit.Op, 10);
+    EXPECT_EQ(limit.ObjType, 53);
+    EXPECT_EQ(limit.Gid, alfa.OrderGid);
+    EXPECT_EQ(limit.UserId, FakeMarket::TraderId);
+    EXPECT_EQ(FakeInt(limit.Values, O::TrdAccID), FakeMarket::TradeAccountId);
+    EXPECT_EQ(FakeInt(limit.Values, O::Direction), 0);
+    EXPECT_EQ(FakeDouble(limit.Values, O::Price), restPrice);
+    EXPECT_EQ(FakeInt(limit.Values, O::Quantity), 10);
+    EXPECT_EQ(FakeInt(limit.Values, kFiz), 7001);
+    EXPECT_EQ(FakeInt(limit.Values, kOrd), 501);
+    EXPECT_EQ(FakeInt(limit.Values, O::ExpDate), future);
+    EXPECT_EQ(FakeInt(limit.Values, O::ExpTime), 15 << 16 | 30 << 8);
+    EXPECT_EQ(limit.Outcome, "rests");
+    const FakeMarket::Request& sell = requests[1];
+    EXPECT_EQ(sell.ObjType, 53);
+    EXPECT_EQ(sell.Gid, brvk.OrderGid);
+    EXPECT_EQ(FakeInt(sell.Values, O::Direction), 1);
+    EXPECT_EQ(FakeDouble(sell.Values, O::Price), fillPrice);
+    EXPECT_EQ(FakeInt(sell.Values, kOrd), 502);
+    EXPECT_EQ(FakeInt(sell.Values, O::ExpDate), 0);
+    EXPECT_EQ(sell.Outcome, "filled");
+    const FakeMarket::Request& market = requests[2];
+    EXPECT_EQ(market.ObjType, 54);
+    EXPECT_EQ(market.Gid, brvk.OrderGid);
+    EXPECT_EQ(FakeInt(market.Values, O::Direction), 1);
+    EXPECT_EQ(FakeInt(market.Values, O::Quantity), 10);
+    EXPECT_EQ(FakeInt(market.Values, kOrd), 511);
+    EXPECT_EQ(market.Outcome, "filled");
+
+    EXPECT_TRUE(client.Close());
 }
 
 } // namespace

@@ -157,4 +157,25 @@ TEST_F(ExternOrders, TheCreateRequestCarriesTheRequestsFieldsOnly)
     EXPECT_TRUE(status.Statuses.empty());
 }
 
+// An account whose deals wait for confirmation takes no market-maker
+// orders: the flag of the request is dropped, the order still goes out.
+TEST_F(ExternOrders, TheMarketMakerFlagIsDroppedForAnAccountThatConfirms)
+{
+    static_cast<TTrdAcc*>(TItemGroup::Find(TTrdAcc::kGID)->FindItem(43))->ReqConfirm = 1;
+    const struct {
+        const char* account;
+        uint8_t mm;
+    } cases[] = {{"ACC1", 1}, {"ACC2", 0}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        TExternRequest limit = Request(cases[i].account);
+        limit.MarketMaker = 1;
+        ASSERT_EQ(PutExternOrder(*Stock, limit), kExternSent);
+        ASSERT_EQ(sent.Frames.size(), i + 1);
+        // The flag stands before the four amounts and the periodic flag.
+        const Bytes record = sent.Record(i);
+        EXPECT_EQ(Bytes(record.end() - 40, record.end() - 38), (Bytes{0x01, cases[i].mm})) << cases[i].account;
+    }
+    EXPECT_TRUE(status.Statuses.empty());
+}
+
 } // namespace

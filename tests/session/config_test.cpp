@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -73,8 +75,11 @@ public:
     bool IsLoggedOn() const override { return loggedOn; }
     std::vector<TConfigChild*> Children() const override { return children; }
     void ShowChild(int wndType) override { shown.push_back(std::to_string(wndType)); }
+    // A group is found by its key among the groups there are.
     bool ShowGroupChild(int wndType, const std::string& key) override
     {
+        if (std::find(groups.begin(), groups.end(), key) == groups.end())
+            return false;
         shown.push_back(std::to_string(wndType) + " over " + key);
         return true;
     }
@@ -88,6 +93,7 @@ public:
     bool loggedOn = false;
     std::vector<TConfigChild*> children;
     std::vector<std::string> shown;
+    std::vector<std::string> groups{"48|1"};
     int transitChecks = 0;
     bool hasList = true;
     std::vector<TConfigInstr> instruments;
@@ -310,6 +316,16 @@ TEST_F(Config, RestoreDesktopFollowsTheDesktopAndViewSections)
     file.WriteString("Bob_Desktop", "13:48|1", "0");
     config->RestoreDesktop();
     EXPECT_EQ(host.shown, (std::vector<std::string>{"4", "13 over 48|1"}));
+
+    // A record's group window is listed under the group's own key, whose
+    // owner path holds the ':'.
+    host.shown.clear();
+    const std::string owned = "13|1:STOCK|2:SHARES|4:ALFA";
+    host.groups.push_back(owned);
+    file.WriteString("Bob_Desktop_View", owned, "1");
+    file.WriteString("Bob_Desktop", owned, "0");
+    config->RestoreDesktop();
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"4", "13 over 48|1", "13 over " + owned}));
 }
 
 TEST_F(Config, SelectedFavouritesAndSheets)

@@ -129,6 +129,20 @@ double FakeFrameReader::Double()
     return value;
 }
 
+void FakeFrameReader::Mask(uint8_t (&bits)[16])
+{
+    const uint8_t* p = take(4, 2);
+    const uint16_t presence = uint16_t(p[0] | p[1] << 8);
+    for (int i = 0; i < 16; ++i) {
+        bits[i] = 0;
+        if (presence & (0x8000 >> i)) {
+            if (pos >= body.size())
+                throw std::runtime_error("FakeFrameReader: mask bytes missing");
+            bits[i] = body[pos++];
+        }
+    }
+}
+
 std::string FakeFrameReader::Text()
 {
     if (pos >= body.size() || body[pos] < 5)

@@ -46,6 +46,7 @@ public:
     uint32_t Long();
     double Double();
     std::string Text();
+    void Mask(uint8_t (&bits)[16]); // tag 4: the presence word, then the bytes it names
     bool AtEnd() const { return pos >= body.size(); }
     int NextTag() const { return AtEnd() ? -1 : body[pos]; }
 

@@ -37,25 +37,141 @@ void FakeTradingSession::AddUser(const FakeUser& user)
     users[user.Nick] = user;
 }
 
+FakeFrameReader FakeActionRequest::Rest() const
+{
+    FakeFrameReader r(Body);
+    r.Char();
+    r.Long();
+    r.Word();
+    r.Word();
+    if (Header.Op != 17)
+        r.Long();
+    return r;
+}
+
+void FakeTradingSession::store(FakeRecord record)
+{
+    Group& g = groups[record.Gid];
+    if (auto old = g.ById.find(record.Id); old != g.ById.end())
+        g.IdByTs.erase(old->second.Ts);
+    lastTs = std::max(lastTs, record.Ts);
+    g.IdByTs[record.Ts] = record.Id;
+    g.ById[record.Id] = std::move(record);
+}
+
 void FakeTradingSession::AddRecord(const FakeRecord& record)
 {
     std::lock_guard lock(mutex);
-    records.push_back(record);
+    store(record);
 }
 
 bool FakeTradingSession::TouchRecord(uint32_t gid, uint32_t id)
 {
-    FakeFrame update;
+    std::optional<FakeFrame> frame;
     {
         std::lock_guard lock(mutex);
-        auto r = std::find_if(records.begin(), records.end(),
-                              [&](const FakeRecord& x) { return x.Gid == gid && x.Id == id; });
-        if (r == records.end() || !loggedOn)
+        auto g = groups.find(gid);
+        if (g == groups.end() || !g->second.ById.count(id))
             return false;
-        ++r->Ts;
-        update.Char(4).Long(gid).Long(id).Long(r->Ts).Char(0);
+        FakeRecord r = g->second.ById[id];
+        r.Ts = std::max(r.Ts + 1, ++lastTs);
+        store(r);
+        frame = update(gid, id, r.Ts, 0);
+        if (!frame)
+            return false;
     }
-    return server.Send(update);
+    return server.Send(*frame);
+}
+
+std::optional<FakeFrame> FakeTradingSession::update(uint32_t gid, uint32_t id, uint32_t ts,
+                                                    uint8_t code)
+{
+    if (!loggedOn)
+        return std::nullopt;
+    const std::pair key{gid, id};
+    if (code == 1 ? !subscribed.count(gid) : !known.count(key))
+        return std::nullopt;
+    if (code == 1)
+        known.insert(key);
+    else if (code == 3)
+        known.erase(key);
+    FakeFrame f;
+    f.Char(4).Long(gid).Long(id).Long(ts).Char(code);
+    return f;
+}
+
+std::optional<FakeFrame> FakeTradingSession::CreateRecord(FakeRecord record)
+{
+    std::lock_guard lock(mutex);
+    record.Ts = ++lastTs;
+    store(record);
+    auto f = update(record.Gid, record.Id, record.Ts, 1);
+    if (f)
+        f->Word(record.ObjType).Raw(record.Fields.Body());
+    return f;
+}
+
+std::optional<FakeFrame> FakeTradingSession::ChangeRecord(uint32_t gid, uint32_t id, FakeFrame fields,
+                                                          const FakeFrame& change)
+{
+    std::lock_guard lock(mutex);
+    auto g = groups.find(gid);
+    if (g == groups.end() || !g->second.ById.count(id))
+        return std::nullopt;
+    FakeRecord r = g->second.ById[id];
+    r.Fields = std::move(fields);
+    r.Ts = ++lastTs;
+    store(r);
+    auto f = update(gid, id, r.Ts, 2);
+    if (f)
+        f->Raw(change.Body());
+    return f;
+}
+
+std::optional<FakeFrame> FakeTradingSession::DeleteRecord(uint32_t gid, uint32_t id)
+{
+    std::lock_guard lock(mutex);
+    auto g = groups.find(gid);
+    if (g == groups.end())
+        return std::nullopt;
+    auto r = g->second.ById.find(id);
+    if (r == g->second.ById.end())
+        return std::nullopt;
+    g->second.IdByTs.erase(r->second.Ts);
+    g->second.ById.erase(r);
+    return update(gid, id, ++lastTs, 3);
+}
+
+bool FakeTradingSession::HasRecord(uint32_t gid, uint32_t id) const
+{
+    std::lock_guard lock(mutex);
+    auto g = groups.find(gid);
+    return g != groups.end() && g->second.ById.count(id) > 0;
+}
+
+size_t FakeTradingSession::RecordCount() const
+{
+    std::lock_guard lock(mutex);
+    size_t n = 0;
+    for (const auto& g : groups)
+        n += g.second.ById.size();
+    return n;
+}
+
+std::map<uint32_t, size_t> FakeTradingSession::GroupSizes() const
+{
+    std::lock_guard lock(mutex);
+    std::map<uint32_t, size_t> sizes;
+    for (const auto& [gid, g] : groups)
+        if (!g.ById.empty())
+            sizes[gid] = g.ById.size();
+    return sizes;
+}
+
+void FakeTradingSession::OnAction(ActionHandler handler)
+{
+    std::lock_guard lock(mutex);
+    actionHandler = std::move(handler);
 }
 
 std::vector<std::string> FakeTradingSession::Events() const
@@ -80,6 +196,8 @@ std::vector<FakeFrame> FakeTradingSession::greet()
     std::lock_guard lock(mutex);
     loggedOn = false;
     loginNick.clear();
+    subscribed.clear();
+    known.clear();
     kindExpected = true;
     event("connect");
     return {FakeLetters::Greeting(settings.ServerName, 1, 10, settings.Revision,
@@ -134,15 +252,15 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         case 3: {
             const uint32_t gid = r.Long(), number = r.Long(), ts = r.Long();
             event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
+            subscribed.insert(gid);
             if (settings.HoldRefreshes)
                 break;
             // The group's next record after the stamp, else the refresh end.
-            const FakeRecord* next = nullptr;
-            for (const FakeRecord& rec : records)
-                if (rec.Gid == gid && rec.Ts > ts && (!next || rec.Ts < next->Ts))
-                    next = &rec;
-            if (next)
-                out.push_back(FakeFrame().Char(5).Long(gid).Long(number).Long(next->Id).Long(next->Ts));
+            auto g = groups.find(gid);
+            auto next = g == groups.end() ? std::map<uint32_t, uint32_t>::const_iterator()
+                                          : g->second.IdByTs.upper_bound(ts);
+            if (g != groups.end() && next != g->second.IdByTs.end())
+                out.push_back(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
             else
                 out.push_back(FakeFrame().Char(7).Long(gid).Long(number));
             break;
@@ -150,8 +268,12 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         case 4: {
             const uint32_t gid = r.Long(), id = r.Long();
             event("update " + std::to_string(gid) + " " + std::to_string(id));
-            for (const FakeRecord& rec : records)
-                if (rec.Gid == gid && rec.Id == id) {
+            auto g = groups.find(gid);
+            if (g == groups.end())
+                break;
+            if (auto found = g->second.ById.find(id); found != g->second.ById.end()) {
+                    const FakeRecord& rec = found->second;
+                    known.insert({gid, id});
                     FakeFrame f;
                     f.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
                     f.Raw(rec.Fields.Body());
@@ -160,9 +282,35 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             break;
         }
         case 6: case 10: case 11: case 17: {
-            const auto header = ReadActionHeader(body);
-            event("action " + std::to_string(op) + " " + std::to_string(header->OwnIndex));
-            out.push_back(FakeLetters::ActionAnswer({{header->OwnIndex, 0}}));
+            FakeActionRequest request;
+            request.Header = *ReadActionHeader(body);
+            event("action " + std::to_string(op) + " " + std::to_string(request.Header.OwnIndex));
+            request.Body = body;
+            if (auto user = users.find(loginNick); user != users.end()) {
+                request.UserNick = user->second.Nick;
+                request.UserType = user->second.Type;
+                request.UserId = user->second.Id;
+            }
+            FakeActionReply reply;
+            if (actionHandler) {
+                if (op != 17) {
+                    FakeFrameReader head(body);
+                    head.Char();
+                    head.Long();
+                    head.Word();
+                    head.Word();
+                    request.Gid = head.Long();
+                }
+                reply = actionHandler(request);
+            }
+            FakeFrame answer = FakeLetters::ActionAnswer({{request.Header.OwnIndex, reply.Code}});
+            if (reply.NewId) { // the answer's leading long carries the new record's ID
+                answer = FakeFrame();
+                answer.Char(13).Long(reply.NewId).Word(request.Header.OwnIndex).Word(reply.Code).Word(0);
+            }
+            out.push_back(answer);
+            for (FakeFrame& f : reply.After)
+                out.push_back(std::move(f));
             break;
         }
         case 13:

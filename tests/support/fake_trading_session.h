@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,27 @@ struct FakeRecord {
     uint32_t Gid = 0, Id = 0, Ts = 0;
     uint16_t ObjType = 0;
     FakeFrame Fields;
+};
+
+// An action request (operations 6, 10, 11, 17) as the session hands it on.
+struct FakeActionRequest {
+    FakeActionHeader Header;
+    uint32_t Gid = 0;          // of operations 6, 10 and 11
+    FakeBytes Body;
+    std::string UserNick;      // of the logged-on user
+    uint8_t UserType = 0;
+    uint32_t UserId = 0;
+    // A reader past the header and the GID: the request's own values.
+    FakeFrameReader Rest() const;
+};
+
+// What the session answers an action with: the result code, a value for the
+// answer's leading long (the new record's ID for a create) and the updates
+// that follow the answer.
+struct FakeActionReply {
+    uint16_t Code = 0;
+    uint32_t NewId = 0;
+    std::vector<FakeFrame> After;
 };
 
 class FakeTradingSession {
@@ -60,6 +83,28 @@ public:
     // code 0 (only the stamp moves).
     bool TouchRecord(uint32_t gid, uint32_t id);
 
+    // Changes to the served records; each takes a new stamp and gives the
+    // update letter for the logged-on client (nothing when none is logged on),
+    // which the caller sends (Send) or hands back after an action answer.
+    std::optional<FakeFrame> CreateRecord(FakeRecord record);
+    // fields: the record's new create-update values; change: the mask and the
+    // values of the change update.
+    std::optional<FakeFrame> ChangeRecord(uint32_t gid, uint32_t id, FakeFrame fields,
+                                          const FakeFrame& change);
+    std::optional<FakeFrame> DeleteRecord(uint32_t gid, uint32_t id);
+    bool HasRecord(uint32_t gid, uint32_t id) const;
+    size_t RecordCount() const;
+    // The number of records of every group that holds any.
+    std::map<uint32_t, size_t> GroupSizes() const;
+    bool Send(const FakeFrame& frame) { return server.Send(frame); }
+
+    // Action requests go to the handler; without one every action is answered
+    // with code 0.  The handler runs on the server's thread under Lock().
+    using ActionHandler = std::function<FakeActionReply(const FakeActionRequest&)>;
+    void OnAction(ActionHandler handler);
+    // The session's lock, for a caller that changes records in several steps.
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex); }
+
     // What the client did, in order: "kind 0", "login demo", "password ok",
     // "password wrong", "session start", "refresh <gid> <ts>", "update <gid>
     // <id>", "time", "super update", "action <op> <index>", "resync",
@@ -72,11 +117,26 @@ private:
     std::vector<FakeFrame> greet();
     void event(const std::string& line);
 
+    // The records of one group, by ID and by stamp (a refresh walks the stamps).
+    struct Group {
+        std::map<uint32_t, FakeRecord> ById;
+        std::map<uint32_t, uint32_t> IdByTs;
+    };
+    void store(FakeRecord record);
+    std::optional<FakeFrame> update(uint32_t gid, uint32_t id, uint32_t ts, uint8_t code);
+
     FakeTradingServer& server;
     const Settings settings;
-    mutable std::mutex mutex;
+    mutable std::recursive_mutex mutex;
     std::map<std::string, FakeUser> users;
-    std::vector<FakeRecord> records;
+    std::map<uint32_t, Group> groups;
+    uint32_t lastTs = 0;
+    ActionHandler actionHandler;
+    // What the client of this connection holds: the groups it has refreshed
+    // and the records it was sent.  Updates go only to those; the others
+    // reach it by the next refresh.
+    std::set<uint32_t> subscribed;
+    std::set<std::pair<uint32_t, uint32_t>> known;
     std::vector<std::string> events;
     std::string loginNick;  // of the running login
     bool loggedOn = false;

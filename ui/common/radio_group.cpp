@@ -17,6 +17,12 @@ void TRadioGroup::AddItem(const QString& text)
     FLayout->addWidget(button);
 }
 
+void TRadioGroup::SetItemText(int index, const QString& text)
+{
+    if (QAbstractButton* button = FButtons->button(index))
+        button->setText(text);
+}
+
 int TRadioGroup::Count() const { return static_cast<int>(FButtons->buttons().size()); }
 
 int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }

@@ -10,6 +10,8 @@ public:
     explicit TRadioGroup(QWidget* parent = nullptr);
 
     void AddItem(const QString& text);
+    // Recaptions an item; an index outside the items is ignored.
+    void SetItemText(int index, const QString& text);
     int Count() const;
     int ItemIndex() const;
     // -1 clears the choice; an index outside the items is ignored.

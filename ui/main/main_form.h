@@ -220,6 +220,9 @@ public:
     void ShowFilteredObligations(uint32_t firmId) override;
     void ResetChildRows(uint8_t wndType) override;
     void ReopenChildren(uint8_t wndType) override;
+    // A group made by a record's arrival gets its window back when the
+    // user's saved desktop lists it.
+    void ReopenGroupWindow(TItemGroup* group) override;
 
     // ---- what the grid windows ask ---------------------------------------------
     TIniFile* IniFile() override { return Config->IniFile(); }
@@ -240,6 +243,7 @@ public:
     void ShowChild(int wndType) override;
     bool ShowGroupChild(int wndType, const std::string& groupKey) override;
     void showTransitIfNeed() override;
+    void ShowFirstQuoteBook() override;
     QSize DesktopSize() const override;
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "ui/main/main_menus.h"
+#include "windows/grid_model.h"
 #include "windows/mdi_child.h"
 #include "settings/vars.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -171,6 +173,11 @@ void TMainForm::OpenWindow(TItemGroup* group, bool onlyIfSaved)
     ShowChild(group->WndType(), group, 0, 0);
 }
 
+void TMainForm::ReopenGroupWindow(TItemGroup* group)
+{
+    OpenWindow(group, true);
+}
+
 void TMainForm::showTransitIfNeed()
 {
     const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
@@ -226,11 +233,17 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
         }
     };
     // The list is taken once: a window closed on the way stays out of it.
-    for (TMDIChild* child : GridChildren()) {
-        if (child->GID() == FavouritesGID && child->Type() == 4
+    // A row change may run the clock's work at once (a disabled instrument
+    // enabled asks for the loading dialog), which can rebuild windows: one
+    // destroyed meanwhile is skipped.
+    std::vector<QPointer<TMDIChild>> children;
+    for (TMDIChild* child : GridChildren())
+        children.emplace_back(child);
+    for (const QPointer<TMDIChild>& child : children) {
+        if (child && child->GID() == FavouritesGID && child->Type() == 4
             && (wt == kFavouritesType || (item && item->WndType() == 4)))
             apply(child);
-        if (child->Type() == wt && child->ShowsGroup(gid))
+        if (child && child->Type() == wt && child->ShowsGroup(gid))
             apply(child);
     }
 }
@@ -279,6 +292,19 @@ void TMainForm::UpdateWndGroups(int wndType)
 }
 
 // ---- current instrument ---------------------------------------------------------------------
+
+// The instrument the instruments window starts with is connected when it is
+// not, so that its book fills.
+void TMainForm::ShowFirstQuoteBook()
+{
+    TMDIChild* list = Child(4, 0);
+    if (!list || list->Model->Records() == 0)
+        return;
+    TItem* instrument = list->CurItem() ? list->CurItem() : list->Model->ItemAt(0);
+    if (!instrument->Active())
+        instrument->SetActive(1);
+    instrument->OpenChild();
+}
 
 void TMainForm::SetCurInstr(TItem* instrument)
 {

@@ -25,6 +25,7 @@
 #include "support/fake_trading_server.h"
 #include "support/letter_bytes.h"
 #include "support/wait_for.h"
+#include "trading/confirm_dlg.h"
 #include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order.h"
@@ -635,7 +636,8 @@ TEST_F(DirectDlgTest, AnOrderShownFromItsRecordIsReadOnly)
 
 TEST_F(DirectDlgTest, ADirectDealShowsItsCounterpartyAndYieldReadOnly)
 {
-    TTradingDealDlgHost deals;
+    TConfirmDlg confirm;
+    TTradingDealDlgHost deals(confirm);
     deals.SetDirectDlg(dlg);
     SetDealDlgHost(&deals);
     auto* group = new TItemGroup(312, 14, instrument);

@@ -1,0 +1,58 @@
+// The first full load of the demonstration market at the scale of a busy
+// trading day, 10,000 instruments and 100,000 orders, by the workstation in
+// one process against the local trading server: the time from the login
+// answer to the loading dialog closing (target: under 2 s).
+#include <benchmark/benchmark.h>
+
+#include "demo/demo_workstation.h"
+
+#include "core/model/item_group.h"
+#include "ui/main/main_form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_FirstLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TDemoWorkstation::Setup setup;
+        setup.Market.TradeDate = 2026 << 16 | 3 << 8 | 2;
+        setup.Market.Instruments = int(state.range(0));
+        setup.Market.Orders = int(state.range(1));
+        TDemoWorkstation w(setup);
+        TMainForm& form = w.Form();
+        if (!w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; })) {
+            state.SkipWithError("no login");
+            return;
+        }
+        QElapsedTimer load;
+        load.start();
+        if (!w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }, 600)) {
+            state.SkipWithError("the first load did not end");
+            return;
+        }
+        state.SetIterationTime(double(load.nsecsElapsed()) / 1e9);
+        state.counters["records"] = double(w.Session().RecordCount());
+    }
+}
+BENCHMARK(BM_FirstLoad)
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

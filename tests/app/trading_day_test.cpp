@@ -1,0 +1,335 @@
+// A trading day of the real workstation program, headless, against the
+// demonstration market: the trader's windows and orders, an outside
+// program's order through the trading API library, the operator's and the
+// confirming user's menus, and the layout kept from one run to the next.
+#include "exchange/outside.h"
+#include "support/client_process.h"
+#include "support/demo_session.h"
+#include "tradeapi/Vornalis.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
+constexpr int kInstruments = 4, kQuotes = 13, kDeals = 14, kOrders = 15, kPositions = 8;
+
+namespace O = FakeOrderField;
+
+// A grid window's rows as the drive reports them, cell by cell.
+using TRows = std::vector<std::vector<std::string>>;
+
+TRows Rows(TClientProcess& client, int type)
+{
+    const std::string head = "row " + std::to_string(type) + " ";
+    TRows rows;
+    for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
+        if (line.rfind(head, 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
+        for (std::string cell; std::getline(in, cell, '|');)
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The first row with a cell that reads so, -1 none.
+int RowWith(const TRows& rows, const std::string& text)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const std::string& cell : rows[r])
+            if (cell == text)
+                return int(r);
+    return -1;
+}
+
+// The open grid windows: "TYPE GID X Y W H" each, in the main window's order.
+std::vector<std::string> Windows(TClientProcess& client)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : client.Ask("windows", "windows end", "window ")) {
+        std::istringstream in(line);
+        std::string word, type, gid, rows, x, y, w, h;
+        if (in >> word >> type >> gid >> rows >> x >> y >> w >> h && word == "window")
+            out.push_back(type + " " + gid + " " + x + " " + y + " " + w + " " + h);
+    }
+    return out;
+}
+
+bool HasWindow(TClientProcess& client, int type)
+{
+    for (const std::string& w : Windows(client))
+        if (w.rfind(std::to_string(type) + " ", 0) == 0)
+            return true;
+    return false;
+}
+
+std::string Price(int64_t hundredths)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(hundredths) / 100);
+    return text;
+}
+
+// An amount as the grids show it: two decimals, a blank every three digits.
+std::string Spaced(double value)
+{
+    const std::string digits = Price(int64_t(value * 100 + 0.5));
+    const size_t point = digits.find('.');
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && i < point && (point - i) % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+class TradingDay : public ::testing::Test {
+protected:
+    // The pictures for the documentation: VELT_DAY_SCREENSHOTS names the
+    // folder they go to; without it none is taken.
+    void Picture(const char* name)
+    {
+        const char* folder = std::getenv("VELT_DAY_SCREENSHOTS");
+        if (!folder)
+            return;
+        client.Ask1("menu MIWTile");
+        EXPECT_EQ(client.Ask1(std::string("grab ") + folder + "/" + name), "grabbed");
+    }
+    // Logs on as the user with the instrument connected (its orders, deals
+    // and book are kept current) and waits for the first full load.
+    void Start(const std::string& user, uint32_t connected = FakeMarket::FirstInstrumentId)
+    {
+        client.WriteIni("[" + user + "]\r\nUpdateTime=1\r\n[" + user + "_Selected]\r\n" + std::to_string(connected)
+                        + "=1\r\n");
+        Restart(user);
+    }
+    void Restart(const std::string& user)
+    {
+        ASSERT_TRUE(client.Start(demo.Port(), user, user));
+        ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
+    }
+    // Waits for the market to have seen `count` requests; the last one.
+    FakeMarket::Request Request(size_t count)
+    {
+        EXPECT_TRUE(WaitFor([&] { return demo.Market.Requests().size() >= count; }));
+        const auto all = demo.Market.Requests();
+        return all.size() >= count ? all[count - 1] : FakeMarket::Request{};
+    }
+    // Waits for a row that shows the text in the window.
+    int WaitRow(int type, const std::string& text)
+    {
+        int row = -1;
+        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
+        return row;
+    }
+
+    QTemporaryDir dir;
+    TDemoSession demo{kTradeDate};
+    TClientProcess client{dir.path().toStdString()};
+};
+
+// The order dialog, filled and sent for the current instrument: a buy;
+// `filled` runs while the filled dialog is open.
+void PlaceBuy(TClientProcess& client, const std::string& price, int quantity,
+              const std::function<void()>& filled = {})
+{
+    ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("set Price " + price), "set Price");
+    ASSERT_EQ(client.Ask1("set Volume " + std::to_string(quantity)), "set Volume");
+    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    if (filled)
+        filled();
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    // The confirmation box repeats the order; its OK sends it.
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
+}
+
+TEST_F(TradingDay, TheTradersDay)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    // The instrument's quote book, its third child window.
+    ASSERT_EQ(client.Ask1("sub 4 2"), "sub 4 2");
+    const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
+    EXPECT_GE(WaitRow(kQuotes, bestSell), 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+
+    // A buy at the best sell price is filled at once.
+    const double moneyBefore = demo.Market.Position(FakeMarket::TradeAccountId, 0);
+    const double heldBefore = demo.Market.Position(FakeMarket::TradeAccountId, alfa.Id);
+    if (std::getenv("VELT_DAY_SCREENSHOTS"))
+        client.Ask1("resize 1280 860");
+    PlaceBuy(client, bestSell, 5, [&] { Picture("trading_day_order.png"); });
+    const FakeMarket::Request filled = Request(1);
+    EXPECT_EQ(filled.Op, 10);
+    EXPECT_EQ(filled.ObjType, 53);
+    EXPECT_EQ(filled.Gid, alfa.OrderGid);
+    EXPECT_EQ(filled.UserId, FakeMarket::TraderId);
+    EXPECT_EQ(FakeInt(filled.Values, O::TrdAccID), FakeMarket::TradeAccountId);
+    EXPECT_EQ(FakeInt(filled.Values, O::Direction), 0);
+    EXPECT_EQ(Price(int64_t(FakeDouble(filled.Values, O::Price) * 100 + 0.5)), bestSell);
+    EXPECT_EQ(FakeInt(filled.Values, O::Quantity), 5);
+    EXPECT_EQ(filled.Outcome, "filled");
+    ASSERT_EQ(filled.Deals.size(), 1u);
+    EXPECT_EQ(demo.Market.Position(FakeMarket::TradeAccountId, alfa.Id), heldBefore + 5);
+    EXPECT_LT(demo.Market.Position(FakeMarket::TradeAccountId, 0), moneyBefore);
+    // The order, its deal and the account's position show in their windows.
+    EXPECT_GE(WaitRow(kOrders, std::to_string(filled.NewId)), 0);
+    EXPECT_GE(WaitRow(kDeals, std::to_string(filled.Deals[0])), 0);
+    ASSERT_EQ(client.Ask1("menu MIPosAcc"), "menu MIPosAcc");
+    const auto current = [&](const std::string& what) {
+        for (const auto& cells : Rows(client, kPositions))
+            if (cells.size() > 4 && cells[1] == "DEMO-01" && cells[2] == what)
+                return cells[4];
+        return std::string();
+    };
+    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == Spaced(heldBefore + 5); })) << current(alfa.Name);
+    EXPECT_EQ(current("KZT"), Spaced(demo.Market.Position(FakeMarket::TradeAccountId, 0)));
+
+    // A buy under the best buy price rests in the book; then it is withdrawn.
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    const std::string low = Price(demo.Market.BestBuy(alfa.Id) - 100);
+    PlaceBuy(client, low, 3);
+    const FakeMarket::Request rests = Request(2);
+    EXPECT_EQ(FakeInt(rests.Values, O::Quantity), 3);
+    EXPECT_EQ(rests.Outcome, "rests");
+    const int orderRow = WaitRow(kOrders, std::to_string(rests.NewId));
+    ASSERT_GE(orderRow, 0);
+    ASSERT_EQ(client.Ask1("current 15 " + std::to_string(orderRow)), "current 15 " + std::to_string(orderRow));
+    ASSERT_EQ(client.Ask1("command 15 1"), "command 15 1");
+    const FakeMarket::Request withdrawn = Request(3);
+    EXPECT_EQ(withdrawn.Op, 11);
+    EXPECT_EQ(withdrawn.Id, rests.NewId);
+    EXPECT_EQ(withdrawn.Outcome, "withdrawn");
+    EXPECT_EQ(demo.Market.Level(alfa.Id, demo.Market.BestBuy(alfa.Id) - 100).second, 0);
+
+    // An outside program of the same user sells at the best buy through the
+    // trading API library: its request is answered and its deal published.
+    const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
+        return Outside([&] {
+            setenv("LOCALAPPDATA", client.Data.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", client.Run.c_str(), 1);
+            return body();
+        });
+    };
+    const double bid = double(demo.Market.BestBuy(alfa.Id)) / 100;
+    EXPECT_EQ(outside([&] {
+                  TDllOrder r{};
+                  r.instrId = int32_t(alfa.Id);
+                  r.ownOrderNum = 701;
+                  r.kind = 1;
+                  r.direction = 2;
+                  r.price = bid;
+                  r.quantity = 2;
+                  std::memcpy(r.trdAcc, "DEMO-01", 7);
+                  return std::vector<int32_t>{putOrder(r)};
+              }),
+              std::vector<int32_t>{0});
+    const FakeMarket::Request sold = Request(4);
+    EXPECT_EQ(FakeInt(sold.Values, O::Direction), 1);
+    EXPECT_EQ(FakeInt(sold.Values, 15), 701); // the request's key
+    EXPECT_EQ(sold.Outcome, "filled");
+    ASSERT_EQ(sold.Deals.size(), 1u);
+    const int32_t dealId = int32_t(sold.Deals[0]);
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(WaitFor([&] {
+        seen = outside([&] {
+            TDllDeal d{};
+            getDealById(&d, dealId);
+            return std::vector<int32_t>{getOrderStatus(701), d.serial, d.instrId, d.direction, d.quantity,
+                                        int32_t(d.price * 100 + 0.5)};
+        });
+        return seen.size() == 6 && seen[1] == dealId;
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, dealId, int32_t(alfa.Id), 2, 2, int32_t(bid * 100 + 0.5)}));
+
+    Picture("trading_day_orders_deals.png");
+
+    // Exit keeps the layout: the next run opens the same windows in the
+    // same places.
+    const std::vector<std::string> layout = Windows(client);
+    for (int type : {kInstruments, kQuotes, kOrders, kDeals, kPositions})
+        EXPECT_TRUE(HasWindow(client, type)) << type;
+    ASSERT_TRUE(client.Close());
+    Restart("demo");
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_TRUE(WaitFor([&] { return sorted(Windows(client)) == sorted(layout); }))
+        << ::testing::PrintToString(Windows(client)) << ::testing::PrintToString(layout);
+    EXPECT_TRUE(client.Close());
+}
+
+// Each user type sees its own menus; the confirming user confirms the deal
+// that waits for the firm's confirmation.
+TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
+{
+    const struct {
+        const char* user;
+        std::vector<std::string> shown, hidden;
+    } users[] = {
+        {"demo", {"MIInstrs", "MIOrders", "MIDeals", "MIPosAcc"}, {"MIShutDown", "N12"}},
+        {"oper", {"MIInstrs", "MIOrders", "MIDeals", "MIShutDown", "N12", "MIDepoMsg"}, {"MIPosAcc"}},
+        {"conf", {"MIInstrs", "MIOrders", "MIDeals"}, {"MIShutDown", "N12", "MIPosAcc"}},
+    };
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.user);
+        Start(u.user);
+        std::istringstream in(client.Ask1("menus"));
+        std::vector<std::string> menus;
+        for (std::string name; in >> name;)
+            menus.push_back(name);
+        for (const std::string& name : u.shown)
+            EXPECT_NE(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
+        for (const std::string& name : u.hidden)
+            EXPECT_EQ(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
+        ASSERT_TRUE(client.Close());
+    }
+
+    // The deal on the confirming account waits; the confirming user's
+    // command asks, and OK sends the confirmation.
+    const FakeMarket::Instrument bond = demo.Market.Instruments()[3];
+    Start("conf", bond.Id);
+    ASSERT_EQ(client.Ask1("menu MIDeals"), "menu MIDeals");
+    const int row = WaitRow(kDeals, "DEMO-CONF");
+    ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_EQ(RowWith({Rows(client, kDeals)[size_t(row)]}, "Done"), -1);
+    ASSERT_EQ(client.Ask1("current 14 " + std::to_string(row)), "current 14 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("command 14 1"), "command 14 1");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfirmDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("click OK"), "click OK");
+    const FakeMarket::Request confirmed = Request(1);
+    EXPECT_EQ(confirmed.Op, 11);
+    EXPECT_EQ(confirmed.ObjType, 27);
+    EXPECT_EQ(confirmed.UserId, FakeMarket::ConfirmerId);
+    EXPECT_EQ(FakeInt(confirmed.Values, FakeDealField::State), 0);
+    EXPECT_EQ(confirmed.Outcome, "confirmed");
+    // The deal's window shows it done.
+    EXPECT_TRUE(WaitFor([&] {
+        const TRows rows = Rows(client, kDeals);
+        return row < int(rows.size()) && std::count(rows[row].begin(), rows[row].end(), "Done") == 1;
+    })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_TRUE(client.Close());
+}
+
+} // namespace

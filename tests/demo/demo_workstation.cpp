@@ -1,0 +1,120 @@
+#include "demo_workstation.h"
+
+#include "core/model/folders.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "records/action_fields.h"
+#include "records/board_sources.h"
+#include "records/deals/deal_info.h"
+#include "records/firm/firm.h"
+#include "records/instrument/instr_command_runner.h"
+#include "records/market/market_facts.h"
+#include "records/record_classes.h"
+#include "records/report_source.h"
+#include "records/valuation/mprice.h"
+#include "settings/config.h"
+#include "settings/vars.h"
+#include "ui/common/password_dlg.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_instr_host.h"
+#include "ui/main/main_record_windows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+void RegisterDemoRecords()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterRecordClasses();
+    static TRecordBoardSources boardSources;
+    SetBoardSources(&boardSources);
+    static TRecordActionFields actionFields;
+    SetActionRecordFields(&actionFields);
+    static TRecordReportSource reportSource;
+    SetReportRecordSource(&reportSource);
+    static TMarketRecordFacts marketFacts;
+    SetMarketFacts(&marketFacts);
+    static TInstrCommandRunner instrCommands;
+    SetInstrCommands(&instrCommands);
+    InstallFirmSource();
+    InstallDealSources();
+    InstallMpriceRows();
+    TItemReg::SetupAllOptions();
+}
+
+TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s))
+{
+    RegisterDemoRecords();
+    FakeTradingSession::Settings settings;
+    settings.TradeDate = settings.ServerDate = setup.Market.TradeDate;
+    settings.ServerTime = 12 << 16;
+    session = std::make_unique<FakeTradingSession>(*(server = std::make_unique<FakeTradingServer>()), settings);
+    for (const FakeUser& u : FakeMarket::Users(setup.Nick, setup.Password))
+        session->AddUser(u);
+    market = std::make_unique<FakeMarket>(*session, setup.Market);
+
+    // The settings: plain TCP, the user, and the instruments the user has connected.
+    setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
+    InitFolders();
+    {
+        std::ofstream ini(std::filesystem::path(DataFolder()) / "VELT.ini", std::ios::binary);
+        ini << "[System]\r\nSSLSession=0\r\nUser=" << setup.Nick << "\r\n";
+        if (setup.ConnectAll) {
+            ini << "[" << setup.Nick << "_Selected]\r\n";
+            for (const auto& i : market->Instruments())
+                ini << i.Id << "=1\r\n";
+        }
+    }
+    config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
+    instrHost = std::make_unique<TMainInstrHost>(*config);
+    SetInstrMainHost(instrHost.get());
+    form = std::make_unique<TMainForm>(*config, Clock);
+    recordWindows = std::make_unique<TMainRecordWindows>(*form);
+    Options().SSLSession = false;
+    form->Settings.Host = "127.0.0.1";
+    form->Settings.Port = std::to_string(server->Port());
+    login.start(2);
+    QObject::connect(&login, &QTimer::timeout, [this] {
+        if (auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
+            dlg->UserName->setText(QString::fromStdString(setup.Nick));
+            dlg->Password->setText(QString::fromStdString(setup.Password));
+            dlg->OKBtn->click();
+        }
+    });
+}
+
+TDemoWorkstation::~TDemoWorkstation()
+{
+    login.stop();
+    recordWindows.reset();
+    form.reset();
+    SetInstrMainHost(nullptr);
+    server.reset();
+    // The program-wide session values would outlive this workstation.
+    ::Session().IsLoggedOn = false;
+    ::Session().CurUserType = 0;
+    ::Session().CurUserNick.clear();
+    ::Session().CurUserID = 0;
+}
+
+bool TDemoWorkstation::Run(const std::function<bool()>& until, int seconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!until()) {
+        if (elapsed.elapsed() > seconds * 1000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        Clock.Advance(100);
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The workstation in one process with the local trading server serving the
+// demonstration market: the record classes and their hosts as the program
+// installs them, a main window over a data folder of its own, a manual clock
+// that the caller moves, and a login dialog answered with the user's name.
+#include "support/fake_market.h"
+
+#include "session/form_timer.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+class TConfig;
+class TMainForm;
+class TMainInstrHost;
+class TMainRecordWindows;
+
+class TDemoWorkstation {
+public:
+    struct Setup {
+        std::string Nick = "demo", Password = "demo";
+        FakeMarketOptions Market;
+        bool ConnectAll = true;  // the user has connected every instrument
+    };
+    explicit TDemoWorkstation(Setup setup);
+    ~TDemoWorkstation();
+    TDemoWorkstation(const TDemoWorkstation&) = delete;
+    TDemoWorkstation& operator=(const TDemoWorkstation&) = delete;
+
+    // Moves the clock a step and handles what arrived; false when the
+    // condition did not hold within the deadline.
+    bool Run(const std::function<bool()>& until, int seconds = 60);
+
+    FakeTradingSession& Session() { return *session; }
+    FakeMarket& Market() { return *market; }
+    TMainForm& Form() { return *form; }
+    TManualClock Clock;
+
+private:
+    Setup setup;
+    QTemporaryDir dir;
+    std::unique_ptr<FakeTradingSession> session;
+    std::unique_ptr<FakeMarket> market;
+    std::unique_ptr<FakeTradingServer> server;  // its thread goes first
+    std::unique_ptr<TConfig> config;
+    std::unique_ptr<TMainInstrHost> instrHost;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainRecordWindows> recordWindows;
+    QTimer login;
+};
+
+// Once per process: every record class and the hosts of the records layer.
+void RegisterDemoRecords();

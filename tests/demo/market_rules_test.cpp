@@ -1,0 +1,290 @@
+// The demonstration market's answers to orders, withdrawals and deal
+// confirmations, through requests written out by hand from the record
+// layouts: a limit order (53) sends its create fields in option order
+// without a mask; a change sends its record ID, a mask and the masked fields.
+#include "frame_client.h"
+#include "support/fake_market.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kBrvk = 102;  // a share: last 43.20, a tick of 0.08
+constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
+
+class DemoMarket {
+public:
+    DemoMarket()
+    {
+        FakeTradingSession::Settings settings;
+        settings.TradeDate = settings.ServerDate = kTradeDate;
+        session = std::make_unique<FakeTradingSession>(server, settings);
+        for (const FakeUser& u : FakeMarket::Users())
+            session->AddUser(u);
+        FakeMarketOptions options;
+        options.TradeDate = kTradeDate;
+        market = std::make_unique<FakeMarket>(*session, options);
+    }
+    FakeMarket::Instrument Instr(uint32_t id) const
+    {
+        for (const auto& i : market->Instruments())
+            if (i.Id == id)
+                return i;
+        throw std::out_of_range("no instrument");
+    }
+    std::unique_ptr<TFrameClient> Client(const std::string& nick)
+    {
+        auto c = std::make_unique<TFrameClient>(server.Port());
+        EXPECT_NE(c->LogIn(nick, nick == "demo" ? "demo" : nick), 0);
+        return c;
+    }
+
+    std::unique_ptr<FakeTradingSession> session;
+    std::unique_ptr<FakeMarket> market;
+    FakeTradingServer server;  // its thread goes first
+};
+
+// A limit order's create request: the group, the object type, then the
+// fields that create requests carry.
+FakeFrame LimitOrder(uint32_t gid, uint32_t account, uint8_t direction, double price, uint32_t qty)
+{
+    FakeFrame f;
+    f.Long(gid).Word(53);
+    f.Text("note").Long(account).Char(direction).Double(price).Long(qty).Long(qty);
+    f.Long(0).Long(0).Double(0).Double(price * qty).Long(0).Char(0).Char(0);  // Fiz..MO
+    f.Long(0).Long(0).Long(0).Char(0);                                      // Hidden..MM
+    f.Double(0).Double(0).Double(0).Double(0).Char(0);                      // TOD, TOM, period
+    return f;
+}
+
+// A market order (54): no period fields, three flags at the end.
+FakeFrame MarketOrder(uint32_t gid, uint32_t account, uint8_t direction, uint32_t qty)
+{
+    FakeFrame f;
+    f.Long(gid).Word(54);
+    f.Text("").Long(account).Char(direction).Double(0).Long(qty).Long(qty);
+    f.Long(0).Long(0).Double(0).Double(0).Long(0).Char(0).Char(0);
+    f.Char(0).Char(0).Char(0);
+    return f;
+}
+
+// A change request of one field: the ID, a mask with the field's bit, the value.
+FakeFrame Change(uint32_t gid, uint32_t id, int field, const FakeFrame& value)
+{
+    uint8_t bits[16] = {};
+    bits[field / 8] = uint8_t(0x80 >> (field % 8));
+    FakeFrame f;
+    f.Long(gid).Long(id).Mask(bits).Raw(value.Body());
+    return f;
+}
+
+struct TDealSeen {
+    double Price;
+    uint32_t Qty;
+    uint8_t State;
+};
+
+// The deals among the updates: create updates of object type 27, read by
+// hand up to the state (account, serial, number text, order, direction,
+// price, quantity, state).
+std::vector<TDealSeen> DealsIn(const std::vector<FakeBytes>& frames)
+{
+    std::vector<TDealSeen> deals;
+    for (const FakeBytes& body : frames) {
+        FakeFrameReader r(body);
+        if (r.Char() != 4)
+            continue;
+        r.Long(), r.Long(), r.Long();
+        if (r.Char() != 1 || r.Word() != 27)
+            continue;
+        r.Long(), r.Long(), r.Text(), r.Long();
+        r.Char();
+        const double price = r.Double();
+        const uint32_t qty = r.Long();
+        deals.push_back({price, qty, r.Char()});
+    }
+    return deals;
+}
+
+// The frames after an action answer up to the instrument's update, which
+// closes every order's answer.
+std::vector<FakeBytes> UpdatesAfter(TFrameClient& c, uint32_t instrumentGid)
+{
+    std::vector<FakeBytes> frames;
+    while (auto body = c.Next()) {
+        frames.push_back(*body);
+        FakeFrameReader r(*body);
+        if (r.Char() == 4 && r.Long() == instrumentGid)
+            break;
+    }
+    return frames;
+}
+
+TEST(DemoMarket, OrdersCrossRestOrAreRefused)
+{
+    const struct {
+        const char* name;
+        const char* nick;
+        bool market;
+        uint32_t account;
+        uint8_t direction;
+        double price;
+        uint32_t qty;
+        uint16_t code;
+        const char* outcome;
+        std::vector<std::pair<double, uint32_t>> deals;
+        uint8_t dealState;
+        double position;  // the account's BRVK position after it (2000 before)
+    } cases[] = {
+        {"buy at the ask", "demo", false, 31, 0, 43.28, 50, 0, "filled", {{43.28, 50}}, 0, 2050},
+        {"buy through two asks", "demo", false, 31, 0, 43.36, 150, 0, "filled",
+         {{43.28, 110}, {43.36, 40}}, 0, 2150},
+        {"buy more than the ask holds", "demo", false, 31, 0, 43.28, 150, 0, "partly filled",
+         {{43.28, 110}}, 0, 2110},
+        {"buy below the ask", "demo", false, 31, 0, 43.20, 30, 0, "rests", {}, 0, 2000},
+        {"sell at the bid", "demo", false, 31, 1, 43.12, 20, 0, "filled", {{43.12, 20}}, 0, 1980},
+        {"market buy", "demo", true, 31, 0, 0, 120, 0, "filled", {{43.28, 110}, {43.36, 10}}, 0, 2120},
+        {"deal of the confirming account", "demo", false, 32, 0, 43.28, 10, 0, "filled",
+         {{43.28, 10}}, 4, 2010},
+        {"no quantity", "demo", false, 31, 0, 43.28, 0, 1, "refused: bad order", {}, 0, 2000},
+        {"unknown account", "demo", false, 99, 0, 43.28, 5, 1, "refused: bad order", {}, 0, 2000},
+        {"operator", "oper", false, 31, 0, 43.28, 5, 2, "refused: the user may not trade", {}, 0, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoMarket demo;
+        const auto brvk = demo.Instr(kBrvk);
+        auto client = demo.Client(c.nick);
+        for (uint32_t gid : {brvk.OrderGid, brvk.DealGid, brvk.QuoteGid})
+            client->Follow(gid);
+        client->Fetch(brvk.Gid, brvk.Id);
+        const FakeBytes answer = client->Action(
+            10, c.market ? MarketOrder(brvk.OrderGid, c.account, c.direction, c.qty)
+                         : LimitOrder(brvk.OrderGid, c.account, c.direction, c.price, c.qty));
+        const TActionAnswer a = ReadActionAnswer(answer);
+        EXPECT_EQ(a.Code, c.code);
+        const auto requests = demo.market->Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        const auto& r = requests[0];
+        EXPECT_EQ(r.Outcome, c.outcome);
+        EXPECT_EQ(r.ObjType, c.market ? 54 : 53);
+        if (c.code != 0) {
+            EXPECT_EQ(a.Lead, 0u);
+            continue;
+        }
+        EXPECT_EQ(a.Lead, r.NewId);
+        EXPECT_EQ(FakeInt(r.Values, FakeOrderField::Quantity), c.qty);
+        EXPECT_EQ(FakeInt(r.Values, FakeOrderField::TrdAccID), c.account);
+        EXPECT_EQ(FakeText(r.Values, FakeOrderField::ExtraText), c.market ? "" : "note");
+        const auto deals = DealsIn(UpdatesAfter(*client, brvk.Gid));
+        ASSERT_EQ(deals.size(), c.deals.size());
+        for (size_t i = 0; i < deals.size(); ++i) {
+            EXPECT_DOUBLE_EQ(deals[i].Price, c.deals[i].first);
+            EXPECT_EQ(deals[i].Qty, c.deals[i].second);
+            EXPECT_EQ(deals[i].State, c.dealState);
+        }
+        EXPECT_DOUBLE_EQ(demo.market->Position(c.account, kBrvk), c.position);
+        double money = 0;
+        for (const auto& d : c.deals)
+            money += d.first * d.second * (c.direction == 0 ? -1 : 1);
+        const double before = c.account == 31 ? 50'000'000 : 10'000'000;
+        EXPECT_NEAR(demo.market->Position(c.account, 0), before + money, 1e-6);
+    }
+}
+
+TEST(DemoMarket, TheBookShowsWhatRestsAndWhatWasTaken)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    EXPECT_EQ(demo.market->BestSell(kBrvk), 4328);
+    EXPECT_EQ(demo.market->BestBuy(kBrvk), 4312);
+    EXPECT_EQ(demo.market->Level(kBrvk, 4328), std::make_pair(int64_t(110), int64_t(0)));
+    auto client = demo.Client("demo");
+    client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.28, 150));  // takes 110, 40 rest
+    EXPECT_EQ(demo.market->Level(kBrvk, 4328), std::make_pair(int64_t(0), int64_t(40)));
+    EXPECT_EQ(demo.market->BestBuy(kBrvk), 4328);
+    EXPECT_EQ(demo.market->BestSell(kBrvk), 4336);
+    // A sell at the new bid meets the resting buy: both get a deal.
+    client->Action(10, LimitOrder(brvk.OrderGid, 31, 1, 43.28, 15));
+    const auto sell = demo.market->Requests().back();
+    EXPECT_EQ(sell.Outcome, "filled");
+    EXPECT_EQ(sell.Deals.size(), 2u);
+    EXPECT_EQ(demo.market->Level(kBrvk, 4328), std::make_pair(int64_t(0), int64_t(25)));
+}
+
+TEST(DemoMarket, RestingOrdersAreWithdrawnOnce)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    auto client = demo.Client("demo");
+    client->Follow(brvk.OrderGid);
+    const uint32_t id = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.20, 30))).Lead;
+    EXPECT_EQ(demo.market->Level(kBrvk, 4320), std::make_pair(int64_t(0), int64_t(30)));
+
+    // The withdrawal: the order's status with the user's removal bit.
+    const auto withdraw = Change(brvk.OrderGid, id, FakeOrderField::Status, FakeFrame().Long(8));
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, 0);
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "withdrawn");
+    EXPECT_EQ(demo.market->Level(kBrvk, 4320), std::make_pair(int64_t(0), int64_t(0)));
+    // The client hears the new state: limit order, removed by the user.
+    bool heard = false;
+    while (!heard) {
+        auto body = client->Next();
+        ASSERT_TRUE(body);
+        FakeFrameReader r(*body);
+        if (r.Char() != 4 || r.Long() != brvk.OrderGid || r.Long() != id)
+            continue;
+        r.Long();
+        if (r.Char() != 2)
+            continue;
+        uint8_t bits[16];
+        r.Mask(bits);
+        if (bits[1] == 0x10) {  // field 11 alone
+            EXPECT_EQ(r.Long(), uint32_t(1 | 8));
+            heard = true;
+        }
+    }
+
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, FakeMarket::BadRequest);
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, 999, 11, FakeFrame().Long(8)))).Code,
+              FakeMarket::NoSuchRecord);
+    // Another trader's order is not the operator's to keep: he may withdraw it.
+    const uint32_t second = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.04, 5))).Lead;
+    auto oper = demo.Client("oper");
+    EXPECT_EQ(ReadActionAnswer(oper->Action(6, FakeFrame().Long(brvk.OrderGid).Long(second))).Code, 0);
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "withdrawn");
+}
+
+TEST(DemoMarket, OnlyTheConfirmingUserConfirmsAWaitingDeal)
+{
+    DemoMarket demo;
+    const auto bond = demo.Instr(104);  // the deal waiting since the opening
+    const uint32_t waiting = 3000007;
+    const auto confirm = [&](uint8_t code) {
+        return Change(bond.DealGid, waiting, FakeDealField::State, FakeFrame().Char(code));
+    };
+    auto trader = demo.Client("demo");
+    EXPECT_EQ(ReadActionAnswer(trader->Action(11, confirm(0))).Code, FakeMarket::NotAllowed);
+    trader.reset();
+    auto conf = demo.Client("conf");
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(0))).Code, 0);
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "confirmed");
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(1))).Code, FakeMarket::BadRequest);
+    conf.reset();
+
+    // A new deal on the confirming account waits, and may be rejected.
+    const auto brvk = demo.Instr(kBrvk);
+    trader = demo.Client("demo");
+    trader->Action(10, LimitOrder(brvk.OrderGid, 32, 0, 43.28, 10));
+    const uint32_t deal = demo.market->Requests().back().Deals.at(0);
+    trader.reset();
+    conf = demo.Client("conf");
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, Change(brvk.DealGid, deal, FakeDealField::State,
+                                                       FakeFrame().Char(1)))).Code, 0);
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "rejected");
+}
+
+} // namespace

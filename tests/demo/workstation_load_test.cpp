@@ -1,0 +1,75 @@
+// The workstation loads the demonstration market for every user type: each
+// group the server holds is filled, no letter fails to decode, and a trader's
+// first login opens the trader's desk with the current instrument's quote book.
+#include "demo_workstation.h"
+
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "support/syslog_capture.h"
+#include "ui/main/main_form.h"
+#include "windows/grid_model.h"
+#include "windows/mdi_child.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TMDIChild* Window(TMainForm& form, int type)
+{
+    for (TMDIChild* child : form.GridChildren())
+        if (child->Type() == type)
+            return child;
+    return nullptr;
+}
+
+TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
+{
+    const struct {
+        const char* nick;
+        bool connectAll;
+        bool tradersDesk;
+    } cases[] = {{"demo", true, true}, {"demo", false, true}, {"oper", true, false}, {"conf", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nick) + (c.connectAll ? " with every instrument" : " on a first login"));
+        SysLogCapture log;
+        TDemoWorkstation::Setup setup;
+        setup.Nick = setup.Password = c.nick;
+        setup.ConnectAll = c.connectAll;
+        setup.Market.TradeDate = 2026 << 16 | 3 << 8 | 2;
+        setup.Market.Instruments = 12;
+        setup.Market.Orders = 40;
+        TDemoWorkstation w(setup);
+        TMainForm& form = w.Form();
+        ASSERT_TRUE(w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; }));
+        ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
+        // The default windows open on the clock's next tick.
+        ASSERT_TRUE(w.Run([&] { return Window(form, 4) != nullptr; }));
+
+        TMDIChild* book = Window(form, 13);
+        EXPECT_EQ(book != nullptr, c.tradersDesk);
+        if (c.connectAll || !book) {
+            for (const auto& [gid, records] : w.Session().GroupSizes()) {
+                const TItemGroup* group = TItemGroup::Find(gid);
+                ASSERT_NE(group, nullptr) << gid;
+                EXPECT_EQ(size_t(group->GetCount()), records) << gid;
+            }
+        }
+        if (book) {
+            // The book of the instrument the list starts with, filled.
+            TMDIChild* list = Window(form, 4);
+            TItem* first = list->Model->ItemAt(0);
+            ASSERT_NE(book->GetGroup(), nullptr);
+            EXPECT_EQ(book->GetGroup()->Owner(), first);
+            EXPECT_TRUE(first->Active());
+            ASSERT_TRUE(w.Run([&] { return book->Model->Records() > 0; }));
+            EXPECT_EQ(size_t(book->GetGroup()->GetCount()), w.Session().GroupSizes()[book->GetGroup()->GID()]);
+            for (int type : {15, 14})
+                EXPECT_NE(Window(form, type), nullptr) << type;
+        }
+        for (const std::string& line : log.lines)
+            for (const char* fault : {"Wrong", "unknown", "Bad ", "xception", "can't"})
+                EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+}
+
+} // namespace

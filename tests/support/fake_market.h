@@ -1,0 +1,189 @@
+#pragma once
+// The demonstration market the local trading server serves: a market with a
+// sector of shares and one of bonds, instruments with their trading
+// parameters and quote books, firms, organisations, users of every type,
+// trade accounts with money and instrument positions, orders and deals, the
+// trading calendar.  A small matching engine answers order requests: a limit
+// order that crosses the book is filled (deals, position and book updates),
+// one that does not rests in the book until it is withdrawn; a market order
+// takes what the book offers.  Deals on the confirming account wait for the
+// confirming user.  Everything lives in memory and goes with the process.
+#include "support/fake_record_layouts.h"
+#include "support/fake_trading_session.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Field positions of the order records (limit 53, market 54) and deals (27).
+namespace FakeOrderField {
+enum : int {
+    Number = 2, NumberText = 3, UserID = 4, ExtraText = 5, TrdAccID = 6, Direction = 7, Price = 8,
+    Quantity = 9, RestQuantity = 10, Status = 11, RegTime = 12, RegDate = 13, VolContr = 17,
+    RestVolContr = 18, Hidden = 25, QuoteLineID = 27, ExpTime = 28, ExpDate = 29, MM = 30, Period = 36,
+};
+} // namespace FakeOrderField
+namespace FakeDealField {
+enum : int {
+    TrdAccID = 2, Serial = 3, NumberText = 4, OrderSerial = 5, Direction = 8, Price = 9, Quantity = 10,
+    State = 11, UserNick = 12, Time = 15, Date = 16, OrderID = 19, VolContr = 22, SettlDate = 23,
+};
+} // namespace FakeDealField
+
+struct FakeMarketOptions {
+    int Instruments = 6;     // at least 6: half shares, half bonds
+    int Orders = 0;          // resting orders of the demonstration firm, spread over the instruments
+    uint32_t TradeDate = 0;  // packed year << 16 | month << 8 | day
+    // The packed time of day that new orders and deals carry.
+    std::function<uint32_t()> Time = [] { return uint32_t(12 << 16); };
+};
+
+class FakeMarket {
+public:
+    // Numbers of the demonstration market.
+    static constexpr uint32_t MarketId = 1, ShareSectorId = 2, BondSectorId = 3;
+    static constexpr uint32_t TraderFirmId = 11, PartnerFirmId = 12, TraderOrganId = 21,
+                              PartnerOrganId = 22;
+    static constexpr uint32_t TraderId = 101, OperatorId = 201, ConfirmerId = 301;
+    // Deals on the confirming account wait for the confirming user.
+    static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
+    static constexpr uint32_t FirstInstrumentId = 101;
+    // Order states (bits) and deal states.
+    static constexpr int32_t osLimit = 1, osTrade = 2, osUserRemoved = 8, osOperRemoved = 16,
+                             osSysRemoved = 32, osDeal = 64;
+    static constexpr uint8_t dsDone = 0, dsRejected = 1, dsWaitsConfirm = 4;
+    // Answer codes of refused requests.
+    static constexpr uint16_t BadRequest = 1, NotAllowed = 2, NoSuchRecord = 3;
+
+    // The users of the market: the trader (whose nick and password may be
+    // chosen), the operator "oper"/"oper" and the confirming user "conf"/"conf".
+    static std::vector<FakeUser> Users(const std::string& traderNick = "demo",
+                                       const std::string& traderPassword = "demo");
+
+    // Files the market's records with the session and answers its actions.
+    FakeMarket(FakeTradingSession& session, FakeMarketOptions options);
+    FakeMarket(const FakeMarket&) = delete;
+    FakeMarket& operator=(const FakeMarket&) = delete;
+
+    // One move of the quote books of the first six instruments, sent to the
+    // logged-on client (the server program runs it every second).
+    void Tick();
+
+    struct Instrument {
+        uint32_t Id = 0;
+        std::string Name, Code;
+        bool Bond = false;
+        uint32_t Gid = 0;  // the instrument group that holds it
+        uint32_t DealGid = 0, OrderGid = 0, QuoteGid = 0, InactiveGid = 0, DirQuotGid = 0,
+                 SessionGid = 0;
+        int64_t Last = 0;  // price of the last deal, in hundredths
+    };
+    std::vector<Instrument> Instruments() const;
+    // Best prices in hundredths: 0 when the side is empty.
+    int64_t BestBuy(uint32_t instrumentId) const;
+    int64_t BestSell(uint32_t instrumentId) const;
+    // Quantities at a price (hundredths) of the book: to sell, to buy.
+    std::pair<int64_t, int64_t> Level(uint32_t instrumentId, int64_t price) const;
+    // The position of an account in an instrument (0: money), as served.
+    double Position(uint32_t account, uint32_t instrumentId) const;
+
+    // An action request as the market saw it, in arrival order.
+    struct Request {
+        uint8_t Op = 0;          // 6 delete, 10 create, 11 change
+        uint16_t ObjType = 0;    // of a create; of the record otherwise
+        uint32_t Gid = 0, Id = 0;
+        uint32_t UserId = 0;
+        FakeValues Values;       // decoded: a create's fields, a change's masked fields
+        FakeBytes Body;          // as received
+        uint16_t Code = 0;       // the answer
+        uint32_t NewId = 0;      // of a created order
+        std::string Outcome;     // "filled", "partly filled", "rests", "withdrawn", "confirmed",
+                                 // "rejected", "refused: ..."
+        std::vector<uint32_t> Deals;  // made by the request
+    };
+    std::vector<Request> Requests() const;
+
+private:
+    struct Order {
+        uint32_t Id = 0;
+        uint16_t ObjType = 53;
+        size_t Instr = 0;
+        uint32_t Account = 0, User = 0;
+        uint8_t Direction = 0;  // 0 buy, 1 sell
+        int64_t Price = 0;      // hundredths
+        int64_t Quantity = 0, Rest = 0;
+        int32_t Status = 0;
+        uint32_t RegTime = 0, RegDate = 0;
+        uint32_t QuoteLine = 0;
+        std::string ExtraText;
+    };
+    struct Deal {
+        uint32_t Id = 0;
+        size_t Instr = 0;
+        uint32_t Account = 0, Order = 0;
+        uint8_t Direction = 0;
+        int64_t Price = 0, Quantity = 0;
+        uint8_t State = 0;
+        std::string UserNick;
+        uint32_t Time = 0, Date = 0;
+    };
+    struct Line {
+        uint32_t Id = 0;
+        int64_t Sell = 0, Buy = 0;        // quantities, the market's own
+        std::vector<uint32_t> Orders;     // resting orders at the price, in time order
+    };
+    struct Book {
+        std::map<int64_t, Line> Lines;    // by price in hundredths
+    };
+
+    void build();
+    void addRecord(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values);
+    void change(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
+                const FakeValues& all, std::initializer_list<int> fields);
+    void created(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
+                 const FakeValues& values);
+
+    FakeValues instrumentValues(size_t i) const;
+    FakeValues orderValues(const Order& o) const;
+    FakeValues dealValues(const Deal& d) const;
+    FakeValues lineValues(int64_t price, const Line& line) const;
+    FakeValues positionValues(uint32_t account, size_t instrSlot) const;
+
+    int64_t restingQty(const Line& line, uint8_t side) const;
+    void lineChanged(std::vector<FakeFrame>& out, size_t instr, int64_t price);
+    void bestChanged(std::vector<FakeFrame>& out, size_t instr);
+    // Fills the order against the opposite side while it crosses.
+    void match(std::vector<FakeFrame>& out, Order& order, Request& request);
+    void fill(std::vector<FakeFrame>& out, size_t instr, uint32_t account, uint32_t order,
+              uint8_t direction, int64_t price, int64_t qty, const std::string& nick,
+              Request& request);
+    void rest(std::vector<FakeFrame>& out, Order& order);
+    void positionMoved(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty,
+                       double money);
+
+    FakeActionReply onAction(const FakeActionRequest& request);
+    FakeActionReply createOrder(const FakeActionRequest& request, Request& log);
+    FakeActionReply withdrawOrder(const FakeActionRequest& request, Request& log, Order& order,
+                                  int32_t bit);
+    FakeActionReply changeDeal(const FakeActionRequest& request, Request& log, Deal& deal);
+
+    uint32_t posGid(uint32_t account) const { return 4000 + account; }
+    uint32_t posId(uint32_t account, size_t slot) const { return account * 100000 + uint32_t(slot); }
+    std::string nickOf(uint32_t userId) const;
+
+    FakeTradingSession& session;
+    const FakeMarketOptions options;
+    std::vector<Instrument> instruments;
+    std::vector<Book> books;
+    std::map<uint32_t, Order> orders;
+    std::map<uint32_t, Deal> deals;
+    std::map<uint32_t, size_t> orderGids, dealGids;  // child group -> instrument
+    // Positions by account: money (slot 0) and instruments (slot i + 1).
+    std::map<uint32_t, std::map<size_t, double>> positions;
+    std::vector<int64_t> orderCount, dealCount;  // by instrument
+    std::vector<Request> requests;
+    uint32_t nextOrder = 1000001, nextDeal = 3000001, nextLine = 5000001;
+    uint64_t random = 88172645463325252ull;
+};
