@@ -60,6 +60,10 @@ public:
     void ProcLoadSpeed(TFix4 rate);
     void ProcRoundTrip(TFix4 seconds);
     void ProcClearAccounts();
+    // File requests (operation 23, letter_files.cpp).  The signed report of
+    // the deals of ReportDeals (session/deal_report.h); nothing is sent for
+    // more than 100 deals.  The busy cursor shows until the report arrives.
+    void ProcDealReport();
     // Action requests (letter_actions.cpp): queued until the server answers.
     void ProcDelAction(TItem* item);
     void ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);

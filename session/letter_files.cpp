@@ -3,10 +3,41 @@
 #include "session/letter.h"
 
 #include "core/log/syslog.h"
+#include "core/log/user_dialogs.h"
+#include "session/deal_report.h"
+
+namespace {
+constexpr uint8_t kFileOperation = 23;
+constexpr uint8_t kDealReport = 5;
+} // namespace
+
+TReportDeals& ReportDeals()
+{
+    static TReportDeals deals;
+    return deals;
+}
+
+void TLetter::ProcDealReport()
+{
+    const TReportDeals& deals = ReportDeals();
+    if (deals.Count > TReportDeals::MaxDeals)
+        return;
+    CheckOutgoing();
+    FPacket << kFileOperation << kDealReport << deals.MarketID << deals.Count << int32_t(deals.Repo ? 1 : 0);
+    for (int i = 0; i < deals.Count; ++i)
+        FPacket << deals.Deals[size_t(i)].Gid << deals.Deals[size_t(i)].Id;
+    Send();
+    UserDialogs().SetWaitCursor();
+}
 
 // File transfer is not part of this workstation yet: the letter is logged
-// and dropped, so a server that offers files cannot stall the session.
+// and dropped, so a server that offers files cannot stall the session.  A
+// deal report still ends the wait its request started.
 void TLetter::ProcInFileOperation()
 {
+    uint8_t subOperation = 0;
+    FPacket >> subOperation;
+    if (subOperation == kDealReport)
+        UserDialogs().RestoreCursor();
     SysLog("File-operation letter dropped: file transfer is not available");
 }

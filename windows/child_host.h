@@ -41,4 +41,7 @@ public:
     virtual void RenameTab(const std::string& /*oldName*/, const std::string& /*newName*/) {}
     virtual void RemoveTab(const std::string& /*name*/) {}
     virtual void CleanTabPos() {}
+    // The sheet an instrument is filed on ("0" when none), and filing one.
+    virtual std::string IsTabInstr(int32_t /*id*/) { return "0"; }
+    virtual void SaveIDInstrInTab(const std::string& /*name*/, int32_t /*id*/) {}
 };

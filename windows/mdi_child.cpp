@@ -109,6 +109,10 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
         tab_panel = new TSheetBar(FHost, this);
         tab_panel->LoadSheets();
         layout->addWidget(tab_panel);
+        connect(tab_panel, &QTabBar::currentChanged, this, [this](int i) { tab_panelTabClick(i); });
+        connect(tab_panel, &TSheetBar::Renamed, this,
+                [this](const std::string& from, const std::string& to) { sheetRenamed(from, to); });
+        connect(tab_panel, &TSheetBar::Deleting, this, [this] { sheetDeleting(); });
     }
     layout->addWidget(PagePanel);
     layout->addWidget(sgList);
@@ -130,6 +134,8 @@ TMDIChild::~TMDIChild()
     // the handlers they call still exist.
     ChildTimer.stop();
     disconnect(sgList->selectionModel(), nullptr, this, nullptr);
+    if (tab_panel)
+        disconnect(tab_panel, nullptr, this, nullptr);
     delete sgList;
     delete Model;
     // A filtered list dies with the window that shows it.
@@ -173,7 +179,14 @@ void TMDIChild::SetGeometry(int left, int top, int width, int height)
 
 int TMDIChild::ItemCount() const
 {
-    return FGroup ? FGroup->ShownCount() : FList->Count();
+    if (!FGroup)
+        return FList->Count();
+    if (FGID != FavouritesGID)
+        return FGroup->ShownCount();
+    int n = 0;
+    for (int i = 0; i < FGroup->GetCount(); ++i)
+        n += Shows(FGroup->Item(i)) ? 1 : 0;
+    return n;
 }
 
 TItem* TMDIChild::ItemAt(int index) const
@@ -182,7 +195,7 @@ TItem* TMDIChild::ItemAt(int index) const
         return FList->Item(index);
     for (int i = 0, shown = 0; i < FGroup->GetCount(); ++i) {
         TItem* item = FGroup->Item(i);
-        if (item->Allowed() && shown++ == index)
+        if (Shows(item) && shown++ == index)
             return item;
     }
     return nullptr;
@@ -190,6 +203,17 @@ TItem* TMDIChild::ItemAt(int index) const
 
 int TMDIChild::ItemIndex(TItem* item) const
 {
+    if (FGID == FavouritesGID && FGroup) {
+        for (int i = 0, shown = 0; i < FGroup->GetCount(); ++i) {
+            TItem* other = FGroup->Item(i);
+            if (!Shows(other))
+                continue;
+            if (other == item)
+                return shown;
+            ++shown;
+        }
+        return -1;
+    }
     return FGroup ? FGroup->ShownIndex(item) : FList->IndexOf(item);
 }
 
@@ -209,7 +233,8 @@ void TMDIChild::SetCurRow(int index)
 
 void TMDIChild::ComputePages()
 {
-    const int n = Searching() ? FSearchCount : ItemCount();
+    // The favourites window shows its whole sheet on one page.
+    const int n = FGID == FavouritesGID ? 0 : Searching() ? FSearchCount : ItemCount();
     FPageCount = std::max(1, n / PageSize + (n % PageSize ? 1 : 0));
     FPageIndex = std::min(FPageIndex, FPageCount - 1);
 }

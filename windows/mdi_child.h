@@ -34,6 +34,9 @@ class TMDIChild : public QWidget, public TConfigChild {
     Q_OBJECT
 public:
     static constexpr int PageSize = 1000;
+    // The favourites window's menus open this far below the mouse, below its
+    // sheet tabs.
+    static constexpr int SheetMenuDrop = 26;
 
     // A null list raises "NULL WndInfo in TMDIChild constructor".
     TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TWndInfo* list,
@@ -61,6 +64,15 @@ public:
     TItem* CurItem() const;
     void SetCurRow(int index);
     int CurIndex() const { return FCurIndex; }
+
+    // ---- the favourites window's sheets (mdi_child_sheets.cpp) -------------------
+    // The sheet shown, "0" when none.
+    const std::string& Sheet() const { return FSheet; }
+    // Files the current record on the sheet at that index of the stored
+    // sheets and makes it a favourite (command 18).
+    void AddToSheet(int index);
+    // A tab became the active one: its sheet is shown.
+    void tab_panelTabClick(int index);
 
     // ---- notices ------------------------------------------------------------------
     void AddRow(TItem* item);
@@ -164,7 +176,9 @@ private:
         QMenu* Menu = nullptr;
         std::array<QAction*, 28> Items{};
         std::array<QAction*, 10> SubWin{};
+        QMenu* Sheets = nullptr; // command 18's sub-menu: the favourites sheets
     };
+    void offerSheets(TItemMenu& m, TItem& record);
     void buildItemMenus();
     void buildItemMenu(TItemMenu& m, const char* prefix);
     void setItemMenuTexts();
@@ -173,6 +187,15 @@ private:
     TItemMenu FMM1, FPM1;
 
     void FormCreate();
+    // The record is one of the window's: allowed and, in the favourites
+    // window, filed on the sheet shown.
+    bool Shows(TItem* item) const;
+    // The favourites window drops a notice of an instrument filed on no
+    // sheet or on one that is not the active tab.
+    bool SheetIgnores(TItem* item) const;
+    void fileOnSheets();
+    void sheetRenamed(const std::string& oldName, const std::string& newName);
+    void sheetDeleting();
     int FillRow(int row, TItem* item, bool bulk);
     void ApplyActiveRowColor(int row, bool active);
     void UpdateCurInstr();
@@ -220,4 +243,5 @@ private:
     int FSearchCount = 0;
     std::vector<TItem*> FSearchHits;
     int FMenuColumn = -1;
+    std::string FSheet = "0";
 };

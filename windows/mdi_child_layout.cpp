@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "core/model/session_values.h"
 #include "windows/child_host.h"
+#include "windows/sheet_bar.h"
 
 #include <QHeaderView>
 
@@ -36,6 +37,8 @@ std::string TMDIChild::LayoutSection() const
     std::string section = Session().CurUserNick + std::to_string(Type());
     if (FGroup && FGroup->Owner())
         section += FGroup->Owner()->Name();
+    else if (FGID == FavouritesGID)
+        section += FSheet; // one layout per sheet
     return section;
 }
 
@@ -142,5 +145,7 @@ void TMDIChild::SaveLayout()
     ShowAllColumns();
     SavePositions();
     SaveWidths();
+    if (tab_panel)
+        tab_panel->StoreOrder();
     LoadVisibility();
 }

@@ -9,6 +9,7 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/deals/deal.h"
 #include "records/users/user.h"
 #include "core/model/cur_user.h"
 #include "windows/child_host.h"
@@ -39,6 +40,7 @@ constexpr int kCommands = 18;
 constexpr int kSubWindows = 10;
 constexpr int kDealsType = 14;
 constexpr int kUsersType = 9;
+constexpr int kFavouriteCommand = 18;
 
 // The users window's own rules: the password extension (7) and setting a
 // password (9) as the user record decides; command 8 for staff only in an
@@ -110,8 +112,7 @@ void TMDIChild::buildItemMenus()
         if (FGID != FavouritesGID)
             return;
         std::vector<TItem*> shown;
-        for (int i = 0; i < ItemCount(); ++i)
-            shown.push_back(ItemAt(i));
+        ForEachItem([&shown](TItem* item) { shown.push_back(item); });
         for (TItem* item : shown)
             item->SetActive(1);
     });
@@ -143,9 +144,15 @@ void TMDIChild::buildItemMenu(TItemMenu& m, const char* prefix)
             const int c = i - kOther1 + 1;
             a->setObjectName(named("Other") + QString::number(c));
             a->setVisible(false);
-            connect(a, &QAction::triggered, this, [this, c] { RunCommand(c); });
+            // Command 18 with the sheets offered runs from its sub-menu.
+            connect(a, &QAction::triggered, this, [this, a, c] {
+                if (!a->menu())
+                    RunCommand(c);
+            });
         }
     }
+    m.Sheets = new QMenu(m.Menu);
+    m.Sheets->setObjectName(named("Other18Sheets"));
     m.Items[kDef]->setObjectName(named("Def"));
     m.Items[kAdd]->setObjectName(named("Add"));
     m.Items[kDel]->setObjectName(named("Del"));
@@ -224,12 +231,15 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             if (!text.empty())
                 caption(a, q(text), itemKeys(kOther1 + c - 1));
             bool enabled = true;
-            // The signed deal reports are not requested by this program.
-            if (r->WndType() == kDealsType)
-                enabled = c != 3 && c != 4;
+            // The signed deal reports need an SSL session and the first
+            // full update over, and are for participants only.
+            if (r->WndType() == kDealsType && (c == 3 || c == 4))
+                enabled = Session().SessionKind != 0 && !TItemGroup::InFirstUpdate() && !IsRootOrOperUser();
             else if (r->WndType() == kUsersType)
                 enabled = userCommandEnabled(*r, c);
             a->setEnabled(enabled);
+            if (c == kFavouriteCommand && FGID != FavouritesGID && !text.empty())
+                offerSheets(m, *r);
             anyCommand = anyCommand || (c <= 11 && !text.empty());
         }
         item(kBrk2)->setVisible(anyCommand);
@@ -245,6 +255,27 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
     item(kDel)->setEnabled(del);
     item(kBrk9)->setVisible(add || del);
     item(kOpt)->setEnabled(n > 0);
+}
+
+// Command 18 of a record not yet a favourite offers the favourites sheets to
+// file it on; without sheets the command is not offered.
+void TMDIChild::offerSheets(TItemMenu& m, TItem& record)
+{
+    QAction* item = m.Items[size_t(kOther1 + kFavouriteCommand - 1)];
+    m.Sheets->clear();
+    item->setMenu(static_cast<QMenu*>(nullptr));
+    if (record.Favourite())
+        return;
+    std::vector<std::string> sheets;
+    FHost.LoadTabs(sheets);
+    if (sheets.empty()) {
+        item->setVisible(false);
+        return;
+    }
+    for (size_t i = 0; i < sheets.size(); ++i)
+        connect(m.Sheets->addAction(q(sheets[i])), &QAction::triggered, this,
+                [this, i] { AddToSheet(int(i)); });
+    item->setMenu(m.Sheets);
 }
 
 void TMDIChild::runKey(int index)
@@ -265,7 +296,10 @@ void TMDIChild::showContextMenu(const QPoint& pos)
         sgList->setCurrentIndex(cell);
     }
     SetupItemMenu(FPM1.Menu);
-    FPM1.Menu->popup(sgList->viewport()->mapToGlobal(pos));
+    QPoint at = sgList->viewport()->mapToGlobal(pos);
+    if (FGID == FavouritesGID)
+        at.ry() += SheetMenuDrop;
+    FPM1.Menu->popup(at);
 }
 
 // ---- running the items ---------------------------------------------------------------
@@ -273,8 +307,19 @@ void TMDIChild::showContextMenu(const QPoint& pos)
 void TMDIChild::RunCommand(int n)
 {
     TItem* r = CurItem();
-    if (r && !r->CmdText(n).empty())
-        r->DoCommand(n);
+    if (!r || r->CmdText(n).empty())
+        return;
+    if (r->WndType() == kDealsType && (n == 3 || n == 4)) {
+        if (n == 3) {
+            RequestDealReport(*r);
+            return;
+        }
+        std::vector<TItem*> shown;
+        ForEachItem([&shown](TItem* item) { shown.push_back(item); });
+        RequestMarketDealReport(*r, shown);
+        return;
+    }
+    r->DoCommand(n);
 }
 
 void TMDIChild::OpenSubWindow(int i)

@@ -48,6 +48,8 @@ void TMDIChild::Reload() { Fill(3); }
 
 void TMDIChild::Fill(int mode)
 {
+    if (FGID == FavouritesGID)
+        fileOnSheets();
     if (Searching())
         collectSearchHits();
     ComputePages();
@@ -72,7 +74,7 @@ void TMDIChild::Fill(int mode)
     // The records of the current page in the window's order.
     std::vector<TGridModel::TRow> rows;
     const int first = FPageIndex * PageSize;
-    const int last = std::min(first + PageSize, ItemCount());
+    const int last = FGID == FavouritesGID ? ItemCount() : std::min(first + PageSize, ItemCount());
     rows.reserve(last - first);
     auto write = [&](TItem* item, int index) {
         if (!Skipped(item))
@@ -84,7 +86,7 @@ void TMDIChild::Fill(int mode)
     } else if (FGroup) {
         for (int i = 0, shown = 0; i < FGroup->GetCount() && shown < last; ++i) {
             TItem* item = FGroup->Item(i);
-            if (!item->Allowed())
+            if (!Shows(item))
                 continue;
             if (shown >= first)
                 write(item, shown);
@@ -189,6 +191,8 @@ int TMDIChild::FillRow(int row, TItem* item, bool bulk)
 
 void TMDIChild::AddRow(TItem* item)
 {
+    if (SheetIgnores(item))
+        return;
     if (Searching() && !Deferred()) {
         Fill(3); // the new record may match
         return;
@@ -226,7 +230,7 @@ void TMDIChild::AddRow(TItem* item)
             Fill(3); // the record belongs to another page: this page shifts
         } else {
             const int row = FillRow(0, item, false);
-            if (Model->Records() > PageSize) // the page's last record moves on
+            if (FGID != FavouritesGID && Model->Records() > PageSize) // the page's last record moves on
                 Model->RemoveRow(Model->Records() - 1);
             if (OneOf(Type(), {1, 6, 10, 29}))
                 SelectRow(row);
@@ -237,6 +241,8 @@ void TMDIChild::AddRow(TItem* item)
 
 void TMDIChild::ChangeRow(TItem* item)
 {
+    if (SheetIgnores(item))
+        return;
     if (Deferred()) {
         FReloadPending = true;
         return;
@@ -269,6 +275,8 @@ void TMDIChild::ChangeRow(TItem* item)
 
 void TMDIChild::DeleteRow(TItem* item)
 {
+    if (SheetIgnores(item))
+        return;
     if (Searching()) {
         std::erase(FSearchHits, item);
         FSearchCount = static_cast<int>(FSearchHits.size());

@@ -50,7 +50,7 @@ void TMDIChild::ForEachItem(const std::function<void(TItem*)>& visit) const
 {
     if (FGroup) {
         for (int i = 0; i < FGroup->GetCount(); ++i)
-            if (TItem* item = FGroup->Item(i); item->Allowed())
+            if (TItem* item = FGroup->Item(i); Shows(item))
                 visit(item);
     } else {
         for (int i = 0; i < FList->Count(); ++i)
@@ -108,7 +108,8 @@ void TMDIChild::buildTools()
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& at) {
         FMenuColumn = header->logicalIndexAt(at);
         PM2ColHide->setEnabled(FMenuColumn > 0);
-        PopupMenu2->popup(header->mapToGlobal(at));
+        PopupMenu2->popup(header->mapToGlobal(at)
+                          + QPoint(0, FGID == FavouritesGID ? SheetMenuDrop : 0));
     });
     toolTexts();
 }

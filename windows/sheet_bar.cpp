@@ -97,8 +97,10 @@ bool TSheetBar::RenameCurrent(const std::string& newName)
         MsgBox(Str(758), Str(750), MB_ICONSTOP);
         return false;
     }
-    FHost.RenameTab(Current(), newName);
+    const std::string oldName = Current();
+    FHost.RenameTab(oldName, newName);
     setTabText(currentIndex(), codepage::FromCp1251(newName));
+    emit Renamed(oldName, newName);
     return true;
 }
 
@@ -109,6 +111,7 @@ bool TSheetBar::del_tabClick()
     if (MsgBox(Str(751), Str(750), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
     const std::string name = Current();
+    emit Deleting(name);
     FHost.RemoveTab(name);
     removeTab(currentIndex());
     StoreOrder();

@@ -11,6 +11,7 @@ class TChildHost;
 // user adds, renames, deletes and drags sheets; every change goes to the
 // settings at once, so a window built later shows the same sheets.
 class TSheetBar : public QTabBar {
+    Q_OBJECT
 public:
     explicit TSheetBar(TChildHost& host, QWidget* parent = nullptr);
 
@@ -38,6 +39,12 @@ public:
 
     QMenu* tab_menu;
     QAction *add_tab, *change_tab, *del_tab;
+
+signals:
+    // The active sheet took a new name.
+    void Renamed(const std::string& oldName, const std::string& newName);
+    // The user confirmed deleting the active sheet; its tab is still there.
+    void Deleting(const std::string& name);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

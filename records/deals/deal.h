@@ -183,3 +183,11 @@ const std::vector<TDeal*>& DealList();
 TDeal* FindListedDeal(uint32_t instrId, uint32_t serial);
 
 void RegisterDealClasses();
+
+// The deals window's signed deal reports: fill the deal-report selection and
+// ask the server for the report.  RequestDealReport names the deal alone;
+// RequestMarketDealReport every deal the window shows, in its order, of the
+// deal's market and of the deal's kind (repo or not; every kind in the
+// auto-repo market).  More than 100 such deals send nothing.
+void RequestDealReport(TItem& deal);
+void RequestMarketDealReport(TItem& deal, const std::vector<TItem*>& shown);

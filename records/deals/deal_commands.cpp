@@ -16,6 +16,7 @@
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
 #include "records/orders/order_dlg_controls.h"
+#include "session/deal_report.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
 
@@ -213,6 +214,57 @@ void TRepoDeal::SetCanChange(bool allow)
     if (allow)
         Session().StatusChars[0] = State;
     SendChange(false);
+}
+
+// ---- signed deal reports ----------------------------------------------------------------
+
+namespace {
+
+// The auto-repo market: its reports take repo and plain deals together.
+constexpr uint32_t kAutoRepoMarket = 1354624;
+constexpr uint8_t kMarketWndType = 1;
+
+uint32_t MarketOf(TItem& deal)
+{
+    TItem* market = deal.FindOwner(kMarketWndType);
+    return market ? market->ID() : 0;
+}
+
+bool IsRepo(TItem& deal) { return deal.ObjType() == TRepoDeal::kObjType; }
+
+void SendDealReport()
+{
+    TLetter letter;
+    letter.ProcDealReport();
+}
+
+} // namespace
+
+void RequestDealReport(TItem& deal)
+{
+    TReportDeals& chosen = ReportDeals();
+    chosen.MarketID = int32_t(MarketOf(deal));
+    chosen.Count = 1;
+    chosen.Repo = IsRepo(deal);
+    chosen.Deals[0] = {deal.GID(), deal.ID()};
+    SendDealReport();
+}
+
+void RequestMarketDealReport(TItem& deal, const std::vector<TItem*>& shown)
+{
+    TReportDeals& chosen = ReportDeals();
+    const uint32_t market = MarketOf(deal);
+    chosen.MarketID = int32_t(market);
+    chosen.Repo = IsRepo(deal);
+    chosen.Count = 0;
+    for (TItem* other : shown) {
+        if (MarketOf(*other) != market || (market != kAutoRepoMarket && IsRepo(*other) != chosen.Repo))
+            continue;
+        if (chosen.Count < TReportDeals::MaxDeals)
+            chosen.Deals[size_t(chosen.Count)] = {other->GID(), other->ID()};
+        ++chosen.Count;
+    }
+    SendDealReport();
 }
 
 // ---- user-action records ----------------------------------------------------------------

@@ -255,10 +255,13 @@ void TInstrument::SetFavouriteInstr(bool on)
         return;
     SetFavourite(value);
     TInstrMainHost& host = InstrMainHost();
+    // Reported as a change of the favourites group alone: the windows of the
+    // instrument's own group keep its row.
+    TItemGroup* favourites = TItemGroup::Find(FavouritesGID);
     if (on) {
-        TItemGroup::AddFavourite(Group(), this);
+        TItemGroup::AddFavourite(favourites, this);
     } else {
-        TItemGroup::RemoveFavourite(Group(), this);
+        TItemGroup::RemoveFavourite(favourites, this);
         host.RemoveIDInstrInTab(ID());
     }
     host.SaveFavouriteInstr(ID(), on);

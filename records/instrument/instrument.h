@@ -288,6 +288,9 @@ public:
     std::string NetChange;
     std::string DatesText;       // coupon schedule, working form
     TInstrChart* ChartForm = nullptr;
+    // The favourites sheet the instrument is filed on, "0" when none; the
+    // favourites window writes it.
+    std::string TabName = "0";
 
 private:
     friend class TBondMath;

@@ -1,6 +1,7 @@
 // The main window's grid windows: opening and reusing them, routing the
 // groups' notices, filtered lists, closing; and grid windows against the
 // local trading server.
+#include "named_instrument.h"
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
 
@@ -136,16 +137,18 @@ TEST_F(WindowManagementTest, ShowChildReusesOneWindowPerTypeAndGroup)
 
 TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
 {
+    TNamedInstr::Register();
     TItemGroup* instruments = Group(903, 4);
     Group(FavouritesGID, 33);
     TItemGroup* orders = Group(904, 15);
+    form->SaveTab("Main", 0); // the favourites window shows the sheet's instruments
     TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
     TMDIChild* favourites = form->ShowChild(33, nullptr, 0, 0);
     TMDIChild* orderWindow = form->ShowChild(15, nullptr, 0, 0);
     TMDIChild* periodic = form->ShowChild(30, nullptr, 0, 0);
 
-    auto* instr = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 1, instruments));
-    instr->Title = "I1";
+    TNamedInstr* instr = TNamedInstr::Make(instruments, 1, "I1");
+    instr->TabName = "Main";
     instr->SetFavourite(1); // reported as the group's record and as a favourite
     ASSERT_EQ(instruments->Add(instr), 0);
     EXPECT_EQ(Titles(all), std::vector<std::string>{"I1"});
@@ -156,7 +159,7 @@ TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
     QObject::connect(all->Model, &QAbstractItemModel::dataChanged, all, [&] { ++repaintsAll; });
     QObject::connect(favourites->Model, &QAbstractItemModel::dataChanged, favourites,
                      [&] { ++repaintsFavourites; });
-    instr->Title = "I1*";
+    instr->SetName("I1*");
     form->DoChildAction(caChange, instruments, instr);
     EXPECT_EQ(repaintsAll, repaintsFavourites);
     EXPECT_GT(repaintsAll, 0);

@@ -3,24 +3,30 @@
 // of the current instrument, the language switch, shortcuts of hidden items,
 // and the grid windows' item commands reaching the local trading server.
 #include "support/fake_trading_session.h"
+#include "support/tagged_values.h"
 #include "support/syslog_capture.h"
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_menus.h"
 
+#include "core/log/user_dialogs.h"
 #include "core/model/folders.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instr_commands.h"
+#include "session/deal_report.h"
 #include "settings/vars.h"
+#include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +46,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -277,6 +284,205 @@ TEST_P(ServedRootTest, DeleteFromTheItemMenuAndByItsKeyReachesTheServer)
     ASSERT_TRUE(WaitFor([&] { return deletes() == 2; }));
     EXPECT_EQ(op.Boxes.size(), 3u);
 }
+
+// The clock tick's share of the menus: the SSL menu (where the key store is
+// chosen) serves while connecting and logging in, and closes once the
+// logged-on user is known.
+TEST_P(ServedRootTest, ClockTickClosesTheSslMenuOnceTheUserIsKnown)
+{
+    QAction* ssl = form->Menus->Item("MISSL");
+    ASSERT_NE(ssl, nullptr);
+    EXPECT_TRUE(TMainMenus::Enabled(ssl));
+    bool atLogin = false;
+    Operator op([&] {
+        form->ClockTimerEvent();
+        atLogin = TMainMenus::Enabled(ssl);
+    });
+    LogOn();
+    EXPECT_TRUE(atLogin);
+    form->ClockTimerEvent();
+    EXPECT_FALSE(TMainMenus::Enabled(ssl));
+}
+
+// ---- the deals window's signed deal reports -------------------------------------------
+
+using TMarketRec = TGridRecord<249, 1>;
+constexpr uint32_t kMarketsGID = 2;
+constexpr uint32_t kAutoRepo = 1354624;
+
+FakeRecord Market(uint32_t id)
+{
+    FakeRecord r;
+    r.Gid = kMarketsGID;
+    r.Id = id;
+    r.Ts = id; // the server serves a group's records in stamp order
+    r.ObjType = TMarketRec::Type;
+    r.Fields.Text("M" + std::to_string(id)).Long(0);
+    return r;
+}
+
+// A trader's deals window over deals of three markets and of the auto-repo
+// market; the server serves the markets, the deals are made here in groups
+// the markets own.  The report requests that reach the server are kept.
+class ServedDealReportsTest : public ServedMenusTest {
+protected:
+    void SetUp() override
+    {
+        ServedMenusTest::SetUp();
+        static const bool registered = [] {
+            RegisterItemClass<TMarketRec>();
+            TItemReg::FindProto(TMarketRec::Type)->SetupOptions();
+            RegisterDealClasses();
+            return true;
+        }();
+        (void)registered;
+        for (uint32_t id : {7001u, 7002u, 7003u, kAutoRepo})
+            session->AddRecord(Market(id));
+        server.OnFrame([this](const FakeBytes& body) {
+            if (body.size() > 3 && body[0] == 1 && body[1] == 23) {
+                std::lock_guard<std::mutex> lock(mutex);
+                Requests.push_back(body);
+            }
+            return std::vector<FakeFrame>{};
+        });
+    }
+    void TearDown() override
+    {
+        Session().SessionKind = 0;
+        ServedMenusTest::TearDown();
+    }
+    // The deals group of the market (made at the first call).
+    TItemGroup* Deals(uint32_t market, uint32_t gid)
+    {
+        if (TItemGroup* group = TItemGroup::Find(gid))
+            return group;
+        TItem* owner = TItemGroup::Find(kMarketsGID)->FindItem(market);
+        auto* group = new TItemGroup(gid, 14, owner);
+        owner->AddChildGroup(group);
+        EXPECT_TRUE(WaitFor([&] { return !group->Running() && !group->Queued(); }));
+        return group;
+    }
+    TItem* Deal(uint32_t market, uint32_t gid, uint32_t id, int16_t objType = TDeal::kObjType)
+    {
+        TItemGroup* group = Deals(market, gid);
+        TItem* deal = TItemReg::NewItem(objType, id, group);
+        EXPECT_EQ(group->Add(deal), 0);
+        return deal;
+    }
+    size_t RequestCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return Requests.size();
+    }
+    FakeBytes Request(size_t i)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return Requests.at(i);
+    }
+    // Makes the deal the window's current record and opens its menu.
+    QAction* Command(TMDIChild* w, TItem* deal, int c)
+    {
+        w->sgList->setCurrentIndex(w->Model->index(w->Model->RowOf(deal), 1));
+        EXPECT_EQ(w->CurItem(), deal);
+        w->SetupItemMenu(w->ItemMenu());
+        return w->ItemMenu()->findChild<QAction*>("MM1Other" + QString::number(c));
+    }
+
+    std::mutex mutex;
+    std::vector<FakeBytes> Requests;
+};
+
+TEST_P(ServedDealReportsTest, ReportCommandsFromTheMenuAndByKeySendTheChosenDeals)
+{
+    using namespace tagged;
+    Operator op(nullptr);
+    LogOn();
+    for (uint32_t id : {7001u, 7002u, 7003u, kAutoRepo})
+        ASSERT_TRUE(WaitFor([&] { return TItemGroup::Find(kMarketsGID)->FindItem(id) != nullptr; }));
+    TItem* plain1 = Deal(7001, 600, 1);
+    TItem* repo = Deal(7001, 600, 2, TRepoDeal::kObjType);
+    Deal(7001, 600, 3);
+    Deal(7001, 600, 4, TDirDeal::kObjType);
+    TItem* other = Deal(7002, 601, 5);
+    Deal(kAutoRepo, 602, 6);
+    TItem* autoRepo = Deal(kAutoRepo, 602, 7, TRepoDeal::kObjType);
+    TItem* crowded = nullptr;
+    for (uint32_t id = 100; id < 201; ++id)
+        crowded = Deal(7003, 603, id);
+    // The logon's loading dialog ends on a clock tick.
+    ASSERT_TRUE(WaitFor([&] {
+        clock.Advance(300);
+        return form->findChild<TLoadingDlg*>() == nullptr;
+    }));
+    TMDIChild* w = form->ShowChild(14, nullptr, 0, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w->ItemCount() == 108; }));
+
+    // Shown, but usable only by a participant in an SSL session.
+    struct TRule {
+        int Kind, UserType;
+        bool Enabled;
+    } rules[] = {{0, 3, false}, {1, 1, false}, {1, 2, false}, {1, 3, true}};
+    for (const TRule& r : rules) {
+        Session().SessionKind = r.Kind;
+        Session().CurUserType = r.UserType;
+        for (int c : {3, 4}) {
+            QAction* a = Command(w, plain1, c);
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->isVisible());
+            EXPECT_EQ(a->isEnabled(), r.Enabled) << "command " << c << ", kind " << r.Kind << ", user type " << r.UserType;
+        }
+    }
+
+    // One repo deal from the menu: market, count 1, repo flag 1, the deal.
+    Command(w, repo, 3)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return RequestCount() == 1; }));
+    EXPECT_EQ(Request(0), C(23) + C(5) + L(7001) + L(1) + L(1) + L(600) + L(2));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // The report arrives: it is not shown here, but the wait ends.
+    ASSERT_TRUE(server.Send(FakeFrame().Char(23).Char(5).Text("deal.txt").Long(3).Raw({0x08, 'a', 'b', 'c'})
+                                .Long(7001).Long(1)));
+    ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() == nullptr; }));
+
+    // Every plain deal of the market by Ctrl+4, in the window's order; the
+    // repo deal and the other market's deal stay out.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Command(w, plain1, 4);
+    w->sgList->setFocus();
+    QTest::keyClick(w->sgList, Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return RequestCount() == 2; }));
+    std::vector<uint32_t> order;
+    w->ForEachItem([&](TItem* d) {
+        if (d->ID() == 1 || d->ID() == 3 || d->ID() == 4)
+            order.push_back(d->ID());
+    });
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(Request(1), C(23) + C(5) + L(7001) + L(3) + L(0) + L(600) + L(order[0]) + L(600) + L(order[1])
+                              + L(600) + L(order[2]));
+    const TReportDeals& kept = ReportDeals();
+    ASSERT_EQ(kept.Count, 3);
+    EXPECT_EQ(kept.Deals[2].Id, order[2]);
+
+    // In the auto-repo market both kinds go together.
+    Command(w, autoRepo, 4)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return RequestCount() == 3; }));
+    const FakeBytes both = Request(2);
+    EXPECT_EQ(FakeBytes(both.begin(), both.begin() + 19), C(23) + C(5) + L(kAutoRepo) + L(2) + L(1));
+
+    // 101 deals of one market: nothing goes out; the next request does.
+    Command(w, crowded, 4)->trigger();
+    EXPECT_EQ(ReportDeals().Count, 101);
+    Command(w, other, 3)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return RequestCount() == 4; }));
+    EXPECT_EQ(Request(3), C(23) + C(5) + L(7002) + L(1) + L(0) + L(601) + L(5));
+    UserDialogs().RestoreCursor();
+}
+
+INSTANTIATE_TEST_SUITE_P(Trader, ServedDealReportsTest, ::testing::Values(3));
 
 // The menus of the logged-on user side by side, below the main window, in
 // the folder VELT_MENU_SCREENSHOT names.

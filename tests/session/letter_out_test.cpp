@@ -3,9 +3,14 @@
 #include "core/texts/texts.h"
 #include "session/action.h"
 #include "core/model/session_values.h"
+#include "core/log/user_dialogs.h"
+#include "session/deal_report.h"
 #include "settings/vars.h"
 #include "session_test_util.h"
+#include "support/tagged_values.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QTimer>
 #include "support/fake_trading_server.h"
 #include "ui/common/waiting_form.h"
@@ -190,6 +195,49 @@ TEST_F(LetterOut, RequestsWithoutAnAction)
     EXPECT_TRUE(host.Sent.empty());
     Session().LastUpdateNumber = 0;
     Session().SuperUpdatePending = false;
+}
+
+// The signed deal report request: the selection as it stands, the busy
+// cursor until the report arrives; more than 100 deals send nothing.
+TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
+{
+    TReportDeals& deals = ReportDeals();
+    deals.MarketID = 0x01020304;
+    deals.Count = 2;
+    deals.Repo = true;
+    deals.Deals[0] = {0x30, 7};
+    deals.Deals[1] = {0x31, 0x0100};
+    TLetter().ProcDealReport();
+    EXPECT_EQ(Sent(), (Bytes{0x27, 0x00, 0x01, 0x17, 0x01, 0x05,
+                             0x00, 0x04, 0x03, 0x02, 0x01, // market
+                             0x00, 0x02, 0x00, 0x00, 0x00, // count
+                             0x00, 0x01, 0x00, 0x00, 0x00, // repo
+                             0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,
+                             0x00, 0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // The report (a file image, the market, the row count) is not shown by
+    // this program, but it ends the wait.
+    using namespace tagged;
+    Receive(C(23) + C(5) + T("deals.txt") + L(3) + Bytes{0x08, 'a', 'b', 'c'} + L(0x01020304) + L(2));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    deals.Repo = false;
+    deals.Count = 100;
+    for (uint32_t i = 0; i < 100; ++i)
+        deals.Deals[i] = {0x40, 1000 + i};
+    TLetter().ProcDealReport();
+    const Bytes full = Sent();
+    ASSERT_EQ(full.size(), 2u + 19u + 100u * 10u);
+    EXPECT_EQ(Bytes(full.begin() + 12, full.begin() + 21), (Bytes{0x64, 0, 0, 0, 0x00, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(full.end() - 10, full.end()), L(0x40) + L(1099));
+    UserDialogs().RestoreCursor();
+
+    deals.Count = 101;
+    TLetter().ProcDealReport();
+    EXPECT_TRUE(host.Sent.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LetterOut, SuperUpdatePendingEvenWhenTheFrameIsDropped)

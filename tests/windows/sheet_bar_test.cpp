@@ -9,13 +9,11 @@
 #include "grid_test_support.h"
 #include "windows/mdi_child.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -175,12 +173,6 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
         EXPECT_EQ(window.tab_panel->SheetName(1), "Bonds");
         EXPECT_EQ(TMDIChild(host, 0, deals, deals->WndInfo()).tab_panel, nullptr);
         window.Fill(2);
-        window.resize(640, 300);
-        window.show();
-        QApplication::processEvents();
-        // VELT_SHOTS names a folder for a picture of the window (documentation).
-        if (const char* shots = std::getenv("VELT_SHOTS"))
-            window.grab().save(QString(shots) + "/favourites_sheets.png");
     }
     delete deals;
     delete favourites;

@@ -194,9 +194,9 @@ public:
     void RenameTab(const std::string& oldName, const std::string& newName) override;
     void RemoveTab(const std::string& name) override;
     void CleanTabPos() override;
-    void SaveIDInstrInTab(const std::string& tab, int32_t id);
+    void SaveIDInstrInTab(const std::string& tab, int32_t id) override;
     void RemoveIDInstrInTab(int32_t id);
-    std::string IsTabInstr(int32_t id);
+    std::string IsTabInstr(int32_t id) override;
 
     // ---- what the letters ask ----------------------------------------------
     void Send(const TData& frame) override;
