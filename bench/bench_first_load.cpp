@@ -1,7 +1,8 @@
 // The first full load of the demonstration market at the scale of a busy
 // trading day, 10,000 instruments and 100,000 orders, by the workstation in
 // one process against the local trading server: the time from the login
-// answer to the loading dialog closing (target: under 2 s).
+// answer to the loading dialog closing (target: under 2 s); a tenth of that
+// scale shows how the time grows.
 #include <benchmark/benchmark.h>
 
 #include "demo/demo_workstation.h"
@@ -40,9 +41,10 @@ void BM_FirstLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstLoad)
+    ->Args({1000, 10000})
     ->Args({10000, 100000})
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -108,13 +109,18 @@ TDemoWorkstation::~TDemoWorkstation()
 
 bool TDemoWorkstation::Run(const std::function<bool()>& until, int seconds)
 {
+    // The clock follows real time, so that the timers run as often as they
+    // would in the program.
     QElapsedTimer elapsed;
     elapsed.start();
+    int64_t moved = 0;
     while (!until()) {
         if (elapsed.elapsed() > seconds * 1000)
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        Clock.Advance(100);
+        const int64_t now = elapsed.elapsed();
+        Clock.Advance(std::max<int64_t>(now - moved, 1));
+        moved = std::max(now, moved + 1);
     }
     return true;
 }

@@ -30,8 +30,8 @@ public:
     TDemoWorkstation(const TDemoWorkstation&) = delete;
     TDemoWorkstation& operator=(const TDemoWorkstation&) = delete;
 
-    // Moves the clock a step and handles what arrived; false when the
-    // condition did not hold within the deadline.
+    // Handles what arrives and moves the clock with real time until the
+    // condition holds; false when it did not within the deadline.
     bool Run(const std::function<bool()>& until, int seconds = 60);
 
     FakeTradingSession& Session() { return *session; }

@@ -272,13 +272,13 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             if (g == groups.end())
                 break;
             if (auto found = g->second.ById.find(id); found != g->second.ById.end()) {
-                    const FakeRecord& rec = found->second;
-                    known.insert({gid, id});
-                    FakeFrame f;
-                    f.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
-                    f.Raw(rec.Fields.Body());
-                    out.push_back(f);
-                }
+                const FakeRecord& rec = found->second;
+                known.insert({gid, id});
+                FakeFrame f;
+                f.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
+                f.Raw(rec.Fields.Body());
+                out.push_back(f);
+            }
             break;
         }
         case 6: case 10: case 11: case 17: {
@@ -291,23 +291,18 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
                 request.UserType = user->second.Type;
                 request.UserId = user->second.Id;
             }
+            if (op != 17) {  // the user, the two indexes, then the group
+                r.Long();
+                r.Word();
+                r.Word();
+                request.Gid = r.Long();
+            }
             FakeActionReply reply;
-            if (actionHandler) {
-                if (op != 17) {
-                    FakeFrameReader head(body);
-                    head.Char();
-                    head.Long();
-                    head.Word();
-                    head.Word();
-                    request.Gid = head.Long();
-                }
+            if (actionHandler)
                 reply = actionHandler(request);
-            }
-            FakeFrame answer = FakeLetters::ActionAnswer({{request.Header.OwnIndex, reply.Code}});
-            if (reply.NewId) { // the answer's leading long carries the new record's ID
-                answer = FakeFrame();
-                answer.Char(13).Long(reply.NewId).Word(request.Header.OwnIndex).Word(reply.Code).Word(0);
-            }
+            // The answer's leading long carries the new record's ID.
+            FakeFrame answer;
+            answer.Char(13).Long(reply.NewId).Word(request.Header.OwnIndex).Word(reply.Code).Word(0);
             out.push_back(answer);
             for (FakeFrame& f : reply.After)
                 out.push_back(std::move(f));

@@ -294,13 +294,20 @@ void TMainForm::UpdateWndGroups(int wndType)
 // ---- current instrument ---------------------------------------------------------------------
 
 // The instrument the instruments window starts with is connected when it is
-// not, so that its book fills.
+// not, so that its book fills.  A window whose reload waits for the end of a
+// full update may still show records that are gone: the instruments' own
+// list answers then.
 void TMainForm::ShowFirstQuoteBook()
 {
     TMDIChild* list = Child(4, 0);
-    if (!list || list->Model->Records() == 0)
+    TItem* instrument = nullptr;
+    if (list && !list->ReloadPending())
+        instrument = list->CurItem() ? list->CurItem()
+                     : list->Model->Records() > 0 ? list->Model->ItemAt(0) : nullptr;
+    else if (const TWndInfo* all = TWndInfo::Get(4, false); all && all->Count() > 0)
+        instrument = all->Item(0);
+    if (!instrument)
         return;
-    TItem* instrument = list->CurItem() ? list->CurItem() : list->Model->ItemAt(0);
     if (!instrument->Active())
         instrument->SetActive(1);
     instrument->OpenChild();
