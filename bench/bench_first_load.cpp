@@ -2,7 +2,8 @@
 // trading day, 10,000 instruments and 100,000 orders, by the workstation in
 // one process against the local trading server: the time from the login
 // answer to the loading dialog closing (target: under 2 s); a tenth of that
-// scale shows how the time grows.
+// scale shows how the time grows.  The logout that follows, which destroys
+// every group and record, is reported beside it (logout_ms).
 #include <benchmark/benchmark.h>
 
 #include "demo/demo_workstation.h"
@@ -38,6 +39,10 @@ void BM_FirstLoad(benchmark::State& state)
         }
         state.SetIterationTime(double(load.nsecsElapsed()) / 1e9);
         state.counters["records"] = double(w.Session().RecordCount());
+        QElapsedTimer logout;
+        logout.start();
+        form.Logout();
+        state.counters["logout_ms"] = double(logout.nsecsElapsed()) / 1e6;
     }
 }
 BENCHMARK(BM_FirstLoad)

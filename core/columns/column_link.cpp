@@ -212,42 +212,52 @@ std::string TRtObjColumn::Contents() const
 
 TFastList::~TFastList() = default;
 
-void TFastList::File(Entry* entry)
+void TFastList::File(size_t entry)
 {
-    std::vector<Entry*>& entries = FByKey[entry->Key];
-    entry->Slot = entries.size();
-    entries.push_back(entry);
+    std::vector<size_t>& places = FByKey[FEntries[entry].Key];
+    FEntries[entry].Slot = places.size();
+    places.push_back(entry);
 }
 
 // The last entry of the key takes the leaving one's place.
-void TFastList::Unfile(const Entry* entry)
+void TFastList::Unfile(size_t entry)
 {
-    auto bucket = FByKey.find(entry->Key);
+    auto bucket = FByKey.find(FEntries[entry].Key);
     if (bucket == FByKey.end())
         return;
-    std::vector<Entry*>& entries = bucket->second;
-    Entry* last = entries.back();
-    entries[entry->Slot] = last;
-    last->Slot = entry->Slot;
-    entries.pop_back();
-    if (entries.empty())
+    std::vector<size_t>& places = bucket->second;
+    const size_t slot = FEntries[entry].Slot;
+    const size_t last = places.back();
+    places[slot] = last;
+    FEntries[last].Slot = slot;
+    places.pop_back();
+    if (places.empty())
         FByKey.erase(bucket);
 }
 
 void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
 {
-    auto entry = std::make_unique<Entry>(Entry{int32_t(*keySource), keySource, column, 0});
-    File(entry.get());
-    FByColumn[column] = std::move(entry);
+    const size_t entry = FEntries.size();
+    FEntries.push_back(Entry{int32_t(*keySource), keySource, column, 0});
+    File(entry);
+    FPlace[column] = entry;
 }
 
 void TFastList::Remove(const TLinkColumn* column)
 {
-    auto it = FByColumn.find(column);
-    if (it == FByColumn.end())
+    auto it = FPlace.find(column);
+    if (it == FPlace.end())
         return;
-    Unfile(it->second.get());
-    FByColumn.erase(it);
+    const size_t entry = it->second;
+    Unfile(entry);
+    FPlace.erase(it);
+    const size_t last = FEntries.size() - 1;
+    if (entry != last) {
+        Entry& moved = FEntries[entry] = FEntries[last];
+        FPlace[moved.Column] = entry;
+        FByKey[moved.Key][moved.Slot] = entry;
+    }
+    FEntries.pop_back();
 }
 
 std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
@@ -255,19 +265,19 @@ std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
     std::vector<TLinkColumn*> columns;
     auto bucket = FByKey.find(int32_t(id));
     if (bucket != FByKey.end())
-        for (const Entry* entry : bucket->second)
-            columns.push_back(entry->Column);
+        for (const size_t entry : bucket->second)
+            columns.push_back(FEntries[entry].Column);
     return columns;
 }
 
 void TFastList::Reindex()
 {
-    for (auto& [column, entry] : FByColumn) {
-        const int32_t value = int32_t(*entry->KeySource);
-        if (value == entry->Key)
+    for (size_t entry = 0; entry < FEntries.size(); ++entry) {
+        const int32_t value = int32_t(*FEntries[entry].KeySource);
+        if (value == FEntries[entry].Key)
             continue;
-        Unfile(entry.get());
-        entry->Key = value;
-        File(entry.get());
+        Unfile(entry);
+        FEntries[entry].Key = value;
+        File(entry);
     }
 }

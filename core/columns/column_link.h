@@ -124,7 +124,7 @@ private:
 
 // The program-wide index of the link columns by the ID they refer to, so that
 // the removal of a record finds the columns that show it by binary search.
-// Entries are kept twice: ascending by key (signed) and by column address.
+// Entries are found both by key (signed) and by column.
 class TFastList {
 public:
     TFastList() = default;
@@ -136,12 +136,12 @@ public:
     void Add(const uint32_t* keySource, TLinkColumn* column);
     // Unfiles the column; nothing when it is not filed.
     void Remove(const TLinkColumn* column);
-    bool Contains(const TLinkColumn* column) const { return FByColumn.count(column) != 0; }
+    bool Contains(const TLinkColumn* column) const { return FPlace.count(column) != 0; }
     // The columns filed under the ID.
     std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
     void Reindex();
-    int Count() const { return int(FByColumn.size()); }
+    int Count() const { return int(FEntries.size()); }
 
     // The program-wide index: present while any link column exists.
     static TFastList* Index() { return FIndex; }
@@ -154,13 +154,16 @@ private:
         TLinkColumn* Column;
         size_t Slot; // its place among its key's entries
     };
-    void File(Entry* entry);
-    void Unfile(const Entry* entry);
+    void File(size_t entry);
+    void Unfile(size_t entry);
     // Constant-time filing and unfiling both ways, so a first full update (or
     // a logout) of hundreds of thousands of columns stays linear overall, even
-    // when most of them share one key.
-    std::unordered_map<int32_t, std::vector<Entry*>> FByKey;
-    std::unordered_map<const TLinkColumn*, std::unique_ptr<Entry>> FByColumn;
+    // when most of them share one key.  The entries stand side by side, since
+    // Reindex reads them all after every bulk load; a leaving entry's place
+    // goes to the last one.
+    std::vector<Entry> FEntries;
+    std::unordered_map<int32_t, std::vector<size_t>> FByKey; // entry places by key
+    std::unordered_map<const TLinkColumn*, size_t> FPlace;   // entry place by column
 
     static TFastList* FIndex;
 };

@@ -130,6 +130,7 @@ void TWndInfo::DropFromUnfiled(const TItem* item, const TWndInfo* keep)
 
 void TWndInfo::SortByText(int columnId)
 {
+    settle();
     std::stable_sort(FItems.begin(), FItems.end(),
                      [columnId](TItem* a, TItem* b) { return a->CompareText(b, columnId) < 0; });
 }
@@ -183,6 +184,8 @@ int TWndInfo::Add(TItem* item)
     }
     FItems.insert(FItems.begin() + low, item);
     ++FGidCount[item->GID()];
+    TByID& byID = FByID[item->ID()];
+    byID.Item = byID.Count++ == 0 ? item : nullptr;
     return 0;
 }
 
@@ -208,7 +211,7 @@ void TWndInfo::Delete(int index, bool destroy)
 {
     TItem* item = Item(index);
     FItems.erase(FItems.begin() + index);
-    forget(item->GID());
+    forget(item);
     if (destroy)
         delete item;
 }
@@ -218,12 +221,25 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     // The records leave the list first, so that whatever their destruction
     // sets off finds the list consistent.
     std::vector<TItem*> doomed;
-    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-        if ((*it)->GID() == gid)
-            doomed.push_back(*it);
-    if (!doomed.empty()) {
-        std::erase_if(FItems, [gid](TItem* item) { return item->GID() == gid; });
-        FGidCount.erase(gid);
+    if (auto counted = FGidCount.find(gid); counted != FGidCount.end()) {
+        // The group lists its records in the list's own order, so they are
+        // found without a scan of the whole list; a group that does not list
+        // them all leaves the scan.
+        if (TItemGroup* group = TItemGroup::Find(gid))
+            for (int i = group->GetCount() - 1; i >= 0; --i)
+                if (TItem* item = group->Item(i); item->GID() == gid && Holds(item))
+                    doomed.push_back(item);
+        if (int(doomed.size()) != counted->second) {
+            doomed.clear();
+            settle();
+            for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+                if ((*it)->GID() == gid)
+                    doomed.push_back(*it);
+        }
+        for (TItem* item : doomed) {
+            forget(item);
+            FGone.insert(item);
+        }
         for (TItem* item : doomed)
             DestroyRecord(item);
     }
@@ -235,11 +251,34 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     GroupHost().DoChildInvalidate(FWndType, gid);
 }
 
-void TWndInfo::forget(uint32_t gid)
+void TWndInfo::compact() const
 {
-    auto it = FGidCount.find(gid);
+    std::erase_if(FItems, [this](TItem* item) { return FGone.count(item) != 0; });
+    FGone.clear();
+}
+
+bool TWndInfo::Holds(const TItem* item) const
+{
+    auto byID = FByID.find(item->ID());
+    if (byID == FByID.end())
+        return false;
+    if (byID->second.Item)
+        return byID->second.Item == item;
+    return IndexOf(item) >= 0;
+}
+
+void TWndInfo::forget(const TItem* item)
+{
+    auto it = FGidCount.find(item->GID());
     if (it != FGidCount.end() && --it->second <= 0)
         FGidCount.erase(it);
+    auto byID = FByID.find(item->ID());
+    if (byID == FByID.end())
+        return;
+    if (--byID->second.Count <= 0)
+        FByID.erase(byID);
+    else if (byID->second.Item == item)
+        byID->second.Item = nullptr;
 }
 
 TItem* TWndInfo::Item(int index) const
@@ -251,12 +290,18 @@ TItem* TWndInfo::Item(int index) const
 
 int TWndInfo::IndexOf(const TItem* item) const
 {
+    settle();
     auto it = std::find(FItems.begin(), FItems.end(), item);
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
 int TWndInfo::IndexOfID(uint32_t id) const
 {
+    auto byID = FByID.find(id);
+    if (byID == FByID.end())
+        return -1;
+    if (byID->second.Item)
+        return IndexOf(byID->second.Item);
     for (int i = 0; i < Count(); ++i)
         if (FItems[i]->ID() == id)
             return i;
@@ -265,6 +310,11 @@ int TWndInfo::IndexOfID(uint32_t id) const
 
 TItem* TWndInfo::FindItem(uint32_t id) const
 {
+    auto byID = FByID.find(id);
+    if (byID == FByID.end())
+        return nullptr;
+    if (TItem* item = byID->second.Item)
+        return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[index];
 }

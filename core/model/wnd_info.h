@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TItem;
@@ -29,7 +30,11 @@ public:
     static TWndInfo* Get(int wndType, bool create);
 
     TWndType WndType() const { return FWndType; }
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int Count() const
+    {
+        settle();
+        return static_cast<int>(FItems.size());
+    }
 
     // 0 filed, -1 refused.  A type-30 record offered to another list goes
     // into the type-30 list.
@@ -73,11 +78,32 @@ public:
     static bool CanDelete(const TWndInfo* list);
 
 private:
-    void forget(uint32_t gid);
+    void forget(const TItem* item);
+    // Whether the record is in this list, by its ID.
+    bool Holds(const TItem* item) const;
+    // Takes the destroyed records of removed groups out of the list.
+    void settle() const
+    {
+        if (!FGone.empty())
+            compact();
+    }
+    void compact() const;
 
-    std::vector<TItem*> FItems;
+    mutable std::vector<TItem*> FItems;
+    // Records of removed groups, destroyed but still in FItems until the
+    // list is next read: a logout removes thousands of groups from lists of
+    // a hundred thousand records, and so takes them out in one pass.
+    mutable std::unordered_set<const TItem*> FGone;
     // Records per group number: whether a group has records, without a scan.
     std::unordered_map<uint32_t, int> FGidCount;
+    // Records by ID, so that links resolve without a scan.  An ID held by
+    // more than one record (or whose one record is not known) has no record
+    // here and is found by a scan, first in the list's order.
+    struct TByID {
+        TItem* Item;
+        int Count;
+    };
+    std::unordered_map<uint32_t, TByID> FByID;
     TWndType FWndType;
     bool FFiled;
 };

@@ -473,4 +473,39 @@ TEST(FastListTest, SingleEntryRefiled)
     EXPECT_EQ(index.Count(), 0);
 }
 
+TEST(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
+{
+    TFastList index;
+    uint32_t keys[6] = {1, 2, 1, 3, 2, 1};
+    for (int n = 0; n < 6; ++n)
+        index.Add(&keys[n], Fake(n));
+    const auto filed = [&](uint32_t key) {
+        std::vector<TLinkColumn*> columns = index.ColumnsOf(key);
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    };
+    // The first, a middle and the last entry go; the rest stay under their keys.
+    for (int n : {0, 3, 5})
+        index.Remove(Fake(n));
+    EXPECT_EQ(index.Count(), 3);
+    EXPECT_EQ(filed(1), std::vector<TLinkColumn*>{Fake(2)});
+    EXPECT_EQ(filed(2), (std::vector<TLinkColumn*>{Fake(1), Fake(4)}));
+    EXPECT_TRUE(filed(3).empty());
+    for (int n : {1, 2, 4})
+        EXPECT_TRUE(index.Contains(Fake(n))) << n;
+
+    // The entries that moved are refiled by their own key sources.
+    keys[2] = 3;
+    keys[4] = 1;
+    index.Reindex();
+    EXPECT_EQ(filed(1), std::vector<TLinkColumn*>{Fake(4)});
+    EXPECT_EQ(filed(2), std::vector<TLinkColumn*>{Fake(1)});
+    EXPECT_EQ(filed(3), std::vector<TLinkColumn*>{Fake(2)});
+    index.Remove(Fake(4));
+    index.Remove(Fake(1));
+    EXPECT_EQ(filed(3), std::vector<TLinkColumn*>{Fake(2)});
+    EXPECT_TRUE(filed(1).empty());
+    EXPECT_EQ(index.Count(), 1);
+}
+
 } // namespace

@@ -220,4 +220,58 @@ TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
     EXPECT_EQ(group->GetCount(), 5);
 }
 
+TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)
+{
+    auto* a = new TItemGroup(310, 14, nullptr);
+    auto* b = new TItemGroup(311, 14, nullptr);
+    auto* c = new TItemGroup(312, 14, nullptr);
+    auto* d = new TItemGroup(313, 14, nullptr);
+    for (uint32_t id : {1, 5})
+        AddRecord(a, id);
+    for (uint32_t id : {2, 6})
+        AddRecord(b, id);
+    TTestRecord* three = AddRecord(c, 3);
+    TTestRecord* twin = AddRecord(c, 5); // the same ID as a record of group a
+    for (uint32_t id : {4, 8})
+        AddRecord(d, id);
+    TWndInfo* list = TWndInfo::Get(14, false);
+    // A record filed in the list under group b that b itself does not list.
+    auto* stray = new TTestRecord(7, b, 14);
+    ASSERT_EQ(list->Add(stray), 0);
+    const auto ids = [&] {
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < list->Count(); ++i)
+            shown.push_back(list->Item(i)->ID());
+        return shown;
+    };
+    ASSERT_EQ(ids(), (std::vector<uint32_t>{1, 5, 2, 6, 7, 3, 5, 4, 8}));
+    EXPECT_NE(list->FindItem(5), twin) << "an ID held twice is the first in the list's order";
+    EXPECT_EQ(list->IndexOfID(5), 1);
+
+    // Nothing reads the list between the removals.
+    delete b;
+    delete a;
+    EXPECT_EQ(TTestRecord::Alive, 4);
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{3, 5, 4, 8}));
+    EXPECT_EQ(list->FindItem(5), twin);
+    EXPECT_EQ(list->IndexOfID(5), 1);
+    EXPECT_EQ(list->IndexOf(three), 0);
+    for (uint32_t gone : {1, 2, 6, 7})
+        EXPECT_EQ(list->FindItem(gone), nullptr) << gone;
+    EXPECT_EQ(list->IndexOfID(7), -1);
+    EXPECT_FALSE(list->HasGID(310));
+    EXPECT_FALSE(list->HasGID(311));
+
+    // The list takes new records in order after the removals.
+    auto* e = new TItemGroup(309, 14, nullptr);
+    AddRecord(e, 2);
+    delete d;
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{2, 3, 5}));
+    EXPECT_EQ(list->FindItem(2)->GID(), 309u);
+    delete c;
+    delete e;
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(TTestRecord::Alive, 0);
+}
+
 } // namespace

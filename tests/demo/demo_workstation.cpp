@@ -111,13 +111,18 @@ bool TDemoWorkstation::Run(const std::function<bool()>& until, int seconds)
 {
     // The clock follows real time, so that the timers run as often as they
     // would in the program.
+    // It waits for events as the program's own loop does, and a short tick
+    // wakes it to move the clock: a loop that spun would take the processor
+    // from the server thread, which on one core delays every answer.
     QElapsedTimer elapsed;
     elapsed.start();
+    QTimer tick;
+    tick.start(2);
     int64_t moved = 0;
     while (!until()) {
         if (elapsed.elapsed() > seconds * 1000)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const int64_t now = elapsed.elapsed();
         Clock.Advance(std::max<int64_t>(now - moved, 1));
         moved = std::max(now, moved + 1);

@@ -354,7 +354,22 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
     if (length == 0)
         return;
     AddTraffic(length);
-    TLetter letter(&data);
+    ++FLetterDepth;
+    try {
+        TLetter letter(&data);
+    } catch (...) {
+        endLetter();
+        throw;
+    }
+    endLetter();
+}
+
+void TMainForm::endLetter()
+{
+    if (--FLetterDepth == 0 && FMenusDue) {
+        FMenusDue = false;
+        UpdateMenuItems();
+    }
 }
 
 void TMainForm::AddTraffic(int n)

@@ -116,6 +116,9 @@ public:
 
     // ---- window management --------------------------------------------------
     void UpdateMenuItems();
+    // What the records ask for: at once, or once at the end of the letter
+    // being read, whose records may ask it thousands of times.
+    void UpdateMenuItemsSoon();
     void SetCaption() override;
     void SetText();
     void CloseAllWindows() override;
@@ -318,6 +321,10 @@ private:
     void startLoadingDialog();
     void endLoadingDialog();
     void buildMenus();
+    // A letter is being read; the menus wait for its end.
+    int FLetterDepth = 0;
+    bool FMenusDue = false;
+    void endLetter();
     void buildOptionMenu();
     void setOptionTexts();
     bool settingsOpen() const;

@@ -86,6 +86,14 @@ void TMainForm::UpdateMenuItems()
     UpdateOptionItems();
 }
 
+void TMainForm::UpdateMenuItemsSoon()
+{
+    if (FLetterDepth > 0)
+        FMenusDue = true;
+    else
+        UpdateMenuItems();
+}
+
 void TMainForm::TradingKey(char key) { Menus->TradingKey(key); }
 
 void TMainForm::CloseAllWindows()

@@ -19,7 +19,7 @@ bool TMainInstrHost::IsCurInstr(TInstrument* instrument)
 void TMainInstrHost::UpdateMenuItems()
 {
     if (MainForm)
-        MainForm->UpdateMenuItems();
+        MainForm->UpdateMenuItemsSoon();
 }
 
 void TMainInstrHost::ClockTimerEvent()

@@ -58,18 +58,28 @@ TMainMenus::~TMainMenus()
         QCoreApplication::removeTranslator(FQtTexts.get());
 }
 
-QAction* TMainMenus::Item(const char* name) const { return Form.findChild<QAction*>(name); }
+QAction* TMainMenus::Item(const char* name) const
+{
+    if (auto it = FByName.find(name); it != FByName.end() && it->second)
+        return it->second;
+    return Form.findChild<QAction*>(name);
+}
 
 QToolButton* TMainMenus::Button(const char* name) const
 {
+    if (auto it = FButtons.find(name); it != FButtons.end() && it->second)
+        return it->second;
     return Form.findChild<QToolButton*>(name);
 }
+
+void TMainMenus::remember(QAction* item) { FByName.emplace(item->objectName().toStdString(), item); }
 
 QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* design,
                          QKeySequence keySeq, std::function<void()> command)
 {
     auto* item = new QAction(menu);
     item->setObjectName(name);
+    remember(item);
     menu->addAction(item);
     if (command)
         connect(item, &QAction::triggered, this, [command] { command(); });
@@ -103,6 +113,7 @@ QMenu* TMainMenus::submenu(QMenu* parent, const char* name, int textNo, const ch
     QMenu* menu = parent ? parent->addMenu(QString()) : Form.menuBar()->addMenu(QString());
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
+    remember(menu->menuAction());
     auto entry = std::make_unique<TEntry>();
     entry->Action = menu->menuAction();
     entry->TextNo = textNo;
@@ -111,13 +122,19 @@ QMenu* TMainMenus::submenu(QMenu* parent, const char* name, int textNo, const ch
     return menu;
 }
 
-void TMainMenus::separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); }
+void TMainMenus::separator(QMenu* menu, const char* name)
+{
+    QAction* item = menu->addSeparator();
+    item->setObjectName(name);
+    remember(item);
+}
 
 QToolButton* TMainMenus::button(const char* name, int textNo, const char* caption,
                                 const char* hint, std::function<void()> command)
 {
     auto* b = new QToolButton(FPanel);
     b->setObjectName(name);
+    FButtons.emplace(name, b);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (command)
         connect(b, &QToolButton::clicked, this, [command] { command(); });
@@ -126,7 +143,9 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
         b->setEnabled(false);
     }
     // A widget on a tool bar shows and hides through its action.
-    FPanel->addWidget(b)->setObjectName(QString::fromLatin1(name) + "Place");
+    QAction* place = FPanel->addWidget(b);
+    place->setObjectName(QString::fromLatin1(name) + "Place");
+    remember(place);
     auto entry = std::make_unique<TEntry>();
     entry->Button = b;
     entry->TextNo = textNo;
@@ -303,6 +322,7 @@ void TMainMenus::BuildOthers()
     // menu, after the connection options.
     if (QAction* trace = f.MISocketLog) {
         trace->setObjectName("MISocketLog");
+        remember(trace);
         const QKeySequence traceKeys = trace->shortcut();
         trace->setShortcut(QKeySequence());
         if (f.MIOptions)

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -20,8 +22,9 @@ class TMDIChild;
 // The main window's menus and tool bar: their captions in the workstation's
 // language, the rules that show and enable them by connection, logon and
 // user type, and the actions menu of the current instrument.  Items are
-// found by their object names (the names the rules use).  A command whose
-// subsystem is not in the program stays disabled.  Each shortcut belongs to
+// found by their object names (the names the rules use); the items built here
+// are remembered by name, since the rules run for every batch of records.  A
+// command whose subsystem is not in the program stays disabled.  Each shortcut belongs to
 // the window, not to the item, so it runs its item's command whether or not
 // the item is shown, as long as the item is enabled.
 class TMainMenus : public QObject {
@@ -67,9 +70,14 @@ private:
     void show(const char* name, bool on);
     void showButton(const char* name, bool on);
     void loadQtTranslation();
+    // Remembers a built item under its object name.
+    void remember(QAction* item);
+
 
     TMainForm& Form;
     std::vector<std::unique_ptr<TEntry>> FEntries;
+    std::unordered_map<std::string, QPointer<QAction>> FByName;
+    std::unordered_map<std::string, QPointer<QToolButton>> FButtons;
     QToolBar* FPanel = nullptr;
     QToolButton* FExitBtn = nullptr;
     QMenu *FActions = nullptr, *FReports = nullptr;
