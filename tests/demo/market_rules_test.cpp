@@ -149,9 +149,15 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         {"market buy", "demo", true, 31, 0, 0, 120, 0, "filled", {{43.28, 110}, {43.36, 10}}, 0, 2120},
         {"deal of the confirming account", "demo", false, 32, 0, 43.28, 10, 0, "filled",
          {{43.28, 10}}, 4, 2010},
-        {"no quantity", "demo", false, 31, 0, 43.28, 0, 1, "refused: bad order", {}, 0, 2000},
-        {"unknown account", "demo", false, 99, 0, 43.28, 5, 1, "refused: bad order", {}, 0, 2000},
-        {"operator", "oper", false, 31, 0, 43.28, 5, 2, "refused: the user may not trade", {}, 0, 2000},
+        {"no quantity", "demo", false, 31, 0, 43.28, 0, FakeMarket::WrongVolume, "refused: bad quantity",
+         {}, 0, 2000},
+        {"no price", "demo", false, 31, 0, 0, 5, FakeMarket::WrongPrice, "refused: bad price", {}, 0, 2000},
+        {"neither buy nor sell", "demo", false, 31, 2, 43.28, 5, FakeMarket::BadRequest,
+         "refused: bad direction", {}, 0, 2000},
+        {"unknown account", "demo", false, 99, 0, 43.28, 5, FakeMarket::WrongAccount,
+         "refused: no such account", {}, 0, 2000},
+        {"operator", "oper", false, 31, 0, 43.28, 5, FakeMarket::NotAllowed, "refused: the user may not trade",
+         {}, 0, 2000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +199,45 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         const double before = c.account == 31 ? 50'000'000 : 10'000'000;
         EXPECT_NEAR(demo.market->Position(c.account, 0), before + money, 1e-6);
     }
+}
+
+// Create requests of kinds the market does not carry are kept as they came
+// and refused with the server's code for them, never answered with success.
+TEST(DemoMarket, OtherCreateRequestsAreKeptAndRefused)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    const struct {
+        const char* name;
+        uint32_t gid;
+        uint16_t objType;
+        uint16_t code;
+        const char* outcome;
+    } cases[] = {
+        {"direct order", brvk.DirQuotGid, 55, FakeMarket::DirectDenied, "refused: direct orders are disabled"},
+        {"transit order", 12, 82, FakeMarket::TransitDenied, "refused: transit orders are disabled"},
+        {"repo order", brvk.OrderGid, 77, FakeMarket::NotAllowed, "refused: repo orders are disabled"},
+        {"message", 7, 39, FakeMarket::CannotCreate, "refused: not an order"},
+        {"limit order outside an order group", brvk.QuoteGid, 53, FakeMarket::WrongGroup,
+         "refused: not an order group"},
+    };
+    auto client = demo.Client("demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrame request;
+        request.Long(c.gid).Word(c.objType).Text("kept").Long(31);
+        const TActionAnswer a = ReadActionAnswer(client->Action(10, request));
+        EXPECT_EQ(a.Code, c.code);
+        EXPECT_EQ(a.Lead, 0u);
+        const FakeMarket::Request r = demo.market->Requests().back();
+        EXPECT_EQ(r.Op, 10);
+        EXPECT_EQ(r.Gid, c.gid);
+        EXPECT_EQ(r.ObjType, c.objType);
+        EXPECT_EQ(r.Code, c.code);
+        EXPECT_EQ(r.Outcome, c.outcome);
+        EXPECT_FALSE(r.Body.empty());
+    }
+    EXPECT_EQ(demo.market->Requests().size(), std::size(cases));
 }
 
 TEST(DemoMarket, TheBookShowsWhatRestsAndWhatWasTaken)
@@ -248,9 +293,17 @@ TEST(DemoMarket, RestingOrdersAreWithdrawnOnce)
         }
     }
 
-    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, FakeMarket::BadRequest);
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, FakeMarket::NoSuchRecord);
     EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, 999, 11, FakeFrame().Long(8)))).Code,
               FakeMarket::NoSuchRecord);
+    // A filled order is not withdrawn, and a change other than a withdrawal is refused.
+    const uint32_t filled = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.28, 5))).Lead;
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "filled");
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, filled, 11, FakeFrame().Long(8)))).Code,
+              FakeMarket::DealConcluded);
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, filled, FakeOrderField::Price,
+                                                         FakeFrame().Double(43.0)))).Code,
+              FakeMarket::CannotChange);
     // Another trader's order is not the operator's to keep: he may withdraw it.
     const uint32_t second = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.04, 5))).Lead;
     auto oper = demo.Client("oper");
@@ -272,7 +325,7 @@ TEST(DemoMarket, OnlyTheConfirmingUserConfirmsAWaitingDeal)
     auto conf = demo.Client("conf");
     EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(0))).Code, 0);
     EXPECT_EQ(demo.market->Requests().back().Outcome, "confirmed");
-    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(1))).Code, FakeMarket::BadRequest);
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(1))).Code, FakeMarket::WrongState);
     conf.reset();
 
     // A new deal on the confirming account waits, and may be rejected.
