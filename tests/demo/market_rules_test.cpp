@@ -17,15 +17,16 @@ constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 
 class DemoMarket {
 public:
-    DemoMarket()
+    explicit DemoMarket(const std::string& traderNick = "demo")
     {
         FakeTradingSession::Settings settings;
         settings.TradeDate = settings.ServerDate = kTradeDate;
         session = std::make_unique<FakeTradingSession>(server, settings);
-        for (const FakeUser& u : FakeMarket::Users())
+        for (const FakeUser& u : FakeMarket::Users(traderNick, "demo"))
             session->AddUser(u);
         FakeMarketOptions options;
         options.TradeDate = kTradeDate;
+        options.TraderNick = traderNick;
         market = std::make_unique<FakeMarket>(*session, options);
     }
     FakeMarket::Instrument Instr(uint32_t id) const
@@ -38,7 +39,7 @@ public:
     std::unique_ptr<TFrameClient> Client(const std::string& nick)
     {
         auto c = std::make_unique<TFrameClient>(server.Port());
-        EXPECT_NE(c->LogIn(nick, nick == "demo" ? "demo" : nick), 0);
+        EXPECT_NE(c->LogIn(nick, nick == "oper" || nick == "conf" ? nick : "demo"), 0);
         return c;
     }
 
@@ -198,6 +199,39 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
             money += d.first * d.second * (c.direction == 0 ? -1 : 1);
         const double before = c.account == 31 ? 50'000'000 : 10'000'000;
         EXPECT_NEAR(demo.market->Position(c.account, 0), before + money, 1e-6);
+    }
+}
+
+// The trader's record carries the login the market was started with, and
+// the right to trade through the trading API library; the other users lack it.
+TEST(DemoMarket, UsersRecordsCarryTheirLoginAndLibraryRight)
+{
+    DemoMarket demo("ivanov");
+    auto client = demo.Client("ivanov");
+    const struct {
+        uint32_t id;
+        const char* nick;
+        uint8_t tradeApi;
+    } cases[] = {{FakeMarket::TraderId, "ivanov", 1}, {FakeMarket::OperatorId, "oper", 0},
+                 {FakeMarket::ConfirmerId, "conf", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        client->Send(FakeFrame().Char(4).Long(5).Long(c.id).Long(0));
+        const FakeBytes body = client->Until(4).back();
+        FakeFrameReader r(body);
+        r.Char();
+        ASSERT_EQ(r.Long(), 5u);
+        ASSERT_EQ(r.Long(), c.id);
+        r.Long();
+        ASSERT_EQ(r.Char(), 1);  // a create update: the fields with flag 2
+        r.Word();
+        r.Long();                         // 2 rights
+        EXPECT_EQ(r.Text(), c.nick);      // 3
+        r.Long(), r.Long(), r.Long();     // 4, 5, 6
+        r.Char(), r.Long(), r.Char();     // 7, 8, 9
+        r.Text(), r.Text(), r.Char();     // 10, 12, 13
+        r.Long();                         // 14
+        EXPECT_EQ(r.Char(), c.tradeApi);  // 15
     }
 }
 

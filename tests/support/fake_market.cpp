@@ -232,7 +232,7 @@ FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
 
 std::string FakeMarket::nickOf(uint32_t userId) const
 {
-    for (const FakeUser& u : Users())
+    for (const FakeUser& u : Users(options.TraderNick))
         if (u.Id == userId)
             return u.Nick;
     return "demo";

@@ -36,6 +36,7 @@ struct FakeMarketOptions {
     int Instruments = 6;     // at least 6: half shares, half bonds
     int Orders = 0;          // resting orders of the demonstration firm, spread over the instruments
     uint32_t TradeDate = 0;  // packed year << 16 | month << 8 | day
+    std::string TraderNick = "demo";  // the trader's login, as the session's users have it
     // The packed time of day that new orders and deals carry.
     std::function<uint32_t()> Time = [] { return uint32_t(12 << 16); };
 };
