@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -56,8 +57,9 @@ int32_t answer(int32_t key, int32_t status)
     return status;
 }
 
-// What both entries share; `limit` adds the expiry checks and fields.
-int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
+// The checks every entry makes first, which find the order's trade
+// account: the status to answer with when the request goes no further.
+std::optional<int32_t> refusal(TInstrument& instrument, const TExternRequest& r, TExternOrder& order)
 {
     if (!CurUserDll())
         return kExternNothing;
@@ -66,11 +68,34 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
     // The side asked for is placed or refused, never turned round.
     if (r.Direction > 1 || sideDenied(instrument, r.Direction))
         return answer(r.Ord, kExternSideDenied);
-
-    TExternOrder order;
     order.TrdAccID = host->FindTrdAcc(instrument, r.TrdAcc);
     if (order.TrdAccID == 0)
         return answer(r.Ord, kExternNoTrdAcc);
+    return std::nullopt;
+}
+
+// The request's own fields, the line in the system log ("<what> (Buy
+// <instrument>, <price>, <quantity>)") and the create request.
+int32_t sendCreate(TInstrument& instrument, const TExternRequest& r, TExternOrder& order, const char* what)
+{
+    order.Instrument = &instrument;
+    order.Direction = r.Direction;
+    order.Quantity = r.Quantity;
+    order.Price = r.Price;
+    order.Fiz = r.Fiz;
+    order.Ord = r.Ord;
+    SysLog(std::string(what) + " (" + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
+           + priceText(r.Price) + ", " + std::to_string(r.Quantity) + ")");
+    host->SendCreate(order);
+    return kExternSent;
+}
+
+// What both entries share; `limit` adds the expiry checks and fields.
+int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
+{
+    TExternOrder order;
+    if (const auto status = refusal(instrument, r, order))
+        return *status;
     if (limit) {
         // Nothing goes on screen for a placement nobody sees: the texts go
         // to the system log.
@@ -89,19 +114,9 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
         order.Razdel = r.Razdel;
         order.Period = r.Period;
     }
-    order.Instrument = &instrument;
     order.ObjType = limit ? 53 : 54;
     order.Type = limit ? 0 : 1;
-    order.Direction = r.Direction;
-    order.Quantity = r.Quantity;
-    order.Price = r.Price;
-    order.Fiz = r.Fiz;
-    order.Ord = r.Ord;
-    SysLog(std::string(limit ? "Extern order (" : "Extern trade order (")
-           + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", " + priceText(r.Price)
-           + ", " + std::to_string(r.Quantity) + ")");
-    host->SendCreate(order);
-    return kExternSent;
+    return sendCreate(instrument, r, order, limit ? "Extern order" : "Extern trade order");
 }
 
 } // namespace
@@ -121,17 +136,9 @@ int32_t PutExternTrdOrder(TInstrument& instrument, const TExternRequest& request
 
 int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
 {
-    if (!CurUserDll())
-        return kExternNothing;
-    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
-        return kExternNothing;
-    if (r.Direction > 1 || sideDenied(instrument, r.Direction))
-        return answer(r.Ord, kExternSideDenied);
-
     TExternOrder order;
-    order.TrdAccID = host->FindTrdAcc(instrument, r.TrdAcc);
-    if (order.TrdAccID == 0)
-        return answer(r.Ord, kExternNoTrdAcc);
+    if (const auto status = refusal(instrument, r, order))
+        return *status;
     if (r.PayDate != 0 && badDay(r.PayDate)) {
         SysLog(Str(826));
         return answer(r.Ord, kExternBadDate);
@@ -140,13 +147,7 @@ int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
     if (order.CounterpartyFirmID == 0)
         return answer(r.Ord, kExternNoFirm);
 
-    order.Instrument = &instrument;
     order.ObjType = 55;
-    order.Direction = r.Direction;
-    order.Quantity = r.Quantity;
-    order.Price = r.Price;
-    order.Fiz = r.Fiz;
-    order.Ord = r.Ord;
     order.Razdel = r.Razdel;
     order.PayDate = r.PayDate;
     order.Settlement = r.Settlement;
@@ -156,8 +157,5 @@ int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
     order.VolContr = RoundFix(DirectContractVolume(instrument, r.Price, int(r.Quantity), pay & 0xFF,
                                                    (pay >> 8) & 0xFF, pay >> 16),
                               2);
-    SysLog(std::string("Extern direct order (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText()
-           + ", " + priceText(r.Price) + ", " + std::to_string(r.Quantity) + ")");
-    host->SendCreate(order);
-    return kExternSent;
+    return sendCreate(instrument, r, order, "Extern direct order");
 }

@@ -9,8 +9,8 @@
 #include "records/market/market.h"
 #include "records/orders/order.h"
 #include "session/letter.h"
+#include "trading/create_mask.h"
 
-#include <algorithm>
 #include <span>
 
 namespace {
@@ -25,13 +25,7 @@ constexpr int kDirectCreate[] = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
 
 void createMask(TMask& mask, int count, std::span<const int> own)
 {
-    const auto has = [](std::span<const int> list, int i) { return std::find(list.begin(), list.end(), i) != list.end(); };
-    for (int i = 0; i < count; ++i) {
-        if (has(kCommonCreate, i) || has(own, i))
-            mask.Set(0);
-        else
-            mask.Reset(0);
-    }
+    MarkCreatePositions(mask, count, {kCommonCreate, own});
 }
 
 // The class's option lists write the order dialog's controls; an order from

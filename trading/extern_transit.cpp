@@ -14,6 +14,7 @@
 #include "records/orders/transit.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
+#include "trading/create_mask.h"
 #include "trading/transit_calc.h"
 #include "trading/transit_lists.h"
 
@@ -40,12 +41,7 @@ public:
             TTransit::Mask(mask, flag);
             return;
         }
-        for (int i = 0; i < OpList()->Count(); ++i) {
-            if (std::find(std::begin(kCreate), std::end(kCreate), i) != std::end(kCreate))
-                mask.Set(0);
-            else
-                mask.Reset(0);
-        }
+        MarkCreatePositions(mask, OpList()->Count(), {kCreate});
     }
     void WriteTo(TLetter& l) override
     {

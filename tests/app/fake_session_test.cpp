@@ -1,13 +1,11 @@
 #include "support/fake_trading_session.h"
+#include "support/frame_client.h"
 
 #include "core/values/crc32.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -22,18 +20,6 @@ TEST(FakeSession, PasswordDigestAgreesWithTheWorkstations)
         EXPECT_EQ(f1, f2) << password;
         EXPECT_EQ(s1, s2) << password;
     }
-}
-
-bool readExact(int fd, uint8_t* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t got = ::recv(fd, p, n, 0);
-        if (got <= 0)
-            return false;
-        p += got;
-        n -= size_t(got);
-    }
-    return true;
 }
 
 // Every time answer tells the time of the moment it is made, not one read
@@ -51,26 +37,15 @@ TEST(FakeSession, EachTimeAnswerTellsItsOwnMoment)
     };
     FakeTradingSession session(server, settings);
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(server.Port());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const timeval limit{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    const FakeBytes kind = FakeFrame().Char(0).Bytes();  // plain TCP, first after the greeting
-    ASSERT_EQ(::send(fd, kind.data(), kind.size(), 0), ssize_t(kind.size()));
+    TFrameClient client(server.Port());
+    client.Send(FakeFrame().Char(0)); // plain TCP, first after the greeting
     for (uint32_t ask = 1; ask <= 2; ++ask) {
-        const FakeBytes request = FakeFrame().Char(15).Double(0.5).Bytes();
-        ASSERT_EQ(::send(fd, request.data(), request.size(), 0), ssize_t(request.size()));
+        client.Send(FakeFrame().Char(15).Double(0.5));
         // Frames until the time answer (the greeting comes first).
         for (;;) {
-            uint8_t word[2];
-            ASSERT_TRUE(readExact(fd, word, 2));
-            FakeBytes body(size_t(word[0] | word[1] << 8));
-            ASSERT_TRUE(readExact(fd, body.data(), body.size()));
-            FakeFrameReader r(body);
+            const std::optional<FakeBytes> body = client.Next();
+            ASSERT_TRUE(body);
+            FakeFrameReader r(*body);
             if (r.NextTag() != 1 || r.Char() != 15)
                 continue;
             EXPECT_EQ(r.Long(), uint32_t(10 << 16) | ask);
@@ -78,7 +53,6 @@ TEST(FakeSession, EachTimeAnswerTellsItsOwnMoment)
             break;
         }
     }
-    ::close(fd);
 }
 
 } // namespace

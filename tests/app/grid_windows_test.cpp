@@ -2,6 +2,7 @@
 // groups' notices, filtered lists, closing; and grid windows against the
 // local trading server.
 #include "named_instrument.h"
+#include "support/served_main_form.h"
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
 
@@ -416,49 +417,17 @@ FakeFrame InstrumentFields(uint32_t childBase, const std::string& name, const st
 
 void PrintTo(const TServedUser& user, std::ostream* os) { *os << "user type " << int(user.type); }
 
-class ServedGridTest : public ::testing::TestWithParam<TServedUser> {
+class ServedGridTest : public ::testing::TestWithParam<TServedUser>, protected ServedMainForm {
 protected:
     void SetUp() override
     {
         RegisterGridRecords();
-        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
-        InitFolders();
-        FakeTradingSession::Settings settings;
-        settings.ServerDate = settings.TradeDate = 2026 << 16 | 3 << 8 | 2;
-        settings.ServerTime = 10 << 16;
-        session = std::make_unique<FakeTradingSession>(server, settings);
-        FakeUser user;
-        user.Nick = "demo";
-        user.Password = "demo";
-        user.Type = GetParam().type;
-        user.Id = 101;
-        user.FirmOrOrgan = 11;
-        session->AddUser(user);
+        Serve(GetParam().type);
         for (uint32_t id = 1; id <= 1100; ++id)
             session->AddRecord(Transit(id, "T" + std::to_string(10000 + id), int32_t(id)));
-        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-        form = std::make_unique<TMainForm>(*config, clock);
-        Options().SSLSession = false;
-        form->Settings.Host = "127.0.0.1";
-        form->Settings.Port = std::to_string(server.Port());
-        op.start(2);
-        QObject::connect(&op, &QTimer::timeout, [] {
-            // The login dialog takes the demo user.
-            if (auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
-                dlg->UserName->setText("demo");
-                dlg->Password->setText("demo");
-                dlg->OKBtn->click();
-            }
-        });
+        AnswerLogins();
     }
-    void TearDown() override
-    {
-        form.reset();
-        Session().IsLoggedOn = false;
-        Session().CurUserType = 0;
-        Session().CurUserNick.clear();
-        Session().CurUserID = 0;
-    }
+    void TearDown() override { CloseForm(); }
 
     static FakeRecord Transit(uint32_t id, const std::string& title, int32_t value)
     {
@@ -484,22 +453,11 @@ protected:
         return ids;
     }
 
-    QTemporaryDir dir;
-    // The session answers on the server's thread: the server (and its
-    // thread) goes first.
-    std::unique_ptr<FakeTradingSession> session;
-    FakeTradingServer server;
-    std::unique_ptr<TConfig> config;
-    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
-    std::unique_ptr<TMainForm> form;
-    QTimer op;
 };
 
 TEST_P(ServedGridTest, WindowsFollowTheServer)
 {
-    clock.Advance(300); // the refresh tick connects; the login follows
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    ASSERT_NO_FATAL_FAILURE(LogOn());
     TItemGroup* transits = TItemGroup::Find(10);
     ASSERT_NE(transits, nullptr);
     ASSERT_EQ(transits->GetCount(), 1100);
@@ -582,9 +540,7 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
         r.Fields = InstrumentFields(2000 + 10 * s.id, s.name, s.code);
         session->AddRecord(r);
     }
-    clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    ASSERT_NO_FATAL_FAILURE(LogOn());
     delete TItemGroup::Find(700);
     auto* group = new TItemGroup(700, 4, nullptr); // a group of instruments, asked for at once
     ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 3; }));
@@ -676,9 +632,7 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
     }
     form->resize(1200, 760);
     form->show();
-    clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    ASSERT_NO_FATAL_FAILURE(LogOn());
     delete TItemGroup::Find(700);
     auto* instruments = new TItemGroup(700, 4, nullptr);
     ASSERT_TRUE(WaitFor([&] { return instruments->GetCount() == 8; }));
@@ -734,9 +688,7 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     session->AddRecord(r);
     form->resize(900, 560);
     form->show();
-    clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-    ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
+    ASSERT_NO_FATAL_FAILURE(LogOn());
     delete TItemGroup::Find(700);
     auto* group = new TItemGroup(700, 4, nullptr);
     ASSERT_TRUE(WaitFor([&] { return group->GetCount() == 1; }));

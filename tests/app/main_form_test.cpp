@@ -1,3 +1,4 @@
+#include "support/served_main_form.h"
 #include "support/wait_for.h"
 #include "support/recorded_end.h"
 #include "support/syslog_capture.h"
@@ -101,59 +102,16 @@ struct SysLogLines : SysLogCapture {};
 
 // A main window over a data folder of its own, with the local trading server
 // and a manual clock.
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test, protected ServedMainForm {
 protected:
     void SetUp() override { start({}); }
 
-    void start(FakeTradingSession::Settings settings)
-    {
-        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
-        InitFolders();
-        settings.ServerDate = 2026 << 16 | 3 << 8 | 2;
-        settings.TradeDate = settings.ServerDate;
-        settings.ServerTime = 23 << 16 | 59 << 8 | 58;
-        session = std::make_unique<FakeTradingSession>(server, settings);
-        FakeUser demo;
-        demo.Nick = "demo";
-        demo.Password = "demo";
-        demo.Type = 3;
-        demo.Id = 101;
-        demo.FirmOrOrgan = 11;
-        session->AddUser(demo);
-        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-        form = std::make_unique<TMainForm>(*config, clock);
-        Options().SSLSession = false;
-        form->Settings.Host = "127.0.0.1";
-        form->Settings.Port = std::to_string(server.Port());
-    }
+    void start(FakeTradingSession::Settings settings) { Serve(3, 23 << 16 | 59 << 8 | 58, settings); }
 
-    void TearDown() override
-    {
-        form.reset();
-        Session().IsLoggedOn = false;
-        Session().CurUserType = 0;
-        Session().CurUserNick.clear();
-        Session().CurUserID = 0;
-    }
-
-    // The first refresh tick connects; the login follows.
-    void logOn()
-    {
-        clock.Advance(300);
-        ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-        ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
-    }
+    void TearDown() override { CloseForm(); }
 
     std::vector<std::string> events() { return session->Events(); }
 
-    QTemporaryDir dir;
-    // Declared first so that it goes last: the server's thread, which calls
-    // the session, ends before the session is destroyed.
-    std::unique_ptr<FakeTradingSession> session;
-    FakeTradingServer server;
-    std::unique_ptr<TConfig> config;
-    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
-    std::unique_ptr<TMainForm> form;
     Operator op;
     SysLogLines log;
     RecordedEnd ended;
@@ -208,7 +166,7 @@ TEST_F(MainFormTest, LogsOnOverPlainTcp)
     firm.Ts = 5;
     firm.ObjType = 250;
     session->AddRecord(firm);
-    logOn();
+    LogOn();
     const std::vector<std::string> e = events();
     EXPECT_EQ(count(e, "connect"), 1);
     EXPECT_EQ(count(e, "kind 0"), 1);
@@ -239,7 +197,7 @@ TEST_F(MainFormTest, LogsOnOverPlainTcp)
 
 TEST_F(MainFormTest, RefreshTimerAsksForTheTimeEveryUpdateTimeSeconds)
 {
-    logOn();  // connected on the tick at 300 ms
+    LogOn();  // connected on the tick at 300 ms
     ASSERT_EQ(form->Settings.UpdateTime, 5);
     auto times = [&] { return count(events(), "time"); };
     const int before = times();
@@ -262,7 +220,7 @@ TEST_F(MainFormTest, RefreshTimerAsksForTheTimeEveryUpdateTimeSeconds)
 
 TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
 {
-    logOn();
+    LogOn();
     clock.Advance(300);  // the first refresh asks for the time
     ASSERT_TRUE(WaitFor([&] { return int32_t(Session().ServerTime) != 0; }));
     TStatusBar* bar = form->StatusBar;
@@ -317,7 +275,7 @@ TEST_F(MainFormTest, DisconnectedTickBlinksTheStatusBar)
 
 TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
 {
-    logOn();
+    LogOn();
     clock.Advance(1000);  // the first load ends
     ASSERT_TRUE(form->FirstLoadDone);
     server.DropClient();
@@ -358,7 +316,7 @@ TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
 
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
 {
-    logOn();
+    LogOn();
     // The count goes on past 2 GiB of traffic.
     form->TotalBytes = INT32_MAX - 1;
     const int64_t bytes = form->TotalBytes;
@@ -389,7 +347,7 @@ TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 
 TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
 {
-    logOn();
+    LogOn();
     std::ofstream(Folders().TmpFolder + "token.key") << "secret";
     op.answer = QMessageBox::No;
     form->close();
@@ -420,7 +378,7 @@ TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
                 password = USBUserPassword();
         }
     } atBreak;
-    logOn();
+    LogOn();
     USBSetPassword("1234", false);
     form->MIDisconnectClick();
     ASSERT_TRUE(WaitFor([&] { return atBreak.password.has_value(); }));
@@ -482,7 +440,7 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
         if (c.logOn)
-            logOn();
+            LogOn();
         TextSettings().LanguageRus = c.russian;
         Session().SessionKind = c.sessionKind;
         TextSettings().KeysStore = c.keysStore;
@@ -505,7 +463,7 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
 
 TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
 {
-    logOn();
+    LogOn();
     form->winId();
     QTest::keyPress(form->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
@@ -605,7 +563,7 @@ TEST_F(MainFormTest, DealSoundsCollide)
     EXPECT_EQ(player.played, std::vector<std::string>{"test.wav"});
     player.playing = false;
 
-    logOn(); // loads the user's sound settings
+    LogOn(); // loads the user's sound settings
     sounds(true);
     player.played.clear();
     form->PlayDealSound("deal.wav", false);
@@ -643,7 +601,7 @@ TEST_F(MainFormTest, FavouritesAndTabsWaitForALogon)
     form->LoadTabs(tabs);
     EXPECT_EQ(tabs, std::vector<std::string>{"untouched"});
 
-    logOn();
+    LogOn();
     form->LoadTabs(tabs);
     EXPECT_FALSE(has(tabs, "Bonds"));  // nothing was kept before the logon
     form->SaveTab("Bonds", 1);
@@ -665,7 +623,7 @@ TEST_F(MainFormTest, FavouritesAndTabsWaitForALogon)
 
 TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
 {
-    logOn();
+    LogOn();
     form->MIOShowMsgs->trigger();
     form->Settings.Snd2 = true;
     form->Settings.SndFile2 = "/sounds/deal two.wav";
@@ -725,7 +683,7 @@ TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)
         .Double(0).Double(0).Char(0).Long(11).Text("Demo Trader");
     session->AddRecord(user);
     form->MISocketLog->trigger();
-    logOn();
+    LogOn();
     ASSERT_TRUE(WaitFor([&] { return CurUser() != nullptr; }));
     EXPECT_TRUE(CurUserDll());
     form->MISocketLog->trigger();

@@ -3,6 +3,7 @@
 // of the current instrument, the language switch, shortcuts of hidden items,
 // and the grid windows' item commands reaching the local trading server.
 #include "support/fake_trading_session.h"
+#include "support/served_main_form.h"
 #include "support/tagged_values.h"
 #include "support/syslog_capture.h"
 #include "support/wait_for.h"
@@ -173,53 +174,16 @@ FakeRecord Transit(uint32_t id)
 }
 
 // A main window against the local trading server, for one user type.
-class ServedMenusTest : public ::testing::TestWithParam<int> {
+class ServedMenusTest : public ::testing::TestWithParam<int>, protected ServedMainForm {
 protected:
     void SetUp() override
     {
         RegisterGridRecords();
-        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
-        InitFolders();
-        FakeTradingSession::Settings settings;
-        settings.ServerDate = settings.TradeDate = 2026 << 16 | 3 << 8 | 2;
-        settings.ServerTime = 10 << 16;
-        session = std::make_unique<FakeTradingSession>(server, settings);
-        FakeUser user;
-        user.Nick = "demo";
-        user.Password = "demo";
-        user.Type = uint8_t(GetParam());
-        user.Id = 101;
-        user.FirmOrOrgan = 11;
-        session->AddUser(user);
+        Serve(uint8_t(GetParam()));
         for (uint32_t id = 1; id <= 3; ++id)
             session->AddRecord(Transit(id));
-        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-        form = std::make_unique<TMainForm>(*config, clock);
-        Options().SSLSession = false;
-        form->Settings.Host = "127.0.0.1";
-        form->Settings.Port = std::to_string(server.Port());
     }
-    void TearDown() override
-    {
-        form.reset();
-        Session().IsLoggedOn = false;
-        Session().CurUserType = 0;
-        Session().CurUserNick.clear();
-        Session().CurUserID = 0;
-    }
-    void LogOn()
-    {
-        clock.Advance(300); // the refresh tick connects; the login follows
-        ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
-        ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<FakeTradingSession> session;
-    FakeTradingServer server;
-    std::unique_ptr<TConfig> config;
-    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
-    std::unique_ptr<TMainForm> form;
+    void TearDown() override { CloseForm(); }
 };
 
 TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)

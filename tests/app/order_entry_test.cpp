@@ -2,6 +2,8 @@
 // account come from the server, the user types into the order dialog, and
 // the server reads the create requests with a reader of its own.
 #include "support/fake_trading_session.h"
+#include "support/served_main_form.h"
+#include "support/when_shown.h"
 #include "support/wait_for.h"
 
 #include "core/model/common.h"
@@ -122,21 +124,7 @@ FakeFrame AccountFields()
     return f;
 }
 
-// Runs the step once the dialog is the modal window.
-void WhenShown(QWidget& dialog, std::function<void()> step)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &dialog, step] {
-        if (QApplication::activeModalWidget() != &dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step();
-    });
-    timer->start(2);
-}
-
-class ServedOrderEntry : public ::testing::Test {
+class ServedOrderEntry : public ::testing::Test, protected ServedMainForm {
 protected:
     void SetUp() override
     {
@@ -150,26 +138,12 @@ protected:
             }
         if (!TItemReg::Find(53))
             RegisterOrderClasses();
-        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
-        InitFolders();
-        FakeTradingSession::Settings settings;
-        settings.ServerDate = settings.TradeDate = 2026 << 16 | 3 << 8 | 2;
-        settings.ServerTime = 10 << 16;
-        session = std::make_unique<FakeTradingSession>(server, settings);
-        FakeUser user;
-        user.Nick = "demo";
-        user.Password = "demo";
-        user.Type = 3;
-        user.Id = 101;
-        user.FirmOrOrgan = 11;
-        session->AddUser(user);
+        Serve(3);
         session->AddRecord(Served(2, 1, 17, MarketFields()));
         session->AddRecord(Served(kSectors, 2, 15, SectorFields()));
         session->AddRecord(Served(kGroups, 3, 46, GroupFields()));
         session->AddRecord(Served(kInstruments, 9, 48, InstrumentFields()));
         session->AddRecord(Served(TTrdAcc::kGID, 41, 23, AccountFields()));
-        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-        form = std::make_unique<TMainForm>(*config, clock);
         // As at the program's start: the dialog binds its controls before
         // the records set up their options.
         dlg = std::make_unique<TOrderDlg>(form.get());
@@ -179,30 +153,16 @@ protected:
         for (int type : {17, 15, 46, 48, 23, 53, 54, 55, 59, 60, 61, 77, 78, 97})
             if (TItemReg::FindProto(type)->OpList()->Count() == 0)
                 TItemReg::FindProto(type)->SetupOptions();
-        Options().SSLSession = false;
         Options().ConfOrd = false;
         Options().ORD = false;
-        form->Settings.Host = "127.0.0.1";
-        form->Settings.Port = std::to_string(server.Port());
-        op.start(2);
-        QObject::connect(&op, &QTimer::timeout, [] {
-            if (auto* login = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
-                login->UserName->setText("demo");
-                login->Password->setText("demo");
-                login->OKBtn->click();
-            }
-        });
+        AnswerLogins();
     }
     void TearDown() override
     {
         SetInstrDialogs(nullptr);
         SetOrderDlgHost(nullptr);
         dlg.reset();
-        form.reset();
-        Session().IsLoggedOn = false;
-        Session().CurUserType = 0;
-        Session().CurUserNick.clear();
-        Session().CurUserID = 0;
+        CloseForm();
     }
 
     // The record part of the next create request the server received.
@@ -216,15 +176,8 @@ protected:
         return std::nullopt;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FakeTradingSession> session;
-    FakeTradingServer server;
-    std::unique_ptr<TConfig> config;
-    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
-    std::unique_ptr<TMainForm> form;
     std::unique_ptr<TOrderDlg> dlg;
     std::unique_ptr<TTradingOrderDlgHost> host;
-    QTimer op;
 };
 
 TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)

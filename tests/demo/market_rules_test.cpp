@@ -2,7 +2,7 @@
 // confirmations, through requests written out by hand from the record
 // layouts: a limit order (53) sends its create fields in option order
 // without a mask; a change sends its record ID, a mask and the masked fields.
-#include "frame_client.h"
+#include "support/frame_client.h"
 #include "support/fake_market.h"
 
 #include <gtest/gtest.h>

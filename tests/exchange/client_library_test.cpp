@@ -1,6 +1,7 @@
 // The real workstation and an outside program meeting in the library: the
 // workstation keeps the control block current and answers the outside
 // program's order requests while it runs against the demonstration market.
+#include "exchange/order_ask.h"
 #include "exchange/outside.h"
 #include "support/client_process.h"
 #include "support/demo_session.h"
@@ -98,18 +99,8 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     outside([&] {
         std::vector<int32_t> put;
         for (const TCase& c : cases) {
-            TDllOrder r{};
-            r.instrId = c.instrId;
-            std::memcpy(r.instrName, c.name, std::strlen(c.name));
-            r.ownOrderNum = c.key;
-            r.kind = c.kind;
-            r.direction = c.direction;
-            r.price = c.price;
-            r.quantity = 10;
-            r.fiz = 7001;
-            std::memcpy(r.trdAcc, c.account, std::strlen(c.account));
-            r.expiryDate = c.expDate;
-            r.expiryTime = c.expTime;
+            const TDllOrder r = DllOrder(
+                {c.key, c.kind, c.direction, c.instrId, c.name, c.account, c.price, 10, 7001, c.expDate, c.expTime});
             put.push_back(putOrder(r));
         }
         return put;

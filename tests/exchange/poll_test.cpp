@@ -9,6 +9,7 @@
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
 #include "trading/extern_order.h"
+#include "exchange/order_ask.h"
 #include "exchange/outside.h"
 
 #include <QDialog>
@@ -101,18 +102,8 @@ struct OrderCase {
 
 TDllOrder Request(const OrderCase& c)
 {
-    TDllOrder r{};
-    r.instrId = c.instrId;
-    std::memcpy(r.instrName, c.name, std::strlen(c.name));
-    r.ownOrderNum = c.key;
-    r.kind = c.kind;
-    r.direction = c.direction;
-    r.price = c.price;
-    r.quantity = c.qty;
-    std::memcpy(r.trdAcc, c.acc, std::strlen(c.acc));
-    r.fiz = 7000 + c.key;
-    r.expiryDate = c.expDate;
-    r.expiryTime = c.expTime;
+    TDllOrder r =
+        DllOrder({c.key, c.kind, c.direction, c.instrId, c.name, c.acc, c.price, c.qty, 7000 + c.key, c.expDate, c.expTime});
     r.marketMaker = 1;
     r.section = 1;
     return r;

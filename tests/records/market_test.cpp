@@ -179,7 +179,7 @@ TEST_F(MarketWorld, BlockedSectorsAndTradersGetNoSectorCommands)
         EXPECT_EQ(letters.Sent.empty(), !c.offered) << int(c.userType);
         MakeActList().Clear();
         letters.Sent.clear();
-        ClearGroups();
+        DeleteAllGroups();
     }
 }
 

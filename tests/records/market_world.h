@@ -6,7 +6,7 @@
 #include "core/log/user_dialogs.h"
 #include "core/model/group_host.h"
 #include "core/model/item_group.h"
-#include "core/model/main_board.h"
+#include "support/all_groups.h"
 #include "core/model/session_values.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
@@ -274,7 +274,7 @@ protected:
     void TearDown() override
     {
         MakeActList().Clear();
-        ClearGroups();
+        DeleteAllGroups();
         SetMarketFacts(nullptr);
         SetTradeApiPublisher(nullptr);
         SetInstrDialogs(nullptr);
@@ -317,20 +317,6 @@ protected:
         in->Status = state;
         in->Params.LimOrderEnabled = 1;
         return in;
-    }
-
-    // The groups without an owner go, and with them the groups their
-    // records own.
-    static void ClearGroups()
-    {
-        Board().DeleteGroups();
-        for (;;) {
-            const auto& all = TItemGroup::Groups();
-            auto top = std::find_if(all.begin(), all.end(), [](TItemGroup* g) { return !g->Owner(); });
-            if (top == all.end())
-                break;
-            delete *top;
-        }
     }
 
     // A group of the record's own, as reading its number would make it.

@@ -2,6 +2,7 @@
 // preliminary-orders state, the order file, the user-action record, the
 // automatic mode and orders placed through the real widgets.
 #include "order_dlg_world.h"
+#include "support/when_shown.h"
 #include "support/tagged_values.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/order_dlg_host.h"
@@ -27,20 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Runs the step from the event loop once the dialog is the modal window.
-void WhenShown(QWidget& dialog, std::function<void()> step)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &dialog, step] {
-        if (QApplication::activeModalWidget() != &dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step();
-    });
-    timer->start(2);
-}
 
 using namespace tagged;
 

@@ -1,10 +1,32 @@
 #include "order_dlg_world.h"
 
-#include "core/model/main_board.h"
+#include "support/all_groups.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
 
-#include <algorithm>
+TMarketPath FileMarketPath(TItemGroup* markets)
+{
+    TMarketPath path;
+    path.Market = new TMarket(1, markets);
+    path.Market->Stock = 1;
+    markets->Add(path.Market);
+    auto* sectors = new TItemGroup(210, 2, path.Market);
+    path.Market->AddChildGroup(sectors);
+    path.Sector = new TSector(2, sectors);
+    sectors->Add(path.Sector);
+    auto* boards = new TItemGroup(212, 3, path.Sector);
+    path.Sector->AddChildGroup(boards);
+    auto* board = new TGroup(3, boards);
+    boards->Add(board);
+    auto* instruments = new TItemGroup(211, 4, board);
+    board->AddChildGroup(instruments);
+    path.Instrument = new TWorldInstr(9, instruments);
+    path.Instrument->SetOpList(TItemReg::Find(48)->OpList());
+    path.Instrument->SetName("KZTO");
+    path.Instrument->SetupColumns();
+    instruments->Add(path.Instrument);
+    return path;
+}
 
 TOrderDlg& OrderDlgTest::Dlg()
 {
@@ -35,25 +57,10 @@ void OrderDlgTest::SetUp()
     Options().ConfOrd = false;
     Options().ORD = false;
 
-    auto* markets = new TItemGroup(2, 1, nullptr);
-    market = new TMarket(1, markets);
-    market->Stock = 1;
-    markets->Add(market);
-    auto* sectors = new TItemGroup(210, 2, market);
-    market->AddChildGroup(sectors);
-    sector = new TSector(2, sectors);
-    sectors->Add(sector);
-    auto* boards = new TItemGroup(212, 3, sector);
-    sector->AddChildGroup(boards);
-    auto* board = new TGroup(3, boards);
-    boards->Add(board);
-    auto* instruments = new TItemGroup(211, 4, board);
-    board->AddChildGroup(instruments);
-    instrument = new TWorldInstr(9, instruments);
-    instrument->SetOpList(TItemReg::Find(48)->OpList());
-    instrument->SetName("KZTO");
-    instrument->SetupColumns();
-    instruments->Add(instrument);
+    const TMarketPath path = FileMarketPath(new TItemGroup(2, 1, nullptr));
+    market = path.Market;
+    sector = path.Sector;
+    instrument = path.Instrument;
     auto* orders = new TItemGroup(311, 15, instrument);
     instrument->AddChildGroup(orders);
     instrument->OrderGroup = orders;
@@ -91,14 +98,7 @@ void OrderDlgTest::TearDown()
     dlg.Item = nullptr;
     dlg.pQuot = nullptr;
     MakeActList().Clear();
-    Board().DeleteGroups();
-    for (;;) {
-        const auto& all = TItemGroup::Groups();
-        auto top = std::find_if(all.begin(), all.end(), [](TItemGroup* g) { return !g->Owner(); });
-        if (top == all.end())
-            break;
-        delete *top;
-    }
+    DeleteAllGroups();
     SetOrderSources(nullptr);
     SetLetterHost(nullptr);
     SetUserDialogs(previousDialogs);

@@ -28,6 +28,16 @@ struct TWorldInstr : TCurInstr {
     void SetName(const std::string& name) { FName = name; }
 };
 
+struct TMarketPath {
+    TMarket* Market = nullptr;
+    TSector* Sector = nullptr;
+    TWorldInstr* Instrument = nullptr;
+};
+
+// Stock market 1 > sector 2 > group 3 > instrument 9 "KZTO" with the
+// instruments' options, filed under the markets' group.
+TMarketPath FileMarketPath(TItemGroup* markets);
+
 // Connected; every frame is kept.
 struct TKeptFrames : TLetterHost {
     bool IsConnected() override { return true; }

@@ -1,6 +1,8 @@
 // The transit dialog in a workstation logged on to the local trading server:
 // typed in, confirmed and sent, the create request reaches the server.
 #include "support/fake_trading_session.h"
+#include "support/served_main_form.h"
+#include "support/when_shown.h"
 #include "support/wait_for.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/transit_dlg.h"
@@ -36,68 +38,26 @@ struct TUserRecord : TItem {
 
 // The board's groups come with the logon; the records of this test are
 // filed into them locally, the transits go to the server.
-class TransitServedTest : public TransitTest {
+class TransitServedTest : public TransitTest, protected ServedMainForm {
 protected:
     void SetUp() override
     {
         Form();
-        setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
-        InitFolders();
-        FakeTradingSession::Settings settings;
-        settings.ServerDate = settings.TradeDate = Packed(2026, 3, 2);
-        settings.ServerTime = 10 << 16;
-        session = std::make_unique<FakeTradingSession>(server, settings);
-        FakeUser user;
-        user.Nick = user.Password = "demo";
-        user.Type = 7; // i-trader
-        user.Id = 101;
-        user.FirmOrOrgan = 11;
-        session->AddUser(user);
-        config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-        main = std::make_unique<TMainForm>(*config, clock);
-        Options().SSLSession = false;
-        main->Settings.Host = "127.0.0.1";
-        main->Settings.Port = std::to_string(server.Port());
-        QObject::connect(&login, &QTimer::timeout, [] {
-            if (auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget())) {
-                dlg->UserName->setText("demo");
-                dlg->Password->setText("demo");
-                dlg->OKBtn->click();
-            }
-        });
-        login.start(2);
+        Serve(7); // i-trader
+        AnswerLogins();
     }
     void TearDown() override
     {
-        login.stop();
-        main.reset();
+        CloseForm();
         Options().ConfOrd = false;
         Session() = TSessionValues();
     }
     void LogOn()
     {
-        clock.Advance(300); // the refresh tick connects; the login follows
-        ASSERT_TRUE(WaitFor([&] { return main->ConnState == TMainForm::csLoggedOn; }));
-        ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
-        auto* market = new TMarket(1, TItemGroup::Find(2));
-        market->Stock = 1;
-        TItemGroup::Find(2)->Add(market);
-        auto* sectors = new TItemGroup(210, 2, market);
-        market->AddChildGroup(sectors);
-        auto* sector = new TSector(2, sectors);
-        sector->Params.VolContrExists = 1;
-        sectors->Add(sector);
-        auto* boards = new TItemGroup(212, 3, sector);
-        sector->AddChildGroup(boards);
-        auto* board = new TGroup(3, boards);
-        boards->Add(board);
-        auto* instruments = new TItemGroup(211, 4, board);
-        board->AddChildGroup(instruments);
-        Bond = new TWorldInstr(9, instruments);
-        Bond->SetOpList(TItemReg::Find(48)->OpList());
-        Bond->SetName("KZTO");
-        Bond->SetupColumns();
-        instruments->Add(Bond);
+        ASSERT_NO_FATAL_FAILURE(ServedMainForm::LogOn());
+        const TMarketPath path = FileMarketPath(TItemGroup::Find(2));
+        path.Sector->Params.VolContrExists = 1;
+        Bond = path.Instrument;
         Bond->Params.Atom = 1;
         Bond->Params.VisualPrecision = 2;
         Bond->KorrSwiftCnt = Bond->KorrSwiftPrc = Bond->Kurs = 1;
@@ -118,30 +78,7 @@ protected:
         return size_t(std::count_if(events.begin(), events.end(),
                                     [](const std::string& e) { return e.rfind("action 10 ", 0) == 0; }));
     }
-
-    QTemporaryDir dir;
-    // The server's thread, which calls the session, ends first.
-    std::unique_ptr<FakeTradingSession> session;
-    FakeTradingServer server;
-    std::unique_ptr<TConfig> config;
-    TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
-    std::unique_ptr<TMainForm> main;
-    QTimer login;
 };
-
-// Runs the step once the widget is the modal one.
-void WhenShown(QWidget& widget, std::function<void()> step)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &widget, step] {
-        if (QApplication::activeModalWidget() != &widget)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step();
-    });
-    timer->start(2);
-}
 
 } // namespace
 

@@ -311,6 +311,13 @@ void TMainForm::ShowFirstQuoteBook()
     if (!instrument->Active())
         instrument->SetActive(1);
     instrument->OpenChild();
+    // The book opens at its own default place, which on a small desk can lie
+    // partly outside it: pull it inside the desk's right edge.
+    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13) {
+        const QSize desk = MdiArea->viewport()->size();
+        sub->move(std::clamp(sub->x(), 0, std::max(0, desk.width() - sub->width())),
+                  std::clamp(sub->y(), 0, std::max(0, desk.height() - sub->height())));
+    }
 }
 
 void TMainForm::SetCurInstr(TItem* instrument)

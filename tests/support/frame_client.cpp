@@ -1,4 +1,4 @@
-#include "frame_client.h"
+#include "support/frame_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

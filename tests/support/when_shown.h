@@ -1,0 +1,21 @@
+#pragma once
+// Runs the step from the event loop once the widget is the modal window:
+// for dialogs a test drives while their exec() runs.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+inline void WhenShown(QWidget& widget, std::function<void()> step)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &widget, step] {
+        if (QApplication::activeModalWidget() != &widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start(2);
+}
