@@ -55,6 +55,9 @@ void RegisterDemoRecords()
 TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s))
 {
     RegisterDemoRecords();
+    // A workstation before this one in the process ended its first load:
+    // this one starts as the program does, before its first load.
+    TItemGroup::ResetUpdates();
     FakeTradingSession::Settings settings;
     settings.TradeDate = settings.ServerDate = setup.Market.TradeDate;
     settings.ServerTime = 12 << 16;

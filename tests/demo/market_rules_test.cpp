@@ -17,15 +17,16 @@ constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 
 class DemoMarket {
 public:
-    DemoMarket()
+    explicit DemoMarket(const std::string& traderNick = "demo")
     {
         FakeTradingSession::Settings settings;
         settings.TradeDate = settings.ServerDate = kTradeDate;
         session = std::make_unique<FakeTradingSession>(server, settings);
-        for (const FakeUser& u : FakeMarket::Users())
+        for (const FakeUser& u : FakeMarket::Users(traderNick, "demo"))
             session->AddUser(u);
         FakeMarketOptions options;
         options.TradeDate = kTradeDate;
+        options.TraderNick = traderNick;
         market = std::make_unique<FakeMarket>(*session, options);
     }
     FakeMarket::Instrument Instr(uint32_t id) const
@@ -38,7 +39,7 @@ public:
     std::unique_ptr<TFrameClient> Client(const std::string& nick)
     {
         auto c = std::make_unique<TFrameClient>(server.Port());
-        EXPECT_NE(c->LogIn(nick, nick == "demo" ? "demo" : nick), 0);
+        EXPECT_NE(c->LogIn(nick, nick == "oper" || nick == "conf" ? nick : "demo"), 0);
         return c;
     }
 
@@ -149,9 +150,15 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         {"market buy", "demo", true, 31, 0, 0, 120, 0, "filled", {{43.28, 110}, {43.36, 10}}, 0, 2120},
         {"deal of the confirming account", "demo", false, 32, 0, 43.28, 10, 0, "filled",
          {{43.28, 10}}, 4, 2010},
-        {"no quantity", "demo", false, 31, 0, 43.28, 0, 1, "refused: bad order", {}, 0, 2000},
-        {"unknown account", "demo", false, 99, 0, 43.28, 5, 1, "refused: bad order", {}, 0, 2000},
-        {"operator", "oper", false, 31, 0, 43.28, 5, 2, "refused: the user may not trade", {}, 0, 2000},
+        {"no quantity", "demo", false, 31, 0, 43.28, 0, FakeMarket::WrongVolume, "refused: bad quantity",
+         {}, 0, 2000},
+        {"no price", "demo", false, 31, 0, 0, 5, FakeMarket::WrongPrice, "refused: bad price", {}, 0, 2000},
+        {"neither buy nor sell", "demo", false, 31, 2, 43.28, 5, FakeMarket::BadRequest,
+         "refused: bad direction", {}, 0, 2000},
+        {"unknown account", "demo", false, 99, 0, 43.28, 5, FakeMarket::WrongAccount,
+         "refused: no such account", {}, 0, 2000},
+        {"operator", "oper", false, 31, 0, 43.28, 5, FakeMarket::NotAllowed, "refused: the user may not trade",
+         {}, 0, 2000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +200,78 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         const double before = c.account == 31 ? 50'000'000 : 10'000'000;
         EXPECT_NEAR(demo.market->Position(c.account, 0), before + money, 1e-6);
     }
+}
+
+// The trader's record carries the login the market was started with, and
+// the right to trade through the trading API library; the other users lack it.
+TEST(DemoMarket, UsersRecordsCarryTheirLoginAndLibraryRight)
+{
+    DemoMarket demo("ivanov");
+    auto client = demo.Client("ivanov");
+    const struct {
+        uint32_t id;
+        const char* nick;
+        uint8_t tradeApi;
+    } cases[] = {{FakeMarket::TraderId, "ivanov", 1}, {FakeMarket::OperatorId, "oper", 0},
+                 {FakeMarket::ConfirmerId, "conf", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        client->Send(FakeFrame().Char(4).Long(5).Long(c.id).Long(0));
+        const FakeBytes body = client->Until(4).back();
+        FakeFrameReader r(body);
+        r.Char();
+        ASSERT_EQ(r.Long(), 5u);
+        ASSERT_EQ(r.Long(), c.id);
+        r.Long();
+        ASSERT_EQ(r.Char(), 1);  // a create update: the fields with flag 2
+        r.Word();
+        r.Long();                         // 2 rights
+        EXPECT_EQ(r.Text(), c.nick);      // 3
+        r.Long(), r.Long(), r.Long();     // 4, 5, 6
+        r.Char(), r.Long(), r.Char();     // 7, 8, 9
+        r.Text(), r.Text(), r.Char();     // 10, 12, 13
+        r.Long();                         // 14
+        EXPECT_EQ(r.Char(), c.tradeApi);  // 15
+    }
+}
+
+// Create requests of kinds the market does not carry are kept as they came
+// and refused with the server's code for them, never answered with success.
+TEST(DemoMarket, OtherCreateRequestsAreKeptAndRefused)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    const struct {
+        const char* name;
+        uint32_t gid;
+        uint16_t objType;
+        uint16_t code;
+        const char* outcome;
+    } cases[] = {
+        {"direct order", brvk.DirQuotGid, 55, FakeMarket::DirectDenied, "refused: direct orders are disabled"},
+        {"transit order", 12, 82, FakeMarket::TransitDenied, "refused: transit orders are disabled"},
+        {"repo order", brvk.OrderGid, 77, FakeMarket::NotAllowed, "refused: repo orders are disabled"},
+        {"message", 7, 39, FakeMarket::CannotCreate, "refused: not an order"},
+        {"limit order outside an order group", brvk.QuoteGid, 53, FakeMarket::WrongGroup,
+         "refused: not an order group"},
+    };
+    auto client = demo.Client("demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrame request;
+        request.Long(c.gid).Word(c.objType).Text("kept").Long(31);
+        const TActionAnswer a = ReadActionAnswer(client->Action(10, request));
+        EXPECT_EQ(a.Code, c.code);
+        EXPECT_EQ(a.Lead, 0u);
+        const FakeMarket::Request r = demo.market->Requests().back();
+        EXPECT_EQ(r.Op, 10);
+        EXPECT_EQ(r.Gid, c.gid);
+        EXPECT_EQ(r.ObjType, c.objType);
+        EXPECT_EQ(r.Code, c.code);
+        EXPECT_EQ(r.Outcome, c.outcome);
+        EXPECT_FALSE(r.Body.empty());
+    }
+    EXPECT_EQ(demo.market->Requests().size(), std::size(cases));
 }
 
 TEST(DemoMarket, TheBookShowsWhatRestsAndWhatWasTaken)
@@ -248,9 +327,17 @@ TEST(DemoMarket, RestingOrdersAreWithdrawnOnce)
         }
     }
 
-    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, FakeMarket::BadRequest);
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, withdraw)).Code, FakeMarket::NoSuchRecord);
     EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, 999, 11, FakeFrame().Long(8)))).Code,
               FakeMarket::NoSuchRecord);
+    // A filled order is not withdrawn, and a change other than a withdrawal is refused.
+    const uint32_t filled = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.28, 5))).Lead;
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "filled");
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, filled, 11, FakeFrame().Long(8)))).Code,
+              FakeMarket::DealConcluded);
+    EXPECT_EQ(ReadActionAnswer(client->Action(11, Change(brvk.OrderGid, filled, FakeOrderField::Price,
+                                                         FakeFrame().Double(43.0)))).Code,
+              FakeMarket::CannotChange);
     // Another trader's order is not the operator's to keep: he may withdraw it.
     const uint32_t second = ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.04, 5))).Lead;
     auto oper = demo.Client("oper");
@@ -272,7 +359,7 @@ TEST(DemoMarket, OnlyTheConfirmingUserConfirmsAWaitingDeal)
     auto conf = demo.Client("conf");
     EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(0))).Code, 0);
     EXPECT_EQ(demo.market->Requests().back().Outcome, "confirmed");
-    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(1))).Code, FakeMarket::BadRequest);
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, confirm(1))).Code, FakeMarket::WrongState);
     conf.reset();
 
     // A new deal on the confirming account waits, and may be rejected.

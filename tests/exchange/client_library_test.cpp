@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -93,6 +94,7 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         {509, 1, 0, "NONE", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {510, 1, 99, "", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {511, 4, int32_t(brvk.Id), "", 2, "DEMO-01", 0, 0, fillPrice, 0},
+        {512, 1, id, "", 1, "DEMO-01", 0, 0, -restPrice, FakeMarket::WrongPrice}, // the server refuses
     };
     outside([&] {
         std::vector<int32_t> put;
@@ -125,11 +127,16 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     for (const TCase& c : cases)
         EXPECT_EQ(answers[c.key], c.status) << c.key;
 
-    // The accepted requests reached the server as they were asked.
-    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() == 3; }));
-    const auto requests = demo.Market.Requests();
+    // The requests the workstation sent reached the server as they were asked.
+    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() >= 4; }));
     namespace O = FakeOrderField;
     constexpr int kFiz = 14, kOrd = 15;
+    auto requests = demo.Market.Requests();
+    const auto refused = std::find_if(requests.begin(), requests.end(),
+                                      [&](const FakeMarket::Request& r) { return FakeInt(r.Values, kOrd) == 512; });
+    ASSERT_NE(refused, requests.end());
+    EXPECT_EQ(refused->Code, FakeMarket::WrongPrice);
+    requests.erase(refused);
     const FakeMarket::Request& limit = requests[0];
     EXPECT_EQ(limit.Op, 10);
     EXPECT_EQ(limit.ObjType, 53);
@@ -160,7 +167,9 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     EXPECT_EQ(FakeInt(market.Values, kOrd), 511);
     EXPECT_EQ(market.Outcome, "filled");
 
+    // The refused request was sent once: its answer ends it.
     EXPECT_TRUE(client.Close());
+    EXPECT_EQ(demo.Market.Requests().size(), 4u);
 }
 
 } // namespace

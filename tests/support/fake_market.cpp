@@ -10,7 +10,8 @@ namespace {
 enum : uint16_t {
     otOperUser = 6, otTradUser = 7, otConfUser = 9, otSector = 15, otMarket = 17, otDeal = 27,
     otQuote = 31, otFirm = 34, otOrgan = 44, otGroup = 46, otInstrument = 48, otLimOrder = 53,
-    otTrdOrder = 54, otTrdAcc = 23, otPosAcc = 25, otCalendarDay = 91,
+    otTrdOrder = 54, otDirOrder = 55, otRepoOrder = 77, otTransit = 82, otTrdAcc = 23, otPosAcc = 25,
+    otCalendarDay = 91,
 };
 enum : uint32_t {
     gMarkets = 2, gOrgans = 3, gFirms = 4, gUsers = 5, gCalendar = 13, gTradeAccounts = 19,
@@ -36,8 +37,11 @@ enum : int {
 };
 enum : int { FirmRights = 2, FirmOrgan = 3, FirmNick = 4, FirmLongCode = 5 };
 enum : int { OrgName = 2, OrgAddress = 3 };
-enum : int { UsrRights = 2, UsrNick = 3, UsrFirm = 19, UsrName = 20 };
-enum : int { AccPositions = 2, AccOrgan = 3, AccName = 4, AccReqConfirm = 5, AccShowPos = 16, AccOwn = 17 };
+enum : int { UsrRights = 2, UsrNick = 3, UsrTradeApi = 15, UsrFirm = 19, UsrName = 20 };
+enum : int {
+    AccPositions = 2, AccOrgan = 3, AccName = 4, AccReqConfirm = 5, AccMarketKind = 15, AccShowPos = 16,
+    AccOwn = 17,
+};
 enum : int { PosInstr = 2, PosIn = 3, PosCur = 4, PosMoney = 16 };
 enum : int { QPrice = 2, QSell = 3, QBuy = 4 };
 enum : int { DayDate = 2, DayHoliday = 3 };
@@ -228,7 +232,7 @@ FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
 
 std::string FakeMarket::nickOf(uint32_t userId) const
 {
-    for (const FakeUser& u : Users())
+    for (const FakeUser& u : Users(options.TraderNick))
         if (u.Id == userId)
             return u.Nick;
     return "demo";
@@ -273,8 +277,10 @@ void FakeMarket::build()
                  {OperatorId, otOperUser, "Exchange operator", 0},
                  {ConfirmerId, otConfUser, "Confirming officer", TraderOrganId}};
     for (const auto& u : users)
+        // The trader may also trade through the trading API library.
         addRecord(gUsers, u.Id, u.Type,
-                  {{F::UsrRights, I(3000 + u.Id)}, {F::UsrNick, nickOf(u.Id)}, {F::UsrFirm, I(u.Firm)},
+                  {{F::UsrRights, I(3000 + u.Id)}, {F::UsrNick, nickOf(u.Id)},
+                   {F::UsrTradeApi, I(u.Id == TraderId)}, {F::UsrFirm, I(u.Firm)},
                    {F::UsrName, text(u.Name)}});
 
     // The trading calendar: working days from a week back to two months on.
@@ -315,13 +321,14 @@ void FakeMarket::build()
         }
     }
 
-    // Accounts: money and a position in each of the first instruments.
+    // Accounts of the stock market's kind (order entry lists them for its
+    // instruments): money and a position in each of the first instruments.
     for (uint32_t account : {TradeAccountId, ConfirmAccountId}) {
         addRecord(gTradeAccounts, account, otTrdAcc,
                   {{F::AccPositions, I(posGid(account))}, {F::AccOrgan, I(TraderOrganId)},
                    {F::AccName, account == TradeAccountId ? text("DEMO-01") : text("DEMO-CONF")},
-                   {F::AccReqConfirm, I(account == ConfirmAccountId)}, {F::AccShowPos, I(1)},
-                   {F::AccOwn, I(1)}});
+                   {F::AccReqConfirm, I(account == ConfirmAccountId)}, {F::AccMarketKind, I(1)},
+                   {F::AccShowPos, I(1)}, {F::AccOwn, I(1)}});
         positions[account][0] = account == TradeAccountId ? 50'000'000.0 : 10'000'000.0;
         for (size_t i = 0; i < std::min<size_t>(n, 20); ++i)
             positions[account][i + 1] = double(1000 * (i % 3 + 1));
@@ -644,7 +651,7 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
                     bit = int32_t(FakeInt(log.Values, O::Status)) & (osUserRemoved | osOperRemoved);
                 }
                 reply = bit ? withdrawOrder(request, log, o->second, bit)
-                            : FakeActionReply{BadRequest, 0, {}};
+                            : FakeActionReply{CannotChange, 0, {}};
                 if (!bit)
                     log.Outcome = "refused: not a withdrawal";
             } else if (auto d = deals.find(log.Id); d != deals.end() && dealGids.count(request.Gid) &&
@@ -671,10 +678,19 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
 
 FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Request& log)
 {
+    // Direct, transit and repo orders are kept in the log and refused: the
+    // market carries no such records.
+    switch (log.ObjType) {
+    case otLimOrder: case otTrdOrder: break;
+    case otDirOrder: log.Outcome = "refused: direct orders are disabled"; return {DirectDenied, 0, {}};
+    case otTransit: log.Outcome = "refused: transit orders are disabled"; return {TransitDenied, 0, {}};
+    case otRepoOrder: log.Outcome = "refused: repo orders are disabled"; return {NotAllowed, 0, {}};
+    default: log.Outcome = "refused: not an order"; return {CannotCreate, 0, {}};
+    }
     auto instr = orderGids.find(request.Gid);
-    if (instr == orderGids.end() || (log.ObjType != otLimOrder && log.ObjType != otTrdOrder)) {
-        log.Outcome = "refused: not an order of an instrument";
-        return {BadRequest, 0, {}};
+    if (instr == orderGids.end()) {
+        log.Outcome = "refused: not an order group";
+        return {WrongGroup, 0, {}};
     }
     FakeFrameReader reader = request.Rest();
     reader.Word();
@@ -692,11 +708,18 @@ FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Reques
         log.Outcome = "refused: the user may not trade";
         return {NotAllowed, 0, {}};
     }
-    if (!positions.count(o.Account) || o.Direction > 1 || o.Quantity <= 0 ||
-        (o.ObjType == otLimOrder && o.Price <= 0)) {
-        log.Outcome = "refused: bad order";
-        return {BadRequest, 0, {}};
-    }
+    const auto refused = [&](const char* why, uint16_t code) {
+        log.Outcome = std::string("refused: ") + why;
+        return FakeActionReply{code, 0, {}};
+    };
+    if (!positions.count(o.Account))
+        return refused("no such account", WrongAccount);
+    if (o.Direction > 1)
+        return refused("bad direction", BadRequest);
+    if (o.Quantity <= 0)
+        return refused("bad quantity", WrongVolume);
+    if (o.ObjType == otLimOrder && o.Price <= 0)
+        return refused("bad price", WrongPrice);
     o.Id = nextOrder++;
     o.Status = o.ObjType == otLimOrder ? osLimit : osTrade;
     o.RegTime = options.Time ? options.Time() : 0;
@@ -737,9 +760,13 @@ FakeActionReply FakeMarket::withdrawOrder(const FakeActionRequest& request, Requ
         log.Outcome = "refused: not the user's order";
         return {NotAllowed, 0, {}};
     }
-    if (order.Rest == 0 || (order.Status & (osUserRemoved | osOperRemoved | osSysRemoved))) {
-        log.Outcome = "refused: the order is not active";
-        return {BadRequest, 0, {}};
+    if (order.Status & (osUserRemoved | osOperRemoved | osSysRemoved)) {
+        log.Outcome = "refused: the order is withdrawn";
+        return {NoSuchRecord, 0, {}};
+    }
+    if (order.Rest == 0) {
+        log.Outcome = "refused: the order is filled";
+        return {DealConcluded, 0, {}};
     }
     FakeActionReply reply;
     order.Status |= bit;
@@ -768,12 +795,12 @@ FakeActionReply FakeMarket::changeDeal(const FakeActionRequest& request, Request
     }
     if (deal.State != dsWaitsConfirm) {
         log.Outcome = "refused: the deal does not wait for confirmation";
-        return {BadRequest, 0, {}};
+        return {WrongState, 0, {}};
     }
     const int64_t code = FakeInt(log.Values, D::State);
     if (code != 0 && code != 1) {
         log.Outcome = "refused: unknown code";
-        return {BadRequest, 0, {}};
+        return {WrongState, 0, {}};
     }
     deal.State = code == 0 ? dsDone : dsRejected;
     FakeActionReply reply;

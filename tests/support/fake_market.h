@@ -36,6 +36,7 @@ struct FakeMarketOptions {
     int Instruments = 6;     // at least 6: half shares, half bonds
     int Orders = 0;          // resting orders of the demonstration firm, spread over the instruments
     uint32_t TradeDate = 0;  // packed year << 16 | month << 8 | day
+    std::string TraderNick = "demo";  // the trader's login, as the session's users have it
     // The packed time of day that new orders and deals carry.
     std::function<uint32_t()> Time = [] { return uint32_t(12 << 16); };
 };
@@ -54,8 +55,22 @@ public:
     static constexpr int32_t osLimit = 1, osTrade = 2, osUserRemoved = 8, osOperRemoved = 16,
                              osSysRemoved = 32, osDeal = 64;
     static constexpr uint8_t dsDone = 0, dsRejected = 1, dsWaitsConfirm = 4;
-    // Answer codes of refused requests.
-    static constexpr uint16_t BadRequest = 1, NotAllowed = 2, NoSuchRecord = 3;
+    // Result codes of refused requests, the trading server's own, so that the
+    // workstation shows its text for each.  Codes 1 and 2 would read as
+    // "placed" and "taken" to a program using the trading API library.
+    static constexpr uint16_t NotAllowed = 1000,       // "You have no rights to perform the operation."
+                              WrongGroup = 1001,       // "Wrong GID. Possible, the object is just deleted."
+                              NoSuchRecord = 1002,     // "Wrong ID. Possible, the object is just deleted."
+                              TransitDenied = 1304,    // "No rights to send transit orders by this instrument"
+                              WrongVolume = 1402,      // "Wrong order volume (check lot)."
+                              WrongPrice = 1404,       // "Invalid order price (check price step)"
+                              WrongState = 1410,       // "Wrong state specified."
+                              WrongAccount = 1700,     // "Wrong or just deleted trade account"
+                              DealConcluded = 1709,    // "...on it the deal has been concluded"
+                              DirectDenied = 2300,     // "Direct orders are disabled"
+                              CannotCreate = 7003,     // "You can't create such objects."
+                              CannotChange = 7004,     // "You can't change such objects."
+                              BadRequest = 8000;       // "Wrong data type in the packet."
 
     // The users of the market: the trader (whose nick and password may be
     // chosen), the operator "oper"/"oper" and the confirming user "conf"/"conf".
@@ -96,6 +111,7 @@ public:
         uint32_t Gid = 0, Id = 0;
         uint32_t UserId = 0;
         FakeValues Values;       // decoded: a create's fields, a change's masked fields
+                                 // (none for the kinds the market does not carry)
         FakeBytes Body;          // as received
         uint16_t Code = 0;       // the answer
         uint32_t NewId = 0;      // of a created order

@@ -96,6 +96,7 @@ int main(int argc, char** argv)
         for (const FakeUser& u : FakeMarket::Users(user, password))
             session.AddUser(u);
         market.TradeDate = settings.TradeDate;
+        market.TraderNick = user;
         market.Time = [localNow] { return packedTime(localNow()); };
         FakeMarket demo(session, market);
 
