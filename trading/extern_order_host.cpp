@@ -139,7 +139,16 @@ public:
 } // namespace
 
 TRecordExternOrderHost::TRecordExternOrderHost() = default;
-TRecordExternOrderHost::~TRecordExternOrderHost() = default;
+TRecordExternOrderHost::~TRecordExternOrderHost() { dropCurrent(); }
+
+void TRecordExternOrderHost::dropCurrent()
+{
+    // A logout frees every group, the kept order's own too: its destructor
+    // must not reach a group that is gone.
+    if (FCurrent && FCurrent->Group() && TItemGroup::Find(FCurrent->GID()) != FCurrent->Group())
+        FCurrent->SetGroup(nullptr);
+    FCurrent.reset();
+}
 
 uint32_t TRecordExternOrderHost::FindTrdAcc(TInstrument& instrument, const std::string& code)
 {
@@ -207,6 +216,7 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     order->Razdel = int8_t(o.Razdel);
     order->InstrID = o.Instrument->ID();
     order->SetGID(o.Instrument->OrderGID);
+    dropCurrent();
     FCurrent = std::move(order);
     TLetter().ProcCrtAction(FCurrent.get(), true, false, o.Ord);
 }

@@ -20,6 +20,7 @@ public:
     void SendCreate(const TExternOrder& order) override;
 
 private:
+    void dropCurrent();
     // The last order sent; kept while its create request may still refer to
     // it (destroying it detaches it from the request).
     std::unique_ptr<TItem> FCurrent;
