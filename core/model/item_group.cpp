@@ -86,6 +86,7 @@ TItemGroup::~TItemGroup()
     FWndInfo->RemoveGroup(FGID);
     // Only references are left: group 22 refers to records of other groups.
     FItems.clear();
+    FByID.clear();
     LeaveQueue();
     auto place = LowerBound(FGID);
     if (place != groups.end() && *place == this)
@@ -137,6 +138,11 @@ int TItemGroup::IndexOf(const TItem* item) const
 
 int TItemGroup::IndexOfID(uint32_t id) const
 {
+    auto byID = FByID.find(id);
+    if (byID == FByID.end())
+        return -1;
+    if (byID->second.Item)
+        return IndexOf(byID->second.Item);
     for (int i = 0; i < GetCount(); ++i)
         if (FItems[i]->ID() == id)
             return i;
@@ -145,8 +151,30 @@ int TItemGroup::IndexOfID(uint32_t id) const
 
 TItem* TItemGroup::FindItem(uint32_t id) const
 {
+    auto byID = FByID.find(id);
+    if (byID == FByID.end())
+        return nullptr;
+    if (TItem* item = byID->second.Item)
+        return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[index];
+}
+
+void TItemGroup::Listed(TItem* item)
+{
+    TByID& byID = FByID[item->ID()];
+    byID.Item = byID.Count++ == 0 ? item : nullptr;
+}
+
+void TItemGroup::Unlisted(const TItem* item)
+{
+    auto byID = FByID.find(item->ID());
+    if (byID == FByID.end())
+        return;
+    if (--byID->second.Count <= 0)
+        FByID.erase(byID);
+    else if (byID->second.Item == item)
+        byID->second.Item = nullptr;
 }
 
 TItemGroup* TItemGroup::Find(uint32_t gid)
@@ -191,6 +219,7 @@ int TItemGroup::Add(TItem* item)
             high = middle - 1;
     }
     FItems.insert(FItems.begin() + low, item);
+    Listed(item);
     GroupHost().DoChildAction(caAdd, this, item);
 
     if (item->WndType() == kObligationsType && GetFilterWndInfo())
@@ -210,12 +239,14 @@ bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
     if (inFullUpdate || !GroupHost().LoadDialogIdle()) {
         // While loading, the favourites window sorts the group when it opens.
         list.push_back(item);
+        favourites->Listed(item);
     } else {
         const QString text = SortText(item);
         auto place = std::find_if(list.begin(), list.end(), [&](TItem* other) {
             return CompareSortTexts(SortText(other), text) > 0;
         });
         list.insert(place, item);
+        favourites->Listed(item);
     }
     GroupHost().DoChildAction(caAdd, group, item);
     return true;
@@ -248,6 +279,7 @@ void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
         return;
     GroupHost().DoChildAction(caRemove, group, item);
     favourites->FItems.erase(favourites->FItems.begin() + index);
+    favourites->Unlisted(item);
 }
 
 void TItemGroup::RemoveAt(int index, bool destroy)
@@ -263,6 +295,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     const uint32_t id = item->ID();
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
+    Unlisted(item);
     if (wndType == kObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
@@ -282,8 +315,10 @@ void TItemGroup::DetachItem(TItem* item)
         auto& list = group->FItems;
         // Records go from the end of their list, so search from there.
         auto it = std::find(list.rbegin(), list.rend(), item);
-        if (it != list.rend())
+        if (it != list.rend()) {
             list.erase(std::next(it).base());
+            group->Unlisted(item);
+        }
     }
     RemoveFavourite(item->Group(), item);
 }

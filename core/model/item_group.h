@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -113,12 +114,23 @@ private:
     void LeaveQueue();
     bool Skipped() const;
     void DebugLine(const std::string& text) const;
+    // Keep FByID in step with FItems.
+    void Listed(TItem* item);
+    void Unlisted(const TItem* item);
 
     TDeadline FDeadline;
     TItemGroup* FOlder = nullptr;
     TItemGroup* FNewer = nullptr;
     TItemGroup* FNextChild = nullptr;
     std::vector<TItem*> FItems;
+    // Records by ID, so that a record is found without a scan.  An ID held
+    // by more than one record has no record here and is found by a scan,
+    // first in the list's order.
+    struct TByID {
+        TItem* Item;
+        int Count;
+    };
+    std::unordered_map<uint32_t, TByID> FByID;
     TItem* FOwner = nullptr;
     uint32_t FGID = 0;
     uint32_t FLastTS = 0;

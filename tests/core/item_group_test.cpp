@@ -337,4 +337,45 @@ TEST_F(GroupTest, FavouritesArriveByCodeWhenIdleAtTheEndWhileLoadingAndSortOnOpe
     EXPECT_EQ(IDs(instruments), (Ids{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(GroupTest, FindByIDFollowsRemovalsAndAnswersTheFirstOfTwinsInOrder)
+{
+    auto* favourites = new TItemGroup(22, 33, nullptr);
+    auto* first = new TItemGroup(100, 4, nullptr);
+    auto* second = new TItemGroup(101, 4, nullptr);
+    auto mark = [](TItemGroup* group, uint32_t id) {
+        auto* item = new TTestRecord(id, group, 4);
+        item->SetFavourite(1);
+        EXPECT_EQ(group->Add(item), 0);
+        return item;
+    };
+    TTestRecord* older = mark(first, 5);
+    for (uint32_t id : {1, 2, 3})
+        mark(second, id);
+    // The type's list never meets the other 5 on its way to the end of
+    // group 101, so the favourites come to hold the ID twice.
+    TTestRecord* younger = mark(second, 5);
+    EXPECT_EQ(IDs(favourites), (Ids{5, 1, 2, 3, 5}));
+    EXPECT_EQ(favourites->FindItem(5), older);
+    EXPECT_EQ(favourites->IndexOfID(5), 0);
+
+    first->Remove(5, true);
+    EXPECT_EQ(favourites->FindItem(5), younger);
+    EXPECT_EQ(favourites->IndexOfID(5), 3);
+    EXPECT_EQ(first->FindItem(5), nullptr);
+
+    second->Remove(2, true);
+    EXPECT_EQ(second->FindItem(2), nullptr);
+    EXPECT_EQ(second->IndexOfID(2), -1);
+    EXPECT_EQ(favourites->FindItem(2), nullptr);
+    EXPECT_EQ(second->IndexOfID(3), 1);
+    EXPECT_EQ(second->FindItem(5), younger);
+
+    // A record that leaves with its group leaves the favourites' index too.
+    delete second;
+    EXPECT_EQ(favourites->GetCount(), 0);
+    for (uint32_t id : {1, 3, 5})
+        EXPECT_EQ(favourites->FindItem(id), nullptr);
+    EXPECT_EQ(TTestRecord::Alive, 0);
+}
+
 } // namespace
