@@ -131,8 +131,7 @@ void TWndInfo::DropFromUnfiled(const TItem* item, const TWndInfo* keep)
 void TWndInfo::SortByText(int columnId)
 {
     settle();
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [columnId](TItem* a, TItem* b) { return a->CompareText(b, columnId) < 0; });
+    FItems.stableSort([columnId](TItem* a, TItem* b) { return a->CompareText(b, columnId) < 0; });
 }
 
 TWndInfo* TWndInfo::Get(int wndType, bool create)
@@ -162,7 +161,7 @@ int TWndInfo::Add(TItem* item)
     int high = Count() - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        TItem* other = FItems[middle];
+        TItem* other = FItems[size_t(middle)];
         if (other->ID() == item->ID()) {
             SysLog("The same ID in TWndInfo::Add()");
             return -1;
@@ -182,7 +181,7 @@ int TWndInfo::Add(TItem* item)
         else
             high = middle - 1;
     }
-    FItems.insert(FItems.begin() + low, item);
+    FItems.insert(size_t(low), item);
     ++FGidCount[item->GID()];
     TByID& byID = FByID[item->ID()];
     byID.Item = byID.Count++ == 0 ? item : nullptr;
@@ -210,7 +209,7 @@ void TWndInfo::Remove(uint32_t id, bool destroy)
 void TWndInfo::Delete(int index, bool destroy)
 {
     TItem* item = Item(index);
-    FItems.erase(FItems.begin() + index);
+    FItems.erase(size_t(index));
     forget(item);
     if (destroy)
         delete item;
@@ -232,9 +231,9 @@ void TWndInfo::RemoveGroup(uint32_t gid)
         if (int(doomed.size()) != counted->second) {
             doomed.clear();
             settle();
-            for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-                if ((*it)->GID() == gid)
-                    doomed.push_back(*it);
+            for (size_t i = FItems.size(); i-- > 0;)
+                if (FItems[i]->GID() == gid)
+                    doomed.push_back(FItems[i]);
         }
         for (TItem* item : doomed) {
             forget(item);
@@ -253,7 +252,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
 
 void TWndInfo::compact() const
 {
-    std::erase_if(FItems, [this](TItem* item) { return FGone.count(item) != 0; });
+    FItems.eraseIf([this](TItem* item) { return FGone.count(item) != 0; });
     FGone.clear();
 }
 
@@ -285,14 +284,13 @@ TItem* TWndInfo::Item(int index) const
 {
     if (index < 0 || index >= Count())
         throw EWndInfoWrongIndex();
-    return FItems[index];
+    return FItems[size_t(index)];
 }
 
 int TWndInfo::IndexOf(const TItem* item) const
 {
     settle();
-    auto it = std::find(FItems.begin(), FItems.end(), item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    return FItems.indexOf(item);
 }
 
 int TWndInfo::IndexOfID(uint32_t id) const
@@ -303,7 +301,7 @@ int TWndInfo::IndexOfID(uint32_t id) const
     if (byID->second.Item)
         return IndexOf(byID->second.Item);
     for (int i = 0; i < Count(); ++i)
-        if (FItems[i]->ID() == id)
+        if (FItems[size_t(i)]->ID() == id)
             return i;
     return -1;
 }
@@ -316,7 +314,7 @@ TItem* TWndInfo::FindItem(uint32_t id) const
     if (TItem* item = byID->second.Item)
         return item;
     const int index = IndexOfID(id);
-    return index < 0 ? nullptr : FItems[index];
+    return index < 0 ? nullptr : FItems[size_t(index)];
 }
 
 bool TWndInfo::HasGID(uint32_t gid) const

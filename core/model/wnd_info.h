@@ -1,4 +1,6 @@
 #pragma once
+#include "core/model/paged_list.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -89,7 +91,7 @@ private:
     }
     void compact() const;
 
-    mutable std::vector<TItem*> FItems;
+    mutable TPagedList FItems;
     // Records of removed groups, destroyed but still in FItems until the
     // list is next read: a logout removes thousands of groups from lists of
     // a hundred thousand records, and so takes them out in one pass.

@@ -1,0 +1,103 @@
+#include "core/model/paged_list.h"
+
+#include <algorithm>
+
+namespace {
+
+// A full page splits in two; pages of this size keep both the shift inside
+// a page and the renumbering of the pages after it short.
+constexpr size_t kPageMax = 512;
+
+} // namespace
+
+size_t TPagedList::PageOf(size_t index) const
+{
+    // The last page whose first entry is at or before the index.
+    auto after = std::upper_bound(FStarts.begin(), FStarts.end(), index);
+    return size_t(after - FStarts.begin()) - 1;
+}
+
+void TPagedList::insert(size_t index, TItem* item)
+{
+    if (FPages.empty()) {
+        FPages.emplace_back().reserve(kPageMax);
+        FStarts.push_back(0);
+    }
+    // At the very end the record goes into the last page.
+    const size_t page = index == FSize ? FPages.size() - 1 : PageOf(index);
+    std::vector<TItem*>& entries = FPages[page];
+    entries.insert(entries.begin() + std::ptrdiff_t(index - FStarts[page]), item);
+    ++FSize;
+    for (size_t p = page + 1; p < FStarts.size(); ++p)
+        ++FStarts[p];
+    if (entries.size() > kPageMax) {
+        const size_t half = entries.size() / 2;
+        std::vector<TItem*> upper;
+        upper.reserve(kPageMax);
+        upper.assign(entries.begin() + std::ptrdiff_t(half), entries.end());
+        entries.resize(half);
+        FPages.insert(FPages.begin() + std::ptrdiff_t(page + 1), std::move(upper));
+        FStarts.insert(FStarts.begin() + std::ptrdiff_t(page + 1), FStarts[page] + half);
+    }
+}
+
+void TPagedList::erase(size_t index)
+{
+    const size_t page = PageOf(index);
+    std::vector<TItem*>& entries = FPages[page];
+    entries.erase(entries.begin() + std::ptrdiff_t(index - FStarts[page]));
+    --FSize;
+    for (size_t p = page + 1; p < FStarts.size(); ++p)
+        --FStarts[p];
+    if (entries.empty()) {
+        FPages.erase(FPages.begin() + std::ptrdiff_t(page));
+        FStarts.erase(FStarts.begin() + std::ptrdiff_t(page));
+    }
+}
+
+int TPagedList::indexOf(const TItem* item) const
+{
+    for (size_t page = 0; page < FPages.size(); ++page) {
+        const std::vector<TItem*>& entries = FPages[page];
+        auto it = std::find(entries.begin(), entries.end(), item);
+        if (it != entries.end())
+            return int(FStarts[page] + size_t(it - entries.begin()));
+    }
+    return -1;
+}
+
+void TPagedList::Rebuild(std::vector<TItem*> items)
+{
+    FPages.clear();
+    FStarts.clear();
+    FSize = items.size();
+    for (size_t start = 0; start < items.size(); start += kPageMax / 2) {
+        const size_t end = std::min(items.size(), start + kPageMax / 2);
+        std::vector<TItem*>& entries = FPages.emplace_back();
+        entries.reserve(kPageMax);
+        entries.assign(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(end));
+        FStarts.push_back(start);
+    }
+}
+
+void TPagedList::eraseIf(const std::function<bool(TItem*)>& doomed)
+{
+    std::vector<TItem*> kept;
+    kept.reserve(FSize);
+    for (const std::vector<TItem*>& entries : FPages)
+        for (TItem* item : entries)
+            if (!doomed(item))
+                kept.push_back(item);
+    if (kept.size() != FSize)
+        Rebuild(std::move(kept));
+}
+
+void TPagedList::stableSort(const std::function<bool(TItem*, TItem*)>& less)
+{
+    std::vector<TItem*> all;
+    all.reserve(FSize);
+    for (const std::vector<TItem*>& entries : FPages)
+        all.insert(all.end(), entries.begin(), entries.end());
+    std::stable_sort(all.begin(), all.end(), less);
+    Rebuild(std::move(all));
+}
