@@ -1,5 +1,6 @@
 #include "ui/common/loading_dlg.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -18,4 +19,19 @@ TLoadingDlg::TLoadingDlg(QWidget* owner, const QString& text) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Animation);
     layout->addWidget(Text);
+    Animation->installEventFilter(this);
+}
+
+bool TLoadingDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Animation || event->type() != QEvent::StyleAnimationUpdate)
+        return QDialog::eventFilter(watched, event);
+    if (FLastFrame.isValid() && FLastFrame.elapsed() < kFrameMs) {
+        // Accepted, or the animation would take the skipped frame for the
+        // end of the bar and stop.
+        event->accept();
+        return true;
+    }
+    FLastFrame.start();
+    return false;
 }

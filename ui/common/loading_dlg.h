@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -16,4 +17,14 @@ public:
 
     QProgressBar* Animation;  // runs without end while the dialog is up
     QLabel* Text;
+
+protected:
+    // Lets the busy bar repaint at most every kFrameMs: its animation asks
+    // for a frame each few milliseconds, and every frame painted is time the
+    // load it waits for does not get.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static constexpr qint64 kFrameMs = 100;
+    QElapsedTimer FLastFrame;
 };
