@@ -82,14 +82,22 @@ void TPagedList::Rebuild(std::vector<TItem*> items)
 
 void TPagedList::eraseIf(const std::function<bool(TItem*)>& doomed)
 {
-    std::vector<TItem*> kept;
-    kept.reserve(FSize);
-    for (const std::vector<TItem*>& entries : FPages)
-        for (TItem* item : entries)
-            if (!doomed(item))
-                kept.push_back(item);
-    if (kept.size() != FSize)
-        Rebuild(std::move(kept));
+    // In place, page by page: a logout runs this once per removed group.
+    size_t start = 0;
+    size_t kept = 0;
+    for (size_t page = 0; page < FPages.size(); ++page) {
+        std::erase_if(FPages[page], doomed);
+        if (FPages[page].empty())
+            continue;
+        if (kept != page)
+            FPages[kept] = std::move(FPages[page]);
+        FStarts[kept] = start;
+        start += FPages[kept].size();
+        ++kept;
+    }
+    FPages.resize(kept);
+    FStarts.resize(kept);
+    FSize = start;
 }
 
 void TPagedList::stableSort(const std::function<bool(TItem*, TItem*)>& less)
