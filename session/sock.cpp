@@ -19,8 +19,10 @@
 #include <map>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +191,10 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
 {
 }
 
+namespace {
+const QEvent::Type FlushType = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
 TSock::~TSock()
 {
     SClose();
@@ -197,6 +203,11 @@ TSock::~TSock()
 
 bool TSock::event(QEvent* e)
 {
+    if (e->type() == FlushType) {
+        flushPosted = false;
+        Flush();
+        return true;
+    }
     if (HandleMessage(e))
         return true;
     return QObject::event(e);
@@ -283,6 +294,11 @@ void TSock::Connect()
         return;
     }
     socketHandle = s;
+    // Frames already leave gathered, one write per pass of the event loop;
+    // holding a small write back until the last one is acknowledged only
+    // adds the peer's delayed acknowledgement to every exchange.
+    const int noDelay = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     connecting = true;
     select(false, true);  // the connect notice is the first writability
 
@@ -408,6 +424,10 @@ void TSock::SClose()
 {
     if (state != 3)
         return;
+    // What is queued still leaves, as far as the socket takes it now; a
+    // failure here is of no interest to a connection being closed.
+    if (writable && !sslOn)
+        flushPlain();
     state = 0;
     if (readNotifier) {
         readNotifier->setEnabled(false);
@@ -442,7 +462,10 @@ void TSock::SendFrame(const TData* frame)
     queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
     ++frames;
     queuedBytes += frame->Length;
-    Flush();
+    if (!flushPosted) {
+        flushPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(FlushType));
+    }
 }
 
 int TSock::SRecv(TRecvFrame* frame)
@@ -458,6 +481,10 @@ void TSock::Flush()
 {
     if (state != 3 || !writable)
         return;
+    if (!sslOn) {
+        if (!flushPlain())
+            return;
+    }
     while (!queue.empty()) {
         const std::string& f = queue.front();
         int r = Transmit(f.data() + headSent, int(f.size() - headSent));
@@ -482,12 +509,61 @@ void TSock::Flush()
             writeNotifier->setEnabled(true);
             return;
         }
-        trace("Data sent", f.data(), int(f.size()), true);
-        queuedBytes -= int(f.size()) - 2;
-        --frames;
-        headSent = 0;
-        queue.pop_front();
+        frameSent();
     }
+}
+
+bool TSock::flushPlain()
+{
+    constexpr size_t MaxParts = 64;
+    while (!queue.empty()) {
+        iovec parts[MaxParts];
+        size_t n = 0, offered = 0;
+        for (auto f = queue.begin(); f != queue.end() && n < MaxParts; ++f, ++n) {
+            const size_t skip = n == 0 ? headSent : 0;
+            parts[n].iov_base = const_cast<char*>(f->data() + skip);
+            parts[n].iov_len = f->size() - skip;
+            offered += parts[n].iov_len;
+        }
+        msghdr msg{};
+        msg.msg_iov = parts;
+        msg.msg_iovlen = n;
+        const ssize_t r = ::sendmsg(socketHandle, &msg, MSG_NOSIGNAL);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            // Let the frame-by-frame path report it as every write error.
+            return true;
+        }
+        size_t taken = size_t(r);
+        while (taken > 0) {
+            const size_t rest = queue.front().size() - headSent;
+            if (taken < rest) {
+                headSent += taken;
+                break;
+            }
+            taken -= rest;
+            frameSent();
+        }
+        if (size_t(r) < offered) {
+            // The socket is full: the rest goes on the next write notice,
+            // the part-written head frame first.
+            writable = false;
+            writeNotifier->setEnabled(true);
+            return false;
+        }
+    }
+    return false;
+}
+
+void TSock::frameSent()
+{
+    const std::string& f = queue.front();
+    trace("Data sent", f.data(), int(f.size()), true);
+    queuedBytes -= int(f.size()) - 2;
+    --frames;
+    headSent = 0;
+    queue.pop_front();
 }
 
 void TSock::ReadData()

@@ -87,7 +87,9 @@ public:
     // Most body bytes waiting to be sent; a frame beyond it closes the
     // connection with a logged error, as a broken one.
     static constexpr int MaxQueuedBytes = 64 << 20;
-    // Queues a copy of the frame and writes what the socket takes now.
+    // Queues a copy of the frame.  The queue is written once per pass of
+    // the event loop, so the requests a batch of received frames prompts
+    // leave in one write instead of one each.
     void SendFrame(const TData* frame);
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
@@ -115,6 +117,10 @@ private:
     void onReadable();
     void onWritable();
     void Flush();
+    // Writes queued frames without SSL, many per call; false when the
+    // socket took less than all it was offered.
+    bool flushPlain();
+    void frameSent();
     void ReadData();
     int Receive(char* buffer, int size);
     int Transmit(const char* buffer, int length);
@@ -145,6 +151,7 @@ private:
     std::deque<std::string> queue;  // whole frames, length word first
     int frames = 0, queuedBytes = 0;
     size_t headSent = 0;  // bytes of the head frame already written
+    bool flushPosted = false;  // a write pass is on its way
 
     TRecvBuffer buffer;
     TFrameInbox inbox;

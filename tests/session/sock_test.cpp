@@ -245,6 +245,7 @@ TEST_F(Sock, BlockedWritesKeepTheirFramesInOrderAndCompleteShortWrites)
             std::memcpy(body.data(), &sent, 4);
             TData d = dataOf(body);
             sock.SendFrame(&d);
+            QCoreApplication::sendPostedEvents(&sock); // the write pass
             ++sent;
         }
         ASSERT_GT(sock.QueuedFrames(), 0);
@@ -292,6 +293,28 @@ TEST_F(Sock, BlockedWritesKeepTheirFramesInOrderAndCompleteShortWrites)
         EXPECT_EQ(sock.QueuedFrames(), 0);
         EXPECT_EQ(sock.QueuedBytes(), 0);
     }
+}
+
+TEST_F(Sock, FramesOfOnePassLeaveTogetherAndBeforeAClose)
+{
+    open();
+    for (const char* body : {"one", "two", "three"}) {
+        TData d = dataOf(body);
+        sock.SendFrame(&d);
+    }
+    EXPECT_EQ(sock.QueuedFrames(), 3); // nothing is written before the pass
+    QCoreApplication::sendPostedEvents(&sock);
+    EXPECT_EQ(sock.QueuedFrames(), 0);
+    // A frame queued just before the close still reaches the server.
+    TData last = dataOf("last");
+    sock.SendFrame(&last);
+    sock.SClose();
+    std::string stream;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
+        stream.append(buf, size_t(n));
+    EXPECT_EQ(stream, frame("one") + frame("two") + frame("three") + frame("last"));
 }
 
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
@@ -534,9 +557,11 @@ TEST_F(Sock, WouldBlockWriteKeepsItsFrameAtTheHead)
     const int writesBefore = PassThroughSsl::writes;
     TData a = dataOf("first"), b = dataOf("second");
     sock.SendFrame(&a);
+    QCoreApplication::sendPostedEvents(&sock); // the write pass
     EXPECT_EQ(sock.QueuedFrames(), 1);  // refused: it stays
     EXPECT_EQ(PassThroughSsl::writes, writesBefore + 1);
     sock.SendFrame(&b);
+    QCoreApplication::sendPostedEvents(&sock);
     EXPECT_EQ(sock.QueuedFrames(), 2);  // waits for the write notice
     EXPECT_EQ(PassThroughSsl::writes, writesBefore + 1);
     ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
