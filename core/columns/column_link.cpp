@@ -240,21 +240,26 @@ void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
     const size_t entry = FEntries.size();
     FEntries.push_back(Entry{int32_t(*keySource), keySource, column, 0});
     File(entry);
-    FPlace[column] = entry;
+    column->FIndexPlace = entry;
+}
+
+bool TFastList::Contains(const TLinkColumn* column) const
+{
+    const size_t place = column->FIndexPlace;
+    return place < FEntries.size() && FEntries[place].Column == column;
 }
 
 void TFastList::Remove(const TLinkColumn* column)
 {
-    auto it = FPlace.find(column);
-    if (it == FPlace.end())
+    if (!Contains(column))
         return;
-    const size_t entry = it->second;
+    const size_t entry = column->FIndexPlace;
     Unfile(entry);
-    FPlace.erase(it);
+    column->FIndexPlace = TLinkColumn::NoPlace;
     const size_t last = FEntries.size() - 1;
     if (entry != last) {
         Entry& moved = FEntries[entry] = FEntries[last];
-        FPlace[moved.Column] = entry;
+        moved.Column->FIndexPlace = entry;
         FByKey[moved.Key][moved.Slot] = entry;
     }
     FEntries.pop_back();

@@ -91,6 +91,7 @@ protected:
 
 private:
     friend class TColumn1;
+    friend class TFastList;
     void Cache(TItem* linked, TColumn1* shown) const;
     // The shown column is being destroyed with its record.
     void ForgetShown() const;
@@ -106,6 +107,10 @@ private:
     // Links of the viewers list of the cached shown column.
     mutable const TLinkColumn* FPrevViewer = nullptr;
     mutable const TLinkColumn* FNextViewer = nullptr;
+    // Its entry's place in the program-wide index (TFastList), kept by the
+    // index; NoPlace while not filed.
+    static constexpr size_t NoPlace = size_t(-1);
+    mutable size_t FIndexPlace = NoPlace;
 };
 
 // The link column of a right: the object the right applies to (column 27),
@@ -136,7 +141,7 @@ public:
     void Add(const uint32_t* keySource, TLinkColumn* column);
     // Unfiles the column; nothing when it is not filed.
     void Remove(const TLinkColumn* column);
-    bool Contains(const TLinkColumn* column) const { return FPlace.count(column) != 0; }
+    bool Contains(const TLinkColumn* column) const;
     // The columns filed under the ID.
     std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
@@ -160,10 +165,10 @@ private:
     // a logout) of hundreds of thousands of columns stays linear overall, even
     // when most of them share one key.  The entries stand side by side, since
     // Reindex reads them all after every bulk load; a leaving entry's place
-    // goes to the last one.
+    // goes to the last one.  Each column holds its own entry's place, so
+    // filing a column allocates nothing beyond its key's list.
     std::vector<Entry> FEntries;
     std::unordered_map<int32_t, std::vector<size_t>> FByKey; // entry places by key
-    std::unordered_map<const TLinkColumn*, size_t> FPlace;   // entry place by column
 
     static TFastList* FIndex;
 };

@@ -403,109 +403,119 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
 // ---- the index ------------------------------------------------------------------
 
 // Index entries refer to columns only by address; these never get resolved.
-TLinkColumn* Fake(int n)
-{
-    alignas(8) static char columns[16];
-    return reinterpret_cast<TLinkColumn*>(&columns[n]);
-}
-
-TEST(FastListTest, KeepsBothOrders)
-{
-    TFastList index;
-    uint32_t k5 = 5, k3 = 3, k5b = 5, k9 = 9, kNeg = 0xFFFFFFFF;
-    index.Add(&k5, Fake(4));
-    index.Add(&k3, Fake(1));
-    index.Add(&k5b, Fake(2));
-    index.Add(&k9, Fake(3));
-    index.Add(&kNeg, Fake(0)); // keys are signed: -1 comes first
-    EXPECT_EQ(index.Count(), 5);
-    EXPECT_EQ(index.ColumnsOf(5).size(), 2u);
-    EXPECT_EQ(index.ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Fake(0)});
-    EXPECT_TRUE(index.ColumnsOf(4).empty());
-    EXPECT_EQ(index.ColumnsOf(5), (std::vector<TLinkColumn*>{Fake(4), Fake(2)}));
-    EXPECT_TRUE(index.Contains(Fake(3)));
-    EXPECT_FALSE(index.Contains(Fake(5)));
-
-    index.Remove(Fake(4));
-    EXPECT_EQ(index.ColumnsOf(5), std::vector<TLinkColumn*>{Fake(2)});
-    index.Remove(Fake(4)); // not filed: nothing
-    EXPECT_EQ(index.Count(), 4);
-    EXPECT_FALSE(index.Contains(Fake(4)));
-
-    // Re-index: entries follow their key sources.
-    k3 = 9;
-    k9 = 1;
-    index.Reindex();
-    EXPECT_EQ(index.ColumnsOf(1), std::vector<TLinkColumn*>{Fake(3)});
-    EXPECT_EQ(index.ColumnsOf(9), std::vector<TLinkColumn*>{Fake(1)});
-    EXPECT_TRUE(index.ColumnsOf(3).empty());
-    EXPECT_EQ(index.Count(), 4);
-}
-
-TEST(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
-{
-    TFastList index;
-    uint32_t a = 1, b = 2, c = 3;
-    index.Add(&a, Fake(0));
-    index.Add(&b, Fake(1));
-    index.Add(&c, Fake(2));
-    a = 5;
-    b = 6;
-    index.Reindex();
-    index.Reindex();
-    EXPECT_EQ(index.ColumnsOf(5), std::vector<TLinkColumn*>{Fake(0)});
-    EXPECT_EQ(index.ColumnsOf(6), std::vector<TLinkColumn*>{Fake(1)});
-    EXPECT_EQ(index.ColumnsOf(3), std::vector<TLinkColumn*>{Fake(2)});
-    EXPECT_TRUE(index.ColumnsOf(1).empty());
-    EXPECT_TRUE(index.ColumnsOf(2).empty());
-}
-
-TEST(FastListTest, SingleEntryRefiled)
-{
-    TFastList index;
-    uint32_t key = 7;
-    index.Add(&key, Fake(0));
-    key = 8;
-    index.Reindex();
-    EXPECT_EQ(index.ColumnsOf(8), std::vector<TLinkColumn*>{Fake(0)});
-    EXPECT_TRUE(index.ColumnsOf(7).empty());
-    index.Remove(Fake(0));
-    EXPECT_EQ(index.Count(), 0);
-}
-
-TEST(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
-{
-    TFastList index;
-    uint32_t keys[6] = {1, 2, 1, 3, 2, 1};
-    for (int n = 0; n < 6; ++n)
-        index.Add(&keys[n], Fake(n));
-    const auto filed = [&](uint32_t key) {
-        std::vector<TLinkColumn*> columns = index.ColumnsOf(key);
+// The program-wide index of the link columns, through records that refer
+// to firms: each record's link column is filed under its firm's ID.
+class FastListTest : public LinkColumnTest {
+protected:
+    void TearDown() override
+    {
+        records.clear();
+        LinkColumnTest::TearDown();
+    }
+    void Referrers(std::initializer_list<uint32_t> firms)
+    {
+        for (uint32_t firm : firms)
+            records.push_back(std::make_unique<TReferrer>(uint32_t(records.size() + 1), firm));
+    }
+    TLinkColumn* Col(size_t n) const { return records[n]->Link(); }
+    static TFastList& Index() { return *TFastList::Index(); }
+    // The columns under the key, in address order.
+    static std::vector<TLinkColumn*> Filed(uint32_t key)
+    {
+        std::vector<TLinkColumn*> columns = Index().ColumnsOf(key);
         std::sort(columns.begin(), columns.end());
         return columns;
-    };
+    }
+    std::vector<TLinkColumn*> Cols(std::initializer_list<size_t> ns) const
+    {
+        std::vector<TLinkColumn*> columns;
+        for (size_t n : ns)
+            columns.push_back(Col(n));
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    }
+
+    std::vector<std::unique_ptr<TReferrer>> records;
+};
+
+TEST_F(FastListTest, KeepsBothOrders)
+{
+    Referrers({5, 3, 5, 9, 0xFFFFFFFF});
+    EXPECT_EQ(Index().Count(), 5);
+    EXPECT_EQ(Index().ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Col(4)});
+    EXPECT_TRUE(Index().ColumnsOf(4).empty());
+    EXPECT_EQ(Index().ColumnsOf(5), (std::vector<TLinkColumn*>{Col(0), Col(2)}));
+    EXPECT_TRUE(Index().Contains(Col(3)));
+
+    Index().Remove(Col(0));
+    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkColumn*>{Col(2)});
+    Index().Remove(Col(0)); // not filed: nothing
+    EXPECT_EQ(Index().Count(), 4);
+    EXPECT_FALSE(Index().Contains(Col(0)));
+
+    // Re-index: entries follow their key sources.
+    records[1]->FirmID = 9;
+    records[3]->FirmID = 1;
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(Index().ColumnsOf(1), std::vector<TLinkColumn*>{Col(3)});
+    EXPECT_EQ(Index().ColumnsOf(9), std::vector<TLinkColumn*>{Col(1)});
+    EXPECT_TRUE(Index().ColumnsOf(3).empty());
+    EXPECT_EQ(Index().Count(), 4);
+}
+
+TEST_F(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
+{
+    Referrers({1, 2, 3});
+    records[0]->FirmID = 5;
+    records[1]->FirmID = 6;
+    TLinkColumn::ReindexAll();
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkColumn*>{Col(0)});
+    EXPECT_EQ(Index().ColumnsOf(6), std::vector<TLinkColumn*>{Col(1)});
+    EXPECT_EQ(Index().ColumnsOf(3), std::vector<TLinkColumn*>{Col(2)});
+    EXPECT_TRUE(Index().ColumnsOf(1).empty());
+    EXPECT_TRUE(Index().ColumnsOf(2).empty());
+}
+
+TEST_F(FastListTest, SingleEntryRefiled)
+{
+    Referrers({7});
+    records[0]->FirmID = 8;
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(Index().ColumnsOf(8), std::vector<TLinkColumn*>{Col(0)});
+    EXPECT_TRUE(Index().ColumnsOf(7).empty());
+    Index().Remove(Col(0));
+    EXPECT_EQ(Index().Count(), 0);
+}
+
+TEST_F(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
+{
+    Referrers({1, 2, 1, 3, 2, 1});
     // The first, a middle and the last entry go; the rest stay under their keys.
-    for (int n : {0, 3, 5})
-        index.Remove(Fake(n));
-    EXPECT_EQ(index.Count(), 3);
-    EXPECT_EQ(filed(1), std::vector<TLinkColumn*>{Fake(2)});
-    EXPECT_EQ(filed(2), (std::vector<TLinkColumn*>{Fake(1), Fake(4)}));
-    EXPECT_TRUE(filed(3).empty());
-    for (int n : {1, 2, 4})
-        EXPECT_TRUE(index.Contains(Fake(n))) << n;
+    for (size_t n : {0, 3, 5})
+        Index().Remove(Col(n));
+    EXPECT_EQ(Index().Count(), 3);
+    EXPECT_EQ(Filed(1), Cols({2}));
+    EXPECT_EQ(Filed(2), Cols({1, 4}));
+    EXPECT_TRUE(Filed(3).empty());
+    for (size_t n : {1, 2, 4})
+        EXPECT_TRUE(Index().Contains(Col(n))) << n;
 
     // The entries that moved are refiled by their own key sources.
-    keys[2] = 3;
-    keys[4] = 1;
-    index.Reindex();
-    EXPECT_EQ(filed(1), std::vector<TLinkColumn*>{Fake(4)});
-    EXPECT_EQ(filed(2), std::vector<TLinkColumn*>{Fake(1)});
-    EXPECT_EQ(filed(3), std::vector<TLinkColumn*>{Fake(2)});
-    index.Remove(Fake(4));
-    index.Remove(Fake(1));
-    EXPECT_EQ(filed(3), std::vector<TLinkColumn*>{Fake(2)});
-    EXPECT_TRUE(filed(1).empty());
-    EXPECT_EQ(index.Count(), 1);
+    records[2]->FirmID = 3;
+    records[4]->FirmID = 1;
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(Filed(1), Cols({4}));
+    EXPECT_EQ(Filed(2), Cols({1}));
+    EXPECT_EQ(Filed(3), Cols({2}));
+    Index().Remove(Col(4));
+    Index().Remove(Col(1));
+    EXPECT_EQ(Filed(3), Cols({2}));
+    EXPECT_TRUE(Filed(1).empty());
+    EXPECT_EQ(Index().Count(), 1);
+    // A record whose column left the index still goes without trouble.
+    records.erase(records.begin() + 4);
+    EXPECT_EQ(Index().Count(), 1);
 }
 
 } // namespace
