@@ -157,35 +157,86 @@ int TWndInfo::Add(TItem* item)
     if (type != FWndType)
         return -1;
 
-    int low = 0;
-    int high = Count() - 1;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        TItem* other = FItems[size_t(middle)];
-        if (other->ID() == item->ID()) {
-            SysLog("The same ID in TWndInfo::Add()");
-            return -1;
+    // A record of a new ID that belongs next to the last one filed of its
+    // group goes there at once; the search below would find the same place.
+    int low = FByID.count(item->ID()) ? -1 : placeAtHint(item);
+    if (low < 0) {
+        low = 0;
+        int high = Count() - 1;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            TItem* other = FItems[size_t(middle)];
+            if (other->ID() == item->ID()) {
+                SysLog("The same ID in TWndInfo::Add()");
+                return -1;
+            }
+            const int c = other->Compare(item, 0);
+            if (c == 0) {
+                SysLog("Compare == 0 in TItemGroup::Add()");
+                SysLog(" - Inserting item: id " + std::to_string(item->ID()) + ", ObjType " +
+                       std::to_string(item->ObjType()));
+                SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
+                       std::to_string(other->ObjType()));
+                MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
+                return -1;
+            }
+            if (c < 0)
+                low = middle + 1;
+            else
+                high = middle - 1;
         }
-        const int c = other->Compare(item, 0);
-        if (c == 0) {
-            SysLog("Compare == 0 in TItemGroup::Add()");
-            SysLog(" - Inserting item: id " + std::to_string(item->ID()) + ", ObjType " +
-                   std::to_string(item->ObjType()));
-            SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
-                   std::to_string(other->ObjType()));
-            MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
-            return -1;
-        }
-        if (c < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
     }
     FItems.insert(size_t(low), item);
+    noteFiled(item, low);
     ++FGidCount[item->GID()];
     TByID& byID = FByID[item->ID()];
     byID.Item = byID.Count++ == 0 ? item : nullptr;
     return 0;
+}
+
+bool TWndInfo::belongsAt(TItem* item, int place, int count) const
+{
+    // Both neighbours strictly around it: with a list in order, that is the
+    // one place the search finds.  A tie is left to the search.
+    if (place < 0 || place > count)
+        return false;
+    if (place > 0 && FItems[size_t(place - 1)]->Compare(item, 0) >= 0)
+        return false;
+    return place == count || FItems[size_t(place)]->Compare(item, 0) > 0;
+}
+
+int TWndInfo::placeAtHint(TItem* item) const
+{
+    const uint32_t gid = item->GID();
+    for (const THint& h : FHints) {
+        if (h.Gid != gid)
+            continue;
+        const int count = Count();
+        // After the group's last record (ascending arrival) or before it.
+        if (belongsAt(item, h.Place + 1, count))
+            return h.Place + 1;
+        return belongsAt(item, h.Place, count) ? h.Place : -1;
+    }
+    return -1;
+}
+
+void TWndInfo::noteFiled(const TItem* item, int place)
+{
+    constexpr size_t MaxHints = 16; // twice the refreshes that run at once
+    THint* mine = nullptr;
+    for (THint& h : FHints) {
+        if (h.Place >= place)
+            ++h.Place;
+        if (h.Gid == item->GID())
+            mine = &h;
+    }
+    if (!mine) {
+        if (FHints.size() == MaxHints)
+            FHints.erase(FHints.begin());
+        FHints.push_back({item->GID(), place});
+        return;
+    }
+    mine->Place = place;
 }
 
 void TWndInfo::Remove(uint32_t id, bool destroy)

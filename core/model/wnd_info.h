@@ -90,8 +90,21 @@ private:
             compact();
     }
     void compact() const;
+    // The place for a record of a new ID next to the last one filed of its
+    // group, when it belongs there; -1 when not.
+    int placeAtHint(TItem* item) const;
+    // Hints follow an insertion at that place.
+    void noteFiled(const TItem* item, int place);
+    bool belongsAt(TItem* item, int place, int count) const;
 
     mutable TPagedList FItems;
+    // Where the last record of each of the recently filled groups went:
+    // a refresh brings a group's records in order, a few groups at a time.
+    struct THint {
+        uint32_t Gid;
+        int Place;
+    };
+    std::vector<THint> FHints;
     // Records of removed groups, destroyed but still in FItems until the
     // list is next read: a logout removes thousands of groups from lists of
     // a hundred thousand records, and so takes them out in one pass.

@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 std::string MessageOf(const std::function<void()>& f)
@@ -218,6 +221,41 @@ TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
     EXPECT_EQ(LogCount(" - Inserting item: id 101, ObjType 1"), 1);
     EXPECT_EQ(LogCount(" - Comparing item: id 100, ObjType 1"), 1);
     EXPECT_EQ(group->GetCount(), 5);
+}
+
+TEST_F(WndInfoTest, RecordsOfGroupsFilledTogetherLandInOrderHoweverTheyArrive)
+{
+    // More groups than the list keeps places for, taking turns at random;
+    // within a group the IDs come ascending, descending or shuffled.
+    std::mt19937 random(7);
+    std::vector<TItemGroup*> groups;
+    std::vector<std::vector<uint32_t>> arrivals;
+    std::vector<uint32_t> expected;
+    for (uint32_t g = 0; g < 20; ++g) {
+        groups.push_back(new TItemGroup(320 + g, 14, nullptr));
+        std::vector<uint32_t> ids;
+        for (uint32_t k = 1; k <= 30; ++k)
+            ids.push_back(1000 * (g + 1) + k);
+        expected.insert(expected.end(), ids.begin(), ids.end());
+        if (g % 3 == 1)
+            std::reverse(ids.begin(), ids.end());
+        else if (g % 3 == 2)
+            std::shuffle(ids.begin(), ids.end(), random);
+        arrivals.push_back(ids);
+    }
+    std::vector<size_t> next(groups.size(), 0);
+    for (size_t left = expected.size(); left > 0; --left) {
+        size_t g;
+        do
+            g = random() % groups.size();
+        while (next[g] == arrivals[g].size());
+        AddRecord(groups[g], arrivals[g][next[g]++]);
+    }
+    TWndInfo* list = TWndInfo::Get(14, false);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < list->Count(); ++i)
+        ids.push_back(list->Item(i)->ID());
+    EXPECT_EQ(ids, expected);
 }
 
 TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)
