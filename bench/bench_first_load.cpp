@@ -25,6 +25,7 @@ void BM_FirstLoad(benchmark::State& state)
         setup.Market.TradeDate = 2026 << 16 | 3 << 8 | 2;
         setup.Market.Instruments = int(state.range(0));
         setup.Market.Orders = int(state.range(1));
+        setup.Journal = false;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
         if (!w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; })) {

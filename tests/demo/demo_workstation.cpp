@@ -61,7 +61,10 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
     FakeTradingSession::Settings settings;
     settings.TradeDate = settings.ServerDate = setup.Market.TradeDate;
     settings.ServerTime = 12 << 16;
-    session = std::make_unique<FakeTradingSession>(*(server = std::make_unique<FakeTradingServer>()), settings);
+    settings.KeepEvents = setup.Journal;
+    server = std::make_unique<FakeTradingServer>();
+    server->KeepReceived(setup.Journal);
+    session = std::make_unique<FakeTradingSession>(*server, settings);
     for (const FakeUser& u : FakeMarket::Users(setup.Nick, setup.Password))
         session->AddUser(u);
     market = std::make_unique<FakeMarket>(*session, setup.Market);

@@ -24,6 +24,9 @@ public:
         std::string Nick = "demo", Password = "demo";
         FakeMarketOptions Market;
         bool ConnectAll = true;  // the user has connected every instrument
+        // The server keeps what it received and every step it took, for
+        // tests; a benchmark keeps none.
+        bool Journal = true;
     };
     explicit TDemoWorkstation(Setup setup);
     ~TDemoWorkstation();

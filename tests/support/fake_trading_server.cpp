@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -319,6 +320,14 @@ std::optional<FakeBytes> FakeTradingServer::NextFrame(std::chrono::milliseconds 
     return body;
 }
 
+void FakeTradingServer::KeepReceived(bool keep)
+{
+    std::lock_guard lock(mutex);
+    keepReceived = keep;
+    if (!keep)
+        received.clear();
+}
+
 void FakeTradingServer::OnFrame(Responder responder)
 {
     std::lock_guard lock(mutex);
@@ -348,28 +357,36 @@ void FakeTradingServer::receive(const uint8_t* data, size_t n)
     {
         std::lock_guard lock(mutex);
         pending.insert(pending.end(), data, data + n);
-        while (pending.size() >= 2) {
-            const size_t length = pending[0] | pending[1] << 8;
+        size_t at = 0;
+        while (pending.size() - at >= 2) {
+            const size_t length = pending[at] | pending[at + 1] << 8;
             if (length > MaxBody) { // not a frame of this protocol: hang up
                 closeClientLocked();
                 return;
             }
-            if (pending.size() < 2 + length)
+            if (pending.size() - at < 2 + length)
                 break;
-            frames.emplace_back(pending.begin() + 2, pending.begin() + 2 + long(length));
-            pending.erase(pending.begin(), pending.begin() + 2 + long(length));
+            frames.emplace_back(pending.begin() + long(at + 2), pending.begin() + long(at + 2 + length));
+            at += 2 + length;
         }
-        for (const FakeBytes& f : frames)
-            received.push_back(f);
+        pending.erase(pending.begin(), pending.begin() + long(at));
+        if (keepReceived)
+            received.insert(received.end(), frames.begin(), frames.end());
         script = responders;
         changed.notify_all();
     }
+    // The answers to one read leave in one write, as a busy server's do.
+    FakeBytes out;
     for (const FakeBytes& f : frames)
         for (const Responder& r : script)
             for (const FakeFrame& answer : r(f)) {
-                std::lock_guard lock(mutex);
-                sendLocked(answer.Bytes());
+                const FakeBytes& bytes = answer.Bytes();
+                out.insert(out.end(), bytes.begin(), bytes.end());
             }
+    if (!out.empty()) {
+        std::lock_guard lock(mutex);
+        sendLocked(out);
+    }
 }
 
 void FakeTradingServer::run()
@@ -395,6 +412,8 @@ void FakeTradingServer::run()
         if (fds[1].revents & POLLIN) {
             int accepted = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (accepted >= 0) {
+                const int noDelay = 1;
+                ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
                 std::vector<Greeter> greet;
                 {
                     std::lock_guard lock(mutex);

@@ -101,8 +101,10 @@ public:
     void DropClient();
 
     // The next frame body the client sent, in order; none when nothing came
-    // in time.  Every frame is kept here, whether a responder answered it or not.
+    // in time.  Every frame is kept here, whether a responder answered it or
+    // not, unless keeping was switched off (a server that runs for long).
     std::optional<FakeBytes> NextFrame(std::chrono::milliseconds timeout);
+    void KeepReceived(bool keep);
 
     // Responders see every received body in the order they were added, and
     // their frames go out in that order.
@@ -132,6 +134,7 @@ private:
     bool stopping = false;
     FakeBytes pending;                 // bytes of a frame not yet complete
     std::deque<FakeBytes> received;
+    bool keepReceived = true;
     std::vector<Responder> responders;
     std::vector<Greeter> greeters;
 };

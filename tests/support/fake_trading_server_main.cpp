@@ -83,7 +83,11 @@ int main(int argc, char** argv)
 
     try {
         FakeTradingServer server{uint16_t(port)};
+        // It runs for as long as the workstation does: nothing reads a
+        // journal here, so none grows.
+        server.KeepReceived(false);
         FakeTradingSession::Settings settings;
+        settings.KeepEvents = false;
         settings.TradeDate = settings.ServerDate = packedDate(local);
         settings.ServerTime = packedTime(local);
         // Every time answer tells the time of its moment.

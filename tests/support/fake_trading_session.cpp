@@ -188,7 +188,8 @@ bool FakeTradingSession::LoggedOn() const
 
 void FakeTradingSession::event(const std::string& line)
 {
-    events.push_back(line);
+    if (settings.KeepEvents)
+        events.push_back(line);
 }
 
 std::vector<FakeFrame> FakeTradingSession::greet()
@@ -251,7 +252,8 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         }
         case 3: {
             const uint32_t gid = r.Long(), number = r.Long(), ts = r.Long();
-            event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
+            if (settings.KeepEvents)
+                event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
             subscribed.insert(gid);
             if (settings.HoldRefreshes)
                 break;
@@ -267,7 +269,8 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
         }
         case 4: {
             const uint32_t gid = r.Long(), id = r.Long();
-            event("update " + std::to_string(gid) + " " + std::to_string(id));
+            if (settings.KeepEvents)
+                event("update " + std::to_string(gid) + " " + std::to_string(id));
             auto g = groups.find(gid);
             if (g == groups.end())
                 break;

@@ -72,6 +72,9 @@ public:
         std::function<void(uint32_t& date, uint32_t& time)> Now;
         uint32_t UpdateNumber = 1;
         bool HoldRefreshes = false;  // group refreshes are never answered
+        // Every step is kept as a line (Events); a server that runs for
+        // long, or a benchmark, keeps none.
+        bool KeepEvents = true;
     };
 
     FakeTradingSession(FakeTradingServer& server, Settings settings);
