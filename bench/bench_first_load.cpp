@@ -15,8 +15,16 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 void BM_FirstLoad(benchmark::State& state)
 {
@@ -34,11 +42,14 @@ void BM_FirstLoad(benchmark::State& state)
         }
         QElapsedTimer load;
         load.start();
+        const double cpuBefore = processCpuSeconds();
         if (!w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }, 600)) {
             state.SkipWithError("the first load did not end");
             return;
         }
         state.SetIterationTime(double(load.nsecsElapsed()) / 1e9);
+        // Both sides' processor time: the workstation's and the server's.
+        state.counters["cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3;
         state.counters["records"] = double(w.Session().RecordCount());
         QElapsedTimer logout;
         logout.start();

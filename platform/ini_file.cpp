@@ -135,6 +135,17 @@ void refuseLineBreak(const std::string& what)
 
 } // namespace
 
+namespace {
+std::string folded(const std::string& text)
+{
+    const auto& t = foldTable();
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = char(t[(unsigned char)text[i]]);
+    return out;
+}
+} // namespace
+
 bool IniSameText(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -304,14 +315,26 @@ TIniFile::Section& TIniFile::findOrAdd(const std::string& section)
     return sections_.back();
 }
 
+TIniFile::Line* TIniFile::findEntry(Section& s, const std::string& key)
+{
+    if (!s.indexed) {
+        s.byKey.clear();
+        for (size_t i = 0; i < s.lines.size(); ++i)
+            if (s.lines[i].entry)
+                s.byKey.emplace(folded(s.lines[i].key), i);
+        s.indexed = true;
+    }
+    auto it = s.byKey.find(folded(key));
+    return it == s.byKey.end() ? nullptr : &s.lines[it->second];
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def)
 {
     refresh();
     if (Section* s = find(section))
-        for (const auto& l : s->lines)
-            if (l.entry && IniSameText(l.key, key))
-                return l.value;
+        if (const Line* l = findEntry(*s, key))
+            return l->value;
     return def;
 }
 
@@ -323,12 +346,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     refuseLineBreak(value);
     WriteScope scope(*this);
     Section& s = findOrAdd(section);
-    for (auto& l : s.lines)
-        if (l.entry && IniSameText(l.key, key)) {
-            l.value = value;
-            changed();
-            return;
-        }
+    if (Line* l = findEntry(s, key)) {
+        l->value = value;
+        changed();
+        return;
+    }
     // A new key goes after the section's last entry, before trailing blank
     // lines, as the profile functions place it.
     size_t at = s.lines.size();
@@ -339,6 +361,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     l.key = key;
     l.value = value;
     s.lines.insert(s.lines.begin() + ptrdiff_t(at), std::move(l));
+    // Only blank lines stand after the new entry, so no other entry moved.
+    s.byKey.emplace(folded(key), at);
     changed();
 }
 
@@ -372,11 +396,8 @@ bool TIniFile::SectionExists(const std::string& section)
 bool TIniFile::ValueExists(const std::string& section, const std::string& key)
 {
     refresh();
-    if (Section* s = find(section))
-        for (const auto& l : s->lines)
-            if (l.entry && IniSameText(l.key, key))
-                return true;
-    return false;
+    Section* s = find(section);
+    return s && findEntry(*s, key);
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section)
@@ -424,6 +445,8 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key)
             s->lines.erase(s->lines.begin() + ptrdiff_t(i));
             any = true;
         }
-    if (any)
+    if (any) {
+        s->indexed = false; // entries moved
         changed();
+    }
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/atomic_file.h"
 #include <sys/types.h>
@@ -66,6 +67,11 @@ private:
     struct Section {
         std::string name;
         std::vector<Line> lines;
+        // Each key's first entry, by its case-folded key; built at the first
+        // lookup, so that a section of thousands of keys is not scanned per
+        // key.  Cleared when entries leave.
+        std::unordered_map<std::string, size_t> byKey;
+        bool indexed = false;
     };
     struct FileId {
         bool exists = false;
@@ -91,6 +97,8 @@ private:
     void store();
     void changed();
     Section* find(const std::string& section);
+    // The section's first entry of the key, or none.
+    static Line* findEntry(Section& s, const std::string& key);
     Section& findOrAdd(const std::string& section);
     static FileId idOf(const std::filesystem::path& p);
 

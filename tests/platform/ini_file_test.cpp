@@ -135,6 +135,30 @@ TEST_F(IniFile, EraseDeleteAndForeignLinesKept)
     EXPECT_TRUE(ini.ValueExists("b", "Z"));
 }
 
+TEST_F(IniFile, ALargeSectionAnswersEveryKeyThroughWritesAndDeletes)
+{
+    // The user's connected instruments: thousands of keys in one section.
+    TIniFile ini(path());
+    ini.BeginUpdate();
+    for (int k = 0; k < 3000; ++k)
+        ini.WriteString("demo_Selected", "Key" + std::to_string(k), std::to_string(k));
+    ini.EndUpdate();
+    for (int k = 0; k < 3000; k += 3)
+        ini.DeleteKey("DEMO_SELECTED", "KEY" + std::to_string(k));
+    ini.WriteString("demo_selected", "key3", "again"); // goes to the end
+    ini.WriteString("demo_Selected", "KEY4", "changed");
+    const auto check = [](TIniFile& reader) {
+        for (int k = 0; k < 3000; ++k) {
+            const std::string expected = k == 3 ? "again" : k == 4 ? "changed" : k % 3 == 0 ? "gone" : std::to_string(k);
+            EXPECT_EQ(reader.ReadString("Demo_Selected", "kEy" + std::to_string(k), "gone"), expected) << k;
+        }
+        EXPECT_EQ(reader.ReadSection("demo_Selected").back(), "key3");
+    };
+    check(ini);
+    TIniFile reread(path());
+    check(reread);
+}
+
 TEST_F(IniFile, LineBreakIsRefusedAndFileKept)
 {
     TIniFile ini(path());
