@@ -86,7 +86,7 @@ TItemGroup::~TItemGroup()
     FWndInfo->RemoveGroup(FGID);
     // Only references are left: group 22 refers to records of other groups.
     FItems.clear();
-    FByID.clear();
+    FByID.Clear();
     LeaveQueue();
     auto place = LowerBound(FGID);
     if (place != groups.end() && *place == this)
@@ -138,11 +138,11 @@ int TItemGroup::IndexOf(const TItem* item) const
 
 int TItemGroup::IndexOfID(uint32_t id) const
 {
-    auto byID = FByID.find(id);
-    if (byID == FByID.end())
+    const TByID* byID = FByID.Find(id);
+    if (!byID)
         return -1;
-    if (byID->second.Item)
-        return IndexOf(byID->second.Item);
+    if (byID->Item)
+        return IndexOf(byID->Item);
     for (int i = 0; i < GetCount(); ++i)
         if (FItems[i]->ID() == id)
             return i;
@@ -151,10 +151,10 @@ int TItemGroup::IndexOfID(uint32_t id) const
 
 TItem* TItemGroup::FindItem(uint32_t id) const
 {
-    auto byID = FByID.find(id);
-    if (byID == FByID.end())
+    const TByID* byID = FByID.Find(id);
+    if (!byID)
         return nullptr;
-    if (TItem* item = byID->second.Item)
+    if (TItem* item = byID->Item)
         return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[index];
@@ -168,13 +168,13 @@ void TItemGroup::Listed(TItem* item)
 
 void TItemGroup::Unlisted(const TItem* item)
 {
-    auto byID = FByID.find(item->ID());
-    if (byID == FByID.end())
+    TByID* byID = FByID.Find(item->ID());
+    if (!byID)
         return;
-    if (--byID->second.Count <= 0)
-        FByID.erase(byID);
-    else if (byID->second.Item == item)
-        byID->second.Item = nullptr;
+    if (--byID->Count <= 0)
+        FByID.Erase(item->ID());
+    else if (byID->Item == item)
+        byID->Item = nullptr;
 }
 
 TItemGroup* TItemGroup::Find(uint32_t gid)

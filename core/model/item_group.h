@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/id_map.h"
 #include "core/values/deadline.h"
 #include "core/values/tdatetime.h"
 
@@ -127,10 +128,10 @@ private:
     // by more than one record has no record here and is found by a scan,
     // first in the list's order.
     struct TByID {
-        TItem* Item;
-        int Count;
+        TItem* Item = nullptr;
+        int Count = 0;
     };
-    std::unordered_map<uint32_t, TByID> FByID;
+    TIdMap<TByID> FByID;
     TItem* FOwner = nullptr;
     uint32_t FGID = 0;
     uint32_t FLastTS = 0;

@@ -159,7 +159,7 @@ int TWndInfo::Add(TItem* item)
 
     // A record of a new ID that belongs next to the last one filed of its
     // group goes there at once; the search below would find the same place.
-    int low = FByID.count(item->ID()) ? -1 : placeAtHint(item);
+    int low = FByID.Contains(item->ID()) ? -1 : placeAtHint(item);
     if (low < 0) {
         low = 0;
         int high = Count() - 1;
@@ -271,7 +271,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     // The records leave the list first, so that whatever their destruction
     // sets off finds the list consistent.
     std::vector<TItem*> doomed;
-    if (auto counted = FGidCount.find(gid); counted != FGidCount.end()) {
+    if (const int* counted = FGidCount.Find(gid)) {
         // The group lists its records in the list's own order, so they are
         // found without a scan of the whole list; a group that does not list
         // them all leaves the scan.
@@ -279,7 +279,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
             for (int i = group->GetCount() - 1; i >= 0; --i)
                 if (TItem* item = group->Item(i); item->GID() == gid && Holds(item))
                     doomed.push_back(item);
-        if (int(doomed.size()) != counted->second) {
+        if (int(doomed.size()) != *counted) {
             doomed.clear();
             settle();
             for (size_t i = FItems.size(); i-- > 0;)
@@ -309,26 +309,25 @@ void TWndInfo::compact() const
 
 bool TWndInfo::Holds(const TItem* item) const
 {
-    auto byID = FByID.find(item->ID());
-    if (byID == FByID.end())
+    const TByID* byID = FByID.Find(item->ID());
+    if (!byID)
         return false;
-    if (byID->second.Item)
-        return byID->second.Item == item;
+    if (byID->Item)
+        return byID->Item == item;
     return IndexOf(item) >= 0;
 }
 
 void TWndInfo::forget(const TItem* item)
 {
-    auto it = FGidCount.find(item->GID());
-    if (it != FGidCount.end() && --it->second <= 0)
-        FGidCount.erase(it);
-    auto byID = FByID.find(item->ID());
-    if (byID == FByID.end())
+    if (int* counted = FGidCount.Find(item->GID()); counted && --*counted <= 0)
+        FGidCount.Erase(item->GID());
+    TByID* byID = FByID.Find(item->ID());
+    if (!byID)
         return;
-    if (--byID->second.Count <= 0)
-        FByID.erase(byID);
-    else if (byID->second.Item == item)
-        byID->second.Item = nullptr;
+    if (--byID->Count <= 0)
+        FByID.Erase(item->ID());
+    else if (byID->Item == item)
+        byID->Item = nullptr;
 }
 
 TItem* TWndInfo::Item(int index) const
@@ -346,11 +345,11 @@ int TWndInfo::IndexOf(const TItem* item) const
 
 int TWndInfo::IndexOfID(uint32_t id) const
 {
-    auto byID = FByID.find(id);
-    if (byID == FByID.end())
+    const TByID* byID = FByID.Find(id);
+    if (!byID)
         return -1;
-    if (byID->second.Item)
-        return IndexOf(byID->second.Item);
+    if (byID->Item)
+        return IndexOf(byID->Item);
     for (int i = 0; i < Count(); ++i)
         if (FItems[size_t(i)]->ID() == id)
             return i;
@@ -359,10 +358,10 @@ int TWndInfo::IndexOfID(uint32_t id) const
 
 TItem* TWndInfo::FindItem(uint32_t id) const
 {
-    auto byID = FByID.find(id);
-    if (byID == FByID.end())
+    const TByID* byID = FByID.Find(id);
+    if (!byID)
         return nullptr;
-    if (TItem* item = byID->second.Item)
+    if (TItem* item = byID->Item)
         return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[size_t(index)];
@@ -370,7 +369,7 @@ TItem* TWndInfo::FindItem(uint32_t id) const
 
 bool TWndInfo::HasGID(uint32_t gid) const
 {
-    return FGidCount.count(gid) != 0;
+    return FGidCount.Contains(gid);
 }
 
 std::string TWndInfo::Title(int wndType)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/id_map.h"
 #include "core/model/paged_list.h"
 
 #include <cstdint>
@@ -110,15 +111,15 @@ private:
     // a hundred thousand records, and so takes them out in one pass.
     mutable std::unordered_set<const TItem*> FGone;
     // Records per group number: whether a group has records, without a scan.
-    std::unordered_map<uint32_t, int> FGidCount;
+    TIdMap<int> FGidCount;
     // Records by ID, so that links resolve without a scan.  An ID held by
     // more than one record (or whose one record is not known) has no record
     // here and is found by a scan, first in the list's order.
     struct TByID {
-        TItem* Item;
-        int Count;
+        TItem* Item = nullptr;
+        int Count = 0;
     };
-    std::unordered_map<uint32_t, TByID> FByID;
+    TIdMap<TByID> FByID;
     TWndType FWndType;
     bool FFiled;
 };
