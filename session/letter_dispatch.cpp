@@ -23,7 +23,7 @@
 TLetter::TLetter(TData* received) : TLetter(received, NoDispatch)
 {
     static int incoming = 0;
-    LetterTrace("\nIncoming Letter " + std::to_string(++incoming) + "\n");
+    LetterTraceOf("\nIncoming Letter ", ++incoming, "\n");
     MakeActList();
     Dispatch();
 }

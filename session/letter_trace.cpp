@@ -2,6 +2,8 @@
 
 #include "session/debug_log.h"
 
+bool LetterTraceOn() { return DebugOn(2); }
+
 void LetterTrace(const std::string& text)
 {
     if (!DebugOn(2))

@@ -43,7 +43,7 @@ void TLetter::ProcInUpdate()
         FPacket >> objType;
         std::unique_ptr<TItem> item(TItemReg::NewItem(objType, id, group));
         if (!item) {
-            LetterTrace("object type " + N(objType) + " is unknown!\n");
+            LetterTraceOf("object type ", objType, " is unknown!\n");
             return;
         }
         item->SetTS(ts);
@@ -56,17 +56,17 @@ void TLetter::ProcInUpdate()
         // A refused record is destroyed, so a repeated create never yields
         // two records with one ID.
         if (group->Add(item.get()) == -1) {
-            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") hasn't been created (ucCreate)\n");
+            LetterTraceOf("object ", id, " TS (", ts, ") hasn't been created (ucCreate)\n");
             return;
         }
         TItem* added = item.release(); // the group owns it now
         added->Received();
-        LetterTrace("object " + N(id) + " TS (" + N(ts) + ") created (ucCreate)\n");
+        LetterTraceOf("object ", id, " TS (", ts, ") created (ucCreate)\n");
         return;
     }
     case 3: // ucDelete
         group->Remove(id, true);
-        LetterTrace("object " + N(id) + " deleted (ucDelete)\n");
+        LetterTraceOf("object ", id, " deleted (ucDelete)\n");
         return;
     case 0:   // ucNone: only the stamp
     case 2: { // ucChange: a mask, then the fields it names
@@ -78,10 +78,10 @@ void TLetter::ProcInUpdate()
             FPacket >> FMask;
             item->SetTS(ts);
             item->ReadFrom(*this, ofChgUpd);
-            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") changed (ucChange)\n");
+            LetterTraceOf("object ", id, " TS (", ts, ") changed (ucChange)\n");
         } else {
             item->SetTS(ts);
-            LetterTrace("object " + N(id) + " TS (" + N(ts) + ") changed (ucNone)\n");
+            LetterTraceOf("object ", id, " TS (", ts, ") changed (ucNone)\n");
         }
         return;
     }
@@ -104,13 +104,15 @@ void TLetter::ProcInRefresh()
     uint32_t id, ts;
     FPacket >> id >> ts;
     group->SetLastTS(ts);
-    LetterTrace("group " + N(gid) + " TS (" + N(ts) + ") changed\n");
+    LetterTraceOf("group ", gid, " TS (", ts, ") changed\n");
     if (DebugOn(128))
         DebugWrite(" - TItemGroup(" + N(gid) + "): Item " + N(id) + " needs to be updated");
     TItem* item = group->FindItem(id);
     const bool same = item && item->GetTS() == ts;
-    LetterTrace(same ? std::string("Item TS is same\n")
-                     : "Update letter (GID " + N(gid) + ", ID " + N(id) + ")\n");
+    if (same)
+        LetterTrace("Item TS is same\n");
+    else
+        LetterTraceOf("Update letter (GID ", gid, ", ID ", id, ")\n");
     if (item) {
         if (!same)
             item->RequestUpdate();
@@ -119,7 +121,7 @@ void TLetter::ProcInRefresh()
         TLetter update;
         update.ProcUpdate(gid, id, 0);
     }
-    LetterTrace("LastTS letter (GID " + N(gid) + ", TS " + N(ts) + ")\n");
+    LetterTraceOf("LastTS letter (GID ", gid, ", TS ", ts, ")\n");
     TLetter next;
     next.ProcRefresh(group, ts);
 }
