@@ -94,9 +94,14 @@ FakeFrame& FakeFrame::Raw(const FakeBytes& bytes)
 FakeBytes FakeFrame::Bytes() const
 {
     FakeBytes out;
+    AppendTo(out);
+    return out;
+}
+
+void FakeFrame::AppendTo(FakeBytes& out) const
+{
     appendLE(out, uint16_t(body.size()));
     append(out, body.data(), body.size());
-    return out;
 }
 
 const uint8_t* FakeFrameReader::take(uint8_t tag, size_t size)
@@ -379,10 +384,8 @@ void FakeTradingServer::receive(const uint8_t* data, size_t n)
     FakeBytes out;
     for (const FakeBytes& f : frames)
         for (const Responder& r : script)
-            for (const FakeFrame& answer : r(f)) {
-                const FakeBytes& bytes = answer.Bytes();
-                out.insert(out.end(), bytes.begin(), bytes.end());
-            }
+            for (const FakeFrame& answer : r(f))
+                answer.AppendTo(out);
     if (!out.empty()) {
         std::lock_guard lock(mutex);
         sendLocked(out);

@@ -21,6 +21,7 @@ using FakeBytes = std::vector<uint8_t>;
 // One frame as the server writes it: tagged values appended in order.
 class FakeFrame {
 public:
+    FakeFrame() { body.reserve(64); }
     FakeFrame& Char(uint8_t value);
     FakeFrame& Word(uint16_t value);
     FakeFrame& Long(uint32_t value);
@@ -31,6 +32,7 @@ public:
 
     const FakeBytes& Body() const { return body; }
     FakeBytes Bytes() const; // the length word, then the body
+    void AppendTo(FakeBytes& out) const; // Bytes() at the end of out
 
 private:
     FakeBytes body;

@@ -52,8 +52,10 @@ FakeFrameReader FakeActionRequest::Rest() const
 void FakeTradingSession::store(FakeRecord record)
 {
     Group& g = groups[record.Gid];
-    if (auto old = g.ById.find(record.Id); old != g.ById.end())
+    if (auto old = g.ById.find(record.Id); old != g.ById.end()) {
         g.IdByTs.erase(old->second.Ts);
+        record.Sent = old->second.Sent;
+    }
     lastTs = std::max(lastTs, record.Ts);
     g.IdByTs[record.Ts] = record.Id;
     g.ById[record.Id] = std::move(record);
@@ -76,7 +78,7 @@ bool FakeTradingSession::TouchRecord(uint32_t gid, uint32_t id)
         FakeRecord r = g->second.ById[id];
         r.Ts = std::max(r.Ts + 1, ++lastTs);
         store(r);
-        frame = update(gid, id, r.Ts, 0);
+        frame = update(gid, id, r.Ts, 0, g->second.ById[id].Sent);
         if (!frame)
             return false;
     }
@@ -84,17 +86,13 @@ bool FakeTradingSession::TouchRecord(uint32_t gid, uint32_t id)
 }
 
 std::optional<FakeFrame> FakeTradingSession::update(uint32_t gid, uint32_t id, uint32_t ts,
-                                                    uint8_t code)
+                                                    uint8_t code, bool& sent)
 {
     if (!loggedOn)
         return std::nullopt;
-    const std::pair key{gid, id};
-    if (code == 1 ? !subscribed.count(gid) : !known.count(key))
+    if (code == 1 ? !subscribed.count(gid) : !sent)
         return std::nullopt;
-    if (code == 1)
-        known.insert(key);
-    else if (code == 3)
-        known.erase(key);
+    sent = code != 3;
     FakeFrame f;
     f.Char(4).Long(gid).Long(id).Long(ts).Char(code);
     return f;
@@ -105,7 +103,7 @@ std::optional<FakeFrame> FakeTradingSession::CreateRecord(FakeRecord record)
     std::lock_guard lock(mutex);
     record.Ts = ++lastTs;
     store(record);
-    auto f = update(record.Gid, record.Id, record.Ts, 1);
+    auto f = update(record.Gid, record.Id, record.Ts, 1, groups[record.Gid].ById[record.Id].Sent);
     if (f)
         f->Word(record.ObjType).Raw(record.Fields.Body());
     return f;
@@ -122,7 +120,7 @@ std::optional<FakeFrame> FakeTradingSession::ChangeRecord(uint32_t gid, uint32_t
     r.Fields = std::move(fields);
     r.Ts = ++lastTs;
     store(r);
-    auto f = update(gid, id, r.Ts, 2);
+    auto f = update(gid, id, r.Ts, 2, g->second.ById[id].Sent);
     if (f)
         f->Raw(change.Body());
     return f;
@@ -137,9 +135,10 @@ std::optional<FakeFrame> FakeTradingSession::DeleteRecord(uint32_t gid, uint32_t
     auto r = g->second.ById.find(id);
     if (r == g->second.ById.end())
         return std::nullopt;
+    bool sent = r->second.Sent;
     g->second.IdByTs.erase(r->second.Ts);
     g->second.ById.erase(r);
-    return update(gid, id, ++lastTs, 3);
+    return update(gid, id, ++lastTs, 3, sent);
 }
 
 bool FakeTradingSession::HasRecord(uint32_t gid, uint32_t id) const
@@ -198,7 +197,9 @@ std::vector<FakeFrame> FakeTradingSession::greet()
     loggedOn = false;
     loginNick.clear();
     subscribed.clear();
-    known.clear();
+    for (auto& [gid, g] : groups)
+        for (auto& [id, r] : g.ById)
+            r.Sent = false;
     kindExpected = true;
     event("connect");
     return {FakeLetters::Greeting(settings.ServerName, 1, 10, settings.Revision,
@@ -275,12 +276,12 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             if (g == groups.end())
                 break;
             if (auto found = g->second.ById.find(id); found != g->second.ById.end()) {
-                const FakeRecord& rec = found->second;
-                known.insert({gid, id});
+                FakeRecord& rec = found->second;
+                rec.Sent = true;
                 FakeFrame f;
                 f.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
                 f.Raw(rec.Fields.Body());
-                out.push_back(f);
+                out.push_back(std::move(f));
             }
             break;
         }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ struct FakeRecord {
     uint32_t Gid = 0, Id = 0, Ts = 0;
     uint16_t ObjType = 0;
     FakeFrame Fields;
+    bool Sent = false; // the session's: the connected client was sent it
 };
 
 // An action request (operations 6, 10, 11, 17) as the session hands it on.
@@ -126,20 +129,21 @@ private:
         std::map<uint32_t, uint32_t> IdByTs;
     };
     void store(FakeRecord record);
-    std::optional<FakeFrame> update(uint32_t gid, uint32_t id, uint32_t ts, uint8_t code);
+    // The update letter for the logged-on client, when it may have it; sent
+    // is the record's flag, which a create sets and a delete clears.
+    std::optional<FakeFrame> update(uint32_t gid, uint32_t id, uint32_t ts, uint8_t code, bool& sent);
 
     FakeTradingServer& server;
     const Settings settings;
     mutable std::recursive_mutex mutex;
     std::map<std::string, FakeUser> users;
-    std::map<uint32_t, Group> groups;
+    std::unordered_map<uint32_t, Group> groups;
     uint32_t lastTs = 0;
     ActionHandler actionHandler;
     // What the client of this connection holds: the groups it has refreshed
-    // and the records it was sent.  Updates go only to those; the others
-    // reach it by the next refresh.
-    std::set<uint32_t> subscribed;
-    std::set<std::pair<uint32_t, uint32_t>> known;
+    // and the records it was sent (their Sent flags).  Updates go only to
+    // those; the others reach it by the next refresh.
+    std::unordered_set<uint32_t> subscribed;
     std::vector<std::string> events;
     std::string loginNick;  // of the running login
     bool loggedOn = false;
