@@ -25,6 +25,7 @@ constexpr int kObligationsType = 29;
 constexpr int kDebugGroups = 128;
 
 std::vector<TItemGroup*> groups; // ascending by GID
+TIdMap<TItemGroup*> groupByGid;  // the same groups, found by GID without a search
 TItemGroup* oldest = nullptr;    // refresh queue: refreshes start here
 TItemGroup* newest = nullptr;    // and groups join here
 int inFlight = 0;
@@ -75,6 +76,7 @@ TItemGroup::TItemGroup(uint32_t gid, int wndType, TItem* owner) : FOwner(owner),
     FWndInfo = TWndInfo::Get(wndType, true);
     DebugLine("): Created");
     groups.insert(place, this);
+    groupByGid[gid] = this;
     Refresh();
 }
 
@@ -89,8 +91,10 @@ TItemGroup::~TItemGroup()
     FByID.Clear();
     LeaveQueue();
     auto place = LowerBound(FGID);
-    if (place != groups.end() && *place == this)
+    if (place != groups.end() && *place == this) {
         groups.erase(place);
+        groupByGid.Erase(FGID);
+    }
     GroupHost().DoChildAction(caGroupGone, this, nullptr);
 }
 
@@ -179,8 +183,8 @@ void TItemGroup::Unlisted(const TItem* item)
 
 TItemGroup* TItemGroup::Find(uint32_t gid)
 {
-    auto place = LowerBound(gid);
-    return place != groups.end() && (*place)->GID() == gid ? *place : nullptr;
+    TItemGroup* const* group = groupByGid.Find(gid);
+    return group ? *group : nullptr;
 }
 
 TItemGroup* TItemGroup::FindByKey(const std::string& key)

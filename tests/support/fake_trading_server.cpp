@@ -335,8 +335,16 @@ void FakeTradingServer::KeepReceived(bool keep)
 
 void FakeTradingServer::OnFrame(Responder responder)
 {
+    OnFrameWrite([responder = std::move(responder)](const FakeBytes& body, FakeBytes& out) {
+        for (const FakeFrame& answer : responder(body))
+            answer.AppendTo(out);
+    });
+}
+
+void FakeTradingServer::OnFrameWrite(Writer writer)
+{
     std::lock_guard lock(mutex);
-    responders.push_back(std::move(responder));
+    responders.push_back(std::move(writer));
 }
 
 void FakeTradingServer::OnConnect(Greeter greeter)
@@ -358,7 +366,7 @@ void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHea
 void FakeTradingServer::receive(const uint8_t* data, size_t n)
 {
     std::vector<FakeBytes> frames;
-    std::vector<Responder> script;
+    std::vector<Writer> script;
     {
         std::lock_guard lock(mutex);
         pending.insert(pending.end(), data, data + n);
@@ -383,9 +391,8 @@ void FakeTradingServer::receive(const uint8_t* data, size_t n)
     // The answers to one read leave in one write, as a busy server's do.
     FakeBytes out;
     for (const FakeBytes& f : frames)
-        for (const Responder& r : script)
-            for (const FakeFrame& answer : r(f))
-                answer.AppendTo(out);
+        for (const Writer& w : script)
+            w(f, out);
     if (!out.empty()) {
         std::lock_guard lock(mutex);
         sendLocked(out);

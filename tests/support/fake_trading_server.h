@@ -84,6 +84,9 @@ class FakeTradingServer {
 public:
     // Answers a received body with the frames to send back (none is fine).
     using Responder = std::function<std::vector<FakeFrame>(const FakeBytes& body)>;
+    // A responder that writes its answers' bytes (length words included) at
+    // the end of out itself, for a busy session.
+    using Writer = std::function<void(const FakeBytes& body, FakeBytes& out)>;
 
     // Listening on 127.0.0.1 at once, on the port given or a free one (0).
     explicit FakeTradingServer(uint16_t port = 0);
@@ -111,6 +114,7 @@ public:
     // Responders see every received body in the order they were added, and
     // their frames go out in that order.
     void OnFrame(Responder responder);
+    void OnFrameWrite(Writer writer);
     // Frames sent to each client as soon as it connects (the greeting).
     using Greeter = std::function<std::vector<FakeFrame>()>;
     void OnConnect(Greeter greeter);
@@ -137,6 +141,6 @@ private:
     FakeBytes pending;                 // bytes of a frame not yet complete
     std::deque<FakeBytes> received;
     bool keepReceived = true;
-    std::vector<Responder> responders;
+    std::vector<Writer> responders;
     std::vector<Greeter> greeters;
 };

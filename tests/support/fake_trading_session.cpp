@@ -28,7 +28,7 @@ FakeTradingSession::FakeTradingSession(FakeTradingServer& server, Settings setti
     : server(server), settings(std::move(settings))
 {
     server.OnConnect([this] { return greet(); });
-    server.OnFrame([this](const FakeBytes& body) { return answer(body); });
+    server.OnFrameWrite([this](const FakeBytes& body, FakeBytes& out) { answer(body, out); });
 }
 
 void FakeTradingSession::AddUser(const FakeUser& user)
@@ -206,10 +206,10 @@ std::vector<FakeFrame> FakeTradingSession::greet()
                                   settings.TestSystem ? 1 : 0)};
 }
 
-std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
+void FakeTradingSession::answer(const FakeBytes& body, FakeBytes& out)
 {
     std::lock_guard lock(mutex);
-    std::vector<FakeFrame> out;
+    const auto put = [&out](const FakeFrame& frame) { frame.AppendTo(out); };
     try {
         FakeFrameReader r(body);
         // The three frames of the login phase carry no operation code.
@@ -221,25 +221,25 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
                 FakePasswordDigest(user->second.Password, &f, &s);
             if (user == users.end() || f != first || s != second) {
                 event("password wrong");
-                out.push_back(FakeFrame().Char(24).Char(5));  // wrong data for registration
-                return out;
+                put(FakeFrame().Char(24).Char(5));  // wrong data for registration
+                return;
             }
             event("password ok");
             const FakeUser& u = user->second;
             loggedOn = true;
-            out.push_back(FakeLetters::LoginAnswer(u.Type, settings.UpdateNumber, u.Id,
+            put(FakeLetters::LoginAnswer(u.Type, settings.UpdateNumber, u.Id,
                                                    settings.TradeDate, u.InitialPasswordChanged,
                                                    u.FirmOrOrgan));
-            return out;
+            return;
         }
         if (kindExpected) {  // the first frame after the greeting
             kindExpected = false;
             event("kind " + std::to_string(r.Char()));
-            return out;
+            return;
         }
         if (r.NextTag() > 5) {  // a text alone: the certificate request
             event("certificate " + r.Text());
-            return out;
+            return;
         }
 
         const uint8_t op = r.Char();
@@ -248,7 +248,7 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             loginNick = r.Text();
             const uint8_t kind = r.AtEnd() ? 0 : r.Char();
             event("login " + loginNick + " " + std::to_string(kind));
-            out.push_back(FakeLetters::PasswordQuestion());
+            put(FakeLetters::PasswordQuestion());
             break;
         }
         case 3: {
@@ -263,9 +263,9 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             auto next = g == groups.end() ? std::map<uint32_t, uint32_t>::const_iterator()
                                           : g->second.IdByTs.upper_bound(ts);
             if (g != groups.end() && next != g->second.IdByTs.end())
-                out.push_back(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
+                put(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
             else
-                out.push_back(FakeFrame().Char(7).Long(gid).Long(number));
+                put(FakeFrame().Char(7).Long(gid).Long(number));
             break;
         }
         case 4: {
@@ -278,10 +278,16 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             if (auto found = g->second.ById.find(id); found != g->second.ById.end()) {
                 FakeRecord& rec = found->second;
                 rec.Sent = true;
-                FakeFrame f;
-                f.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
-                f.Raw(rec.Fields.Body());
-                out.push_back(std::move(f));
+                // The create update: its head, then the record's fields as
+                // they are, straight into the answer.
+                FakeFrame head;
+                head.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
+                const FakeBytes& fields = rec.Fields.Body();
+                const size_t length = head.Body().size() + fields.size();
+                out.push_back(uint8_t(length));
+                out.push_back(uint8_t(length >> 8));
+                out.insert(out.end(), head.Body().begin(), head.Body().end());
+                out.insert(out.end(), fields.begin(), fields.end());
             }
             break;
         }
@@ -307,14 +313,14 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             // The answer's leading long carries the new record's ID.
             FakeFrame answer;
             answer.Char(13).Long(reply.NewId).Word(request.Header.OwnIndex).Word(reply.Code).Word(0);
-            out.push_back(answer);
+            put(answer);
             for (FakeFrame& f : reply.After)
-                out.push_back(std::move(f));
+                put(std::move(f));
             break;
         }
         case 13:
             event("resync");
-            out.push_back(FakeLetters::ActionAnswer({}));
+            put(FakeLetters::ActionAnswer({}));
             break;
         case 14:
             event("session start");
@@ -325,12 +331,12 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
             uint32_t date = settings.ServerDate, time = settings.ServerTime;
             if (settings.Now)
                 settings.Now(date, time);
-            out.push_back(FakeFrame().Char(15).Long(time).Long(date).Double(echo));
+            put(FakeFrame().Char(15).Long(time).Long(date).Double(echo));
             break;
         }
         case 22:
             event("super update");
-            out.push_back(FakeFrame().Char(22).Long(settings.UpdateNumber).Word(0));
+            put(FakeFrame().Char(22).Long(settings.UpdateNumber).Word(0));
             break;
         case 28:
             event("load speed");
@@ -345,5 +351,4 @@ std::vector<FakeFrame> FakeTradingSession::answer(const FakeBytes& body)
     } catch (const std::runtime_error& e) {
         event(std::string("bad frame: ") + e.what());
     }
-    return out;
 }

@@ -119,7 +119,8 @@ public:
     bool LoggedOn() const;
 
 private:
-    std::vector<FakeFrame> answer(const FakeBytes& body);
+    // Writes the answers to a received body at the end of out.
+    void answer(const FakeBytes& body, FakeBytes& out);
     std::vector<FakeFrame> greet();
     void event(const std::string& line);
 
