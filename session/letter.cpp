@@ -9,8 +9,9 @@
 TLetter::TLetter() : FPacket(&FFrame)
 {
     static int outgoing = 0;
-    if (DebugOn(2))
-        DebugWrite("\nOutgoing Letter " + std::to_string(++outgoing));
+    ++outgoing;
+    if (DebugOn(2) && IsDebugLogOpen())
+        DebugWrite("\nOutgoing Letter " + std::to_string(outgoing));
     MakeActList(); // the first letter of the run makes the pending-action list
 }
 

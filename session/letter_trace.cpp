@@ -2,11 +2,11 @@
 
 #include "session/debug_log.h"
 
-bool LetterTraceOn() { return DebugOn(2); }
+bool LetterTraceOn() { return DebugOn(2) && IsDebugLogOpen(); }
 
-void LetterTrace(const std::string& text)
+void LetterTrace(std::string_view text)
 {
-    if (!DebugOn(2))
+    if (!LetterTraceOn())
         return;
     static std::string line;
     line += text;

@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
 
+#include <string_view>
 #include <type_traits>
 
 // The letter trace of the debug log (category 2): pieces are gathered and a
-// "\n" in them ends a line.
-void LetterTrace(const std::string& text);
+// "\n" in them ends a line.  Nothing is kept while no debug log is open.
+void LetterTrace(std::string_view text);
 bool LetterTraceOn();
 
 namespace letter_trace_detail {
