@@ -15,7 +15,9 @@
 #include "session/letter.h"
 #include "session/trade_api_publisher.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -153,8 +155,9 @@ namespace {
 template <size_t N>
 void CopyText(char (&field)[N], const std::string& text)
 {
-    for (size_t i = 0; i < N; ++i)
-        field[i] = i < text.size() ? text[i] : '\0';
+    const size_t n = std::min(N, text.size());
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, 0, N - n);
 }
 
 const std::string& NameOf(const TInstrOwner* level)
