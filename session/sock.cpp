@@ -681,13 +681,12 @@ void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 {
     // Received chunks are followed even while the trace is off, so that it
     // knows where the frames begin when it is switched on.
-    std::vector<bool> secret;
-    if (!sent)
-        secret = traceSecrets.Received(bytes, n);
-    if (!traceOn)
+    if (!traceOn) {
+        if (!sent)
+            traceSecrets.Follow(bytes, n);
         return;
-    if (sent)
-        secret = traceSecrets.Sent(bytes, n);
+    }
+    std::vector<bool> secret = sent ? traceSecrets.Sent(bytes, n) : traceSecrets.Received(bytes, n);
     // The two digest values of the password answer stay out of the trace.
     if (sent && isPasswordAnswer(bytes, n))
         for (int i : {3, 4, 5, 6, 8, 9, 10, 11})

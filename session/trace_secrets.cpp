@@ -27,7 +27,7 @@ bool hasSecret(const TOpList* list)
 // A cursor over tagged values of a body that may end early.
 class TValues {
 public:
-    explicit TValues(const std::string& body) : FBody(body) {}
+    explicit TValues(std::string_view body) : FBody(body) {}
 
     int Pos() const { return FPos; }
     // The size of the value at the cursor with its tag; 0 when unknown yet.
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    const std::string& FBody;
+    std::string_view FBody;
     int FPos = 0;
 };
 
@@ -123,7 +123,7 @@ const TOpList* TTraceSecrets::changedList(uint32_t gid, uint32_t id) const
     return item ? item->OpList() : nullptr;
 }
 
-std::vector<std::pair<int, int>> TTraceSecrets::ranges(const std::string& body, bool sent)
+std::vector<std::pair<int, int>> TTraceSecrets::ranges(std::string_view body, bool sent)
 {
     std::vector<std::pair<int, int>> out;
     TValues values(body);
@@ -182,6 +182,14 @@ std::vector<bool> TTraceSecrets::Sent(const char* frame, int n)
 std::vector<bool> TTraceSecrets::Received(const char* chunk, int n)
 {
     std::vector<bool> secret(size_t(std::max(n, 0)), false);
+    walk(chunk, n, &secret);
+    return secret;
+}
+
+void TTraceSecrets::Follow(const char* chunk, int n) { walk(chunk, n, nullptr); }
+
+void TTraceSecrets::walk(const char* chunk, int n, std::vector<bool>* secret)
+{
     int i = 0;
     while (i < n) {
         if (FPending.size() < 2) {
@@ -194,15 +202,20 @@ std::vector<bool> TTraceSecrets::Received(const char* chunk, int n)
         std::memcpy(&length, FPending.data(), 2);
         const int start = int(FPending.size()) - 2; // body offset of chunk[i]
         const int take = std::min(n - i, int(length) - start);
-        FPending.append(chunk + i, size_t(take));
-        for (auto [first, last] : ranges(FPending.substr(2), false))
-            for (int k = std::max(first, start); k < last && k < start + take; ++k)
-                secret[size_t(i + k - start)] = true;
+        std::string_view body;
+        if (start == 0 && take == int(length)) {
+            body = std::string_view(chunk + i, size_t(take)); // the whole body is here
+        } else {
+            FPending.append(chunk + i, size_t(take));
+            body = std::string_view(FPending).substr(2);
+        }
+        for (auto [first, last] : ranges(body, false))
+            for (int k = std::max(first, start); secret && k < last && k < start + take; ++k)
+                (*secret)[size_t(i + k - start)] = true;
         i += take;
-        if (int(FPending.size()) - 2 == length)
+        if (start + take == int(length))
             FPending.clear();
     }
-    return secret;
 }
 
 std::string TraceBytes(const char* bytes, int n, const std::vector<bool>& secret)

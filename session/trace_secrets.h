@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,12 +20,16 @@ public:
     std::vector<bool> Sent(const char* frame, int n);
     // One flag per byte of a received chunk.
     std::vector<bool> Received(const char* chunk, int n);
+    // Follows a received chunk as Received does, without flags: while the
+    // trace is off, frames read whole in the chunk are not copied.
+    void Follow(const char* chunk, int n);
     // A new connection: no frame is under way and no record is known.
     void Reset();
 
 private:
     // Offset ranges [first, second) into a frame body, as far as the body goes.
-    std::vector<std::pair<int, int>> ranges(const std::string& body, bool sent);
+    std::vector<std::pair<int, int>> ranges(std::string_view body, bool sent);
+    void walk(const char* chunk, int n, std::vector<bool>* secret);
     const TOpList* changedList(uint32_t gid, uint32_t id) const;
 
     std::string FPending; // the received frame under way, with its length bytes

@@ -539,6 +539,11 @@ TEST_F(UsersTest, SocketTraceMasksTheDigestsWhereverTheChunksEnd)
         const std::vector<bool> rest = secrets.Received(bytes + cut, int(stream.size() - cut));
         flags.insert(flags.end(), rest.begin(), rest.end());
         EXPECT_EQ(flags, expected);
+        // The trace switched on at the cut: the rest is marked all the same.
+        TTraceSecrets followed;
+        followed.Follow(bytes, int(cut));
+        EXPECT_EQ(followed.Received(bytes + cut, int(stream.size() - cut)),
+                  std::vector<bool>(expected.begin() + long(cut), expected.end()));
     }
 
     // A change request that sends a user's new password: its two digest values.

@@ -126,7 +126,7 @@ private:
 
     // The records of one group, by ID and by stamp (a refresh walks the stamps).
     struct Group {
-        std::map<uint32_t, FakeRecord> ById;
+        std::unordered_map<uint32_t, FakeRecord> ById;
         std::map<uint32_t, uint32_t> IdByTs;
     };
     void store(FakeRecord record);
