@@ -211,6 +211,12 @@ void TItem::AddColumn(TColumn1* column)
     FColumns.push_back(std::move(owned));
 }
 
+void TItem::ReserveColumns(int count)
+{
+    if (count > 0)
+        FColumns.reserve(size_t(count));
+}
+
 TColumn1* TItem::Col(int index) const
 {
     if (index < 0 || index >= ColCount())

@@ -95,6 +95,9 @@ public:
     void AddColumn(TColumn1* column);
     TColumn1* Col(int index) const;
     int ColCount() const { return static_cast<int>(FColumns.size()); }
+    // Room for the columns a record of the class gets, so adding them does
+    // not grow the list step by step.
+    void ReserveColumns(int count);
     TColumn1* FindCol(int columnId) const;
     uint8_t SortCol() const { return FSortCol; }
     void SetSortCol(int columnId);
@@ -174,6 +177,7 @@ public:
     {
         auto item = std::make_unique<T>(id, group);
         item->SetOpList(FOpList.get());
+        item->ReserveColumns(FProto->ColCount());
         SetupColumns(item.get());
         return item.release(); // the caller files it into its group
     }
