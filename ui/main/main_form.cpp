@@ -366,9 +366,17 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
 
 void TMainForm::endLetter()
 {
-    if (--FLetterDepth == 0 && FMenusDue) {
-        FMenusDue = false;
-        UpdateMenuItems();
+    // Letters that changed what the menus offer (a load brings thousands)
+    // update them once, when the event loop comes round.
+    if (--FLetterDepth == 0 && FMenusDue && !FMenusPosted) {
+        FMenusPosted = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FMenusPosted = false;
+            if (FMenusDue && FLetterDepth == 0) {
+                FMenusDue = false;
+                UpdateMenuItems();
+            }
+        }, Qt::QueuedConnection);
     }
 }
 

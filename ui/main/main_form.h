@@ -324,6 +324,7 @@ private:
     // A letter is being read; the menus wait for its end.
     int FLetterDepth = 0;
     bool FMenusDue = false;
+    bool FMenusPosted = false; // the menus' update waits for the event loop
     void endLetter();
     void buildOptionMenu();
     void setOptionTexts();
