@@ -335,8 +335,8 @@ void FakeTradingServer::KeepReceived(bool keep)
 
 void FakeTradingServer::OnFrame(Responder responder)
 {
-    OnFrameWrite([responder = std::move(responder)](const FakeBytes& body, FakeBytes& out) {
-        for (const FakeFrame& answer : responder(body))
+    OnFrameWrite([responder = std::move(responder)](std::span<const uint8_t> body, FakeBytes& out) {
+        for (const FakeFrame& answer : responder(FakeBytes(body.begin(), body.end())))
             answer.AppendTo(out);
     });
 }
@@ -365,7 +365,10 @@ void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHea
 
 void FakeTradingServer::receive(const uint8_t* data, size_t n)
 {
-    std::vector<FakeBytes> frames;
+    // The whole frames of this read, taken out of the pending bytes at once,
+    // and where each body lies in them.
+    FakeBytes whole;
+    std::vector<std::pair<size_t, size_t>> bodies;
     std::vector<Writer> script;
     {
         std::lock_guard lock(mutex);
@@ -379,20 +382,22 @@ void FakeTradingServer::receive(const uint8_t* data, size_t n)
             }
             if (pending.size() - at < 2 + length)
                 break;
-            frames.emplace_back(pending.begin() + long(at + 2), pending.begin() + long(at + 2 + length));
+            bodies.emplace_back(at + 2, length);
             at += 2 + length;
         }
+        whole.assign(pending.begin(), pending.begin() + long(at));
         pending.erase(pending.begin(), pending.begin() + long(at));
         if (keepReceived)
-            received.insert(received.end(), frames.begin(), frames.end());
+            for (auto [start, length] : bodies)
+                received.emplace_back(whole.begin() + long(start), whole.begin() + long(start + length));
         script = responders;
         changed.notify_all();
     }
     // The answers to one read leave in one write, as a busy server's do.
     FakeBytes out;
-    for (const FakeBytes& f : frames)
+    for (auto [start, length] : bodies)
         for (const Writer& w : script)
-            w(f, out);
+            w(std::span<const uint8_t>(whole.data() + start, length), out);
     if (!out.empty()) {
         std::lock_guard lock(mutex);
         sendLocked(out);

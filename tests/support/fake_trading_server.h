@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,7 +44,10 @@ private:
 // carries another tag raises std::runtime_error.
 class FakeFrameReader {
 public:
-    explicit FakeFrameReader(FakeBytes body) : body(std::move(body)) {}
+    explicit FakeFrameReader(FakeBytes bytes)
+        : owned(std::make_shared<const FakeBytes>(std::move(bytes))), body(*owned) {}
+    // Reads bytes it does not keep: they must outlive the reader.
+    static FakeFrameReader Over(std::span<const uint8_t> bytes) { return FakeFrameReader(bytes); }
     uint8_t Char();
     uint16_t Word();
     uint32_t Long();
@@ -53,8 +58,10 @@ public:
     int NextTag() const { return AtEnd() ? -1 : body[pos]; }
 
 private:
+    explicit FakeFrameReader(std::span<const uint8_t> bytes) : body(bytes) {}
     const uint8_t* take(uint8_t tag, size_t size);
-    FakeBytes body;
+    std::shared_ptr<const FakeBytes> owned; // shared by copies, so their view stays valid
+    std::span<const uint8_t> body;
     size_t pos = 0;
 };
 
@@ -85,8 +92,9 @@ public:
     // Answers a received body with the frames to send back (none is fine).
     using Responder = std::function<std::vector<FakeFrame>(const FakeBytes& body)>;
     // A responder that writes its answers' bytes (length words included) at
-    // the end of out itself, for a busy session.
-    using Writer = std::function<void(const FakeBytes& body, FakeBytes& out)>;
+    // the end of out itself, for a busy session; the body is valid for the
+    // call only.
+    using Writer = std::function<void(std::span<const uint8_t> body, FakeBytes& out)>;
 
     // Listening on 127.0.0.1 at once, on the port given or a free one (0).
     explicit FakeTradingServer(uint16_t port = 0);

@@ -28,7 +28,7 @@ FakeTradingSession::FakeTradingSession(FakeTradingServer& server, Settings setti
     : server(server), settings(std::move(settings))
 {
     server.OnConnect([this] { return greet(); });
-    server.OnFrameWrite([this](const FakeBytes& body, FakeBytes& out) { answer(body, out); });
+    server.OnFrameWrite([this](std::span<const uint8_t> body, FakeBytes& out) { answer(body, out); });
 }
 
 void FakeTradingSession::AddUser(const FakeUser& user)
@@ -226,12 +226,12 @@ std::vector<FakeFrame> FakeTradingSession::greet()
                                   settings.TestSystem ? 1 : 0)};
 }
 
-void FakeTradingSession::answer(const FakeBytes& body, FakeBytes& out)
+void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
 {
     std::lock_guard lock(mutex);
     const auto put = [&out](const FakeFrame& frame) { frame.AppendTo(out); };
     try {
-        FakeFrameReader r(body);
+        FakeFrameReader r = FakeFrameReader::Over(bytes);
         // The three frames of the login phase carry no operation code.
         if (r.NextTag() == 0) {  // the password answer: two longs
             const uint32_t first = r.Long(), second = r.Long();
@@ -313,6 +313,7 @@ void FakeTradingSession::answer(const FakeBytes& body, FakeBytes& out)
         }
         case 6: case 10: case 11: case 17: {
             FakeActionRequest request;
+            const FakeBytes body(bytes.begin(), bytes.end());
             request.Header = *ReadActionHeader(body);
             event("action " + std::to_string(op) + " " + std::to_string(request.Header.OwnIndex));
             request.Body = body;

@@ -120,7 +120,7 @@ public:
 
 private:
     // Writes the answers to a received body at the end of out.
-    void answer(const FakeBytes& body, FakeBytes& out);
+    void answer(std::span<const uint8_t> bytes, FakeBytes& out);
     std::vector<FakeFrame> greet();
     void event(const std::string& line);
 
