@@ -273,23 +273,21 @@ void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price
     if (!IsFirmUser() || !OrderGroup)
         return;
     const bool kred = MarketFacts().SectorIsKred(Sector());
+    // Only repo orders count in a credit sector and only limit orders
+    // elsewhere; the type is checked before the cast.
+    const int16_t counted = kred ? kRepoOrderObjType : kLimOrderObjType;
     for (int i = 0; i < OrderGroup->GetCount(); ++i) {
         TItem* item = OrderGroup->Item(i);
+        if (item->ObjType() != counted)
+            continue;
         auto* order = dynamic_cast<TInstrOrder*>(item);
         if (!order)
             continue;
         const double orderPrice = order->OrderPrice();
         if (!SameFix4(&orderPrice, price) || !order->ConfOk())
             continue;
-        if (kred) {
-            if (item->ObjType() == kRepoOrderObjType) {
-                quantity += order->Volume();
-                rest += order->VolRest();
-            }
-        } else if (item->ObjType() == kLimOrderObjType) {
-            quantity += order->QuoteQty();
-            rest += order->VolRest();
-        }
+        quantity += kred ? order->Volume() : order->QuoteQty();
+        rest += order->VolRest();
     }
     if (!Blocked())
         PublishInstrument();
