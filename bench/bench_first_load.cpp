@@ -3,7 +3,16 @@
 // one process against the local trading server: the time from the login
 // answer to the loading dialog closing (target: under 2 s); a tenth of that
 // scale shows how the time grows.  The logout that follows, which destroys
-// every group and record, is reported beside it (logout_ms).
+// every group and record, is reported beside it (logout_ms), and so is the
+// processor time of both sides during the load (cpu_ms).
+//
+// The server runs as a thread of this process and stands in for a server
+// on another machine.  The whole process keeps to the one processor it
+// starts on: the figure is then the work of the workstation and of the
+// server together.  Spread over several processors, every answer would wait
+// for the hand-over of a sleeping thread to another processor (tens of
+// microseconds on a virtual machine, for each of some 40,000 exchanges),
+// which measures the machine rather than the workstation.
 #include <benchmark/benchmark.h>
 
 #include "demo/demo_workstation.h"
@@ -15,6 +24,7 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <sched.h>
 #include <ctime>
 
 namespace {
@@ -68,6 +78,11 @@ BENCHMARK(BM_FirstLoad)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread keeps to it.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
