@@ -73,6 +73,10 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 
 void TStatusBar::SetColor(const QColor& color)
 {
+    // The clock sets it every second and at every connected instrument: a
+    // palette set again reaches every panel.
+    if (color == FColor)
+        return;
     FColor = color;
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
@@ -82,6 +86,8 @@ void TStatusBar::SetColor(const QColor& color)
 
 void TStatusBar::SetBold(bool bold)
 {
+    if (bold == FBold && font().bold() == bold)
+        return;
     FBold = bold;
     QFont f = font();
     f.setBold(bold);
