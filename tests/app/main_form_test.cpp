@@ -239,6 +239,14 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
     EXPECT_TRUE(form->Timer1.Enabled());
     EXPECT_FALSE(form->SpeedReportPending);
 
+    // The clock's work run at once, as for every instrument connected,
+    // is no second: the server time and the traffic stay.
+    const QString traffic = bar->Panels[3]->Text();
+    for (int i = 0; i < 5; ++i)
+        form->RequestInstrumentLoad();
+    EXPECT_EQ(bar->Panels[0]->Text(), "Server time: 23:59:59");
+    EXPECT_EQ(bar->Panels[3]->Text(), traffic);
+
     clock.Advance(1000);  // midnight passes; the date stays
     EXPECT_EQ(bar->Panels[0]->Text(), "Server time: 00:00:00");
     EXPECT_EQ(bar->Panels[1]->Text(), "Server date: 02.03.2026");

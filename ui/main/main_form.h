@@ -98,7 +98,10 @@ public:
     void SetInterval(int seconds);
     void SetTime(int32_t packedDate, int32_t packedTime) override;
     void UpdateTimerEvent();
-    void ClockTimerEvent();
+    // The clock's work; secondPassed is false when it runs at once outside
+    // the one-second tick (an instrument connected, a bulk reload), which
+    // leaves the server time and the traffic of the second alone.
+    void ClockTimerEvent(bool secondPassed = true);
     void UpdErrTimerTimer();
     void ConnTimerTimer();
     void TranTimerTimer();

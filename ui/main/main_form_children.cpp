@@ -343,7 +343,7 @@ void TMainForm::SaveChild(TMDIChild* child)
 void TMainForm::RequestInstrumentLoad()
 {
     LoadDialogRequest = true;
-    ClockTimerEvent();
+    ClockTimerEvent(false);
 }
 
 bool TMainForm::GradationOff() { return Options().ColorsGrig; }

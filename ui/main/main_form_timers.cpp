@@ -80,7 +80,7 @@ double TMainForm::LoadRate(int64_t totalBytes, int connectedSeconds)
     return double(totalBytes) / double(std::max(connectedSeconds, 1)) * 8.0 / 1024.0;
 }
 
-void TMainForm::ClockTimerEvent()
+void TMainForm::ClockTimerEvent(bool secondPassed)
 {
     // 1. The end of the first load.
     if (!TItemGroup::InFirstUpdate() && !FirstLoadDone) {
@@ -105,7 +105,8 @@ void TMainForm::ClockTimerEvent()
 
     // 3. The server's clock and what follows the logon.
     if (Session().IsLoggedOn) {
-        TickTime(&Session().ServerTime);
+        if (secondPassed)
+            TickTime(&Session().ServerTime);
         StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
         StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
         if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
@@ -169,8 +170,10 @@ void TMainForm::ClockTimerEvent()
     }
 
     // 6. The traffic of the second.
-    SecondBytes = SecondFrames = 0;
-    StatusBar->Panels[3]->SetText(traffic);
+    if (secondPassed) {
+        SecondBytes = SecondFrames = 0;
+        StatusBar->Panels[3]->SetText(traffic);
+    }
 
     // 7. The connection state.
     StatusBar->SetColor(clSilver);

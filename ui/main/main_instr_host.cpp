@@ -25,7 +25,7 @@ void TMainInstrHost::UpdateMenuItems()
 void TMainInstrHost::ClockTimerEvent()
 {
     if (MainForm)
-        MainForm->ClockTimerEvent();
+        MainForm->ClockTimerEvent(false);
 }
 
 void TMainInstrHost::ShowChild(uint8_t wndType, TItemGroup* group)
