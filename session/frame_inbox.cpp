@@ -3,6 +3,9 @@
 #include "session/sock_message.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <exception>
 
 namespace {
 const QEvent::Type DeliverType = QEvent::Type(QEvent::registerEventType());
@@ -32,6 +35,11 @@ bool TFrameInbox::event(QEvent* e)
     return true;
 }
 
+bool TFrameInbox::Delivering() const
+{
+    return deliveringAt_ >= 0 && deliveringAt_ == QThread::currentThread()->loopLevel();
+}
+
 void TFrameInbox::deliver()
 {
     if (frames_.empty())
@@ -40,6 +48,18 @@ void TFrameInbox::deliver()
     // deliver the frames behind the one being handled.
     posted_ = true;
     QCoreApplication::postEvent(this, new QEvent(DeliverType));
+    struct Batch {
+        TFrameInbox& inbox;
+        int outer;
+        int exceptions = std::uncaught_exceptions();
+        ~Batch()
+        {
+            inbox.deliveringAt_ = outer;
+            if (inbox.done_)
+                inbox.done_(std::uncaught_exceptions() > exceptions);
+        }
+    } batch{*this, deliveringAt_};
+    deliveringAt_ = QThread::currentThread()->loopLevel();
     while (!frames_.empty()) {
         TSockMessage m(SO_READ, frames_.front());
         frames_.pop_front();

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <deque>
+#include <functional>
 
 // Hands received frames to the main window from the event loop, one SO_READ
 // message per frame, in stream order.  Frames cut from one read wait here
@@ -15,6 +16,12 @@ public:
     explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
     ~TFrameInbox() override;
     void Add(TRecvFrame* frame);
+    // Whether a frame is being handled in the event loop that runs now (not
+    // in a loop nested in a handler).
+    bool Delivering() const;
+    // Runs when a batch of frames has been handled, however it ended; told
+    // whether a handler's exception is passing through.
+    void OnDelivered(std::function<void(bool unwinding)> done) { done_ = std::move(done); }
 
 protected:
     bool event(QEvent* e) override;
@@ -25,4 +32,6 @@ private:
     QObject* receiver_;
     std::deque<TRecvFrame*> frames_;
     bool posted_ = false;  // a delivery event is on its way
+    int deliveringAt_ = -1; // the event loop level of the delivery under way
+    std::function<void(bool)> done_;
 };

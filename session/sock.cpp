@@ -186,14 +186,27 @@ int WinSockError(int e)
     }
 }
 
-TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
-    : receiver(receiver_), traceFile(std::move(dataFolder) / "socket.log"), inbox(receiver_)
-{
-}
-
 namespace {
 const QEvent::Type FlushType = QEvent::Type(QEvent::registerEventType());
 } // namespace
+
+TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
+    : receiver(receiver_), traceFile(std::move(dataFolder) / "socket.log"), inbox(receiver_)
+{
+    // What the handlers of a batch of frames sent leaves together at its
+    // end; while an exception passes, in the event loop's next pass.
+    inbox.OnDelivered([this](bool unwinding) {
+        if (!flushDue)
+            return;
+        flushDue = false;
+        if (!unwinding)
+            Flush();
+        else if (!flushPosted) {
+            flushPosted = true;
+            QCoreApplication::postEvent(this, new QEvent(FlushType));
+        }
+    });
+}
 
 TSock::~TSock()
 {
@@ -462,7 +475,9 @@ void TSock::SendFrame(const TData* frame)
     queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
     ++frames;
     queuedBytes += frame->Length;
-    if (!flushPosted) {
+    if (inbox.Delivering()) {
+        flushDue = true;
+    } else if (!flushPosted) {
         flushPosted = true;
         QCoreApplication::postEvent(this, new QEvent(FlushType));
     }

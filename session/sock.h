@@ -152,6 +152,7 @@ private:
     int frames = 0, queuedBytes = 0;
     size_t headSent = 0;  // bytes of the head frame already written
     bool flushPosted = false;  // a write pass is on its way
+    bool flushDue = false;     // frames wait for the end of the delivery under way
 
     TRecvBuffer buffer;
     TFrameInbox inbox;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
@@ -315,6 +317,57 @@ TEST_F(Sock, FramesOfOnePassLeaveTogetherAndBeforeAClose)
     while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
         stream.append(buf, size_t(n));
     EXPECT_EQ(stream, frame("one") + frame("two") + frame("three") + frame("last"));
+}
+
+TEST_F(Sock, WhatABatchOfFramesPromptsLeavesAtItsEndAndAModalLoopSendsAtOnce)
+{
+    open();
+    ::fcntl(peer, F_SETFL, O_NONBLOCK);
+    std::string got;
+    const auto peerReads = [&] {
+        char buf[256];
+        ssize_t n;
+        while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
+            got.append(buf, size_t(n));
+    };
+    std::vector<int> queued;
+    bool modalSent = false;
+    receiver.onFrame = [&] {
+        const std::string body = receiver.frames.back();
+        TData answer = dataOf("re-" + body);
+        sock.SendFrame(&answer);
+        queued.push_back(sock.QueuedFrames());
+        if (body != "m")
+            return;
+        // A modal loop inside the handler: what it sends leaves at once.
+        QEventLoop modal;
+        QTimer::singleShot(0, &modal, [&] {
+            TData d = dataOf("modal");
+            sock.SendFrame(&d);
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            peerReads();
+            if (got.find(frame("modal")) != std::string::npos) {
+                modalSent = true;
+                modal.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(5000, &modal, &QEventLoop::quit);
+        modal.exec();
+    };
+
+    serverSends(frame("a") + frame("b"));
+    const std::string answers = frame("re-a") + frame("re-b");
+    ASSERT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
+    EXPECT_EQ(got, answers);
+    EXPECT_EQ(queued, (std::vector<int>{1, 2})); // held until the batch was handled
+
+    got.clear();
+    serverSends(frame("m"));
+    ASSERT_TRUE(waitUntil([&] { return modalSent; }));
+    EXPECT_EQ(got, frame("re-m") + frame("modal"));
 }
 
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
