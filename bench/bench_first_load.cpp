@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <sched.h>
 #include <ctime>
+#include <malloc.h>
 
 namespace {
 
@@ -65,6 +66,9 @@ void BM_FirstLoad(benchmark::State& state)
         logout.start();
         form.Logout();
         state.counters["logout_ms"] = double(logout.nsecsElapsed()) / 1e6;
+        // The memory goes back to the system, so that the next load starts
+        // as the program's first one does.
+        malloc_trim(0);
     }
 }
 BENCHMARK(BM_FirstLoad)
@@ -72,6 +76,10 @@ BENCHMARK(BM_FirstLoad)
     ->Args({10000, 100000})
     ->UseManualTime()
     ->Iterations(1)
+    // A virtual machine's processors run at uneven speed: the median of a
+    // few loads is the figure.
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
