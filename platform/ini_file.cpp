@@ -214,7 +214,7 @@ void TIniFile::parse(const std::string& text)
         if (i < line.size() && line[i] == '[') {
             size_t close = line.rfind(']');
             if (close != std::string::npos && close > i) {
-                sections_.push_back(Section{line.substr(i + 1, close - i - 1), {}});
+                sections_.emplace_back().name = line.substr(i + 1, close - i - 1);
                 continue;
             }
         }
@@ -311,7 +311,7 @@ TIniFile::Section& TIniFile::findOrAdd(const std::string& section)
 {
     if (Section* s = find(section))
         return *s;
-    sections_.push_back(Section{section, {}});
+    sections_.emplace_back().name = section;
     return sections_.back();
 }
 
