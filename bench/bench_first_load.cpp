@@ -3,8 +3,9 @@
 // one process against the local trading server: the time from the login
 // answer to the loading dialog closing (target: under 2 s); a tenth of that
 // scale shows how the time grows.  The logout that follows, which destroys
-// every group and record, is reported beside it (logout_ms), and so is the
-// processor time of both sides during the load (cpu_ms).
+// every group and record, is reported beside it (logout_ms), and so are the
+// processor time of both sides during the load (cpu_ms) and the
+// workstation's own part of it (client_cpu_ms).
 //
 // The server runs as a thread of this process and stands in for a server
 // on another machine.  The whole process keeps to the one processor it
@@ -30,10 +31,10 @@
 
 namespace {
 
-double processCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -53,14 +54,17 @@ void BM_FirstLoad(benchmark::State& state)
         }
         QElapsedTimer load;
         load.start();
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double clientBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (!w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }, 600)) {
             state.SkipWithError("the first load did not end");
             return;
         }
         state.SetIterationTime(double(load.nsecsElapsed()) / 1e9);
-        // Both sides' processor time: the workstation's and the server's.
-        state.counters["cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3;
+        // Both sides' processor time, and the workstation's alone (this
+        // thread; the server has its own).
+        state.counters["cpu_ms"] = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) * 1e3;
+        state.counters["client_cpu_ms"] = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - clientBefore) * 1e3;
         state.counters["records"] = double(w.Session().RecordCount());
         QElapsedTimer logout;
         logout.start();
