@@ -142,7 +142,7 @@ int TItemGroup::IndexOf(const TItem* item) const
 
 int TItemGroup::IndexOfID(uint32_t id) const
 {
-    const TByID* byID = FByID.Find(id);
+    const TRecordsByID::TEntry* byID = FByID.Find(id);
     if (!byID)
         return -1;
     if (byID->Item)
@@ -155,7 +155,7 @@ int TItemGroup::IndexOfID(uint32_t id) const
 
 TItem* TItemGroup::FindItem(uint32_t id) const
 {
-    const TByID* byID = FByID.Find(id);
+    const TRecordsByID::TEntry* byID = FByID.Find(id);
     if (!byID)
         return nullptr;
     if (TItem* item = byID->Item)
@@ -164,22 +164,6 @@ TItem* TItemGroup::FindItem(uint32_t id) const
     return index < 0 ? nullptr : FItems[index];
 }
 
-void TItemGroup::Listed(TItem* item)
-{
-    TByID& byID = FByID[item->ID()];
-    byID.Item = byID.Count++ == 0 ? item : nullptr;
-}
-
-void TItemGroup::Unlisted(const TItem* item)
-{
-    TByID* byID = FByID.Find(item->ID());
-    if (!byID)
-        return;
-    if (--byID->Count <= 0)
-        FByID.Erase(item->ID());
-    else if (byID->Item == item)
-        byID->Item = nullptr;
-}
 
 TItemGroup* TItemGroup::Find(uint32_t gid)
 {
@@ -223,7 +207,7 @@ int TItemGroup::Add(TItem* item)
             high = middle - 1;
     }
     FItems.insert(FItems.begin() + low, item);
-    Listed(item);
+    FByID.Listed(item);
     GroupHost().DoChildAction(caAdd, this, item);
 
     if (item->WndType() == kObligationsType && GetFilterWndInfo())
@@ -243,14 +227,14 @@ bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
     if (inFullUpdate || !GroupHost().LoadDialogIdle()) {
         // While loading, the favourites window sorts the group when it opens.
         list.push_back(item);
-        favourites->Listed(item);
+        favourites->FByID.Listed(item);
     } else {
         const QString text = SortText(item);
         auto place = std::find_if(list.begin(), list.end(), [&](TItem* other) {
             return CompareSortTexts(SortText(other), text) > 0;
         });
         list.insert(place, item);
-        favourites->Listed(item);
+        favourites->FByID.Listed(item);
     }
     GroupHost().DoChildAction(caAdd, group, item);
     return true;
@@ -283,7 +267,7 @@ void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
         return;
     GroupHost().DoChildAction(caRemove, group, item);
     favourites->FItems.erase(favourites->FItems.begin() + index);
-    favourites->Unlisted(item);
+    favourites->FByID.Unlisted(item);
 }
 
 void TItemGroup::RemoveAt(int index, bool destroy)
@@ -299,7 +283,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     const uint32_t id = item->ID();
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
-    Unlisted(item);
+    FByID.Unlisted(item);
     if (wndType == kObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
@@ -321,7 +305,7 @@ void TItemGroup::DetachItem(TItem* item)
         auto it = std::find(list.rbegin(), list.rend(), item);
         if (it != list.rend()) {
             list.erase(std::next(it).base());
-            group->Unlisted(item);
+            group->FByID.Unlisted(item);
         }
     }
     RemoveFavourite(item->Group(), item);

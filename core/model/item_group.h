@@ -1,11 +1,10 @@
 #pragma once
-#include "core/model/id_map.h"
+#include "core/model/records_by_id.h"
 #include "core/values/deadline.h"
 #include "core/values/tdatetime.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -115,23 +114,13 @@ private:
     void LeaveQueue();
     bool Skipped() const;
     void DebugLine(const std::string& text) const;
-    // Keep FByID in step with FItems.
-    void Listed(TItem* item);
-    void Unlisted(const TItem* item);
 
     TDeadline FDeadline;
     TItemGroup* FOlder = nullptr;
     TItemGroup* FNewer = nullptr;
     TItemGroup* FNextChild = nullptr;
     std::vector<TItem*> FItems;
-    // Records by ID, so that a record is found without a scan.  An ID held
-    // by more than one record has no record here and is found by a scan,
-    // first in the list's order.
-    struct TByID {
-        TItem* Item = nullptr;
-        int Count = 0;
-    };
-    TIdMap<TByID> FByID;
+    TRecordsByID FByID; // in step with FItems
     TItem* FOwner = nullptr;
     uint32_t FGID = 0;
     uint32_t FLastTS = 0;

@@ -189,8 +189,7 @@ int TWndInfo::Add(TItem* item)
     FItems.insert(size_t(low), item);
     noteFiled(item, low);
     ++FGidCount[item->GID()];
-    TByID& byID = FByID[item->ID()];
-    byID.Item = byID.Count++ == 0 ? item : nullptr;
+    FByID.Listed(item);
     return 0;
 }
 
@@ -309,7 +308,7 @@ void TWndInfo::compact() const
 
 bool TWndInfo::Holds(const TItem* item) const
 {
-    const TByID* byID = FByID.Find(item->ID());
+    const TRecordsByID::TEntry* byID = FByID.Find(item->ID());
     if (!byID)
         return false;
     if (byID->Item)
@@ -321,13 +320,7 @@ void TWndInfo::forget(const TItem* item)
 {
     if (int* counted = FGidCount.Find(item->GID()); counted && --*counted <= 0)
         FGidCount.Erase(item->GID());
-    TByID* byID = FByID.Find(item->ID());
-    if (!byID)
-        return;
-    if (--byID->Count <= 0)
-        FByID.Erase(item->ID());
-    else if (byID->Item == item)
-        byID->Item = nullptr;
+    FByID.Unlisted(item);
 }
 
 TItem* TWndInfo::Item(int index) const
@@ -345,7 +338,7 @@ int TWndInfo::IndexOf(const TItem* item) const
 
 int TWndInfo::IndexOfID(uint32_t id) const
 {
-    const TByID* byID = FByID.Find(id);
+    const TRecordsByID::TEntry* byID = FByID.Find(id);
     if (!byID)
         return -1;
     if (byID->Item)
@@ -358,7 +351,7 @@ int TWndInfo::IndexOfID(uint32_t id) const
 
 TItem* TWndInfo::FindItem(uint32_t id) const
 {
-    const TByID* byID = FByID.Find(id);
+    const TRecordsByID::TEntry* byID = FByID.Find(id);
     if (!byID)
         return nullptr;
     if (TItem* item = byID->Item)

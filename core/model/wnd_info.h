@@ -1,10 +1,10 @@
 #pragma once
 #include "core/model/id_map.h"
+#include "core/model/records_by_id.h"
 #include "core/model/paged_list.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,14 +112,7 @@ private:
     mutable std::unordered_set<const TItem*> FGone;
     // Records per group number: whether a group has records, without a scan.
     TIdMap<int> FGidCount;
-    // Records by ID, so that links resolve without a scan.  An ID held by
-    // more than one record (or whose one record is not known) has no record
-    // here and is found by a scan, first in the list's order.
-    struct TByID {
-        TItem* Item = nullptr;
-        int Count = 0;
-    };
-    TIdMap<TByID> FByID;
+    TRecordsByID FByID; // so that links resolve without a scan
     TWndType FWndType;
     bool FFiled;
 };
