@@ -117,8 +117,9 @@ private:
     void onReadable();
     void onWritable();
     void Flush();
-    // Writes queued frames without SSL, many per call; false when the
-    // socket took less than all it was offered.
+    // Writes queued frames without SSL, many per call, until the queue is
+    // empty or the socket full; true when a write failed, which the
+    // frame-by-frame path then meets and reports.
     bool flushPlain();
     void frameSent();
     void ReadData();

@@ -49,26 +49,6 @@ FakeFrameReader FakeActionRequest::Rest() const
     return r;
 }
 
-namespace {
-
-// A letter of an operation code and longs, written at the end of out as
-// FakeFrame().Char(op).Long(...)... would be, without building one.
-void putLongs(FakeBytes& out, uint8_t op, std::initializer_list<uint32_t> longs)
-{
-    const size_t length = 2 + 5 * longs.size();
-    out.push_back(uint8_t(length));
-    out.push_back(uint8_t(length >> 8));
-    out.push_back(1);
-    out.push_back(op);
-    for (uint32_t value : longs) {
-        out.push_back(0);
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(uint8_t(value >> shift));
-    }
-}
-
-} // namespace
-
 void FakeTradingSession::store(FakeRecord record)
 {
     Group& g = groups[record.Gid];
@@ -283,9 +263,9 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
             auto next = g == groups.end() ? std::map<uint32_t, uint32_t>::const_iterator()
                                           : g->second.IdByTs.upper_bound(ts);
             if (g != groups.end() && next != g->second.IdByTs.end())
-                putLongs(out, 5, {gid, number, next->second, next->first});
+                put(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
             else
-                putLongs(out, 7, {gid, number});
+                put(FakeFrame().Char(7).Long(gid).Long(number));
             break;
         }
         case 4: {
