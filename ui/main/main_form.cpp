@@ -7,6 +7,7 @@
 #include "core/values/fix.h"
 #include "core/model/cur_user.h"
 #include "exchange/dll_poll.h"
+#include "exchange/ui/exchange_commands.h"
 #include "exchange/vornalis_dll.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
@@ -154,6 +155,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
+    Exchange = std::make_unique<TExchangeCommands>(this, config);
     SetMsgMainHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());

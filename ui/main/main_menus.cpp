@@ -6,6 +6,7 @@
 #include "core/model/item.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
+#include "exchange/ui/exchange_commands.h"
 #include "platform/codepage.h"
 #include "records/instrument/instr_commands.h"
 #include "records/instrument/instr_hosts.h"
@@ -224,7 +225,7 @@ void TMainMenus::BuildConnectionAndView()
     separator(m, "MIBreak12");
     add(m, "MIShutDown", 0, "Shut down", {}, [&f] { f.Trading->MIShutDownClick(); });
     f.MIExit = add(m, "MIExit", 81, nullptr, keys("Alt+X"), [&f] { f.MIExitClick(); });
-    add(m, "N15", 0, "Экспорт в БД", {}, nullptr);
+    add(m, "N15", 0, "Экспорт в БД", {}, [&f] { f.Exchange->N15Click(); });
 
     m = submenu(nullptr, "MView", 72, nullptr);
     f.MIView = m;

@@ -1,0 +1,62 @@
+#include "exchange/ui/exchange_commands.h"
+
+#include "core/log/msgbox.h"
+#include "core/model/folders.h"
+#include "core/model/session_values.h"
+#include "exchange/db_connection.h"
+#include "exchange/db_export_procedure.h"
+#include "exchange/ui/bd_form.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "settings/config.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+
+class TDbPasswordPrompt : public TDbLoginHost {
+public:
+    explicit TDbPasswordPrompt(QWidget* parent) : FParent(parent) {}
+    bool AskPassword(const std::string& alias, const std::string& user, std::string& password) override
+    {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(FParent, codepage::FromCp1251(alias),
+                                                    codepage::FromCp1251(user + ":"), QLineEdit::Password, {}, &ok);
+        if (!ok)
+            return false;
+        password = codepage::ToCp1251(typed);
+        return true;
+    }
+
+private:
+    QWidget* FParent;
+};
+
+TExchangeCommands::TExchangeCommands(QWidget* mainWindow, TConfig& config)
+    : FMainWindow(mainWindow), FConfig(config), FBDForm(new TBDForm(mainWindow)),
+      FPrompt(std::make_unique<TDbPasswordPrompt>(mainWindow))
+{
+    SetDbLoginHost(FPrompt.get());
+}
+
+TExchangeCommands::~TExchangeCommands()
+{
+    SetDbLoginHost(nullptr);
+    if (!FMainWindow)
+        delete FBDForm;
+}
+
+void TExchangeCommands::N15Click()
+{
+    const uint8_t type = Session().CurUserType;
+    if (type != 1 && type != 2)
+        return;
+    if (FBDForm->exec() != QDialog::Accepted)
+        return;
+    TDbExportTexts texts{codepage::ToCp1251(FBDForm->Ts->text()), codepage::ToCp1251(FBDForm->Arcts->text()),
+                         codepage::ToCp1251(FBDForm->Alias->text())};
+    try {
+        RunDbExport(texts, *FConfig.IniFile(), DataFolder());
+    } catch (const Exception& e) {
+        MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
+    }
+}
