@@ -6,10 +6,13 @@
 #include "exchange/db_connection.h"
 #include "exchange/db_export_procedure.h"
 #include "exchange/ui/bd_form.h"
+#include "exchange/ui/pos_acc_requests.h"
+#include "exchange/ui/xml_pos_form.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "settings/config.h"
 
+#include <QAction>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -33,7 +36,8 @@ private:
 
 TExchangeCommands::TExchangeCommands(QWidget* mainWindow, TConfig& config)
     : FMainWindow(mainWindow), FConfig(config), FBDForm(new TBDForm(mainWindow)),
-      FPrompt(std::make_unique<TDbPasswordPrompt>(mainWindow))
+      FPrompt(std::make_unique<TDbPasswordPrompt>(mainWindow)),
+      FRequests(std::make_unique<TDlgPosAccRequests>())
 {
     SetDbLoginHost(FPrompt.get());
 }
@@ -59,4 +63,25 @@ void TExchangeCommands::N15Click()
     } catch (const Exception& e) {
         MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
     }
+}
+
+void TExchangeCommands::N21Click()
+{
+    if (FXMLPos)
+        return;
+    auto* action = qobject_cast<QAction*>(FImportAction);
+    if (action)
+        action->setEnabled(false);
+    FXMLPos = new TfXMLPos(FMainWindow, *FRequests);
+    FXMLPos->exec();
+    delete FXMLPos;
+    FXMLPos = nullptr;
+    if (action)
+        action->setEnabled(true);
+}
+
+void TExchangeCommands::PosAccChanged(TPosAcc& account)
+{
+    if (FXMLPos && FXMLPos->isVisible())
+        FXMLPos->PosAccChanged(account);
 }

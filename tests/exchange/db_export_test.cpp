@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -388,6 +389,9 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
     bool shown = false;
     WhenShown(*commands.BDForm(), [&] {
         shown = true;
+        // VELT_SHOTS names a folder for a picture of the dialog.
+        if (const char* shots = std::getenv("VELT_SHOTS"))
+            commands.BDForm()->grab().save(QString(shots) + "/bd_form.png");
         QTest::keyClick(commands.BDForm(), Qt::Key_Escape);
     });
     commands.N15Click();

@@ -134,6 +134,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     setStatusBar(StatusBar);
     for (TStatusPanel* panel : StatusBar->Panels)
         panel->OnDraw = [this](QPainter& p, int i, const QRect& r) { StatusBarDrawPanel(p, i, r); };
+    // The menus' commands reach the exchange commands.
+    Exchange = std::make_unique<TExchangeCommands>(this, config);
     buildMenus();
     ImageList1[0] = SessionImage(true);
     ImageList1[1] = SessionImage(false);
@@ -155,7 +157,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
-    Exchange = std::make_unique<TExchangeCommands>(this, config);
     SetMsgMainHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());

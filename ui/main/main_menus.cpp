@@ -272,7 +272,7 @@ void TMainMenus::BuildConnectionAndView()
     f.MIRefresh = add(m, "MIRefresh", 111, nullptr, keys("F5"), [&f] { f.MIRefreshClick(); });
     add(m, "N12", 20, nullptr, {}, [&f] { f.Trading->N12Click(); });
     add(m, "N20", 622, nullptr, {}, [&f] { f.Trading->N20Click(); });
-    add(m, "N21", 250, nullptr, {}, nullptr);
+    f.Exchange->SetImportAction(add(m, "N21", 250, nullptr, {}, [&f] { f.Exchange->N21Click(); }));
 }
 
 void TMainMenus::BuildOthers()
