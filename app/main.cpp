@@ -23,18 +23,19 @@
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
 #include "session/command_line.h"
+#include "session/session_hosts.h"
 #include "settings/config.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "trading/confirm_dlg.h"
 #include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
-#include "trading/extern_order_host.h"
+#include "trading/logic/extern_order_host.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "trading/transit_dlg.h"
-#include "session/token_password.h"
+#include "security/token_password.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/sound_options_link.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
             OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallSessionHosts();
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TLogClock logClock;

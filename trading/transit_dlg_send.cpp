@@ -10,10 +10,10 @@
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/valuation/mprice.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
-#include "trading/transit_calc.h"
+#include "trading/logic/transit_calc.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 

@@ -6,7 +6,7 @@
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 void TDlgPosAccRequests::SendChange(TPosAcc& account, const std::string& inPos)
 {

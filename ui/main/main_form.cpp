@@ -1,6 +1,6 @@
 #include "ui/main/main_form.h"
 
-#include "session/token_password.h"
+#include "security/token_password.h"
 
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
@@ -16,8 +16,8 @@
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
-#include "session/deal_sound.h"
-#include "session/letter.h"
+#include "windows/deal_sound.h"
+#include "core/wire/letter.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
 #include "session/program_end.h"
