@@ -8,6 +8,7 @@
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
+#include "exchange/library_full.h"
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
@@ -137,9 +138,10 @@ int main(int argc, char** argv)
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
         RegisterRecordClasses();
-        static TLibraryStatus libraryStatus(VornalisDLL());
+        static TLibraryFullReport libraryFull(VornalisDLL());
+        static TLibraryStatus libraryStatus(VornalisDLL(), libraryFull);
         SetTradeApiStatus(&libraryStatus);
-        static TLibraryPublisher libraryPublisher(VornalisDLL());
+        static TLibraryPublisher libraryPublisher(VornalisDLL(), libraryFull);
         SetTradeApiPublisher(&libraryPublisher);
         TRecordBoardSources boardSources;
         SetBoardSources(&boardSources);

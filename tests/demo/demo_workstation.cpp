@@ -4,6 +4,10 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
+#include "exchange/library_full.h"
+#include "exchange/library_publisher.h"
+#include "exchange/library_status.h"
+#include "exchange/vornalis_dll.h"
 #include "records/action_fields.h"
 #include "records/board_sources.h"
 #include "records/deals/deal_info.h"
@@ -81,6 +85,20 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
                 ini << i.Id << "=1\r\n";
         }
     }
+    if (!setup.Library.empty()) {
+        // The tables without files go to a runtime folder of this workstation's
+        // own, not one that other test processes share.
+        const std::filesystem::path run = std::filesystem::path(dir.path().toStdString()) / "run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        BindVornalis(setup.Library);
+        libraryFull = std::make_unique<TLibraryFullReport>(VornalisDLL());
+        libraryStatus = std::make_unique<TLibraryStatus>(VornalisDLL(), *libraryFull);
+        libraryPublisher = std::make_unique<TLibraryPublisher>(VornalisDLL(), *libraryFull);
+        SetTradeApiStatus(libraryStatus.get());
+        SetTradeApiPublisher(libraryPublisher.get());
+    }
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
     instrHost = std::make_unique<TMainInstrHost>(*config);
     SetInstrMainHost(instrHost.get());
@@ -105,6 +123,8 @@ TDemoWorkstation::~TDemoWorkstation()
     recordWindows.reset();
     form.reset();
     SetInstrMainHost(nullptr);
+    SetTradeApiStatus(nullptr);
+    SetTradeApiPublisher(nullptr);
     server.reset();
     // The program-wide session values would outlive this workstation.
     ::Session().IsLoggedOn = false;
