@@ -2,11 +2,12 @@
 
 #include "core/log/syslog.h"
 #include "exchange/vornalis_dll.h"
+#include "platform/host_slot.h"
 
 namespace {
 
 TLibraryNoticeHost noHost;
-TLibraryNoticeHost* host = &noHost;
+THostSlot<TLibraryNoticeHost> host{noHost};
 
 struct TTableNames {
     const char* table;    // "the library's <table> table"
@@ -23,8 +24,8 @@ constexpr TTableNames kNames[] = {
 
 } // namespace
 
-void SetLibraryNoticeHost(TLibraryNoticeHost* h) { host = h ? h : &noHost; }
-TLibraryNoticeHost& LibraryNoticeHost() { return *host; }
+TLibraryNoticeHost* SetLibraryNoticeHost(TLibraryNoticeHost* h) { return host.Install(h); }
+TLibraryNoticeHost& LibraryNoticeHost() { return host(); }
 
 void TLibraryFullReport::Refused(TLibraryTable table)
 {
@@ -44,6 +45,6 @@ void TLibraryFullReport::Refused(TLibraryTable table)
     SysLog(std::string("The trading API library's ") + kNames[i].table
            + " table is full: outside programs see only the first " + count + " "
            + kNames[i].records + "; the workstation keeps them all");
-    host->LibraryTableFull(std::string("API library: ") + kNames[i].table + " table full (" + count
+    host().LibraryTableFull(std::string("API library: ") + kNames[i].table + " table full (" + count
                            + ")");
 }

@@ -14,7 +14,8 @@ public:
     virtual void LibraryTableFull(const std::string& /*text*/) {}
 };
 
-void SetLibraryNoticeHost(TLibraryNoticeHost* host);
+// Installs the host (none restores the base) and returns the one before.
+TLibraryNoticeHost* SetLibraryNoticeHost(TLibraryNoticeHost* host);
 TLibraryNoticeHost& LibraryNoticeHost();
 
 // The library's tables the workstation publishes into.

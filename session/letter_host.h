@@ -52,7 +52,7 @@ public:
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-void SetLetterHost(TLetterHost* host);
+TLetterHost* SetLetterHost(TLetterHost* host);
 TLetterHost& LetterHost();
 
 // The statuses of requests made on behalf of the trading API library.  Its
@@ -72,5 +72,5 @@ public:
     virtual void putRepoInfoARM(const TDllRepoInfo& /*rec*/) {}
 };
 
-void SetTradeApiStatus(TTradeApiStatus* status);
+TTradeApiStatus* SetTradeApiStatus(TTradeApiStatus* status);
 TTradeApiStatus& TradeApiStatus();

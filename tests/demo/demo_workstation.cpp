@@ -4,9 +4,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
-#include "exchange/library_full.h"
-#include "exchange/library_publisher.h"
-#include "exchange/library_status.h"
+#include "exchange/exchange_hosts.h"
 #include "exchange/vornalis_dll.h"
 #include "records/action_fields.h"
 #include "records/board_sources.h"
@@ -93,11 +91,7 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
         std::filesystem::permissions(run, std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
         BindVornalis(setup.Library);
-        libraryFull = std::make_unique<TLibraryFullReport>(VornalisDLL());
-        libraryStatus = std::make_unique<TLibraryStatus>(VornalisDLL(), *libraryFull);
-        libraryPublisher = std::make_unique<TLibraryPublisher>(VornalisDLL(), *libraryFull);
-        SetTradeApiStatus(libraryStatus.get());
-        SetTradeApiPublisher(libraryPublisher.get());
+        exchangeHosts = std::make_unique<TExchangeHosts>(VornalisDLL());
     }
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
     instrHost = std::make_unique<TMainInstrHost>(*config);
@@ -123,8 +117,7 @@ TDemoWorkstation::~TDemoWorkstation()
     recordWindows.reset();
     form.reset();
     SetInstrMainHost(nullptr);
-    SetTradeApiStatus(nullptr);
-    SetTradeApiPublisher(nullptr);
+    exchangeHosts.reset();
     server.reset();
     // The program-wide session values would outlive this workstation.
     ::Session().IsLoggedOn = false;

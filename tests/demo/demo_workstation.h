@@ -14,9 +14,7 @@
 #include <string>
 
 class TConfig;
-class TLibraryFullReport;
-class TLibraryPublisher;
-class TLibraryStatus;
+class TExchangeHosts;
 class TMainForm;
 class TMainInstrHost;
 class TMainRecordWindows;
@@ -57,9 +55,7 @@ private:
     std::unique_ptr<FakeTradingServer> server;  // its thread goes first
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TMainInstrHost> instrHost;
-    std::unique_ptr<TLibraryFullReport> libraryFull;
-    std::unique_ptr<TLibraryStatus> libraryStatus;
-    std::unique_ptr<TLibraryPublisher> libraryPublisher;
+    std::unique_ptr<TExchangeHosts> exchangeHosts;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TMainRecordWindows> recordWindows;
     QTimer login;
