@@ -154,6 +154,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     SetLetterHost(this);
     SetGroupHost(this);
+    SetLibraryNoticeHost(this);
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
@@ -198,6 +199,7 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetLibraryNoticeHost(nullptr);
     SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     SetCurUserSource(nullptr);
