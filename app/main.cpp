@@ -35,6 +35,9 @@
 #include "trading/order_dlg_host.h"
 #include "trading/transit_dlg.h"
 #include "session/token_password.h"
+#include "security/cert_letters.h"
+#include "security/openssl_binding.h"
+#include "security/ssl_client.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/sound_options_link.h"
@@ -186,6 +189,16 @@ int main(int argc, char** argv)
         TTransitDlg transitDlg(&mainForm);
         orderDlgHost.SetTransitDlg(&transitDlg);
         TItemReg::SetupAllOptions();
+        // The crypto library, then the SSL library; a missing library or
+        // entry ends the start.  The token library, bound after them by the
+        // token's own start-up, is not part of this build: the key folder
+        // stands in for the token until it is.
+        LibEay32().Load();
+        LibSsl32().Load();
+        TSslSessionFactory sslFactory;
+        SetSslClientFactory(&sslFactory);
+        TCertLetters certLetters;
+        SetFileLetterHost(&certLetters);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -193,6 +206,8 @@ int main(int argc, char** argv)
         mainForm.showMaximized();
         std::unique_ptr<TTestDrive> drive = TTestDrive::FromEnvironment(mainForm);
         app->exec();
+        SetFileLetterHost(nullptr);
+        SetSslClientFactory(nullptr);
         USBWipePasswords();
         CloseDebugLog();
     } catch (const std::exception& e) {

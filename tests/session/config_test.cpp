@@ -155,6 +155,9 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
                                            "USBPasswdTheSame=1\r\n"
                                            "SSLSession=1\r\n"
                                            "KeysStore=1\r\n"
+                                           "KeysFolder=\r\n"
+                                           "DefaultKeyPassword=0\r\n"
+                                           "SSLHandshakeTimeout=30\r\n"
                                            "nhost=0\r\n");
 }
 
