@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -145,17 +146,46 @@ TEST_F(ClientSsl, LogsInOverTlsLoadsTheMarketAndPlacesAnOrder)
     EXPECT_FALSE(std::filesystem::exists(client.Data + "/Ardenvo/Protocol/ssl/demo.p8"));
 }
 
-TEST_F(ClientSsl, AnExpiredServerIsRefusedAndTheProgramGoesOn)
+TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
 {
-    options.ServerCert = Pki().ExpiredServerCert;
-    options.ServerKey = Pki().ExpiredServerKey;
+    struct Case {
+        const char* what;
+        std::function<void(FakeSslOptions&)> change;
+        const char* shows;  // in the system log, or a box line when it starts with "box "
+    } cases[] = {
+        // First: the later cases log the same exception with their reason.
+        {"TLS 1.0 only", [](FakeSslOptions& o) { o.OnlyTls10 = true; }, "SSLException: SSLcheck: <SSL_ERROR_SSL>"},
+        {"other CA", [](FakeSslOptions& o) { o.ServerCert = Pki().OtherCaServerCert; o.ServerKey = Pki().OtherCaServerKey; },
+         "unable to get local issuer certificate"},
+        {"expired", [](FakeSslOptions& o) { o.ServerCert = Pki().ExpiredServerCert; o.ServerKey = Pki().ExpiredServerKey; },
+         "certificate has expired"},
+        {"wrong host", [](FakeSslOptions& o) { o.ServerCert = Pki().WrongHostServerCert; o.ServerKey = Pki().WrongHostServerKey; },
+         "IP address mismatch"},
+        {"no certificate file", [](FakeSslOptions& o) { o.UserCertName = "someone.cert"; },
+         "box Ошибка при работе с сертификатом пользователя"},
+        {"wrong key password", [this](FakeSslOptions&) { WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("other")); },
+         "box Ошибка при работе с секретным ключом пользователя"},
+    };
     WriteIni();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitFor([&] { return front->HasEvent("handshake failed"); }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return Logs(client.Data).find("certificate has expired") != std::string::npos; }, 20000));
-    EXPECT_EQ(client.Ask1("modal"), "modal none");
-    EXPECT_EQ(client.Count("logon "), 0);
-    EXPECT_TRUE(client.Close());
+    for (const Case& c : cases) {
+        FakeSslOptions saved = options;
+        c.change(options);
+        ASSERT_TRUE(Start()) << c.what;
+        const std::string shows = c.shows;
+        if (shows.rfind("box ", 0) == 0)
+            EXPECT_TRUE(client.WaitLine(shows)) << c.what << Trace();
+        else
+            EXPECT_TRUE(WaitFor([&] { return Logs(client.Data).find(shows) != std::string::npos; })) << c.what << Trace();
+        ASSERT_TRUE(WaitFor([&] { return front->HasEvent("closed"); })) << c.what;
+        EXPECT_FALSE(front->HasEvent("handshake ok")) << c.what;
+        EXPECT_EQ(client.Ask1("modal"), "modal none") << c.what;
+        EXPECT_EQ(client.Count("logon "), 0) << c.what;
+        if (std::string(c.what) == "wrong key password")  // its copy is wiped at once
+            EXPECT_FALSE(std::filesystem::exists(client.Data + "/Ardenvo/Protocol/ssl/demo.p8"));
+        EXPECT_TRUE(client.Close()) << c.what;
+        options = saved;
+        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("demo"));
+    }
 }
 
 TEST_F(ClientSsl, AStalledHandshakeTimesOutAndTheWindowAnswers)
