@@ -180,8 +180,9 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
         EXPECT_FALSE(front->HasEvent("handshake ok")) << c.what;
         EXPECT_EQ(client.Ask1("modal"), "modal none") << c.what;
         EXPECT_EQ(client.Count("logon "), 0) << c.what;
-        if (std::string(c.what) == "wrong key password")  // its copy is wiped at once
+        if (std::string(c.what) == "wrong key password") {  // its copy is wiped at once
             EXPECT_FALSE(std::filesystem::exists(client.Data + "/Ardenvo/Protocol/ssl/demo.p8"));
+        }
         EXPECT_TRUE(client.Close()) << c.what;
         options = saved;
         WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("demo"));
