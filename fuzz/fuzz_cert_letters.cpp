@@ -11,7 +11,7 @@
 #include "platform/exception.h"
 #include "platform/file_name.h"
 #include "security/cert_letters.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 
 #include <cstdlib>

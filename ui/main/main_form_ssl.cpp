@@ -14,7 +14,7 @@
 #include "security/ca_trust.h"
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/sock.h"
 #include "settings/vars.h"
 
