@@ -10,6 +10,7 @@
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
+#include "platform/host_slot.h"
 #include "security/folder_files.h"
 #include "settings/vars.h"
 
@@ -35,7 +36,7 @@ constexpr int CtrlOptions = 32;  // the options control of the original library
 constexpr char CipherList[] = "DEFAULT:@SECLEVEL=1";
 
 TUserKeyTaker baseTaker;
-TUserKeyTaker* keyTaker = &baseTaker;
+THostSlot<TUserKeyTaker> keyTaker(baseTaker);
 
 libeay32DLL& crypto() { return LibEay32(); }
 libssl32DLL& ssl() { return LibSsl32(); }
@@ -55,7 +56,7 @@ bool isIpAddress(const std::string& host)
 
 } // namespace
 
-void SetUserKeyTaker(TUserKeyTaker* taker) { keyTaker = taker ? taker : &baseTaker; }
+TUserKeyTaker* SetUserKeyTaker(TUserKeyTaker* taker) { return keyTaker.Install(taker); }
 
 Tssl_client::Tssl_client(int socket, const std::string& nick, const std::string& password,
                          const std::string& host, const TSslFiles& files)
@@ -206,7 +207,7 @@ void Tssl_client::keyStage()
         throw;
     }
     ssl().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
-    keyTaker->setup_private_key(keyFile, used);
+    keyTaker().setup_private_key(keyFile, used);
     try {
         AbsolutelyRemove(keyFile);
     } catch (const std::exception&) {

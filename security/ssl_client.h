@@ -23,7 +23,7 @@ public:
     virtual ~TUserKeyTaker() = default;
     virtual void setup_private_key(const std::string& /*keyFile*/, const std::string& /*password*/) {}
 };
-void SetUserKeyTaker(TUserKeyTaker* taker);
+TUserKeyTaker* SetUserKeyTaker(TUserKeyTaker* taker);
 
 class Tssl_client : public TSockSsl {
 public:

@@ -1,10 +1,11 @@
 #include "session/file_letter_host.h"
 
 #include "core/log/syslog.h"
+#include "platform/host_slot.h"
 
 namespace {
 TFileLetterHost baseHost;
-TFileLetterHost* current = &baseHost;
+THostSlot<TFileLetterHost> slot(baseHost);
 } // namespace
 
 void TFileLetterHost::InGetCert(TPacket&)
@@ -12,5 +13,5 @@ void TFileLetterHost::InGetCert(TPacket&)
     SysLog("File-operation letter dropped: certificates are not available");
 }
 
-void SetFileLetterHost(TFileLetterHost* host) { current = host ? host : &baseHost; }
-TFileLetterHost& FileLetterHost() { return *current; }
+TFileLetterHost* SetFileLetterHost(TFileLetterHost* host) { return slot.Install(host); }
+TFileLetterHost& FileLetterHost() { return slot(); }

@@ -15,6 +15,7 @@ public:
     virtual void InGetCert(TPacket& packet);
 };
 
-// Installs the host (none restores the base); the caller keeps it alive.
-void SetFileLetterHost(TFileLetterHost* host);
+// Installs the host (none restores the base) and returns the one it
+// replaces; the caller keeps it alive.
+TFileLetterHost* SetFileLetterHost(TFileLetterHost* host);
 TFileLetterHost& FileLetterHost();
