@@ -143,13 +143,13 @@ protected:
 // The order dialog, filled and sent for the current instrument: a buy;
 // `filled` runs while the filled dialog is open.
 void PlaceBuy(TClientProcess& client, const std::string& price, int quantity,
-              const std::function<void()>& filled = {})
+              const std::function<void()>& filled = {}, const std::string& account = "DEMO-01")
 {
     ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
     ASSERT_EQ(client.Ask1("set Price " + price), "set Price");
     ASSERT_EQ(client.Ask1("set Volume " + std::to_string(quantity)), "set Volume");
-    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    ASSERT_EQ(client.Ask1("set TrdAcc " + account), "set TrdAcc");
     if (filled)
         filled();
     ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
@@ -329,6 +329,56 @@ TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
         const TRows rows = Rows(client, kDeals);
         return row < int(rows.size()) && std::count(rows[row].begin(), rows[row].end(), "Done") == 1;
     })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_TRUE(client.Close());
+}
+
+// The trader and the confirming user work at the same time, each in a
+// workstation of its own: the trader's deal on the confirming account
+// reaches the confirming user's deals window while both are logged on, and
+// its confirmation reaches the trader's.
+TEST_F(TradingDay, TheConfirmingUserConfirmsTheTradersDealWhileBothWork)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    QTemporaryDir confDir;
+    TClientProcess conf{confDir.path().toStdString()};
+    conf.WriteIni("[conf]\r\nUpdateTime=1\r\n[conf_Selected]\r\n" + std::to_string(alfa.Id) + "=1\r\n");
+    ASSERT_TRUE(conf.Start(demo.Port(), "conf", "conf"));
+    ASSERT_TRUE(conf.WaitLine("first load done")) << conf.Process.readAllStandardError().toStdString();
+    EXPECT_EQ(demo.Session.LoggedOnCount(), 2u);
+    ASSERT_EQ(conf.Ask1("menu MIDeals"), "menu MIDeals");
+
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    PlaceBuy(client, Price(demo.Market.BestSell(alfa.Id)), 4, {}, "DEMO-CONF");
+    const FakeMarket::Request placed = Request(1);
+    ASSERT_EQ(placed.Outcome, "filled");
+    ASSERT_EQ(placed.Deals.size(), 1u);
+    const std::string deal = std::to_string(placed.Deals[0]);
+
+    int confRow = -1;
+    ASSERT_TRUE(WaitFor([&] { return (confRow = RowWith(Rows(conf, kDeals), deal)) >= 0; }))
+        << ::testing::PrintToString(Rows(conf, kDeals));
+    ASSERT_EQ(conf.Ask1("current 14 " + std::to_string(confRow)), "current 14 " + std::to_string(confRow));
+    ASSERT_EQ(conf.Ask1("command 14 1"), "command 14 1");
+    ASSERT_TRUE(WaitFor([&] { return conf.Ask1("modal").rfind("modal ConfirmDlg ", 0) == 0; }));
+    ASSERT_EQ(conf.Ask1("click OK"), "click OK");
+    const FakeMarket::Request confirmed = Request(2);
+    EXPECT_EQ(confirmed.UserId, FakeMarket::ConfirmerId);
+    EXPECT_EQ(confirmed.Id, placed.Deals[0]);
+    EXPECT_EQ(confirmed.Outcome, "confirmed");
+
+    // The trader's deals window shows it done, without a new login.
+    ASSERT_EQ(client.Ask1("menu MIDeals"), "menu MIDeals");
+    EXPECT_TRUE(WaitFor([&] {
+        const TRows rows = Rows(client, kDeals);
+        const int r = RowWith(rows, deal);
+        return r >= 0 && std::count(rows[size_t(r)].begin(), rows[size_t(r)].end(), "Done") == 1;
+    })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_EQ(demo.Session.LoggedOnCount(), 2u);
+    EXPECT_TRUE(conf.Close());
     EXPECT_TRUE(client.Close());
 }
 
