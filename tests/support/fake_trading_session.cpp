@@ -27,11 +27,29 @@ void FakePasswordDigest(const std::string& password, uint32_t* first, uint32_t* 
 FakeTradingSession::FakeTradingSession(FakeTradingServer& server, Settings settings)
     : server(server), settings(std::move(settings))
 {
-    server.OnConnection([this](ConnectionId id) { return greet(id); });
-    server.OnConnectionFrame([this](ConnectionId from, std::span<const uint8_t> body, FakeBytes& out) {
-        answer(from, body, out);
+    // The server's thread may still report a connection's end while the
+    // session goes: each call checks, under the token's lock, that the
+    // session is there.
+    server.OnConnection([this, alive = alive](ConnectionId id) {
+        std::lock_guard lock(alive->Mutex);
+        return alive->On ? greet(id) : std::vector<FakeFrame>{};
     });
-    server.OnDisconnect([this](ConnectionId id) { gone(id); });
+    server.OnConnectionFrame([this, alive = alive](ConnectionId from, std::span<const uint8_t> body, FakeBytes& out) {
+        std::lock_guard lock(alive->Mutex);
+        if (alive->On)
+            answer(from, body, out);
+    });
+    server.OnDisconnect([this, alive = alive](ConnectionId id) {
+        std::lock_guard lock(alive->Mutex);
+        if (alive->On)
+            gone(id);
+    });
+}
+
+FakeTradingSession::~FakeTradingSession()
+{
+    std::lock_guard lock(alive->Mutex);
+    alive->On = false;
 }
 
 void FakeTradingSession::AddUser(const FakeUser& user)
@@ -160,13 +178,19 @@ size_t FakeTradingSession::RecordCount() const
     return n;
 }
 
-std::map<uint32_t, size_t> FakeTradingSession::GroupSizes() const
+std::map<uint32_t, size_t> FakeTradingSession::GroupSizes(const std::string& nick) const
 {
     std::lock_guard lock(mutex);
+    const auto user = nick.empty() ? users.end() : users.find(nick);
     std::map<uint32_t, size_t> sizes;
-    for (const auto& [gid, g] : groups)
-        if (!g.ById.empty())
-            sizes[gid] = g.ById.size();
+    for (const auto& [gid, g] : groups) {
+        size_t n = g.ById.size();
+        if (user != users.end() && visibility)
+            n = size_t(std::count_if(g.ById.begin(), g.ById.end(),
+                                     [&](const auto& r) { return visibility(user->second, r.second); }));
+        if (n > 0)
+            sizes[gid] = n;
+    }
     return sizes;
 }
 

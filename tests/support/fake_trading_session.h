@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -88,6 +89,9 @@ public:
     };
 
     FakeTradingSession(FakeTradingServer& server, Settings settings);
+    ~FakeTradingSession();
+    FakeTradingSession(const FakeTradingSession&) = delete;
+    FakeTradingSession& operator=(const FakeTradingSession&) = delete;
 
     void AddUser(const FakeUser& user);
     // Served by group refreshes; a record with a new stamp is a change.
@@ -110,8 +114,9 @@ public:
     std::optional<FakeFrame> DeleteRecord(uint32_t gid, uint32_t id);
     bool HasRecord(uint32_t gid, uint32_t id) const;
     size_t RecordCount() const;
-    // The number of records of every group that holds any.
-    std::map<uint32_t, size_t> GroupSizes() const;
+    // The number of records of every group that holds any; given a user's
+    // nick, of those the user may see.
+    std::map<uint32_t, size_t> GroupSizes(const std::string& nick = {}) const;
 
     // Action requests go to the handler; without one every action is answered
     // with code 0.  The handler runs on the server's thread under Lock().
@@ -159,6 +164,12 @@ private:
     std::optional<FakeFrame> update(const FakeRecord& record, uint8_t code, uint64_t& sentTo,
                                     const FakeBytes& fields);
 
+    // Whether the session is still there, for the server's thread.
+    struct Alive {
+        std::mutex Mutex;
+        bool On = true;
+    };
+    std::shared_ptr<Alive> alive = std::make_shared<Alive>();
     FakeTradingServer& server;
     const Settings settings;
     mutable std::recursive_mutex mutex;
