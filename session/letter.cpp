@@ -17,25 +17,25 @@ TLetter::TLetter() : FPacket(&FFrame)
 
 TLetter::TLetter(TData* received, NoDispatchTag) : FPacket(received), FLetDir(Incoming) {}
 
-void TLetter::WriteCrtFields(TItem* item)
+void TLetter::WriteCrtFields(TItem* item, TBinding binding)
 {
     FPacket << item->ObjType();
     int32_t start = FMask.GetPos();
-    item->Mask(FMask, ofCreate);
+    item->Mask(FMask, ofCreate, binding);
     FMask.SetPos(start);
-    item->WriteTo(*this);
+    item->WriteTo(*this, binding);
 }
 
-void TLetter::WriteChgFields(TItem* item)
+void TLetter::WriteChgFields(TItem* item, TItem* changed)
 {
     FPacket << static_cast<int32_t>(item->ID());
     int32_t start = FMask.GetPos();
-    item->ChgMask(FMask);
+    item->ChgMask(FMask, *changed);
     if (FMask.IsEmpty())
         throw Exception("Empty mask in TLetter::ProcChgAction()");
     FMask.SetPos(start);
     FPacket << FMask;
-    item->WriteTo(*this);
+    changed->WriteTo(*this, TBinding::Dialog);
 }
 
 void TLetter::WriteChar(uint8_t value)

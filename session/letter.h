@@ -2,6 +2,7 @@
 #include "core/values/fix.h"
 #include "core/wire/mask.h"
 #include "core/wire/packet.h"
+#include "core/options/op_list.h"
 
 #include <cstdint>
 #include <string>
@@ -68,18 +69,28 @@ public:
     void ProcDelAction(TItem* item);
     // True when the request went out: false while no user is logged on, the
     // record's group is gone or the connection is down.
-    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
-    void ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
+    // The create request carries the record's own fields: a dialog fills the
+    // record before.  Every: as a dialog binding every field would send it.
+    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key,
+                       TBinding binding = TBinding::Dialog);
+    // The change request that turns `item` into `changed`, a copy of it
+    // holding the new values (TItem::Copy); the action stays with `item`.
+    void ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal);
+    // The change request of a record whose new values stand in the controls
+    // that show it: a copy of the record is filled from them and sent.
+    void ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
     // Hands the frame to the main window and marks the letter used.
     void Send();
 
-    // The record part of a create request: the object type, then the values
-    // of every option sent in create requests, in option order, no mask.
-    void WriteCrtFields(TItem* item);
+    // The record part of a create request: the object type, then the
+    // record's values of every option sent in create requests, in option
+    // order, no mask.
+    void WriteCrtFields(TItem* item, TBinding binding = TBinding::Dialog);
     // The record part of a change request: the ID, the mask of the options
-    // whose controls differ from the record, then their values.  Raises
-    // "Empty mask in TLetter::ProcChgAction()" when nothing changed.
-    void WriteChgFields(TItem* item);
+    // whose values differ between the record and `changed`, then the
+    // changed values.  Raises "Empty mask in TLetter::ProcChgAction()" when
+    // nothing changed.
+    void WriteChgFields(TItem* item, TItem* changed);
 
     // Mask-gated field operations: each consumes one mask bit and moves its
     // value only when that bit is set.  The readers answer whether they read.

@@ -101,7 +101,7 @@ void TLetter::ProcDelAction(TItem* item)
     QueueAction(action.release());
 }
 
-bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
+bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding)
 {
     if (!Session().IsLoggedOn)
         return false;
@@ -119,11 +119,11 @@ bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key
     if (RefusedForGroup(action.get(), item, group))
         return false;
     StartAction(*action);
-    WriteCrtFields(item);
+    WriteCrtFields(item, binding);
     return QueueAction(action.release());
 }
 
-void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
+void TLetter::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal)
 {
     if (!Session().IsLoggedOn)
         return;
@@ -143,8 +143,15 @@ void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoIn
     if (RefusedForGroup(action.get(), item, group))
         return;
     StartAction(*action);
-    WriteChgFields(item);
+    WriteChgFields(item, changed);
     QueueAction(action.release());
+}
+
+void TLetter::ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
+{
+    std::unique_ptr<TItem> changed = item->Copy();
+    changed->FromControls();
+    ProcChgAction(item, changed.get(), password, key, repoInfo, deal);
 }
 
 void TLetter::ProcShutDown()
