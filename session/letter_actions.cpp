@@ -1,6 +1,7 @@
 // Requests that change the server's state: each carries a numbered pending
 // action, queued once the request is on its way.
-#include "session/letter.h"
+#include "core/wire/letter.h"
+#include "core/options/op_list.h"
 
 #include "platform/exception.h"
 #include "core/model/item.h"
@@ -99,6 +100,11 @@ void TLetter::ProcDelAction(TItem* item)
     StartAction(*action);
     FPacket << item->ID();
     QueueAction(action.release());
+}
+
+bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
+{
+    return ProcCrtAction(item, order, repoOrder, key, TBinding::Dialog);
 }
 
 bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding)

@@ -11,7 +11,7 @@
 #include "records/firm/firm.h"
 #include "records/record_classes.h"
 #include "records/valuation/mprice.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "trading/cmd_dlg.h"
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"

@@ -9,7 +9,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "session/action.h"
 

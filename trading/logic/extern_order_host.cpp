@@ -6,7 +6,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/orders/order.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 
 TRecordExternOrderHost::TRecordExternOrderHost() = default;

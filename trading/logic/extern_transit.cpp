@@ -10,7 +10,7 @@
 #include "records/market/market.h"
 #include "records/orders/order_hosts.h"
 #include "records/orders/transit.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "trading/logic/transit_calc.h"
 #include "trading/logic/transit_lists.h"

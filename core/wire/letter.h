@@ -2,12 +2,13 @@
 #include "core/values/fix.h"
 #include "core/wire/mask.h"
 #include "core/wire/packet.h"
-#include "core/options/op_list.h"
 
 #include <cstdint>
 #include <string>
 
 class TItem;
+// Which options a request carries (core/options/op_list.h).
+enum class TBinding;
 class TItemGroup;
 class TAction1;
 
@@ -15,6 +16,10 @@ class TAction1;
 // own frame, a packet over that frame (or over a received one), the field mask
 // that the record options walk, a direction and an operation code.  Built on
 // the stack and used once.
+// The letter itself and its mask-gated field operations, which the option
+// lists write and read, are defined here, below the model.  Its requests and
+// its incoming handlers are the session's (session/letter_*.cpp), above the
+// model: a program that sends or dispatches letters links the session.
 class TLetter {
 public:
     enum : uint8_t { Outgoing = 0, Incoming = 1 };
@@ -71,8 +76,8 @@ public:
     // record's group is gone or the connection is down.
     // The create request carries the record's own fields: a dialog fills the
     // record before.  Every: as a dialog binding every field would send it.
-    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key,
-                       TBinding binding = TBinding::Dialog);
+    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
+    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding);
     // The change request that turns `item` into `changed`, a copy of it
     // holding the new values (TItem::Copy); the action stays with `item`.
     void ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal);
@@ -85,7 +90,8 @@ public:
     // The record part of a create request: the object type, then the
     // record's values of every option sent in create requests, in option
     // order, no mask.
-    void WriteCrtFields(TItem* item, TBinding binding = TBinding::Dialog);
+    void WriteCrtFields(TItem* item);
+    void WriteCrtFields(TItem* item, TBinding binding);
     // The record part of a change request: the ID, the mask of the options
     // whose values differ between the record and `changed`, then the
     // changed values.  Raises "Empty mask in TLetter::ProcChgAction()" when
