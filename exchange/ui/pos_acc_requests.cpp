@@ -1,33 +1,28 @@
 #include "exchange/ui/pos_acc_requests.h"
 
-#include "core/options/option_text.h"
+#include "core/wire/letter.h"
 #include "platform/exception.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
-#include "core/wire/letter.h"
 
 void TDlgPosAccRequests::SendChange(TPosAcc& account, const std::string& inPos)
 {
-    account.ToControls();
-    if (QLineEdit* edit = PosAccDlgControls().InPos)
-        SetEditText(edit, inPos);
-    TLetter().ProcChgAction(&account, false, 0, false, false);
+    std::unique_ptr<TItem> changed = account.Copy();
+    static_cast<TPosAcc&>(*changed).InPos = TextToFloat(inPos);
+    TLetter().ProcChgAction(&account, changed.get(), false, 0, false, false);
 }
 
 void TDlgPosAccRequests::SendCreate(TTrdAcc& owner, TInstrument& instrument, const std::string& inPos)
 {
-    TItem* proto = TItemReg::FindProto(TPosAcc::kObjType);
+    // The registry's prototype carries the request, as the window's own
+    // account record did.
+    auto* proto = dynamic_cast<TPosAcc*>(TItemReg::FindProto(TPosAcc::kObjType));
     if (!proto)
         throw Exception("NULL pAcc in TfXMLPos::SendRow()");
     proto->Assign(nullptr);
-    proto->ToControls();
     proto->SetGID(owner.PosGID);
-    const TPosAccDlgControls& c = PosAccDlgControls();
-    if (c.Instr)
-        SetEditText(c.Instr, instrument.ExtCode);
-    if (c.InPos)
-        SetEditText(c.InPos, inPos);
+    proto->Instr = instrument.ExtCode;
+    proto->InPos = TextToFloat(inPos);
     TLetter().ProcCrtAction(proto, false, false, 0);
 }

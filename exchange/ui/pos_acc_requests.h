@@ -1,10 +1,11 @@
 #pragma once
-// The positions import's requests, built the way the position account
-// dialog builds them: the record's option list reads the dialog's controls.
-// The position account dialog is not part of the workstation yet; while its
-// controls do not exist the change request has no changed field and raises
-// "Empty mask in TLetter::ProcChgAction()", which ends the loading pass.
+// The positions import's requests, built from the records through their
+// option lists: a change carries the account's new incoming position, a
+// create the new account's instrument and incoming position, the fields
+// the position account dialog sends.
 #include "exchange/xml_pos_model.h"
+
+#include <memory>
 
 class TDlgPosAccRequests : public TPosAccRequests {
 public:
