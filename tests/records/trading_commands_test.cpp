@@ -180,12 +180,16 @@ TEST_F(TradingCommands, PauseAllPausesEveryUnblockedSessionThenTellsEveryone)
 // Shutting the exchange's server down asks first; only Yes sends the request.
 TEST_F(TradingCommands, ShutDownAsksBeforeItStopsTheServer)
 {
+    // The question follows the language; earlier tests of the program may have switched it.
+    const auto savedLanguage = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 1;
     TTradingCommands commands(host);
     TModalSteps steps({Answer(steps, QMessageBox::No), Answer(steps, QMessageBox::Yes)});
     commands.MIShutDownClick();
     EXPECT_TRUE(sent.Frames.empty());
     commands.MIShutDownClick();
     ASSERT_EQ(steps.Boxes.size(), 2u);
+    TextSettings().LanguageRus = savedLanguage;
     EXPECT_EQ(steps.Boxes[0], W("Остановить торговый сервер биржи? Торги прекратятся для всех участников."));
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Op(0), 17);
