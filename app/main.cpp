@@ -31,6 +31,7 @@
 #include "trading/deal_dlg_host.h"
 #include "trading/direct_dlg.h"
 #include "trading/extern_order_host.h"
+#include "trading/repo_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "trading/transit_dlg.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
         SetInstrCommands(&instrCommands);
         TRecordExternOrderHost externOrders;
         SetExternOrderHost(&externOrders);
+        SetExternRepoHost(&externOrders);
         TMainForm mainForm(config);
         TMainRecordWindows recordWindows(mainForm);
         TMainSoundBox soundBox(mainForm);
@@ -185,6 +187,8 @@ int main(int argc, char** argv)
         SetDealDlgHost(&dealDlgHost);
         TTransitDlg transitDlg(&mainForm);
         orderDlgHost.SetTransitDlg(&transitDlg);
+        TRepoDlg repoDlg(&mainForm);
+        orderDlgHost.SetRepoDlg(&repoDlg);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

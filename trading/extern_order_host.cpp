@@ -220,3 +220,11 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     FCurrent = std::move(order);
     TLetter().ProcCrtAction(FCurrent.get(), true, false, o.Ord);
 }
+
+bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key)
+{
+    dropCurrent();
+    TRepoOrder* sent = order.get();
+    FCurrent = std::move(order);
+    return TLetter().ProcCrtAction(sent, false, true, key);
+}
