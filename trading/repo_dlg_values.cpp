@@ -10,7 +10,7 @@
 #include "records/instrument/instrument.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/valuation/mprice.h"
-#include "trading/repo_values.h"
+#include "trading/logic/repo_values.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 

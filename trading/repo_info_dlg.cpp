@@ -8,7 +8,7 @@
 #include "platform/exception.h"
 #include "records/repo/repo_info.h"
 #include "session/letter.h"
-#include "trading/repo_checks.h"
+#include "trading/logic/repo_checks.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // Repo orders from outside programs: the statuses of refused requests and
 // the order record built from the request alone.
-#include "trading/extern_order_host.h"
-#include "trading/extern_repo_order.h"
+#include "trading/logic/extern_order_host.h"
+#include "trading/logic/extern_repo_order.h"
 #include "transit_world.h"
 
 #include "core/model/session_values.h"

@@ -1,5 +1,5 @@
-#include "trading/repo_checks.h"
-#include "trading/repo_values.h"
+#include "trading/logic/repo_checks.h"
+#include "trading/logic/repo_values.h"
 #include "transit_world.h"
 
 #include "core/model/session_values.h"

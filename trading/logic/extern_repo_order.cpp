@@ -1,4 +1,4 @@
-#include "trading/extern_repo_order.h"
+#include "trading/logic/extern_repo_order.h"
 
 #include "core/log/syslog.h"
 #include "core/model/cur_user.h"
@@ -10,9 +10,9 @@
 #include "records/orders/order.h"
 #include "records/valuation/mprice.h"
 #include "session/letter_host.h"
-#include "trading/extern_order.h"
-#include "trading/repo_values.h"
-#include "trading/transit_calc.h"
+#include "trading/logic/extern_order.h"
+#include "trading/logic/repo_values.h"
+#include "trading/logic/transit_calc.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
-#include "trading/extern_order.h"
-#include "trading/extern_repo_order.h"
+#include "trading/logic/extern_order.h"
+#include "trading/logic/extern_repo_order.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "trading/repo_order_file.h"
+#include "trading/logic/repo_order_file.h"
 
 #include "records/orders/order.h"
-#include "trading/order_file.h"
+#include "trading/logic/order_file.h"
 
 #include <algorithm>
 #include <cstring>

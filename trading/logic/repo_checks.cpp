@@ -1,4 +1,4 @@
-#include "trading/repo_checks.h"
+#include "trading/logic/repo_checks.h"
 
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"

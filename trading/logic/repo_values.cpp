@@ -1,4 +1,4 @@
-#include "trading/repo_values.h"
+#include "trading/logic/repo_values.h"
 
 #include "core/columns/column.h"
 #include "core/model/item_group.h"
