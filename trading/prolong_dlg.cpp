@@ -9,7 +9,7 @@
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

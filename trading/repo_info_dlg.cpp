@@ -7,7 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/repo/repo_info.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "trading/logic/repo_checks.h"
 
 #include <QGridLayout>
