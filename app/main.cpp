@@ -33,6 +33,7 @@
 #include "trading/direct_dlg.h"
 #include "trading/logic/extern_order_host.h"
 #include "trading/repo_dlg.h"
+#include "trading/repo_sat_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
 #include "trading/transit_dlg.h"
@@ -191,6 +192,8 @@ int main(int argc, char** argv)
         orderDlgHost.SetTransitDlg(&transitDlg);
         TRepoDlg repoDlg(&mainForm);
         orderDlgHost.SetRepoDlg(&repoDlg);
+        TRepoSatDlg repoSatDlg(repoDlg, &mainForm);
+        orderDlgHost.SetRepoSatDlg(&repoSatDlg);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -7,6 +7,7 @@
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/repo_dlg.h"
+#include "trading/repo_sat_dlg.h"
 #include "trading/transit_dlg.h"
 #include "ui/common/radio_group.h"
 
@@ -26,6 +27,10 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
             FRepo->Item = record;
         }
         break;
+    case TOrderForm::RepoSat:
+        if (FRepoSat)
+            FRepoSat->pOrder = dynamic_cast<TRepoOrder*>(record);
+        break;
     default:
         break;
     }
@@ -44,6 +49,8 @@ int TTradingOrderDlgHost::ShowModal(TOrderForm form, int a, int b, int c, int d)
     // The properties of a repo order, or a refused one entered again.
     case TOrderForm::Repo:
         return FRepo && FRepo->pInstrument ? FRepo->ShowModal(a) : 2;
+    case TOrderForm::RepoSat:
+        return FRepoSat && FRepoSat->pOrder ? FRepoSat->ShowModal() : 2;
     default:
         return TOrderDlgHost::ShowModal(form, a, b, c, d);
     }

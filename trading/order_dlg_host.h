@@ -5,6 +5,7 @@
 class TDirectDlg;
 class TOrderDlg;
 class TRepoDlg;
+class TRepoSatDlg;
 class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
@@ -19,6 +20,8 @@ public:
     void SetTransitDlg(TTransitDlg* transit) { FTransit = transit; }
     // The repo order dialog; none answers as the base.
     void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
+    // The repo offer answer dialog; none answers as the base.
+    void SetRepoSatDlg(TRepoSatDlg* answer) { FRepoSat = answer; }
 
     // ---- TOrderDlgHost ---------------------------------------------------------------
     void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
@@ -44,4 +47,5 @@ private:
     TDirectDlg* FDirect = nullptr;
     TTransitDlg* FTransit = nullptr;
     TRepoDlg* FRepo = nullptr;
+    TRepoSatDlg* FRepoSat = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "records/repo/repo_info.h"
 #include "core/wire/letter.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +23,15 @@
 #include <algorithm>
 
 namespace {
+
+// An edit left for another field of the dialog: its exit check runs.  Not
+// when the dialog closes or a button takes the focus: OK checks everything
+// itself, Cancel needs nothing.
+bool leftForAField(QWidget* dialog)
+{
+    QWidget* next = QApplication::focusWidget();
+    return dialog->isVisible() && next && dialog->isAncestorOf(next) && !qobject_cast<QPushButton*>(next);
+}
 
 std::string text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 
@@ -86,7 +96,7 @@ TProlongDlg::TProlongDlg(QWidget* owner)
     for (QLineEdit* e : {ClosePriceS, ClosePriceB}) {
         connect(e, &QLineEdit::textChanged, this, [this, e] { ClosePriceChange(e); });
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (isVisible())
+            if (leftForAField(this))
                 ClosePriceExit(e);
         });
     }

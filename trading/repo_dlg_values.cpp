@@ -14,16 +14,27 @@
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <optional>
 
 using namespace transit_text;
 
 namespace {
+
+// An edit left for another field of the dialog: its exit check runs.  Not
+// when the dialog closes or a button takes the focus: OK checks everything
+// itself, Cancel needs nothing.
+bool leftForAField(QWidget* dialog)
+{
+    QWidget* next = QApplication::focusWidget();
+    return dialog->isVisible() && next && dialog->isAncestorOf(next) && !qobject_cast<QPushButton*>(next);
+}
 
 std::string shortText(double value) { return FloatToShortStr(&value, false); }
 
@@ -321,7 +332,7 @@ void TRepoDlg::SupportKoeffChange()
 
 void TRepoDlg::QuantityExit()
 {
-    if (!isVisible())
+    if (!leftForAField(this))
         return;
     if (IsBadNumberText(Text(Quantity).c_str(), false, false)) {
         MsgBox(Str(728), "", MB_OK);
@@ -337,7 +348,7 @@ void TRepoDlg::QuantityExit()
 
 void TRepoDlg::NumberExit(QLineEdit* edit, bool minus, int message)
 {
-    if (!isVisible() || !pInstrument)
+    if (!leftForAField(this) || !pInstrument)
         return;
     if (IsBadNumberText(Text(edit).c_str(), true, minus)) {
         MsgBox(Str(message), "", MB_OK);
