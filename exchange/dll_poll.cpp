@@ -1,5 +1,7 @@
 #include "exchange/dll_poll.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/asked_files.h"
@@ -20,7 +22,7 @@
 namespace {
 
 TPollRecords noRecords;
-TPollRecords* records = &noRecords;
+THostSlot<TPollRecords> records{noRecords};
 
 // Answers of the poll itself.
 constexpr int32_t kDisabled = 1401;  // "Such orders are disabled now."
@@ -107,8 +109,8 @@ bool inModalLoop()
 
 } // namespace
 
-void SetPollRecords(TPollRecords* r) { records = r ? r : &noRecords; }
-TPollRecords& PollRecords() { return *records; }
+TPollRecords* SetPollRecords(TPollRecords* r) { return records.Install(r); }
+TPollRecords& PollRecords() { return records(); }
 
 bool TDllPoll::Tick()
 {
@@ -227,7 +229,7 @@ void TDllPoll::confirmations()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records->ConfExternOrder(*i, rec.key, rec.serial);
+            records().ConfExternOrder(*i, rec.key, rec.serial);
         else
             Dll.putConfOrderStatus(rec.key, kNotFound);
     }
@@ -239,7 +241,7 @@ void TDllPoll::satisfies()
         const TDllSatisfy rec = Dll.getSatisfyOrder();
         if (rec.status == 0)
             return;
-        if (!records->PutExternSatisfy(rec))
+        if (!records().PutExternSatisfy(rec))
             Dll.putSatisfyOrderStatus(rec.key, kNoDirOrder);
     }
 }
@@ -251,7 +253,7 @@ void TDllPoll::withdrawals()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records->DelExternOrder(*i, rec.key, rec.serial);
+            records().DelExternOrder(*i, rec.key, rec.serial);
         else
             Dll.putDelOrderStatus(rec.key, kNotFound);
     }
@@ -264,7 +266,7 @@ void TDllPoll::dealConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records->DealAction(rec))
+        if (!records().DealAction(rec))
             Dll.putDealConfirmStatus(rec.key, kNotFound);
     }
 }
@@ -276,7 +278,7 @@ void TDllPoll::transitConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records->TransitAction(rec))
+        if (!records().TransitAction(rec))
             Dll.putTransitConfirmStatus(rec.key, kNotFound);
     }
 }

@@ -52,7 +52,7 @@ public:
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-void SetLetterHost(TLetterHost* host);
+TLetterHost* SetLetterHost(TLetterHost* host);
 TLetterHost& LetterHost();
 
 // The statuses of requests made on behalf of the trading API library.  Its
@@ -71,5 +71,5 @@ public:
     virtual uint8_t putRepoInfoARM(const TDllRepoInfo& /*rec*/) { return 0; }
 };
 
-void SetTradeApiStatus(TTradeApiStatus* status);
+TTradeApiStatus* SetTradeApiStatus(TTradeApiStatus* status);
 TTradeApiStatus& TradeApiStatus();

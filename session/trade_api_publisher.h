@@ -23,5 +23,5 @@ public:
 };
 
 // Installs the publisher (none restores the base); the caller keeps it alive.
-void SetTradeApiPublisher(TTradeApiPublisher* publisher);
+TTradeApiPublisher* SetTradeApiPublisher(TTradeApiPublisher* publisher);
 TTradeApiPublisher& TradeApiPublisher();

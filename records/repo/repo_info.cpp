@@ -1,5 +1,7 @@
 #include "records/repo/repo_info.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
@@ -37,9 +39,9 @@ constexpr int kSellSlot = 0;
 constexpr int kBuySlot = 1;
 
 TRepoDialogs baseDialogs;
-TRepoDialogs* dialogs = &baseDialogs;
+THostSlot<TRepoDialogs> dialogs{baseDialogs};
 TRepoActionLog baseLog;
-TRepoActionLog* actionLog = &baseLog;
+THostSlot<TRepoActionLog> actionLog{baseLog};
 
 std::vector<TRepoInfo*>& Obligations()
 {
@@ -66,10 +68,10 @@ TRepoInfoControls& RepoInfoControls()
     return controls;
 }
 
-void SetRepoDialogs(TRepoDialogs* d) { dialogs = d ? d : &baseDialogs; }
-TRepoDialogs& RepoDialogs() { return *dialogs; }
-void SetRepoActionLog(TRepoActionLog* l) { actionLog = l ? l : &baseLog; }
-TRepoActionLog& RepoActionLog() { return *actionLog; }
+TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return dialogs.Install(d); }
+TRepoDialogs& RepoDialogs() { return dialogs(); }
+TRepoActionLog* SetRepoActionLog(TRepoActionLog* l) { return actionLog.Install(l); }
+TRepoActionLog& RepoActionLog() { return actionLog(); }
 
 double AutoRepoClosePrice(double openPrice, double rate, int days)
 {
