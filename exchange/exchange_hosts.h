@@ -1,4 +1,5 @@
 #pragma once
+#include "exchange/library_full.h"
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "platform/host_slot.h"
@@ -7,11 +8,12 @@
 // published records), on the bound library, installed while this lives.
 class TExchangeHosts {
 public:
-    explicit TExchangeHosts(TVornalisDLL& dll) : Status(dll), Publisher(dll) {}
+    explicit TExchangeHosts(TVornalisDLL& dll) : Full(dll), Status(dll, Full), Publisher(dll, Full) {}
     TExchangeHosts(const TExchangeHosts&) = delete;
     TExchangeHosts& operator=(const TExchangeHosts&) = delete;
 
 private:
+    TLibraryFullReport Full;  // one report for both: each full table told once
     TLibraryStatus Status;
     THostInstall<TTradeApiStatus> StatusInstall{SetTradeApiStatus, &Status};
     TLibraryPublisher Publisher;

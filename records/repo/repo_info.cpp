@@ -22,7 +22,6 @@
 #include "tradeapi/Vornalis.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -483,8 +482,7 @@ void TRepoInfo::PublishDLL(const std::string& sellerCode, const std::string& buy
 {
     if (!CurUserDll())
         return;
-    if (TradeApiStatus().putRepoInfoARM(DllRecord(sellerCode, buyerCode)) != 0)
-        throw Exception("putRepoInfoARM RepoInfos limit reached #" + std::to_string(errno));
+    TradeApiStatus().putRepoInfoARM(DllRecord(sellerCode, buyerCode));
 }
 
 TFix4 TRepoInfo::SellerKPPercent()
