@@ -226,9 +226,9 @@ bool TOrderDlg::Confirm(bool displayed)
     const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
     box.l_quantity->setText(QS(465) + spaced);
     box.t_error->setPlainText(Q(Warnings->ErrorText()));
-    box.OK->setEnabled(Warnings->BoxOkEnabled());
-    box.OK->setText(Button1->text());
-    box.Cancel->setText(Button2->text());
+    box.OKBtn->setEnabled(Warnings->BoxOkEnabled());
+    box.OKBtn->setText(Button1->text());
+    box.CancelBtn->setText(Button2->text());
     Volume->setText(spaced);
 
     // The dialog stays behind the box with what is being confirmed in bold.

@@ -274,7 +274,7 @@ TEST_F(OrderDlgRules, ConfirmationBoxCancelledEndsAnUndisplayedPlacement)
     WhenShown(*dlg.ConfBox, [&] {
         quantity = dlg.ConfBox->l_quantity->text();
         price = dlg.ConfBox->l_price->text();
-        dlg.ConfBox->Cancel->click();
+        dlg.ConfBox->CancelBtn->click();
     });
     EXPECT_EQ(dlg.ShowModal(0, false, false, true), 2);
     EXPECT_EQ(quantity, codepage::FromCp1251(Str(465)) + "1 000");

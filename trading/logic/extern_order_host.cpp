@@ -93,3 +93,15 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     // the order entry sends it with every field bound.
     TLetter().ProcCrtAction(FCurrent.get(), true, false, o.Ord, TBinding::Every);
 }
+
+bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key)
+{
+    dropCurrent();
+    TRepoOrder* sent = order.get();
+    FCurrent = std::move(order);
+    // The option list writes what its bound fields show: the record is shown
+    // in them first.  The library is polled only outside every modal loop,
+    // so no dialog the user has open shows them at this moment.
+    sent->ToControls();
+    return TLetter().ProcCrtAction(sent, false, true, key);
+}
