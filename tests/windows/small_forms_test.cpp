@@ -1,5 +1,5 @@
 #include "windows/forms/about_box.h"
-#include "windows/forms/bd_form.h"
+#include "exchange/ui/bd_form.h"
 #include "windows/forms/change_tab.h"
 #include "windows/forms/screen_lock.h"
 #include "windows/forms/sound_box.h"

@@ -7,6 +7,7 @@
 #include "core/values/fix.h"
 #include "core/model/cur_user.h"
 #include "exchange/dll_poll.h"
+#include "exchange/ui/exchange_commands.h"
 #include "exchange/vornalis_dll.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
@@ -133,6 +134,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     setStatusBar(StatusBar);
     for (TStatusPanel* panel : StatusBar->Panels)
         panel->OnDraw = [this](QPainter& p, int i, const QRect& r) { StatusBarDrawPanel(p, i, r); };
+    // The menus' commands reach the exchange commands.
+    Exchange = std::make_unique<TExchangeCommands>(this, config);
     buildMenus();
     ImageList1[0] = SessionImage(true);
     ImageList1[1] = SessionImage(false);

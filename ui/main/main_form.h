@@ -49,6 +49,7 @@ protected:
     ~TSoundOptionsBox() = default;
 };
 class TTradingCommands;
+class TExchangeCommands;
 class TRecvFrame;
 struct TData;
 
@@ -275,6 +276,7 @@ public:
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
+    std::unique_ptr<TExchangeCommands> Exchange;
     // The menus and the tool bar (main_menus.cpp).
     TMainMenus* Menus = nullptr;
     void TradingKey(char key) override;

@@ -7,6 +7,7 @@
 #include "core/model/item.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
+#include "exchange/ui/exchange_commands.h"
 #include "platform/codepage.h"
 #include "records/instrument/instr_commands.h"
 #include "records/instrument/instr_hosts.h"
@@ -225,7 +226,7 @@ void TMainMenus::BuildConnectionAndView()
     separator(m, "MIBreak12");
     add(m, "MIShutDown", 0, "Shut down", {}, [&f] { f.Trading->MIShutDownClick(); });
     f.MIExit = add(m, "MIExit", 81, nullptr, keys("Alt+X"), [&f] { f.MIExitClick(); });
-    add(m, "N15", 0, "Экспорт в БД", {}, nullptr);
+    add(m, "N15", 0, "Экспорт в БД", {}, [&f] { f.Exchange->N15Click(); });
 
     m = submenu(nullptr, "MView", 72, nullptr);
     f.MIView = m;
@@ -272,7 +273,7 @@ void TMainMenus::BuildConnectionAndView()
     f.MIRefresh = add(m, "MIRefresh", 111, nullptr, keys("F5"), [&f] { f.MIRefreshClick(); });
     add(m, "N12", 20, nullptr, {}, [&f] { f.Trading->N12Click(); });
     add(m, "N20", 622, nullptr, {}, [&f] { f.Trading->N20Click(); });
-    add(m, "N21", 250, nullptr, {}, nullptr);
+    f.Exchange->SetImportAction(add(m, "N21", 250, nullptr, {}, [&f] { f.Exchange->N21Click(); }));
 }
 
 void TMainMenus::BuildOthers()

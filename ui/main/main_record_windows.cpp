@@ -1,5 +1,6 @@
 #include "ui/main/main_record_windows.h"
 
+#include "exchange/ui/exchange_commands.h"
 #include "records/quote/quot.h"
 #include "ui/main/main_form.h"
 #include "windows/mdi_child.h"
@@ -29,4 +30,10 @@ void TMainRecordWindows::SetAuctionText(uint32_t gid, const std::string& text, b
 void TMainRecordWindows::ShowChild(uint8_t wndType, TItemGroup* group)
 {
     FForm.ShowChild(wndType, group, 0, 0);
+}
+
+void TMainRecordWindows::PosAccChanged(TPosAcc& account)
+{
+    if (FForm.Exchange)
+        FForm.Exchange->PosAccChanged(account);
 }

@@ -17,6 +17,7 @@ public:
     bool IsOpen(uint32_t gid) override;
     void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
+    void PosAccChanged(TPosAcc& account) override;
 
 private:
     TMainForm& FForm;

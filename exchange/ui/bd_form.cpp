@@ -1,4 +1,4 @@
-#include "windows/forms/bd_form.h"
+#include "exchange/ui/bd_form.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
