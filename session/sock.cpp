@@ -5,6 +5,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "platform/str_to_int.h"
+#include "platform/private_file.h"
 #include "session/sock_message.h"
 
 #include <QCoreApplication>
@@ -462,6 +463,13 @@ void TSock::SClose()
     post(SO_DISCONNECT);
 }
 
+void TSock::CutOff()
+{
+    inbox.Clear();
+    buffer.Clear();
+    SClose();
+}
+
 void TSock::SendFrame(const TData* frame)
 {
     // A server that stops reading would let the queue grow without end.
@@ -711,19 +719,7 @@ void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 
 void TSock::traceLine(const std::string& line)
 {
-    // Opened for each record, readable by the owner only.
-    int fd = ::open(traceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t w = ::write(fd, line.data() + done, line.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += size_t(w);
-    }
-    ::close(fd);
+    // Opened for each record, readable by the owner only, never through a
+    // link planted under its name.
+    AppendPrivateFile(traceFile, line);
 }

@@ -84,6 +84,9 @@ public:
     // Handles messages 2259 and 2260 (true); false for any other event.
     bool HandleMessage(QEvent* message);
     void SClose();
+    // Closes the connection and drops what was received and not yet
+    // handled: the peer is cut off for what it sent.
+    void CutOff();
     // Most body bytes waiting to be sent; a frame beyond it closes the
     // connection with a logged error, as a broken one.
     static constexpr int MaxQueuedBytes = 64 << 20;

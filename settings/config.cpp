@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/private_file.h"
 #include "core/log/msgbox.h"
 #include "platform/codepage.h"
 #include "settings/placement.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,28 @@ bool readWhole(const std::filesystem::path& p, std::string& out)
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+// A settings file to import: a regular file (a FIFO or a device would block
+// or never end) of at most the cap, read through no link.
+constexpr off_t ImportSizeCap = 4 * 1024 * 1024;
+
+bool readImport(const std::filesystem::path& p, std::string& out)
+{
+    const int fd = OpenPrivateFile(p, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= ImportSizeCap;
+    out.clear();
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = ::read(fd, buf, sizeof buf)) > 0) {
+        out.append(buf, size_t(n));
+        ok = off_t(out.size()) <= ImportSizeCap; // it may grow while read
+    }
+    ::close(fd);
+    return ok && n == 0;
 }
 
 // A file this program exported: it reads as a settings store (sections,
@@ -103,10 +129,21 @@ std::string SheetSectionName(const std::string& user, const std::string& sheet)
 
 TConfig::TConfig(const std::filesystem::path& dataFolder) : Ini(dataFolder / "VELT.ini")
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(Ini.FileName(), ec)) {
-        if (FILE* f = std::fopen(Ini.FileName().c_str(), "ab"))
-            std::fclose(f);
+    {
+        // A kill between writing a new copy and renaming it over the file
+        // leaves the copy beside it; no other writer is busy while we hold
+        // the lock, so whatever is left is such a leftover.
+        TFileLock lock(Ini.FileName(), std::chrono::seconds(1));
+        if (lock.Locked())
+            SweepTemporaryFiles(Ini.FileName());
+    }
+    // The settings name the server and the user: the user's alone.
+    const int fd = OpenPrivateFile(Ini.FileName(), O_RDONLY | O_CREAT);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+            ::fchmod(fd, st.st_mode & 0700);
+        ::close(fd);
     }
     setSections();
 }
@@ -419,7 +456,7 @@ bool TConfig::Export(const std::filesystem::path& fileName)
 bool TConfig::Import(const std::filesystem::path& fileName)
 {
     std::string bytes, copy;
-    bool ok = readWhole(fileName, bytes) && isSettingsFile(bytes);
+    bool ok = readImport(fileName, bytes) && isSettingsFile(bytes);
     if (ok) {
         TFileLock lock(Ini.FileName());
         ok = lock.Locked() && WriteFileAtomically(Ini.FileName(), bytes, 0600) && readWhole(Ini.FileName(), copy)

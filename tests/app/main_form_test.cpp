@@ -6,6 +6,8 @@
 #include "ui/main/main_trading_host.h"
 #include "session/token_password.h"
 
+#include "core/logs/log_files.h"
+#include "core/logs/log_view.h"
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -27,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -339,6 +342,46 @@ TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
     EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
+}
+
+TEST_F(MainFormTest, AFloodOfMalformedFramesLeavesTheWindowAnsweringAndIsCutOff)
+{
+    LogOn();
+    // The lines go to the real log files, as in the program.
+    TLogClock logClock;
+    TLogFiles files(std::filesystem::path(DataFolder()), *config, logClock);
+    struct Tee : TSysLogSink {
+        Tee(TLogFiles& f, std::vector<std::string>& l) : files(f), lines(l) {}
+        void Write(const std::string& line) override
+        {
+            files.AddLine(line);
+            lines.push_back(line);
+        }
+        TLogFiles& files;
+        std::vector<std::string>& lines;
+    } tee(files, log.lines);
+    TSysLogSink* before = SetSysLogSink(&tee);
+
+    FakeBytes flood;
+    for (int i = 0; i < 10000; ++i)
+        FakeFrame().Raw({1, 99}).AppendTo(flood); // operation 99
+    QElapsedTimer sinceTick;
+    qint64 worstGap = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { worstGap = std::max(worstGap, sinceTick.restart()); });
+    probe.start(5);
+    sinceTick.start();
+    ASSERT_TRUE(server.SendRaw(flood));
+    const std::string cutOff = "TMainForm::ReadMsg() - 50 frames in a row could not be read, connection closed";
+    const bool closed = WaitFor([&] { return count(log.lines, cutOff) == 1; });
+    WaitFor([&] { return sinceTick.elapsed() > 50; }, 200);
+    probe.stop();
+    SetSysLogSink(before);
+    ASSERT_TRUE(closed);
+    EXPECT_LT(worstGap, 100) << "the window did not answer for that many milliseconds";
+    EXPECT_LT(log.lines.size(), 100u);
+    const std::vector<std::string> stored = ReadLines(files.DailyLog().FileName());
+    EXPECT_LE(stored.size(), 20u) << "repeated lines are limited";
 }
 
 TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -398,6 +399,23 @@ TEST_F(Config, ExportThenImportRestoresEverySection)
     EXPECT_TRUE(config->InstrSelected(5));
 }
 
+TEST_F(Config, SettingsAreTheUsersAloneAndLeftoverCopiesAreSwept)
+{
+    config->SaveSysVars();
+    EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
+    config.reset();
+    std::filesystem::permissions(ini(), std::filesystem::perms(0644));
+    for (const char* name : {"VELT.ini.a1B2c3", "VELT.ini.zzzzzz", "VELT.ini.bak", "VELT.ini.a1B2c3d", "VELT.ini.a-B2c3"})
+        std::ofstream(folder() / name) << "[System]\r\n";
+    config = std::make_unique<TConfig>(folder());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"VELT.ini", "VELT.ini.a-B2c3", "VELT.ini.a1B2c3d", "VELT.ini.bak", "VELT.ini.lock"}));
+    EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
+}
+
 TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
 {
     config->SaveSysVars();
@@ -412,12 +430,19 @@ TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
         {"without the system section", "[Bob_Tabs]\r\nForex=1\r\n"},
         {"a line that is no entry", "[System]\r\nUpdateTime=17\r\nnot an entry\r\n"},
         {"an entry before any section", "UpdateTime=17\r\n[System]\r\n"},
+        {"longer than the cap", "[System]\r\n;" + std::string(4 * 1024 * 1024, 'x') + "\r\n"},
+        {"a FIFO, which would block", "fifo"},
+        {"a link", "link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = folder() / "import.velt";
         std::filesystem::remove(file);
-        if (!c.bytes.empty())
+        if (c.bytes == "fifo")
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (c.bytes == "link")
+            std::filesystem::create_symlink(ini(), file);
+        else if (!c.bytes.empty())
             std::ofstream(file, std::ios::binary) << c.bytes;
         BoxAnswerer boxes;
         EXPECT_FALSE(config->Import(file));

@@ -357,11 +357,32 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
     ++FLetterDepth;
     try {
         TLetter letter(&data);
+    } catch (const EPacket&) {
+        endLetter();
+        badFrame();
+        throw;
+    } catch (const EInLetterWrongOperCode&) {
+        endLetter();
+        badFrame();
+        throw;
     } catch (...) {
         endLetter();
         throw;
     }
     endLetter();
+    FBadFrames = 0;
+}
+
+void TMainForm::badFrame()
+{
+    if (++FBadFrames < BadFramesLimit)
+        return;
+    FBadFrames = 0;
+    // Each bad frame costs a log line and an error's handling: a peer that
+    // sends nothing else would keep the window busy with them alone.
+    SysLog("TMainForm::ReadMsg() - " + std::to_string(BadFramesLimit) +
+           " frames in a row could not be read, connection closed");
+    Sock->CutOff();
 }
 
 void TMainForm::endLetter()

@@ -75,6 +75,7 @@ public:
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
     void ReadMsg(TRecvFrame* frame);
+    static constexpr int BadFramesLimit = 50;
     void AddTraffic(int n);
     void Login();
     void Logout();
@@ -326,6 +327,10 @@ private:
     void buildMenus();
     // A letter is being read; the menus wait for its end.
     int FLetterDepth = 0;
+    // Frames in a row that did not decode; a peer that sends nothing else
+    // is cut off at BadFramesLimit.
+    int FBadFrames = 0;
+    void badFrame();
     bool FMenusDue = false;
     bool FMenusPosted = false; // the menus' update waits for the event loop
     void endLetter();
