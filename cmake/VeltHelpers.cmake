@@ -7,26 +7,35 @@ function(velt_add_folder_sources target)
   endif()
 endfunction()
 
-# One layer of the workstation: a static library of every .cpp under the
-# given folders (subfolders included), linking only the layers below it.
-#   velt_layer(NAME <target> DIRS <folders...> LINKS <libs...>)
-# A layer whose folders hold no code yet is an interface library, so the
-# layers above link it all the same.
-function(velt_layer)
-  cmake_parse_arguments(L "" "NAME" "DIRS;LINKS" ${ARGN})
+# One library of the table in cmake/layers.cmake: a static library of every
+# .cpp its folders own (subfolders included, but not a subfolder that is a
+# row of its own), linking the libraries it uses and its outside libraries.
+# A library whose folders hold no code yet is an interface library, so the
+# libraries above link it all the same.
+function(velt_layer row)
+  velt_layer_row("${row}" L)
   set(_srcs)
   foreach(dir ${L_DIRS})
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND _srcs ${_found})
+    foreach(src ${_found})
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${src})
+      velt_layer_owner("${_rel}" _owner)
+      if(_owner STREQUAL L_NAME)
+        list(APPEND _srcs ${src})
+      endif()
+    endforeach()
   endforeach()
   if(_srcs)
     add_library(${L_NAME} STATIC ${_srcs})
     set_target_properties(${L_NAME} PROPERTIES AUTOMOC ON)
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${L_NAME} PUBLIC ${L_LINKS})
+    target_link_libraries(${L_NAME} PUBLIC ${L_USES} ${L_LINKS})
+    if(L_TIER STREQUAL "ui")
+      velt_qt_pch(${L_NAME})
+    endif()
   else()
     add_library(${L_NAME} INTERFACE)
-    target_link_libraries(${L_NAME} INTERFACE ${L_LINKS})
+    target_link_libraries(${L_NAME} INTERFACE ${L_USES} ${L_LINKS})
   endif()
 endfunction()
 

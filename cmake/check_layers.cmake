@@ -1,77 +1,71 @@
-# Fails when a source file includes a header of a layer above its own.
+# Fails when a source file includes a project header its library may not
+# use, by the table of cmake/layers.cmake: a library includes its own folders
+# and what its uses reach, siblings never each other.  The widget-free tier
+# includes no Qt Widgets, Gui, Charts, Multimedia or Print Support header
+# either.  The public header of the trading API library holds the shared
+# record layouts and may be included from anywhere.
 # Run as: cmake -DSOURCE_DIR=<project> -P check_layers.cmake
-# The ranks follow docs/architecture.md: a folder may include its own rank
-# and those below.  The public header of the trading API library holds the
-# shared record layouts and may be included from anywhere.
 
-set(_layers
-  "platform=0"
-  "core/values=1" "core/texts=1" "core/log=1" "core/wire=1"
-  "settings=2"
-  "core/model=3" "core/options=3" "core/columns=3" "core/logs=3" "session=3"
-  "records=4"
-  "ui/common=5"
-  "windows=6"
-  "trading=7"
-  "admin=8"
-  "security=9"
-  "exchange=10"
-  "ui/main=11"
-  "app=12")
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
-function(_rank_of path out)
-  set(_best -1)
-  set(_best_len 0)
-  foreach(entry ${_layers})
-    string(REPLACE "=" ";" _pair "${entry}")
-    list(GET _pair 0 _dir)
-    list(GET _pair 1 _rank)
-    string(LENGTH "${_dir}/" _len)
-    string(SUBSTRING "${path}" 0 ${_len} _head)
-    if(_head STREQUAL "${_dir}/" AND _len GREATER _best_len)
-      set(_best ${_rank})
-      set(_best_len ${_len})
+# The libraries each library reaches through its uses, itself included.
+set(_names "")
+foreach(row ${VELT_LAYERS})
+  velt_layer_row("${row}" _r)
+  set(_reach "${_r_NAME}")
+  foreach(used ${_r_USES})
+    if(NOT DEFINED _reach_${used})
+      message(FATAL_ERROR "cmake/layers.cmake: ${_r_NAME} uses ${used}, which is not a row above it")
     endif()
+    list(APPEND _reach ${_reach_${used}})
   endforeach()
-  set(${out} ${_best} PARENT_SCOPE)
-endfunction()
+  list(REMOVE_DUPLICATES _reach)
+  set(_reach_${_r_NAME} "${_reach}")
+  set(_tier_${_r_NAME} "${_r_TIER}")
+  list(APPEND _names ${_r_NAME})
+endforeach()
+
+set(_globs "")
+foreach(row ${VELT_LAYERS})
+  velt_layer_row("${row}" _r)
+  foreach(dir ${_r_DIRS})
+    foreach(ext h cpp inc)
+      list(APPEND _globs ${SOURCE_DIR}/${dir}/*.${ext})
+    endforeach()
+  endforeach()
+endforeach()
+file(GLOB_RECURSE _files RELATIVE ${SOURCE_DIR} ${_globs})
+list(REMOVE_DUPLICATES _files)
 
 set(_faults "")
-file(GLOB_RECURSE _files RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
-  ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp ${SOURCE_DIR}/core/*.inc
-  ${SOURCE_DIR}/settings/*.h ${SOURCE_DIR}/settings/*.cpp
-  ${SOURCE_DIR}/session/*.h ${SOURCE_DIR}/session/*.cpp
-  ${SOURCE_DIR}/records/*.h ${SOURCE_DIR}/records/*.cpp
-  ${SOURCE_DIR}/ui/*.h ${SOURCE_DIR}/ui/*.cpp
-  ${SOURCE_DIR}/windows/*.h ${SOURCE_DIR}/windows/*.cpp
-  ${SOURCE_DIR}/trading/*.h ${SOURCE_DIR}/trading/*.cpp
-  ${SOURCE_DIR}/admin/*.h ${SOURCE_DIR}/admin/*.cpp
-  ${SOURCE_DIR}/security/*.h ${SOURCE_DIR}/security/*.cpp
-  ${SOURCE_DIR}/exchange/*.h ${SOURCE_DIR}/exchange/*.cpp
-  ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/app/*.cpp)
 foreach(file ${_files})
-  _rank_of("${file}" _own)
-  if(_own LESS 0)
-    continue()
-  endif()
-  file(STRINGS ${SOURCE_DIR}/${file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  velt_layer_owner("${file}" _own)
+  file(STRINGS ${SOURCE_DIR}/${file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${_includes})
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+      set(_inc "${CMAKE_MATCH_1}")
+      if(_tier_${_own} STREQUAL "free"
+         AND _inc MATCHES "^(QtWidgets|QtGui|QtCharts|QtMultimedia|QtPrintSupport)/")
+        string(APPEND _faults "  ${file}: includes <${_inc}> in the widget-free tier\n")
+      endif()
+      continue()
+    endif()
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _inc "${line}")
     if(_inc STREQUAL "tradeapi/Vornalis.h")
       continue()
     endif()
-    _rank_of("${_inc}" _target)
-    if(_target LESS 0)
-      # A header beside the file, or a project folder outside the layers.
+    velt_layer_owner("${_inc}" _target)
+    if(_target STREQUAL "")
+      # A header beside the file, or a project folder outside the libraries.
       if(_inc MATCHES "^(tradeapi|updater|tests)/")
         string(APPEND _faults "  ${file}: includes ${_inc}\n")
       endif()
-    elseif(_target GREATER _own)
-      string(APPEND _faults "  ${file}: includes ${_inc} from a layer above\n")
+    elseif(NOT _target IN_LIST _reach_${_own})
+      string(APPEND _faults "  ${file} (${_own}): includes ${_inc} of ${_target}, which it may not use\n")
     endif()
   endforeach()
 endforeach()
 if(_faults)
-  message(FATAL_ERROR "Includes against the layers (docs/architecture.md):\n${_faults}")
+  message(FATAL_ERROR "Includes against the table of libraries (cmake/layers.cmake):\n${_faults}")
 endif()

@@ -1,6 +1,7 @@
 #include "exchange/dll_poll.h"
 
 #include "core/columns/column.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/asked_files.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -9,9 +10,8 @@
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
-#include "trading/extern_order.h"
+#include "trading/logic/extern_order.h"
 
-#include <QApplication>
 #include <QThread>
 
 #include <cstring>
@@ -82,7 +82,7 @@ TExternRequest request(const TDllOrder& rec)
 // The workstation waits in a modal window's own loop.
 bool inModalLoop()
 {
-    return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1;
+    return UserDialogs().ModalShown() || QThread::currentThread()->loopLevel() > 1;
 }
 
 } // namespace

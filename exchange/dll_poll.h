@@ -1,5 +1,5 @@
 #pragma once
-#include "trading/extern_transit.h"
+#include "trading/logic/extern_transit.h"
 
 class TVornalisDLL;
 

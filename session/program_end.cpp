@@ -1,18 +1,33 @@
 #include "session/program_end.h"
 
 #include "session/debug_log.h"
-#include "session/token_password.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 TProgramEnd* replacement = nullptr;
+
+std::vector<void (*)()>& endActions()
+{
+    static std::vector<void (*)()> actions;
+    return actions;
+}
 } // namespace
+
+void AtProgramEnd(void (*action)())
+{
+    for (auto known : endActions())
+        if (known == action)
+            return;
+    endActions().push_back(action);
+}
 
 void EndProgram(int exitCode)
 {
-    USBWipePasswords();
+    for (auto action : endActions())
+        action();
     if (replacement) {
         replacement->End(exitCode);
         return;

@@ -1,10 +1,15 @@
 #pragma once
 
 // Ends the process at once with the exit code, without the windows' normal
-// destruction: the token passwords are wiped and the debug log and the
-// standard streams flushed first.
+// destruction: the registered end actions run (the token passwords are
+// wiped) and the debug log and the standard streams are flushed first.
 // Callers return right after the call, so a test's replacement may return.
 void EndProgram(int exitCode);
+
+// Registers what must run when EndProgram ends the process, in the order
+// registered; registering a function again does nothing.  The token
+// passwords register their wipe when a password is first kept.
+void AtProgramEnd(void (*action)());
 
 // What ends the program instead (tests): installed, EndProgram only calls it.
 class TProgramEnd {

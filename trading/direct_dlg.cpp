@@ -19,8 +19,8 @@
 #include "records/orders/order_dlg_controls.h"
 #include "session/letter.h"
 #include "settings/vars.h"
-#include "trading/direct_volume.h"
-#include "trading/order_file.h"
+#include "trading/logic/direct_volume.h"
+#include "trading/logic/order_file.h"
 #include "trading/price_edit.h"
 #include "ui/common/radio_group.h"
 

@@ -19,7 +19,7 @@
 #include "session/order_repeat.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
-#include "trading/order_file.h"
+#include "trading/logic/order_file.h"
 #include "trading/order_fields.h"
 #include "trading/price_warning_view.h"
 #include "ui/common/radio_group.h"

@@ -4,7 +4,7 @@
 #include "core/values/fix.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
-#include "trading/field_rules.h"
+#include "trading/logic/field_rules.h"
 #include "trading/price_edit.h"
 #include "trading/up_down.h"
 

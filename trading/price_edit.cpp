@@ -4,7 +4,7 @@
 #include "core/texts/texts.h"
 #include "core/values/fix.h"
 #include "platform/codepage.h"
-#include "trading/field_rules.h"
+#include "trading/logic/field_rules.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

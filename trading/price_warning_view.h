@@ -1,5 +1,5 @@
 #pragma once
-#include "trading/price_warnings.h"
+#include "trading/logic/price_warnings.h"
 
 #include <string>
 

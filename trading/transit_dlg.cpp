@@ -21,9 +21,9 @@
 #include "records/valuation/mprice.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/price_edit.h"
-#include "trading/transit_calc.h"
+#include "trading/logic/transit_calc.h"
 #include "trading/transit_dlg_text.h"
-#include "trading/transit_lists.h"
+#include "trading/logic/transit_lists.h"
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "session/letter.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
-#include "trading/transit_calc.h"
+#include "trading/logic/transit_calc.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 

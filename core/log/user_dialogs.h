@@ -21,6 +21,8 @@ public:
     // nothing when the form is already shown.
     virtual void ShowWait(const std::string& /*text*/) {}
     virtual void CloseWait() {}
+    // A modal window is up (shown modally, whether or not in a loop of its own).
+    virtual bool ModalShown() { return false; }
 };
 
 // Installs the implementation (none restores the base); the caller keeps it alive.

@@ -4,7 +4,7 @@
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_trading_host.h"
-#include "session/token_password.h"
+#include "security/token_password.h"
 
 #include "core/logs/log_files.h"
 #include "core/logs/log_view.h"
@@ -16,7 +16,7 @@
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
 #include "ui/common/password_dlg.h"
-#include "session/deal_sound.h"
+#include "windows/deal_sound.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"

@@ -8,7 +8,7 @@
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
-#include "trading/extern_order.h"
+#include "trading/logic/extern_order.h"
 #include "exchange/order_ask.h"
 #include "exchange/outside.h"
 

@@ -6,7 +6,7 @@
 #include "records/market/instr_group.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
-#include "trading/extern_order_host.h"
+#include "trading/logic/extern_order_host.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include "session/order_repeat.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
-#include "session/token_password.h"
+#include "security/token_password.h"
 #include "settings/vars.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/model/item_group.h"
 #include "records/instrument/instrument.h"
 #include "records/schedule/command.h"
-#include "trading/allot_calc.h"
+#include "trading/logic/allot_calc.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 // Transits that outside programs ask for: the statuses of refused requests
 // and the create request built from the request alone.
-#include "trading/extern_transit.h"
+#include "trading/logic/extern_transit.h"
 #include "trading/transit_dlg.h"
 #include "transit_world.h"
 

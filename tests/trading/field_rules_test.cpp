@@ -1,5 +1,5 @@
 // The editing rules of the order dialogs' numeric fields on plain values.
-#include "trading/field_rules.h"
+#include "trading/logic/field_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "order_dlg_world.h"
 
 #include "platform/exception.h"
-#include "trading/order_file.h"
+#include "trading/logic/order_file.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 // The price-deviation checks and their display.
-#include "trading/price_warnings.h"
+#include "trading/logic/price_warnings.h"
 #include "trading/price_warning_view.h"
 
 #include "core/texts/texts.h"

@@ -1,4 +1,4 @@
-#include "trading/transit_calc.h"
+#include "trading/logic/transit_calc.h"
 #include "transit_world.h"
 
 #include "core/model/session_values.h"

@@ -5,7 +5,7 @@
 #include "platform/codepage.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
-#include "session/token_password.h"
+#include "security/token_password.h"
 #include "settings/vars.h"
 
 #include <QCheckBox>

@@ -108,3 +108,5 @@ void TQtUserDialogs::ShellOpen(const std::string& fileName)
 void TQtUserDialogs::ShowWait(const std::string& text) { WaitingForm()->ShowWait(text); }
 
 void TQtUserDialogs::CloseWait() { WaitingForm()->CloseWait(); }
+
+bool TQtUserDialogs::ModalShown() { return QApplication::activeModalWidget() != nullptr; }

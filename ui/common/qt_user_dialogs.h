@@ -11,4 +11,5 @@ public:
     void ShellOpen(const std::string& fileName) override;
     void ShowWait(const std::string& text) override;
     void CloseWait() override;
+    bool ModalShown() override;
 };

@@ -1,6 +1,6 @@
 #include "ui/main/main_form.h"
 
-#include "session/token_password.h"
+#include "security/token_password.h"
 
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
@@ -15,7 +15,7 @@
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
-#include "session/deal_sound.h"
+#include "windows/deal_sound.h"
 #include "session/letter.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"

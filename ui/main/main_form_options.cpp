@@ -5,7 +5,7 @@
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "session/deal_sound.h"
+#include "windows/deal_sound.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "session/deal_sound.h"
+#include "windows/deal_sound.h"
 
 #include <QSoundEffect>
 

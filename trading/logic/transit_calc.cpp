@@ -1,4 +1,4 @@
-#include "trading/transit_calc.h"
+#include "trading/logic/transit_calc.h"
 
 #include "core/model/main_board.h"
 #include "core/values/fix.h"

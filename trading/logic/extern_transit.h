@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "trading/extern_order.h"
+#include "trading/logic/extern_order.h"
 
 class TInstrument;
 class TTransit;

@@ -1,4 +1,4 @@
-#include "trading/allot_calc.h"
+#include "trading/logic/allot_calc.h"
 
 #include "core/values/fix.h"
 #include "records/instrument/instrument.h"

@@ -1,10 +1,11 @@
-#include "trading/order_file.h"
+#include "trading/logic/order_file.h"
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

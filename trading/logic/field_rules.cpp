@@ -1,4 +1,4 @@
-#include "trading/field_rules.h"
+#include "trading/logic/field_rules.h"
 
 #include "core/values/fix.h"
 

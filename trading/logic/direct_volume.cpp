@@ -1,4 +1,4 @@
-#include "trading/direct_volume.h"
+#include "trading/logic/direct_volume.h"
 
 #include "core/model/session_values.h"
 #include "records/instrument/instrument.h"

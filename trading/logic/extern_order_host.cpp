@@ -1,4 +1,4 @@
-#include "trading/extern_order_host.h"
+#include "trading/logic/extern_order_host.h"
 
 #include "core/model/item_group.h"
 #include "core/options/op_list.h"
@@ -9,7 +9,7 @@
 #include "records/market/market.h"
 #include "records/orders/order.h"
 #include "session/letter.h"
-#include "trading/create_mask.h"
+#include "trading/logic/create_mask.h"
 
 #include <span>
 

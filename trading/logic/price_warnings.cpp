@@ -1,4 +1,4 @@
-#include "trading/price_warnings.h"
+#include "trading/logic/price_warnings.h"
 
 #include "core/texts/texts.h"
 #include "core/values/fix.h"

@@ -1,4 +1,4 @@
-#include "trading/extern_transit.h"
+#include "trading/logic/extern_transit.h"
 
 #include "core/log/syslog.h"
 #include "core/model/cur_user.h"
@@ -14,9 +14,9 @@
 #include "records/orders/transit.h"
 #include "session/letter.h"
 #include "session/letter_host.h"
-#include "trading/create_mask.h"
-#include "trading/transit_calc.h"
-#include "trading/transit_lists.h"
+#include "trading/logic/create_mask.h"
+#include "trading/logic/transit_calc.h"
+#include "trading/logic/transit_lists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "trading/transit_lists.h"
+#include "trading/logic/transit_lists.h"
 
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"

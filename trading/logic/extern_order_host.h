@@ -1,5 +1,5 @@
 #pragma once
-#include "trading/extern_order.h"
+#include "trading/logic/extern_order.h"
 
 #include <memory>
 

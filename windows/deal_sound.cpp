@@ -1,4 +1,4 @@
-#include "session/deal_sound.h"
+#include "windows/deal_sound.h"
 
 #include "core/model/item_group.h"
 #include "settings/vars.h"

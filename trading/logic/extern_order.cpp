@@ -1,4 +1,4 @@
-#include "trading/extern_order.h"
+#include "trading/logic/extern_order.h"
 
 #include "core/log/syslog.h"
 #include "core/model/cur_user.h"
@@ -8,7 +8,7 @@
 #include "records/instrument/instrument.h"
 #include "session/letter_host.h"
 #include "settings/vars.h"
-#include "trading/direct_volume.h"
+#include "trading/logic/direct_volume.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "session/token_password.h"
+#include "security/token_password.h"
+
+#include "session/program_end.h"
 
 #include <cstring>
 
@@ -16,6 +18,9 @@ void wipe(std::string& text)
 
 void USBSetPassword(const std::string& password, bool administrator)
 {
+    // A kept password is wiped also where the program ends without
+    // returning from its event loop.
+    AtProgramEnd(&USBWipePasswords);
     std::string& kept = administrator ? adminPassword : userPassword;
     wipe(kept);
     kept = password;

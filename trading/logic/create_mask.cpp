@@ -1,4 +1,4 @@
-#include "trading/create_mask.h"
+#include "trading/logic/create_mask.h"
 
 #include <algorithm>
 
