@@ -313,6 +313,13 @@ void TSock::Connect()
     // adds the peer's delayed acknowledgement to every exchange.
     const int noDelay = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    // A peer that vanished without closing (a cable, a crashed host) shows
+    // as a broken connection within about a minute and a half.
+    const int keepAlive = 1, idle = 60, interval = 10, probes = 3;
+    ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, sizeof keepAlive);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     connecting = true;
     select(false, true);  // the connect notice is the first writability
 
@@ -468,6 +475,17 @@ void TSock::CutOff()
     inbox.Clear();
     buffer.Clear();
     SClose();
+}
+
+void TSock::GiveUp()
+{
+    if (state == 3) {
+        CutOff();
+    } else if (state == 2) {
+        state = 0;
+        dropSocket();
+        post(SO_NOTCONNECT);
+    }
 }
 
 void TSock::SendFrame(const TData* frame)

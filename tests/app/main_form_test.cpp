@@ -41,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <cmath>
 #include <cstdlib>
@@ -382,6 +384,56 @@ TEST_F(MainFormTest, AFloodOfMalformedFramesLeavesTheWindowAnsweringAndIsCutOff)
     EXPECT_LT(log.lines.size(), 100u);
     const std::vector<std::string> stored = ReadLines(files.DailyLog().FileName());
     EXPECT_LE(stored.size(), 20u) << "repeated lines are limited";
+}
+
+TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
+{
+    LogOn();
+    clock.Advance(1000); // the first load ends
+    ASSERT_TRUE(form->FirstLoadDone);
+    // The server's one thread waits here: nothing is answered.
+    std::mutex m;
+    std::condition_variable wake;
+    bool silent = true;
+    server.OnFrame([&](const FakeBytes&) {
+        std::unique_lock<std::mutex> lock(m);
+        wake.wait(lock, [&] { return !silent; });
+        return std::vector<FakeFrame>{};
+    });
+    auto speak = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        silent = false;
+        wake.notify_all();
+    };
+    const std::string given = "The server has not answered for ";
+    for (int step = 0; step < 100 && !has(log.lines, given); ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+    }
+    speak();
+    ASSERT_TRUE(has(log.lines, given));
+    EXPECT_GE(clock.Ms() - form->LastHeard, 15000) << "three intervals of 5 s";
+    ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
+}
+
+TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
+{
+    FakeTradingServer mute; // accepts and never sends a byte
+    form->Settings.Port = std::to_string(mute.Port());
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return mute.HasClient(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csConnected; }));
+    for (int step = 0; step < 120 && form->IsConnected(); ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(form->IsConnected());
+    EXPECT_TRUE(has(log.lines, "The server did not answer within 30 s, connection closed"));
+    ASSERT_TRUE(WaitFor([&] { return op.boxes.size() == 1; }));
+    EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
+    EXPECT_FALSE(form->ReconnectWanted);
 }
 
 TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)

@@ -252,6 +252,7 @@ void TMainForm::WndProc(QEvent* message)
             ReadMsg(m->TakeFrame());
             break;
         case SO_DISCONNECT:
+            WaitingSince = -1;
             SysLog("Connection is broken");
             if (ConnState == csExiting)
                 break;
@@ -269,6 +270,7 @@ void TMainForm::WndProc(QEvent* message)
             SetCaption();
             break;
         case SO_NOTCONNECT:
+            WaitingSince = -1;
             if (ReconnectWanted)
                 break;
             SysLog("Connection didn't establish");
@@ -298,6 +300,7 @@ void TMainForm::WndProc(QEvent* message)
                 break;
             SysLog("Connection request");
             ConnState = csConnecting;
+            WaitingSince = Clock.Ms();
             if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
                 // The connection broke during the first full update.
                 MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
@@ -319,6 +322,9 @@ void TMainForm::WndProc(QEvent* message)
         case UC_LOGON:
             WasLoggedOn = true;
             ConnState = csLoggedOn;
+            WaitingSince = -1;
+            LastHeard = Clock.Ms();
+            ReconnectDelay = 0;
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
                    + " sec.");
             FSSaver()->SetLogonPassword(FPassword);
@@ -351,6 +357,11 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
     if (length != 0)
         frame->CopyTo(data);
     Sock->SRecv(frame);
+    LastHeard = Clock.Ms();
+    if (ConnState == csConnected)
+        WaitingSince = -1; // the greeting came; the login dialog follows
+    else if (ConnState == csLoginSent)
+        WaitingSince = LastHeard;
     if (length == 0)
         return;
     AddTraffic(length);
@@ -457,6 +468,7 @@ void TMainForm::Login()
         return;
     }
     ConnState = csLoginSent;
+    WaitingSince = Clock.Ms();
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
     TLetter letter;

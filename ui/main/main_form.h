@@ -279,6 +279,21 @@ public:
     bool SocketLogOn = false;
 
     int64_t LastRefresh;  // clock milliseconds of the last refresh
+    // Liveness: when the server last sent anything; since when the program
+    // waits for the server before a logon (-1 not waiting); the pause before
+    // the next automatic reconnect, which doubles with each attempt.
+    int64_t LastHeard = 0;
+    int64_t WaitingSince = -1;
+    int64_t LastReconnect = 0;
+    int64_t ReconnectDelay = 0;
+    // A logged-on session is given up after this many refresh intervals
+    // without a frame (the time is asked for at each one), and at least
+    // MinAnswerTimeoutMs; a connection before the logon after ConnectTimeoutMs.
+    static constexpr int AnswerTimeoutIntervals = 3;
+    static constexpr int64_t MinAnswerTimeoutMs = 10000;
+    static constexpr int64_t ConnectTimeoutMs = 30000;
+    static constexpr int64_t MaxReconnectDelayMs = 300000;
+    void checkLiveness();
     QColor BlinkColour;
     std::string ConnText, LoadText;
     bool FirstLoadDone = false;
