@@ -4,7 +4,7 @@
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "admin/rep_dlg.h"
 
 #include "platform/exception.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "ui/common/radio_group.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -23,8 +23,9 @@
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
 #include "session/command_line.h"
+#include "session/session_hosts.h"
 #include "settings/config.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "trading/avt_repo_chg_dlg.h"
 #include "trading/cmd_dlg.h"
 #include "trading/confirm_dlg.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
             OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        InstallSessionHosts();
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
         TLogClock logClock;

@@ -9,7 +9,7 @@
 #include "core/wire/packet.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 
 #include <cstring>

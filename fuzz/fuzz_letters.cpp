@@ -15,7 +15,7 @@
 #include "core/options/op_list.h"
 #include "platform/exception.h"
 #include "session/action.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "records/board_sources.h"
 #include "records/instrument/instrument.h"
 #include "records/record_classes.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -176,8 +176,10 @@ TActList* ActList() { return actList; }
 
 TActList& MakeActList()
 {
-    if (!actList)
+    if (!actList) {
         actList = new TActList; // kept until the process ends
+        SetPendingActions(actList);
+    }
     return *actList;
 }
 
@@ -285,11 +287,4 @@ void TActList::GroupDeleted(TItemGroup* group)
 {
     for (auto& action : Actions)
         action->GroupDeleted(group);
-}
-
-// What the record base asks of the pending actions.
-void ForgetItemInActions(TItem* item)
-{
-    if (TActList* list = ActList())
-        list->ItemDeleted(item);
 }

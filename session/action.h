@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/session_link.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -161,7 +163,7 @@ public:
 };
 
 // The pending actions in the order they were sent; owns them.
-class TActList {
+class TActList : public TPendingActions {
 public:
     TActList() = default;
     ~TActList();
@@ -182,18 +184,17 @@ public:
     void Answer(uint16_t index, int16_t code);
     // Completes the first action when it is answered: one per answer letter.
     void ProcessFirst();
-    void ItemDeleted(TItem* item);
-    void GroupDeleted(TItemGroup* group);
+    void ItemDeleted(TItem* item) override;
+    void GroupDeleted(TItemGroup* group) override;
 
 private:
     std::vector<std::unique_ptr<TAction1>> Actions;
 };
 
-// The program-wide list; none until the first letter of the run makes it.
+// The program-wide list, none until made; made, it is installed as the
+// model's pending actions.
 TActList* ActList();
 TActList& MakeActList();
-// Pending actions drop the record.
-void ForgetItemInActions(TItem* item);
 
 
 // Workstation statuses for the trading API library of a request that never

@@ -1,6 +1,6 @@
 // Requests that change the server's state: each carries a numbered pending
 // action, queued once the request is on its way.
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "platform/exception.h"
 #include "core/model/item.h"

@@ -1,6 +1,6 @@
 // Incoming letters: the dispatch by operation code and the handlers of the
 // session's own letters (greeting, login, time, answers, notices).
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "core/log/user_dialogs.h"
 #include "core/model/common.h"

@@ -1,6 +1,6 @@
 // File-operation letters (operation 23): documents, certificates, keys and
 // reports exchanged with the server.
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"

@@ -1,5 +1,5 @@
 // Requests that carry no pending action, and what every request shares.
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "platform/exception.h"
 #include "session/action.h"

@@ -1,6 +1,6 @@
 #include "session/letter_trace.h"
 
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 
 bool LetterTraceOn() { return DebugOn(2) && IsDebugLogOpen(); }
 

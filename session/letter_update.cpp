@@ -1,11 +1,11 @@
 // Incoming letters that keep the record groups current: object updates,
 // refresh answers, error replies to refreshes and super-update answers.
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "core/options/op_list.h"
 #include "session/letter_trace.h"
 #include "core/model/session_values.h"
@@ -115,7 +115,7 @@ void TLetter::ProcInRefresh()
         LetterTraceOf("Update letter (GID ", gid, ", ID ", id, ")\n");
     if (item) {
         if (!same)
-            item->RequestUpdate();
+            SendUpdateRequest(item->GID(), item->ID(), item->GetTS());
         item->ClearMark();
     } else {
         TLetter update;

@@ -1,6 +1,6 @@
 #include "session/program_end.h"
 
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <cstdio>
 #include <cstdlib>

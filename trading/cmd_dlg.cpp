@@ -8,7 +8,7 @@
 #include "ui/common/radio_group.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 #include <QButtonGroup>

@@ -17,7 +17,7 @@
 #include "records/market/sector.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "settings/vars.h"
 #include "trading/logic/direct_volume.h"
 #include "trading/logic/order_file.h"

@@ -15,7 +15,7 @@
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/order_repeat.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"

@@ -12,7 +12,7 @@
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
 #include "records/rights/right.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/valuation/mprice.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/logic/transit_calc.h"

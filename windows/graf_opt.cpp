@@ -6,7 +6,7 @@
 #include "core/values/fix.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "ui/common/radio_group.h"
 
 #include <QBarSeries>

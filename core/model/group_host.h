@@ -14,6 +14,9 @@ public:
     virtual ~TGroupHost() = default;
 
     // ---- session ------------------------------------------------------------
+    // The connection to the trading server is up (the main window's letter
+    // host answers the same).
+    virtual bool IsConnected() { return false; }
     // The refresh interval setting "UpdateTime" in seconds, 1 to 600.
     virtual int UpdateTime() { return 5; }
     // The loading dialog has nothing to show (the first load has settled).

@@ -5,8 +5,8 @@
 #include "core/model/item_group.h"
 #include "core/columns/column.h"
 #include "core/model/group_host.h"
-#include "session/letter.h"
-#include "session/action.h"
+#include "core/wire/letter.h"
+#include "core/model/session_link.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 
@@ -155,7 +155,7 @@ void TItem::OpenChild() {}
 std::string TItem::ChildCaption() { return {}; }
 void TItem::DoCommand(int) {}
 void TItem::AddItem() {}
-void TItem::SendDel() { SendDeleteRequest(this); }
+void TItem::SendDel() { RecordRequests().SendDelete(this); }
 void TItem::EditDlg() {}
 std::string TItem::CmdText(int) { return {}; }
 
@@ -280,8 +280,6 @@ TItem* TItem::FindOwner(uint8_t wndType)
     return nullptr;
 }
 
-void TItem::RequestUpdate() { SendUpdateRequest(FGID, FID, FTS); }
-
 int TItem::Resort()
 {
     if (!FGroup)
@@ -293,7 +291,7 @@ int TItem::Resort()
     return FGroup->Add(this);
 }
 
-void TItem::DetachActions() { ForgetItemInActions(this); }
+void TItem::DetachActions() { PendingActions().ItemDeleted(this); }
 
 // ---- TItemReg ---------------------------------------------------------------
 

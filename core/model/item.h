@@ -108,7 +108,6 @@ public:
 
     TItem* FindOwner(uint8_t wndType);
     bool IsWndType(uint8_t wndType) { return WndType() == wndType; }
-    void RequestUpdate();
     int Resort();
     void DetachActions();
 

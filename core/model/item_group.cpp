@@ -6,11 +6,11 @@
 #include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/columns/column.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "core/log/syslog.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
-#include "session/action.h"
+#include "core/model/session_link.h"
 #include "core/model/session_values.h"
 
 #include <QString>
@@ -83,8 +83,7 @@ TItemGroup::TItemGroup(uint32_t gid, int wndType, TItem* owner) : FOwner(owner),
 TItemGroup::~TItemGroup()
 {
     EndRefresh();
-    if (TActList* actions = ActList())
-        actions->GroupDeleted(this);
+    PendingActions().GroupDeleted(this);
     FWndInfo->RemoveGroup(FGID);
     // Only references are left: group 22 refers to records of other groups.
     FItems.clear();

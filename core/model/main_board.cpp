@@ -7,7 +7,6 @@
 #include "core/model/item_group.h"
 #include "core/columns/column.h"
 #include "platform/codepage.h"
-#include "session/letter_host.h"
 #include "core/model/session_values.h"
 
 #include <QLocale>
@@ -185,7 +184,7 @@ void TMainBoard::ReopenNtrade()
 
 void TMainBoard::SuperUpdate()
 {
-    if (LetterHost().IsConnected() && Session().IsLoggedOn)
+    if (GroupHost().IsConnected() && Session().IsLoggedOn)
         GroupHost().SendSuperUpdate();
 }
 

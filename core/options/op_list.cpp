@@ -2,9 +2,9 @@
 
 #include "platform/exception.h"
 #include "core/model/item.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "core/log/syslog.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 // ---- TOption ----------------------------------------------------------------
 

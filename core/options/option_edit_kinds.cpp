@@ -6,7 +6,7 @@
 #include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 
 namespace {

@@ -6,11 +6,11 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/group_host.h"
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 #include "core/options/option_text.h"
 #include "core/options/controls.h"
 #include "core/log/syslog.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/values/fix.h"
 #include "core/options/op_list.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "core/columns/column_number.h"
 #include "core/options/option_kinds.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <algorithm>
 

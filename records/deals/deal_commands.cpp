@@ -17,7 +17,7 @@
 #include "records/orders/order_columns.h"
 #include "records/orders/order_dlg_controls.h"
 #include "session/deal_report.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/texts/texts.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "settings/vars.h"
 
 namespace {

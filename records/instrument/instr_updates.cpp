@@ -12,7 +12,7 @@
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/market/currency.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/trade_api_publisher.h"
 
 #include <algorithm>

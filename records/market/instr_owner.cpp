@@ -4,7 +4,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/wnd_info.h"
 #include "records/instrument/instr_hosts.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/columns/column_link.h"
 #include "core/model/item_group.h"
 #include "core/options/option_kinds.h"

@@ -9,7 +9,7 @@
 #include "core/texts/texts.h"
 #include "core/options/controls.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"

@@ -13,7 +13,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include "records/orders/order_columns.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/order_hosts.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "settings/vars.h"
 #include "session/trade_api_publisher.h"
 

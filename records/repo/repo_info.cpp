@@ -15,7 +15,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_kp.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "tradeapi/Vornalis.h"
 

@@ -8,7 +8,7 @@
 #include "core/options/option_kinds.h"
 #include "platform/codepage.h"
 #include "records/repo/repo_info.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 uint8_t PendingKPState = 0;

@@ -9,7 +9,7 @@
 #include "core/model/item_group.h"
 #include "core/options/option_kinds.h"
 #include "core/model/wnd_info.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/options/controls.h"
 #include "platform/codepage.h"
 #include "records/users/user_dlg_host.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
-#include "session/letter_host.h"
 #include "core/model/session_values.h"
 
 #include <algorithm>
@@ -57,6 +56,7 @@ public:
         Refreshes.push_back({gid, number, lastTS});
     }
     void SendSuperUpdate() override { ++SuperUpdates; }
+    bool IsConnected() override { return Connected; }
     void DoChildAction(int action, TItemGroup* group, TItem* item) override
     {
         Actions.emplace_back(action, group ? group->GID() : 0, item ? item->ID() : 0);
@@ -87,6 +87,7 @@ public:
     int UpdateSeconds = 5;
     int64_t ActiveGID = -1;
     int SuperUpdates = 0;
+    bool Connected = true;
     std::vector<TSentRefresh> Refreshes;
     std::vector<std::tuple<int, uint32_t, uint32_t>> Actions;
     std::vector<uint8_t> ResetTypes;
@@ -100,7 +101,6 @@ protected:
     void SetUp() override
     {
         SetGroupHost(&host);
-        SetLetterHost(&letters);
         Session().IsLoggedOn = true;
         testTick = 1000;
         SetTickSource([] { return testTick; });
@@ -115,7 +115,6 @@ protected:
         TItemGroup::ResetUpdates();
         SetTickSource(nullptr);
         SetGroupHost(nullptr);
-        SetLetterHost(nullptr);
         Session().IsLoggedOn = false;
     }
 
@@ -139,13 +138,7 @@ protected:
         return ids;
     }
 
-    struct TConnected : TLetterHost {
-        bool IsConnected() override { return Connected; }
-        bool Connected = true;
-    };
-
     TTestHost host;
-    TConnected letters;
     SysLogCapture logSink;
     std::vector<std::string>& log = logSink.lines;
 };

@@ -264,9 +264,9 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
 
     // The super update goes out only connected and logged on.
     board.SuperUpdate();
-    letters.Connected = false;
+    host.Connected = false;
     board.SuperUpdate();
-    letters.Connected = true;
+    host.Connected = true;
     Session().IsLoggedOn = false;
     board.SuperUpdate();
     EXPECT_EQ(host.SuperUpdates, 1);

@@ -7,7 +7,7 @@
 #include "ui/common/radio_group.h"
 #include "core/log/syslog.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "support/letter_bytes.h"
 #include "core/model/session_values.h"
 

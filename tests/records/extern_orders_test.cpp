@@ -3,6 +3,7 @@
 #include "core/model/session_values.h"
 #include "order_world.h"
 #include "records/accounts/trd_acc.h"
+#include "records/firm/firm.h"
 #include "records/market/instr_group.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
@@ -11,6 +12,12 @@
 #include <cstring>
 
 namespace {
+
+// A firm known by the code outside programs name it with.
+struct TCodedFirm : TFirm {
+    using TFirm::TFirm;
+    std::string Name() override { return "BROKER"; }
+};
 
 struct TKeptStatus : TTradeApiStatus {
     void putOrderStatus(int32_t key, int32_t status) override { Statuses.push_back({key, status}); }
@@ -175,6 +182,38 @@ TEST_F(ExternOrders, TheMarketMakerFlagIsDroppedForAnAccountThatConfirms)
         const Bytes record = sent.Record(i);
         EXPECT_EQ(Bytes(record.end() - 40, record.end() - 38), (Bytes{0x01, cases[i].mm})) << cases[i].account;
     }
+    EXPECT_TRUE(status.Statuses.empty());
+}
+
+// A direct order from outside: the request's counterparty, pay date and
+// settlement with the volume computed as the dialog does; no bill terms.
+TEST_F(ExternOrders, TheDirectOrdersCreateRequestCarriesItsCounterpartyAndPayDate)
+{
+    TItemGroup* firms = Group(4, 10);
+    auto* firm = new TCodedFirm(31, firms);
+    firms->Add(firm);
+    TExternRequest direct = Request("ACC1");
+    direct.Firm = "BROKER";
+    direct.PayDate = 2026 << 16 | 3 << 8 | 20;
+    direct.Settlement = 1;
+    direct.Razdel = 2;
+    ASSERT_EQ(PutExternDirOrder(*Stock, direct), kExternSent);
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Op(0), 10);
+    Bytes want = {0x02, 55, 0x00};
+    want.insert(want.end(), kCommon.begin(), kCommon.end());
+    want.insert(want.end(), {
+                                0x01, 0x02,                   // depot section
+                                0x01, 0x01,                   // MO
+                                0x00, 31, 0x00, 0x00, 0x00,   // counterparty BROKER
+                                0x00, 0, 0, 0, 0,             // answering no order
+                                0x00, 20, 3, 0xEA, 0x07,      // pay date 20.03.2026
+                                0x01, 0x01,                   // settled at the registrar
+                                0x05, 0x00, 0x05, 0x00,       // no bill term, no place
+                                0x03, 0, 0, 0, 0, 0, 0, 0, 0, // no bill rate
+                                0x05, 0x00, 0x05, 0x00, 0x05, 0x00, // no extra, avalist, nominal
+                            });
+    EXPECT_EQ(sent.Record(0), want);
     EXPECT_TRUE(status.Statuses.empty());
 }
 

@@ -4,7 +4,7 @@
 #include "records/board_sources.h"
 #include "records/instrument/instrument.h"
 #include "records_support.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "platform/exception.h"
 #include "records/instrument/instr_hosts.h"
 #include "records_support.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 
 #include <cstring>

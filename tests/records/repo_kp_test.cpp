@@ -1,6 +1,6 @@
 #include "platform/codepage.h"
 #include "records_support.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 namespace {
 

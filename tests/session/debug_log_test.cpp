@@ -1,4 +1,4 @@
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include "core/model/common.h"
 #include "core/values/tdatetime.h"

@@ -1,4 +1,4 @@
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
 #include "core/values/exceptions.h"
 #include "support/letter_bytes.h"

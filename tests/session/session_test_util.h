@@ -54,7 +54,7 @@ private:
 #include "core/logs/log_msg.h"
 #include "core/model/item.h"
 #include "core/options/option_kinds.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 
 #include "support/letter_bytes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Frames as byte lists, for tests that compare what a letter wrote with bytes
 // written out by hand, or feed such bytes in as a received frame.
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/wire/packet.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifdef VELT_UI_HOSTS
+#include "session/session_hosts.h"
 #include "ui/common/ui_hosts.h"
 #endif
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 #ifdef VELT_UI_HOSTS
     // The workstation's programs drive real dialogs, as the client does.
+    InstallSessionHosts();
     InstallUiHosts();
 #endif
     ::testing::InitGoogleTest(&argc, argv);

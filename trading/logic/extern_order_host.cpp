@@ -8,7 +8,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/orders/order.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "trading/logic/create_mask.h"
 
 #include <span>

@@ -12,7 +12,7 @@
 #include "records/market/market.h"
 #include "records/orders/order_hosts.h"
 #include "records/orders/transit.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "trading/logic/create_mask.h"
 #include "trading/logic/transit_calc.h"

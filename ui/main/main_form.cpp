@@ -16,7 +16,7 @@
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
 #include "windows/deal_sound.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
 #include "session/program_end.h"

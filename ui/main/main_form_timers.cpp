@@ -12,7 +12,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/action.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "ui/common/loading_dlg.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"

@@ -11,7 +11,7 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "session/letter.h"
+#include "core/wire/letter.h"
 #include "core/model/session_values.h"
 #include "windows/graf_opt.h"
 

@@ -14,6 +14,10 @@ class TAction1;
 // own frame, a packet over that frame (or over a received one), the field mask
 // that the record options walk, a direction and an operation code.  Built on
 // the stack and used once.
+// The letter itself and its mask-gated field operations, which the option
+// lists write and read, are defined here, below the model.  Its requests and
+// its incoming handlers are the session's (session/letter_*.cpp), above the
+// model: a program that sends or dispatches letters links the session.
 class TLetter {
 public:
     enum : uint8_t { Outgoing = 0, Incoming = 1 };

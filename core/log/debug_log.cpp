@@ -1,8 +1,7 @@
-#include "session/debug_log.h"
+#include "core/log/debug_log.h"
 
 #include <fstream>
 
-#include "core/model/common.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,10 +1,6 @@
-#include "session/letter.h"
+#include "core/wire/letter.h"
 
-#include "platform/exception.h"
-#include "core/model/item.h"
-#include "session/debug_log.h"
-#include "core/options/op_list.h"
-#include "session/action.h"
+#include "core/log/debug_log.h"
 
 TLetter::TLetter() : FPacket(&FFrame)
 {
@@ -12,31 +8,9 @@ TLetter::TLetter() : FPacket(&FFrame)
     ++outgoing;
     if (DebugOn(2) && IsDebugLogOpen())
         DebugWrite("\nOutgoing Letter " + std::to_string(outgoing));
-    MakeActList(); // the first letter of the run makes the pending-action list
 }
 
 TLetter::TLetter(TData* received, NoDispatchTag) : FPacket(received), FLetDir(Incoming) {}
-
-void TLetter::WriteCrtFields(TItem* item)
-{
-    FPacket << item->ObjType();
-    int32_t start = FMask.GetPos();
-    item->Mask(FMask, ofCreate);
-    FMask.SetPos(start);
-    item->WriteTo(*this);
-}
-
-void TLetter::WriteChgFields(TItem* item)
-{
-    FPacket << static_cast<int32_t>(item->ID());
-    int32_t start = FMask.GetPos();
-    item->ChgMask(FMask);
-    if (FMask.IsEmpty())
-        throw Exception("Empty mask in TLetter::ProcChgAction()");
-    FMask.SetPos(start);
-    FPacket << FMask;
-    item->WriteTo(*this);
-}
 
 void TLetter::WriteChar(uint8_t value)
 {
