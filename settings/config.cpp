@@ -73,6 +73,23 @@ bool readImport(const std::filesystem::path& p, std::string& out)
     return ok && n == 0;
 }
 
+// The settings an imported file may change only when the user agrees: where
+// the next logon connects and how, the file the company-information command
+// opens, and how orders are confirmed and sent.
+bool isGuardedSetting(bool systemSection, const std::string& key)
+{
+    static const char* const system[] = {"Host", "Port", "nhost", "SSLSession", "KeysStore", "InfoPath", "User"};
+    static const char* const user[] = {"ConfOrd", "ORD", "MO"};
+    if (systemSection)
+        for (const char* k : system)
+            if (IniSameText(key, k))
+                return true;
+    for (const char* k : user)
+        if (IniSameText(key, k))
+            return true;
+    return false;
+}
+
 // A file this program exported: it reads as a settings store (sections,
 // entries, comments and blank lines, no zero byte) and holds the system
 // section.
@@ -457,10 +474,32 @@ bool TConfig::Import(const std::filesystem::path& fileName)
 {
     std::string bytes, copy;
     bool ok = readImport(fileName, bytes) && isSettingsFile(bytes);
+    std::vector<TGuardedSetting> changes;
+    if (ok)
+        ok = guardedChanges(bytes, changes);
+    bool applyGuarded = true;
+    if (ok && !changes.empty()) {
+        std::string list;
+        for (const TGuardedSetting& c : changes)
+            list += "[" + c.Section + "] " + c.Key + ": \"" + c.Old + "\" -> \"" + c.New + "\"\n";
+        applyGuarded = MsgBox(W1251("Файл меняет настройки соединения и торговли:\n") + list +
+                                  W1251("Применить эти изменения? Остальные настройки загружаются в любом случае."),
+                              "", MB_YESNO | MB_ICONWARNING) == IDYES;
+    }
     if (ok) {
         TFileLock lock(Ini.FileName());
         ok = lock.Locked() && WriteFileAtomically(Ini.FileName(), bytes, 0600) && readWhole(Ini.FileName(), copy)
             && copy == bytes;
+    }
+    if (ok && !applyGuarded) {
+        // The user's own connection and trading settings stay as they were.
+        Batch batch(Ini);
+        for (const TGuardedSetting& c : changes) {
+            if (c.Existed)
+                Ini.WriteString(c.Section, c.Key, c.Old);
+            else
+                Ini.DeleteKey(c.Section, c.Key);
+        }
     }
     if (!ok) {
         MsgBox(W1251("Не удалось загрузить настройки из файла ") + fileName.string(), "",
@@ -468,5 +507,34 @@ bool TConfig::Import(const std::filesystem::path& fileName)
         return false;
     }
     MsgBox(W1251("Настройки загружены.\nНеобходимо перезапустить программу."), "", MB_OK);
+    return true;
+}
+
+bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes)
+{
+    // The imported file is read by the same rules as the settings, from a
+    // private copy beside them.
+    const std::filesystem::path probe = Ini.FileName().string() + ".import";
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    if (CreateFileDurably(probe, bytes, 0600) != 0)
+        return false;
+    TIniFile imported(probe);
+    for (const std::string& section : imported.ReadSections()) {
+        const bool system = IniSameText(section, SysSection);
+        for (const std::string& key : imported.ReadSection(section)) {
+            if (!isGuardedSetting(system, key))
+                continue;
+            TGuardedSetting c;
+            c.Section = section;
+            c.Key = key;
+            c.New = imported.ReadString(section, key, "");
+            c.Existed = Ini.ValueExists(section, key);
+            c.Old = Ini.ReadString(section, key, "");
+            if (!c.Existed || c.Old != c.New)
+                changes.push_back(c);
+        }
+    }
+    std::filesystem::remove(probe, ec);
     return true;
 }

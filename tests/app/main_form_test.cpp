@@ -749,8 +749,10 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     op.boxes.clear();
     form->MIOImportClick();
     EXPECT_EQ(op.fileDialogs.back(), "OpenDialog1");
-    EXPECT_EQ(op.boxes, std::vector<std::string>{
-                            W1251("Настройки загружены.\nНеобходимо перезапустить программу.")});
+    // The server and user settings differ from the fresh ones: asked first.
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[0].rfind(W1251("Файл меняет настройки соединения и торговли:\n"), 0), 0u);
+    EXPECT_EQ(op.boxes[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     std::ifstream imported(DataFolder() + "VELT.ini", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(imported), {}), settings);

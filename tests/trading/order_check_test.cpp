@@ -35,7 +35,7 @@ TEST(OrderCheck, EveryHostileOrderIsRefusedWithItsStatus)
         {"INT_MIN", {25.5, std::numeric_limits<int32_t>::min(), 2}, outside, TOrderFault::Quantity},
         {"above 2^31-1", {25.5, 2147483648LL, 2}, outside, TOrderFault::Quantity},
         {"no right to the library", {25.5, 100, 2}, {true, true, false}, TOrderFault::NoRight},
-        {"no firm user", {25.5, 100, 2}, {false, false, true}, TOrderFault::NoRight},
+        {"no trading user", {25.5, 100, 2}, {false, false, true}, TOrderFault::NoRight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

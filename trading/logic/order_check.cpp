@@ -18,13 +18,23 @@ bool PriceHasAtMostDecimals(double price, int decimals)
     return std::fabs(scaled - std::nearbyint(scaled)) <= slack;
 }
 
+bool OrderPriceValid(double price, int decimals)
+{
+    return std::isfinite(price) && price > 0 && PriceHasAtMostDecimals(price, decimals);
+}
+
+bool OrderQuantityValid(int64_t quantity)
+{
+    return quantity >= 1 && quantity <= std::numeric_limits<int32_t>::max();
+}
+
 TOrderFault CheckOrder(const TOrderTerms& terms, const TOrderAsker& asker)
 {
-    if (!asker.FirmUser || (asker.Outside && !asker.LibraryRight))
+    if (!asker.TradingUser || (asker.Outside && !asker.LibraryRight))
         return TOrderFault::NoRight;
-    if (!std::isfinite(terms.Price) || terms.Price <= 0 || !PriceHasAtMostDecimals(terms.Price, terms.Decimals))
+    if (!OrderPriceValid(terms.Price, terms.Decimals))
         return TOrderFault::Price;
-    if (terms.Quantity < 1 || terms.Quantity > std::numeric_limits<int32_t>::max())
+    if (!OrderQuantityValid(terms.Quantity))
         return TOrderFault::Quantity;
     return TOrderFault::None;
 }
@@ -46,7 +56,7 @@ int32_t OrderFaultStatus(TOrderFault fault)
 TOrderAsker CurrentAsker(bool outside)
 {
     TOrderAsker asker;
-    asker.FirmUser = IsFirmUser();
+    asker.TradingUser = IsFirmUser();
     asker.Outside = outside;
     asker.LibraryRight = CurUserDll();
     return asker;

@@ -19,15 +19,20 @@ struct TOrderTerms {
     int Decimals = 0; // the instrument's price decimals
 };
 
-// Who asks: firm users place orders; an outside program's request also
-// needs the user's right to the library.
+// Who asks: the administrator and firm users place orders (as the order
+// dialog lets them); an outside program's request also needs the user's
+// right to the library.
 struct TOrderAsker {
-    bool FirmUser = false;
+    bool TradingUser = false;
     bool Outside = false;
     bool LibraryRight = false;
 };
 
 TOrderFault CheckOrder(const TOrderTerms& terms, const TOrderAsker& asker);
+// Its parts, for a path that has no price of its own (a market order in
+// the dialog) or whose asker was checked on the way (the dialog's menus).
+bool OrderPriceValid(double price, int decimals);
+bool OrderQuantityValid(int64_t quantity);
 
 // The status an outside request is answered with for the fault: 1401 for
 // no right, 1718 for a price or quantity; 0 for none.
