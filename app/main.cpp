@@ -1,51 +1,34 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
-#include "admin/mprice_dlg.h"
-#include "admin/rep_dlg.h"
-#include "admin/sched_dlg.h"
+#include "admin/admin_dialogs.h"
 #include "app/test_drive.h"
+#include "core/log/debug_log.h"
 #include "core/log/syslog.h"
 #include "core/logs/log_files.h"
 #include "core/model/common.h"
 #include "core/model/item.h"
-#include "exchange/library_publisher.h"
-#include "exchange/library_status.h"
+#include "exchange/exchange_hosts.h"
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
-#include "records/action_fields.h"
-#include "records/board_sources.h"
-#include "records/report_source.h"
-#include "records/deals/deal_info.h"
-#include "records/firm/firm.h"
-#include "records/instrument/instr_command_runner.h"
-#include "records/market/market_facts.h"
+#include "platform/host_slot.h"
 #include "records/record_classes.h"
-#include "records/repo/repo_info.h"
-#include "records/valuation/mprice.h"
+#include "records/record_hosts.h"
+#include "security/token_password.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
 #include "settings/config.h"
-#include "core/log/debug_log.h"
-#include "trading/avt_repo_chg_dlg.h"
-#include "trading/cmd_dlg.h"
-#include "trading/confirm_dlg.h"
-#include "trading/deal_dlg_host.h"
-#include "trading/direct_dlg.h"
-#include "trading/logic/extern_order_host.h"
-#include "trading/order_dlg.h"
-#include "trading/order_dlg_host.h"
-#include "trading/transit_dlg.h"
-#include "security/token_password.h"
+#include "trading/logic/trading_logic_hosts.h"
+#include "trading/trading_dialogs.h"
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
-#include "ui/main/sound_options_link.h"
-#include "ui/main/main_instr_host.h"
-#include "ui/main/main_record_windows.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_instr_host.h"
 #include "ui/main/main_menus.h"
-#include "windows/graf_opt.h"
+#include "ui/main/main_record_windows.h"
+#include "ui/main/sound_options_link.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
+#include "windows/windows_hosts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -139,54 +122,20 @@ int main(int argc, char** argv)
         TLogWnd logWnd(logFiles);
         LogSinks logSinks(logFiles);
         RegisterRecordClasses();
-        static TLibraryStatus libraryStatus(VornalisDLL());
-        SetTradeApiStatus(&libraryStatus);
-        static TLibraryPublisher libraryPublisher(VornalisDLL());
-        SetTradeApiPublisher(&libraryPublisher);
-        TRecordBoardSources boardSources;
-        SetBoardSources(&boardSources);
-        TRecordActionFields actionFields;
-        SetActionRecordFields(&actionFields);
-        TRecordReportSource reportSource;
-        SetReportRecordSource(&reportSource);
+        TRecordHosts recordHosts;
+        TTradingLogicHosts tradingLogicHosts;
+        TExchangeHosts exchangeHosts(VornalisDLL());
         TMainInstrHost instrHost(config);
-        SetInstrMainHost(&instrHost);
-        TMarketRecordFacts marketFacts;
-        SetMarketFacts(&marketFacts);
-        TInstrCommandRunner instrCommands;
-        SetInstrCommands(&instrCommands);
-        TRecordExternOrderHost externOrders;
-        SetExternOrderHost(&externOrders);
+        THostInstall<TInstrMainHost> instrHostInstall(SetInstrMainHost, &instrHost);
         TMainForm mainForm(config);
         TMainRecordWindows recordWindows(mainForm);
         TMainSoundBox soundBox(mainForm);
         mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
-        TGrafWindows grafWindows(mainForm.MdiArea);
-        SetChartWindows(&grafWindows);
-        TSchedDlg schedDlg(&mainForm);
-        TRepDlg repDlg(&mainForm);
-        TCmdDlg cmdDlg(&mainForm);
-        InstallFirmSource();
-        InstallDealSources();
-        InstallMpriceRows();
-        TMpriceDlg mpriceDlg(&mainForm);
-        SetMpriceHost(&mpriceDlg);
-        TRepoDialogsUi repoDialogs(&mainForm);
-        SetRepoDialogs(&repoDialogs);
-        TDirectDlg directDlg(&mainForm);
-        TOrderDlg orderDlg(&mainForm, &config);
-        TTradingOrderDlgHost orderDlgHost(orderDlg);
-        SetOrderDlgHost(&orderDlgHost);
-        SetInstrDialogs(&orderDlgHost);
-        orderDlgHost.SetDirectDlg(&directDlg);
-        TConfirmDlg confirmDlg(&mainForm);
-        TTradingDealDlgHost dealDlgHost(confirmDlg);
-        dealDlgHost.SetDirectDlg(&directDlg);
-        SetDealDlgHost(&dealDlgHost);
-        TTransitDlg transitDlg(&mainForm);
-        orderDlgHost.SetTransitDlg(&transitDlg);
+        TWindowsHosts windowsHosts(mainForm.MdiArea);
+        TAdminDialogs adminDialogs(&mainForm);
+        TTradingDialogs tradingDialogs(&mainForm, config);
         TItemReg::SetupAllOptions();
 
         // Maximised, also where no window manager maximises it.

@@ -3,6 +3,7 @@
 // request.  Reported: time per order from the table to the create request.
 #include "core/model/item_group.h"
 #include "exchange/dll_poll.h"
+#include "exchange/library_full.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
@@ -34,7 +35,8 @@ constexpr int kTableSlots = 1000; // the orders-to table's size
 void BM_OrdersFromOutside(benchmark::State& state)
 {
     TVornalisDLL dll(VORNALIS_PATH);
-    TLibraryStatus status(dll);
+    TLibraryFullReport full(dll);
+    TLibraryStatus status(dll, full);
     SetTradeApiStatus(&status);
     TBenchOrders orders;
     SetExternOrderHost(&orders);

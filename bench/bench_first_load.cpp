@@ -1,8 +1,11 @@
 // The first full load of the demonstration market at the scale of a busy
 // trading day, 10,000 instruments and 100,000 orders, by the workstation in
-// one process against the local trading server: the time from the login
-// answer to the loading dialog closing (target: under 2 s); a tenth of that
-// scale shows how the time grows.  The logout that follows, which destroys
+// one process against the local trading server, with the trading API library
+// bound as the program binds it: the time from the login answer to the
+// loading dialog closing (target: under 2 s); a tenth of that scale shows
+// how the time grows.  The library's tables (8,000 instruments, 60,000
+// orders) fill at the large scale: the load goes on, the refusals reported
+// once.  The logout that follows, which destroys
 // every group and record, is reported beside it (logout_ms), and so are the
 // processor time of both sides during the load (cpu_ms) and the
 // workstation's own part of it (client_cpu_ms).
@@ -46,6 +49,7 @@ void BM_FirstLoad(benchmark::State& state)
         setup.Market.Instruments = int(state.range(0));
         setup.Market.Orders = int(state.range(1));
         setup.Journal = false;
+        setup.Library = VORNALIS_PATH;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
         if (!w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; })) {

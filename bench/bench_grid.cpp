@@ -105,10 +105,15 @@ struct TWorld {
     TMDIChild* child = nullptr;
 };
 
+// Made on first use and destroyed before the application object: windows
+// and records must not outlive QApplication.
+std::unique_ptr<TWorld> world;
+
 TWorld& World()
 {
-    static TWorld world;
-    return world;
+    if (!world)
+        world = std::make_unique<TWorld>();
+    return *world;
 }
 
 // range(0): 0 changes spread over all records, 1 changes of the shown page only.
@@ -169,5 +174,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    world.reset();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "exchange/dll_poll.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/asked_files.h"
@@ -19,7 +21,7 @@
 namespace {
 
 TPollRecords noRecords;
-TPollRecords* records = &noRecords;
+THostSlot<TPollRecords> records{noRecords};
 
 // Answers of the poll itself.
 constexpr int32_t kDisabled = 1401;  // "Such orders are disabled now."
@@ -87,8 +89,8 @@ bool inModalLoop()
 
 } // namespace
 
-void SetPollRecords(TPollRecords* r) { records = r ? r : &noRecords; }
-TPollRecords& PollRecords() { return *records; }
+TPollRecords* SetPollRecords(TPollRecords* r) { return records.Install(r); }
+TPollRecords& PollRecords() { return records(); }
 
 bool TDllPoll::Tick()
 {
@@ -209,7 +211,7 @@ void TDllPoll::confirmations()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records->ConfExternOrder(*i, rec.key, rec.serial);
+            records().ConfExternOrder(*i, rec.key, rec.serial);
         else
             Dll.putConfOrderStatus(rec.key, kNotFound);
     }
@@ -221,7 +223,7 @@ void TDllPoll::satisfies()
         const TDllSatisfy rec = Dll.getSatisfyOrder();
         if (rec.status == 0)
             return;
-        if (!records->PutExternSatisfy(rec))
+        if (!records().PutExternSatisfy(rec))
             Dll.putSatisfyOrderStatus(rec.key, kNoDirOrder);
     }
 }
@@ -233,7 +235,7 @@ void TDllPoll::withdrawals()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records->DelExternOrder(*i, rec.key, rec.serial);
+            records().DelExternOrder(*i, rec.key, rec.serial);
         else
             Dll.putDelOrderStatus(rec.key, kNotFound);
     }
@@ -246,7 +248,7 @@ void TDllPoll::dealConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records->DealAction(rec))
+        if (!records().DealAction(rec))
             Dll.putDealConfirmStatus(rec.key, kNotFound);
     }
 }
@@ -258,7 +260,7 @@ void TDllPoll::transitConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records->TransitAction(rec))
+        if (!records().TransitAction(rec))
             Dll.putTransitConfirmStatus(rec.key, kNotFound);
     }
 }

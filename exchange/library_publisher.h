@@ -1,13 +1,15 @@
 #pragma once
 #include "session/trade_api_publisher.h"
 
+class TLibraryFullReport;
 class TVornalisDLL;
 
-// The records the workstation publishes, carried into the bound library;
-// a refused record raises the binding's message.
+// The records the workstation publishes, carried into the bound library; a
+// record the library has no room for goes to the full-table report, never
+// back to the record being read.
 class TLibraryPublisher : public TTradeApiPublisher {
 public:
-    explicit TLibraryPublisher(TVornalisDLL& dll) : Dll(dll) {}
+    TLibraryPublisher(TVornalisDLL& dll, TLibraryFullReport& full) : Dll(dll), Full(full) {}
     void putInstrument(const TDllInstrument& record) override;
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index) override;
     void putShortQuotListStatus() override;
@@ -17,5 +19,5 @@ public:
 
 private:
     TVornalisDLL& Dll;
+    TLibraryFullReport& Full;
 };
-

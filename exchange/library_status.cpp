@@ -1,6 +1,7 @@
 #include "exchange/library_status.h"
 
 #include "core/model/cur_user.h"
+#include "exchange/library_full.h"
 #include "exchange/vornalis_dll.h"
 
 void TLibraryStatus::putOrderStatus(int32_t key, int32_t status)
@@ -39,10 +40,8 @@ void TLibraryStatus::putTransitConfirmStatus(int32_t key, int32_t status)
         Dll.putTransitConfirmStatus(key, status);
 }
 
-uint8_t TLibraryStatus::putRepoInfoARM(const TDllRepoInfo& rec)
+void TLibraryStatus::putRepoInfoARM(const TDllRepoInfo& rec)
 {
-    // A full table raises the binding's own message.
-    if (CurUserDll())
-        Dll.putRepoInfoARM(rec);
-    return 0;
+    if (CurUserDll() && !Dll.putRepoInfoARM(rec))
+        Full.Refused(TLibraryTable::RepoInfos);
 }

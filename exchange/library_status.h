@@ -1,6 +1,7 @@
 #pragma once
 #include "session/letter_host.h"
 
+class TLibraryFullReport;
 class TVornalisDLL;
 
 // The answers of pending requests and the repo obligations' publication,
@@ -8,15 +9,16 @@ class TVornalisDLL;
 // otherwise nothing reaches the library.
 class TLibraryStatus : public TTradeApiStatus {
 public:
-    explicit TLibraryStatus(TVornalisDLL& dll) : Dll(dll) {}
+    TLibraryStatus(TVornalisDLL& dll, TLibraryFullReport& full) : Dll(dll), Full(full) {}
     void putOrderStatus(int32_t key, int32_t status) override;
     void putDelOrderStatus(int32_t key, int32_t status) override;
     void putRepoConfirmStatus(int32_t key, int32_t status) override;
     void putTransitStatus(int32_t key, int32_t status) override;
     void putDealConfirmStatus(int32_t key, int32_t status) override;
     void putTransitConfirmStatus(int32_t key, int32_t status) override;
-    uint8_t putRepoInfoARM(const TDllRepoInfo& rec) override;
+    void putRepoInfoARM(const TDllRepoInfo& rec) override;
 
 private:
     TVornalisDLL& Dll;
+    TLibraryFullReport& Full;
 };

@@ -24,5 +24,5 @@ public:
     virtual bool DealAction(const TDllActionRequest& /*request*/) { return false; }
     virtual bool TransitAction(const TDllActionRequest& /*request*/) { return false; }
 };
-void SetPollRecords(TPollRecords* records);
+TPollRecords* SetPollRecords(TPollRecords* records);
 TPollRecords& PollRecords();

@@ -144,17 +144,9 @@ void TVornalisDLL::putPriceOrDohod(int32_t instrId, double value) { CALL(putPric
 uint8_t TVornalisDLL::getShortQuotListStatus() { return CALL(getShortQuotListStatus)(); }
 int32_t TVornalisDLL::getInstrForList() { return CALL(getInstrForList)(); }
 
-void TVornalisDLL::putOrderARM(const TDllOrder& rec)
-{
-    if (CALL(putOrderARM)(rec) != 0)
-        RaiseError("putOrderARM Unreaded orders limit reached #", errno);
-}
+bool TVornalisDLL::putOrderARM(const TDllOrder& rec) { return CALL(putOrderARM)(rec) == 0; }
 
-void TVornalisDLL::putInstrument(const TDllInstrument& rec)
-{
-    if (CALL(putInstrument)(rec) != 0)
-        RaiseError("putInstrument quots limit reached #", errno);
-}
+bool TVornalisDLL::putInstrument(const TDllInstrument& rec) { return CALL(putInstrument)(rec) == 0; }
 
 void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index)
 {
@@ -164,23 +156,17 @@ void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, i
 
 void TVornalisDLL::putShortQuotListStatus() { CALL(putShortQuotListStatus)(); }
 
-void TVornalisDLL::putRepoInfoARM(const TDllRepoInfo& rec)
-{
-    if (CALL(putRepoInfoARM)(rec) != 0)
-        RaiseError("putRepoInfoARM RepoInfos limit reached #", errno);
-}
+bool TVornalisDLL::putRepoInfoARM(const TDllRepoInfo& rec) { return CALL(putRepoInfoARM)(rec) == 0; }
 
-void TVornalisDLL::putDealARM(const TDllDeal& rec)
-{
-    if (CALL(putDealARM)(rec) != 0)
-        RaiseError("putDealARM Deals limit reached #", errno);
-}
+bool TVornalisDLL::putDealARM(const TDllDeal& rec) { return CALL(putDealARM)(rec) == 0; }
 
-void TVornalisDLL::putTransitARM(const TDllTransit& rec)
-{
-    if (CALL(putTransitARM)(rec) != 0)
-        RaiseError("putTransitARM Transits limit reached #", errno);
-}
+bool TVornalisDLL::putTransitARM(const TDllTransit& rec) { return CALL(putTransitARM)(rec) == 0; }
+
+int32_t TVornalisDLL::getOrderCount() { return CALL(getOrderCount)(); }
+int32_t TVornalisDLL::getInstrumentCount() { return CALL(getInstrumentCount)(); }
+int32_t TVornalisDLL::getRepoInfoCount() { return CALL(getRepoInfoCount)(); }
+int32_t TVornalisDLL::getDealCount() { return CALL(getDealCount)(); }
+int32_t TVornalisDLL::getTransitCount() { return CALL(getTransitCount)(); }
 
 void TVornalisDLL::putClientVersion(int32_t version) { CALL(putClientVersion)(version); }
 void TVornalisDLL::putTime(int32_t packedTime) { CALL(putTime)(packedTime); }

@@ -46,14 +46,22 @@ public:
     TDllActionRequest getDealConfirm();
     TDllActionRequest getTransitConfirm();
 
-    // ---- publishing: a refused record raises the entry's message -----------
-    void putOrderARM(const TDllOrder& rec);
-    void putInstrument(const TDllInstrument& rec);
+    // ---- publishing: false when the library's table has no room for it ------
+    bool putOrderARM(const TDllOrder& rec);
+    bool putInstrument(const TDllInstrument& rec);
+    // A line out of the list's range raises "putShortQuot error #".
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index);
     void putShortQuotListStatus();
-    void putRepoInfoARM(const TDllRepoInfo& rec);
-    void putDealARM(const TDllDeal& rec);
-    void putTransitARM(const TDllTransit& rec);
+    bool putRepoInfoARM(const TDllRepoInfo& rec);
+    bool putDealARM(const TDllDeal& rec);
+    bool putTransitARM(const TDllTransit& rec);
+
+    // ---- the records a published table holds --------------------------------
+    int32_t getOrderCount();
+    int32_t getInstrumentCount();
+    int32_t getRepoInfoCount();
+    int32_t getDealCount();
+    int32_t getTransitCount();
 
     // ---- control block --------------------------------------------------------
     void putClientVersion(int32_t version);

@@ -35,7 +35,7 @@ private:
 
 // Installs a host through its setter for the guard's lifetime, then puts
 // back the one installed before.  Setters return the host they replace.
-//   THostInstall chartWindows(SetChartWindows, &windows);
+//   THostInstall<TChartWindows> chartWindows(SetChartWindows, &windows);
 template <class Host>
 class [[nodiscard]] THostInstall {
 public:

@@ -1,9 +1,11 @@
 #include "session/action_record_fields.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TActionRecordFields baseFields;
-TActionRecordFields* installed = &baseFields;
+THostSlot<TActionRecordFields> installed{baseFields};
 } // namespace
 
-void SetActionRecordFields(TActionRecordFields* fields) { installed = fields ? fields : &baseFields; }
-TActionRecordFields& ActionRecordFields() { return *installed; }
+TActionRecordFields* SetActionRecordFields(TActionRecordFields* fields) { return installed.Install(fields); }
+TActionRecordFields& ActionRecordFields() { return installed(); }

@@ -21,5 +21,5 @@ public:
 };
 
 // Installs the fields reader (none restores the base); the caller keeps it alive.
-void SetActionRecordFields(TActionRecordFields* fields);
+TActionRecordFields* SetActionRecordFields(TActionRecordFields* fields);
 TActionRecordFields& ActionRecordFields();

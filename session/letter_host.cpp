@@ -1,14 +1,16 @@
 #include "session/letter_host.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TLetterHost defaultHost;
-TLetterHost* host = &defaultHost;
+THostSlot<TLetterHost> host{defaultHost};
 TTradeApiStatus noLibrary;
-TTradeApiStatus* library = &noLibrary;
+THostSlot<TTradeApiStatus> library{noLibrary};
 } // namespace
 
-void SetLetterHost(TLetterHost* h) { host = h ? h : &defaultHost; }
-TLetterHost& LetterHost() { return *host; }
+TLetterHost* SetLetterHost(TLetterHost* h) { return host.Install(h); }
+TLetterHost& LetterHost() { return host(); }
 
-void SetTradeApiStatus(TTradeApiStatus* s) { library = s ? s : &noLibrary; }
-TTradeApiStatus& TradeApiStatus() { return *library; }
+TTradeApiStatus* SetTradeApiStatus(TTradeApiStatus* s) { return library.Install(s); }
+TTradeApiStatus& TradeApiStatus() { return library(); }

@@ -52,7 +52,7 @@ public:
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-void SetLetterHost(TLetterHost* host);
+TLetterHost* SetLetterHost(TLetterHost* host);
 TLetterHost& LetterHost();
 
 // The statuses of requests made on behalf of the trading API library.  Its
@@ -67,9 +67,10 @@ public:
     virtual void putTransitStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putDealConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
     virtual void putTransitConfirmStatus(int32_t /*key*/, int32_t /*status*/) {}
-    // Publishes a repo obligation; 0 stored, 1 the library's table is full.
-    virtual uint8_t putRepoInfoARM(const TDllRepoInfo& /*rec*/) { return 0; }
+    // Publishes a repo obligation.  A full table of the library is the
+    // binding's to report; it never costs the workstation the record.
+    virtual void putRepoInfoARM(const TDllRepoInfo& /*rec*/) {}
 };
 
-void SetTradeApiStatus(TTradeApiStatus* status);
+TTradeApiStatus* SetTradeApiStatus(TTradeApiStatus* status);
 TTradeApiStatus& TradeApiStatus();

@@ -1,13 +1,14 @@
 #include "session/program_end.h"
 
 #include "core/log/debug_log.h"
+#include "platform/host_slot.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-TProgramEnd* replacement = nullptr;
+THostSlot<TProgramEnd> replacement;
 
 std::vector<void (*)()>& endActions()
 {
@@ -28,8 +29,8 @@ void EndProgram(int exitCode)
 {
     for (auto action : endActions())
         action();
-    if (replacement) {
-        replacement->End(exitCode);
+    if (TProgramEnd* end = replacement.Get()) {
+        end->End(exitCode);
         return;
     }
     CloseDebugLog();
@@ -37,4 +38,4 @@ void EndProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void SetProgramEnd(TProgramEnd* end) { replacement = end; }
+TProgramEnd* SetProgramEnd(TProgramEnd* end) { return replacement.Install(end); }

@@ -18,4 +18,4 @@ public:
     virtual void End(int exitCode) = 0;
 };
 // Installs the replacement (none restores the real end); the caller keeps it alive.
-void SetProgramEnd(TProgramEnd* end);
+TProgramEnd* SetProgramEnd(TProgramEnd* end);

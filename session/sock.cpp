@@ -1,5 +1,7 @@
 #include "session/sock.h"
 
+#include "platform/host_slot.h"
+
 #include "core/values/date_time.h"
 #include "core/values/exceptions.h"
 #include "core/log/msgbox.h"
@@ -32,7 +34,7 @@ constexpr int WSAEWOULDBLOCK = 10035;
 constexpr int SslWouldBlock = -777;
 constexpr size_t MaxHost = 80;
 
-TSslClientFactory* sslFactory = nullptr;
+THostSlot<TSslClientFactory> sslFactory;
 
 int portNumberOf(const std::string& text)
 {
@@ -135,7 +137,7 @@ const char* eventName(int event)
 
 } // namespace
 
-void SetSslClientFactory(TSslClientFactory* factory) { sslFactory = factory; }
+TSslClientFactory* SetSslClientFactory(TSslClientFactory* factory) { return sslFactory.Install(factory); }
 
 int WinSockError(int e)
 {
@@ -665,9 +667,9 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
     int flags = ::fcntl(socketHandle, F_GETFL);
     if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw SSLException("ERROR: TSock::create_ssl_session: ioctlsocket(..");
-    if (!sslFactory)
+    if (!sslFactory.Get())
         throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
-    ssl = sslFactory->Connect(socketHandle, nick, keyPassword);
+    ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword);
     sslOn = true;
     flags = ::fcntl(socketHandle, F_GETFL);
     if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags | O_NONBLOCK) != 0)

@@ -61,7 +61,7 @@ public:
                                               const std::string& keyPassword) = 0;
 };
 // Installs the factory (none removes it); the caller keeps it alive.
-void SetSslClientFactory(TSslClientFactory* factory);
+TSslClientFactory* SetSslClientFactory(TSslClientFactory* factory);
 
 // WinSock's error numbers for the POSIX errors of the socket calls.
 int WinSockError(int posixError);

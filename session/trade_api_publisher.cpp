@@ -1,9 +1,11 @@
 #include "session/trade_api_publisher.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TTradeApiPublisher noLibrary;
-TTradeApiPublisher* publisher = &noLibrary;
+THostSlot<TTradeApiPublisher> publisher{noLibrary};
 } // namespace
 
-void SetTradeApiPublisher(TTradeApiPublisher* p) { publisher = p ? p : &noLibrary; }
-TTradeApiPublisher& TradeApiPublisher() { return *publisher; }
+TTradeApiPublisher* SetTradeApiPublisher(TTradeApiPublisher* p) { return publisher.Install(p); }
+TTradeApiPublisher& TradeApiPublisher() { return publisher(); }

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 // The records the workstation hands to the trading API library.  The
-// library's binding installs the implementation (SetTradeApiPublisher); it
-// raises its own error when the library refuses a record.  The base is a
-// program with no library bound: nothing is published.
+// library's binding installs the implementation (SetTradeApiPublisher).
+// Publication is a side effect of reading a record: a record the library
+// has no room for is the implementation's to report, and never raises into
+// the record being read.  The base is a program with no library bound:
+// nothing is published.
 class TTradeApiPublisher {
 public:
     virtual ~TTradeApiPublisher() = default;
@@ -23,5 +25,5 @@ public:
 };
 
 // Installs the publisher (none restores the base); the caller keeps it alive.
-void SetTradeApiPublisher(TTradeApiPublisher* publisher);
+TTradeApiPublisher* SetTradeApiPublisher(TTradeApiPublisher* publisher);
 TTradeApiPublisher& TradeApiPublisher();

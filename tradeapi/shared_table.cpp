@@ -1,5 +1,7 @@
 #include "tradeapi/shared_table.h"
 
+#include "tradeapi/fault_guard.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -18,7 +20,12 @@
 namespace tradeapi {
 namespace {
 
-size_t TailOffset(uint32_t bytes) { return (size_t(bytes) + 7) & ~size_t(7); }
+// The tail starts a page of its own: a file cut anywhere inside the table's
+// bytes loses the tail's page, and touching it (Usable) faults.
+size_t TailOffset(uint32_t bytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  return (size_t(bytes) + page - 1) / page * page;
+}
 
 // Byte ranges of the open-file-description locks on a table file: every
 // process that has the table open holds a read lock on kPresence, so a
@@ -123,6 +130,12 @@ bool SharedTable::Open(int dirFd) {
   tail_ = reinterpret_cast<TableTail*>(base_ + tailAt);
   mapped_ = size;
   fd_ = fd;
+  lost_.store(false);
+  index_ = SlotIndex();
+  if (!Guard(base_, mapped_, &lost_)) {
+    Close();
+    return false;
+  }
   if (first && !zero) {
     // Nobody else has the table open: a lock left set by a process that
     // ended while holding it is stale, and so is the tail.
@@ -145,19 +158,16 @@ bool SharedTable::Open(int dirFd) {
 }
 
 void SharedTable::Close() {
-  if (base_)
+  if (base_) {
+    Unguard(base_);
     munmap(base_, mapped_);
+  }
   if (fd_ >= 0)
     close(fd_);
   base_ = nullptr;
   tail_ = nullptr;
   mapped_ = 0;
   fd_ = -1;
-}
-
-bool SharedTable::Usable() const {
-  struct stat st{};
-  return base_ && fstat(fd_, &st) == 0 && size_t(st.st_size) >= mapped_;
 }
 
 bool SharedTable::IsFree(uint32_t i) const {

@@ -1,14 +1,17 @@
 // One shared table: a file mapped by every process that uses the library.
 //
 // Layout: the table's own bytes (for record tables a lock byte, the slots
-// and one spare byte), then, from the next multiple of 8, a small tail of our
+// and one spare byte), then, from the next page boundary, a small tail of our
 // own that no outside reader looks at: the lock word (the pid of the lock
-// holder) and the number of slots in use.
+// holder), the number of slots in use and the generation of the slots.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+#include "tradeapi/slot_index.h"
 
 namespace tradeapi {
 
@@ -26,7 +29,8 @@ struct TableTail {
   uint8_t pad[3];
   int32_t holder;     // the lock: pid of its holder, 0 when free
   int32_t extent;     // every slot from here on is free
-  int32_t pad2;
+  // Moves on whenever a slot is filled, freed or moved (see SlotIndex).
+  uint32_t generation;
 };
 static_assert(sizeof(TableTail) == 16);
 
@@ -43,9 +47,15 @@ class SharedTable {
   bool Open(int dirFd);
   void Close();
   bool IsOpen() const { return base_ != nullptr; }
-  // Open, and its file still as large as the mapping: a file cut short by
-  // another process would fault on the first touch of the lost pages.
-  bool Usable() const;
+  // Open, and its file not cut short by another process.  The last byte of
+  // the mapping is touched: a cut always loses the end first, and the
+  // fault it raises is caught (fault_guard.h) and marks the table lost.
+  bool Usable() const {
+    if (!base_)
+      return false;
+    (void)*static_cast<volatile const uint8_t*>(base_ + mapped_ - 1);
+    return !lost_.load(std::memory_order_acquire);
+  }
 
   const TableLayout& Layout() const { return *layout_; }
   uint8_t* Base() const { return base_; }
@@ -58,6 +68,8 @@ class SharedTable {
   void Grow(uint32_t i);  // slot i is about to be written
   void Shrink();          // drops trailing free slots after a clear
 
+  SlotIndex& Index() { return index_; }
+
  private:
   void RecomputeExtent();
 
@@ -66,6 +78,8 @@ class SharedTable {
   TableTail* tail_ = nullptr;
   size_t mapped_ = 0;
   int fd_ = -1;
+  std::atomic<bool> lost_{false};
+  SlotIndex index_;
 };
 
 // Bounded wait for a lock whose holder hangs.

@@ -31,9 +31,14 @@ void* Zeros(SharedTable& t, void* buf) {
   return buf;
 }
 
-void ZeroSlot(SharedTable& t, uint32_t i) { std::memset(t.Slot(i), 0, t.Layout().recSize); }
+void ZeroSlot(SharedTable& t, uint32_t i) {
+  std::memset(t.Slot(i), 0, t.Layout().recSize);
+  SlotIndex::Invalidate(t);
+}
 
 int64_t FreeSlot(SharedTable& t) {
+  // The caller fills the slot.
+  SlotIndex::Invalidate(t);
   const uint32_t ext = t.Extent();
   for (uint32_t i = 0; i < ext; ++i) {
     if (t.IsFree(i))
@@ -115,8 +120,8 @@ int32_t Query(SharedTable& t, RequestFields f, int32_t key) {
 
 namespace {
 
-// Publishing under the table lock: choose(id) names the slot for the record
-// with that id, or -1 when the table has no room.
+// Publishing under the table lock: choose(index, id) names the slot for the
+// record with that id, or -1 when the table has no room.
 template <typename Choose>
 uint8_t PublishInto(SharedTable& t, const void* rec, uint32_t idOff, Choose choose) {
   if (!t.Usable() || !rec)
@@ -124,37 +129,48 @@ uint8_t PublishInto(SharedTable& t, const void* rec, uint32_t idOff, Choose choo
   TableLock lock(t);
   if (!lock.ok())
     return 1;
-  const int64_t at = choose(GetI32(static_cast<const uint8_t*>(rec) + idOff));
+  SlotIndex& index = t.Index();
+  index.Ensure(t, idOff);
+  const int32_t id = GetI32(static_cast<const uint8_t*>(rec) + idOff);
+  const int64_t at = choose(index, id);
   if (at < 0)
     return 1;
   std::memcpy(t.Slot(uint32_t(at)), rec, t.Layout().recSize);
+  index.Stored(t, uint32_t(at), id);
   return 0;
+}
+
+// The first free slot below the extent, else the next one beyond it.
+int64_t TakeFreeSlot(SharedTable& t, SlotIndex& index) {
+  if (index.FirstFree(t) >= 0) {
+    const int64_t at = index.FirstFree(t);
+    index.TakeFree();
+    return at;
+  }
+  const uint32_t ext = t.Extent();
+  if (ext >= t.Layout().slots)
+    return -1;
+  t.Grow(ext);
+  return ext;
 }
 
 }  // namespace
 
 uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
-  return PublishInto(t, rec, idOff, [&](int32_t id) -> int64_t {
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i) {
-      const int32_t slotId = GetI32(t.Slot(i) + idOff);
-      if (slotId == id || (slotId == 0 && t.IsFree(i)))
-        return i;
-    }
-    if (ext >= t.Layout().slots)
-      return -1;
-    t.Grow(ext);
-    return ext;
+  return PublishInto(t, rec, idOff, [&](SlotIndex& index, int32_t id) -> int64_t {
+    // The first slot that holds the id or is free.
+    const int64_t held = index.Find(id);
+    const int64_t free = index.FirstFree(t);
+    if (held >= 0 && (free < 0 || held < free))
+      return held;
+    return TakeFreeSlot(t, index);
   });
 }
 
 uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
-  return PublishInto(t, rec, idOff, [&](int32_t id) -> int64_t {
-    const uint32_t ext = t.Extent();
-    for (uint32_t i = 0; i < ext; ++i)
-      if (GetI32(t.Slot(i) + idOff) == id)
-        return i;
-    return FreeSlot(t);
+  return PublishInto(t, rec, idOff, [&](SlotIndex& index, int32_t id) -> int64_t {
+    const int64_t held = index.Find(id);
+    return held >= 0 ? held : TakeFreeSlot(t, index);
   });
 }
 
@@ -179,6 +195,17 @@ void* ByNum(SharedTable& t, void* buf, int32_t n, UsedField used) {
 }
 
 void* ByField(SharedTable& t, void* buf, uint32_t off, int32_t value) {
+  // The index answers for the ID it keeps while it is current; a free slot
+  // also holds ID 0, so 0 is searched for.
+  if (buf && value != 0 && t.Usable()) {
+    TableLock lock(t);
+    if (!lock.ok())
+      return Zeros(t, buf);
+    if (t.Index().Current(t, off)) {
+      const int64_t at = t.Index().Find(value);
+      return at >= 0 ? CopyOut(t, buf, uint32_t(at)) : Zeros(t, buf);
+    }
+  }
   return CopyFirst(t, buf, [&](uint32_t i) { return GetI32(t.Slot(i) + off) == value; });
 }
 
@@ -234,6 +261,7 @@ void Clear(SharedTable& t, UsedField used, uint32_t cmpOff, int32_t limit) {
     }
   }
   t.Shrink();
+  SlotIndex::Invalidate(t);
 }
 
 }  // namespace tradeapi

@@ -1,6 +1,7 @@
 #include "core/columns/column_link.h"
 
 #include "platform/exception.h"
+#include "platform/host_slot.h"
 #include "core/model/item.h"
 #include "core/model/group_host.h"
 #include "core/texts/texts.h"
@@ -11,17 +12,11 @@ TFastList* TFastList::FIndex = nullptr;
 
 namespace {
 TLinkServices workstation;
-TLinkServices* installedLinks = &workstation;
+THostSlot<TLinkServices> installedLinks{workstation};
 } // namespace
 
-TLinkServices* SetLinkServices(TLinkServices* services)
-{
-    TLinkServices* old = installedLinks;
-    installedLinks = services ? services : &workstation;
-    return old;
-}
-
-TLinkServices& LinkServices() { return *installedLinks; }
+TLinkServices* SetLinkServices(TLinkServices* services) { return installedLinks.Install(services); }
+TLinkServices& LinkServices() { return installedLinks(); }
 
 TItem* TLinkServices::FindItem(uint8_t wndType, uint32_t id) { return ::FindItem(wndType, id); }
 

@@ -1,11 +1,13 @@
 #include "core/log/user_dialogs.h"
 
+#include "platform/host_slot.h"
+
 #include "core/log/msgbox.h"
 
 namespace {
 
 TUserDialogs headless;
-TUserDialogs* installed = &headless;
+THostSlot<TUserDialogs> installed{headless};
 
 } // namespace
 
@@ -21,6 +23,6 @@ int TUserDialogs::ShowMessageBox(const std::string&, const std::string&, int sty
     return def < 3 && row[def] != 0 ? row[def] : row[0];
 }
 
-void SetUserDialogs(TUserDialogs* dialogs) { installed = dialogs ? dialogs : &headless; }
+TUserDialogs* SetUserDialogs(TUserDialogs* dialogs) { return installed.Install(dialogs); }
 
-TUserDialogs& UserDialogs() { return *installed; }
+TUserDialogs& UserDialogs() { return installed(); }

@@ -26,5 +26,5 @@ public:
 };
 
 // Installs the implementation (none restores the base); the caller keeps it alive.
-void SetUserDialogs(TUserDialogs* dialogs);
+TUserDialogs* SetUserDialogs(TUserDialogs* dialogs);
 TUserDialogs& UserDialogs();

@@ -1,15 +1,17 @@
 #include "core/logs/log_msg.h"
 
+#include "platform/host_slot.h"
+
 #include "core/log/syslog.h"
 #include "core/model/session_values.h"
 
 #include <algorithm>
 
 namespace {
-TEventSink* eventSink = nullptr;
+THostSlot<TEventSink> eventSink;
 } // namespace
 
-void SetEventSink(TEventSink* sink) { eventSink = sink; }
+TEventSink* SetEventSink(TEventSink* sink) { return eventSink.Install(sink); }
 
 // ---- TLogMsg ---------------------------------------------------------------------
 
@@ -50,8 +52,8 @@ std::string TLogMsg::Code() const
 void TLogMsg::Write()
 {
     SysLog("(!) " + Text());
-    if (eventSink)
-        eventSink->AddEvent(":" + std::to_string(TypeCode()) + Code());
+    if (eventSink.Get())
+        eventSink.Get()->AddEvent(":" + std::to_string(TypeCode()) + Code());
 }
 
 void TLogMsg::ParseFields(std::string_view cursor)
@@ -362,8 +364,8 @@ void TErrLogMsg::Set(int code, const std::string& text)
 
 void TErrLogMsg::Write()
 {
-    if (eventSink)
-        eventSink->AddEvent(":" + std::to_string(TypeCode()) + Code());
+    if (eventSink.Get())
+        eventSink.Get()->AddEvent(":" + std::to_string(TypeCode()) + Code());
 }
 
 TSysLogMsg::TSysLogMsg()

@@ -14,7 +14,7 @@ public:
     virtual void AddEvent(const std::string& coded) = 0;
 };
 // Installs the sink (none to remove it); the caller keeps it alive.
-void SetEventSink(TEventSink* sink);
+TEventSink* SetEventSink(TEventSink* sink);
 
 // A user-action record: a list of fields kept in ascending field code, shown
 // as one line of the system log and coded as one line of the events protocol.

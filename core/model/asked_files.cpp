@@ -1,15 +1,17 @@
 #include "core/model/asked_files.h"
 
+#include "platform/host_slot.h"
+
 #include "core/model/cur_user.h"
 
 namespace {
-TAskFilesSender* sender = nullptr;
+THostSlot<TAskFilesSender> sender;
 } // namespace
 
-void SetAskFilesSender(TAskFilesSender* s) { sender = s; }
+TAskFilesSender* SetAskFilesSender(TAskFilesSender* s) { return sender.Install(s); }
 
 void RequestAskedFiles(int32_t packedDate)
 {
-    if (CurUserDll() && sender)
-        sender->Send(packedDate);
+    if (CurUserDll() && sender.Get())
+        sender.Get()->Send(packedDate);
 }

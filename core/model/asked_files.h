@@ -14,4 +14,4 @@ public:
     virtual void Send(int32_t packedDate) = 0;
 };
 // Installs the sender (none removes it); the caller keeps it alive.
-void SetAskFilesSender(TAskFilesSender* sender);
+TAskFilesSender* SetAskFilesSender(TAskFilesSender* sender);

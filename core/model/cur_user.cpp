@@ -1,12 +1,14 @@
 #include "core/model/cur_user.h"
+
+#include "platform/host_slot.h"
 #include "core/model/session_values.h"
 
 #include <cstdio>
 
 
 namespace {
-const TCurUserSource* source = nullptr;
-const TCurFirmSource* firmSource = nullptr;
+THostSlot<const TCurUserSource> source;
+THostSlot<const TCurFirmSource> firmSource;
 bool curFirmFizik = true;
 } // namespace
 
@@ -24,45 +26,45 @@ bool IsBrokAdmin()
     if (!IsBrokUser())
         return false;
     TUser* user = CurUser();
-    return user && source->UserAdmin(*user);
+    return user && source.Get()->UserAdmin(*user);
 }
 
-void SetCurUserSource(const TCurUserSource* s) { source = s; }
-void SetCurFirmSource(const TCurFirmSource* s) { firmSource = s; }
+const TCurUserSource* SetCurUserSource(const TCurUserSource* s) { return source.Install(s); }
+const TCurFirmSource* SetCurFirmSource(const TCurFirmSource* s) { return firmSource.Install(s); }
 
-TUser* CurUser() { return source ? source->FindUser(source->LoginName()) : nullptr; }
+TUser* CurUser() { return source.Get() ? source.Get()->FindUser(source.Get()->LoginName()) : nullptr; }
 TFirm* CurFirm()
 {
-    if (firmSource)
-        return firmSource->FindFirm(Session().CurUserFirmID);
-    return source ? source->FindFirm(Session().CurUserFirmID) : nullptr;
+    if (firmSource.Get())
+        return firmSource.Get()->FindFirm(Session().CurUserFirmID);
+    return source.Get() ? source.Get()->FindFirm(Session().CurUserFirmID) : nullptr;
 }
 
 TOrgan* CurOrgan()
 {
-    if (firmSource)
-        return firmSource->FindOrgan(Session().CurUserOrganID);
-    return source ? source->FindOrgan(Session().CurUserOrganID) : nullptr;
+    if (firmSource.Get())
+        return firmSource.Get()->FindOrgan(Session().CurUserOrganID);
+    return source.Get() ? source.Get()->FindOrgan(Session().CurUserOrganID) : nullptr;
 }
 
 bool CurUserDll()
 {
     TUser* user = CurUser();
-    return !user || source->UserDll(*user);
+    return !user || source.Get()->UserDll(*user);
 }
 
 std::string FirmNick(const TFirm* firm)
 {
-    if (firm && firmSource)
-        return firmSource->FirmNickName(*firm);
-    return firm && source ? source->FirmNickName(*firm) : std::string();
+    if (firm && firmSource.Get())
+        return firmSource.Get()->FirmNickName(*firm);
+    return firm && source.Get() ? source.Get()->FirmNickName(*firm) : std::string();
 }
 
 std::string OrganBankAcc(const TOrgan* organ)
 {
-    if (organ && firmSource)
-        return firmSource->OrganBankAccount(*organ);
-    return organ && source ? source->OrganBankAccount(*organ) : std::string();
+    if (organ && firmSource.Get())
+        return firmSource.Get()->OrganBankAccount(*organ);
+    return organ && source.Get() ? source.Get()->OrganBankAccount(*organ) : std::string();
 }
 
 std::string CurFirmNick()
@@ -85,7 +87,7 @@ std::string PaddedFirmNick()
 std::string SendFilePrefix()
 {
     // The packed date is year << 16 | month << 8 | day.
-    const int32_t date = source ? source->ServerDate() : 0;
+    const int32_t date = source.Get() ? source.Get()->ServerDate() : 0;
     char ddmmyy[16] = "------";
     if (date != 0)
         std::snprintf(ddmmyy, sizeof ddmmyy, "%02d%02d%02d", date & 0xFF, (date >> 8) & 0xFF,
@@ -97,10 +99,10 @@ bool FirmFizik() { return curFirmFizik; }
 
 void SetFirmFizik()
 {
-    if (source && source->InFirstUpdate())
+    if (source.Get() && source.Get()->InFirstUpdate())
         return;
     if (IsRootUser() || IsRootOrOperUser() || IsRootOrConfUser())
         return;
     if (TFirm* firm = CurFirm())
-        curFirmFizik = firmSource ? firmSource->FirmIsFizik(*firm) : source->FirmIsFizik(*firm);
+        curFirmFizik = firmSource.Get() ? firmSource.Get()->FirmIsFizik(*firm) : source.Get()->FirmIsFizik(*firm);
 }

@@ -42,7 +42,7 @@ public:
 };
 
 // Installs the source (none to remove it); the caller keeps it alive.
-void SetCurUserSource(const TCurUserSource* source);
+const TCurUserSource* SetCurUserSource(const TCurUserSource* source);
 
 // What the same lookups read of firms and organisations.  The firm unit
 // installs it; while it is installed it answers in place of the user source.
@@ -55,7 +55,7 @@ public:
     virtual bool FirmIsFizik(const TFirm& firm) const = 0;
     virtual std::string OrganBankAccount(const TOrgan& organ) const = 0;
 };
-void SetCurFirmSource(const TCurFirmSource* source);
+const TCurFirmSource* SetCurFirmSource(const TCurFirmSource* source);
 
 TUser* CurUser();   // the user whose nick is the login name, or none
 TFirm* CurFirm();   // the firm of CurUserFirmID, or none

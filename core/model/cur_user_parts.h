@@ -16,7 +16,7 @@ protected:
 };
 
 // Installs the share (none to remove it); the caller keeps it alive.
-void SetUserLookup(const TUserLookup* lookup);
+const TUserLookup* SetUserLookup(const TUserLookup* lookup);
 
 // A current-user source whose user lookups go to the installed share; the
 // session answers the login name, the server date and the first update.

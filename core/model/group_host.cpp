@@ -1,9 +1,11 @@
 #include "core/model/group_host.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TGroupHost baseHost;
-TGroupHost* host = &baseHost;
+THostSlot<TGroupHost> host{baseHost};
 } // namespace
 
-void SetGroupHost(TGroupHost* h) { host = h ? h : &baseHost; }
-TGroupHost& GroupHost() { return *host; }
+TGroupHost* SetGroupHost(TGroupHost* h) { return host.Install(h); }
+TGroupHost& GroupHost() { return host(); }

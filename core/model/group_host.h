@@ -52,5 +52,5 @@ public:
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-void SetGroupHost(TGroupHost* host);
+TGroupHost* SetGroupHost(TGroupHost* host);
 TGroupHost& GroupHost();

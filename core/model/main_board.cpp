@@ -1,5 +1,7 @@
 #include "core/model/main_board.h"
 
+#include "platform/host_slot.h"
+
 #include "core/model/cur_user.h"
 #include "core/values/date_time.h"
 #include "core/model/group_host.h"
@@ -83,13 +85,13 @@ int32_t Pack(int year, int month, int day) { return (year << 16) | (month << 8) 
 namespace {
 
 TBoardSources noRecords;
-TBoardSources* installedSources = &noRecords;
+THostSlot<TBoardSources> installedSources{noRecords};
 
 } // namespace
 
-void SetBoardSources(TBoardSources* sources) { installedSources = sources ? sources : &noRecords; }
+TBoardSources* SetBoardSources(TBoardSources* sources) { return installedSources.Install(sources); }
 
-TBoardSources& BoardSources() { return *installedSources; }
+TBoardSources& BoardSources() { return installedSources(); }
 
 // ---- the standard groups ---------------------------------------------------
 

@@ -39,7 +39,7 @@ public:
 };
 
 // Installs the implementation (none restores the base); the caller keeps it alive.
-void SetBoardSources(TBoardSources* sources);
+TBoardSources* SetBoardSources(TBoardSources* sources);
 TBoardSources& BoardSources();
 
 // The root of the standard groups: made after each logon, destroyed at

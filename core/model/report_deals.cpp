@@ -1,5 +1,7 @@
 #include "core/model/report_deals.h"
 
+#include "platform/host_slot.h"
+
 #include "core/log/msgbox.h"
 #include "core/model/session_values.h"
 
@@ -7,26 +9,26 @@
 
 
 namespace {
-const TReportRecordSource* source = nullptr;
+THostSlot<const TReportRecordSource> source;
 } // namespace
 
-void SetReportRecordSource(const TReportRecordSource* s) { source = s; }
+const TReportRecordSource* SetReportRecordSource(const TReportRecordSource* s) { return source.Install(s); }
 
 std::string TrdAccName(const TTrdAcc* acc)
 {
-    return acc && source ? source->TrdAccText(*acc) : std::string();
+    return acc && source.Get() ? source.Get()->TrdAccText(*acc) : std::string();
 }
 
 TDeal* getReportTRepoDeal(uint32_t dealNumber, const std::string& accName, int n)
 {
     // The list holds at most MaxReportDeals entries whatever count is asked for.
     n = std::min(n, MaxReportDeals);
-    for (int i = 1; source && i <= n; ++i) {
+    for (int i = 1; source.Get() && i <= n; ++i) {
         TDeal* deal = Session().ReportDeals[i];
-        if (!deal || source->DealNumber(*deal) != dealNumber)
+        if (!deal || source.Get()->DealNumber(*deal) != dealNumber)
             continue;
-        TTrdAcc* acc = source->DealTrdAcc(*deal);
-        if (acc && source->TrdAccText(*acc) == accName)
+        TTrdAcc* acc = source.Get()->DealTrdAcc(*deal);
+        if (acc && source.Get()->TrdAccText(*acc) == accName)
             return deal;
     }
     MsgBox("NULL in getReportTRepoDeal", "", MB_OK);
@@ -35,12 +37,12 @@ TDeal* getReportTRepoDeal(uint32_t dealNumber, const std::string& accName, int n
 
 TRepoInfo* FindRepoInfo(uint32_t dealNumber)
 {
-    if (!source)
+    if (!source.Get())
         return nullptr;
-    for (int i = 0, count = source->RepoInfoCount(); i < count; ++i) {
-        TRepoInfo* info = source->RepoInfoAt(i);
-        if (info && (source->RepoOpenDealNumber(*info) == dealNumber ||
-                     source->RepoCloseDealNumber(*info) == dealNumber))
+    for (int i = 0, count = source.Get()->RepoInfoCount(); i < count; ++i) {
+        TRepoInfo* info = source.Get()->RepoInfoAt(i);
+        if (info && (source.Get()->RepoOpenDealNumber(*info) == dealNumber ||
+                     source.Get()->RepoCloseDealNumber(*info) == dealNumber))
             return info;
     }
     return nullptr;

@@ -23,7 +23,7 @@ public:
 };
 
 // Installs the source (none to remove it); the caller keeps it alive.
-void SetReportRecordSource(const TReportRecordSource* source);
+const TReportRecordSource* SetReportRecordSource(const TReportRecordSource* source);
 
 // The first of report entries 1 to n whose deal number and trade account
 // name match; a deal whose account is not found does not match.  When none

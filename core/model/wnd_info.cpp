@@ -1,5 +1,7 @@
 #include "core/model/wnd_info.h"
 
+#include "platform/host_slot.h"
+
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
 #include "core/values/exceptions.h"
@@ -22,7 +24,7 @@ constexpr int kPeriodicType = 30;
 constexpr int kObligationsType = 29;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
-TWndInfo* filterList = nullptr;
+THostSlot<TWndInfo> filterList;
 // Every unfiled list alive: a filtered list given up by the main window may
 // still be shown by its window, so it must forget records too.
 std::vector<TWndInfo*> unfiledLists;
@@ -116,8 +118,8 @@ TWndInfo::~TWndInfo()
 {
     if (table[FWndType] == this)
         table[FWndType] = nullptr;
-    if (filterList == this)
-        filterList = nullptr;
+    if (filterList.Get() == this)
+        filterList.Install(nullptr);
     std::erase(unfiledLists, this);
 }
 
@@ -138,8 +140,8 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
 {
     if (!ValidType(wndType))
         return create ? new TWndInfo(wndType) : nullptr; // raises for the type
-    if (wndType == kObligationsType && filterList)
-        return filterList;
+    if (wndType == kObligationsType && filterList.Get())
+        return filterList.Get();
     if (!table[wndType] && create)
         new TWndInfo(wndType); // filed in the table, which keeps it for the run
     return table[wndType];
@@ -434,5 +436,5 @@ TItem* FindItem(int wndType, uint32_t id)
     return list ? list->FindItem(id) : nullptr;
 }
 
-TWndInfo* GetFilterWndInfo() { return filterList; }
-void SetFilterWndInfo(TWndInfo* list) { filterList = list; }
+TWndInfo* GetFilterWndInfo() { return filterList.Get(); }
+TWndInfo* SetFilterWndInfo(TWndInfo* list) { return filterList.Install(list); }

@@ -123,4 +123,4 @@ TItem* FindItem(int wndType, uint32_t id);
 // The filtered market-maker obligations list (type 29) of the main window's
 // filtered window, or none.  SetFilterWndInfo replaces it; the caller owns it.
 TWndInfo* GetFilterWndInfo();
-void SetFilterWndInfo(TWndInfo* list);
+TWndInfo* SetFilterWndInfo(TWndInfo* list);

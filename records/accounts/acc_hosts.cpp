@@ -1,17 +1,19 @@
 #include "records/accounts/acc_dlg_controls.h"
+
+#include "platform/host_slot.h"
 #include "records/accounts/acc_hosts.h"
 
 namespace {
 TAccountHost noWindows;
-TAccountHost* host = &noWindows;
+THostSlot<TAccountHost> host{noWindows};
 TTrdAccDeals noDeals;
-TTrdAccDeals* deals = &noDeals;
+THostSlot<TTrdAccDeals> deals{noDeals};
 } // namespace
 
-void SetAccountHost(TAccountHost* h) { host = h ? h : &noWindows; }
-TAccountHost& AccountHost() { return *host; }
-void SetTrdAccDeals(TTrdAccDeals* d) { deals = d ? d : &noDeals; }
-TTrdAccDeals& TrdAccDeals() { return *deals; }
+TAccountHost* SetAccountHost(TAccountHost* h) { return host.Install(h); }
+TAccountHost& AccountHost() { return host(); }
+TTrdAccDeals* SetTrdAccDeals(TTrdAccDeals* d) { return deals.Install(d); }
+TTrdAccDeals& TrdAccDeals() { return deals(); }
 
 TCashAccDlgControls& CashAccDlgControls()
 {

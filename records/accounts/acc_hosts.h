@@ -24,7 +24,7 @@ public:
     // shown, compares it again.
     virtual void PosAccChanged(TPosAcc& /*account*/) {}
 };
-void SetAccountHost(TAccountHost* host); // none restores the base
+TAccountHost* SetAccountHost(TAccountHost* host); // none restores the base
 TAccountHost& AccountHost();
 
 // The deals published to the trading API library, as a trade account walks
@@ -41,5 +41,5 @@ public:
     // Whether a done deal (state 0) among all deals is booked on the account.
     virtual bool HasDoneDeal(uint32_t /*accountId*/) { return false; }
 };
-void SetTrdAccDeals(TTrdAccDeals* deals); // none restores the base
+TTrdAccDeals* SetTrdAccDeals(TTrdAccDeals* deals); // none restores the base
 TTrdAccDeals& TrdAccDeals();

@@ -1,20 +1,22 @@
 #include "records/calendar/repdesc.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/options/option_kinds.h"
 
 namespace {
-TRepEditor* editor = nullptr;
+THostSlot<TRepEditor> editor;
 } // namespace
 
-void SetRepEditor(TRepEditor* e) { editor = e; }
-TRepEditor* RepEditor() { return editor; }
+TRepEditor* SetRepEditor(TRepEditor* e) { return editor.Install(e); }
+TRepEditor* RepEditor() { return editor.Get(); }
 
 void TRepdesc::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &Code, 15, editor ? editor->Code : nullptr, 250));
-    AddOption(new TStrOption(this, &Desc, 15, editor ? editor->Desc : nullptr, 250));
+    AddOption(new TStrOption(this, &Code, 15, editor.Get() ? editor.Get()->Code : nullptr, 250));
+    AddOption(new TStrOption(this, &Desc, 15, editor.Get() ? editor.Get()->Desc : nullptr, 250));
 }
 
 void TRepdesc::SetupColumns()
@@ -25,16 +27,16 @@ void TRepdesc::SetupColumns()
 
 void TRepdesc::AddItem()
 {
-    if (editor)
-        editor->Run(nullptr);
+    if (editor.Get())
+        editor.Get()->Run(nullptr);
 }
 
 void TRepdesc::EditDlg()
 {
-    if (!editor)
+    if (!editor.Get())
         return;
     ToControls();
-    editor->Run(this);
+    editor.Get()->Run(this);
 }
 
 void RegisterRepdescClass() { RegisterItemClass<TRepdesc>(); }

@@ -18,7 +18,7 @@ public:
 protected:
     ~TRepEditor() = default;
 };
-void SetRepEditor(TRepEditor* editor);
+TRepEditor* SetRepEditor(TRepEditor* editor);
 TRepEditor* RepEditor();
 
 // A report description: a short code and its text, looked up by the reports.

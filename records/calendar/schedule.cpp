@@ -1,5 +1,7 @@
 #include "records/calendar/schedule.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column_number.h"
 #include "core/options/option_kinds.h"
 #include "core/wire/letter.h"
@@ -8,7 +10,7 @@
 
 namespace {
 
-TSchedEditor* editor = nullptr;
+THostSlot<TSchedEditor> editor;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -20,8 +22,8 @@ std::vector<TSchedule*>& CalendarList()
 
 } // namespace
 
-void SetSchedEditor(TSchedEditor* e) { editor = e; }
-TSchedEditor* SchedEditor() { return editor; }
+TSchedEditor* SetSchedEditor(TSchedEditor* e) { return editor.Install(e); }
+TSchedEditor* SchedEditor() { return editor.Get(); }
 
 TSchedule::TSchedule(TOpList* opList) : TItem(opList) {}
 
@@ -41,7 +43,7 @@ uint32_t TSchedule::Color() { return Holiday != 0 ? 0x0000FFu : 0u; }
 void TSchedule::SetupOptions()
 {
     TItem::SetupOptions();
-    TSchedEditor* e = editor;
+    TSchedEditor* e = editor.Get();
     // The date travels only in create updates: a change carries the kind.
     AddOption(new TDateOption(this, &Date, 2, e ? e->Day : nullptr, e ? e->Month : nullptr,
                               e ? e->Year : nullptr));
@@ -56,11 +58,11 @@ void TSchedule::SetupColumns()
 
 void TSchedule::EditDlg()
 {
-    if (!editor)
+    if (!editor.Get())
         return;
-    editor->EnableDate(true);
+    editor.Get()->EnableDate(true);
     ToControls();
-    editor->Run(this);
+    editor.Get()->Run(this);
 }
 
 int TSchedule::CompareByDate(const TSchedule& other) const

@@ -23,7 +23,7 @@ public:
 protected:
     ~TSchedEditor() = default;
 };
-void SetSchedEditor(TSchedEditor* editor);
+TSchedEditor* SetSchedEditor(TSchedEditor* editor);
 TSchedEditor* SchedEditor();
 
 // One day of the trading calendar: a working day or a day off.  Every day

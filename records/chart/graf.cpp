@@ -1,5 +1,7 @@
 #include "records/chart/graf.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
@@ -17,7 +19,7 @@ constexpr uint32_t kAll = 0xFFFFFFFFu;
 constexpr uint8_t kInstrumentWndType = 4;
 
 TChartWindows baseWindows;
-TChartWindows* windows = nullptr;
+THostSlot<TChartWindows> windows{baseWindows};
 
 // The records of one kind in arrival order.  A record that goes leaves a
 // hole, closed up once the holes are half of the store: destroying every
@@ -185,8 +187,8 @@ void ResetGrafHistOf(uint32_t instrumentId)
     ResetOf(TGrafHist::kGID, HistBars(), instrumentId);
 }
 
-void SetChartWindows(TChartWindows* w) { windows = w; }
-TChartWindows& ChartWindows() { return windows ? *windows : baseWindows; }
+TChartWindows* SetChartWindows(TChartWindows* w) { return windows.Install(w); }
+TChartWindows& ChartWindows() { return windows(); }
 
 void RegisterGrafClasses()
 {

@@ -78,7 +78,7 @@ public:
     // Brings the chart window to the front.
     virtual void ShowChart(TInstrChart& /*chart*/) {}
 };
-void SetChartWindows(TChartWindows* windows); // none restores the base
+TChartWindows* SetChartWindows(TChartWindows* windows); // none restores the base
 TChartWindows& ChartWindows();
 
 void RegisterGrafClasses();

@@ -1,8 +1,10 @@
 #include "records/deals/deal_hosts.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TDealDlgHost baseDlgHost;
-TDealDlgHost* dlgHost = &baseDlgHost;
+THostSlot<TDealDlgHost> dlgHost{baseDlgHost};
 } // namespace
 
 TDealDlgControls& DealDlgControls()
@@ -11,5 +13,5 @@ TDealDlgControls& DealDlgControls()
     return controls;
 }
 
-void SetDealDlgHost(TDealDlgHost* host) { dlgHost = host ? host : &baseDlgHost; }
-TDealDlgHost& DealDlgHost() { return *dlgHost; }
+TDealDlgHost* SetDealDlgHost(TDealDlgHost* host) { return dlgHost.Install(host); }
+TDealDlgHost& DealDlgHost() { return dlgHost(); }

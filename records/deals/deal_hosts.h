@@ -36,5 +36,5 @@ public:
     // six texts of the signed repo reports.
     virtual void RepoCalcValues(TRepoDeal& /*deal*/, std::string (&/*texts*/)[6]) {}
 };
-void SetDealDlgHost(TDealDlgHost* host); // none restores the base
+TDealDlgHost* SetDealDlgHost(TDealDlgHost* host); // none restores the base
 TDealDlgHost& DealDlgHost();

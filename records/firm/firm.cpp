@@ -1,5 +1,7 @@
 #include "records/firm/firm.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/columns/column_link.h"
 #include "core/log/msgbox.h"
@@ -21,7 +23,7 @@ constexpr uint8_t kRightsType = 12;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 TFirmHost baseHost;
-TFirmHost* host = &baseHost;
+THostSlot<TFirmHost> host{baseHost};
 
 class TFirmSource : public TCurFirmSource {
 public:
@@ -51,8 +53,8 @@ bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
     return MsgBox(text, caption, MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
 }
 
-void SetFirmHost(TFirmHost* h) { host = h ? h : &baseHost; }
-TFirmHost& FirmHost() { return *host; }
+TFirmHost* SetFirmHost(TFirmHost* h) { return host.Install(h); }
+TFirmHost& FirmHost() { return host(); }
 
 TFirm* FindFirm(uint32_t id) { return dynamic_cast<TFirm*>(FindItem(kFirmsType, id)); }
 TOrgan* FindOrgan(uint32_t id) { return dynamic_cast<TOrgan*>(FindItem(kOrgansType, id)); }

@@ -51,7 +51,7 @@ public:
     // The delete question with OK and Cancel; true unless Cancel.
     virtual bool AskDelete(const std::string& text, const std::string& caption);
 };
-void SetFirmHost(TFirmHost* host); // none restores the base
+TFirmHost* SetFirmHost(TFirmHost* host); // none restores the base
 TFirmHost& FirmHost();
 
 // A trading participant of an organisation (object type 34, group 4).

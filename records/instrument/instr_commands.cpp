@@ -1,9 +1,11 @@
 #include "records/instrument/instr_commands.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TInstrCommands baseCommands;
-TInstrCommands* commands = nullptr;
+THostSlot<TInstrCommands> commands{baseCommands};
 } // namespace
 
-void SetInstrCommands(TInstrCommands* c) { commands = c; }
-TInstrCommands& InstrCommands() { return commands ? *commands : baseCommands; }
+TInstrCommands* SetInstrCommands(TInstrCommands* c) { return commands.Install(c); }
+TInstrCommands& InstrCommands() { return commands(); }

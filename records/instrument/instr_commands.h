@@ -33,5 +33,5 @@ public:
     // instrument's sector takes two-sided orders).  The base allows nothing.
     virtual bool Can(TItem& /*instrument*/, TInstrCommand /*command*/) { return false; }
 };
-void SetInstrCommands(TInstrCommands* commands); // none restores the base
+TInstrCommands* SetInstrCommands(TInstrCommands* commands); // none restores the base
 TInstrCommands& InstrCommands();

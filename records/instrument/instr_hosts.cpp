@@ -1,22 +1,24 @@
 #include "records/instrument/instr_hosts.h"
 
+#include "platform/host_slot.h"
+
 #include "records/chart/graf.h"
 
 #include "records/instrument/instr_dlg_controls.h"
 
 namespace {
 TInstrMainHost baseMainHost;
-TInstrMainHost* mainHost = &baseMainHost;
+THostSlot<TInstrMainHost> mainHost{baseMainHost};
 TMarketFacts baseFacts;
-TMarketFacts* facts = &baseFacts;
+THostSlot<TMarketFacts> facts{baseFacts};
 TMpriceRows baseRows;
-TMpriceRows* rows = &baseRows;
+THostSlot<TMpriceRows> rows{baseRows};
 TInstrDialogs baseDialogs;
-TInstrDialogs* dialogs = &baseDialogs;
+THostSlot<TInstrDialogs> dialogs{baseDialogs};
 } // namespace
 
-void SetInstrDialogs(TInstrDialogs* d) { dialogs = d ? d : &baseDialogs; }
-TInstrDialogs& InstrDialogs() { return *dialogs; }
+TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return dialogs.Install(d); }
+TInstrDialogs& InstrDialogs() { return dialogs(); }
 
 TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
 {
@@ -29,14 +31,14 @@ void TInstrDialogs::ShowChart(TInstrChart* chart)
         ChartWindows().ShowChart(*chart);
 }
 
-void SetInstrMainHost(TInstrMainHost* host) { mainHost = host ? host : &baseMainHost; }
-TInstrMainHost& InstrMainHost() { return *mainHost; }
+TInstrMainHost* SetInstrMainHost(TInstrMainHost* host) { return mainHost.Install(host); }
+TInstrMainHost& InstrMainHost() { return mainHost(); }
 
-void SetMarketFacts(TMarketFacts* f) { facts = f ? f : &baseFacts; }
-TMarketFacts& MarketFacts() { return *facts; }
+TMarketFacts* SetMarketFacts(TMarketFacts* f) { return facts.Install(f); }
+TMarketFacts& MarketFacts() { return facts(); }
 
-void SetMpriceRows(TMpriceRows* r) { rows = r ? r : &baseRows; }
-TMpriceRows& MpriceRows() { return *rows; }
+TMpriceRows* SetMpriceRows(TMpriceRows* r) { return rows.Install(r); }
+TMpriceRows& MpriceRows() { return rows(); }
 
 TInstrDlgControls& InstrDlgControls()
 {

@@ -41,7 +41,7 @@ public:
     // Sound n (1 to 8): played, not forced, when the user switched it on.
     virtual void PlayEventSound(int /*n*/) {}
 };
-void SetInstrMainHost(TInstrMainHost* host);
+TInstrMainHost* SetInstrMainHost(TInstrMainHost* host);
 TInstrMainHost& InstrMainHost();
 
 // What an instrument reads of the sector and the group of instruments above
@@ -60,7 +60,7 @@ public:
     virtual bool SectorBLimOrders(TItem* /*sector*/) { return false; }
     virtual bool SectorOpening(TItem* /*sector*/) { return false; }
 };
-void SetMarketFacts(TMarketFacts* facts);
+TMarketFacts* SetMarketFacts(TMarketFacts* facts);
 TMarketFacts& MarketFacts();
 
 // A valuation-parameter row: for instruments of a valuation group and a
@@ -82,7 +82,7 @@ public:
     virtual ~TMpriceRows() = default;
     virtual std::vector<const TMpriceRow*> Rows() { return {}; }
 };
-void SetMpriceRows(TMpriceRows* rows);
+TMpriceRows* SetMpriceRows(TMpriceRows* rows);
 TMpriceRows& MpriceRows();
 
 // A line of an instrument's quote book, as the instrument reads it (TQuot).
@@ -161,5 +161,5 @@ public:
     virtual TInstrChart* OpenChart(TInstrument* instrument);
     virtual void ShowChart(TInstrChart* chart);
 };
-void SetInstrDialogs(TInstrDialogs* dialogs);
+TInstrDialogs* SetInstrDialogs(TInstrDialogs* dialogs);
 TInstrDialogs& InstrDialogs();

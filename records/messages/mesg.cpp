@@ -1,5 +1,7 @@
 #include "records/messages/mesg.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/columns/column_number.h"
 #include "platform/exception.h"
@@ -21,9 +23,9 @@
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
-TMsgHost* host = nullptr;
+THostSlot<TMsgHost> host;
 TMsgMainHost baseMainHost;
-TMsgMainHost* mainHost = nullptr;
+THostSlot<TMsgMainHost> mainHost{baseMainHost};
 
 // The received message showing now and those waiting behind it.
 TRcvdMsg* shown = nullptr;
@@ -40,7 +42,7 @@ std::deque<TRcvdMsg*>& Waiting()
 template <class T>
 T* Control(T* TMsgHost::*control)
 {
-    return host ? host->*control : nullptr;
+    return host.Get() ? host.Get()->*control : nullptr;
 }
 
 std::string TimeText(int32_t t)
@@ -65,10 +67,10 @@ void ShowNextWaiting()
 void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
 void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
 
-void SetMsgHost(TMsgHost* h) { host = h; }
-TMsgHost* MsgHost() { return host; }
-void SetMsgMainHost(TMsgMainHost* h) { mainHost = h; }
-TMsgMainHost& MsgMainHost() { return mainHost ? *mainHost : baseMainHost; }
+TMsgHost* SetMsgHost(TMsgHost* h) { return host.Install(h); }
+TMsgHost* MsgHost() { return host.Get(); }
+TMsgMainHost* SetMsgMainHost(TMsgMainHost* h) { return mainHost.Install(h); }
+TMsgMainHost& MsgMainHost() { return mainHost(); }
 
 // ---- TMesg ---------------------------------------------------------------------
 
@@ -84,7 +86,7 @@ void TMesg::SetupOptions()
     AddOption(new TRadioOption(this, &MsgType, 3, Control(&TMsgHost::Type)));
     AddOption(new TBoolOption(this, &IsModal, 3, Control(&TMsgHost::Modal)));
     for (int i = 0; i < 8; ++i)
-        AddOption(new TMemoOption(this, &Text[i], 3, host ? host->Text[i] : nullptr));
+        AddOption(new TMemoOption(this, &Text[i], 3, host.Get() ? host.Get()->Text[i] : nullptr));
     AddOption(new TRadioOption(this, &MsgCategory, 3, Control(&TMsgHost::Type1)));
 }
 
@@ -111,9 +113,9 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
     auto* proto = dynamic_cast<TSentMsg*>(TItemReg::FindProto(kObjType));
     if (!proto)
         throw Exception("NULL pSentMsg in TSentMsg::Send()");
-    if (!host)
+    if (!host.Get())
         throw Exception("NULL pMsgDlg in TSentMsg::Send()");
-    TMsgHost& h = *host;
+    TMsgHost& h = *host.Get();
     TControlHost& c = ControlHost();
     c.SetItemIndex(h.Type, type);
     c.SetText(h.NickName, type == 2 ? std::string() : nick);
@@ -174,7 +176,7 @@ void TRcvdMsg::Received()
         }
         MsgMainHost().LogServerMessage(line);
     }
-    if (host && Options().ShowMsgs && Sender != Session().CurUserNick) {
+    if (host.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
         if (MsgMainHost().MessageSoundOn() && Category() != 2)
             MsgMainHost().PlayMessageSound();
         EditDlg();
@@ -194,8 +196,8 @@ std::string TRcvdMsg::CmdText(int command)
 
 void TRcvdMsg::DoCommand(int command)
 {
-    if (command == 1 && host)
-        host->Compose(MsgType, Sender);
+    if (command == 1 && host.Get())
+        host.Get()->Compose(MsgType, Sender);
     else if (command == 2)
         SendStatus(0);
 }
@@ -209,9 +211,9 @@ void TRcvdMsg::SendStatus(uint8_t status)
 
 void TRcvdMsg::EditDlg()
 {
-    if (!host)
+    if (!host.Get())
         return;
-    TMsgHost& h = *host;
+    TMsgHost& h = *host.Get();
     if (shown || h.Shown()) {
         Waiting().push_back(this);
         return;

@@ -32,7 +32,7 @@ public:
     // Opens the dialog for a new message of the type to the recipient.
     virtual void Compose(int8_t type, const std::string& recipient) = 0;
 };
-void SetMsgHost(TMsgHost* host);
+TMsgHost* SetMsgHost(TMsgHost* host);
 TMsgHost* MsgHost();
 
 // What an arriving message asks of the main window.  The base is a program
@@ -50,7 +50,7 @@ public:
     // the program with the exit code.
     virtual void SaveAndEnd(int exitCode);
 };
-void SetMsgMainHost(TMsgMainHost* host); // none restores the base
+TMsgMainHost* SetMsgMainHost(TMsgMainHost* host); // none restores the base
 TMsgMainHost& MsgMainHost();
 
 // What sent and received messages share: type, modal flag, eight text parts

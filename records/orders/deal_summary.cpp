@@ -1,5 +1,7 @@
 #include "records/orders/deal_summary.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
@@ -10,13 +12,13 @@
 
 namespace {
 TDealSource noDeals;
-TDealSource* deals = &noDeals;
+THostSlot<TDealSource> deals{noDeals};
 constexpr uint32_t kFirmsGID = 4;
 constexpr int16_t kFirmType = 34, kTrdAccType = 23;
 } // namespace
 
-void SetDealSource(TDealSource* source) { deals = source ? source : &noDeals; }
-TDealSource& DealSource() { return *deals; }
+TDealSource* SetDealSource(TDealSource* source) { return deals.Install(source); }
+TDealSource& DealSource() { return deals(); }
 
 bool NextSectorInstr(TSectorInstrCursor& cursor)
 {

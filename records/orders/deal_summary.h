@@ -32,7 +32,7 @@ public:
     virtual ~TDealSource() = default;
     virtual bool Facts(TItem& /*deal*/, TDealFacts& /*facts*/) { return false; }
 };
-void SetDealSource(TDealSource* source); // none restores the base
+TDealSource* SetDealSource(TDealSource* source); // none restores the base
 TDealSource& DealSource();
 
 // Cursors of the summary reports; each starts before its first entry.

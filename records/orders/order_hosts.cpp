@@ -1,5 +1,7 @@
 #include "records/orders/order_hosts.h"
 
+#include "platform/host_slot.h"
+
 #include "core/logs/log_msg.h"
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
@@ -11,19 +13,19 @@
 
 namespace {
 TOrderDlgHost noDialogs;
-TOrderDlgHost* dialogs = &noDialogs;
+THostSlot<TOrderDlgHost> dialogs{noDialogs};
 TOrderSources baseSources;
-TOrderSources* sources = &baseSources;
+THostSlot<TOrderSources> sources{baseSources};
 TOrderSigner noSigner;
-TOrderSigner* signer = &noSigner;
+THostSlot<TOrderSigner> signer{noSigner};
 } // namespace
 
-void SetOrderDlgHost(TOrderDlgHost* h) { dialogs = h ? h : &noDialogs; }
-TOrderDlgHost& OrderDlgHost() { return *dialogs; }
-void SetOrderSources(TOrderSources* s) { sources = s ? s : &baseSources; }
-TOrderSources& OrderSources() { return *sources; }
-void SetOrderSigner(TOrderSigner* s) { signer = s ? s : &noSigner; }
-TOrderSigner& OrderSigner() { return *signer; }
+TOrderDlgHost* SetOrderDlgHost(TOrderDlgHost* h) { return dialogs.Install(h); }
+TOrderDlgHost& OrderDlgHost() { return dialogs(); }
+TOrderSources* SetOrderSources(TOrderSources* s) { return sources.Install(s); }
+TOrderSources& OrderSources() { return sources(); }
+TOrderSigner* SetOrderSigner(TOrderSigner* s) { return signer.Install(s); }
+TOrderSigner& OrderSigner() { return signer(); }
 
 std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
 {

@@ -36,7 +36,7 @@ public:
                               uint32_t /*quantity*/, uint32_t /*trdAccId*/, uint32_t /*autoRepoId*/,
                               uint32_t /*transitId*/, int32_t /*expDate*/, int /*show*/) {}
 };
-void SetOrderDlgHost(TOrderDlgHost* host); // none restores the base
+TOrderDlgHost* SetOrderDlgHost(TOrderDlgHost* host); // none restores the base
 TOrderDlgHost& OrderDlgHost();
 
 // A user-action record of a created, removed or declined order.
@@ -76,7 +76,7 @@ public:
     // Asks the server for the report of the transit order.
     virtual void TransitReport(uint32_t /*number*/) {}
 };
-void SetOrderSources(TOrderSources* sources); // none restores the base
+TOrderSources* SetOrderSources(TOrderSources* sources); // none restores the base
 TOrderSources& OrderSources();
 
 // One signature block of a signed text.
@@ -94,5 +94,5 @@ public:
     // as block 1; a failure raises the signer's exception.
     virtual TSignBlock SignText(const std::string& /*text*/) { return {}; }
 };
-void SetOrderSigner(TOrderSigner* signer); // none restores the base
+TOrderSigner* SetOrderSigner(TOrderSigner* signer); // none restores the base
 TOrderSigner& OrderSigner();

@@ -1,9 +1,11 @@
 #include "records/quote/quot_hosts.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 TQuoteWindows noWindows;
-TQuoteWindows* windows = &noWindows;
+THostSlot<TQuoteWindows> windows{noWindows};
 } // namespace
 
-void SetQuoteWindows(TQuoteWindows* w) { windows = w ? w : &noWindows; }
-TQuoteWindows& QuoteWindows() { return *windows; }
+TQuoteWindows* SetQuoteWindows(TQuoteWindows* w) { return windows.Install(w); }
+TQuoteWindows& QuoteWindows() { return windows(); }

@@ -13,5 +13,5 @@ public:
     virtual void SetAuctionText(uint32_t /*gid*/, const std::string& /*text*/, bool /*fixing*/,
                                 bool /*clear*/) {}
 };
-void SetQuoteWindows(TQuoteWindows* windows); // none restores the base
+TQuoteWindows* SetQuoteWindows(TQuoteWindows* windows); // none restores the base
 TQuoteWindows& QuoteWindows();

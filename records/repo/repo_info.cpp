@@ -1,5 +1,7 @@
 #include "records/repo/repo_info.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
@@ -20,7 +22,6 @@
 #include "tradeapi/Vornalis.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -37,9 +38,9 @@ constexpr int kSellSlot = 0;
 constexpr int kBuySlot = 1;
 
 TRepoDialogs baseDialogs;
-TRepoDialogs* dialogs = &baseDialogs;
+THostSlot<TRepoDialogs> dialogs{baseDialogs};
 TRepoActionLog baseLog;
-TRepoActionLog* actionLog = &baseLog;
+THostSlot<TRepoActionLog> actionLog{baseLog};
 
 std::vector<TRepoInfo*>& Obligations()
 {
@@ -66,10 +67,10 @@ TRepoInfoControls& RepoInfoControls()
     return controls;
 }
 
-void SetRepoDialogs(TRepoDialogs* d) { dialogs = d ? d : &baseDialogs; }
-TRepoDialogs& RepoDialogs() { return *dialogs; }
-void SetRepoActionLog(TRepoActionLog* l) { actionLog = l ? l : &baseLog; }
-TRepoActionLog& RepoActionLog() { return *actionLog; }
+TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return dialogs.Install(d); }
+TRepoDialogs& RepoDialogs() { return dialogs(); }
+TRepoActionLog* SetRepoActionLog(TRepoActionLog* l) { return actionLog.Install(l); }
+TRepoActionLog& RepoActionLog() { return actionLog(); }
 
 double AutoRepoClosePrice(double openPrice, double rate, int days)
 {
@@ -481,8 +482,7 @@ void TRepoInfo::PublishDLL(const std::string& sellerCode, const std::string& buy
 {
     if (!CurUserDll())
         return;
-    if (TradeApiStatus().putRepoInfoARM(DllRecord(sellerCode, buyerCode)) != 0)
-        throw Exception("putRepoInfoARM RepoInfos limit reached #" + std::to_string(errno));
+    TradeApiStatus().putRepoInfoARM(DllRecord(sellerCode, buyerCode));
 }
 
 TFix4 TRepoInfo::SellerKPPercent()

@@ -62,7 +62,7 @@ public:
     virtual void EditRepoInfo(TRepoInfo& /*info*/) {}
     virtual void Prolong(TRepoInfo& /*info*/, int /*side*/) {}
 };
-void SetRepoDialogs(TRepoDialogs* dialogs); // none restores the base
+TRepoDialogs* SetRepoDialogs(TRepoDialogs* dialogs); // none restores the base
 TRepoDialogs& RepoDialogs();
 
 // Where execute and reject records go: the user-action protocol.  The base
@@ -72,7 +72,7 @@ public:
     virtual ~TRepoActionLog() = default;
     virtual void Write(const TRepoActionRecord& /*record*/) {}
 };
-void SetRepoActionLog(TRepoActionLog* log); // none restores the base
+TRepoActionLog* SetRepoActionLog(TRepoActionLog* log); // none restores the base
 TRepoActionLog& RepoActionLog();
 
 // The status that a refused request of the trading API library gets.

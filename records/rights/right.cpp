@@ -1,5 +1,7 @@
 #include "records/rights/right.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
@@ -16,7 +18,7 @@ namespace {
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 constexpr uint32_t kFirmsGID = 4;
 TRightsHost baseHost;
-TRightsHost* host = nullptr;
+THostSlot<TRightsHost> host{baseHost};
 
 // Two rights of one owner never compare equal.  The groups compare a filed
 // record with the one being filed, so a tie puts the later right after.
@@ -36,8 +38,8 @@ bool TRightsHost::IsUser(TItem& owner)
     }
 }
 
-void SetRightsHost(TRightsHost* h) { host = h; }
-TRightsHost& RightsHost() { return host ? *host : baseHost; }
+TRightsHost* SetRightsHost(TRightsHost* h) { return host.Install(h); }
+TRightsHost& RightsHost() { return host(); }
 
 void TRight::SetupOptions()
 {

@@ -33,7 +33,7 @@ public:
     uint32_t ObjectID = 0;
     uint8_t ObjectWndType = 0;
 };
-void SetRightsHost(TRightsHost* host); // none restores the base
+TRightsHost* SetRightsHost(TRightsHost* host); // none restores the base
 TRightsHost& RightsHost();
 
 // What one owner (a firm or a user) may do with one object.  The rights byte

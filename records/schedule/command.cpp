@@ -1,5 +1,7 @@
 #include "records/schedule/command.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/columns/column_state.h"
@@ -10,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
-TCmdEditor* editor = nullptr;
+THostSlot<TCmdEditor> editor;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -23,13 +25,13 @@ std::vector<TCommand*>& Commands()
 template <class T>
 T* Control(T* TCmdEditor::*control)
 {
-    return editor ? editor->*control : nullptr;
+    return editor.Get() ? editor.Get()->*control : nullptr;
 }
 
 } // namespace
 
-void SetCmdEditor(TCmdEditor* e) { editor = e; }
-TCmdEditor* CmdEditor() { return editor; }
+TCmdEditor* SetCmdEditor(TCmdEditor* e) { return editor.Install(e); }
+TCmdEditor* CmdEditor() { return editor.Get(); }
 
 TCommand::TCommand(uint32_t id, TItemGroup* group) : TItem(id, group)
 {
@@ -49,12 +51,12 @@ void TCommand::SetupOptions()
 {
     TItem::SetupOptions();
     using E = TCmdEditor;
-    AddOption(new TIDOption(this, &ObjID, 3, editor ? &editor->ObjID : nullptr));
+    AddOption(new TIDOption(this, &ObjID, 3, editor.Get() ? &editor.Get()->ObjID : nullptr));
     AddOption(new TTimeOption(this, &Time, 15, Control(&E::Hours), Control(&E::Minutes)));
     AddOption(new TBoolOption(this, &Vis, 15, Control(&E::vis)));
-    AddOption(new TCharOption(this, &Action, 3, editor ? &editor->ActionCode : nullptr));
+    AddOption(new TCharOption(this, &Action, 3, editor.Get() ? &editor.Get()->ActionCode : nullptr));
     AddOption(new TBoolOption(this, &DisabledFlag, 15, Control(&E::Disabled)));
-    AddOption(new TCharOption(this, &AucType, 15, editor ? &editor->AucType : nullptr));
+    AddOption(new TCharOption(this, &AucType, 15, editor.Get() ? &editor.Get()->AucType : nullptr));
     AddOption(new TBoolOption(this, &CupTrade, 15, Control(&E::CupTrade)));
     AddOption(new TDateOption(this, &PayDate, 15, Control(&E::DayP), Control(&E::MonthP),
                               Control(&E::YearP)));
@@ -85,14 +87,14 @@ void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TCommand::AddItem()
 {
-    if (editor)
-        editor->Run(nullptr);
+    if (editor.Get())
+        editor.Get()->Run(nullptr);
 }
 
 void TCommand::EditDlg()
 {
-    if (editor)
-        editor->Run(this);
+    if (editor.Get())
+        editor.Get()->Run(this);
 }
 
 void RegisterCommandClasses()

@@ -38,7 +38,7 @@ public:
 protected:
     ~TCmdEditor() = default;
 };
-void SetCmdEditor(TCmdEditor* editor);
+TCmdEditor* SetCmdEditor(TCmdEditor* editor);
 TCmdEditor* CmdEditor();
 
 // One entry of the trading schedule: at a time, move an object to a trading

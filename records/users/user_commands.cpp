@@ -2,6 +2,8 @@
 // the password, disconnecting the user.
 #include "records/users/user.h"
 
+#include "platform/host_slot.h"
+
 #include "core/model/cur_user.h"
 #include "core/values/date_time.h"
 #include "core/values/convert_error.h"
@@ -15,7 +17,7 @@
 namespace {
 
 TUserDlgHost baseHost;
-TUserDlgHost* host = &baseHost;
+THostSlot<TUserDlgHost> host{baseHost};
 
 bool rootOrOperator() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
 
@@ -26,8 +28,8 @@ std::string byLanguage(const char* russian, const char* english)
 
 } // namespace
 
-void SetUserDlgHost(TUserDlgHost* h) { host = h ? h : &baseHost; }
-TUserDlgHost& UserDlgHost() { return *host; }
+TUserDlgHost* SetUserDlgHost(TUserDlgHost* h) { return host.Install(h); }
+TUserDlgHost& UserDlgHost() { return host(); }
 
 std::string TUser::CmdText(int command)
 {
@@ -73,7 +75,7 @@ void TUser::DoCommand(int command)
         return;
     switch (command) {
     case 1:
-        host->NewMessage(FNick);
+        host().NewMessage(FNick);
         break;
     case 7:
         ExtendPassword();
@@ -89,7 +91,7 @@ void TUser::DoCommand(int command)
     }
 }
 
-void TUser::SetPassword() { host->SetPassword(*this); }
+void TUser::SetPassword() { host().SetPassword(*this); }
 
 void TUser::ExtendPassword()
 {
@@ -115,10 +117,10 @@ void TUser::SetPwdDate(int32_t packedDate)
 
 void TUser::AddItem()
 {
-    host->EditUser(nullptr);
+    host().EditUser(nullptr);
 }
 
 void TUser::EditDlg()
 {
-    host->EditUser(this);
+    host().EditUser(this);
 }

@@ -21,5 +21,5 @@ public:
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-void SetUserDlgHost(TUserDlgHost* host);
+TUserDlgHost* SetUserDlgHost(TUserDlgHost* host);
 TUserDlgHost& UserDlgHost();

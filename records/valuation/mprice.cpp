@@ -1,5 +1,7 @@
 #include "records/valuation/mprice.h"
 
+#include "platform/host_slot.h"
+
 #include "core/columns/column.h"
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
@@ -24,7 +26,7 @@ constexpr uint8_t kInstrumentsType = 4;
 constexpr uint32_t kMtableGID = 21;
 
 TMpriceHost baseHost;
-TMpriceHost* host = &baseHost;
+THostSlot<TMpriceHost> host{baseHost};
 
 std::vector<TMprice*>& Rows()
 {
@@ -46,8 +48,8 @@ TMpriceControls& MpriceControls()
     return controls;
 }
 
-void SetMpriceHost(TMpriceHost* h) { host = h ? h : &baseHost; }
-TMpriceHost& MpriceHost() { return *host; }
+TMpriceHost* SetMpriceHost(TMpriceHost* h) { return host.Install(h); }
+TMpriceHost& MpriceHost() { return host(); }
 
 // ---- TMprice -------------------------------------------------------------------
 

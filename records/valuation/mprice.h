@@ -36,7 +36,7 @@ public:
     virtual ~TMpriceHost() = default;
     virtual void EditMprice(TMprice* /*row: none for a new one*/) {}
 };
-void SetMpriceHost(TMpriceHost* host); // none restores the base
+TMpriceHost* SetMpriceHost(TMpriceHost* host); // none restores the base
 TMpriceHost& MpriceHost();
 
 // One row of valuation parameters of a valuation group and a range of days

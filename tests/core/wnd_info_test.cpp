@@ -1,4 +1,4 @@
-#include "group_test_support.h"
+#include "model/group_test_support.h"
 
 #include "core/model/cur_user.h"
 #include "core/values/exceptions.h"

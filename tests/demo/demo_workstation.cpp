@@ -4,6 +4,8 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
+#include "exchange/exchange_hosts.h"
+#include "exchange/vornalis_dll.h"
 #include "records/action_fields.h"
 #include "records/board_sources.h"
 #include "records/deals/deal_info.h"
@@ -81,6 +83,16 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
                 ini << i.Id << "=1\r\n";
         }
     }
+    if (!setup.Library.empty()) {
+        // The tables without files go to a runtime folder of this workstation's
+        // own, not one that other test processes share.
+        const std::filesystem::path run = std::filesystem::path(dir.path().toStdString()) / "run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        BindVornalis(setup.Library);
+        exchangeHosts = std::make_unique<TExchangeHosts>(VornalisDLL());
+    }
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
     instrHost = std::make_unique<TMainInstrHost>(*config);
     SetInstrMainHost(instrHost.get());
@@ -105,6 +117,7 @@ TDemoWorkstation::~TDemoWorkstation()
     recordWindows.reset();
     form.reset();
     SetInstrMainHost(nullptr);
+    exchangeHosts.reset();
     server.reset();
     // The program-wide session values would outlive this workstation.
     ::Session().IsLoggedOn = false;

@@ -14,6 +14,7 @@
 #include <string>
 
 class TConfig;
+class TExchangeHosts;
 class TMainForm;
 class TMainInstrHost;
 class TMainRecordWindows;
@@ -27,6 +28,10 @@ public:
         // The server keeps what it received and every step it took, for
         // tests; a benchmark keeps none.
         bool Journal = true;
+        // The trading API library bound as the program binds it (its path;
+        // empty for none).  A process binds one library once, and its tables
+        // stay in the folders of the first workstation that used them.
+        std::string Library;
     };
     explicit TDemoWorkstation(Setup setup);
     ~TDemoWorkstation();
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<FakeTradingServer> server;  // its thread goes first
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TMainInstrHost> instrHost;
+    std::unique_ptr<TExchangeHosts> exchangeHosts;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TMainRecordWindows> recordWindows;
     QTimer login;

@@ -4,6 +4,7 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
+#include "exchange/library_full.h"
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
@@ -88,7 +89,8 @@ protected:
     static inline QTemporaryDir* Root = nullptr;
     static inline TVornalisDLL* Dll = nullptr;
     TItemGroup group{9700, 4, nullptr};
-    TLibraryStatus status{*Dll};
+    TLibraryFullReport full{*Dll};
+    TLibraryStatus status{*Dll, full};
     TOrders orders;
     TDllPoll poll{*Dll};
 };
@@ -369,7 +371,7 @@ TEST_F(Poll, PriceAndYieldOfAnInstrumentNotQuotedInYieldsIsMinusOne)
 
 TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
 {
-    TLibraryPublisher publisher(*Dll);
+    TLibraryPublisher publisher(*Dll, full);
     SetTradeApiPublisher(&publisher);
     TInstr bond(group, 55, "PUBL");
     bond.Status = 3;
@@ -397,7 +399,7 @@ TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
 
 TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
 {
-    TLibraryPublisher publisher(*Dll);
+    TLibraryPublisher publisher(*Dll, full);
     TDllOrder order{};
     order.instrId = 65;
     order.serial = 6501;

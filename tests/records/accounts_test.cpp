@@ -36,11 +36,10 @@ struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
     {
         Calls.push_back("deal" + std::to_string(index) + " " + name);
     }
-    uint8_t putRepoInfoARM(const TDllRepoInfo& rec) override
+    void putRepoInfoARM(const TDllRepoInfo& rec) override
     {
         Calls.push_back("repo " + std::to_string(rec.openDeal) + " " + Code(rec.sellerAcc) + "/" +
                         Code(rec.buyerAcc));
-        return 0;
     }
     void putTransit(const TDllTransit& rec) override { Calls.push_back("transit " + Code(rec.clientAcc)); }
     static std::string Code(const char (&code)[15]) { return std::string(code, strnlen(code, 15)); }

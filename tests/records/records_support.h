@@ -44,14 +44,9 @@ struct TCaptureLibrary : TTradeApiStatus {
     {
         Statuses.push_back({key, status});
     }
-    uint8_t putRepoInfoARM(const TDllRepoInfo& rec) override
-    {
-        Published.push_back(rec);
-        return Full ? 1 : 0;
-    }
+    void putRepoInfoARM(const TDllRepoInfo& rec) override { Published.push_back(rec); }
     std::vector<std::pair<int32_t, int32_t>> Statuses;
     std::vector<TDllRepoInfo> Published;
-    bool Full = false;
 };
 
 // The firm dialog's edits, never shown; they live for the whole run.

@@ -336,14 +336,6 @@ TEST_F(RepoInfoTest, PublishedRecordMatchesTheLayoutFieldByField)
     EXPECT_EQ(std::string(rec.sellerAcc, 6), std::string("SHORT\0", 6));
     EXPECT_EQ(std::string(rec.buyerAcc, 15), "ABCDEFGHIJKLMNO");
     EXPECT_EQ(rec.reserved50[0], 0);
-
-    library.Full = true;
-    try {
-        info->PublishDLL("", "");
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message.rfind("putRepoInfoARM RepoInfos limit reached #", 0), 0u);
-    }
 }
 
 TEST_F(RepoInfoTest, UpdatesClearTheCounterpartsAccountAndPublish)

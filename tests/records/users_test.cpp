@@ -1,4 +1,4 @@
-#include "core/group_test_support.h"
+#include "model/group_test_support.h"
 
 #include "core/columns/column.h"
 #include "core/model/cur_user_parts.h"

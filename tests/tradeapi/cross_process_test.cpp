@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "tradeapi/tradeapi_fixture.h"
 
@@ -211,6 +212,43 @@ TEST_F(TradeApiTest, KillingALockingProcessAtAnyMomentLeavesNoStuckLock) {
   RawFile raw(DataDir() + "/IPOdelorders.map", FileSize(16002));
   EXPECT_EQ(raw.Bytes()[0], 0) << "readers see the lock free";
   EXPECT_EQ(raw.Holder(16002), 0);
+}
+
+// The publisher finds its records by an index of its own; another process
+// that clears, moves and adds records leaves that index behind, and the
+// publisher's next publication must still replace, not duplicate.
+TEST_F(TradeApiTest, PublisherFollowsRecordsMovedByAnotherProcess) {
+  Signal published, rearranged;
+  pid_t publisher = Spawn([&] {
+    for (int32_t serial = 1; serial <= 5; ++serial)
+      ASSERT_EQ(putOrderARM(MakeOrder(5, serial, 0, 20240100 + serial)), 0);
+    TDllOrder got;
+    EXPECT_EQ(getOrderById(&got, 4)->serial, 4);
+    published.Send();
+    ASSERT_TRUE(rearranged.Wait());
+    TDllOrder again = MakeOrder(5, 4, 0, 20240104);
+    again.price = 9.5;
+    ASSERT_EQ(putOrderARM(again), 0);
+    ASSERT_EQ(putOrderARM(MakeOrder(5, 9, 0, 20240109)), 0);
+    EXPECT_EQ(getOrderCount(), 4) << "serials 3, 4, 5 and 9, each once";
+    EXPECT_EQ(getOrderById(&got, 4)->price, 9.5);
+    EXPECT_EQ(getOrderById(&got, 9)->serial, 9);
+    EXPECT_TRUE(AllZero(getOrderById(&got, 1), sizeof got));
+    std::vector<int32_t> seen;
+    for (int32_t after = 0; !AllZero(getNextOrder(&got, after), sizeof got); after = got.serial)
+      seen.push_back(got.serial);
+    EXPECT_EQ(seen, (std::vector<int32_t>{3, 4, 5, 9}));
+  });
+  pid_t other = Spawn([&] {
+    ASSERT_TRUE(published.Wait());
+    clearOrderList(20240103);  // serials 1 and 2 go; 4 and 5 move into their slots
+    ASSERT_EQ(putOrderARM(MakeOrder(5, 9, 0, 20240109)), 0);
+    TDllOrder got;
+    EXPECT_EQ(getOrderByNum(&got, 0)->serial, 5);
+    rearranged.Send();
+  });
+  Join(other);
+  Join(publisher);
 }
 
 TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {

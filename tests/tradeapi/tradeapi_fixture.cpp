@@ -80,7 +80,10 @@ bool Signal::Wait(std::chrono::milliseconds limit) {
   return read(fds_[0], &c, 1) == 1;
 }
 
-size_t FileSize(size_t tableBytes) { return ((tableBytes + 7) & ~size_t(7)) + 16; }
+size_t FileSize(size_t tableBytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  return (tableBytes + page - 1) / page * page + 16;
+}
 
 RawFile::RawFile(const std::string& path, size_t size) : size_(size) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);

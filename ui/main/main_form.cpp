@@ -151,6 +151,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     SetLetterHost(this);
     SetGroupHost(this);
+    SetLibraryNoticeHost(this);
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
@@ -195,6 +196,7 @@ TMainForm::~TMainForm()
     endLoadingDialog();
     SetLetterHost(nullptr);
     SetGroupHost(nullptr);
+    SetLibraryNoticeHost(nullptr);
     SetMsgMainHost(nullptr);
     Config->SetHost(nullptr);
     SetCurUserSource(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/values/date_time.h"
 #include "core/model/group_host.h"
+#include "exchange/library_full.h"
 #include "settings/config.h"
 #include "session/form_timer.h"
 #include "session/letter_host.h"
@@ -54,7 +55,7 @@ struct TData;
 // socket posts it its notifications (2258) and it posts itself its commands
 // (3022), so every transition of the session happens in the event loop.
 class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost,
-                  public TChildHost {
+                  public TChildHost, public TLibraryNoticeHost {
     Q_OBJECT
 public:
     // The settings store is the program's (it outlives the window); the
@@ -114,6 +115,9 @@ public:
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
     void NewTransitNotice();
+    // A table of the trading API library is full: the state panel says so
+    // after the load text for the rest of the run.
+    void LibraryTableFull(const std::string& text) override;
     // The load rate in kilobits per second of the bytes over the connection
     // time; a connection time under one second counts as one second.
     static double LoadRate(int64_t totalBytes, int connectedSeconds);
@@ -295,7 +299,7 @@ public:
     static constexpr int64_t MaxReconnectDelayMs = 300000;
     void checkLiveness();
     QColor BlinkColour;
-    std::string ConnText, LoadText;
+    std::string ConnText, LoadText, LibraryText;
     bool FirstLoadDone = false;
     bool FLoadDialogIdle = false;
     bool LoadDialogRequest = false;

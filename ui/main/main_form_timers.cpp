@@ -269,8 +269,9 @@ void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& re
         font.setBold(green);
         painter.setFont(font);
         painter.setPen(green ? QColor(0, 128, 0) : QColor(Qt::black));
-        painter.drawText(rect.topLeft() + QPoint(10, 2 + painter.fontMetrics().ascent()),
-                         q(LoadText));
+        const std::string text = LibraryText.empty() || LoadText.empty() ? LoadText + LibraryText
+                                                                          : LoadText + "  " + LibraryText;
+        painter.drawText(rect.topLeft() + QPoint(10, 2 + painter.fontMetrics().ascent()), q(text));
         return;
     }
     painter.drawPixmap(rect.topLeft() + QPoint(2, 1),
@@ -315,6 +316,12 @@ void TMainForm::NewTransitNotice()
     BlinkColour = QColor(0, 128, 0);
     TranTimer.SetEnabled(true);
     Timer2.SetEnabled(true);
+}
+
+void TMainForm::LibraryTableFull(const std::string& text)
+{
+    LibraryText = LibraryText.empty() ? text : LibraryText + "; " + text;
+    StatusBar->Panels[4]->update();
 }
 
 void TMainForm::Timer2Timer()

@@ -1,0 +1,20 @@
+#pragma once
+#include "admin/mprice_dlg.h"
+#include "admin/rep_dlg.h"
+#include "admin/sched_dlg.h"
+#include "platform/host_slot.h"
+
+// The administration dialogs of the main window, each bound to its records
+// while this lives.
+class TAdminDialogs {
+public:
+    explicit TAdminDialogs(QWidget* owner) : Sched(owner), Rep(owner), Mprice(owner) {}
+    TAdminDialogs(const TAdminDialogs&) = delete;
+    TAdminDialogs& operator=(const TAdminDialogs&) = delete;
+
+private:
+    TSchedDlg Sched;
+    TRepDlg Rep;
+    TMpriceDlg Mprice;
+    THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
+};

@@ -1,0 +1,9 @@
+#include "trading/trading_dialogs.h"
+
+TTradingDialogs::TTradingDialogs(QWidget* owner, TConfig& config)
+    : Cmd(owner), Repo(owner), Direct(owner), Order(owner, &config), Confirm(owner), Transit(owner)
+{
+    OrderHost.SetDirectDlg(&Direct);
+    OrderHost.SetTransitDlg(&Transit);
+    DealHost.SetDirectDlg(&Direct);
+}

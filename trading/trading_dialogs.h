@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/host_slot.h"
+#include "trading/avt_repo_chg_dlg.h"
+#include "trading/cmd_dlg.h"
+#include "trading/confirm_dlg.h"
+#include "trading/deal_dlg_host.h"
+#include "trading/direct_dlg.h"
+#include "trading/order_dlg.h"
+#include "trading/order_dlg_host.h"
+#include "trading/transit_dlg.h"
+
+class TConfig;
+
+// The trading dialogs of the main window, each bound to its records while
+// this lives: schedule commands, repo changes, orders, direct and transit
+// orders and deal confirmations.
+class TTradingDialogs {
+public:
+    TTradingDialogs(QWidget* owner, TConfig& config);
+    TTradingDialogs(const TTradingDialogs&) = delete;
+    TTradingDialogs& operator=(const TTradingDialogs&) = delete;
+
+private:
+    TCmdDlg Cmd;
+    TRepoDialogsUi Repo;
+    THostInstall<TRepoDialogs> RepoInstall{SetRepoDialogs, &Repo};
+    TDirectDlg Direct;
+    TOrderDlg Order;
+    TTradingOrderDlgHost OrderHost{Order};
+    THostInstall<TOrderDlgHost> OrderHostInstall{SetOrderDlgHost, &OrderHost};
+    THostInstall<TInstrDialogs> InstrDialogsInstall{SetInstrDialogs, &OrderHost};
+    TConfirmDlg Confirm;
+    TTradingDealDlgHost DealHost{Confirm};
+    THostInstall<TDealDlgHost> DealHostInstall{SetDealDlgHost, &DealHost};
+    TTransitDlg Transit;
+};
