@@ -22,7 +22,7 @@ set(VELT_LAYERS
   "velt_session  |free| session                                   | velt_model | Qt6::Network"
   "velt_records  |free| records                                   | velt_session |"
   "velt_trading_logic |free| trading/logic                        | velt_records |"
-  "velt_security |free| security                                  | velt_records | OpenSSL::SSL OpenSSL::Crypto PkgConfig::PODOFO"
+  "velt_security |free| security                                  | velt_records | PkgConfig::PODOFO"
   "velt_exchange |free| exchange                                  | velt_trading_logic | Qt6::Sql ${CMAKE_DL_LIBS}"
   "velt_ui_common |ui| ui/common                                  | velt_records velt_security | Qt6::Gui Qt6::Widgets"
   "velt_windows  |ui| windows                                     | velt_ui_common | Qt6::PrintSupport Qt6::Charts"

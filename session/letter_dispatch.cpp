@@ -272,7 +272,14 @@ void TLetter::ProcInSimpleMessage()
 
 void TLetter::ProcInGetActPassword()
 {
-    FPacket >> Session().isBeginKeysInfo >> Session().ca_cert_filename >> Session().ts_cert_filename;
+    // Read whole before anything is kept: a letter cut short leaves the
+    // values of the last complete one.
+    uint8_t beginKeysInfo = 0;
+    std::string caName, tsName;
+    FPacket >> beginKeysInfo >> caName >> tsName;
+    Session().isBeginKeysInfo = beginKeysInfo;
+    Session().ca_cert_filename = caName;
+    Session().ts_cert_filename = tsName;
     SysLog("ProcInGetActPassword: isBeginKeysInfo  = " + std::to_string(Session().isBeginKeysInfo));
     SysLog("ProcInGetActPassword: ca_cert_filename = " + Session().ca_cert_filename);
     SysLog("ProcInGetActPassword: ts_cert_filename = " + Session().ts_cert_filename);

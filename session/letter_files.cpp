@@ -3,12 +3,15 @@
 #include "core/wire/letter.h"
 
 #include "core/log/syslog.h"
+#include "platform/exception.h"
 #include "core/log/user_dialogs.h"
 #include "session/deal_report.h"
+#include "session/file_letter_host.h"
 
 namespace {
 constexpr uint8_t kFileOperation = 23;
 constexpr uint8_t kDealReport = 5;
+constexpr uint8_t kCertificate = 10;
 } // namespace
 
 TReportDeals& ReportDeals()
@@ -30,13 +33,20 @@ void TLetter::ProcDealReport()
     UserDialogs().SetWaitCursor();
 }
 
-// File transfer is not part of this workstation yet: the letter is logged
-// and dropped, so a server that offers files cannot stall the session.  A
-// deal report still ends the wait its request started.
+// The certificate letter goes to the security layer.  The other file
+// transfers are not part of this workstation yet: the letter is logged and
+// dropped, so a server that offers files cannot stall the session.  A deal
+// report still ends the wait its request started.
 void TLetter::ProcInFileOperation()
 {
+    if (LetDir() != Incoming)
+        throw Exception("Wrong LetDir in TLetter");
     uint8_t subOperation = 0;
     FPacket >> subOperation;
+    if (subOperation == kCertificate) {
+        FileLetterHost().InGetCert(FPacket);
+        return;
+    }
     if (subOperation == kDealReport)
         UserDialogs().RestoreCursor();
     SysLog("File-operation letter dropped: file transfer is not available");

@@ -43,6 +43,9 @@ public:
     // Key generation for a new client: the form makes the user's own keys.
     virtual void CreateGenerateKeysForm(const std::string& /*nick*/) {}
     virtual void CloseGenerateKeysForm() {}
+    // The user's certificate for an SSL login has been stored: switch the
+    // connection to SSL and log in.
+    virtual void CreateSSLSession() {}
     // The OpenSSL version text for the system log.
     virtual std::string SslVersionText() { return {}; }
     // The current instrument's allowed price deviations in percent; false

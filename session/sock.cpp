@@ -641,7 +641,12 @@ void TSock::ReadData()
                          + " over 32498, connection closed");
         buffer.Clear();
         SClose();
+        return;
     }
+    // Bytes the SSL layer already decrypted are not announced by the
+    // socket: they are read on the next pass of the event loop.
+    if (sslOn && ssl->Pending())
+        QMetaObject::invokeMethod(this, [this] { ReadData(); }, Qt::QueuedConnection);
 }
 
 int TSock::Receive(char* buf, int size)
@@ -669,7 +674,7 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
         throw SSLException("ERROR: TSock::create_ssl_session: ioctlsocket(..");
     if (!sslFactory.Get())
         throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
-    ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword);
+    ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword, hostText);
     sslOn = true;
     flags = ::fcntl(socketHandle, F_GETFL);
     if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags | O_NONBLOCK) != 0)

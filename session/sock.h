@@ -49,16 +49,21 @@ public:
     virtual ~TSockSsl() = default;
     virtual int read(char* buffer, int size) = 0;
     virtual int write(const char* buffer, int length) = 0;
+    // Decrypted bytes wait inside the SSL layer: the socket will not
+    // announce them, so the reader asks again.
+    virtual bool Pending() const { return false; }
 };
 
 // Makes the SSL client over a blocking connected socket: loads the user's
-// certificate and key and runs the handshake.  The security layer installs
-// it; until then switching to SSL raises SSLException.
+// certificate and key and runs the handshake, checking the server's
+// certificate against host.  The security layer installs it; until then
+// switching to SSL raises SSLException.
 class TSslClientFactory {
 public:
     virtual ~TSslClientFactory() = default;
     virtual std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick,
-                                              const std::string& keyPassword) = 0;
+                                              const std::string& keyPassword,
+                                              const std::string& host) = 0;
 };
 // Installs the factory (none removes it); the caller keeps it alive.
 TSslClientFactory* SetSslClientFactory(TSslClientFactory* factory);

@@ -73,6 +73,9 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     sys(new TBoolVar(ini, "USBPasswdTheSame", &Options().USBPasswdTheSame, true));
     sys(new TBoolVar(ini, "SSLSession", &Options().SSLSession, true));
     sys(new TIntVar(ini, "KeysStore", &TextSettings().KeysStore, 1));
+    sys(new TStringVar(ini, "KeysFolder", &Options().KeysFolder, ""));
+    sys(new TStringVar(ini, "DefaultKeyPassword", &Options().DefaultKeyPassword, "0"));
+    sys(new TIntVar(ini, "SSLHandshakeTimeout", &Options().SSLHandshakeTimeout, 30));
     sys(new TIntVar(ini, "nhost", &s.nhost, 0));
 
     user(new TBoolVar(ini, "SaveOptions", &s.SaveOptions, true));

@@ -73,6 +73,13 @@ public:
 struct TOptions {
     bool USBPasswdTheSame = true;
     bool SSLSession = true;
+    // The folder that stands for the key diskette (key store 0): the user's
+    // key and certificate, and the CA certificate in its "ca/" sub-folder.
+    std::string KeysFolder;
+    // The key password used when the user leaves it empty.
+    std::string DefaultKeyPassword = "0";
+    // Seconds the SSL handshake may take before the connection is dropped.
+    int SSLHandshakeTimeout = 30;
     bool ShowMsgs = true;
     bool ShowBest = true;
     bool ConfOrd = false;

@@ -23,7 +23,6 @@ inline constexpr char PdfArhiveStore[] = "docs_pdf/arhive/";
 inline constexpr char PdfCommonStore[] = "docs_pdf/common/";
 inline constexpr char PdfDistStore[] = "docs_pdf/dist/";
 inline constexpr char PdfInvoiceStore[] = "docs_pdf/invoice/";
-inline constexpr char DisketteFolder[] = "a:/"; // the key diskette
 inline constexpr char ServerSignNick[] = "VELT"; // signer nick of the exchange's own signatures
 
 

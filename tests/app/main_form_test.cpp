@@ -312,19 +312,18 @@ TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
     EXPECT_FALSE(has(events(), "login "));
 }
 
-TEST_F(MainFormTest, SslChoiceGivesAClearMessageAndNoSession)
+TEST_F(MainFormTest, SslChoiceAsksForTheCertificateInsteadOfLoggingIn)
 {
     Options().SSLSession = true;
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return !op.boxes.empty(); }));
-    QApplication::processEvents();
-    EXPECT_NE(op.boxes[0].find("SSL"), std::string::npos);
-    EXPECT_EQ(op.logins, 0);
-    EXPECT_EQ(form->ConnState, TMainForm::csConnected);
-    EXPECT_EQ(Session().SessionKind, 0);
+    ASSERT_TRUE(WaitFor([&] { return has(events(), "certificate "); }));
+    EXPECT_EQ(op.logins, 1);
+    EXPECT_EQ(form->ConnState, TMainForm::csLoginSent);
+    EXPECT_EQ(Session().SessionKind, 10);
+    // The login request waits for the user's certificate and the SSL session.
     EXPECT_FALSE(has(events(), "login "));
-    EXPECT_FALSE(has(events(), "certificate"));
     Options().SSLSession = false;
+    Session().SessionKind = 0;
 }
 
 TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)

@@ -159,6 +159,9 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
                                            "USBPasswdTheSame=1\r\n"
                                            "SSLSession=1\r\n"
                                            "KeysStore=1\r\n"
+                                           "KeysFolder=\r\n"
+                                           "DefaultKeyPassword=0\r\n"
+                                           "SSLHandshakeTimeout=30\r\n"
                                            "nhost=0\r\n");
 }
 
@@ -230,7 +233,7 @@ TEST_F(Config, UserNamedLikeAProgramSectionKeepsItsOwnSections)
 
     TIniFile file(ini());
     // "System" still holds exactly the system variables.
-    EXPECT_EQ(file.ReadSection("System").size(), 10u);
+    EXPECT_EQ(file.ReadSection("System").size(), 13u);
     EXPECT_EQ(file.ReadSection("~System~").size(), 27u);
     EXPECT_EQ(file.ReadSection("~Bob_Desktop~").size(), 27u);
     EXPECT_FALSE(file.SectionExists("Bob_Desktop"));

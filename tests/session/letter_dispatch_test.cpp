@@ -402,6 +402,11 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
         EXPECT_EQ(Session().ts_cert_filename, "ts.crt") << bad;
         EXPECT_TRUE(log.Has("ProcInGetActPassword: refused file name " + std::string(bad))) << bad;
     }
+    // A letter cut short keeps nothing of itself, not even a name it refuses.
+    Receive(Bytes{0x01, 0x1E} + C(1) + text("ca.crt") + text("ts.crt"));
+    EXPECT_NE(Raised(Bytes{0x01, 0x1E} + C(0) + text("../x.crt")), "(nothing raised)");
+    EXPECT_EQ(Session().isBeginKeysInfo, 1);
+    EXPECT_EQ(Session().ca_cert_filename, "ca.crt");
     Session().isBeginKeysInfo = 99;
 
     // The disconnection notice and the debug question.

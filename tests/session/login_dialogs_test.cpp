@@ -188,13 +188,18 @@ TEST(ConnDlg, KeyStoreChoiceDrivesTheSameTokenBox)
     EXPECT_FALSE(dlg.CheckBoxPasswEq->isChecked());
 
     // The diskette forces it on and disabled, and changes the store at once.
+    // The diskette's folder is chosen only while the diskette is.
+    EXPECT_FALSE(dlg.KeysFolder->isEnabled());
     keyItem(dlg, 0)->click();
     EXPECT_EQ(store, 0);
     EXPECT_FALSE(dlg.CheckBoxPasswEq->isEnabled());
     EXPECT_TRUE(dlg.CheckBoxPasswEq->isChecked());
+    EXPECT_TRUE(dlg.KeysFolder->isEnabled());
+    EXPECT_TRUE(dlg.KeysFolderBtn->isEnabled());
     keyItem(dlg, 1)->click();
     EXPECT_EQ(store, 1);
     EXPECT_TRUE(dlg.CheckBoxPasswEq->isEnabled());
+    EXPECT_FALSE(dlg.KeysFolder->isEnabled());
 
     // SSL off: key store and box disabled, the box checked.
     dlg.CheckBoxPasswEq->setChecked(false);
@@ -203,6 +208,7 @@ TEST(ConnDlg, KeyStoreChoiceDrivesTheSameTokenBox)
     EXPECT_FALSE(dlg.RadioGroupKeys->isEnabled());
     EXPECT_FALSE(dlg.CheckBoxPasswEq->isEnabled());
     EXPECT_TRUE(dlg.CheckBoxPasswEq->isChecked());
+    EXPECT_FALSE(dlg.KeysFolder->isEnabled());
 }
 
 TEST(ConnDlg, PresetsIntervalAndHostClick)

@@ -557,7 +557,8 @@ public:
 struct SslFactory : TSslClientFactory {
     using Make = std::function<std::unique_ptr<TSockSsl>(int, const std::string&, const std::string&)>;
     explicit SslFactory(Make make) : make(std::move(make)) {}
-    std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick, const std::string& pw) override
+    std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick, const std::string& pw,
+                                      const std::string& /*host*/) override
     {
         return make(socket, nick, pw);
     }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,11 +113,19 @@ TConnDlg::TConnDlg(QWidget* owner) : QDialog(owner)
     RadioGroupKeys = new TRadioGroup(this);
     RadioGroupKeys->AddItem(QString::fromUtf8("Дискета"));
     RadioGroupKeys->AddItem("IKey");
+    KeysFolder = new QLineEdit(this);
+    KeysFolder->setObjectName("KeysFolder");
+    KeysFolderBtn = new QPushButton("...", this);
+    KeysFolderBtn->setObjectName("KeysFolderBtn");
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(KeysFolder);
+    folderRow->addWidget(KeysFolderBtn);
     auto* checks = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(AutoReconnect), static_cast<QWidget*>(WaitFirstUpd),
-                       static_cast<QWidget*>(SSLSession), static_cast<QWidget*>(RadioGroupKeys),
-                       static_cast<QWidget*>(CheckBoxPasswEq)})
+                       static_cast<QWidget*>(SSLSession), static_cast<QWidget*>(RadioGroupKeys)})
         checks->addWidget(w);
+    checks->addLayout(folderRow);
+    checks->addWidget(CheckBoxPasswEq);
 
     HelpBtn = new QPushButton("Help", this);
     OKBtn = new QPushButton("OK", this);
@@ -141,6 +150,22 @@ TConnDlg::TConnDlg(QWidget* owner) : QDialog(owner)
     for (QRadioButton* b : keyButtons(RadioGroupKeys))
         connect(b, &QRadioButton::clicked, this, [this] { RadioGroupKeysClick(); });
     connect(Interval, &QLineEdit::textChanged, this, [this] { IntervalChange(); });
+    connect(KeysFolderBtn, &QPushButton::clicked, this, [this] { KeysFolderBtnClick(); });
+}
+
+void TConnDlg::UpdateKeysFolder()
+{
+    const bool diskette = SSLSession->isChecked() && RadioGroupKeys->ItemIndex() == 0;
+    KeysFolder->setEnabled(diskette);
+    KeysFolderBtn->setEnabled(diskette);
+}
+
+void TConnDlg::KeysFolderBtnClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, pick("Папка ключей", "Key folder"),
+                                                             KeysFolder->text());
+    if (!folder.isEmpty())
+        KeysFolder->setText(folder);
 }
 
 void TConnDlg::reject()
@@ -199,6 +224,7 @@ void TConnDlg::SSLSessionClick()
     CheckBoxPasswEq->setEnabled(ssl && RadioGroupKeys->ItemIndex() == 1);
     if (!CheckBoxPasswEq->isEnabled())
         CheckBoxPasswEq->setChecked(true);
+    UpdateKeysFolder();
 }
 
 void TConnDlg::RadioGroupKeysClick()
@@ -212,6 +238,7 @@ void TConnDlg::RadioGroupKeysClick()
         CheckBoxPasswEq->setEnabled(false);
         CheckBoxPasswEq->setChecked(true);
     }
+    UpdateKeysFolder();
 }
 
 void TConnDlg::IntervalChange()

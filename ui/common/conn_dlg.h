@@ -36,6 +36,9 @@ public:
     void IntervalChange();
     void HostClick();
     void HelpBtnClick();
+    // The key folder row is for the diskette of an SSL session.
+    void UpdateKeysFolder();
+    void KeysFolderBtnClick();
 
     // Makes the key store the USB token (1) or the diskette (0); set by the
     // main window.
@@ -49,6 +52,9 @@ public:
     TRadioGroup* RadioGroupKeys;
     QCheckBox* WaitFirstUpd;
     QCheckBox* CheckBoxPasswEq;
+    // The folder that stands for the key diskette, and its chooser.
+    QLineEdit* KeysFolder;
+    QPushButton* KeysFolderBtn;
     QRadioButton* BHost[6];  // BHost1 .. BHost6
     QLineEdit* HostN[5];     // Host1 .. Host5
     QPushButton* HelpBtn;

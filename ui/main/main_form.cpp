@@ -452,29 +452,20 @@ void TMainForm::Login()
     }
     Relogin = !Session().CurUserNick.empty();
     Session().SessionKind = Options().SSLSession ? 10 : 0;
-    if (Session().SessionKind == 10) {
-        // The SSL client is not part of this build: nothing is asked for and
-        // the connection waits as after a cancelled login.
-        MsgBox(TextSettings().LanguageRus == 1
-                   ? W1251("SSL-сессии в этой версии недоступны. Снимите отметку \"")
-                         + Str(488) + W1251("\" в параметрах соединения и подключитесь снова.")
-                   : "SSL sessions are not available in this version. Clear \"" + Str(488)
-                         + "\" in the connection options and connect again.",
-               "", MB_OK | MB_ICONEXCLAMATION);
-        Session().SessionKind = 0;
-        ReconnectWanted = false;
-        return;
-    }
     if (!getLoginInfo(Settings.User, FPassword)) {
         ReconnectWanted = false;
         return;
     }
+    if (Session().SessionKind == 10)
+        RequestCertificate();
     ConnState = csLoginSent;
     WaitingSince = Clock.Ms();
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
-    TLetter letter;
-    letter.ProcLogin(Settings.User);
+    if (Session().SessionKind != 10) {
+        TLetter letter;
+        letter.ProcLogin(Settings.User);
+    }
 }
 
 void TMainForm::Logout()
@@ -536,7 +527,7 @@ void TMainForm::MISSLIKEYClick()
 void TMainForm::MISSLDisketteClick()
 {
     TextSettings().KeysStore = 0;
-    Session().KeyFolder = DisketteFolder;
+    Session().KeyFolder = Options().KeysFolder;
 }
 
 void TMainForm::PostConnect()

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class ZEQ_Exception;
+
 class QAction;
 class QActionGroup;
 class QMdiArea;
@@ -217,6 +219,13 @@ public:
     void PostLogin() override;
     void PostLogon() override;
     std::string Password() override { return FPassword; }
+    // The SSL login (main_form_ssl.cpp): the certificate request, then, once
+    // the user's certificate is stored, the key files and the switch to SSL.
+    void RequestCertificate();
+    void CreateSSLSession() override;
+    // Closes the connection and raises e again.
+    void CreateSSLSessionError(const ZEQ_Exception& e);
+    std::string SslVersionText() override;
     void ShowUpdateOpt() override;
 
     // ---- what the groups ask --------------------------------------------------

@@ -75,6 +75,8 @@ void TMainForm::MIConnOptClick()
     d.CheckPreset(Settings.nhost);
     d.RadioGroupKeys->SetItemIndex(TextSettings().KeysStore == 1 ? 1 : 0);
     d.RadioGroupKeys->setEnabled(d.SSLSession->isChecked() && d.SSLSession->isEnabled());
+    d.KeysFolder->setText(codepage::FromCp1251(Options().KeysFolder));
+    d.UpdateKeysFolder();
 
     if (d.ShowModal() != 1)
         return;
@@ -86,6 +88,9 @@ void TMainForm::MIConnOptClick()
     Settings.WaitFirstUpd = d.WaitFirstUpd->isChecked();
     Options().SSLSession = d.SSLSession->isChecked();
     Options().USBPasswdTheSame = d.CheckBoxPasswEq->isChecked();
+    Options().KeysFolder = codepage::ToCp1251(d.KeysFolder->text().trimmed());
+    if (TextSettings().KeysStore == 0)
+        Session().KeyFolder = Options().KeysFolder;
 
     const std::string interval = codepage::ToCp1251(d.Interval->text());
     if (interval != std::to_string(Settings.UpdateTime)) {

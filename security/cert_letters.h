@@ -1,0 +1,13 @@
+#pragma once
+// The certificate letters the security layer handles.
+#include "session/file_letter_host.h"
+
+#include <string>
+
+class TCertLetters : public TFileLetterHost {
+public:
+    // Status 2: the certificate is stored in the session's key folder under
+    // its plain file name; before a logon it is the user's own for the SSL
+    // login, which then starts.  Any other status carries no certificate.
+    void InGetCert(TPacket& packet) override;
+};

@@ -1,0 +1,220 @@
+#pragma once
+// The crypto and SSL libraries, bound at run time by file name.  Every call
+// into OpenSSL goes through these two objects; the headers give the types
+// only, nothing is linked.
+#ifndef OPENSSL_API_COMPAT
+#define OPENSSL_API_COMPAT 0x00908000L
+#endif
+#ifndef OPENSSL_SUPPRESS_DEPRECATED
+#define OPENSSL_SUPPRESS_DEPRECATED
+#endif
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/provider.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+// OpenSSL 3 made these calls macros; the bindings keep the names as calls.
+#undef OPENSSL_add_all_algorithms_conf
+#undef SSL_library_init
+#undef SSL_load_error_strings
+#undef SSLv23_client_method
+#undef SSL_get_peer_certificate
+#undef EVP_PKEY_bits
+#undef BIO_flush
+
+#include <cstdarg>
+#include <string>
+
+// One library: its handle and what every binding shares (the load, the
+// lookups in order, the error with the binding's prefix).
+class TOpenSslLibrary {
+public:
+    bool Loaded() const { return handle != nullptr; }
+    // Raises SSLException: prefix, text, " code: " and errno in decimal.
+    [[noreturn]] void RaiseError(const std::string& text) const;
+
+protected:
+    TOpenSslLibrary(const char* prefix, const char* loadError) : prefix(prefix), loadError(loadError) {}
+    // Loads the file; a failure raises with the binding's load error.
+    void open(const std::string& fileName);
+    // Looks the export up; a failure raises "GetProcAddress: " + shown.
+    void* bind(const char* exportName, const char* shown);
+
+private:
+    const char* prefix;
+    const char* loadError;
+    void* handle = nullptr;
+};
+
+// The crypto library (libcrypto.so.3).
+class libeay32DLL : public TOpenSslLibrary {
+public:
+    static constexpr char DefaultFile[] = "libcrypto.so.3";
+    libeay32DLL() : TOpenSslLibrary("libeay32DLL: ", "error loading libeay32.dll") {}
+    // Binds every entry in order; the first failure raises SSLException.
+    void Load(const std::string& fileName = DefaultFile);
+
+    const char* SSLeay_version(int type) { return p_OpenSSL_version(type); }
+    // Loads every algorithm and the configuration, then the default and the
+    // legacy provider (user key files are encrypted with the MD5/DES PBE).
+    void OPENSSL_add_all_algorithms_conf();
+    long BIO_flush(BIO* b) { return p_BIO_ctrl(b, BIO_CTRL_FLUSH, 0, nullptr); }
+    BIO* BIO_new_file(const char* name, const char* mode);         // guarded
+    void BIO_free(BIO* b);                                          // guarded
+    void BIO_printf(BIO* b, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    BIO* BIO_new_socket(int socket, int closeFlag);                 // guarded
+    int BIO_write(BIO* b, const void* data, int length);            // guarded
+    uint64_t BIO_number_read(BIO* b) { return p_BIO_number_read(b); }
+    uint64_t BIO_number_written(BIO* b) { return p_BIO_number_written(b); }
+    int EVP_PKEY_bits(const EVP_PKEY* key) { return p_EVP_PKEY_get_bits(key); }
+    void EVP_PKEY_free(EVP_PKEY* key) { p_EVP_PKEY_free(key); }
+    void PEM_write_bio_X509(BIO* b, X509* x);                       // guarded
+    X509_NAME* X509_get_subject_name(const X509* x) { return p_X509_get_subject_name(x); }
+    X509_NAME* X509_get_issuer_name(const X509* x) { return p_X509_get_issuer_name(x); }
+    std::string X509_NAME_oneline(const X509_NAME* name);  // at most 1024 bytes
+    EVP_PKEY* X509_get_pubkey(X509* x);                             // guarded
+    void X509_free(X509* x) { p_X509_free(x); }
+    void ERR_print_errors(BIO* b) { p_ERR_print_errors(b); }
+    // Beyond the original table: what the safe session needs.
+    int X509_VERIFY_PARAM_set1_ip_asc(X509_VERIFY_PARAM* p, const char* ip) { return p_set1_ip_asc(p, ip); }
+    const char* X509_verify_cert_error_string(long n) { return p_X509_verify_cert_error_string(n); }
+    // The SHA-256 fingerprint of a PEM certificate file as "AB:CD:..",
+    // empty when the file holds no certificate.
+    std::string CertFingerprint(const std::string& pemFile);
+    int sk_num(const OPENSSL_STACK* s) { return s ? p_OPENSSL_sk_num(s) : -1; }
+    void* sk_value(const OPENSSL_STACK* s, int i) { return s ? p_OPENSSL_sk_value(s, i) : nullptr; }
+
+private:
+    decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
+    decltype(&::OPENSSL_init_crypto) p_OPENSSL_init_crypto = nullptr;
+    void *p_SHA1 = nullptr, *p_MD5 = nullptr, *p_RAND_load_file = nullptr, *p_RSA_generate_key = nullptr,
+         *p_RSA_size = nullptr, *p_RSA_sign = nullptr, *p_RSA_verify = nullptr, *p_BIO_new = nullptr,
+         *p_BIO_s_file = nullptr;
+    decltype(&::BIO_ctrl) p_BIO_ctrl = nullptr;
+    decltype(&::BIO_new_file) p_BIO_new_file = nullptr;
+    decltype(&::BIO_free) p_BIO_free = nullptr;
+    decltype(&::BIO_vprintf) p_BIO_vprintf = nullptr;
+    decltype(&::BIO_new_socket) p_BIO_new_socket = nullptr;
+    decltype(&::BIO_write) p_BIO_write = nullptr;
+    decltype(&::BIO_number_read) p_BIO_number_read = nullptr;
+    decltype(&::BIO_number_written) p_BIO_number_written = nullptr;
+    void *p_EVP_PKEY_new = nullptr, *p_EVP_PKEY_assign = nullptr;
+    decltype(&::EVP_PKEY_get_bits) p_EVP_PKEY_get_bits = nullptr;
+    decltype(&::EVP_PKEY_free) p_EVP_PKEY_free = nullptr;
+    void* p_EVP_PKEY_get1_RSA = nullptr;
+    void* p_EVP_PKEY2PKCS8 = nullptr;
+    void *p_PKCS8_encrypt = nullptr, *p_PEM_write_bio_PKCS8 = nullptr, *p_PEM_write_bio_X509_REQ = nullptr;
+    decltype(&::PEM_write_bio_X509) p_PEM_write_bio_X509 = nullptr;
+    void *p_X509_REQ_new = nullptr, *p_X509_REQ_set_version = nullptr, *p_X509_NAME_new = nullptr,
+         *p_X509_NAME_add_entry_by_txt = nullptr, *p_X509_REQ_set_subject_name = nullptr,
+         *p_X509_REQ_set_pubkey = nullptr, *p_X509_REQ_sign = nullptr;
+    decltype(&::X509_get_subject_name) p_X509_get_subject_name = nullptr;
+    decltype(&::X509_NAME_oneline) p_X509_NAME_oneline = nullptr;
+    decltype(&::X509_get_issuer_name) p_X509_get_issuer_name = nullptr;
+    decltype(&::X509_get_pubkey) p_X509_get_pubkey = nullptr;
+    decltype(&::X509_free) p_X509_free = nullptr;
+    void *p_EVP_md5 = nullptr, *p_CRYPTO_malloc = nullptr, *p_CRYPTO_free = nullptr;
+    decltype(&::ERR_print_errors) p_ERR_print_errors = nullptr;
+    decltype(&::OSSL_PROVIDER_load) p_OSSL_PROVIDER_load = nullptr;
+    decltype(&::X509_VERIFY_PARAM_set1_ip_asc) p_set1_ip_asc = nullptr;
+    decltype(&::X509_verify_cert_error_string) p_X509_verify_cert_error_string = nullptr;
+    decltype(&::X509_digest) p_X509_digest = nullptr;
+    decltype(&::EVP_sha256) p_EVP_sha256 = nullptr;
+    decltype(&::PEM_read_bio_X509) p_PEM_read_bio_X509 = nullptr;
+    decltype(&::OPENSSL_sk_num) p_OPENSSL_sk_num = nullptr;
+    decltype(&::OPENSSL_sk_value) p_OPENSSL_sk_value = nullptr;
+    bool providersLoaded = false;
+};
+
+// The SSL library (libssl.so.3).
+class libssl32DLL : public TOpenSslLibrary {
+public:
+    static constexpr char DefaultFile[] = "libssl.so.3";
+    libssl32DLL() : TOpenSslLibrary("libssl32DLL: ", "error loading libssl32.dll") {}
+    void Load(const std::string& fileName = DefaultFile);
+
+    void SSL_library_init() { p_OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr); }
+    const SSL_METHOD* SSLv23_client_method();                       // guarded
+    SSL_CTX* SSL_CTX_new(const SSL_METHOD* method);                 // guarded
+    void SSL_CTX_free(SSL_CTX* ctx) { p_SSL_CTX_free(ctx); }
+    long SSL_CTX_ctrl(SSL_CTX* ctx, int cmd, long larg, void* parg) { return p_SSL_CTX_ctrl(ctx, cmd, larg, parg); }
+    void SSL_CTX_set_verify(SSL_CTX* ctx, int mode) { p_SSL_CTX_set_verify(ctx, mode, nullptr); }
+    void SSL_CTX_use_certificate_file(SSL_CTX* ctx, const char* file, int type);  // guarded
+    void SSL_CTX_use_PrivateKey_file(SSL_CTX* ctx, const char* file, int type);   // guarded
+    void SSL_CTX_check_private_key(SSL_CTX* ctx);                                 // guarded
+    void SSL_CTX_set_default_passwd_cb_userdata(SSL_CTX* ctx, void* u) { p_SSL_CTX_set_default_passwd_cb_userdata(ctx, u); }
+    void SSL_CTX_set_cipher_list(SSL_CTX* ctx, const char* list);                 // guarded
+    void SSL_CTX_load_verify_locations(SSL_CTX* ctx, const char* file, const char* path);  // guarded
+    SSL* SSL_new(SSL_CTX* ctx);                                                   // checked
+    void SSL_set_bio(SSL* s, BIO* r, BIO* w) { p_SSL_set_bio(s, r, w); }
+    void SSL_set_connect_state(SSL* s) { p_SSL_set_connect_state(s); }
+    STACK_OF(X509) * SSL_get_peer_cert_chain(const SSL* s) { return p_SSL_get_peer_cert_chain(s); }
+    X509* SSL_get_peer_certificate(const SSL* s) { return p_SSL_get1_peer_certificate(s); }
+    STACK_OF(X509_NAME) * SSL_get_client_CA_list(const SSL* s) { return p_SSL_get_client_CA_list(s); }
+    char* SSL_get_shared_ciphers(const SSL* s, char* buf, int size) { return p_SSL_get_shared_ciphers(s, buf, size); }
+    BIO* SSL_get_rbio(const SSL* s) { return p_SSL_get_rbio(s); }
+    BIO* SSL_get_wbio(const SSL* s) { return p_SSL_get_wbio(s); }
+    const SSL_CIPHER* SSL_get_current_cipher(const SSL* s) { return p_SSL_get_current_cipher(s); }
+    const char* SSL_CIPHER_get_version(const SSL_CIPHER* c) { return p_SSL_CIPHER_get_version(c); }
+    const char* SSL_CIPHER_get_name(const SSL_CIPHER* c) { return p_SSL_CIPHER_get_name(c); }
+    int SSL_read(SSL* s, void* buf, int n) { return p_SSL_read(s, buf, n); }
+    int SSL_write(SSL* s, const void* buf, int n) { return p_SSL_write(s, buf, n); }
+    int SSL_get_error(const SSL* s, int ret) { return p_SSL_get_error(s, ret); }
+    // Beyond the original table: what the safe session needs.
+    int SSL_set1_host(SSL* s, const char* host) { return p_SSL_set1_host(s, host); }
+    X509_VERIFY_PARAM* SSL_get0_param(SSL* s) { return p_SSL_get0_param(s); }
+    int SSL_CTX_set_purpose(SSL_CTX* ctx, int purpose) { return p_SSL_CTX_set_purpose(ctx, purpose); }
+    long SSL_get_verify_result(const SSL* s) { return p_SSL_get_verify_result(s); }
+    void SSL_free(SSL* s) { p_SSL_free(s); }
+    int SSL_session_reused(const SSL* s) { return p_SSL_session_reused(s); }
+    int SSL_pending(const SSL* s) { return p_SSL_pending(s); }
+    const char* SSL_get_version(const SSL* s) { return p_SSL_get_version(s); }
+
+private:
+    decltype(&::OPENSSL_init_ssl) p_OPENSSL_init_ssl = nullptr;
+    decltype(&::TLS_client_method) p_TLS_client_method = nullptr;
+    decltype(&::SSL_CTX_new) p_SSL_CTX_new = nullptr;
+    decltype(&::SSL_CTX_free) p_SSL_CTX_free = nullptr;
+    decltype(&::SSL_CTX_ctrl) p_SSL_CTX_ctrl = nullptr;
+    decltype(&::SSL_CTX_set_verify) p_SSL_CTX_set_verify = nullptr;
+    decltype(&::SSL_CTX_use_certificate_file) p_SSL_CTX_use_certificate_file = nullptr;
+    void* p_SSL_get_certificate = nullptr;
+    decltype(&::SSL_CTX_use_PrivateKey_file) p_SSL_CTX_use_PrivateKey_file = nullptr;
+    decltype(&::SSL_CTX_check_private_key) p_SSL_CTX_check_private_key = nullptr;
+    decltype(&::SSL_CTX_set_default_passwd_cb_userdata) p_SSL_CTX_set_default_passwd_cb_userdata = nullptr;
+    decltype(&::SSL_CTX_set_cipher_list) p_SSL_CTX_set_cipher_list = nullptr;
+    decltype(&::SSL_CTX_load_verify_locations) p_SSL_CTX_load_verify_locations = nullptr;
+    decltype(&::SSL_new) p_SSL_new = nullptr;
+    decltype(&::SSL_set_bio) p_SSL_set_bio = nullptr;
+    decltype(&::SSL_set_connect_state) p_SSL_set_connect_state = nullptr;
+    decltype(&::SSL_get_peer_cert_chain) p_SSL_get_peer_cert_chain = nullptr;
+    decltype(&::SSL_get1_peer_certificate) p_SSL_get1_peer_certificate = nullptr;
+    decltype(&::SSL_get_client_CA_list) p_SSL_get_client_CA_list = nullptr;
+    decltype(&::SSL_get_shared_ciphers) p_SSL_get_shared_ciphers = nullptr;
+    decltype(&::SSL_get_rbio) p_SSL_get_rbio = nullptr;
+    decltype(&::SSL_get_wbio) p_SSL_get_wbio = nullptr;
+    decltype(&::SSL_get_current_cipher) p_SSL_get_current_cipher = nullptr;
+    decltype(&::SSL_CIPHER_get_version) p_SSL_CIPHER_get_version = nullptr;
+    decltype(&::SSL_CIPHER_get_name) p_SSL_CIPHER_get_name = nullptr;
+    void *p_SSL_get_session = nullptr, *p_SSL_SESSION_print = nullptr;
+    decltype(&::SSL_read) p_SSL_read = nullptr;
+    decltype(&::SSL_write) p_SSL_write = nullptr;
+    decltype(&::SSL_get_error) p_SSL_get_error = nullptr;
+    void* p_SSL_get_privatekey = nullptr;
+    decltype(&::SSL_set1_host) p_SSL_set1_host = nullptr;
+    decltype(&::SSL_get0_param) p_SSL_get0_param = nullptr;
+    decltype(&::SSL_CTX_set_purpose) p_SSL_CTX_set_purpose = nullptr;
+    decltype(&::SSL_get_verify_result) p_SSL_get_verify_result = nullptr;
+    decltype(&::SSL_free) p_SSL_free = nullptr;
+    decltype(&::SSL_session_reused) p_SSL_session_reused = nullptr;
+    decltype(&::SSL_pending) p_SSL_pending = nullptr;
+    decltype(&::SSL_get_version) p_SSL_get_version = nullptr;
+};
+
+// The program-wide bindings, unbound until the start-up loads them.
+libeay32DLL& LibEay32();
+libssl32DLL& LibSsl32();

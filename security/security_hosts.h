@@ -1,0 +1,26 @@
+#pragma once
+// The security library at start-up: the crypto library, then the SSL
+// library, bound by name (a missing library or entry raises SSLException and
+// ends the start); then the SSL client for the socket and the certificate
+// letters, installed while this lives.
+#include "platform/host_slot.h"
+#include "security/cert_letters.h"
+#include "security/openssl_binding.h"
+#include "security/ssl_client.h"
+
+class TSecurityHosts {
+public:
+    TSecurityHosts()
+    {
+        LibEay32().Load();
+        LibSsl32().Load();
+    }
+    TSecurityHosts(const TSecurityHosts&) = delete;
+    TSecurityHosts& operator=(const TSecurityHosts&) = delete;
+
+private:
+    TSslSessionFactory SslFactory;
+    THostInstall<TSslClientFactory> SslFactoryInstall{SetSslClientFactory, &SslFactory};
+    TCertLetters CertLetters;
+    THostInstall<TFileLetterHost> CertLettersInstall{SetFileLetterHost, &CertLetters};
+};

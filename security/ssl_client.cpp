@@ -1,0 +1,421 @@
+#include "security/ssl_client.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/folders.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/date_time.h"
+#include "core/values/exceptions.h"
+#include "platform/codepage.h"
+#include "platform/file_name.h"
+#include "platform/host_slot.h"
+#include "security/folder_files.h"
+#include "settings/vars.h"
+
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int SslWouldBlock = -777;
+constexpr int CtrlOptions = 32;  // the options control of the original library
+// OpenSSL's defaults at security level 1: existing user keys are 1024-bit
+// RSA, which level 2 refuses.
+constexpr char CipherList[] = "DEFAULT:@SECLEVEL=1";
+
+TUserKeyTaker baseTaker;
+THostSlot<TUserKeyTaker> keyTaker(baseTaker);
+
+libeay32DLL& crypto() { return LibEay32(); }
+libssl32DLL& ssl() { return LibSsl32(); }
+
+void setTimeouts(int socket, int seconds)
+{
+    timeval tv{seconds, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool isIpAddress(const std::string& host)
+{
+    unsigned char buf[16];
+    return ::inet_pton(AF_INET, host.c_str(), buf) == 1 || ::inet_pton(AF_INET6, host.c_str(), buf) == 1;
+}
+
+} // namespace
+
+TUserKeyTaker* SetUserKeyTaker(TUserKeyTaker* taker) { return keyTaker.Install(taker); }
+
+Tssl_client::Tssl_client(int socket, const std::string& nick, const std::string& password,
+                         const std::string& host, const TSslFiles& files)
+    : socket(socket), nick(nick), password(password), host(host),
+      timeoutSeconds(Options().SSLHandshakeTimeout > 0 ? Options().SSLHandshakeTimeout : 30)
+{
+    if (!IsPlainFileName(nick) || !IsPlainFileName(files.CaFileName))
+        throw SSLException("Tssl_client: the user's nick or the CA file name is no plain file name");
+    certFile = files.KeyFolder + nick + ".cert";
+    keyFile = files.KeyFolder + nick + ".p8";
+    caFolder = files.KeyFolder + "ca/";
+    caFile = caFolder + files.CaFileName;
+    sessFile = files.ProtocolFolder + nick + ".sess";
+    SysLog("Session SSL: need OpenSSL 0.9.8k, using: " + std::string(crypto().SSLeay_version(0)));
+    try {
+        connect();
+    } catch (const ZEQ_Exception& e) {
+        release();
+        e.Reraise();
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+Tssl_client::~Tssl_client()
+{
+    if (log && connection) {
+        crypto().BIO_printf(log, "Total has read    %llu bytes per session\n",
+                            (unsigned long long)crypto().BIO_number_read(ssl().SSL_get_rbio(connection)));
+        crypto().BIO_printf(log, "Total has written %llu bytes per session\n\n",
+                            (unsigned long long)crypto().BIO_number_written(ssl().SSL_get_wbio(connection)));
+    }
+    release();
+}
+
+void Tssl_client::release()
+{
+    if (log) {
+        crypto().BIO_printf(log, "%s --- end session %s\n\n", now().c_str(), std::string(52, '-').c_str());
+        crypto().BIO_flush(log);
+        try {
+            crypto().BIO_free(log);
+        } catch (const SSLException&) {
+            // logged by the exception; the teardown goes on
+        }
+        log = nullptr;
+    }
+    // The connection owns the socket BIO (which leaves the socket open for
+    // the socket layer); no close alert is sent.
+    if (connection)
+        ssl().SSL_free(connection);
+    connection = nullptr;
+    if (context)
+        ssl().SSL_CTX_free(context);
+    context = nullptr;
+}
+
+std::string Tssl_client::now() const { return NowStr(); }
+
+void Tssl_client::connect()
+{
+    // The SSL library writes to the socket with plain write(): a server
+    // that went away must give an error, not end the program.
+    static const bool pipeIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)pipeIgnored;
+    // The report lies in the protocol folder, owner-only: it names the
+    // peer and counts the bytes, and is never given a secret.
+    const int fd = ::open(sessFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    log = crypto().BIO_new_file(sessFile.c_str(), "ab");
+    crypto().BIO_printf(log, "%s --- begin session %s\n", now().c_str(), std::string(50, '-').c_str());
+
+    crypto().OPENSSL_add_all_algorithms_conf();
+    ssl().SSL_library_init();
+    const SSL_METHOD* method = ssl().SSLv23_client_method();
+    context = ssl().SSL_CTX_new(method);
+    ssl().SSL_CTX_ctrl(context, CtrlOptions, 0, nullptr);  // adds no option
+    // TLS 1.2 and 1.3 only; the write buffer of a repeated write may move
+    // (the socket layer keeps the frame, not the pointer).
+    if (ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr) != 1)
+        LibSsl32().RaiseError("!SSL_CTX_set_min_proto_version(..)");
+    ssl().SSL_CTX_ctrl(context, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+    ssl().SSL_CTX_set_verify(context, SSL_VERIFY_PEER);
+    if (ssl().SSL_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER) != 1)
+        LibSsl32().RaiseError("!SSL_CTX_set_purpose(..)");
+    ssl().SSL_CTX_set_cipher_list(context, CipherList);
+
+    stage("Ошибка при работе с сертификатом пользователя", "Error while working with user certificate",
+          &Tssl_client::certificateStage);
+    stage("Ошибка при работе с секретным ключом пользователя", "Error while working with user's private key",
+          &Tssl_client::keyStage);
+    stage("Ошибка при работе с сертификатом CA", "Error while working with CA certificate",
+          &Tssl_client::caStage);
+
+    connection = ssl().SSL_new(context);
+    crypto().BIO_printf(log, "CONNECTED(%08X)\n", unsigned(socket));
+    BIO* sbio = crypto().BIO_new_socket(socket, BIO_NOCLOSE);
+    ssl().SSL_set_bio(connection, sbio, sbio);
+    // The server's certificate must name the address the user connects to.
+    const int named = isIpAddress(host)
+                          ? crypto().X509_VERIFY_PARAM_set1_ip_asc(ssl().SSL_get0_param(connection), host.c_str())
+                          : ssl().SSL_set1_host(connection, host.c_str());
+    if (named != 1)
+        LibSsl32().RaiseError("!SSL_set1_host(..)");
+    ssl().SSL_set_connect_state(connection);
+
+    crypto().BIO_printf(log, "\nhandshaking..\n");
+    handshake();
+    crypto().BIO_printf(log, "handshake done:\n");
+    logSessionInfo();
+}
+
+void Tssl_client::stage(const char* russian, const char* english, void (Tssl_client::*step)())
+{
+    try {
+        (this->*step)();
+    } catch (const SSLException& e) {
+        const bool rus = TextSettings().LanguageRus == 1;
+        UserDialogs().ShowMessageBox(rus ? W1251(russian) : std::string(english),
+                                     rus ? W1251("Сообщение") : std::string("Message"), MB_OK);
+        e.Reraise();
+    }
+}
+
+void Tssl_client::certificateStage()
+{
+    ssl().SSL_CTX_use_certificate_file(context, certFile.c_str(), SSL_FILETYPE_PEM);
+}
+
+void Tssl_client::keyStage()
+{
+    // The empty password stands for the configured default one.
+    const std::string& used = password.empty() ? Options().DefaultKeyPassword : password;
+    ssl().SSL_CTX_set_default_passwd_cb_userdata(context, const_cast<char*>(used.c_str()));
+    try {
+        ssl().SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM);
+        ssl().SSL_CTX_check_private_key(context);
+    } catch (const SSLException&) {
+        ssl().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
+        try {
+            AbsolutelyRemove(keyFile);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    ssl().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
+    keyTaker().setup_private_key(keyFile, used);
+    try {
+        AbsolutelyRemove(keyFile);
+    } catch (const std::exception&) {
+    }
+}
+
+void Tssl_client::caStage()
+{
+    // Only the exchange's CA file: no folder of hashed names, no system store.
+    ssl().SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr);
+}
+
+void Tssl_client::handshake()
+{
+    // The first write performs the handshake on the blocking socket, bounded
+    // by the time-out, then sends what the server expects first.
+    static constexpr char first[] = "-handshake-";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            deadline - std::chrono::steady_clock::now());
+        setTimeouts(socket, left.count() > 0 ? int(left.count()) : 1);
+        const int r = ssl().SSL_write(connection, first, int(sizeof first - 1));
+        if (r > 0)
+            break;
+        const int e = ssl().SSL_get_error(connection, r);
+        if ((e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE
+             || (e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            && std::chrono::steady_clock::now() < deadline)
+            continue;
+        if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_SYSCALL) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                crypto().BIO_printf(log, "%s SSLcheck: handshake timed out after %d s\n", now().c_str(),
+                                    timeoutSeconds);
+                throw SSLException("SSLcheck: the server did not complete the handshake within "
+                                   + std::to_string(timeoutSeconds) + " s");
+            }
+        }
+        const long verdict = ssl().SSL_get_verify_result(connection);
+        try {
+            SSLcheck(r);
+        } catch (const SSLException& ex) {
+            if (verdict != X509_V_OK)
+                throw SSLException(ex.Text() + ": server certificate refused: "
+                                   + crypto().X509_verify_cert_error_string(verdict));
+            throw;
+        }
+        throw SSLException("SSLcheck: the handshake did not complete");
+    }
+    setTimeouts(socket, 0);
+}
+
+int Tssl_client::read(char* buffer, int size)
+{
+    // Everything the SSL layer holds is taken, record after record, so no
+    // decrypted byte waits for a socket notice that will not come.
+    int total = 0;
+    while (total < size) {
+        const int r = ssl().SSL_read(connection, buffer + total, size - total);
+        if (r > 0) {
+            total += r;
+            continue;
+        }
+        if (total > 0 && ssl().SSL_get_error(connection, r) == SSL_ERROR_WANT_READ)
+            break;
+        if (total > 0)
+            break;  // the error shows again on the next read
+        SSLcheck(r);
+        return SslWouldBlock;
+    }
+    return total;
+}
+
+int Tssl_client::write(const char* buffer, int length)
+{
+    const int r = ssl().SSL_write(connection, buffer, length);
+    if (r > 0)
+        return r;
+    SSLcheck(r);
+    return SslWouldBlock;
+}
+
+bool Tssl_client::Pending() const { return connection && ssl().SSL_pending(connection) > 0; }
+
+void Tssl_client::SSLcheck(int result)
+{
+    const int e = ssl().SSL_get_error(connection, result);
+    const int savedErrno = errno;
+    switch (e) {
+    case SSL_ERROR_NONE:
+    case SSL_ERROR_WANT_READ:
+        return;
+    case SSL_ERROR_SSL:
+        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SSL> begin output:\n", now().c_str());
+        crypto().ERR_print_errors(log);
+        crypto().BIO_printf(log, "End output\n");
+        crypto().BIO_flush(log);
+        throw SSLException("SSLcheck: <SSL_ERROR_SSL>");
+    case SSL_ERROR_WANT_WRITE:
+        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_WRITE> read W BLOCK\n", now().c_str());
+        return;
+    case SSL_ERROR_WANT_X509_LOOKUP:
+        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_X509_LOOKUP> read X BLOCK\n", now().c_str());
+        return;
+    case SSL_ERROR_SYSCALL:
+        if (savedErrno == EAGAIN || savedErrno == EWOULDBLOCK)
+            return;  // the non-blocking socket has nothing now
+        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SYSCALL> read:errno=%d\n", now().c_str(), savedErrno);
+        crypto().BIO_flush(log);
+        throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
+    case SSL_ERROR_ZERO_RETURN:
+        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_ZERO_RETURN> closed\n", now().c_str());
+        crypto().BIO_flush(log);
+        throw SSLException("SSLcheck: <SSL_ERROR_ZERO_RETURN>");
+    default:
+        return;
+    }
+}
+
+void Tssl_client::logSessionInfo()
+{
+    libeay32DLL& c = crypto();
+    STACK_OF(X509)* chain = ssl().SSL_get_peer_cert_chain(connection);
+    if (chain) {
+        c.BIO_printf(log, "\n###\nCertificate chain:\n");
+        const int n = c.sk_num(reinterpret_cast<const OPENSSL_STACK*>(chain));
+        for (int i = 0; i < n; ++i) {
+            X509* x = static_cast<X509*>(c.sk_value(reinterpret_cast<const OPENSSL_STACK*>(chain), i));
+            c.BIO_printf(log, "%2d s:%s\n", i, c.X509_NAME_oneline(c.X509_get_subject_name(x)).c_str());
+            c.BIO_printf(log, "   i:%s\n", c.X509_NAME_oneline(c.X509_get_issuer_name(x)).c_str());
+            c.PEM_write_bio_X509(log, x);
+        }
+    }
+    c.BIO_printf(log, "\n###\n");
+    X509* peer = ssl().SSL_get_peer_certificate(connection);
+    if (peer) {
+        c.BIO_printf(log, "Server certificate:\n");
+        c.PEM_write_bio_X509(log, peer);
+        c.BIO_printf(log, "subject=%s\n", c.X509_NAME_oneline(c.X509_get_subject_name(peer)).c_str());
+        c.BIO_printf(log, "issuer=%s\n", c.X509_NAME_oneline(c.X509_get_issuer_name(peer)).c_str());
+    } else {
+        c.BIO_printf(log, "no peer certificate available\n");
+    }
+    STACK_OF(X509_NAME)* names = ssl().SSL_get_client_CA_list(connection);
+    const int nameCount = c.sk_num(reinterpret_cast<const OPENSSL_STACK*>(names));
+    if (nameCount > 0) {
+        c.BIO_printf(log, "\n###\nAcceptable client certificate CA names\n");
+        for (int i = 0; i < nameCount; ++i) {
+            const std::string line = c.X509_NAME_oneline(static_cast<const X509_NAME*>(
+                                         c.sk_value(reinterpret_cast<const OPENSSL_STACK*>(names), i)))
+                                     + "\n";
+            c.BIO_write(log, line.data(), int(line.size()));
+        }
+    } else {
+        c.BIO_printf(log, "\n###\nNo client certificate CA names sent\n");
+    }
+    char shared[1024] = {};
+    if (ssl().SSL_get_shared_ciphers(connection, shared, int(sizeof shared))) {
+        c.BIO_printf(log, "\n###\nCiphers common between both SSL endpoints:\n");
+        std::string text;
+        int column = 0;
+        for (const char* p = shared; *p;) {
+            const char* end = std::strchr(p, ':');
+            const std::string name(p, end ? size_t(end - p) : std::strlen(p));
+            text += name;
+            if (++column % 3 == 0)
+                text += '\n';
+            else {
+                const int pad = 15 - int(name.size() % 25);
+                if (pad > 0)
+                    text.append(size_t(pad), ' ');
+                text += ' ';
+            }
+            p = end ? end + 1 : p + name.size();
+        }
+        text += '\n';
+        c.BIO_write(log, text.data(), int(text.size()));
+    }
+    c.BIO_printf(log, "\n###\nSSL handshake has read %llu bytes and written %llu bytes\n",
+                 (unsigned long long)c.BIO_number_read(ssl().SSL_get_rbio(connection)),
+                 (unsigned long long)c.BIO_number_written(ssl().SSL_get_wbio(connection)));
+    const SSL_CIPHER* cipher = ssl().SSL_get_current_cipher(connection);
+    c.BIO_printf(log, "\n###\n%s%s, Cipher is %s\n", ssl().SSL_session_reused(connection) ? "Reused, " : "New, ",
+                 cipher ? ssl().SSL_CIPHER_get_version(cipher) : "(NONE)",
+                 cipher ? ssl().SSL_CIPHER_get_name(cipher) : "(NONE)");
+    if (peer) {
+        EVP_PKEY* key = nullptr;
+        try {
+            key = c.X509_get_pubkey(peer);
+        } catch (...) {
+            c.X509_free(peer);
+            throw;
+        }
+        c.BIO_printf(log, "Server public key is %d bit\n", c.EVP_PKEY_bits(key));
+        c.EVP_PKEY_free(key);
+        c.X509_free(peer);
+    }
+    // The session's own text form is not written: it holds the master key.
+    c.BIO_printf(log, "\n");
+    c.BIO_flush(log);
+}
+
+std::unique_ptr<TSockSsl> TSslSessionFactory::Connect(int socket, const std::string& nick,
+                                                      const std::string& keyPassword, const std::string& host)
+{
+    TSslFiles files;
+    files.KeyFolder = Folders().SslFolder;
+    files.CaFileName = Session().ca_cert_filename;
+    files.ProtocolFolder = Folders().ProtocolFolder;
+    return std::make_unique<Tssl_client>(socket, nick, keyPassword, host, files);
+}

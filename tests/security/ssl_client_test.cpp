@@ -1,0 +1,241 @@
+// The SSL client session against a TLS peer on the other end of a socket
+// pair: the verified handshake, the first bytes, the session report, and
+// the refusals with their stage boxes.
+#include "core/log/user_dialogs.h"
+#include "core/texts/texts.h"
+#include "core/values/exceptions.h"
+#include "security/folder_files.h"
+#include "security/openssl_binding.h"
+#include "security/ssl_client.h"
+#include "settings/vars.h"
+#include "support/fake_ssl_front.h"
+#include "support/test_pki.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <openssl/ssl.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const TestPki& Pki()
+{
+    static TestPki pki;
+    return pki;
+}
+
+// Boxes are kept, not shown.
+struct Boxes : TUserDialogs {
+    int ShowMessageBox(const std::string& text, const std::string&, int) override
+    {
+        shown.push_back(text);
+        return 7;  // No
+    }
+    std::vector<std::string> shown;
+};
+
+std::string fileOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SslClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_IGN);  // the peer may write to a closed end
+        LibEay32().Load();
+        LibSsl32().Load();
+        SetUserDialogs(&boxes);
+        Options().SSLHandshakeTimeout = 30;
+        keys = root.path().toStdString() + "/ssl/";
+        MakeOwnerFolder(keys + "ca/");
+        files.KeyFolder = keys;
+        files.CaFileName = "exchange_ca.pem";
+        files.ProtocolFolder = root.path().toStdString() + "/";
+        WriteTextFile(keys + "demo.cert", Pki().UserCert);
+        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));
+        WriteTextFile(keys + "ca/exchange_ca.pem", Pki().CaCert);
+        server.ServerCert = Pki().ServerCert;
+        server.ServerKey = Pki().ServerKey;
+        server.ClientCa = Pki().CaCert;
+    }
+    void TearDown() override
+    {
+        if (peer.joinable())
+            peer.join();
+        SetUserDialogs(nullptr);
+    }
+
+    // The server end answers on its own thread; what it read first is kept.
+    int startPeer()
+    {
+        int fds[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        const int serverFd = fds[1];
+        peer = std::thread([this, serverFd] {
+            if (stall) {
+                char b[4096];
+                while (::recv(serverFd, b, sizeof b, 0) > 0) {
+                }
+                ::close(serverFd);
+                return;
+            }
+            SSL_CTX* ctx = FakeSslServerContext(server);
+            SSL* s = SSL_new(ctx);
+            SSL_set_fd(s, serverFd);
+            if (SSL_accept(s) == 1) {
+                char first[11];
+                int got = 0;
+                while (got < 11) {
+                    const int r = SSL_read(s, first + got, 11 - got);
+                    if (r <= 0)
+                        break;
+                    got += r;
+                }
+                firstBytes.assign(first, size_t(got));
+                SSL_write(s, "hello", 5);
+                SSL_shutdown(s);
+            }
+            SSL_free(s);
+            SSL_CTX_free(ctx);
+            ::close(serverFd);
+        });
+        return fds[0];
+    }
+
+    // The refusal's message, or "" when the session came about.
+    std::string connect(const std::string& password, const std::string& host = "127.0.0.1")
+    {
+        const int fd = startPeer();
+        std::string error;
+        try {
+            Tssl_client c(fd, "demo", password, host, files);
+        } catch (const SSLException& e) {
+            error = e.Text();
+        }
+        ::close(fd);
+        peer.join();
+        return error;
+    }
+
+    QTemporaryDir root;
+    std::string keys;
+    TSslFiles files;
+    FakeSslOptions server;
+    Boxes boxes;
+    std::thread peer;
+    std::string firstBytes;
+    bool stall = false;
+};
+
+TEST_F(SslClient, HandshakesSendsTheMarkAndReportsTheSessionWithoutSecrets)
+{
+    const int fd = startPeer();
+    {
+        Tssl_client c(fd, "demo", "secret", "127.0.0.1", files);
+        char buf[16];
+        int n = -777;
+        for (int i = 0; i < 100 && n == -777; ++i)
+            n = c.read(buf, sizeof buf);
+        EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "hello");
+        // The peer's close alert ends the session as the format says.
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 100; ++i)
+                    c.read(buf, sizeof buf);
+            },
+            SSLException);
+    }
+    ::close(fd);
+    peer.join();
+    EXPECT_EQ(firstBytes, "-handshake-");
+    EXPECT_FALSE(FileExist(keys + "demo.p8"));  // wiped once loaded
+    EXPECT_TRUE(boxes.shown.empty());
+
+    const std::string sess = root.path().toStdString() + "/demo.sess";
+    const std::string report = fileOf(sess);
+    for (const char* line : {" --- begin session ---", "CONNECTED(", "Certificate chain:", " 0 s:", "   i:",
+                             "Server certificate:", "Acceptable client certificate CA names", "Cipher is TLS",
+                             "Server public key is 2048 bit", "Total has read", " --- end session ---"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    for (const char* secret : {"Master-Key", "Session-ID", "TLS session ticket", "PRIVATE KEY"})
+        EXPECT_EQ(report.find(secret), std::string::npos) << secret;
+    struct stat st {};
+    ASSERT_EQ(::stat(sess.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SslClient, RefusesAServerThatFailsVerificationOrSpeaksOnlyTls10)
+{
+    struct Case {
+        const char* what;
+        std::string cert, key, host;
+        bool tls10;
+        const char* reason;
+    } cases[] = {
+        {"other CA", Pki().OtherCaServerCert, Pki().OtherCaServerKey, "127.0.0.1", false, "unable to get local issuer"},
+        {"expired", Pki().ExpiredServerCert, Pki().ExpiredServerKey, "127.0.0.1", false, "certificate has expired"},
+        {"wrong host", Pki().WrongHostServerCert, Pki().WrongHostServerKey, "127.0.0.1", false, "mismatch"},
+        {"wrong name", Pki().ServerCert, Pki().ServerKey, "exchange.example", false, "mismatch"},
+        {"TLS 1.0", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", true, "SSLcheck: <SSL_ERROR_SSL>"},
+    };
+    for (const Case& c : cases) {
+        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));
+        server.ServerCert = c.cert;
+        server.ServerKey = c.key;
+        server.OnlyTls10 = c.tls10;
+        const std::string error = connect("secret", c.host);
+        EXPECT_EQ(error.rfind("SSLcheck: <SSL_ERROR_SSL>", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    const std::string report = fileOf(root.path().toStdString() + "/demo.sess");
+    EXPECT_NE(report.find("SSLcheck: <SSL_ERROR_SSL> begin output:"), std::string::npos);
+}
+
+TEST_F(SslClient, StageFailuresShowTheirBoxAndAWrongPasswordWipesTheKey)
+{
+    TextSettings().LanguageRus = 0;
+    EXPECT_NE(connect("wrong").find("SSL_CTX_use_PrivateKey_file(..) <= 0"), std::string::npos);
+    EXPECT_FALSE(FileExist(keys + "demo.p8"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "Error while working with user's private key");
+
+    WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));
+    std::remove((keys + "demo.cert").c_str());
+    EXPECT_NE(connect("secret").find("SSL_CTX_use_certificate_file(..) <= 0"), std::string::npos);
+    EXPECT_TRUE(FileExist(keys + "demo.p8"));  // the key stage did not run
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1], "Error while working with user certificate");
+
+    // The empty password stands for the configured default.
+    WriteTextFile(keys + "demo.cert", Pki().UserCert);
+    WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8(Options().DefaultKeyPassword));
+    EXPECT_EQ(connect(""), "");
+    TextSettings().LanguageRus = 1;
+}
+
+TEST_F(SslClient, AHandshakeThatNeverEndsTimesOut)
+{
+    stall = true;
+    Options().SSLHandshakeTimeout = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = connect("secret");
+    EXPECT_NE(error.find("did not complete the handshake within 1 s"), std::string::npos) << error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// A test PKI made at run time with OpenSSL: two CAs, server certificates
+// (good, expired, of the other CA, for another host name), and a user with a
+// 1024-bit key in a PEM PKCS#8 file encrypted with the MD5/DES PBE.
+#include <string>
+
+struct TestPki {
+    TestPki();
+    // PEM texts.
+    std::string CaCert, OtherCaCert;
+    std::string ServerCert, ServerKey;          // 127.0.0.1, by the CA
+    std::string ExpiredServerCert, ExpiredServerKey;
+    std::string OtherCaServerCert, OtherCaServerKey;  // 127.0.0.1, by the other CA
+    std::string WrongHostServerCert, WrongHostServerKey; // exchange.invalid only
+    std::string UserCert;                       // CN demo, by the CA, 1024-bit RSA
+    // The user's key encrypted with the password (MD5/DES PBE).
+    std::string UserKeyPkcs8(const std::string& password) const;
+
+private:
+    std::string userKeyPlain;  // unencrypted PEM, for re-encrypting
+};
+
+// Writes text to the file, owner-only.
+void WriteTextFile(const std::string& path, const std::string& text);
+// Loads the default and legacy providers into this process once.
+void LoadLegacyProvider();
