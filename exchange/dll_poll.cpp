@@ -182,7 +182,9 @@ void TDllPoll::orders()
 {
     for (;;) {
         const TDllOrder rec = Dll.getOrder();
-        if (rec.price == 0.0)
+        // Nothing taken leaves the record zeroed; a request's own price, even
+        // 0, is the order check's to answer.
+        if (rec.status == 0)
             return;
         TInstrument* i = findOrderInstrument(rec);
         if (!i) {
@@ -287,7 +289,7 @@ void TDllPoll::transits()
 {
     for (;;) {
         const TDllTransit rec = Dll.getTransit();
-        if (rec.price == 0.0)
+        if (rec.status == 0)
             return;
         TInstrument* i = findInstrument(rec.instrId);
         if (!i) {

@@ -66,6 +66,7 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
         limit->ExpDate = o.ExpDate;
         limit->MM = o.MarketMaker;
         limit->Period = int8_t(o.Period);
+        limit->VolContr = TFix4(o.VolContr);
         order = std::move(limit);
     } else if (o.ObjType == TDirOrder::kObjType) {
         auto direct = std::make_unique<TDirOrder>(reg->OpList());
