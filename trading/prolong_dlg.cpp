@@ -208,7 +208,7 @@ int TProlongDlg::ShowModal(int side)
             e->setText(codepage::FromCp1251(FloatToShortStr(&value, false)));
         }
         if (pItem->Changed())
-            TLetter().ProcChgAction(pItem, false, 0, false, false);
+            TLetter().ProcChgFromControls(pItem, false, 0, false, false);
         return 1;
     }
 }

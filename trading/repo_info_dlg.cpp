@@ -92,7 +92,7 @@ int TRepoInfoDlg::ShowModal()
         }
         ClosePrice->setText(codepage::FromCp1251(FloatToShortStr(&*price, false)));
         if (pItem->Changed())
-            TLetter().ProcChgAction(pItem, false, 0, false, false);
+            TLetter().ProcChgFromControls(pItem, false, 0, false, false);
         return 1;
     }
 }
