@@ -277,6 +277,10 @@ void TTestDrive::windows()
                    + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height())
                    + " " + codepage::Cp1251ToUtf8(child->Caption()));
         }
+    // The window on top of the others.
+    const QList<QMdiSubWindow*> stacked = form.MdiArea->subWindowList(QMdiArea::StackingOrder);
+    if (auto* top = stacked.isEmpty() ? nullptr : qobject_cast<TMDIChild*>(stacked.last()->widget()))
+        report("top " + std::to_string(top->Type()) + " " + std::to_string(top->GID()));
     report("windows end");
 }
 

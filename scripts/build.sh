@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, then configures and builds everything in build/.
-# Extra arguments go to CMake's configure step.
+# Extra arguments go to CMake's configure step; VELT_BUILD_TARGETS (names
+# separated by blanks) builds only those targets and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,4 +9,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 WERROR=OFF
 [ -n "${CI:-}" ] && WERROR=ON
 cmake -S . -B "$BUILD_DIR" -G Ninja -DVELT_WERROR=$WERROR "$@"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+TARGETS=()
+[ -n "${VELT_BUILD_TARGETS:-}" ] && read -r -a TARGETS <<< "$VELT_BUILD_TARGETS"
+if [ ${#TARGETS[@]} -gt 0 ]; then
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${TARGETS[@]}"
+else
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+fi

@@ -52,9 +52,11 @@ std::string FillPercent(const std::string& text, const double* value)
     return out;
 }
 
-// Whether refusals are shown: always, except to a user of the trading API
-// library who has the option "MO" off; the library gets the status instead.
-bool ErrorsShown() { return !CurUserDll() || Options().MO; }
+// Whether refusals are shown: always for what the user asked for in the
+// workstation; a request of an outside program is refused silently for a
+// user of the trading API library who has the option "MO" off, as the
+// library gets its status instead.
+bool ErrorsShown(const TAction1& action) { return !action.FromOutside() || !CurUserDll() || Options().MO; }
 
 } // namespace
 
@@ -87,7 +89,7 @@ int TAction1::Answer()
                         ", " + std::to_string(FOwnIndex));
     }
     FirstIndex = NextIndex(FirstIndex);
-    if (ErrorsShown() && Code != 0) {
+    if (ErrorsShown(*this) && Code != 0) {
         if (Code == 2501)
             return 1;
         ErrorReport(FOperCode, Code, IsSpecial());
@@ -107,7 +109,7 @@ void TAction1::Reject(int16_t status, const std::string& notice)
     SysLog("- " + notice);
     if (CurUserDll())
         LibraryStatus(status);
-    if (ErrorsShown())
+    if (ErrorsShown(*this))
         MsgBox(notice, title, MB_OK | MB_ICONERROR);
 }
 

@@ -40,6 +40,9 @@ public:
     virtual void Refused() {}
     // Whether a refusal also leaves a record in the user-action log.
     virtual bool IsSpecial() { return false; }
+    // Whether an outside program asked for it through the trading API
+    // library (its status goes back there), not the user in the workstation.
+    virtual bool FromOutside() const { return false; }
     // Completes the answered action; 1 when it was reported as an error.
     virtual int Answer();
     virtual void SetCode(int16_t code) { Code = code; }
@@ -101,6 +104,8 @@ public:
 class TOrdCrtAction : public TCrtAction {
 public:
     TOrdCrtAction(TItem* item, TItemGroup* group, int32_t key) : TCrtAction(item, group), Key(key) {}
+    // Outside programs number their requests; the workstation's own carry 0.
+    bool FromOutside() const override { return Key != 0; }
 protected:
     void LibraryStatus(int16_t code) override;
     int32_t Key;
@@ -109,6 +114,8 @@ protected:
 class TRepoOrdCrtAction : public TCrtAction {
 public:
     TRepoOrdCrtAction(TItem* item, TItemGroup* group, int32_t key) : TCrtAction(item, group), Key(key) {}
+    // Outside programs number their requests; the workstation's own carry 0.
+    bool FromOutside() const override { return Key != 0; }
 protected:
     void LibraryStatus(int16_t code) override;
     int32_t Key;
@@ -117,6 +124,8 @@ protected:
 class TTransitCrtAction : public TCrtAction {
 public:
     TTransitCrtAction(TItem* item, TItemGroup* group, int32_t key) : TCrtAction(item, group), Key(key) {}
+    // Outside programs number their requests; the workstation's own carry 0.
+    bool FromOutside() const override { return Key != 0; }
 protected:
     void LibraryStatus(int16_t code) override;
     int32_t Key;
@@ -131,6 +140,8 @@ public:
 class TOrdChgAction : public TChgAction {
 public:
     TOrdChgAction(TItem* item, TItemGroup* group, int32_t key) : TChgAction(item, group), Key(key) {}
+    // Outside programs number their requests; the workstation's own carry 0.
+    bool FromOutside() const override { return Key != 0; }
 protected:
     void LibraryStatus(int16_t code) override;
     int32_t Key;
@@ -139,14 +150,18 @@ protected:
 class TRepoInfoChgAction : public TChgAction {
 public:
     TRepoInfoChgAction(TItem* item, TItemGroup* group, int32_t key) : TChgAction(item, group), Key(key) {}
+    // Outside programs number their requests; the workstation's own carry 0.
+    bool FromOutside() const override { return Key != 0; }
 protected:
     void LibraryStatus(int16_t code) override;
     int32_t Key;
 };
 
+// A deal's change asked for by an outside program.
 class TDealChgAction : public TChgAction {
 public:
     using TChgAction::TChgAction;
+    bool FromOutside() const override { return true; }
 protected:
     void LibraryStatus(int16_t code) override;
 };

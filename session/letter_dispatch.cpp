@@ -116,7 +116,9 @@ void TLetter::ProcInLogin()
         TLetter start;
         start.ProcSessionStart();
         if (Session().SessionKind == 0) {
-            SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + host.SslVersionText());
+            // The version is known once the cryptographic library is bound.
+            if (const std::string version = host.SslVersionText(); !version.empty())
+                SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + version);
             if (Session().InitialPasswordChanged == 0) {
                 host.CloseAllWindows();
                 MsgBox(W1251("Добро пожаловать в программу Client!\n"

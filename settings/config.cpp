@@ -297,10 +297,14 @@ void TConfig::defaultTiling(TConfigChild* window, const std::string& key)
         place(0, W - 10, 0, H - 5);
     else if (key == "8" && (itrader || broker))
         place(0, W - 10, 2 * R, R - 5);
+    else if (key == "8")
+        // Other users' position accounts share the second row with the
+        // market makers' obligations rather than opening tiny in a corner.
+        place(0, W / 2 - 5, R, R - 5);
     else if (key == "23" && (itrader || broker))
         place(0, W - 10, (N - 3) * R, R - 5);
     else if (key == "29" && !itrader)
-        place(0, W - 10, R, R - 5);
+        place(W / 2, W / 2 - 10, R, R - 5);
     else if (key == "30" && !itrader)
         place(W / 2, W / 2 - 10, (N - 2) * R, R - 5);
     else if (key == "33")
@@ -330,6 +334,8 @@ void TConfig::RestoreDesktop()
             Host->ShowChild(leadingNumber(k));
     }
 }
+
+std::vector<std::string> TConfig::OpenWindows() { return Ini.ReadSection(ViewSection); }
 
 bool TConfig::IsWindowOpen(const std::string& key)
 {

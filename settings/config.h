@@ -94,6 +94,8 @@ public:
     void SavePlacement(TConfigChild* window, const std::string& key);
     void LoadPlacement(TConfigChild* window, const std::string& key);
     bool IsWindowOpen(const std::string& key);
+    // The keys of the windows left open, the bottom one first.
+    std::vector<std::string> OpenWindows();
 
     void SaveSelected();
     void ClearSelected();

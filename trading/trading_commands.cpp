@@ -76,7 +76,18 @@ void TTradingCommands::MISendClick()
         FHost.ShowNewMessage();
 }
 
-void TTradingCommands::MIShutDownClick() { TLetter().ProcShutDown(); }
+void TTradingCommands::MIShutDownClick()
+{
+    // The command stops the exchange's trading server for every participant
+    // and sits next to Exit: one click must not do it.
+    const bool rus = TextSettings().LanguageRus == 1;
+    const std::string text = rus ? W1251("Остановить торговый сервер биржи? Торги прекратятся для всех участников.")
+                                 : std::string("Shut down the exchange's trading server? Trading stops for every participant.");
+    const std::string title = rus ? W1251("Остановка сервера") : std::string("Shut down");
+    if (MsgBox(text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    TLetter().ProcShutDown();
+}
 void TTradingCommands::N12Click() { TLetter().ProcUpdCalendar(); }
 
 void TTradingCommands::N20Click()

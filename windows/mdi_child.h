@@ -214,6 +214,9 @@ private:
     void LoadPositions();
     void SaveWidths();
     void LoadWidths();
+    // Widens the columns to the values they show; keepStored leaves those
+    // whose width the layout holds.
+    void FitDefaultWidths(bool keepStored);
     void ShowAllColumns();
     void buildTools();
     void toolTexts();

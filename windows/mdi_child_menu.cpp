@@ -228,7 +228,10 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             }
             const std::string text = r->CmdText(c);
             a->setVisible(!text.empty());
-            if (!text.empty())
+            // A command whose text is "-" is a dividing line between the
+            // commands, not an item of its own.
+            a->setSeparator(text == "-");
+            if (!text.empty() && text != "-")
                 caption(a, q(text), itemKeys(kOther1 + c - 1));
             bool enabled = true;
             // The signed deal reports need an SSL session and the first

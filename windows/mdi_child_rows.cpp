@@ -6,6 +6,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
+#include "platform/ini_file.h"
 #include "windows/child_host.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ bool OneOf(int t, std::initializer_list<int> types)
 }
 
 uint32_t ToRgb(const QColor& c) { return uint32_t(c.red()) | c.green() << 8 | c.blue() << 16; }
+
+// A long text (a name, a note) widens its column no further.
+constexpr int kMaxFitWidth = 300;
 
 } // namespace
 
@@ -109,6 +113,7 @@ void TMDIChild::Fill(int mode)
             header->moveSection(header->visualIndex(c), c);
         for (int c = 0; c < FColumns.Count(); ++c)
             header->resizeSection(c + 1, FColumns.At(c).ShownWidth);
+        FitDefaultWidths(false);
         ApplyColumnVisibility();
         SavePositions();
         SaveWidths();
@@ -124,6 +129,7 @@ void TMDIChild::Fill(int mode)
             if (FGID == FavouritesGID)
                 SaveVisibility();
         }
+        FitDefaultWidths(true);
     }
 
     if (FLastSelectedRow > 0 && FLastSelectedRow < Model->Records())
@@ -138,6 +144,27 @@ void TMDIChild::Fill(int mode)
     FFilling = false;
     UpdateCurInstr();
     sgList->horizontalHeader()->resizeSection(0, 60);
+}
+
+void TMDIChild::FitDefaultWidths(bool keepStored)
+{
+    // The default widths are wide enough for the values shown: the measure
+    // by characters alone cuts amounts and times short.  A width the user
+    // set, kept in the layout, stays.
+    QHeaderView* header = sgList->horizontalHeader();
+    const std::string section = LayoutSection();
+    TIniFile& ini = *FHost.IniFile();
+    for (int visual = 1; visual < Model->columnCount(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical) ||
+            (keepStored && ini.ReadInteger(section, "Col" + std::to_string(visual), 0) > 0))
+            continue;
+        // The table view's own measure, public through its base.
+        const QAbstractItemView* view = sgList;
+        const int fit = std::min(view->sizeHintForColumn(logical), kMaxFitWidth);
+        if (fit > header->sectionSize(logical))
+            header->resizeSection(logical, fit);
+    }
 }
 
 void TMDIChild::SelectRow(int row)

@@ -12,11 +12,31 @@
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
 
+#include <cmath>
+
 namespace {
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 // Every window but the one of a single trade account's positions.
 constexpr uint32_t kAllPositionsMask = 111;
 constexpr uint8_t kInstrumentWndType = 4;
+
+// A quantity of a position: whole shares show without decimals, money and
+// fractional quantities with two.
+class TPosQtyColumn : public TFix2Column {
+public:
+    TPosQtyColumn(uint8_t columnId, const TFix2* field, const uint8_t* moneyFlag)
+        : TFix2Column(columnId, kAll, field), FMoney(moneyFlag) {}
+    std::string Contents() const override
+    {
+        const double v = *FField;
+        if (!*FMoney && std::isfinite(v) && v == std::trunc(v))
+            return FloatToSpacedStr(v, 0);
+        return TFix2Column::Contents();
+    }
+
+private:
+    const uint8_t* FMoney;
+};
 } // namespace
 
 TPosAcc::TPosAcc(TOpList* opList) : TItem(opList) { SetSortCol(11); }
@@ -44,18 +64,18 @@ void TPosAcc::SetupColumns()
     FInstrumentID = 0;
     AddColumn(new TLinkColumn(11, 12, TTrdAcc::kWndType, &FTrdAccID, 2, this, kAllPositionsMask));
     AddColumn(new TStrColumn(9, kAll, &Instr, 12));
-    AddColumn(new TFix2Column(63, kAll, &InPos));
-    AddColumn(new TFix2Column(64, kAll, &CurPos));
-    AddColumn(new TFix2Column(65, kAll, &PlanInc));
-    AddColumn(new TFix2Column(66, kAll, &PlanDec));
-    AddColumn(new TFix2Column(67, kAll, &PlanRest));
-    AddColumn(new TFix2Column(126, kAll, &BoughtQty));
+    AddColumn(new TPosQtyColumn(63, &InPos, &MoneyFlag));
+    AddColumn(new TPosQtyColumn(64, &CurPos, &MoneyFlag));
+    AddColumn(new TPosQtyColumn(65, &PlanInc, &MoneyFlag));
+    AddColumn(new TPosQtyColumn(66, &PlanDec, &MoneyFlag));
+    AddColumn(new TPosQtyColumn(67, &PlanRest, &MoneyFlag));
+    AddColumn(new TPosQtyColumn(126, &BoughtQty, &MoneyFlag));
     AddColumn(new TFix2Column(128, kAll, &BuyVolume));
     AddColumn(new TRateColumn(124, true, kAll, this, &BuyVolume, &BuyCloseVolume, &BoughtQty));
-    AddColumn(new TFix2Column(127, kAll, &SoldQty));
+    AddColumn(new TPosQtyColumn(127, &SoldQty, &MoneyFlag));
     AddColumn(new TFix2Column(129, kAll, &SellVolume));
     AddColumn(new TRateColumn(125, true, kAll, this, &SellVolume, &SellCloseVolume, &SoldQty));
-    AddColumn(new TFix2Column(109, kAll, &NetQty));
+    AddColumn(new TPosQtyColumn(109, &NetQty, &MoneyFlag));
     AddColumn(new TFix2Column(110, kAll, &NetVolume));
 }
 

@@ -163,7 +163,7 @@ void TIntOrder::SetupColumns()
     TOrder::SetupColumns();
     AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kAll));
+    AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
     AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
     AddColumn(new TCDOrderStateColumn(reinterpret_cast<const int8_t*>(&CDState), kAll));
@@ -372,7 +372,7 @@ void TRepoOrder::SetupColumns()
     TOrder::SetupColumns();
     AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kAll));
+    AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
     AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
     AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, this, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));

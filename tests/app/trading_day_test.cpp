@@ -66,6 +66,15 @@ std::vector<std::string> Windows(TClientProcess& client)
     return out;
 }
 
+// The window on top: "TYPE GID", empty for none.
+std::string Top(TClientProcess& client)
+{
+    for (const std::string& line : client.Ask("windows", "windows end", "top "))
+        if (line.rfind("top ", 0) == 0)
+            return line.substr(4);
+    return {};
+}
+
 bool HasWindow(TClientProcess& client, int type)
 {
     for (const std::string& w : Windows(client))
@@ -143,13 +152,13 @@ protected:
 // The order dialog, filled and sent for the current instrument: a buy;
 // `filled` runs while the filled dialog is open.
 void PlaceBuy(TClientProcess& client, const std::string& price, int quantity,
-              const std::function<void()>& filled = {})
+              const std::function<void()>& filled = {}, const std::string& account = "DEMO-01")
 {
     ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
     ASSERT_EQ(client.Ask1("set Price " + price), "set Price");
     ASSERT_EQ(client.Ask1("set Volume " + std::to_string(quantity)), "set Volume");
-    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    ASSERT_EQ(client.Ask1("set TrdAcc " + account), "set TrdAcc");
     if (filled)
         filled();
     ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
@@ -193,17 +202,27 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_EQ(demo.Market.Position(FakeMarket::TradeAccountId, alfa.Id), heldBefore + 5);
     EXPECT_LT(demo.Market.Position(FakeMarket::TradeAccountId, 0), moneyBefore);
     // The order, its deal and the account's position show in their windows.
-    EXPECT_GE(WaitRow(kOrders, std::to_string(filled.NewId)), 0);
+    const int filledRow = WaitRow(kOrders, std::to_string(filled.NewId));
+    ASSERT_GE(filledRow, 0);
+    EXPECT_TRUE(WaitFor([&] { return RowWith({Rows(client, kOrders)[size_t(filledRow)]}, "Удовлетворена") == 0; }))
+        << ::testing::PrintToString(Rows(client, kOrders)[size_t(filledRow)]);
     EXPECT_GE(WaitRow(kDeals, std::to_string(filled.Deals[0])), 0);
     ASSERT_EQ(client.Ask1("menu MIPosAcc"), "menu MIPosAcc");
-    const auto current = [&](const std::string& what) {
+    const auto cell = [&](const std::string& what, size_t column) {
         for (const auto& cells : Rows(client, kPositions))
-            if (cells.size() > 4 && cells[1] == "DEMO-01" && cells[2] == what)
-                return cells[4];
+            if (cells.size() > 15 && cells[1] == "DEMO-01" && cells[2] == what)
+                return cells[column];
         return std::string();
     };
-    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == Spaced(heldBefore + 5); })) << current(alfa.Name);
+    const auto current = [&](const std::string& what) { return cell(what, 4); };
+    // Shares count without decimals; money keeps its two.  The buy shows
+    // as bought, with its volume, and in the net quantity.
+    const std::string held = Spaced(heldBefore + 5);
+    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held.substr(0, held.size() - 3); })) << current(alfa.Name);
     EXPECT_EQ(current("KZT"), Spaced(demo.Market.Position(FakeMarket::TradeAccountId, 0)));
+    EXPECT_EQ(cell(alfa.Name, 8), "5");
+    EXPECT_EQ(cell(alfa.Name, 9), Spaced(5 * std::stod(bestSell)));
+    EXPECT_EQ(cell(alfa.Name, 14), "5");
 
     // A buy under the best buy price rests in the book; then it is withdrawn.
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
@@ -265,7 +284,10 @@ TEST_F(TradingDay, TheTradersDay)
     Picture("trading_day_orders_deals.png");
 
     // Exit keeps the layout: the next run opens the same windows in the
-    // same places.
+    // same places, the orders' window, active at exit, on top again.
+    const int ordersRow = WaitRow(kOrders, std::to_string(filled.NewId));
+    ASSERT_EQ(client.Ask1("current 15 " + std::to_string(ordersRow)), "current 15 " + std::to_string(ordersRow));
+    ASSERT_EQ(Top(client).rfind("15 ", 0), 0u) << Top(client);
     const std::vector<std::string> layout = Windows(client);
     for (int type : {kInstruments, kQuotes, kOrders, kDeals, kPositions})
         EXPECT_TRUE(HasWindow(client, type)) << type;
@@ -277,6 +299,7 @@ TEST_F(TradingDay, TheTradersDay)
     };
     EXPECT_TRUE(WaitFor([&] { return sorted(Windows(client)) == sorted(layout); }))
         << ::testing::PrintToString(Windows(client)) << ::testing::PrintToString(layout);
+    EXPECT_TRUE(WaitFor([&] { return Top(client).rfind("15 ", 0) == 0; })) << Top(client);
     EXPECT_TRUE(client.Close());
 }
 
@@ -303,6 +326,22 @@ TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
             EXPECT_NE(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
         for (const std::string& name : u.hidden)
             EXPECT_EQ(std::find(menus.begin(), menus.end(), name), menus.end()) << name;
+        if (std::string(u.user) == "oper") {
+            // Shutting the server down asks first; No, the default, sends nothing.
+            ASSERT_EQ(client.Ask1("menu MIShutDown"), "menu MIShutDown");
+            ASSERT_TRUE(client.WaitLine("box "));
+            EXPECT_EQ(client.Count("box Остановить торговый сервер биржи?"), 1);
+            // A pause the market refuses is reported as what it is.
+            ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+            const int row = WaitRow(kInstruments, demo.Market.Instruments()[0].Name);
+            ASSERT_GE(row, 0);
+            ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+            ASSERT_EQ(client.Ask1("command 4 10"), "command 4 10");
+            EXPECT_EQ(Request(1).Code, FakeMarket::CannotChange);
+            EXPECT_TRUE(client.WaitLine("box Вы не можете изменять такие объекты."))
+                << ::testing::PrintToString(client.Lines());
+            EXPECT_EQ(demo.Market.Requests().size(), 1u);
+        }
         ASSERT_TRUE(client.Close());
     }
 
@@ -318,7 +357,7 @@ TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
     ASSERT_EQ(client.Ask1("command 14 1"), "command 14 1");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfirmDlg ", 0) == 0; }));
     ASSERT_EQ(client.Ask1("click OK"), "click OK");
-    const FakeMarket::Request confirmed = Request(1);
+    const FakeMarket::Request confirmed = Request(2);  // after the operator's pause
     EXPECT_EQ(confirmed.Op, 11);
     EXPECT_EQ(confirmed.ObjType, 27);
     EXPECT_EQ(confirmed.UserId, FakeMarket::ConfirmerId);
@@ -329,6 +368,86 @@ TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
         const TRows rows = Rows(client, kDeals);
         return row < int(rows.size()) && std::count(rows[row].begin(), rows[row].end(), "Done") == 1;
     })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_TRUE(client.Close());
+}
+
+// The trader and the confirming user work at the same time, each in a
+// workstation of its own: the trader's deal on the confirming account
+// reaches the confirming user's deals window while both are logged on, and
+// its confirmation reaches the trader's.
+TEST_F(TradingDay, TheConfirmingUserConfirmsTheTradersDealWhileBothWork)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    QTemporaryDir confDir;
+    TClientProcess conf{confDir.path().toStdString()};
+    conf.WriteIni("[conf]\r\nUpdateTime=1\r\n[conf_Selected]\r\n" + std::to_string(alfa.Id) + "=1\r\n");
+    ASSERT_TRUE(conf.Start(demo.Port(), "conf", "conf"));
+    ASSERT_TRUE(conf.WaitLine("first load done")) << conf.Process.readAllStandardError().toStdString();
+    EXPECT_EQ(demo.Session.LoggedOnCount(), 2u);
+    ASSERT_EQ(conf.Ask1("menu MIDeals"), "menu MIDeals");
+
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    PlaceBuy(client, Price(demo.Market.BestSell(alfa.Id)), 4, {}, "DEMO-CONF");
+    const FakeMarket::Request placed = Request(1);
+    ASSERT_EQ(placed.Outcome, "filled");
+    ASSERT_EQ(placed.Deals.size(), 1u);
+    const std::string deal = std::to_string(placed.Deals[0]);
+
+    int confRow = -1;
+    ASSERT_TRUE(WaitFor([&] { return (confRow = RowWith(Rows(conf, kDeals), deal)) >= 0; }))
+        << ::testing::PrintToString(Rows(conf, kDeals));
+    ASSERT_EQ(conf.Ask1("current 14 " + std::to_string(confRow)), "current 14 " + std::to_string(confRow));
+    ASSERT_EQ(conf.Ask1("command 14 1"), "command 14 1");
+    ASSERT_TRUE(WaitFor([&] { return conf.Ask1("modal").rfind("modal ConfirmDlg ", 0) == 0; }));
+    ASSERT_EQ(conf.Ask1("click OK"), "click OK");
+    const FakeMarket::Request confirmed = Request(2);
+    EXPECT_EQ(confirmed.UserId, FakeMarket::ConfirmerId);
+    EXPECT_EQ(confirmed.Id, placed.Deals[0]);
+    EXPECT_EQ(confirmed.Outcome, "confirmed");
+
+    // The trader's deals window shows it done, without a new login.
+    ASSERT_EQ(client.Ask1("menu MIDeals"), "menu MIDeals");
+    EXPECT_TRUE(WaitFor([&] {
+        const TRows rows = Rows(client, kDeals);
+        const int r = RowWith(rows, deal);
+        return r >= 0 && std::count(rows[size_t(r)].begin(), rows[size_t(r)].end(), "Done") == 1;
+    })) << ::testing::PrintToString(Rows(client, kDeals));
+    EXPECT_EQ(demo.Session.LoggedOnCount(), 2u);
+    EXPECT_TRUE(conf.Close());
+    EXPECT_TRUE(client.Close());
+}
+
+// The trader may also trade through the trading API library, with "MO"
+// off: an order the server refuses from the trader's own order dialog is
+// still reported, and the dialog reopens with what was typed.
+TEST_F(TradingDay, ARefusedOrderOfTheDialogIsReportedAndReopens)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
+    const std::string tooMany = std::to_string(FakeMarket::MaxQuantity + 1);
+    ASSERT_EQ(client.Ask1("set Price " + Price(demo.Market.BestSell(alfa.Id))), "set Price");
+    ASSERT_EQ(client.Ask1("set Volume " + tooMany), "set Volume");
+    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+
+    EXPECT_EQ(Request(1).Code, FakeMarket::OverLimit);
+    ASSERT_TRUE(client.WaitLine("box ")) << ::testing::PrintToString(client.Lines());
+    EXPECT_EQ(client.Count("box Неверный объем заявки (проверьте лимиты)."), 1)
+        << ::testing::PrintToString(client.Lines());
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
     EXPECT_TRUE(client.Close());
 }
 

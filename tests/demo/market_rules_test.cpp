@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -159,6 +162,8 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
          "refused: no such account", {}, 0, 2000},
         {"operator", "oper", false, 31, 0, 43.28, 5, FakeMarket::NotAllowed, "refused: the user may not trade",
          {}, 0, 2000},
+        {"over the order limit", "demo", false, 31, 0, 43.28, 1'000'001, FakeMarket::OverLimit,
+         "refused: over the order limit", {}, 0, 2000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +377,172 @@ TEST(DemoMarket, OnlyTheConfirmingUserConfirmsAWaitingDeal)
     EXPECT_EQ(ReadActionAnswer(conf->Action(11, Change(brvk.DealGid, deal, FakeDealField::State,
                                                        FakeFrame().Char(1)))).Code, 0);
     EXPECT_EQ(demo.market->Requests().back().Outcome, "rejected");
+}
+
+// The records a refresh from the start walks through, by ID.
+std::vector<uint32_t> Walk(TFrameClient& client, uint32_t gid)
+{
+    std::vector<uint32_t> ids;
+    uint32_t ts = 0;
+    for (;;) {
+        client.Send(FakeFrame().Char(3).Long(gid).Long(1).Long(ts));
+        for (;;) {
+            const std::optional<FakeBytes> body = client.Next();
+            if (!body)
+                throw std::runtime_error("no refresh answer");
+            FakeFrameReader r(*body);
+            if (r.NextTag() != 1)
+                continue;
+            const uint8_t op = r.Char();
+            if (op == 7)
+                return ids;
+            if (op != 5)
+                continue;
+            r.Long();
+            r.Long();
+            ids.push_back(r.Long());
+            ts = r.Long();
+            break;
+        }
+    }
+}
+
+// The record updates (operation 4) among frames: (ID, code).
+std::vector<std::pair<uint32_t, uint8_t>> Updates(const std::vector<FakeBytes>& frames, uint32_t gid)
+{
+    std::vector<std::pair<uint32_t, uint8_t>> out;
+    for (const FakeBytes& body : frames) {
+        FakeFrameReader r(body);
+        if (r.NextTag() != 1 || r.Char() != 4 || r.Long() != gid)
+            continue;
+        const uint32_t id = r.Long();
+        r.Long();
+        out.emplace_back(id, r.Char());
+    }
+    return out;
+}
+
+// The trader, the confirming user and the operator are logged on at once;
+// each sees the accounts its user may see, and one's deal reaches the others
+// as it is made.
+TEST(DemoMarket, SeveralSessionsAtOnceEachSeeTheirUsersRecords)
+{
+    DemoMarket demo;
+    const auto bond = demo.Instr(104);
+    const uint32_t waiting = 3000007;  // on the confirming account
+    auto trader = demo.Client("demo");
+    auto conf = demo.Client("conf");
+    auto oper = demo.Client("oper");
+    EXPECT_EQ(demo.session->LoggedOnCount(), 3u);
+
+    // The deals of the bond: the opening's on DEMO-01 and the waiting one.
+    const uint32_t opening = 3000004;
+    using Ids = std::vector<uint32_t>;
+    EXPECT_EQ(Walk(*trader, bond.DealGid), (Ids{opening, waiting}));
+    EXPECT_EQ(Walk(*oper, bond.DealGid), (Ids{opening, waiting}));
+    EXPECT_EQ(Walk(*conf, bond.DealGid), (Ids{waiting}));
+    // Orders and positions of DEMO-01 are not the confirming user's.
+    EXPECT_FALSE(Walk(*trader, bond.OrderGid).empty());
+    EXPECT_TRUE(Walk(*conf, bond.OrderGid).empty());
+    EXPECT_EQ(Walk(*conf, 4000 + FakeMarket::TradeAccountId), Ids{});
+    EXPECT_FALSE(Walk(*conf, 4000 + FakeMarket::ConfirmAccountId).empty());
+    EXPECT_EQ(Walk(*conf, 19), Ids{FakeMarket::ConfirmAccountId});
+
+    // A deal the trader makes on the confirming account reaches the
+    // confirming user's session at once; its confirmation reaches the
+    // trader's.  A deal on DEMO-01 never reaches the confirming user.
+    const auto brvk = demo.Instr(kBrvk);
+    trader->Follow(brvk.DealGid);
+    conf->Follow(brvk.DealGid);
+    EXPECT_EQ(ReadActionAnswer(trader->Action(10, LimitOrder(brvk.OrderGid, 31, 0, 43.28, 5))).Code, 0);
+    EXPECT_EQ(ReadActionAnswer(trader->Action(10, LimitOrder(brvk.OrderGid, 32, 0, 43.28, 10))).Code, 0);
+    const uint32_t own = demo.market->Requests().at(0).Deals.at(0);
+    const uint32_t deal = demo.market->Requests().back().Deals.at(0);
+    std::vector<FakeBytes> seen = conf->Until(4);
+    while (Updates(seen, brvk.DealGid).empty())
+        seen = conf->Until(4);
+    EXPECT_EQ(Updates(seen, brvk.DealGid), (std::vector<std::pair<uint32_t, uint8_t>>{{deal, 1}}));
+    EXPECT_NE(deal, own);
+
+    EXPECT_EQ(ReadActionAnswer(conf->Action(11, Change(brvk.DealGid, deal, FakeDealField::State,
+                                                       FakeFrame().Char(0)))).Code, 0);
+    std::vector<std::pair<uint32_t, uint8_t>> toTrader;
+    while (std::find(toTrader.begin(), toTrader.end(), std::pair<uint32_t, uint8_t>{deal, 2}) == toTrader.end()) {
+        const auto more = Updates(trader->Until(4), brvk.DealGid);
+        toTrader.insert(toTrader.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(demo.market->Requests().back().Outcome, "confirmed");
+}
+
+// Before the login a connection gets no records and its actions go unheard.
+TEST(DemoMarket, NothingIsServedBeforeTheLogin)
+{
+    DemoMarket demo;
+    TFrameClient stranger(demo.server.Port());
+    stranger.Until(19);
+    stranger.Send(FakeFrame().Char(0));
+    stranger.Send(FakeFrame().Char(3).Long(demo.Instr(kBrvk).DealGid).Long(1).Long(0));
+    stranger.Send(FakeFrame().Char(15).Double(1));  // the time is everyone's
+    const std::vector<FakeBytes> frames = stranger.Until(15);
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(demo.market->Requests().empty());
+}
+
+// A position's change tells the day's buys and sells with the current
+// quantity: read by hand, the mask names fields 4 (current), 8 and 9
+// (bought, buy volume), 12 and 13 (sold, sell volume), doubles in that order.
+TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    auto client = demo.Client("demo");
+    const uint32_t positions = 4000 + FakeMarket::TradeAccountId;
+    const uint32_t position = FakeMarket::TradeAccountId * 100000 + 2;  // BRVK, the second slot
+    client->Fetch(positions, position);
+    const struct {
+        uint8_t direction;
+        double price;
+        uint32_t qty;
+        double current, bought, buyVolume, sold, sellVolume;
+    } steps[] = {
+        {0, 43.28, 50, 2050, 50, 2164, 0, 0},
+        {1, 43.12, 20, 2030, 50, 2164, 20, 862.4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.direction);
+        ASSERT_EQ(ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, step.direction, step.price,
+                                                                 step.qty))).Code, 0);
+        std::optional<FakeFrameReader> change;
+        while (!change) {
+            const std::optional<FakeBytes> body = client->Next();
+            ASSERT_TRUE(body);
+            FakeFrameReader r(*body);
+            if (r.Char() == 4 && r.Long() == positions && r.Long() == position && (r.Long(), r.Char() == 2))
+                change = r;
+        }
+        uint8_t bits[16];
+        change->Mask(bits);
+        EXPECT_EQ(bits[0], 0x08);  // field 4
+        EXPECT_EQ(bits[1], 0xCC);  // fields 8, 9, 12, 13
+        EXPECT_DOUBLE_EQ(change->Double(), step.current);
+        EXPECT_DOUBLE_EQ(change->Double(), step.bought);
+        EXPECT_NEAR(change->Double(), step.buyVolume, 1e-9);
+        EXPECT_DOUBLE_EQ(change->Double(), step.sold);
+        EXPECT_NEAR(change->Double(), step.sellVolume, 1e-9);
+    }
+}
+
+// A change the market does not make (an instrument's state, asked by the
+// operator) is refused for what it is, not as a missing record.
+TEST(DemoMarket, ChangesOfRecordsTheMarketKeepsAreRefusedAsSuch)
+{
+    DemoMarket demo;
+    const auto brvk = demo.Instr(kBrvk);
+    auto oper = demo.Client("oper");
+    EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, brvk.Id, 12, FakeFrame().Char(21)))).Code,
+              FakeMarket::CannotChange);
+    EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, 999999, 12, FakeFrame().Char(21)))).Code,
+              FakeMarket::NoSuchRecord);
 }
 
 } // namespace

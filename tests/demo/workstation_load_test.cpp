@@ -48,7 +48,8 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
         TMDIChild* book = Window(form, 13);
         EXPECT_EQ(book != nullptr, c.tradersDesk);
         if (c.connectAll || !book) {
-            for (const auto& [gid, records] : w.Session().GroupSizes()) {
+            // Every record the user may see.
+            for (const auto& [gid, records] : w.Session().GroupSizes(c.nick)) {
                 const TItemGroup* group = TItemGroup::Find(gid);
                 ASSERT_NE(group, nullptr) << gid;
                 EXPECT_EQ(size_t(group->GetCount()), records) << gid;

@@ -177,6 +177,20 @@ TEST_F(TradingCommands, PauseAllPausesEveryUnblockedSessionThenTellsEveryone)
     EXPECT_EQ(std::string(record.begin() + 8, record.begin() + 8 + text.size()), text);
 }
 
+// Shutting the exchange's server down asks first; only Yes sends the request.
+TEST_F(TradingCommands, ShutDownAsksBeforeItStopsTheServer)
+{
+    TTradingCommands commands(host);
+    TModalSteps steps({Answer(steps, QMessageBox::No), Answer(steps, QMessageBox::Yes)});
+    commands.MIShutDownClick();
+    EXPECT_TRUE(sent.Frames.empty());
+    commands.MIShutDownClick();
+    ASSERT_EQ(steps.Boxes.size(), 2u);
+    EXPECT_EQ(steps.Boxes[0], W("Остановить торговый сервер биржи? Торги прекратятся для всех участников."));
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Op(0), 17);
+}
+
 TEST_F(TradingCommands, TheRepoCorrectionHidesTheOtherSideOnceAfterEachLogon)
 {
     TItemGroup* repo = Group(800, 22);

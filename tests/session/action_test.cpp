@@ -108,6 +108,7 @@ TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLas
 TEST(TActList, IndexesWrapPast65535To1WithActionsPendingOnBothSides)
 {
     LogCapture log;
+    BoxCloser boxes; // the refusal of 2, asked for in the workstation, is shown
     TActList& list = MakeActList();
     list.Clear();
     WaitGuard guard;
@@ -146,6 +147,7 @@ TEST(TActList, IndexesWrapPast65535To1WithActionsPendingOnBothSides)
     list.Add(new TAction1(6)); // 65534; returns once the form is closed
     EXPECT_EQ(own, (std::vector<uint16_t>{65534, 65535, 1, 2}));
     EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
     list.Clear();
 }
 
@@ -318,13 +320,23 @@ TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
     EXPECT_TRUE(log.Has("Action 3 has returned with error code 2501"));
 }
 
-TEST_F(Answers, LibraryUsersGetTheStatusInsteadOfABox)
+TEST_F(Answers, LibraryUsersGetTheStatusOfOutsideRequestsInsteadOfABox)
 {
     BoxCloser boxes; // MO off and no user record found: a library user
     CreateAnsweredWith(1402, true, 31);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(TLetterTestRecord::Reentered, 0);
     EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 31 1402"}));
+
+    // What the same user asked for in the workstation is reported and
+    // reopened all the same.
+    CreateAnsweredWith(1402, true, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Text, "Wrong order volume (check lot).");
+    EXPECT_EQ(TLetterTestRecord::Reentered, 1);
+    CreateAnsweredWith(1402, false, 0);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(TLetterTestRecord::Reentered, 2);
 }
 
 TEST_F(Answers, AnAnswerForAnActionThatIsNotTheOldestBreaksTheSession)

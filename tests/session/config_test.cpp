@@ -290,7 +290,7 @@ TEST_F(Config, DefaultTilingWhenNoPlacementIsKept)
     } cases[] = {
         {"4", {0, 0, 495, 155}},    {"15", {0, 480, 495, 155}}, {"14", {0, 640, 990, 155}},
         {"9", {0, 0, 990, 795}},    {"8", {0, 320, 990, 155}},  {"23", {0, 320, 990, 155}},
-        {"29", {0, 160, 990, 155}}, {"30", {500, 480, 490, 155}}, {"33", {500, 0, 490, 155}},
+        {"29", {500, 160, 490, 155}}, {"30", {500, 480, 490, 155}}, {"33", {500, 0, 490, 155}},
         {"13|48:5", {7, 9, 400, 300}},
     };
     for (const Case& c : cases) {
@@ -304,6 +304,14 @@ TEST_F(Config, DefaultTilingWhenNoPlacementIsKept)
     w.frame.setGeometry(7, 9, 50, 50);
     config->LoadChild(&w);
     EXPECT_EQ(w.frame.geometry(), QRect(7, 9, 50, 50));
+    // A trader's position accounts share the second row with the market
+    // makers' obligations.
+    host.type = 3;
+    FakeChild positions(8, "8"), makers(29, "29");
+    config->LoadChild(&positions);
+    config->LoadChild(&makers);
+    EXPECT_EQ(positions.frame.geometry(), QRect(0, 200, 495, 195));
+    EXPECT_EQ(makers.frame.geometry(), QRect(500, 200, 490, 195));
 }
 
 TEST_F(Config, RestoreDesktopFollowsTheDesktopAndViewSections)

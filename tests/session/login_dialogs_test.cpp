@@ -16,11 +16,14 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +74,28 @@ TEST(PasswordDlg, KnownNickPutsTheCursorIntoAnEmptiedPassword)
     EXPECT_EQ(dlg.windowTitle(), "Authentification");
     EXPECT_EQ(dlg.L_Password->text(), "Password");
     EXPECT_EQ(dlg.LabelPasswordIkey->text(), "IKey password:");
+}
+
+// OK and Cancel read as Qt's standard buttons do in the language of the
+// workstation.
+TEST(PasswordDlg, TheButtonsFollowTheLanguage)
+{
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QLocale(QLocale::Russian), "qtbase", "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    for (const bool rus : {false, true}) {
+        SCOPED_TRACE(rus);
+        if (rus)
+            QCoreApplication::installTranslator(&russian);
+        TextSettings().LanguageRus = rus;
+        TPasswordDlg dlg;
+        whenModal(&dlg, [&] { dlg.CancelBtn->click(); });
+        EXPECT_EQ(dlg.ShowModal(), 2);
+        EXPECT_EQ(dlg.CancelBtn->text(), rus ? QString::fromUtf8("Отмена") : QString("Cancel"));
+        EXPECT_EQ(dlg.OKBtn->text().isEmpty(), false);
+    }
+    QCoreApplication::removeTranslator(&russian);
+    TextSettings().LanguageRus = 0;
 }
 
 TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)

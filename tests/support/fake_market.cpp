@@ -42,7 +42,10 @@ enum : int {
     AccPositions = 2, AccOrgan = 3, AccName = 4, AccReqConfirm = 5, AccMarketKind = 15, AccShowPos = 16,
     AccOwn = 17,
 };
-enum : int { PosInstr = 2, PosIn = 3, PosCur = 4, PosMoney = 16 };
+enum : int {
+    PosInstr = 2, PosIn = 3, PosCur = 4, PosBought = 8, PosBuyVolume = 9, PosSold = 12, PosSellVolume = 13,
+    PosMoney = 16,
+};
 enum : int { QPrice = 2, QSell = 3, QBuy = 4 };
 enum : int { DayDate = 2, DayHoliday = 3 };
 } // namespace F
@@ -54,6 +57,14 @@ double price(int64_t hundredths) { return double(hundredths) / 100.0; }
 int64_t hundredths(double price) { return int64_t(std::llround(price * 100.0)); }
 
 uint32_t packDate(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
+
+// The packed time of day some minutes before a packed time, not before midnight.
+uint32_t minutesBefore(uint32_t packed, int minutes)
+{
+    const int seconds = int(packed >> 16) * 3600 + int(packed >> 8 & 0xFF) * 60 + int(packed & 0xFF);
+    const int t = std::max(0, seconds - minutes * 60);
+    return uint32_t(t / 3600) << 16 | uint32_t(t / 60 % 60) << 8 | uint32_t(t % 60);
+}
 
 // Days since 1970-01-01 of a packed date and back (civil calendar).
 int64_t dayNumber(uint32_t packed)
@@ -114,14 +125,33 @@ FakeMarket::FakeMarket(FakeTradingSession& session, FakeMarketOptions options)
         throw std::invalid_argument("the demonstration market needs at least six instruments");
     auto lock = session.Lock();
     build();
+    session.SetVisibility([](const FakeUser& user, const FakeRecord& record) { return MaySee(user, record); });
     session.OnAction([this](const FakeActionRequest& r) { return onAction(r); });
+}
+
+bool FakeMarket::MaySee(const FakeUser& user, const FakeRecord& record)
+{
+    if (!record.Account)
+        return true;  // the market's own records are everyone's
+    switch (user.Type) {
+    case 1: case 2:
+        return true;  // the exchange's staff see every account
+    case 4:
+        // The confirming user: the accounts whose deals wait for it.
+        return record.Account == ConfirmAccountId;
+    default:
+        // Traders and brokers: their firm's accounts.
+        return user.FirmOrOrgan == TraderFirmId;
+    }
 }
 
 // ---- records ------------------------------------------------------------------------------
 
-void FakeMarket::addRecord(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values)
+void FakeMarket::addRecord(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values,
+                           uint32_t account)
 {
     FakeRecord r;
+    r.Account = account;
     r.Gid = gid;
     r.Id = id;
     r.ObjType = objType;
@@ -130,9 +160,10 @@ void FakeMarket::addRecord(uint32_t gid, uint32_t id, uint16_t objType, const Fa
 }
 
 void FakeMarket::created(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
-                         const FakeValues& values)
+                         const FakeValues& values, uint32_t account)
 {
     FakeRecord r;
+    r.Account = account;
     r.Gid = gid;
     r.Id = id;
     r.ObjType = objType;
@@ -227,7 +258,15 @@ FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
     const double qty = positions.at(account).at(slot);
     if (slot == 0)
         return {{F::PosInstr, std::string("KZT")}, {F::PosIn, qty}, {F::PosCur, qty}, {F::PosMoney, I(1)}};
-    return {{F::PosInstr, instruments[slot - 1].Name}, {F::PosIn, qty}, {F::PosCur, qty}};
+    FakeValues v{{F::PosInstr, instruments[slot - 1].Name}, {F::PosIn, qty}, {F::PosCur, qty}};
+    if (auto t = turnovers.find(account); t != turnovers.end())
+        if (auto day = t->second.find(slot); day != t->second.end()) {
+            v[F::PosBought] = day->second.Bought;
+            v[F::PosBuyVolume] = day->second.BuyVolume;
+            v[F::PosSold] = day->second.Sold;
+            v[F::PosSellVolume] = day->second.SellVolume;
+        }
+    return v;
 }
 
 std::string FakeMarket::nickOf(uint32_t userId) const
@@ -328,14 +367,16 @@ void FakeMarket::build()
                   {{F::AccPositions, I(posGid(account))}, {F::AccOrgan, I(TraderOrganId)},
                    {F::AccName, account == TradeAccountId ? text("DEMO-01") : text("DEMO-CONF")},
                    {F::AccReqConfirm, I(account == ConfirmAccountId)}, {F::AccMarketKind, I(1)},
-                   {F::AccShowPos, I(1)}, {F::AccOwn, I(1)}});
+                   {F::AccShowPos, I(1)}, {F::AccOwn, I(1)}},
+                  account);
         positions[account][0] = account == TradeAccountId ? 50'000'000.0 : 10'000'000.0;
         for (size_t i = 0; i < std::min<size_t>(n, 20); ++i)
             positions[account][i + 1] = double(1000 * (i % 3 + 1));
     }
 
-    // The day so far: a filled order with its deal on each of the six first
-    // instruments, a deal waiting for confirmation, and the resting orders.
+    // The day so far, by the server's clock: a filled order with its deal on
+    // each of the six first instruments, a deal waiting for confirmation,
+    // and the resting orders.
     const uint32_t now = options.Time ? options.Time() : 0;
     for (size_t i = 0; i < 6; ++i) {
         Order o;
@@ -348,7 +389,7 @@ void FakeMarket::build()
         o.Quantity = 10 * int64_t(i + 1);
         o.Rest = 0;
         o.Status = osLimit | osDeal;
-        o.RegTime = 10 << 16 | uint32_t(i) << 8;
+        o.RegTime = minutesBefore(now, 40 - 5 * int(i));
         o.RegDate = options.TradeDate;
         orders[o.Id] = o;
         ++orderCount[i];
@@ -398,7 +439,7 @@ void FakeMarket::build()
         o.Price = instruments[o.Instr].Last + (o.Direction == 0 ? -away : away);
         o.Quantity = o.Rest = 5 + int64_t(k % 10) * 5;
         o.Status = osLimit;
-        o.RegTime = 10 << 16 | 30 << 8;
+        o.RegTime = minutesBefore(now, 5);
         o.RegDate = options.TradeDate;
         Line& line = books[o.Instr].Lines[o.Price];
         if (!line.Id)
@@ -418,12 +459,12 @@ void FakeMarket::build()
         }
     }
     for (const auto& [id, o] : orders)
-        addRecord(instruments[o.Instr].OrderGid, id, o.ObjType, orderValues(o));
+        addRecord(instruments[o.Instr].OrderGid, id, o.ObjType, orderValues(o), o.Account);
     for (const auto& [id, d] : deals)
-        addRecord(instruments[d.Instr].DealGid, id, otDeal, dealValues(d));
+        addRecord(instruments[d.Instr].DealGid, id, otDeal, dealValues(d), d.Account);
     for (const auto& [account, slots] : positions)
         for (const auto& [slot, qty] : slots)
-            addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot));
+            addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot), account);
 }
 
 // ---- the book -------------------------------------------------------------------------------
@@ -522,14 +563,27 @@ void FakeMarket::positionMoved(std::vector<FakeFrame>& out, uint32_t account, si
                                double money)
 {
     auto& slots = positions[account];
+    // The day's turnover of the instrument: what was bought and sold, and for how much.
+    Turnover& day = turnovers[account][instr + 1];
+    if (qty > 0) {
+        day.Bought += qty;
+        day.BuyVolume -= money;
+    } else {
+        day.Sold -= qty;
+        day.SellVolume += money;
+    }
     for (const auto& [slot, delta] : {std::pair<size_t, double>{instr + 1, qty}, {0, money}}) {
         const bool known = slots.count(slot) > 0;
         slots[slot] += delta;
-        if (known)
+        if (known && slot == 0)
             change(out, posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot),
                    {F::PosCur});
+        else if (known)
+            change(out, posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot),
+                   {F::PosCur, F::PosBought, F::PosBuyVolume, F::PosSold, F::PosSellVolume});
         else
-            created(out, posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot));
+            created(out, posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot),
+                    account);
     }
 }
 
@@ -552,7 +606,7 @@ void FakeMarket::fill(std::vector<FakeFrame>& out, size_t instr, uint32_t accoun
     ++dealCount[instr];
     request.Deals.push_back(d.Id);
     instruments[instr].Last = p;
-    created(out, instruments[instr].DealGid, d.Id, otDeal, dealValues(d));
+    created(out, instruments[instr].DealGid, d.Id, otDeal, dealValues(d), account);
     const double sign = direction == 0 ? 1 : -1;
     positionMoved(out, account, instr, sign * double(qty), -sign * price(p) * double(qty));
 }
@@ -659,6 +713,11 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
                 log.ObjType = otDeal;
                 log.Values = FakeReadChangeRequest(FakeLayoutOf(otDeal), rest);
                 reply = changeDeal(request, log, d->second);
+            } else if (session.HasRecord(request.Gid, log.Id)) {
+                // A record the market keeps as it is (an instrument's state,
+                // a user): refused for what it is, not as a missing one.
+                reply.Code = CannotChange;
+                log.Outcome = "refused: the market does not change it";
             } else {
                 reply.Code = NoSuchRecord;
                 log.Outcome = "refused: no such record";
@@ -718,6 +777,8 @@ FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Reques
         return refused("bad direction", BadRequest);
     if (o.Quantity <= 0)
         return refused("bad quantity", WrongVolume);
+    if (o.Quantity > MaxQuantity)
+        return refused("over the order limit", OverLimit);
     if (o.ObjType == otLimOrder && o.Price <= 0)
         return refused("bad price", WrongPrice);
     o.Id = nextOrder++;
@@ -730,7 +791,7 @@ FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Reques
 
     FakeActionReply reply;
     reply.NewId = o.Id;
-    created(reply.After, instruments[o.Instr].OrderGid, o.Id, o.ObjType, orderValues(order));
+    created(reply.After, instruments[o.Instr].OrderGid, o.Id, o.ObjType, orderValues(order), o.Account);
     match(reply.After, order, log);
     if (order.Rest > 0 && order.ObjType == otLimOrder) {
         rest(reply.After, order);
@@ -813,6 +874,7 @@ FakeActionReply FakeMarket::changeDeal(const FakeActionRequest& request, Request
 
 void FakeMarket::Tick()
 {
+    // The changes reach the clients as they are made.
     std::vector<FakeFrame> out;
     {
         auto lock = session.Lock();
@@ -835,6 +897,4 @@ void FakeMarket::Tick()
             lineChanged(out, i, p);
         }
     }
-    for (const FakeFrame& f : out)
-        session.Send(f);
 }

@@ -51,6 +51,8 @@ public:
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
+    // The largest quantity one order may ask for.
+    static constexpr int64_t MaxQuantity = 1'000'000;
     // Order states (bits) and deal states.
     static constexpr int32_t osLimit = 1, osTrade = 2, osUserRemoved = 8, osOperRemoved = 16,
                              osSysRemoved = 32, osDeal = 64;
@@ -63,6 +65,7 @@ public:
                               NoSuchRecord = 1002,     // "Wrong ID. Possible, the object is just deleted."
                               TransitDenied = 1304,    // "No rights to send transit orders by this instrument"
                               WrongVolume = 1402,      // "Wrong order volume (check lot)."
+                              OverLimit = 1403,        // "Wrong order volume (check limits)."
                               WrongPrice = 1404,       // "Invalid order price (check price step)"
                               WrongState = 1410,       // "Wrong state specified."
                               WrongAccount = 1700,     // "Wrong or just deleted trade account"
@@ -83,8 +86,12 @@ public:
     FakeMarket& operator=(const FakeMarket&) = delete;
 
     // One move of the quote books of the first six instruments, sent to the
-    // logged-on client (the server program runs it every second).
+    // logged-on clients (the server program runs it every second).
     void Tick();
+
+    // Who sees an account's records: the exchange's staff all, a trader
+    // its firm's, the confirming user the accounts that need confirmation.
+    static bool MaySee(const FakeUser& user, const FakeRecord& record);
 
     struct Instrument {
         uint32_t Id = 0;
@@ -155,11 +162,13 @@ private:
     };
 
     void build();
-    void addRecord(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values);
+    // account: the trade account the record belongs to (0: none).
+    void addRecord(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values,
+                   uint32_t account = 0);
     void change(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
                 const FakeValues& all, std::initializer_list<int> fields);
     void created(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
-                 const FakeValues& values);
+                 const FakeValues& values, uint32_t account = 0);
 
     FakeValues instrumentValues(size_t i) const;
     FakeValues orderValues(const Order& o) const;
@@ -198,6 +207,11 @@ private:
     std::map<uint32_t, size_t> orderGids, dealGids;  // child group -> instrument
     // Positions by account: money (slot 0) and instruments (slot i + 1).
     std::map<uint32_t, std::map<size_t, double>> positions;
+    // The day's buys and sells of the instrument positions, by account and slot.
+    struct Turnover {
+        double Bought = 0, BuyVolume = 0, Sold = 0, SellVolume = 0;
+    };
+    std::map<uint32_t, std::map<size_t, Turnover>> turnovers;
     std::vector<int64_t> orderCount, dealCount;  // by instrument
     std::vector<Request> requests;
     uint32_t nextOrder = 1000001, nextDeal = 3000001, nextLine = 5000001;

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 constexpr size_t MaxBody = 32498;
@@ -234,7 +236,7 @@ FakeTradingServer::FakeTradingServer(uint16_t listenPort)
     ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     socklen_t len = sizeof addr;
     if (::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd, 4) != 0 ||
+        ::listen(listenFd, 16) != 0 ||
         ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
         ::pipe2(wakeFds, O_CLOEXEC) != 0) {
         ::close(listenFd);
@@ -254,7 +256,7 @@ FakeTradingServer::~FakeTradingServer()
     (void)!::write(wakeFds[1], &b, 1);
     thread.join();
     std::lock_guard lock(mutex);
-    closeClientLocked();
+    connections.clear();
     ::close(listenFd);
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);
@@ -263,13 +265,19 @@ FakeTradingServer::~FakeTradingServer()
 bool FakeTradingServer::WaitForClient(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, timeout, [this] { return clientFd >= 0; });
+    return changed.wait_for(lock, timeout, [this] { return !connections.empty(); });
 }
 
 bool FakeTradingServer::HasClient() const
 {
     std::lock_guard lock(mutex);
-    return clientFd >= 0;
+    return !connections.empty();
+}
+
+size_t FakeTradingServer::ClientCount() const
+{
+    std::lock_guard lock(mutex);
+    return connections.size();
 }
 
 bool FakeTradingServer::Send(const FakeFrame& frame) { return SendRaw(frame.Bytes()); }
@@ -277,42 +285,51 @@ bool FakeTradingServer::Send(const FakeFrame& frame) { return SendRaw(frame.Byte
 bool FakeTradingServer::SendRaw(const FakeBytes& bytes)
 {
     std::lock_guard lock(mutex);
-    return sendLocked(bytes);
+    return sendLocked(lastId, bytes);
 }
 
-bool FakeTradingServer::sendLocked(const FakeBytes& bytes)
+bool FakeTradingServer::SendTo(ConnectionId to, const FakeBytes& bytes)
 {
-    if (clientFd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(clientFd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    std::lock_guard lock(mutex);
+    return sendLocked(to, bytes);
+}
+
+bool FakeTradingServer::sendLocked(ConnectionId to, const FakeBytes& bytes)
+{
+    auto c = connections.find(to);
+    return c != connections.end() && c->second.Transport->SendAll(bytes.data(), bytes.size());
 }
 
 void FakeTradingServer::DropClient()
 {
     std::unique_lock lock(mutex);
-    if (clientFd < 0)
+    const ConnectionId id = lastId;
+    auto c = connections.find(id);
+    if (c == connections.end())
         return;
-    // The server thread sees the end of the stream and closes the socket.
-    ::shutdown(clientFd, SHUT_RDWR);
-    changed.wait_for(lock, std::chrono::seconds(5), [this] { return clientFd < 0; });
+    // The server thread sees the end of the stream and closes the connection.
+    c->second.Transport->Shutdown();
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return !connections.count(id); });
 }
 
-void FakeTradingServer::closeClientLocked()
+void FakeTradingServer::closeLocked(ConnectionId id)
 {
-    if (clientFd >= 0)
-        ::close(clientFd);
-    clientFd = -1;
-    pending.clear();
+    connections.erase(id);
     changed.notify_all();
+}
+
+void FakeTradingServer::ended(ConnectionId id)
+{
+    std::vector<std::function<void(ConnectionId)>> tell;
+    {
+        std::lock_guard lock(mutex);
+        if (!connections.count(id))
+            return;
+        closeLocked(id);
+        tell = farewells;
+    }
+    for (const auto& gone : tell)
+        gone(id);
 }
 
 std::optional<FakeBytes> FakeTradingServer::NextFrame(std::chrono::milliseconds timeout)
@@ -343,14 +360,32 @@ void FakeTradingServer::OnFrame(Responder responder)
 
 void FakeTradingServer::OnFrameWrite(Writer writer)
 {
+    OnConnectionFrame([writer = std::move(writer)](ConnectionId, std::span<const uint8_t> body, FakeBytes& out) {
+        writer(body, out);
+    });
+}
+
+void FakeTradingServer::OnConnectionFrame(ConnectionWriter writer)
+{
     std::lock_guard lock(mutex);
     responders.push_back(std::move(writer));
 }
 
 void FakeTradingServer::OnConnect(Greeter greeter)
 {
+    OnConnection([greeter = std::move(greeter)](ConnectionId) { return greeter(); });
+}
+
+void FakeTradingServer::OnConnection(ConnectionGreeter greeter)
+{
     std::lock_guard lock(mutex);
     greeters.push_back(std::move(greeter));
+}
+
+void FakeTradingServer::OnDisconnect(std::function<void(ConnectionId)> gone)
+{
+    std::lock_guard lock(mutex);
+    farewells.push_back(std::move(gone));
 }
 
 void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code)
@@ -363,21 +398,25 @@ void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHea
     });
 }
 
-void FakeTradingServer::receive(const uint8_t* data, size_t n)
+void FakeTradingServer::receive(ConnectionId from, const uint8_t* data, size_t n)
 {
     // The whole frames of this read, taken out of the pending bytes at once,
     // and where each body lies in them.
     FakeBytes whole;
     std::vector<std::pair<size_t, size_t>> bodies;
-    std::vector<Writer> script;
+    std::vector<ConnectionWriter> script;
     {
         std::lock_guard lock(mutex);
+        auto c = connections.find(from);
+        if (c == connections.end())
+            return;
+        FakeBytes& pending = c->second.Pending;
         pending.insert(pending.end(), data, data + n);
         size_t at = 0;
         while (pending.size() - at >= 2) {
             const size_t length = pending[at] | pending[at + 1] << 8;
             if (length > MaxBody) { // not a frame of this protocol: hang up
-                closeClientLocked();
+                c->second.Transport->Shutdown();
                 return;
             }
             if (pending.size() - at < 2 + length)
@@ -396,26 +435,54 @@ void FakeTradingServer::receive(const uint8_t* data, size_t n)
     // The answers to one read leave in one write, as a busy server's do.
     FakeBytes out;
     for (auto [start, length] : bodies)
-        for (const Writer& w : script)
-            w(std::span<const uint8_t>(whole.data() + start, length), out);
+        for (const ConnectionWriter& w : script)
+            w(from, std::span<const uint8_t>(whole.data() + start, length), out);
     if (!out.empty()) {
         std::lock_guard lock(mutex);
-        sendLocked(out);
+        sendLocked(from, out);
     }
+}
+
+void FakeTradingServer::accept()
+{
+    const int accepted = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted < 0)
+        return;
+    const int noDelay = 1;
+    ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    ConnectionId id;
+    std::vector<ConnectionGreeter> greet;
+    {
+        std::lock_guard lock(mutex);
+        id = ++lastId;
+        connections[id].Transport = std::make_unique<FakeTcpTransport>(accepted);
+        greet = greeters;
+        changed.notify_all();
+    }
+    for (const ConnectionGreeter& g : greet)
+        for (const FakeFrame& frame : g(id)) {
+            std::lock_guard lock(mutex);
+            sendLocked(id, frame.Bytes());
+        }
 }
 
 void FakeTradingServer::run()
 {
+    std::vector<pollfd> fds;
+    std::vector<ConnectionId> ids;
     for (;;) {
-        int fd;
+        fds.assign({{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
+        ids.clear();
         {
             std::lock_guard lock(mutex);
             if (stopping)
                 return;
-            fd = clientFd;
+            for (const auto& [id, c] : connections) {
+                fds.push_back({c.Transport->Fd(), POLLIN, 0});
+                ids.push_back(id);
+            }
         }
-        pollfd fds[3] = {{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}, {fd, POLLIN, 0}};
-        if (::poll(fds, fd >= 0 ? 3 : 2, -1) < 0) {
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -424,37 +491,28 @@ void FakeTradingServer::run()
             char b[16];
             (void)!::read(wakeFds[0], b, sizeof b);
         }
-        if (fds[1].revents & POLLIN) {
-            int accepted = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (accepted >= 0) {
-                const int noDelay = 1;
-                ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-                std::vector<Greeter> greet;
-                {
-                    std::lock_guard lock(mutex);
-                    closeClientLocked(); // one client at a time: a new one replaces the old
-                    clientFd = accepted;
-                    greet = greeters;
-                    changed.notify_all();
-                }
-                for (const Greeter& g : greet)
-                    for (const FakeFrame& frame : g()) {
-                        std::lock_guard lock(mutex);
-                        sendLocked(frame.Bytes());
-                    }
-            }
-            continue;
-        }
-        if (fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (fds[1].revents & POLLIN)
+            accept();
+        for (size_t k = 0; k < ids.size(); ++k) {
+            if (!(fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
             uint8_t buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n > 0) {
-                receive(buf, size_t(n));
-            } else if (n == 0 || errno != EINTR) {
-                std::lock_guard lock(mutex);
-                if (clientFd == fd)
-                    closeClientLocked();
+            ssize_t n;
+            {
+                // The connection stays while its transport reads: only this
+                // thread closes connections.
+                std::unique_lock lock(mutex);
+                auto c = connections.find(ids[k]);
+                if (c == connections.end())
+                    continue;
+                FakeTransport* transport = c->second.Transport.get();
+                lock.unlock();
+                n = transport->Receive(buf, sizeof buf);
             }
+            if (n > 0)
+                receive(ids[k], buf, size_t(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                ended(ids[k]);
         }
     }
 }

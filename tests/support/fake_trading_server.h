@@ -3,11 +3,14 @@
 // free port, cuts the client's byte stream into frames (a 16-bit length, then
 // the body) and answers them by script.  It speaks the tagged values of the
 // wire on its own and shares no code with the workstation.
+#include "support/fake_transport.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,14 +90,20 @@ struct FakeActionHeader {
 // The header when the body is an action request, else nothing.
 std::optional<FakeActionHeader> ReadActionHeader(const FakeBytes& body);
 
+// Serves any number of clients at once, each on its own connection; the
+// calls without a connection name the client that connected last (most tests
+// have one).  Connections carry their bytes through a FakeTransport.
 class FakeTradingServer {
 public:
+    using ConnectionId = uint64_t;
     // Answers a received body with the frames to send back (none is fine).
     using Responder = std::function<std::vector<FakeFrame>(const FakeBytes& body)>;
     // A responder that writes its answers' bytes (length words included) at
     // the end of out itself, for a busy session; the body is valid for the
     // call only.
     using Writer = std::function<void(std::span<const uint8_t> body, FakeBytes& out)>;
+    // The same, told which connection the body came from.
+    using ConnectionWriter = std::function<void(ConnectionId from, std::span<const uint8_t> body, FakeBytes& out)>;
 
     // Listening on 127.0.0.1 at once, on the port given or a free one (0).
     explicit FakeTradingServer(uint16_t port = 0);
@@ -107,35 +116,49 @@ public:
     // Waits for a client to connect; false when none came in time.
     bool WaitForClient(std::chrono::milliseconds timeout);
     bool HasClient() const;
-    // Sends to the connected client; false when none is connected.
+    size_t ClientCount() const;
+    // Sends to the client that connected last; false when none is connected.
     bool Send(const FakeFrame& frame);
     bool SendRaw(const FakeBytes& bytes);
-    // Closes the client's connection.
+    // Sends to one connection; false when it is gone.
+    bool SendTo(ConnectionId to, const FakeBytes& bytes);
+    // Closes the connection of the client that connected last.
     void DropClient();
 
-    // The next frame body the client sent, in order; none when nothing came
+    // The next frame body a client sent, in order; none when nothing came
     // in time.  Every frame is kept here, whether a responder answered it or
     // not, unless keeping was switched off (a server that runs for long).
     std::optional<FakeBytes> NextFrame(std::chrono::milliseconds timeout);
     void KeepReceived(bool keep);
 
     // Responders see every received body in the order they were added, and
-    // their frames go out in that order.
+    // their frames go out in that order, to the connection the body came from.
     void OnFrame(Responder responder);
     void OnFrameWrite(Writer writer);
+    void OnConnectionFrame(ConnectionWriter writer);
     // Frames sent to each client as soon as it connects (the greeting).
     using Greeter = std::function<std::vector<FakeFrame>()>;
     void OnConnect(Greeter greeter);
+    using ConnectionGreeter = std::function<std::vector<FakeFrame>(ConnectionId)>;
+    void OnConnection(ConnectionGreeter greeter);
+    // Told when a connection has ended.
+    void OnDisconnect(std::function<void(ConnectionId)> gone);
 
     // Answers every action request with one answer letter holding its own
     // index and the code that the function chooses for it.
     void AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code);
 
 private:
+    struct Connection {
+        std::unique_ptr<FakeTransport> Transport;
+        FakeBytes Pending; // bytes of a frame not yet complete
+    };
     void run();
-    void receive(const uint8_t* data, size_t n);
-    bool sendLocked(const FakeBytes& bytes);
-    void closeClientLocked();
+    void accept();
+    void receive(ConnectionId from, const uint8_t* data, size_t n);
+    bool sendLocked(ConnectionId to, const FakeBytes& bytes);
+    void closeLocked(ConnectionId id);
+    void ended(ConnectionId id);
 
     int listenFd = -1;
     int wakeFds[2] = {-1, -1};
@@ -144,11 +167,12 @@ private:
 
     mutable std::mutex mutex;
     std::condition_variable changed;
-    int clientFd = -1;
+    std::map<ConnectionId, Connection> connections;
+    ConnectionId lastId = 0;     // of the client that connected last
     bool stopping = false;
-    FakeBytes pending;                 // bytes of a frame not yet complete
     std::deque<FakeBytes> received;
     bool keepReceived = true;
-    std::vector<Writer> responders;
-    std::vector<Greeter> greeters;
+    std::vector<ConnectionWriter> responders;
+    std::vector<ConnectionGreeter> greeters;
+    std::vector<std::function<void(ConnectionId)>> farewells;
 };

@@ -27,14 +27,46 @@ void FakePasswordDigest(const std::string& password, uint32_t* first, uint32_t* 
 FakeTradingSession::FakeTradingSession(FakeTradingServer& server, Settings settings)
     : server(server), settings(std::move(settings))
 {
-    server.OnConnect([this] { return greet(); });
-    server.OnFrameWrite([this](std::span<const uint8_t> body, FakeBytes& out) { answer(body, out); });
+    // The server's thread may still report a connection's end while the
+    // session goes: each call checks, under the token's lock, that the
+    // session is there.
+    server.OnConnection([this, alive = alive](ConnectionId id) {
+        std::lock_guard lock(alive->Mutex);
+        return alive->On ? greet(id) : std::vector<FakeFrame>{};
+    });
+    server.OnConnectionFrame([this, alive = alive](ConnectionId from, std::span<const uint8_t> body, FakeBytes& out) {
+        std::lock_guard lock(alive->Mutex);
+        if (alive->On)
+            answer(from, body, out);
+    });
+    server.OnDisconnect([this, alive = alive](ConnectionId id) {
+        std::lock_guard lock(alive->Mutex);
+        if (alive->On)
+            gone(id);
+    });
+}
+
+FakeTradingSession::~FakeTradingSession()
+{
+    std::lock_guard lock(alive->Mutex);
+    alive->On = false;
 }
 
 void FakeTradingSession::AddUser(const FakeUser& user)
 {
     std::lock_guard lock(mutex);
     users[user.Nick] = user;
+}
+
+void FakeTradingSession::SetVisibility(Visibility rule)
+{
+    std::lock_guard lock(mutex);
+    visibility = std::move(rule);
+}
+
+bool FakeTradingSession::maySee(const Client& client, const FakeRecord& record) const
+{
+    return !visibility || visibility(client.User, record);
 }
 
 FakeFrameReader FakeActionRequest::Rest() const
@@ -54,7 +86,7 @@ void FakeTradingSession::store(FakeRecord record)
     Group& g = groups[record.Gid];
     if (auto old = g.ById.find(record.Id); old != g.ById.end()) {
         g.IdByTs.erase(old->second.Ts);
-        record.Sent = old->second.Sent;
+        record.SentTo = old->second.SentTo;
     }
     lastTs = std::max(lastTs, record.Ts);
     g.IdByTs[record.Ts] = record.Id;
@@ -67,35 +99,25 @@ void FakeTradingSession::AddRecord(const FakeRecord& record)
     store(record);
 }
 
-bool FakeTradingSession::TouchRecord(uint32_t gid, uint32_t id)
+std::optional<FakeFrame> FakeTradingSession::update(const FakeRecord& record, uint8_t code,
+                                                    uint64_t& sentTo, const FakeBytes& fields)
 {
-    std::optional<FakeFrame> frame;
-    {
-        std::lock_guard lock(mutex);
-        auto g = groups.find(gid);
-        if (g == groups.end() || !g->second.ById.count(id))
-            return false;
-        FakeRecord r = g->second.ById[id];
-        r.Ts = std::max(r.Ts + 1, ++lastTs);
-        store(r);
-        frame = update(gid, id, r.Ts, 0, g->second.ById[id].Sent);
-        if (!frame)
-            return false;
+    std::optional<FakeFrame> mine;
+    for (const auto& [id, client] : clients) {
+        const uint64_t bit = uint64_t(1) << client.Slot;
+        if (!client.LoggedOn || !maySee(client, record))
+            continue;
+        if (code == 1 ? !client.Subscribed.count(record.Gid) : !(sentTo & bit))
+            continue;
+        sentTo = code == 3 ? sentTo & ~bit : sentTo | bit;
+        FakeFrame f;
+        f.Char(4).Long(record.Gid).Long(record.Id).Long(record.Ts).Char(code).Raw(fields);
+        if (answering && *answering == id)
+            mine = std::move(f);
+        else
+            server.SendTo(id, f.Bytes());
     }
-    return server.Send(*frame);
-}
-
-std::optional<FakeFrame> FakeTradingSession::update(uint32_t gid, uint32_t id, uint32_t ts,
-                                                    uint8_t code, bool& sent)
-{
-    if (!loggedOn)
-        return std::nullopt;
-    if (code == 1 ? !subscribed.count(gid) : !sent)
-        return std::nullopt;
-    sent = code != 3;
-    FakeFrame f;
-    f.Char(4).Long(gid).Long(id).Long(ts).Char(code);
-    return f;
+    return mine;
 }
 
 std::optional<FakeFrame> FakeTradingSession::CreateRecord(FakeRecord record)
@@ -103,10 +125,10 @@ std::optional<FakeFrame> FakeTradingSession::CreateRecord(FakeRecord record)
     std::lock_guard lock(mutex);
     record.Ts = ++lastTs;
     store(record);
-    auto f = update(record.Gid, record.Id, record.Ts, 1, groups[record.Gid].ById[record.Id].Sent);
-    if (f)
-        f->Word(record.ObjType).Raw(record.Fields.Body());
-    return f;
+    FakeRecord& stored = groups[record.Gid].ById[record.Id];
+    FakeFrame tail;
+    tail.Word(stored.ObjType).Raw(stored.Fields.Body());
+    return update(stored, 1, stored.SentTo, tail.Body());
 }
 
 std::optional<FakeFrame> FakeTradingSession::ChangeRecord(uint32_t gid, uint32_t id, FakeFrame fields,
@@ -120,10 +142,8 @@ std::optional<FakeFrame> FakeTradingSession::ChangeRecord(uint32_t gid, uint32_t
     r.Fields = std::move(fields);
     r.Ts = ++lastTs;
     store(r);
-    auto f = update(gid, id, r.Ts, 2, g->second.ById[id].Sent);
-    if (f)
-        f->Raw(change.Body());
-    return f;
+    FakeRecord& stored = g->second.ById[id];
+    return update(stored, 2, stored.SentTo, change.Body());
 }
 
 std::optional<FakeFrame> FakeTradingSession::DeleteRecord(uint32_t gid, uint32_t id)
@@ -135,10 +155,11 @@ std::optional<FakeFrame> FakeTradingSession::DeleteRecord(uint32_t gid, uint32_t
     auto r = g->second.ById.find(id);
     if (r == g->second.ById.end())
         return std::nullopt;
-    bool sent = r->second.Sent;
-    g->second.IdByTs.erase(r->second.Ts);
+    FakeRecord gone = std::move(r->second);
+    g->second.IdByTs.erase(gone.Ts);
     g->second.ById.erase(r);
-    return update(gid, id, ++lastTs, 3, sent);
+    gone.Ts = ++lastTs;
+    return update(gone, 3, gone.SentTo, {});
 }
 
 bool FakeTradingSession::HasRecord(uint32_t gid, uint32_t id) const
@@ -157,13 +178,19 @@ size_t FakeTradingSession::RecordCount() const
     return n;
 }
 
-std::map<uint32_t, size_t> FakeTradingSession::GroupSizes() const
+std::map<uint32_t, size_t> FakeTradingSession::GroupSizes(const std::string& nick) const
 {
     std::lock_guard lock(mutex);
+    const auto user = nick.empty() ? users.end() : users.find(nick);
     std::map<uint32_t, size_t> sizes;
-    for (const auto& [gid, g] : groups)
-        if (!g.ById.empty())
-            sizes[gid] = g.ById.size();
+    for (const auto& [gid, g] : groups) {
+        size_t n = g.ById.size();
+        if (user != users.end() && visibility)
+            n = size_t(std::count_if(g.ById.begin(), g.ById.end(),
+                                     [&](const auto& r) { return visibility(user->second, r.second); }));
+        if (n > 0)
+            sizes[gid] = n;
+    }
     return sizes;
 }
 
@@ -179,10 +206,10 @@ std::vector<std::string> FakeTradingSession::Events() const
     return events;
 }
 
-bool FakeTradingSession::LoggedOn() const
+size_t FakeTradingSession::LoggedOnCount() const
 {
     std::lock_guard lock(mutex);
-    return loggedOn;
+    return size_t(std::count_if(clients.begin(), clients.end(), [](const auto& c) { return c.second.LoggedOn; }));
 }
 
 void FakeTradingSession::event(const std::string& line)
@@ -191,31 +218,52 @@ void FakeTradingSession::event(const std::string& line)
         events.push_back(line);
 }
 
-std::vector<FakeFrame> FakeTradingSession::greet()
+std::vector<FakeFrame> FakeTradingSession::greet(ConnectionId id)
 {
     std::lock_guard lock(mutex);
-    loggedOn = false;
-    loginNick.clear();
-    subscribed.clear();
-    for (auto& [gid, g] : groups)
-        for (auto& [id, r] : g.ById)
-            r.Sent = false;
-    kindExpected = true;
     event("connect");
+    // A slot that no client holds; a server of tests never has 64 at once.
+    int slot = 0;
+    while (slot < 64 && (slotsTaken >> slot & 1))
+        ++slot;
+    if (slot == 64)
+        return {FakeFrame().Char(24).Char(5)};
+    slotsTaken |= uint64_t(1) << slot;
+    Client& client = clients[id];
+    client.Slot = slot;
     return {FakeLetters::Greeting(settings.ServerName, 1, 10, settings.Revision,
                                   settings.TestSystem ? 1 : 0)};
 }
 
-void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
+void FakeTradingSession::gone(ConnectionId id)
 {
     std::lock_guard lock(mutex);
+    auto c = clients.find(id);
+    if (c == clients.end())
+        return;
+    // The slot is free again, with nothing marked as its client's.
+    const uint64_t bit = uint64_t(1) << c->second.Slot;
+    for (auto& [gid, g] : groups)
+        for (auto& [rid, r] : g.ById)
+            r.SentTo &= ~bit;
+    slotsTaken &= ~bit;
+    clients.erase(c);
+}
+
+void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> bytes, FakeBytes& out)
+{
+    std::lock_guard lock(mutex);
+    auto found = clients.find(from);
+    if (found == clients.end())
+        return;  // refused at the greeting
+    Client& client = found->second;
     const auto put = [&out](const FakeFrame& frame) { frame.AppendTo(out); };
     try {
         FakeFrameReader r = FakeFrameReader::Over(bytes);
         // The three frames of the login phase carry no operation code.
         if (r.NextTag() == 0) {  // the password answer: two longs
             const uint32_t first = r.Long(), second = r.Long();
-            auto user = users.find(loginNick);
+            auto user = users.find(client.LoginNick);
             uint32_t f = 0, s = 0;
             if (user != users.end())
                 FakePasswordDigest(user->second.Password, &f, &s);
@@ -226,14 +274,15 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
             }
             event("password ok");
             const FakeUser& u = user->second;
-            loggedOn = true;
+            client.LoggedOn = true;
+            client.User = u;
             put(FakeLetters::LoginAnswer(u.Type, settings.UpdateNumber, u.Id,
                                                    settings.TradeDate, u.InitialPasswordChanged,
                                                    u.FirmOrOrgan));
             return;
         }
-        if (kindExpected) {  // the first frame after the greeting
-            kindExpected = false;
+        if (client.KindExpected) {  // the first frame after the greeting
+            client.KindExpected = false;
             event("kind " + std::to_string(r.Char()));
             return;
         }
@@ -243,11 +292,17 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
         }
 
         const uint8_t op = r.Char();
+        // The records and the actions on them are for a logged-on user only.
+        const bool needsLogin = op == 3 || op == 4 || op == 6 || op == 10 || op == 11 || op == 17;
+        if (needsLogin && !client.LoggedOn) {
+            event("op " + std::to_string(op) + " before the login");
+            return;
+        }
         switch (op) {
         case 1: {
-            loginNick = r.Text();
+            client.LoginNick = r.Text();
             const uint8_t kind = r.AtEnd() ? 0 : r.Char();
-            event("login " + loginNick + " " + std::to_string(kind));
+            event("login " + client.LoginNick + " " + std::to_string(kind));
             put(FakeLetters::PasswordQuestion());
             break;
         }
@@ -255,13 +310,17 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
             const uint32_t gid = r.Long(), number = r.Long(), ts = r.Long();
             if (settings.KeepEvents)
                 event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
-            subscribed.insert(gid);
+            client.Subscribed.insert(gid);
             if (settings.HoldRefreshes)
                 break;
-            // The group's next record after the stamp, else the refresh end.
+            // The group's next record after the stamp that the user may
+            // see, else the refresh end.
             auto g = groups.find(gid);
             auto next = g == groups.end() ? std::map<uint32_t, uint32_t>::const_iterator()
                                           : g->second.IdByTs.upper_bound(ts);
+            if (g != groups.end() && visibility)
+                while (next != g->second.IdByTs.end() && !maySee(client, g->second.ById.at(next->second)))
+                    ++next;
             if (g != groups.end() && next != g->second.IdByTs.end())
                 put(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
             else
@@ -275,9 +334,10 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
             auto g = groups.find(gid);
             if (g == groups.end())
                 break;
-            if (auto found = g->second.ById.find(id); found != g->second.ById.end()) {
+            if (auto found = g->second.ById.find(id);
+                found != g->second.ById.end() && maySee(client, found->second)) {
                 FakeRecord& rec = found->second;
-                rec.Sent = true;
+                rec.SentTo |= uint64_t(1) << client.Slot;
                 // The create update: its head, then the record's fields as
                 // they are, straight into the answer.
                 FakeFrame head;
@@ -297,11 +357,9 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
             request.Header = *ReadActionHeader(body);
             event("action " + std::to_string(op) + " " + std::to_string(request.Header.OwnIndex));
             request.Body = body;
-            if (auto user = users.find(loginNick); user != users.end()) {
-                request.UserNick = user->second.Nick;
-                request.UserType = user->second.Type;
-                request.UserId = user->second.Id;
-            }
+            request.UserNick = client.User.Nick;
+            request.UserType = client.User.Type;
+            request.UserId = client.User.Id;
             if (op != 17) {  // the user, the two indexes, then the group
                 r.Long();
                 r.Word();
@@ -309,8 +367,18 @@ void FakeTradingSession::answer(std::span<const uint8_t> bytes, FakeBytes& out)
                 request.Gid = r.Long();
             }
             FakeActionReply reply;
-            if (actionHandler)
-                reply = actionHandler(request);
+            if (actionHandler) {
+                // The changes it makes reach the other clients at once and
+                // this one after the answer.
+                answering = from;
+                try {
+                    reply = actionHandler(request);
+                } catch (...) {
+                    answering.reset();
+                    throw;
+                }
+                answering.reset();
+            }
             // The answer's leading long carries the new record's ID.
             FakeFrame answer;
             answer.Char(13).Long(reply.NewId).Word(request.Header.OwnIndex).Word(reply.Code).Word(0);

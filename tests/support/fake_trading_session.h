@@ -1,14 +1,17 @@
 #pragma once
-// The server side of a plain-TCP session, played over a FakeTradingServer:
-// the greeting, the session-kind announcement, the login with the password
-// checked against its digest, the login answer, the session start, group
-// refreshes record by record, record updates, action answers, the time and
-// super updates.  Every step it sees is kept as a line (Events) for tests.
+// The server side of the sessions played over a FakeTradingServer, one per
+// connection, all over the same records: the greeting, the session-kind
+// announcement, the login with the password checked against its digest, the
+// login answer, the session start, group refreshes record by record, record
+// updates, action answers, the time and super updates.  Each session sees the
+// records its user may see (SetVisibility) and is sent the changes of those
+// it holds.  Every step it sees is kept as a line (Events) for tests.
 #include "support/fake_trading_server.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -37,7 +40,12 @@ struct FakeRecord {
     uint32_t Gid = 0, Id = 0, Ts = 0;
     uint16_t ObjType = 0;
     FakeFrame Fields;
-    bool Sent = false; // the session's: the connected client was sent it
+    // The trade account the record belongs to (0: none), for the rule of
+    // who may see it.
+    uint32_t Account = 0;
+    // The sessions' own: bit n is set while the client of session slot n
+    // holds the record (it was sent it).
+    uint64_t SentTo = 0;
 };
 
 // An action request (operations 6, 10, 11, 17) as the session hands it on.
@@ -81,17 +89,23 @@ public:
     };
 
     FakeTradingSession(FakeTradingServer& server, Settings settings);
+    ~FakeTradingSession();
+    FakeTradingSession(const FakeTradingSession&) = delete;
+    FakeTradingSession& operator=(const FakeTradingSession&) = delete;
 
     void AddUser(const FakeUser& user);
     // Served by group refreshes; a record with a new stamp is a change.
     void AddRecord(const FakeRecord& record);
-    // Sends a change of the record to the logged-on client: the update with
-    // code 0 (only the stamp moves).
-    bool TouchRecord(uint32_t gid, uint32_t id);
 
-    // Changes to the served records; each takes a new stamp and gives the
-    // update letter for the logged-on client (nothing when none is logged on),
-    // which the caller sends (Send) or hands back after an action answer.
+    // Which records a user may see; without a rule every user sees all.
+    using Visibility = std::function<bool(const FakeUser& user, const FakeRecord& record)>;
+    void SetVisibility(Visibility rule);
+
+    // Changes to the served records; each takes a new stamp and is sent at
+    // once to the clients that hold the record's group, but for the client
+    // whose action is being answered: its update letter is returned, for the
+    // action handler to hand back after the answer (nothing when that client
+    // is not to have it).
     std::optional<FakeFrame> CreateRecord(FakeRecord record);
     // fields: the record's new create-update values; change: the mask and the
     // values of the change update.
@@ -100,9 +114,9 @@ public:
     std::optional<FakeFrame> DeleteRecord(uint32_t gid, uint32_t id);
     bool HasRecord(uint32_t gid, uint32_t id) const;
     size_t RecordCount() const;
-    // The number of records of every group that holds any.
-    std::map<uint32_t, size_t> GroupSizes() const;
-    bool Send(const FakeFrame& frame) { return server.Send(frame); }
+    // The number of records of every group that holds any; given a user's
+    // nick, of those the user may see.
+    std::map<uint32_t, size_t> GroupSizes(const std::string& nick = {}) const;
 
     // Action requests go to the handler; without one every action is answered
     // with code 0.  The handler runs on the server's thread under Lock().
@@ -116,13 +130,27 @@ public:
     // <id>", "time", "super update", "action <op> <index>", "resync",
     // "load speed", "round trip", "op <n>" for anything else.
     std::vector<std::string> Events() const;
-    bool LoggedOn() const;
+    // How many clients are logged on.
+    size_t LoggedOnCount() const;
 
 private:
+    using ConnectionId = FakeTradingServer::ConnectionId;
+    // What one connection's client holds: its login, the groups it has
+    // refreshed and its slot, the bit of the records' SentTo.
+    struct Client {
+        bool KindExpected = true;  // the session-kind announcement comes next
+        bool LoggedOn = false;
+        std::string LoginNick;     // of the running login
+        FakeUser User;             // once logged on
+        std::unordered_set<uint32_t> Subscribed;
+        int Slot = 0;
+    };
     // Writes the answers to a received body at the end of out.
-    void answer(std::span<const uint8_t> bytes, FakeBytes& out);
-    std::vector<FakeFrame> greet();
+    void answer(ConnectionId from, std::span<const uint8_t> bytes, FakeBytes& out);
+    std::vector<FakeFrame> greet(ConnectionId id);
+    void gone(ConnectionId id);
     void event(const std::string& line);
+    bool maySee(const Client& client, const FakeRecord& record) const;
 
     // The records of one group, by ID and by stamp (a refresh walks the stamps).
     struct Group {
@@ -130,10 +158,18 @@ private:
         std::map<uint32_t, uint32_t> IdByTs;
     };
     void store(FakeRecord record);
-    // The update letter for the logged-on client, when it may have it; sent
-    // is the record's flag, which a create sets and a delete clears.
-    std::optional<FakeFrame> update(uint32_t gid, uint32_t id, uint32_t ts, uint8_t code, bool& sent);
+    // Sends the update to every client that is to have it and returns the
+    // one for the client being answered; sentTo is the record's, which a
+    // create sets and a delete clears; fields follow the head.
+    std::optional<FakeFrame> update(const FakeRecord& record, uint8_t code, uint64_t& sentTo,
+                                    const FakeBytes& fields);
 
+    // Whether the session is still there, for the server's thread.
+    struct Alive {
+        std::mutex Mutex;
+        bool On = true;
+    };
+    std::shared_ptr<Alive> alive = std::make_shared<Alive>();
     FakeTradingServer& server;
     const Settings settings;
     mutable std::recursive_mutex mutex;
@@ -141,12 +177,12 @@ private:
     std::unordered_map<uint32_t, Group> groups;
     uint32_t lastTs = 0;
     ActionHandler actionHandler;
-    // What the client of this connection holds: the groups it has refreshed
-    // and the records it was sent (their Sent flags).  Updates go only to
-    // those; the others reach it by the next refresh.
-    std::unordered_set<uint32_t> subscribed;
+    Visibility visibility;
+    // The clients connected.  Updates go only to the groups they refreshed
+    // and the records they were sent; the others reach them by the next
+    // refresh.
+    std::map<ConnectionId, Client> clients;
+    uint64_t slotsTaken = 0;
+    std::optional<ConnectionId> answering;  // whose action the handler runs for
     std::vector<std::string> events;
-    std::string loginNick;  // of the running login
-    bool loggedOn = false;
-    bool kindExpected = false;  // the session-kind announcement comes next
 };

@@ -7,10 +7,12 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -403,6 +405,65 @@ TEST_F(GridWindowTest, InstrumentsWindowSetsTheCurrentInstrumentAndAsksForALoad)
     w->ChangeRow(second);
     EXPECT_EQ(host.InstrumentLoads, 1);
     EXPECT_EQ(w->Model->Row(1).Colour, clBlack); // the current row turns black at once
+}
+
+// A column's default width shows its values; a width kept in the layout
+// stays as the user left it.
+TEST_F(GridWindowTest, DefaultWidthsShowTheValues)
+{
+    const std::string title = "Treasury bond 2030, coupon 9.5 percent";
+    Add(deals, 1, title, 1);
+    auto w = Open(deals);
+    const QHeaderView* header = w->sgList->horizontalHeader();
+    const int column = w->Model->ColumnOfID(2);
+    const int needed = w->sgList->fontMetrics().horizontalAdvance(QString::fromStdString(title));
+    EXPECT_GE(header->sectionSize(column), needed);
+    EXPECT_LE(header->sectionSize(column), 300);
+
+    w->sgList->horizontalHeader()->resizeSection(column, 40);
+    w->SaveLayout();
+    w = Open(deals);
+    EXPECT_EQ(w->sgList->horizontalHeader()->sectionSize(column), 40);
+}
+
+// An instrument whose second command reads "-", as the instruments' own
+// does between the order commands and the rest.
+class TCommandRec : public TGridRecord<250, 4> {
+public:
+    using TGridRecord<250, 4>::TGridRecord;
+    std::string CmdText(int command) override
+    {
+        switch (command) {
+        case 1: return "Buy";
+        case 2: return "-";
+        case 3: return "Chart";
+        default: return "";
+        }
+    }
+};
+
+TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
+{
+    static const bool registered = [] {
+        RegisterItemClass<TCommandRec>();
+        TItemReg::FindProto(250)->SetupOptions();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    Add<TCommandRec>(instruments, 1, "I1", 0, 250);
+    auto w = Open(nullptr, 4);
+    host.Active = w.get();
+    w->Activate(true);
+    w->sgList->setCurrentIndex(w->Model->index(0, 1));
+    w->SetupItemMenu(w->ItemMenu());
+    const auto other = [&](int c) { return w->ItemMenu()->findChild<QAction*>("MM1Other" + QString::number(c)); };
+    ASSERT_NE(other(2), nullptr);
+    EXPECT_TRUE(other(2)->isVisible());
+    EXPECT_TRUE(other(2)->isSeparator());
+    EXPECT_FALSE(other(1)->isSeparator());
+    EXPECT_EQ(other(1)->text().section('\t', 0, 0), "Buy");
+    EXPECT_EQ(other(3)->text().section('\t', 0, 0), "Chart");
+    EXPECT_FALSE(other(4)->isVisible());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QPushButton>
 
 
@@ -106,6 +107,10 @@ int TPasswordDlg::ShowModal()
         return 2;
     setWindowTitle(tr1251(474));
     L_Password->setText(tr1251(473));
+    // The standard buttons speak the workstation's language through Qt's
+    // own texts for them.
+    OKBtn->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
+    CancelBtn->setText(QCoreApplication::translate("QPlatformTheme", "Cancel"));
     LabelPasswordIkey->setText(
         TextSettings().LanguageRus == 1 ? QString::fromUtf8("Пароль IKey:") : QString("IKey password:"));
     if (!UserName->text().isEmpty())

@@ -2,6 +2,9 @@
 
 #include "ui/common/qt_controls.h"
 #include "ui/common/qt_user_dialogs.h"
+#include "ui/common/screen_fit.h"
+
+#include <QApplication>
 
 void InstallUiHosts()
 {
@@ -9,4 +12,6 @@ void InstallUiHosts()
     static TQtControls controls;
     SetUserDialogs(&dialogs);
     SetControlHost(&controls);
+    // Every dialog stays on the screen and fits its content.
+    qApp->installEventFilter(new TScreenFit(qApp));
 }

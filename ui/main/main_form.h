@@ -143,6 +143,8 @@ public:
     TItem* ActiveItem() const;
     TItem* GetChildFirm() const;
     std::vector<TMDIChild*> GridChildren() const;
+    // Raises the open windows in the order the settings keep, the last on top.
+    void RestoreStacking();
     void CloseGrpWindows();
     void UpdateWndGroups(int wndType);
     void SetCurInstr(TItem* instrument) override;

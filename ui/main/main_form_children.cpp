@@ -88,10 +88,30 @@ TItem* TMainForm::GetChildFirm() const
 
 std::vector<TConfigChild*> TMainForm::Children() const
 {
+    // The topmost first, as the settings keep them in reverse: the next
+    // start opens the bottom one first and the top one last.
     std::vector<TConfigChild*> children;
-    for (TMDIChild* child : GridChildren())
-        children.push_back(child);
+    const QList<QMdiSubWindow*> stacked = MdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto sub = stacked.rbegin(); sub != stacked.rend(); ++sub)
+        if (TMDIChild* child = GridOf(*sub); child && !child->Closing())
+            children.push_back(child);
     return children;
+}
+
+void TMainForm::RestoreStacking()
+{
+    // Windows of groups open as their groups arrive, in no kept order: once
+    // the first load is over they are stacked again as they were left.
+    QMdiSubWindow* top = nullptr;
+    for (const std::string& key : Config->OpenWindows())
+        for (TMDIChild* child : GridChildren())
+            if (child->SettingsKey() == key)
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(child->Frame())) {
+                    sub->raise();
+                    top = sub;
+                }
+    if (top)
+        MdiArea->setActiveSubWindow(top);
 }
 
 int64_t TMainForm::ActiveChildGID()
@@ -109,6 +129,8 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     if (wndType == kFavouritesType)
         return ShowChild(4, TItemGroup::Find(FavouritesGID), 0, 0);
     const uint32_t gid = group ? group->GID() : 0;
+    QList<QPointer<QMdiSubWindow>> above;  // of a window made again
+    QPointer<QMdiSubWindow> active;
     if (reopen == 0) {
         if (TMDIChild* child = Child(wndType, gid)) {
             QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(child->Frame());
@@ -121,9 +143,19 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
         }
     } else {
         // Destroyed, not closed: neither its layout nor its place is saved.
+        // The new one takes the old one's place in the stacking order, and
+        // the window the user works in stays active.
+        const QList<QMdiSubWindow*> stacked = MdiArea->subWindowList(QMdiArea::StackingOrder);
         for (TMDIChild* child : GridChildren())
-            if (child->Type() == wndType && child->GID() == gid)
+            if (child->Type() == wndType && child->GID() == gid) {
+                auto* sub = qobject_cast<QMdiSubWindow*>(child->Frame());
+                if (above.isEmpty() && sub)
+                    for (qsizetype i = stacked.indexOf(sub) + 1; i > 0 && i < stacked.size(); ++i)
+                        above.append(stacked[i]);
+                if (MdiArea->activeSubWindow() != sub)
+                    active = MdiArea->activeSubWindow();
                 delete child->Frame();
+            }
     }
 
     // The filtered list is given up; a window that shows it keeps it.
@@ -152,6 +184,11 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     LoadChild(child);
     sub->show();
     MdiArea->setActiveSubWindow(sub);
+    for (const QPointer<QMdiSubWindow>& over : above)
+        if (over)
+            over->raise();
+    if (active)
+        MdiArea->setActiveSubWindow(active);
     return child;
 }
 

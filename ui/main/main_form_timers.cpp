@@ -127,6 +127,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     if (!TItemGroup::InFirstUpdate() && !FirstLoadDone) {
         FirstLoadDone = true;
         Config->LoadUser("");
+        RestoreStacking();
         LoadingText = Str(749);
     }
 

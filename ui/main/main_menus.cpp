@@ -1,5 +1,6 @@
 // The main window's menus and tool bar, their captions and their rules.
 #include "ui/main/main_menus.h"
+#include "ui/main/window_list.h"
 
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
@@ -349,6 +350,7 @@ void TMainMenus::BuildOthers()
     add(m, "MIWMinAll", 135, nullptr, {}, [&f] { f.MIWMinAllClick(); });
     add(m, "MIWClose", 136, nullptr, keys("Esc"), [&f] { f.MIWCloseClick(); });
     add(m, "MIWCloseAll", 137, nullptr, keys("Shift+Esc"), [&f] { f.MIWCloseAllClick(); });
+    new TWindowList(m, f.MdiArea, &f);
 
     m = submenu(nullptr, "MHelp", 76, nullptr);
     f.MIHelp = m;
