@@ -154,9 +154,13 @@ int TMpriceDlg::ShowModal(TMprice* row)
     const int group = GListBox->currentIndex();
     c.GroupID = group >= 0 ? FGroups[size_t(group)]->ID() : 0;
     FProto->FromControls();
-    if (!row)
+    if (!row) {
         TLetter().ProcCrtAction(FProto, false, false, 0);
-    else if (row->Changed())
-        TLetter().ProcChgAction(row, false, 0, false, false);
+    } else {
+        std::unique_ptr<TItem> changed = row->Copy();
+        changed->FromControls();
+        if (row->DiffersFrom(*changed))
+            TLetter().ProcChgAction(row, changed.get(), false, 0, false, false);
+    }
     return result;
 }

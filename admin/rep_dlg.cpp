@@ -53,10 +53,14 @@ int TRepDlg::ShowModal()
     const int result = exec();
     if (result == 1) {
         FProto->FromControls();
-        if (!FDesc)
+        if (!FDesc) {
             TLetter().ProcCrtAction(FProto, false, false, 0);
-        else if (FDesc->Changed())
-            TLetter().ProcChgAction(FDesc, false, 0, false, false);
+        } else {
+            std::unique_ptr<TItem> changed = FDesc->Copy();
+            changed->FromControls();
+            if (FDesc->DiffersFrom(*changed))
+                TLetter().ProcChgAction(FDesc, changed.get(), false, 0, false, false);
+        }
     }
     FDesc = nullptr;
     return result;

@@ -63,8 +63,12 @@ int TSchedDlg::ShowModal()
 {
     EnableDate(false);
     const int result = exec();
-    if (result == 1 && FDay && FDay->Changed())
-        TLetter().ProcChgAction(FDay, false, 0, false, false);
+    if (result == 1 && FDay) {
+        std::unique_ptr<TItem> changed = FDay->Copy();
+        changed->FromControls();
+        if (FDay->DiffersFrom(*changed))
+            TLetter().ProcChgAction(FDay, changed.get(), false, 0, false, false);
+    }
     FDay = nullptr;
     return result;
 }

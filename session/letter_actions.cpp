@@ -1,6 +1,7 @@
 // Requests that change the server's state: each carries a numbered pending
 // action, queued once the request is on its way.
 #include "core/wire/letter.h"
+#include "core/options/op_list.h"
 
 #include "platform/exception.h"
 #include "core/model/item.h"
@@ -103,6 +104,11 @@ void TLetter::ProcDelAction(TItem* item)
 
 bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
 {
+    return ProcCrtAction(item, order, repoOrder, key, TBinding::Dialog);
+}
+
+bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding)
+{
     if (!Session().IsLoggedOn)
         return false;
     CheckOutgoing();
@@ -119,11 +125,11 @@ bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key
     if (RefusedForGroup(action.get(), item, group))
         return false;
     StartAction(*action);
-    WriteCrtFields(item);
+    WriteCrtFields(item, binding);
     return QueueAction(action.release());
 }
 
-void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
+void TLetter::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal)
 {
     if (!Session().IsLoggedOn)
         return;
@@ -143,8 +149,15 @@ void TLetter::ProcChgAction(TItem* item, bool password, int32_t key, bool repoIn
     if (RefusedForGroup(action.get(), item, group))
         return;
     StartAction(*action);
-    WriteChgFields(item);
+    WriteChgFields(item, changed);
     QueueAction(action.release());
+}
+
+void TLetter::ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
+{
+    std::unique_ptr<TItem> changed = item->Copy();
+    changed->FromControls();
+    ProcChgAction(item, changed.get(), password, key, repoInfo, deal);
 }
 
 void TLetter::ProcShutDown()

@@ -506,6 +506,7 @@ void TCmdDlg::SendNew()
 {
     Prepare();
     SetAucTypeFromType();
+    FProto->FromControls();
     for (TCommand* command : TCommand::List()) {
         if (!SameAsDialog(*command, true))
             continue;
@@ -528,5 +529,7 @@ void TCmdDlg::SendEdited()
             ++count;
     if (count == 1 && MsgBox(Str(738), W1251("Внимание"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    TLetter().ProcChgAction(FProto, false, 0, false, false);
+    std::unique_ptr<TItem> changed = FProto->Copy();
+    changed->FromControls();
+    TLetter().ProcChgAction(FProto, changed.get(), false, 0, false, false);
 }

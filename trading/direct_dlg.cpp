@@ -558,8 +558,8 @@ bool TDirectDlg::Submit()
     Price->setText(Q(FloatToShortStr(&price, true)));
     VolContr->setText(Q(FloatToShortStr(&volume, true)));
     Quantity->setText(QString::number(TextToInt(Text(Quantity))));
+    FProto->FromControls();
     if (Options().ORD) {
-        FProto->FromControls();
         SaveToFile(*FProto);
         UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      Russian() ? W1251("Внимание") : "Attention", MB_OK);

@@ -277,8 +277,10 @@ int TOrderDlg::Submit(int result)
         VolContr->setText(QStringLiteral("-1"));
     if (ModifyMode) {
         // Nothing changed: nothing to ask the server.
-        if (pCurOrder->Changed())
-            TLetter().ProcChgAction(pCurOrder, false, 0, false, false);
+        std::unique_ptr<TItem> changed = pCurOrder->Copy();
+        changed->FromControls();
+        if (pCurOrder->DiffersFrom(*changed))
+            TLetter().ProcChgAction(pCurOrder, changed.get(), false, 0, false, false);
         return result;
     }
     // The record lives for this submission only: the request is answered

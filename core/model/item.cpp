@@ -100,9 +100,10 @@ void TItem::ReadFrom(TLetter& letter, uint32_t flag)
         FOpList->AfterCreate(this);
 }
 
-void TItem::WriteTo(TLetter& letter) { FOpList->WriteTo(letter); }
-void TItem::ChgMask(TMask& mask) { FOpList->ChgMask(mask, this); }
-void TItem::Mask(TMask& mask, uint32_t flag) { FOpList->Mask(mask, flag); }
+void TItem::WriteTo(TLetter& letter, TBinding binding) { FOpList->WriteTo(letter, *this, binding); }
+void TItem::ChgMask(TMask& mask, TItem& changed) { FOpList->ChgMask(mask, *this, changed); }
+void TItem::Mask(TMask& mask, uint32_t flag, TBinding binding) { FOpList->Mask(mask, flag, binding); }
+void TItem::Mask(TMask& mask, uint32_t flag) { Mask(mask, flag, TBinding::Dialog); }
 
 void TItem::Assign(TItem* other)
 {
@@ -198,6 +199,16 @@ void TItem::SetFavourite(uint8_t favourite)
 {
     if (favourite != FFavourite)
         FFavourite = favourite;
+}
+
+bool TItem::DiffersFrom(TItem& changed) { return FOpList->Differs(*this, changed); }
+
+std::unique_ptr<TItem> TItem::Copy()
+{
+    TItemReg* reg = TItemReg::Find(ObjType());
+    if (!reg)
+        throw Exception("No record class " + std::to_string(ObjType()) + " in TItem::Copy()");
+    return reg->NewCopy(*this);
 }
 
 void TItem::AddColumn(TColumn1* column)

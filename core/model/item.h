@@ -12,6 +12,7 @@ class TLetter;
 class TMask;
 class TOpList;
 class TOption;
+enum class TBinding;
 
 // Base of every record the trading server sends.  A record is identified by
 // its ID inside a numbered group and moves its business fields through its
@@ -45,9 +46,12 @@ public:
     virtual void SetGroup(TItemGroup* group);
     virtual int16_t ObjType();
     virtual void ReadFrom(TLetter& letter, uint32_t flag);
-    virtual void WriteTo(TLetter& letter);
-    virtual void ChgMask(TMask& mask);
-    virtual void Mask(TMask& mask, uint32_t flag);
+    // The record's own fields, as the options write them.
+    virtual void WriteTo(TLetter& letter, TBinding binding);
+    // The options a change request that turns this record into `changed` carries.
+    virtual void ChgMask(TMask& mask, TItem& changed);
+    virtual void Mask(TMask& mask, uint32_t flag, TBinding binding);
+    void Mask(TMask& mask, uint32_t flag);
     virtual void Assign(TItem* other);
     virtual void Clear();
     virtual void FromControls();
@@ -80,6 +84,12 @@ public:
     TOpList* OpList() const { return FOpList; }
     void SetOpList(TOpList* opList) { FOpList = opList; }
     void AddOption(TOption* option);
+    // A record of the same class with this one's ID, group and fields, filed
+    // in no group: the values of a request, filled and sent while this one
+    // stays as the server has it.
+    std::unique_ptr<TItem> Copy();
+    // Any option's value differs in `changed`, sent on change or not.
+    bool DiffersFrom(TItem& changed);
 
     // The full-update mark: set while a full update has not resent the record.
     bool Marked() const { return FMark != 0; }
@@ -140,6 +150,8 @@ public:
     TItemReg& operator=(const TItemReg&) = delete;
 
     virtual TItem* New(uint32_t id, TItemGroup* group) = 0;
+    // A record outside any group with the fields of `of`.
+    virtual std::unique_ptr<TItem> NewCopy(TItem& of) = 0;
 
     TItem* Proto() const { return FProto.get(); }
     TOpList* OpList() const { return FOpList.get(); }
@@ -179,6 +191,12 @@ public:
         item->ReserveColumns(FProto->ColCount());
         SetupColumns(item.get());
         return item.release(); // the caller files it into its group
+    }
+    std::unique_ptr<TItem> NewCopy(TItem& of) override
+    {
+        auto copy = std::make_unique<T>(FOpList.get());
+        copy->Assign(&of);
+        return copy;
     }
 };
 

@@ -8,8 +8,10 @@
 
 // ---- TOption ----------------------------------------------------------------
 
-TOption::TOption(TItem* record, const void* field, uint32_t flags)
-    : FFlags(flags),
+TOption::TOption(TItem* record, const void* field, uint32_t flags, bool bound, bool keepFlags)
+    : FFlags(bound || keepFlags ? flags : flags & ofUnbound),
+      FDeclared(flags),
+      FBound(bound),
       FOffset(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(record))
 {
 }
@@ -95,29 +97,37 @@ void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
     }
 }
 
-void TOpList::WriteTo(TLetter& letter)
+void TOpList::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 {
     for (int i = 0; i < Count(); ++i)
-        Option(i)->WriteTo(letter);
+        Option(i)->WriteTo(letter, item, binding);
 }
 
-void TOpList::Mask(TMask& mask, uint32_t flags)
+void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
 {
     for (int i = 0; i < Count(); ++i) {
-        if (Option(i)->Flags() & flags)
+        if (Option(i)->FlagsFor(binding) & flags)
             mask.Set(0);
         else
             mask.Reset(0);
     }
 }
 
-void TOpList::ChgMask(TMask& mask, TItem* item)
+void TOpList::ChgMask(TMask& mask, const TItem& original, const TItem& changed)
 {
     for (int i = 0; i < Count(); ++i) {
         TOption* option = Option(i);
-        if ((option->Flags() & ofChange) && option->Changed(item))
+        if ((option->Flags() & ofChange) && option->Differs(original, changed))
             mask.Set(0);
         else
             mask.Reset(0);
     }
+}
+
+bool TOpList::Differs(const TItem& original, const TItem& changed)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Option(i)->Differs(original, changed))
+            return true;
+    return false;
 }

@@ -8,6 +8,12 @@ class TItem;
 class TLetter;
 class TMask;
 
+// Which options a request carries: those a dialog binds, as the program's
+// dialogs send them (Dialog), or every option as declared, as a dialog that
+// bound all of them would send it (Every: the requests of outside programs,
+// built without a dialog).
+enum class TBinding { Dialog, Every };
+
 // Option flag bits.
 enum : uint32_t {
     ofCreate = 1,    // sent in create requests
@@ -21,6 +27,13 @@ enum : uint32_t {
 // One field of a record class: where it lies in the record, its flag bits,
 // how it travels in letters and which dialog control shows it.  One option
 // serves every record of its class.
+//
+// A request is written from a record's fields alone (WriteTo, Differs); the
+// controls are only a place to show a record and to fill one from
+// (ToControl, FromControl): a dialog fills a copy of the record and sends
+// the copy.  An option whose control no dialog binds is unbound: it keeps
+// only the update bits (ofUnbound) of its flags and writes its empty value,
+// so the requests carry what the program's dialogs send.
 class TOption {
 public:
     virtual ~TOption() = default;
@@ -30,9 +43,15 @@ public:
     virtual int Kind() const;
     virtual void ToControl(TItem* item) = 0;
     virtual bool HasValue() const;
+    // The controls show other than the record's field.
     virtual bool Changed(TItem* item) = 0;
     virtual void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) = 0;
-    virtual void WriteTo(TLetter& letter) = 0;
+    // The record's field as the request carries it: an unbound option its
+    // empty value, unless every option counts as bound.
+    virtual void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const = 0;
+    // The change request that turns original into changed carries the
+    // option: what it would write differs from the original's field.
+    virtual bool Differs(const TItem& original, const TItem& changed) const = 0;
     virtual void Clear(TItem* item);
     virtual void FromControl(TItem* item) = 0;
     virtual void CopyFrom(TItem* item, TItem* other);
@@ -41,10 +60,15 @@ public:
     virtual bool Secret() const { return false; }
 
     uint32_t Flags() const { return FFlags; }
+    // The flags as the record class declares them, before unbinding.
+    uint32_t DeclaredFlags() const { return FDeclared; }
+    bool Bound() const { return FBound; }
+    uint32_t FlagsFor(TBinding binding) const { return binding == TBinding::Every ? FDeclared : FFlags; }
 
 protected:
-    // field lies inside record (the class prototype); flags as given.
-    TOption(TItem* record, const void* field, uint32_t flags);
+    // field lies inside record (the class prototype); flags as declared.  An
+    // unbound option keeps only the update bits, unless keepFlags.
+    TOption(TItem* record, const void* field, uint32_t flags, bool bound, bool keepFlags = false);
     TOption(); // the placeholder: no field, flags 0
 
     template <class F>
@@ -52,8 +76,17 @@ protected:
     {
         return *reinterpret_cast<F*>(reinterpret_cast<char*>(item) + FOffset);
     }
+    template <class F>
+    const F& Field(const TItem& item) const
+    {
+        return *reinterpret_cast<const F*>(reinterpret_cast<const char*>(&item) + FOffset);
+    }
+    // The option writes its field: bound, or every option counts as bound.
+    bool Writes(TBinding binding) const { return FBound || binding == TBinding::Every; }
 
     uint32_t FFlags = 0;
+    uint32_t FDeclared = 0;
+    bool FBound = false;
     std::ptrdiff_t FOffset = 0;
 };
 
@@ -78,9 +111,13 @@ public:
     void CopyFrom(TItem* item, TItem* other);
     void AfterCreate(TItem* item);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag);
-    void WriteTo(TLetter& letter);
-    void Mask(TMask& mask, uint32_t flags);
-    void ChgMask(TMask& mask, TItem* item);
+    // Every option's field in option order; the letter's mask picks what goes.
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding = TBinding::Dialog);
+    void Mask(TMask& mask, uint32_t flags, TBinding binding = TBinding::Dialog);
+    // The options sent on change (ofChange) whose value differs.
+    void ChgMask(TMask& mask, const TItem& original, const TItem& changed);
+    // Any option differs, sent on change or not.
+    bool Differs(const TItem& original, const TItem& changed);
 
 private:
     std::vector<std::unique_ptr<TOption>> FItems;

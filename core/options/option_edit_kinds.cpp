@@ -13,8 +13,6 @@ namespace {
 
 constexpr size_t kMaxMemo = 250;
 
-uint32_t BoundFlags(uint32_t flags, bool bound) { return bound ? flags : flags & ofUnbound; }
-
 uint8_t EditByte(const QLineEdit* edit) { return static_cast<uint8_t>(LenientInt(EditText(edit))); }
 double EditFloat(const QLineEdit* edit) { return LenientFloat(EditText(edit)); }
 
@@ -24,7 +22,7 @@ double EditFloat(const QLineEdit* edit) { return LenientFloat(EditText(edit)); }
 // ---- TCharIntOption, TUCHAROption ---------------------------------------------
 
 TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
 {
 }
 
@@ -39,7 +37,15 @@ bool TCharIntOption::Changed(TItem* item)
     return FEdit && EditByte(FEdit) != static_cast<uint8_t>(Field<int8_t>(item));
 }
 
-void TCharIntOption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
+void TCharIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteChar(Writes(binding) ? static_cast<uint8_t>(Field<int8_t>(item)) : 0);
+}
+
+bool TCharIntOption::Differs(const TItem& original, const TItem& changed) const
+{
+    return FieldDiffers(original, changed);
+}
 
 void TCharIntOption::FromControl(TItem* item)
 {
@@ -49,7 +55,7 @@ void TCharIntOption::FromControl(TItem* item)
 
 
 TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
 {
 }
 
@@ -60,7 +66,12 @@ void TUCHAROption::ToControl(TItem* item)
 }
 
 bool TUCHAROption::Changed(TItem* item) { return FEdit && EditByte(FEdit) != Field<uint8_t>(item); }
-void TUCHAROption::WriteTo(TLetter& letter) { letter.WriteChar(FEdit ? EditByte(FEdit) : 0); }
+void TUCHAROption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
+}
+
+bool TUCHAROption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 void TUCHAROption::FromControl(TItem* item)
 {
@@ -77,7 +88,7 @@ TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit*
 }
 
 TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound)
-    : TFieldOption(record, field, BoundFlags(flags, bound)), FEdit(edit)
+    : TFieldOption(record, field, flags, bound), FEdit(edit)
 {
 }
 
@@ -88,7 +99,12 @@ void TIntOption::ToControl(TItem* item)
 }
 
 bool TIntOption::Changed(TItem* item) { return FEdit && LenientInt(EditText(FEdit)) != Field<int32_t>(item); }
-void TIntOption::WriteTo(TLetter& letter) { letter.WriteLong(FEdit ? LenientInt(EditText(FEdit)) : 0); }
+void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
+}
+
+bool TIntOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 void TIntOption::FromControl(TItem* item)
 {
@@ -98,7 +114,7 @@ void TIntOption::FromControl(TItem* item)
 
 
 TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
 {
 }
 
@@ -121,10 +137,12 @@ void TUINTOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
         Field<uint32_t>(item) = static_cast<uint32_t>(value);
 }
 
-void TUINTOption::WriteTo(TLetter& letter)
+void TUINTOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteLong(FEdit ? static_cast<int32_t>(LenientInt64(EditText(FEdit))) : 0);
+    letter.WriteLong(Writes(binding) ? static_cast<int32_t>(Field<uint32_t>(item)) : 0);
 }
+
+bool TUINTOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TUINTOption::FromControl(TItem* item)
@@ -167,7 +185,12 @@ void TTimeOption::ToControl(TItem* item)
 }
 
 bool TTimeOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
-void TTimeOption::WriteTo(TLetter& letter) { letter.WriteLong(EditValue()); }
+void TTimeOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
+}
+
+bool TTimeOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 void TTimeOption::Clear(TItem* item) { Field<int32_t>(item) = -1; }
 
 void TTimeOption::FromControl(TItem* item)
@@ -218,7 +241,12 @@ void TDateOption::ToControl(TItem* item)
 }
 
 bool TDateOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
-void TDateOption::WriteTo(TLetter& letter) { letter.WriteLong(EditValue()); }
+void TDateOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
+}
+
+bool TDateOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 void TDateOption::FromControl(TItem* item)
 {
@@ -229,7 +257,7 @@ void TDateOption::FromControl(TItem* item)
 // ---- TFix2Option, TFix4Option, TFix4DispOption ---------------------------------
 
 TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
 {
 }
 
@@ -244,7 +272,15 @@ bool TFix2Option::Changed(TItem* item)
     return FEdit && !SameFix2(&Field<TFix2>(item).Value, EditFloat(FEdit));
 }
 
-void TFix2Option::WriteTo(TLetter& letter) { letter.WriteFix2(FEdit ? EditFloat(FEdit) : 0.0); }
+void TFix2Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteFix2(Writes(binding) ? Field<TFix2>(item) : TFix2(0.0));
+}
+
+bool TFix2Option::Differs(const TItem& original, const TItem& changed) const
+{
+    return FBound && !SameFix2(&Field<TFix2>(original).Value, Field<TFix2>(changed).Value);
+}
 
 void TFix2Option::FromControl(TItem* item)
 {
@@ -254,7 +290,7 @@ void TFix2Option::FromControl(TItem* item)
 
 
 TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, BoundFlags(flags, edit != nullptr)), FEdit(edit)
+    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
 {
 }
 
@@ -269,7 +305,15 @@ bool TFix4Option::Changed(TItem* item)
     return FEdit && !SameFix4(&Field<TFix4>(item).Value, EditFloat(FEdit));
 }
 
-void TFix4Option::WriteTo(TLetter& letter) { letter.WriteFix4(FEdit ? EditFloat(FEdit) : 0.0); }
+void TFix4Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteFix4(Writes(binding) ? Field<TFix4>(item) : TFix4(0.0));
+}
+
+bool TFix4Option::Differs(const TItem& original, const TItem& changed) const
+{
+    return FBound && !SameFix4(&Field<TFix4>(original).Value, Field<TFix4>(changed).Value);
+}
 
 void TFix4Option::FromControl(TItem* item)
 {
@@ -287,10 +331,18 @@ bool TFix4DispOption::Changed(TItem* item)
     return !SameFix4(&shown, EditFloat(FEdit));
 }
 
+bool TFix4DispOption::Differs(const TItem& original, const TItem& changed) const
+{
+    if (!FBound)
+        return false;
+    double shown = LenientFloat(Fix4Text(&Field<TFix4>(original)));
+    return !SameFix4(&shown, Field<TFix4>(changed).Value);
+}
+
 // ---- TVPOption ----------------------------------------------------------------
 
 TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty)
-    : TFieldOption(record, field, BoundFlags(flags, price && qty)), FPrice(price), FQty(qty)
+    : TFieldOption(record, field, flags, price && qty), FPrice(price), FQty(qty)
 {
 }
 
@@ -311,9 +363,18 @@ bool TVPOption::Changed(TItem* item)
     return FQty && LenientInt(EditText(FQty)) != vp.Qty;
 }
 
-void TVPOption::WriteTo(TLetter& letter)
+void TVPOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteVP(FPrice ? EditFloat(FPrice) : 0.0, FQty ? LenientInt(EditText(FQty)) : 0);
+    const TVP& vp = Field<TVP>(item);
+    const bool writes = Writes(binding);
+    letter.WriteVP(writes ? vp.Price : TFix4(0.0), writes ? vp.Qty : 0);
+}
+
+bool TVPOption::Differs(const TItem& original, const TItem& changed) const
+{
+    const TVP& a = Field<TVP>(original);
+    const TVP& b = Field<TVP>(changed);
+    return FBound && (!SameFix4(&a.Price.Value, b.Price.Value) || a.Qty != b.Qty);
 }
 
 
@@ -330,7 +391,7 @@ void TVPOption::FromControl(TItem* item)
 // ---- TStrOption ---------------------------------------------------------------
 
 TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen)
-    : TFieldOption(record, field, flags), FEdit(edit), FMaxLen(maxLen)
+    : TFieldOption(record, field, flags, edit != nullptr, true), FEdit(edit), FMaxLen(maxLen)
 {
 }
 
@@ -345,14 +406,23 @@ bool TStrOption::Changed(TItem* item)
     return (FEdit ? EditText(FEdit) : std::string()) != Field<std::string>(item);
 }
 
-void TStrOption::WriteTo(TLetter& letter) { letter.WriteStr(FEdit ? EditText(FEdit) : std::string()); }
+void TStrOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteStr(Writes(binding) ? Field<std::string>(item) : std::string());
+}
+
+bool TStrOption::Differs(const TItem& original, const TItem& changed) const
+{
+    // Unbound, the request empties the text.
+    return (FBound ? Field<std::string>(changed) : std::string()) != Field<std::string>(original);
+}
 void TStrOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 void TStrOption::FromControl(TItem* item) { Field<std::string>(item) = FEdit ? EditText(FEdit) : std::string(); }
 
 // ---- TMemoOption --------------------------------------------------------------
 
 TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo)
-    : TFieldOption(record, field, flags), FMemo(memo)
+    : TFieldOption(record, field, flags, memo != nullptr, true), FMemo(memo)
 {
 }
 
@@ -363,7 +433,15 @@ void TMemoOption::ToControl(TItem* item)
 
 bool TMemoOption::Changed(TItem*) { return ControlHost().MemoModified(FMemo); }
 
-void TMemoOption::WriteTo(TLetter& letter) { letter.WriteStr(ControlHost().MemoText(FMemo).substr(0, kMaxMemo)); }
+void TMemoOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteStr(Writes(binding) ? Field<std::string>(item).substr(0, kMaxMemo) : std::string());
+}
+
+bool TMemoOption::Differs(const TItem& original, const TItem& changed) const
+{
+    return FBound && Field<std::string>(original) != Field<std::string>(changed);
+}
 void TMemoOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 
 void TMemoOption::FromControl(TItem* item)

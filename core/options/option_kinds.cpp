@@ -18,8 +18,6 @@
 
 namespace {
 
-uint32_t BoundFlags(uint32_t flags, bool bound) { return bound ? flags : flags & ofUnbound; }
-
 uint8_t Ticked(const QCheckBox* box) { return ControlHost().Checked(box) ? 1 : 0; }
 
 } // namespace
@@ -32,17 +30,19 @@ bool TNoOption::HasValue() const { return false; }
 
 void TNoOption::ReadFrom(TLetter& letter, TItem*, uint32_t) { letter.ReadChar(Placeholder); }
 
-void TNoOption::WriteTo(TLetter& letter) { letter.WriteChar(Placeholder); }
+void TNoOption::WriteTo(TLetter& letter, const TItem&, TBinding) const { letter.WriteChar(Placeholder); }
+
+bool TNoOption::Differs(const TItem&, const TItem&) const { return false; }
 
 // ---- TIDOption ----------------------------------------------------------------
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
-    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
 {
 }
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
-    : TFieldOption(record, field, flags), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr, true), FVar(variable)
 {
 }
 
@@ -61,7 +61,12 @@ void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
         Field<uint32_t>(item) = static_cast<uint32_t>(value);
 }
 
-void TIDOption::WriteTo(TLetter& letter) { letter.WriteLong(FVar ? static_cast<int32_t>(*FVar) : 0); }
+void TIDOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteLong(Writes(binding) ? static_cast<int32_t>(Field<uint32_t>(item)) : 0);
+}
+
+bool TIDOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TIDOption::FromControl(TItem* item)
@@ -112,7 +117,7 @@ void TGIDOption::AfterCreate(TItem* item)
 
 TRtOption::TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog,
                      TRightOwnerType ownerType)
-    : TFieldOption(record, field, flags), FDialog(dialog), FOwnerType(ownerType)
+    : TFieldOption(record, field, flags, dialog != nullptr, true), FDialog(dialog), FOwnerType(ownerType)
 {
 }
 
@@ -150,15 +155,19 @@ void TRtOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
         Field<uint8_t>(item) = static_cast<uint8_t>(static_cast<uint32_t>(rights) >> (8 * offset));
 }
 
-void TRtOption::WriteTo(TLetter& letter)
+void TRtOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
+    // The byte's place on the wire is the edited owner's: only the rights
+    // dialog knows it.
     if (!FDialog) {
         letter.WriteLong(0);
         return;
     }
     int offset = MaskOffset(FDialog->OwnerType());
-    letter.WriteLong(static_cast<int32_t>(uint32_t{FDialog->GetRights()} << (8 * offset)));
+    letter.WriteLong(static_cast<int32_t>(uint32_t{Field<uint8_t>(item)} << (8 * offset)));
 }
+
+bool TRtOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TRtOption::FromControl(TItem* item)
@@ -171,7 +180,7 @@ void TRtOption::FromControl(TItem* item)
 // ---- TBoolOption --------------------------------------------------------------
 
 TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box)
-    : TFieldOption(record, field, BoundFlags(flags, box != nullptr)), FBox(box)
+    : TFieldOption(record, field, flags, box != nullptr), FBox(box)
 {
 }
 
@@ -184,7 +193,12 @@ void TBoolOption::ToControl(TItem* item)
 bool TBoolOption::Changed(TItem* item) { return FBox && Ticked(FBox) != Field<uint8_t>(item); }
 
 
-void TBoolOption::WriteTo(TLetter& letter) { letter.WriteChar(FBox ? Ticked(FBox) : 0); }
+void TBoolOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
+}
+
+bool TBoolOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TBoolOption::FromControl(TItem* item)
@@ -197,7 +211,7 @@ void TBoolOption::FromControl(TItem* item)
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
 TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable)
-    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
 {
 }
 
@@ -210,7 +224,12 @@ void TCharOption::ToControl(TItem* item)
 bool TCharOption::Changed(TItem* item) { return FVar && *FVar != Field<uint8_t>(item); }
 
 
-void TCharOption::WriteTo(TLetter& letter) { letter.WriteChar(FVar ? *FVar : 0); }
+void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
+}
+
+bool TCharOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TCharOption::FromControl(TItem* item)
@@ -223,13 +242,13 @@ void TCharOption::FromControl(TItem* item)
 TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
     : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
 {
-    FFlags = ofCreate | ofCrtUpd;
+    FFlags = FDeclared = ofCreate | ofCrtUpd;
 }
 
 // ---- TShortOption -------------------------------------------------------------
 
 TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable)
-    : TFieldOption(record, field, BoundFlags(flags, variable != nullptr)), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
 {
 }
 
@@ -242,7 +261,12 @@ void TShortOption::ToControl(TItem* item)
 bool TShortOption::Changed(TItem* item) { return FVar && *FVar != Field<int16_t>(item); }
 
 
-void TShortOption::WriteTo(TLetter& letter) { letter.WriteShort(FVar ? *FVar : int16_t{0}); }
+void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteShort(Writes(binding) ? Field<int16_t>(item) : int16_t{0});
+}
+
+bool TShortOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TShortOption::FromControl(TItem* item)
@@ -255,7 +279,7 @@ void TShortOption::FromControl(TItem* item)
 // ---- TRadioOption -------------------------------------------------------------
 
 TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group)
-    : TFieldOption(record, field, BoundFlags(flags, group != nullptr)), FGroup(group)
+    : TFieldOption(record, field, flags, group != nullptr), FGroup(group)
 {
 }
 
@@ -275,10 +299,12 @@ void TRadioOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
         Field<int8_t>(item) = static_cast<int8_t>(value);
 }
 
-void TRadioOption::WriteTo(TLetter& letter)
+void TRadioOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteChar(FGroup ? static_cast<uint8_t>(ControlHost().ItemIndex(FGroup)) : 0);
+    letter.WriteChar(Writes(binding) ? static_cast<uint8_t>(Field<int8_t>(item)) : 0);
 }
+
+bool TRadioOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 
 void TRadioOption::FromControl(TItem* item)
@@ -291,23 +317,37 @@ void TRadioOption::FromControl(TItem* item)
 // ---- status slots -------------------------------------------------------------
 
 TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
-    : TFieldOption(record, field, flags), FSlot(&Session().StatusLongs[slot])
+    : TFieldOption(record, field, flags, true), FSlot(&Session().StatusLongs[slot])
 {
 }
 
 void TLongStatusOption::ToControl(TItem* item) { *FSlot = Field<int32_t>(item); }
 bool TLongStatusOption::Changed(TItem* item) { return *FSlot != Field<int32_t>(item); }
-void TLongStatusOption::WriteTo(TLetter& letter) { letter.WriteLong(*FSlot); }
+void TLongStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
+{
+    letter.WriteLong(Field<int32_t>(item));
+}
+bool TLongStatusOption::Differs(const TItem& original, const TItem& changed) const
+{
+    return FieldDiffers(original, changed);
+}
 void TLongStatusOption::FromControl(TItem* item) { Field<int32_t>(item) = *FSlot; }
 
 TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot)
-    : TFieldOption(record, field, flags), FSlot(&Session().StatusChars[slot])
+    : TFieldOption(record, field, flags, true), FSlot(&Session().StatusChars[slot])
 {
 }
 
 void TStatusOption::ToControl(TItem* item) { *FSlot = Field<uint8_t>(item); }
 bool TStatusOption::Changed(TItem* item) { return *FSlot != Field<uint8_t>(item); }
-void TStatusOption::WriteTo(TLetter& letter) { letter.WriteChar(*FSlot); }
+void TStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
+{
+    letter.WriteChar(Field<uint8_t>(item));
+}
+bool TStatusOption::Differs(const TItem& original, const TItem& changed) const
+{
+    return FieldDiffers(original, changed);
+}
 void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
 
 // ---- TMultiCharOption ---------------------------------------------------------
@@ -315,7 +355,7 @@ void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
 TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, QCheckBox* c0,
                                    TRadioGroup* r1, QCheckBox* c2, QLineEdit* e3, QCheckBox* c4,
                                    QCheckBox* c5, QCheckBox* c6, QCheckBox* c7)
-    : TOption(record, field, BoundFlags(flags, c0 && r1 && c2 && e3 && c4 && c5 && c6 && c7)),
+    : TOption(record, field, flags, c0 && r1 && c2 && e3 && c4 && c5 && c6 && c7),
       FBoxes{c0, nullptr, c2, nullptr, c4, c5, c6, c7},
       FRadio(r1),
       FEdit(e3)
@@ -368,13 +408,25 @@ void TMultiCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
     letter.ReadMultiChar(Field<uint8_t[8]>(item));
 }
 
-void TMultiCharOption::WriteTo(TLetter& letter)
+void TMultiCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
+    // A byte without its control goes as zero.
+    const auto& field = Field<uint8_t[8]>(item);
     uint8_t bytes[8] = {};
     for (int i = 0; i < 8; ++i)
-        if (HasControl(i))
-            bytes[i] = ControlByte(i);
+        if (HasControl(i) || binding == TBinding::Every)
+            bytes[i] = field[i];
     letter.WriteMultiChar(bytes);
+}
+
+bool TMultiCharOption::Differs(const TItem& original, const TItem& changed) const
+{
+    const auto& a = Field<uint8_t[8]>(original);
+    const auto& b = Field<uint8_t[8]>(changed);
+    for (int i = 0; i < 8; ++i)
+        if (HasControl(i) && a[i] != b[i])
+            return true;
+    return false;
 }
 
 void TMultiCharOption::Clear(TItem* item) { std::memset(Field<uint8_t[8]>(item), 0, 8); }

@@ -45,6 +45,12 @@ public:
 protected:
     using TOption::TOption;
 
+    // Bound and the two records' fields differ.
+    bool FieldDiffers(const TItem& original, const TItem& changed) const
+    {
+        return FBound && !(this->template Field<F>(original) == this->template Field<F>(changed));
+    }
+
 private:
     static void ReadValue(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
     static void ReadValue(TLetter& letter, int8_t& value) { letter.ReadChar(reinterpret_cast<uint8_t&>(value)); }
@@ -65,7 +71,8 @@ public:
     void ToControl(TItem*) override {}
     bool Changed(TItem*) override { return false; }
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem*) override {}
 
     static uint8_t Placeholder; // shared by every placeholder
@@ -85,7 +92,8 @@ public:
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 protected:
@@ -117,7 +125,8 @@ public:
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -130,7 +139,8 @@ public:
     TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -143,7 +153,8 @@ public:
     TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 protected:
@@ -161,7 +172,8 @@ public:
     TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -174,7 +186,8 @@ public:
     TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -187,7 +200,8 @@ public:
     TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -202,7 +216,8 @@ public:
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -215,7 +230,8 @@ public:
     TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -228,7 +244,8 @@ public:
     TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -243,7 +260,8 @@ public:
 
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
 
@@ -259,7 +277,8 @@ public:
     TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
 
@@ -272,7 +291,8 @@ public:
     TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 protected:
@@ -287,7 +307,8 @@ public:
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -300,7 +321,8 @@ public:
     TTimeOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* hour, QLineEdit* minute);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
 
@@ -317,7 +339,8 @@ public:
                 QLineEdit* year);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -332,7 +355,8 @@ public:
     TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -344,7 +368,8 @@ public:
     TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 protected:
@@ -356,6 +381,7 @@ class TFix4DispOption : public TFix4Option {
 public:
     using TFix4Option::TFix4Option;
     bool Changed(TItem* item) override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
 };
 
 class TVPOption : public TFieldOption<TVP> {
@@ -363,7 +389,8 @@ public:
     TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty);
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
 
 private:
@@ -381,7 +408,8 @@ public:
     void ToControl(TItem* item) override;
     bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
-    void WriteTo(TLetter& letter) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
     void CopyFrom(TItem* item, TItem* other) override;

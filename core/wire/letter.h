@@ -7,6 +7,8 @@
 #include <string>
 
 class TItem;
+// Which options a request carries (core/options/op_list.h).
+enum class TBinding;
 class TItemGroup;
 class TAction1;
 
@@ -72,18 +74,29 @@ public:
     void ProcDelAction(TItem* item);
     // True when the request went out: false while no user is logged on, the
     // record's group is gone or the connection is down.
+    // The create request carries the record's own fields: a dialog fills the
+    // record before.  Every: as a dialog binding every field would send it.
     bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key);
-    void ProcChgAction(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
+    bool ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding);
+    // The change request that turns `item` into `changed`, a copy of it
+    // holding the new values (TItem::Copy); the action stays with `item`.
+    void ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal);
+    // The change request of a record whose new values stand in the controls
+    // that show it: a copy of the record is filled from them and sent.
+    void ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
     // Hands the frame to the main window and marks the letter used.
     void Send();
 
-    // The record part of a create request: the object type, then the values
-    // of every option sent in create requests, in option order, no mask.
+    // The record part of a create request: the object type, then the
+    // record's values of every option sent in create requests, in option
+    // order, no mask.
     void WriteCrtFields(TItem* item);
+    void WriteCrtFields(TItem* item, TBinding binding);
     // The record part of a change request: the ID, the mask of the options
-    // whose controls differ from the record, then their values.  Raises
-    // "Empty mask in TLetter::ProcChgAction()" when nothing changed.
-    void WriteChgFields(TItem* item);
+    // whose values differ between the record and `changed`, then the
+    // changed values.  Raises "Empty mask in TLetter::ProcChgAction()" when
+    // nothing changed.
+    void WriteChgFields(TItem* item, TItem* changed);
 
     // Mask-gated field operations: each consumes one mask bit and moves its
     // value only when that bit is set.  The readers answer whether they read.

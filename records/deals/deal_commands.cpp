@@ -150,7 +150,7 @@ void TRepoDeal::LoadActionControls()
 bool TDeal::SendChange(bool forLibrary)
 {
     TLetter letter;
-    letter.ProcChgAction(this, false, 0, false, forLibrary);
+    letter.ProcChgFromControls(this, false, 0, false, forLibrary);
     return letter.Used();
 }
 

@@ -58,7 +58,7 @@ void TInstrument::RequestState(uint8_t code)
 {
     ToControls();
     PendingState = code;
-    TLetter().ProcChgAction(this, false, 0, false, false);
+    TLetter().ProcChgFromControls(this, false, 0, false, false);
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -310,7 +310,7 @@ void TInstrument::FixingStep()
     price += line->QuotBuyQty() < line->QuotSellQty() ? -step : step;
     ToControls();
     SetEditText(InstrDlgControls().AverPrice, PriceText(price));
-    TLetter().ProcChgAction(this, false, 0, false, false);
+    TLetter().ProcChgFromControls(this, false, 0, false, false);
 }
 
 void TInstrument::SetState18()

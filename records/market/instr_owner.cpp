@@ -158,5 +158,5 @@ void TInstrOwner::SendCommand(uint8_t& variable, uint8_t code)
 {
     ToControls();
     variable = code;
-    TLetter().ProcChgAction(this, false, 0, false, false);
+    TLetter().ProcChgFromControls(this, false, 0, false, false);
 }

@@ -124,6 +124,7 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
         c.SetMemoText(h.Text[i], {});
     c.SetChecked(h.Modal, modal);
     c.SetChecked(h.Certain, certain);
+    proto->FromControls();
     TLetter().ProcCrtAction(proto, false, false, 0);
 }
 
@@ -206,7 +207,7 @@ void TRcvdMsg::SendStatus(uint8_t status)
 {
     Session().StatusChars[0] = status;
     if (Session().StatusChars[0] != Status)
-        TLetter().ProcChgAction(this, false, 0, false, false);
+        TLetter().ProcChgFromControls(this, false, 0, false, false);
 }
 
 void TRcvdMsg::EditDlg()

@@ -32,7 +32,7 @@ std::string NameOf(int wndType, uint32_t id)
 void SendChange(TItem* record, int32_t key)
 {
     TLetter letter;
-    letter.ProcChgAction(record, false, key, false, false);
+    letter.ProcChgFromControls(record, false, key, false, false);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void TOrder::Remove()
     if (periodic)
         letter.ProcDelAction(proto);
     else
-        letter.ProcChgAction(proto, false, Ord, false, false);
+        letter.ProcChgFromControls(proto, false, Ord, false, false);
     LogRemove();
 }
 

@@ -158,9 +158,15 @@ std::string TTransit::SignText() const
 void TTransit::FromControls()
 {
     TItem::FromControls();
-    // The create request that follows writes the signature edits, so it
-    // carries the new signature; the record keeps what it stored above.
+    // The create request that follows carries the new signature, and the
+    // signature edits show it.
     const TSignBlock block = OrderSigner().SignText(SignText());
+    SignTime = block.Time;
+    SignNick = block.Nick;
+    SignName = block.Name;
+    SignFirm = block.Firm;
+    for (int i = 0; i < 4; ++i)
+        SignHex[i] = block.Hex[i];
     TTransitDlgControls& t = TransitDlgControls();
     auto put = [](QLineEdit* edit, const std::string& text) {
         if (edit)
@@ -279,8 +285,11 @@ void TTransit::DoCommand(int command)
     default: return;
     }
     Session().StatusChars[0] = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
-    TLetter letter;
-    letter.ProcChgAction(this, false, 0, false, false);
+    // The state alone changes: what the transit dialog happens to show is
+    // no part of this request.
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TTransit&>(*changed).State = Session().StatusChars[0];
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 std::string TDelTransit::CmdText(int command)

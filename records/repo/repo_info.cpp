@@ -343,7 +343,7 @@ void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 {
     ToControls();
     Session().StatusChars[side == Seller ? kSellSlot : kBuySlot] = status;
-    TLetter().ProcChgAction(this, false, key, key != 0, false);
+    TLetter().ProcChgFromControls(this, false, key, key != 0, false);
 }
 
 void TRepoInfo::Execute(int side, int32_t key)

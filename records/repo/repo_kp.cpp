@@ -128,5 +128,5 @@ void TRepoKP::DoCommand(int command)
     if (command < 1 || command > 6)
         return;
     PendingKPState = command == 4 ? (IsStaff() ? 7 : 6) : next[command];
-    TLetter().ProcChgAction(this, false, 0, false, false);
+    TLetter().ProcChgFromControls(this, false, 0, false, false);
 }

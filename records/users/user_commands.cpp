@@ -104,7 +104,7 @@ void TUser::ExtendPassword()
     ToControls();
     SetPwdDate(date);
     TLetter letter;
-    letter.ProcChgAction(this, false, 0, false, false);
+    letter.ProcChgFromControls(this, false, 0, false, false);
 }
 
 void TUser::SetPwdDate(int32_t packedDate)

@@ -94,17 +94,19 @@ protected:
         auto out = std::make_unique<TLetter>();
         out->Mask().Set(0);
         out->Mask().SetPos(0);
-        option.WriteTo(*out);
+        option.WriteTo(*out, b, TBinding::Dialog);
         EXPECT_EQ(Written(*out), wire);
     }
 
-    // The value the option writes now, with its mask bit set.
+    // The value the option writes, with its mask bit set, for a record the
+    // controls filled.
     Bytes Sent(TOption& option)
     {
+        option.FromControl(&b);
         auto out = std::make_unique<TLetter>();
         out->Mask().Set(0);
         out->Mask().SetPos(0);
-        option.WriteTo(*out);
+        option.WriteTo(*out, b, TBinding::Dialog);
         return Written(*out);
     }
 

@@ -121,12 +121,13 @@ TEST_F(OptionList, CreateRequestHasNoMaskAndTheDialogsBit1FieldsInOrder)
     controls.amount.setText("9.99");
     controls.code = 3;
 
-    // Two records in different states send the same letter: values come
-    // from the dialog.
+    // Two records in different states send the same letter once the dialog
+    // filled them: the values are the dialog's.
     TTestOrder empty(&list);
     TTestOrder full(&list);
     ReadCreateUpdate(full);
     for (TTestOrder* rec : {&empty, &full}) {
+        rec->FromControls();
         auto out = std::make_unique<TLetter>();
         out->WriteCrtFields(rec);
         const Bytes expected = {
@@ -149,8 +150,11 @@ TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
     controls.name.setText("zz");     // no bit 4: never sent
     EXPECT_TRUE(rec.Changed());
 
+    TTestOrder changed(&list);
+    changed.Assign(&rec);
+    changed.FromControls();
     auto out = std::make_unique<TLetter>();
-    out->WriteChgFields(&rec);
+    out->WriteChgFields(&rec, &changed);
     const Bytes expected = {
         0x00, 0x00, 0x00, 0x00, 0x00, // ID
         0x04, 0x00, 0x80, 0x28,       // mask: byte 0 present, fields 2 and 4
@@ -166,9 +170,12 @@ TEST_F(OptionList, UnchangedDialogSendsNothing)
     ReadCreateUpdate(rec);
     rec.ToControls();
     controls.name.setText("only a field without bit 4");
+    TTestOrder changed(&list);
+    changed.Assign(&rec);
+    changed.FromControls();
     auto out = std::make_unique<TLetter>();
     try {
-        out->WriteChgFields(&rec);
+        out->WriteChgFields(&rec, &changed);
         FAIL() << "an empty change request was written";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");

@@ -126,7 +126,6 @@ void FillFields(TItem& record, int seed, const std::function<bool(int)>& pick)
 
 Bytes CreateBytes(TItem& record)
 {
-    record.ToControls();
     TLetter out;
     out.WriteCrtFields(&record);
     return Written(out);
@@ -134,10 +133,9 @@ Bytes CreateBytes(TItem& record)
 
 Bytes ChangeBytes(TItem& original, TItem& changed)
 {
-    changed.ToControls();
     TLetter out;
     try {
-        out.WriteChgFields(&original);
+        out.WriteChgFields(&original, &changed);
     } catch (const Exception&) {
         return {};
     }

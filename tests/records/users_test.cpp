@@ -314,7 +314,9 @@ TEST_F(UsersTest, OnlyAPasswordChangeSendsTheDigests)
     auto digestBits = [&] {
         TMask mask;
         mask.SetPos(0);
-        trader->ChgMask(mask);
+        std::unique_ptr<TItem> changed = trader->Copy();
+        changed->FromControls();
+        trader->ChgMask(mask, *changed);
         return mask.Byte(0) & 0x0C; // fields 4 and 5
     };
     trader->ToControls();

@@ -330,14 +330,14 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x00, 0x01, 0x07}));
         // Change: header (own 2), the ID, the mask naming field 2, the value.
         record->Code = 1;
-        TLetter().ProcChgAction(record, false, 0, false, false);
+        TLetter().ProcChgFromControls(record, false, 0, false, false);
         EXPECT_EQ(Sent(), (Bytes{0x1D, 0x00, 0x01, 0x0B, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
                                  0x00, 0x02, 0x02, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
                                  0x02, 0x00, 0x00, 0x04, 0x00, 0x80, 0x20, 0x01, 0x07}));
         // Nothing changed: raised before sending, nothing queued.
         record->Code = 7;
         try {
-            TLetter().ProcChgAction(record, false, 0, false, false);
+            TLetter().ProcChgFromControls(record, false, 0, false, false);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");
@@ -350,6 +350,7 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x02, 0x00, 0x00}));
         EXPECT_EQ(MakeActList().Count(), 3);
     });
+    record->FromControls(); // the dialog fills the record it sends
     TLetter().ProcCrtAction(record, false, false, 0);
     // The session start's Clear starts the numbering again.
     EXPECT_EQ(TAction1::FirstIndex, 1);

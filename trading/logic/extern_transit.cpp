@@ -3,9 +3,7 @@
 #include "core/log/syslog.h"
 #include "core/model/cur_user.h"
 #include "core/options/op_list.h"
-#include "core/options/option_kinds.h"
 #include "core/values/fix.h"
-#include "core/wire/mask.h"
 #include "records/accounts/trd_acc.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
@@ -14,7 +12,6 @@
 #include "records/orders/transit.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
-#include "trading/logic/create_mask.h"
 #include "trading/logic/order_check.h"
 #include "trading/logic/transit_calc.h"
 #include "trading/logic/transit_lists.h"
@@ -26,55 +23,11 @@ namespace {
 
 constexpr uint32_t kTransitGID = 10;
 
-// The positions a transit's create request carries: instrument, direction,
-// price, quantity, volume, account, firm, collateral and its count, close
-// date, the signature block and the expiry date.
-constexpr int kCreate[] = {5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 29};
-
-// A transit written from its own fields, one value per option position in
-// option order; the class's option list would write the dialog's controls.
+// A transit written from its own fields through its class's options, as
+// the transit dialog sends it with every field bound.
 class TExternTransit : public TTransit {
 public:
     using TTransit::TTransit;
-    void Mask(TMask& mask, uint32_t flag) override
-    {
-        if (flag != ofCreate) {
-            TTransit::Mask(mask, flag);
-            return;
-        }
-        MarkCreatePositions(mask, OpList()->Count(), {kCreate});
-    }
-    void WriteTo(TLetter& l) override
-    {
-        l.WriteChar(TNoOption::Placeholder);
-        l.WriteChar(TNoOption::Placeholder);
-        l.WriteLong(int32_t(Number));
-        l.WriteLong(int32_t(UserID));
-        l.WriteLong(int32_t(FromFirmID));
-        l.WriteLong(int32_t(InstrID));
-        l.WriteChar(uint8_t(Direction));
-        l.WriteFix4(Price);
-        l.WriteLong(int32_t(Quantity));
-        l.WriteLong(int32_t(RestQuantity));
-        l.WriteChar(State);
-        l.WriteLong(RegTime);
-        l.WriteLong(RegDate);
-        l.WriteFix4(VolContr);
-        l.WriteLong(int32_t(TrdAccID));
-        l.WriteLong(int32_t(ToFirmID));
-        l.WriteLong(int32_t(AutoRepoInstrID));
-        l.WriteLong(int32_t(ZalogCnt));
-        l.WriteLong(CloseDate);
-        l.WriteLong(int32_t(OrderNumber));
-        l.WriteStr(SignTime);
-        l.WriteStr(SignNick);
-        l.WriteStr(SignName);
-        l.WriteStr(SignFirm);
-        for (const std::string& hex : SignHex)
-            l.WriteStr(hex);
-        l.WriteStr(SignResult);
-        l.WriteLong(ExpDate);
-    }
     // A refused request is answered through its status; no dialog reopens
     // for a transit nobody entered on screen.
     void Reenter() override {}
@@ -156,6 +109,6 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     SysLog(std::string("Extern transit (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
            + FloatToShortStr(&r.Price, true) + ", " + std::to_string(r.Quantity) + ")");
     FCurrent = std::move(transit);
-    TLetter().ProcCrtAction(FCurrent.get(), false, false, r.Key);
+    TLetter().ProcCrtAction(FCurrent.get(), false, false, r.Key, TBinding::Every);
     return kExternSent;
 }
