@@ -1,0 +1,18 @@
+#include "security/ui/report_preview.h"
+
+#include "security/ui/band_report.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+void ShowReportPreview(TBandReport& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.Layout());
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("ReportPreview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* target) { report.Print(*target); });
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
+}
