@@ -40,6 +40,7 @@ public:
     int32_t ActiveChildren() const { return FActiveChildren; }
     // The full name in the interface language.
     const std::string& FullName() const;
+    const std::string& FullNameRus() const { return FFullNameRus; }
     // Switches the leaves below the record; their owners follow.
     void SetActiveTree(uint8_t active);
     void OpenChildWindow();
