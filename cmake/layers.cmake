@@ -28,7 +28,7 @@ set(VELT_LAYERS
   "velt_windows  |ui| windows                                     | velt_ui_common | Qt6::PrintSupport Qt6::Charts"
   "velt_trading  |ui| trading                                     | velt_ui_common velt_trading_logic |"
   "velt_admin    |ui| admin                                       | velt_ui_common |"
-  "velt_security_ui |ui| security/ui                              | velt_ui_common velt_security | Qt6::PrintSupport"
+  "velt_security_ui |ui| security/ui                              | velt_ui_common velt_security velt_trading_logic | Qt6::PrintSupport"
   "velt_exchange_ui |ui| exchange/ui                              | velt_ui_common velt_exchange |"
   "velt_ui_main  |ui| ui/main   | velt_windows velt_trading velt_admin velt_security_ui velt_exchange_ui | Qt6::Multimedia"
   "client        |app| app                                        | velt_ui_main |")

@@ -108,8 +108,11 @@ void TSignedRows<N>::Sort(const std::array<size_t, 4>& keys)
                 bool equal = true;
                 for (size_t k = 0; k < pass && equal; ++k)
                     equal = Rows[i][keys[k]] == Rows[j][keys[k]];
-                if (equal && CompareBytes(Rows[i][keys[pass]], Rows[j][keys[pass]]) > 0)
+                if (equal && CompareBytes(Rows[i][keys[pass]], Rows[j][keys[pass]]) > 0) {
                     std::swap(Rows[i], Rows[j]);
+                    if (OnSwap)
+                        OnSwap(i, j);
+                }
             }
 }
 

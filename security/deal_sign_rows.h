@@ -5,6 +5,7 @@
 // participant's marker, the four-pass sort and the sort file.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // Deal i of the image is lines N*i .. N*i+N-1; a short file raises
     // std::out_of_range and keeps the rows read so far.
     void Read(const iofile& image, int count);
+    // Called with the two rows the sort exchanges, for what the caller keeps
+    // beside the texts.
+    std::function<void(size_t, size_t)> OnSwap;
     // When row 0's participant (line) is marked, every participant becomes
     // its organisation's name and the confirming participant is kept.
     void ApplyMarker(size_t line);

@@ -118,12 +118,12 @@ void TDealSignForm::FillSignatureLines()
         QRLSig[i]->Text = i < lines.size() ? Q(lines[i]) : QString();
 }
 
-void TDealSignForm::Headings(TReportBand& band, const std::vector<TReportColumn>& columns, double y)
+void TDealSignForm::Headings(TReportBand& band, const std::vector<TReportColumn>& columns, double y, double size)
 {
     for (const TReportColumn& c : columns) {
-        band.Label(c.X, y, c.Width, QString::fromUtf8(c.Head1), 7, true).Align =
+        band.Label(c.X, y, c.Width, QString::fromUtf8(c.Head1), size, true).Align =
             c.Right ? Qt::AlignRight : Qt::AlignLeft;
-        band.Label(c.X, y + 9, c.Width, QString::fromUtf8(c.Head2), 7, true).Align =
+        band.Label(c.X, y + 9, c.Width, QString::fromUtf8(c.Head2), size, true).Align =
             c.Right ? Qt::AlignRight : Qt::AlignLeft;
     }
     band.Rule(0, y + 20, QuickRep1.Width());

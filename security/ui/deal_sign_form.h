@@ -49,7 +49,7 @@ protected:
     void TakeFile(const incomingfile& image);
     void ShowConfirmation(bool confirmed, const std::string& name);
     // The columns' headings and the deal band's labels, one per column.
-    void Headings(TReportBand& band, const std::vector<TReportColumn>& columns, double y);
+    void Headings(TReportBand& band, const std::vector<TReportColumn>& columns, double y, double size = 7);
     std::vector<TReportLabel*> DealLabels(TReportBand& band, const std::vector<TReportColumn>& columns);
     // The legend and warning lines of the summary band, below the signature.
     void Legend(const std::vector<QString>& lines);
