@@ -138,10 +138,8 @@ int main(int argc, char** argv)
         TAdminDialogs adminDialogs(&mainForm);
         TTradingDialogs tradingDialogs(&mainForm, config);
         TItemReg::SetupAllOptions();
-        // The crypto library, then the SSL library; a missing library or
-        // entry ends the start.  The token library, bound after them by the
-        // token's own start-up, is not part of this build: the key folder
-        // stands in for the token until it is.
+        // The crypto library, the SSL library, then the token library; a
+        // missing library or entry ends the start.
         TSecurityHosts securityHosts;
 
         // Maximised, also where no window manager maximises it.

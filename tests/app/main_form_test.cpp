@@ -382,7 +382,7 @@ TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
         {
             SysLogCapture::Write(line);
             if (line == "Connection is broken" && !password)
-                password = USBUserPassword();
+                password = USBStoredPassword();
         }
     } atBreak;
     LogOn();

@@ -157,6 +157,8 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
                                            "KeysStore=1\r\n"
                                            "KeysFolder=\r\n"
                                            "DefaultKeyPassword=0\r\n"
+                                           "IKeyFactoryPassword=1234\r\n"
+                                           "IKeyFactoryAdminPassword=factory\r\n"
                                            "SSLHandshakeTimeout=30\r\n"
                                            "nhost=0\r\n");
 }
