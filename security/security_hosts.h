@@ -2,9 +2,9 @@
 // The security library at start-up: the crypto library, then the SSL
 // library, bound by name (a missing library or entry raises SSLException and
 // ends the start); then the SSL client for the socket and the certificate
-// letters, installed while this lives.
+// file letters (the certificate's among them), installed while this lives.
 #include "platform/host_slot.h"
-#include "security/cert_letters.h"
+#include "security/file_letters.h"
 #include "security/openssl_binding.h"
 #include "security/ssl_client.h"
 
@@ -21,6 +21,7 @@ public:
 private:
     TSslSessionFactory SslFactory;
     THostInstall<TSslClientFactory> SslFactoryInstall{SetSslClientFactory, &SslFactory};
-    TCertLetters CertLetters;
-    THostInstall<TFileLetterHost> CertLettersInstall{SetFileLetterHost, &CertLetters};
+    TFileLetters FileLetters;
+    THostInstall<TFileLetterHost> FileLettersInstall{SetFileLetterHost, &FileLetters};
+    THostInstall<TAskFilesSender> AskFilesInstall{SetAskFilesSender, &FileLetters};
 };
