@@ -14,6 +14,7 @@
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
+#include "security/ui/documents_windows.h"
 #include "security/token_password.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         // token's own start-up, is not part of this build: the key folder
         // stands in for the token until it is.
         TSecurityHosts securityHosts;
+        TDocumentsWindows documentsWindows(&mainForm);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())
