@@ -14,6 +14,7 @@
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
+#include "security/ui/documents_windows.h"
 #include "security/token_password.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
         // The crypto library, the SSL library, then the token library; a
         // missing library or entry ends the start.
         TSecurityHosts securityHosts;
+        TDocumentsWindows documentsWindows(&mainForm);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())
