@@ -15,6 +15,7 @@
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
 #include "security/ui/documents_windows.h"
+#include "security/ui/report_forms.h"
 #include "security/token_password.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         // missing library or entry ends the start.
         TSecurityHosts securityHosts;
         TDocumentsWindows documentsWindows(&mainForm);
+        TReportForms reportForms(&mainForm);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())

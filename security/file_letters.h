@@ -69,6 +69,9 @@ public:
     void InDocSign(TPacket& packet) override;
     void InDocsWaiting(uint8_t flag) override;
     void InNewVersion(int32_t version) override;
+    // The reports, handed to the report forms (security/report_letters.cpp).
+    void InDealReport(TPacket& packet) override;
+    void InTransitReport(TPacket& packet) override;
     // The library's request for the documents of a day.
     void Send(int32_t packedDate) override { FileRequests::ProcAskFiles(packedDate); }
 

@@ -4,6 +4,7 @@
 #include "core/log/user_dialogs.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/options/op_list.h"
 #include "records/accounts/trd_acc.h"
 #include "records/deals/deal.h"
 #include "records/repo/repo_info.h"
@@ -21,8 +22,11 @@ protected:
     void SetUp() override
     {
         static const bool registered = [] {
-            RegisterDealClasses();
-            TItemReg::FindProto(TRepoDeal::kObjType)->SetupOptions();
+            if (!TItemReg::Find(TDeal::kObjType))
+                RegisterDealClasses();
+            for (int type : {TDeal::kObjType, TDirDeal::kObjType, TRepoDeal::kObjType})
+                if (TItemReg::FindProto(type)->OpList()->Count() == 0)
+                    TItemReg::FindProto(type)->SetupOptions();
             return true;
         }();
         (void)registered;

@@ -12,6 +12,11 @@ public:
     // The main window's current instrument and its sector.
     TItem* CurInstr() override;
     TItem* CurSector() override;
+    TItem* ChildFirm() override;
+    // The firm-and-sector picker of the report forms.
+    bool ChooseFirmSector(TItem*& firm, TItem*& sector) override;
+    // The report forms' summary reports.
+    void ShowReport(TSummaryReport report, TItem* sector, TItem* firm) override;
     bool MessageSoundOn() override;
     void PlayMessageSound() override;
     // Settings and grid layouts are saved as on a normal exit, then the

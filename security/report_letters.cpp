@@ -1,0 +1,25 @@
+// The report letters: a signed deal report (sub-operation 5) and a transit
+// order's report (sub-operation 19), each a file image, handed to the
+// report forms.
+#include "core/log/user_dialogs.h"
+#include "core/wire/packet.h"
+#include "security/file_image.h"
+#include "security/file_letters.h"
+#include "security/reports_host.h"
+
+void TFileLetters::InDealReport(TPacket& packet)
+{
+    // The request's busy cursor ends whatever the letter holds.
+    UserDialogs().RestoreCursor();
+    const incomingfile image(packet);
+    int32_t marketId = 0, rowCount = 0;
+    packet >> marketId >> rowCount;
+    ReportsHost().ShowDealReport(marketId, rowCount, image);
+}
+
+void TFileLetters::InTransitReport(TPacket& packet)
+{
+    UserDialogs().RestoreCursor();
+    incomingfile image(packet);
+    ReportsHost().ShowTransitReport(image);
+}

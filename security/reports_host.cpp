@@ -1,0 +1,22 @@
+#include "security/reports_host.h"
+
+#include "core/log/syslog.h"
+#include "platform/host_slot.h"
+
+namespace {
+TReportsHost baseHost;
+THostSlot<TReportsHost> slot(baseHost);
+} // namespace
+
+void TReportsHost::ShowDealReport(int32_t, int32_t, const incomingfile&)
+{
+    SysLog("Signed deal report not shown: the report forms are not available");
+}
+
+void TReportsHost::ShowTransitReport(incomingfile&)
+{
+    SysLog("Transit report not shown: the report forms are not available");
+}
+
+TReportsHost* SetReportsHost(TReportsHost* host) { return slot.Install(host); }
+TReportsHost& ReportsHost() { return slot(); }

@@ -1,0 +1,66 @@
+#include "security/ui/report_forms.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "security/ui/repo_report_values.h"
+
+namespace {
+TReportForms* instance = nullptr;
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+} // namespace
+
+TReportForms* ReportForms() { return instance; }
+
+TReportForms::TReportForms(QWidget* owner)
+    : Owner(owner), FormTransitReport(owner), Summaries(owner)
+{
+    instance = this;
+}
+
+TReportForms::~TReportForms()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void TReportForms::ShowDealReport(int32_t marketId, int32_t rowCount, const incomingfile& image)
+{
+    TDealSignForm* form = nullptr;
+    try {
+        if (uint32_t(marketId) == kAutoRepoMarket) {
+            FormAvtRepoDealSign.LoadReport(rowCount, image);
+            form = &FormAvtRepoDealSign;
+        } else if (EndsWith(image.getFileName(), "_repo")) {
+            FormRepoDealSign.LoadReport(marketId, rowCount, image);
+            form = &FormRepoDealSign;
+        } else {
+            FormDealSign.LoadReport(marketId, rowCount, image);
+            form = &FormDealSign;
+        }
+    } catch (const std::exception& e) {
+        SysLog(std::string("Signed deal report not shown: ") + e.what());
+        MsgBox(std::string("The deal report cannot be shown: ") + e.what(), "", MB_OK | MB_ICONERROR);
+        return;
+    }
+    Last = form;
+    if (PreviewOpen)
+        return;
+    PreviewOpen = true;
+    try {
+        form->Preview(Owner);
+    } catch (const std::exception& e) {
+        MsgBox(std::string("The deal report cannot be shown: ") + e.what(), "", MB_OK | MB_ICONERROR);
+    }
+    PreviewOpen = false;
+}
+
+void TReportForms::ShowTransitReport(incomingfile& image)
+{
+    FormTransitReport.FillReport(image);
+    if (!FormTransitReport.isVisible())
+        FormTransitReport.exec();
+}
