@@ -135,6 +135,7 @@ TEST_F(MainFormTest, TimersAtCreation)
         {form->UpdErrTimer, 500, true},  {form->ConnTimer, 600, false},
         {form->Timer1, 60000, false},    {form->TranTimer, 700, false},
         {form->Timer2, 30000, false},    {form->RCLinkList, 60000, true},
+        {form->InstrTimer, 1000, true},
     };
     for (const auto& t : timers) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name();
@@ -587,6 +588,9 @@ TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
 
 TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
 {
+    // Show messages belongs to the logged-on user.
+    Session().IsLoggedOn = true;
+    form->UpdateMenuItems();
     bool socketLog = false;
     const struct {
         QAction* item;
@@ -633,6 +637,31 @@ TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
     form->MIOLangEng->trigger();
     EXPECT_EQ(TextSettings().LanguageRus, 0);
     EXPECT_FALSE(form->MIDealSound->isEnabled()); // no sound settings box yet
+    Session().IsLoggedOn = false;
+}
+
+TEST_F(MainFormTest, OptionItemsSpeakTheTextTableAndWaitForTheLogon)
+{
+    for (int rus : {0, 1}) {
+        TextSettings().LanguageRus = rus;
+        form->SetText();
+        const std::pair<QString, int> captions[] = {
+            {form->ConfirmOrd->text(), 23}, {form->TransitMsg->text(), 24}, {form->Depozit->text(), 25},
+            {form->MIDealSound->text(), 168}, {form->MIOUserSetup->title(), 127},
+            {form->MIOLangSelect->title(), 122}};
+        for (const auto& [caption, number] : captions)
+            EXPECT_EQ(caption, codepage::FromCp1251(Str(number))) << number << " in language " << rus;
+    }
+    TextSettings().LanguageRus = 0;
+    form->SetText();
+    for (bool loggedOn : {false, true}) {
+        Session().IsLoggedOn = loggedOn;
+        form->UpdateMenuItems();
+        EXPECT_EQ(form->MIOShowMsgs->isEnabled(), loggedOn);
+        EXPECT_EQ(form->MIOUserSetup->isEnabled(), loggedOn);
+        EXPECT_FALSE(form->MIDealSound->isEnabled()); // and no sound settings box here
+    }
+    Session().IsLoggedOn = false;
 }
 
 class FakePlayer : public TSoundPlayer {
