@@ -12,6 +12,9 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "records/users/user.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "records/repo/repo_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
@@ -32,8 +35,11 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -832,6 +838,53 @@ TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)
     EXPECT_EQ(trace.find(" 71 2e c1 5e"), std::string::npos);
     EXPECT_EQ(trace.find(" de c0 ad b"), std::string::npos);
     EXPECT_NE(trace.find(" xx xx xx xx 0 xx xx xx xx"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, RepoCorrectionClearsTheOtherSideAndRebuildsTheWindow)
+{
+    if (!TItemReg::Find(80))
+        RegisterItemClass<TRepoInfo>();
+    if (TItemReg::FindProto(80)->OpList()->Count() == 0)
+        TItemReg::FindProto(80)->SetupOptions();
+    auto* repos = new TItemGroup(880, 22, nullptr);
+    repos->EndRefresh();
+    auto* info = static_cast<TRepoInfo*>(TItemReg::NewItem(80, 1, repos));
+    info->SetSellFirm(10);
+    info->SetSellAcc(3);
+    info->SetBuyFirm(20);
+    info->SetBuyAcc(4);
+    ASSERT_EQ(repos->Add(info), 0);
+
+    TMainTradingHost host(*form);
+    uint32_t buy = 0, sell = 0;
+    bool autoRepo = true;
+    ASSERT_TRUE(host.RepoSides(*info, buy, sell, autoRepo));
+    EXPECT_EQ(std::make_pair(buy, sell), std::make_pair(20u, 10u));
+    EXPECT_FALSE(autoRepo); // no instrument, so no market of automatic repo
+    host.ClearRepoSide(*info, true, false);
+    EXPECT_EQ(std::make_pair(info->BuyFirm(), info->Sides[TRepoInfo::Buyer].AccID), std::make_pair(20u, 0u));
+    host.ClearRepoSide(*info, false, true);
+    EXPECT_EQ(std::make_pair(info->SellFirm(), info->Sides[TRepoInfo::Seller].AccID), std::make_pair(0u, 0u));
+
+    // The repo liabilities window is built again; none is opened unasked.
+    uint32_t firm = 7;
+    EXPECT_FALSE(host.CurUserFirmID(firm)); // no user record
+    EXPECT_EQ(host.CurUserRightGroup(), nullptr);
+    const auto windows = [&] { return form->MdiArea->subWindowList(); };
+    host.RebuildRepoWindows();
+    EXPECT_TRUE(windows().isEmpty());
+    ASSERT_NE(form->ShowChild(22, nullptr, 0, 0), nullptr);
+    ASSERT_EQ(windows().size(), 1);
+    QPointer<QMdiSubWindow> before = windows().first();
+    host.RebuildRepoWindows();
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(windows().size(), 1);
+    form->CloseAllWindows();
+    delete repos;
 }
 
 } // namespace
