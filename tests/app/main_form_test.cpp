@@ -489,7 +489,7 @@ TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
         {
             SysLogCapture::Write(line);
             if (line == "Connection is broken" && !password)
-                password = USBUserPassword();
+                password = USBStoredPassword();
         }
     } atBreak;
     LogOn();
