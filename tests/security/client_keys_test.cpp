@@ -50,6 +50,16 @@ std::string subjectOf(const std::string& requestPem)
     return subject;
 }
 
+// The daily system logs of the data folder, joined.
+std::string Logs(const std::string& root)
+{
+    std::string all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file() && e.path().extension() == ".tsl")
+            all += fileOf(e.path().string());
+    return all;
+}
+
 int keyBits(const std::string& pem, const std::string& password)
 {
     BIO* b = BIO_new_mem_buf(pem.data(), int(pem.size()));
@@ -63,6 +73,7 @@ int keyBits(const std::string& pem, const std::string& password)
 
 TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
 {
+    Pki();  // made before the server's thread needs it
     QTemporaryDir dir;
     const std::string keys = dir.path().toStdString() + "/keys/";
     std::filesystem::create_directories(keys);
@@ -82,7 +93,7 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
     });
 
     TClientProcess client{dir.path().toStdString()};
-    client.WriteIni("KeysStore=0\r\nAutoReconnect=0\r\nKeysFolder=" + keys + "\r\n");
+    client.WriteIni("KeysStore=0\r\nAutoReconnect=0\r\nKeysFolder=" + keys + "\r\n[demo]\r\nLanguageRus=0\r\n");
     ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
     ASSERT_EQ(client.Ask1("menu MIConnect"), "menu MIConnect");
     ASSERT_TRUE(client.WaitLine("first load done"));
@@ -92,7 +103,9 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
                             "set EditEmail x"})
         ASSERT_EQ(client.Ask1(set), std::string(set).substr(0, std::string(set).rfind(' ')));
     ASSERT_EQ(client.Ask1("click ButtonStartGeneration"), "click ButtonStartGeneration");
-    ASSERT_TRUE(client.WaitLine("box Для сохранения ВАШЕЙ ключевой информации"));
+    ASSERT_TRUE(client.WaitLine("box For storing key's information insert you key diskette"));
+    // The form collects once it has said so.
+    ASSERT_TRUE(WaitFor([&] { return Logs(client.Data).find("move mouse, please..") != std::string::npos; }));
 
     // A hundred moves fill the samples; the next one starts the generation.
     ASSERT_EQ(client.Ask1("moves TabSheetGenerateKeys 100"), "moves TabSheetGenerateKeys 100");
@@ -104,9 +117,11 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
 
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("click ButtonSRCert") == "click ButtonSRCert"; }));
     ASSERT_TRUE(files.WaitForEvent("image 6 demo.p10", std::chrono::seconds(20)));
-    EXPECT_EQ(subjectOf(std::string(files.Images()[0].Bytes.begin(), files.Images()[0].Bytes.end())),
+    const std::vector<FakeSentImage> sent = files.Images();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subjectOf(std::string(sent[0].Bytes.begin(), sent[0].Bytes.end())),
               "/C=RU/ST=Moscow/L=Moscow/O=demo-orgname/OU=demo-orgunitname/CN=demo/emailAddress=demo@unknown");
-    ASSERT_TRUE(client.WaitLine("box Операция завершена."));
+    ASSERT_TRUE(client.WaitLine("box Operation finished."));
     EXPECT_EQ(fileOf(keys + "ca/exchange_ca.pem"), Pki().CaCert);
     // The request left the temporary folder once sent.
     EXPECT_FALSE(std::filesystem::exists(client.Data + "/Ardenvo/Protocol/tmp/demo.p10"));
