@@ -327,6 +327,7 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
     state.GenerateKeys = nullptr;
     state.WipePasswords();
     Options().KeysFolder.clear();
+    TextSettings().KeysStore = 1;
 }
 
 } // namespace
