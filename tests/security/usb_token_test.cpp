@@ -151,6 +151,21 @@ TEST_F(UsbToken, LoginsTellWhatWentWrong)
     EXPECT_EQ(faultOf(USBLogin), noAccess + W1251("\r\nУбедитесь что токен вставлен!"));
 }
 
+TEST_F(UsbToken, TheSettingsNameTheTokensModule)
+{
+    SoftHsmToken token;
+    const std::string root = dir.path().toStdString();
+    std::filesystem::create_directories(root + "/Ardenvo");
+    std::ofstream(root + "/Ardenvo/VELT.ini") << "[System]\r\nTokenModule=" << root << "/none.so\r\n";
+    const char* before = std::getenv("LOCALAPPDATA");
+    const std::string saved = before ? before : "";
+    setenv("LOCALAPPDATA", root.c_str(), 1);
+    EXPECT_EQ(faultOf(USBLogin), W1251("Нет доступа в iKey!\r\n0x9"));
+    saved.empty() ? unsetenv("LOCALAPPDATA") : setenv("LOCALAPPDATA", saved.c_str(), 1);
+    EXPECT_EQ(faultOf(USBLogin), "");
+    USBLogout();
+}
+
 TEST_F(UsbToken, AnotherProgramsLoginKeepsTheTokenInUse)
 {
     SoftHsmToken token;
@@ -327,6 +342,7 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
     state.GenerateKeys = nullptr;
     state.WipePasswords();
     Options().KeysFolder.clear();
+    TextSettings().KeysStore = 1;
 }
 
 } // namespace
