@@ -1,5 +1,6 @@
 #include "support/fake_file_server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -82,6 +83,7 @@ struct FakeFileServer::State {
     std::map<std::string, File> files;                        // full path -> file
     int32_t sectionSize = 10000;
     SectionOverride override_;
+    ImageAnswer imageAnswer;
     std::vector<std::string> events;
     std::map<std::string, FakeBytes> uploads;
     std::vector<FakeSentImage> images;
@@ -99,9 +101,11 @@ void FakeBlob(FakeFrame& frame, const FakeBytes& bytes)
     frame.Long(uint32_t(bytes.size()));
     for (size_t done = 0; done < bytes.size();) {
         const size_t k = std::min<size_t>(250, bytes.size() - done);
-        FakeBytes chunk;
-        chunk.push_back(uint8_t(5 + k));
-        chunk.insert(chunk.end(), bytes.begin() + long(done), bytes.begin() + long(done + k));
+        // Sized first: GCC 12 takes an insert after a push_back for a copy
+        // out of bounds.
+        FakeBytes chunk(k + 1);
+        chunk[0] = uint8_t(5 + k);
+        std::copy(bytes.begin() + long(done), bytes.begin() + long(done + k), chunk.begin() + 1);
         frame.Raw(chunk);
         done += k;
     }
@@ -185,6 +189,12 @@ void FakeFileServer::OverrideSections(SectionOverride answer)
 {
     std::lock_guard lock(s->mutex);
     s->override_ = std::move(answer);
+}
+
+void FakeFileServer::AnswerImages(ImageAnswer answer)
+{
+    std::lock_guard lock(s->mutex);
+    s->imageAnswer = std::move(answer);
 }
 
 FakeFrame FakeFileServer::DocsWaiting(uint8_t flag)
@@ -286,6 +296,9 @@ void FakeFileServer::State::answer(std::span<const uint8_t> body, FakeBytes& out
         image.Name = r.Text();
         image.Bytes = r.Blob();
         event("image " + std::to_string(sub) + " " + image.Name);
+        if (imageAnswer)
+            if (std::optional<FakeFrame> f = imageAnswer(image))
+                f->AppendTo(out);
         images.push_back(std::move(image));
         return;
     }

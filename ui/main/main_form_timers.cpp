@@ -9,8 +9,10 @@
 #include "core/values/fix.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
+#include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/instrument/instrument.h"
 #include "session/action.h"
 #include "core/wire/letter.h"
 #include "ui/common/loading_dlg.h"
@@ -231,6 +233,9 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     default: break;
     }
 
+    // 8. The password change that follows own keys.
+    SetPendingKeysPassword();
+
     // 10. The state panel is drawn again unless a transit notice blinks.
     if (!TranTimer.Enabled()) {
         StatusBar->Panels[4]->SetOwnerDraw(true);
@@ -354,6 +359,14 @@ void TMainForm::startLoadingDialog()
     endLoadingDialog();
     LoadDialogWnd = new TLoadingDlg(this, q(LoadingText));
     LoadDialogWnd->setAttribute(Qt::WA_DeleteOnClose);
+    // A load that never ends (a server gone quiet) must not hold the user:
+    // Cancel gives it up and disconnects.
+    connect(LoadDialogWnd, &TLoadingDlg::Cancelled, this, [this] {
+        SysLog("Loading cancelled by the user");
+        endLoadingDialog();
+        FLoadDialogIdle = true;
+        MIDisconnectClick();
+    });
     LoadDialogWnd->show();
 }
 
@@ -361,4 +374,14 @@ void TMainForm::endLoadingDialog()
 {
     if (LoadDialogWnd)
         delete LoadDialogWnd.data();
+}
+
+void TMainForm::InstrTimerEvent()
+{
+    TWndInfo* instruments = TWndInfo::Get(4, false);
+    if (!instruments)
+        return;
+    for (int i = 0; i < instruments->Count(); ++i)
+        if (auto* instrument = dynamic_cast<TInstrument*>(instruments->Item(i)))
+            instrument->UpdateColor();
 }

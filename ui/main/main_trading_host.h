@@ -17,6 +17,13 @@ public:
     bool ChooseFirmSector(TItem*& firm, TItem*& sector) override;
     // The report forms' summary reports.
     void ShowReport(TSummaryReport report, TItem* sector, TItem* firm) override;
+    // The logged-on user's record: its rights and its firm.
+    TItemGroup* CurUserRightGroup() override;
+    bool CurUserFirmID(uint32_t& firmId) override;
+    // The repo obligations' correction after the first load.
+    bool RepoSides(TItem& obligation, uint32_t& buyFirm, uint32_t& sellFirm, bool& autoRepo) override;
+    void ClearRepoSide(TItem& obligation, bool buySide, bool firmToo) override;
+    void RebuildRepoWindows() override;
     bool MessageSoundOn() override;
     void PlayMessageSound() override;
     // Settings and grid layouts are saved as on a normal exit, then the
