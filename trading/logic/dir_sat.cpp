@@ -53,6 +53,24 @@ std::optional<TDirSatFault> CheckDirSatEntry(const TDirSatEntry& e, TDirSatRewri
     return std::nullopt;
 }
 
+std::unique_ptr<TDirOrder> MakeSatisfyAnswer(TDirOrder& offer, double shownPrice, uint32_t trdAccId,
+                                             uint8_t section)
+{
+    TInstrument* instrument = offer.Instr();
+    if (!instrument || !instrument->OrderGroup)
+        return nullptr;
+    std::unique_ptr<TDirOrder> answer(
+        dynamic_cast<TDirOrder*>(TItemReg::NewItem(TDirOrder::kObjType, 0, instrument->OrderGroup)));
+    if (!answer)
+        return nullptr;
+    answer->Satisfy(&offer);
+    answer->InstrID = instrument->ID();
+    answer->FPrice = TFix4(shownPrice);
+    answer->TrdAccID = trdAccId;
+    answer->Razdel = int8_t(section);
+    return answer;
+}
+
 int32_t PutExternSatisfy(TDirOrder& offer, const TExternSatisfy& r)
 {
     if (!CurUserDll())
@@ -75,15 +93,9 @@ int32_t PutExternSatisfy(TDirOrder& offer, const TExternSatisfy& r)
     if (r.Quantity < 0 || uint32_t(r.Quantity) != offer.Quantity)
         return kSatisfyBadQuantity;
 
-    std::unique_ptr<TDirOrder> answer(
-        dynamic_cast<TDirOrder*>(TItemReg::NewItem(TDirOrder::kObjType, 0, instrument->OrderGroup)));
+    std::unique_ptr<TDirOrder> answer = MakeSatisfyAnswer(offer, shown, trdAcc, r.Section);
     if (!answer)
         return kSatisfyNotLoggedOn;
-    answer->Satisfy(&offer);
-    answer->InstrID = instrument->ID();
-    answer->FPrice = TFix4(shown);
-    answer->TrdAccID = trdAcc;
-    answer->Razdel = int8_t(r.Section);
     SysLog("Extern satisfy (" + std::to_string(offer.Number) + ", " + instrument->NameText() + ", " +
            std::to_string(r.Quantity) + ")");
     if (!host->SendSatisfyCreate(std::move(answer)))

@@ -70,6 +70,13 @@ public:
 void SetExternSatisfyHost(TExternSatisfyHost* host); // none restores the base
 TExternSatisfyHost& ExternSatisfyHost();
 
+// The answer to the offer: a new direct order of the instrument's order
+// group that mirrors the offer (Satisfy), at the offer's price as shown, on
+// the trade account and the depot-account section given.  Every field it
+// sends is set here, none comes from a dialog.
+std::unique_ptr<TDirOrder> MakeSatisfyAnswer(TDirOrder& offer, double shownPrice, uint32_t trdAccId,
+                                             uint8_t section);
+
 // Answers the offer as the request asks, checked as the answer dialog
 // checks it; the status to report under the offer's number.
 int32_t PutExternSatisfy(TDirOrder& offer, const TExternSatisfy& request);
