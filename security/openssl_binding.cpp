@@ -55,7 +55,7 @@ void libeay32DLL::Load(const std::string& fileName)
     // to its successor under the original name's message.
     slot(p_OpenSSL_version, bind("OpenSSL_version", "SSLeay_version"));
     slot(p_OPENSSL_init_crypto, bind("OPENSSL_init_crypto", "OpenSSL_add_all_algorithms_conf"));
-    p_SHA1 = bind("SHA1", "sha1");
+    slot(p_SHA1, bind("SHA1", "sha1"));
     p_MD5 = bind("MD5", "MD5");
     p_RAND_load_file = bind("RAND_load_file", "RAND_load_file");
     p_RSA_generate_key = bind("RSA_generate_key", "RSA_generate_key");

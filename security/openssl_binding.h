@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
+#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -87,11 +88,13 @@ public:
     std::string CertFingerprint(const std::string& pemFile);
     int sk_num(const OPENSSL_STACK* s) { return s ? p_OPENSSL_sk_num(s) : -1; }
     void* sk_value(const OPENSSL_STACK* s, int i) { return s ? p_OPENSSL_sk_value(s, i) : nullptr; }
+    void SHA1(const unsigned char* data, size_t length, unsigned char* md) { p_SHA1(data, length, md); }
 
 private:
     decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
     decltype(&::OPENSSL_init_crypto) p_OPENSSL_init_crypto = nullptr;
-    void *p_SHA1 = nullptr, *p_MD5 = nullptr, *p_RAND_load_file = nullptr, *p_RSA_generate_key = nullptr,
+    decltype(&::SHA1) p_SHA1 = nullptr;
+    void *p_MD5 = nullptr, *p_RAND_load_file = nullptr, *p_RSA_generate_key = nullptr,
          *p_RSA_size = nullptr, *p_RSA_sign = nullptr, *p_RSA_verify = nullptr, *p_BIO_new = nullptr,
          *p_BIO_s_file = nullptr;
     decltype(&::BIO_ctrl) p_BIO_ctrl = nullptr;
