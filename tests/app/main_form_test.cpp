@@ -18,6 +18,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
+#include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
 #include "windows/deal_sound.h"
 #include "session/program_end.h"
@@ -427,6 +428,18 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
+}
+
+TEST_F(MainFormTest, CancelInTheLoadingDialogDisconnects)
+{
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    auto* loading = form->findChild<TLoadingDlg*>();
+    ASSERT_NE(loading, nullptr);
+    QTest::mouseClick(loading->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(form->findChild<TLoadingDlg*>(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
+    EXPECT_TRUE(has(log.lines, "Loading cancelled by the user"));
 }
 
 TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)

@@ -359,6 +359,14 @@ void TMainForm::startLoadingDialog()
     endLoadingDialog();
     LoadDialogWnd = new TLoadingDlg(this, q(LoadingText));
     LoadDialogWnd->setAttribute(Qt::WA_DeleteOnClose);
+    // A load that never ends (a server gone quiet) must not hold the user:
+    // Cancel gives it up and disconnects.
+    connect(LoadDialogWnd, &TLoadingDlg::Cancelled, this, [this] {
+        SysLog("Loading cancelled by the user");
+        endLoadingDialog();
+        FLoadDialogIdle = true;
+        MIDisconnectClick();
+    });
     LoadDialogWnd->show();
 }
 
