@@ -1,11 +1,12 @@
 #pragma once
 // The security library at start-up: the crypto library, then the SSL
 // library, bound by name (a missing library or entry raises SSLException and
-// ends the start); then the SSL client for the socket and the certificate
-// letters, installed while this lives.
+// ends the start); then the SSL client for the socket, the certificate
+// letters and the user signer, installed while this lives.
 #include "platform/host_slot.h"
 #include "security/cert_letters.h"
 #include "security/openssl_binding.h"
+#include "security/signer.h"
 #include "security/ssl_client.h"
 
 class TSecurityHosts {
@@ -23,4 +24,5 @@ private:
     THostInstall<TSslClientFactory> SslFactoryInstall{SetSslClientFactory, &SslFactory};
     TCertLetters CertLetters;
     THostInstall<TFileLetterHost> CertLettersInstall{SetFileLetterHost, &CertLetters};
+    TSignerHosts SignerHosts;
 };

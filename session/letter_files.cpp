@@ -33,6 +33,19 @@ void TLetter::ProcDealReport()
     UserDialogs().SetWaitCursor();
 }
 
+void TLetter::GetCert(const std::string& nick, const std::string& signTime)
+{
+    const size_t blank = signTime.find(' ');
+    if (blank == std::string::npos)
+        throw Exception("GetCert: no blank in the sign time \"" + signTime + "\"");
+    std::string time = signTime;
+    time[blank] = '-';
+    CheckOutgoing();
+    FPacket << kFileOperation << kCertificate << nick << time;
+    SysLog("GetCert: usernick = " + nick + ", signtime = " + signTime);
+    Send();
+}
+
 // The certificate letter goes to the security layer.  The other file
 // transfers are not part of this workstation yet: the letter is logged and
 // dropped, so a server that offers files cannot stall the session.  A deal

@@ -70,6 +70,9 @@ public:
     // the deals of ReportDeals (session/deal_report.h); nothing is sent for
     // more than 100 deals.  The busy cursor shows until the report arrives.
     void ProcDealReport();
+    // The certificate of the signer nick valid at the sign time
+    // ("dd.mm.yyyy hh:mm:ss"); a time without a blank raises and sends nothing.
+    void GetCert(const std::string& nick, const std::string& signTime);
     // Action requests (letter_actions.cpp): queued until the server answers.
     void ProcDelAction(TItem* item);
     // True when the request went out: false while no user is logged on, the
