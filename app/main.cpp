@@ -15,6 +15,7 @@
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
 #include "security/token_password.h"
+#include "security/ui/security_dialogs.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
 #include "settings/config.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
         TWindowsHosts windowsHosts(mainForm.MdiArea);
         TAdminDialogs adminDialogs(&mainForm);
         TTradingDialogs tradingDialogs(&mainForm, config);
+        TSecurityDialogs securityDialogs(&mainForm);
         TItemReg::SetupAllOptions();
         // The crypto library, then the SSL library; a missing library or
         // entry ends the start.  The token library, bound after them by the

@@ -32,6 +32,11 @@
 #include <cstdarg>
 #include <string>
 
+// The bindings name the 0.9.8 calls OpenSSL 3 keeps as deprecated ones,
+// whatever header came first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 // One library: its handle and what every binding shares (the load, the
 // lookups in order, the error with the binding's prefix).
 class TOpenSslLibrary {
@@ -257,3 +262,5 @@ private:
 // The program-wide bindings, unbound until the start-up loads them.
 libeay32DLL& LibEay32();
 libssl32DLL& LibSsl32();
+
+#pragma GCC diagnostic pop

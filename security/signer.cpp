@@ -54,16 +54,18 @@ void waitForCertificate(const std::string& nick, const std::string& signTime)
 }
 
 // Keeps the verifier's key only for a certificate that may verify this
-// signature; else the reason goes to the system log and the key goes.
-void trustOrForget(const std::string& nick, const std::string& signTime)
+// signature; else the reason goes to the system log, the key goes, and the
+// answer is false.  Without a key there is nothing to refuse.
+bool trusted(const std::string& nick, const std::string& signTime)
 {
     if (!ServerSigner().HasPublicKey())
-        return;
+        return true;
     const std::string fault = SignerCertificateFault(receivedCertificate(), nick, signTime);
     if (fault.empty())
-        return;
+        return true;
     SysLog("Signer certificate of " + nick + " refused: " + fault);
     ServerSigner().clear_public_key();
+    return false;
 }
 
 using TCert = std::unique_ptr<X509, void (*)(X509*)>;
@@ -182,8 +184,7 @@ bool check_sign(const std::string& file, int n)
     }
     const std::string time = verifier.get_sign_time(n);
     waitForCertificate(nick, time);
-    trustOrForget(nick, time);
-    const bool ok = verifier.do_veryfy(n);
+    const bool ok = trusted(nick, time) && verifier.do_veryfy(n);
     SysLog("Check " + nick + " sign of document " + file + ": " + (ok ? "TRUE." : "FALSE."));
     return ok;
 }
@@ -200,8 +201,7 @@ bool check_sign_long(const std::string& file, int n, Sign& signer)
         }
         const std::string time = signer.read_sign_time();
         waitForCertificate(nick, time);
-        trustOrForget(nick, time);
-        const bool ok = ServerSigner().do_verify_file_long(file, n);
+        const bool ok = trusted(nick, time) && ServerSigner().do_verify_file_long(file, n);
         SysLog("check_sign_long: " + nick + " sign of document " + file + ": " + (ok ? "TRUE." : "FALSE."));
         UserDialogs().RestoreCursor();
         return ok;
