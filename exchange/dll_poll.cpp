@@ -13,6 +13,7 @@
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
 #include "trading/logic/extern_order.h"
+#include "trading/logic/extern_repo_order.h"
 
 #include <QThread>
 
@@ -78,6 +79,25 @@ TExternRequest request(const TDllOrder& rec)
     // carries its expiry date.
     r.PayDate = rec.kind == 3 ? rec.expiryDate : 0;
     r.Settlement = rec.settlement;
+    return r;
+}
+
+TExternRepoRequest repoRequest(const TDllOrder& rec)
+{
+    TExternRepoRequest r;
+    r.Direction = uint8_t(rec.direction - 1);
+    r.Quantity = uint32_t(rec.quantity);
+    r.RiskLevel = rec.riskLevel;
+    r.SupportKoeff = rec.supportCoef;
+    r.RepoTax = rec.repoRate;
+    r.CollateralID = uint32_t(rec.collatInstrId);
+    r.CloseDate = rec.closeDate;
+    r.CurrGrp = rec.currGroup;
+    r.Firm = field(rec.firm);
+    r.TrdAcc = field(rec.trdAcc);
+    r.Key = rec.ownOrderNum;
+    r.Fiz = rec.fiz;
+    r.Price = rec.price;
     return r;
 }
 
@@ -162,7 +182,9 @@ void TDllPoll::orders()
 {
     for (;;) {
         const TDllOrder rec = Dll.getOrder();
-        if (rec.price == 0.0)
+        // Nothing taken leaves the record zeroed; a request's own price, even
+        // 0, is the order check's to answer.
+        if (rec.status == 0)
             return;
         TInstrument* i = findOrderInstrument(rec);
         if (!i) {
@@ -177,7 +199,7 @@ void TDllPoll::orders()
         case 1: PutExternOrder(*i, request(rec)); break;
         case 4: PutExternTrdOrder(*i, request(rec)); break;
         case 3: PutExternDirOrder(*i, request(rec)); break;
-        // Repo orders from outside wait for their order dialog.
+        case 2: PutExternRepoOrder(*i, repoRequest(rec)); break;
         default: Dll.putOrderStatus(rec.ownOrderNum, kDisabled); break;
         }
     }
@@ -267,7 +289,7 @@ void TDllPoll::transits()
 {
     for (;;) {
         const TDllTransit rec = Dll.getTransit();
-        if (rec.price == 0.0)
+        if (rec.status == 0)
             return;
         TInstrument* i = findInstrument(rec.instrId);
         if (!i) {

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -54,6 +55,44 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& b
     }
     syncFolder(file.parent_path());
     return true;
+}
+
+int CreateFileDurably(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
+{
+    std::string temp = file.string() + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno ? errno : EIO;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    // link, unlike rename, never replaces a file that is already there.
+    if (!error && ::link(temp.c_str(), file.c_str()) != 0)
+        error = errno;
+    ::unlink(temp.c_str());
+    if (!error)
+        syncFolder(file.parent_path());
+    return error;
+}
+
+void SweepTemporaryFiles(const std::filesystem::path& file)
+{
+    const std::string stem = file.filename().string() + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        bool pattern = true;
+        for (size_t i = stem.size(); i < name.size(); ++i)
+            pattern = pattern && (std::isalnum(uint8_t(name[i])) != 0);
+        std::error_code sec;
+        if (pattern && it->symlink_status(sec).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(it->path(), sec);
+    }
 }
 
 TFileLock::TFileLock(const std::filesystem::path& file, std::chrono::milliseconds wait)

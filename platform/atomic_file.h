@@ -12,6 +12,19 @@
 // file is then as it was and no temporary file stays).
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t newMode);
 
+// Makes a new file holding the bytes such that no reader, and no crash, ever
+// sees it partly written: the bytes go to a temporary file in the same
+// folder, which is synced and then linked under the name, which must not
+// exist yet.  0 when done; else the errno (EEXIST: the name is taken), and
+// no file of either name stays.
+int CreateFileDurably(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
+
+// Deletes the temporary files ("<name>.XXXXXX") that the writers above left
+// beside the file when a kill stopped them between making and renaming.
+// Only regular files of that exact pattern go.  Call it while no other
+// process writes the file (under its TFileLock).
+void SweepTemporaryFiles(const std::filesystem::path& file);
+
 // An advisory lock shared by every process that writes the file, held for
 // the object's lifetime.  The lock lies on a companion file "<name>.lock"
 // beside it, since the file itself is replaced by renames.  Locked() is false

@@ -241,7 +241,7 @@ void TIniFile::store()
             text += (l.entry ? writeKey(l.key) + "=" + writeValue(l.value) : l.raw) + "\r\n";
     }
 
-    if (!WriteFileAtomically(fileName_, text, 0644)) {
+    if (!WriteFileAtomically(fileName_, text, 0600)) {
         loaded_ = FileId{};  // read the file as it is on disk next time
         dirty_ = false;
         throw Exception("Unable to write to " + fileName_.string());

@@ -17,6 +17,13 @@ TFrameInbox::~TFrameInbox()
         TRecvFrame::Free(f);
 }
 
+void TFrameInbox::Clear()
+{
+    for (TRecvFrame* f : frames_)
+        TRecvFrame::Free(f);
+    frames_.clear();
+}
+
 void TFrameInbox::Add(TRecvFrame* frame)
 {
     frames_.push_back(frame);

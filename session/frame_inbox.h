@@ -16,6 +16,8 @@ public:
     explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
     ~TFrameInbox() override;
     void Add(TRecvFrame* frame);
+    // Drops the frames that wait.
+    void Clear();
     // Whether a frame is being handled in the event loop that runs now (not
     // in a loop nested in a handler).
     bool Delivering() const;

@@ -7,6 +7,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "platform/str_to_int.h"
+#include "platform/private_file.h"
 #include "session/sock_message.h"
 
 #include <QCoreApplication>
@@ -314,6 +315,13 @@ void TSock::Connect()
     // adds the peer's delayed acknowledgement to every exchange.
     const int noDelay = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    // A peer that vanished without closing (a cable, a crashed host) shows
+    // as a broken connection within about a minute and a half.
+    const int keepAlive = 1, idle = 60, interval = 10, probes = 3;
+    ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, sizeof keepAlive);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     connecting = true;
     select(false, true);  // the connect notice is the first writability
 
@@ -462,6 +470,24 @@ void TSock::SClose()
     writable = false;
     headSent = 0;
     post(SO_DISCONNECT);
+}
+
+void TSock::CutOff()
+{
+    inbox.Clear();
+    buffer.Clear();
+    SClose();
+}
+
+void TSock::GiveUp()
+{
+    if (state == 3) {
+        CutOff();
+    } else if (state == 2) {
+        state = 0;
+        dropSocket();
+        post(SO_NOTCONNECT);
+    }
 }
 
 void TSock::SendFrame(const TData* frame)
@@ -718,19 +744,7 @@ void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 
 void TSock::traceLine(const std::string& line)
 {
-    // Opened for each record, readable by the owner only.
-    int fd = ::open(traceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t w = ::write(fd, line.data() + done, line.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += size_t(w);
-    }
-    ::close(fd);
+    // Opened for each record, readable by the owner only, never through a
+    // link planted under its name.
+    AppendPrivateFile(traceFile, line);
 }

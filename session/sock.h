@@ -89,6 +89,12 @@ public:
     // Handles messages 2259 and 2260 (true); false for any other event.
     bool HandleMessage(QEvent* message);
     void SClose();
+    // Closes the connection and drops what was received and not yet
+    // handled: the peer is cut off for what it sent.
+    void CutOff();
+    // Gives up the connection or the attempt to connect: a connection is
+    // cut off, an attempt ends as one that failed (SO_NOTCONNECT).
+    void GiveUp();
     // Most body bytes waiting to be sent; a frame beyond it closes the
     // connection with a logged error, as a broken one.
     static constexpr int MaxQueuedBytes = 64 << 20;

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/private_file.h"
 #include "core/log/msgbox.h"
 #include "platform/codepage.h"
 #include "settings/placement.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,45 @@ bool readWhole(const std::filesystem::path& p, std::string& out)
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+// A settings file to import: a regular file (a FIFO or a device would block
+// or never end) of at most the cap, read through no link.
+constexpr off_t ImportSizeCap = 4 * 1024 * 1024;
+
+bool readImport(const std::filesystem::path& p, std::string& out)
+{
+    const int fd = OpenPrivateFile(p, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= ImportSizeCap;
+    out.clear();
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = ::read(fd, buf, sizeof buf)) > 0) {
+        out.append(buf, size_t(n));
+        ok = off_t(out.size()) <= ImportSizeCap; // it may grow while read
+    }
+    ::close(fd);
+    return ok && n == 0;
+}
+
+// The settings an imported file may change only when the user agrees: where
+// the next logon connects and how, the file the company-information command
+// opens, and how orders are confirmed and sent.
+bool isGuardedSetting(bool systemSection, const std::string& key)
+{
+    static const char* const system[] = {"Host", "Port", "nhost", "SSLSession", "KeysStore", "InfoPath", "User"};
+    static const char* const user[] = {"ConfOrd", "ORD", "MO"};
+    if (systemSection)
+        for (const char* k : system)
+            if (IniSameText(key, k))
+                return true;
+    for (const char* k : user)
+        if (IniSameText(key, k))
+            return true;
+    return false;
 }
 
 // A file this program exported: it reads as a settings store (sections,
@@ -103,10 +146,21 @@ std::string SheetSectionName(const std::string& user, const std::string& sheet)
 
 TConfig::TConfig(const std::filesystem::path& dataFolder) : Ini(dataFolder / "VELT.ini")
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(Ini.FileName(), ec)) {
-        if (FILE* f = std::fopen(Ini.FileName().c_str(), "ab"))
-            std::fclose(f);
+    {
+        // A kill between writing a new copy and renaming it over the file
+        // leaves the copy beside it; no other writer is busy while we hold
+        // the lock, so whatever is left is such a leftover.
+        TFileLock lock(Ini.FileName(), std::chrono::seconds(1));
+        if (lock.Locked())
+            SweepTemporaryFiles(Ini.FileName());
+    }
+    // The settings name the server and the user: the user's alone.
+    const int fd = OpenPrivateFile(Ini.FileName(), O_RDONLY | O_CREAT);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+            ::fchmod(fd, st.st_mode & 0700);
+        ::close(fd);
     }
     setSections();
 }
@@ -425,11 +479,33 @@ bool TConfig::Export(const std::filesystem::path& fileName)
 bool TConfig::Import(const std::filesystem::path& fileName)
 {
     std::string bytes, copy;
-    bool ok = readWhole(fileName, bytes) && isSettingsFile(bytes);
+    bool ok = readImport(fileName, bytes) && isSettingsFile(bytes);
+    std::vector<TGuardedSetting> changes;
+    if (ok)
+        ok = guardedChanges(bytes, changes);
+    bool applyGuarded = true;
+    if (ok && !changes.empty()) {
+        std::string list;
+        for (const TGuardedSetting& c : changes)
+            list += "[" + c.Section + "] " + c.Key + ": \"" + c.Old + "\" -> \"" + c.New + "\"\n";
+        applyGuarded = MsgBox(W1251("Файл меняет настройки соединения и торговли:\n") + list +
+                                  W1251("Применить эти изменения? Остальные настройки загружаются в любом случае."),
+                              "", MB_YESNO | MB_ICONWARNING) == IDYES;
+    }
     if (ok) {
         TFileLock lock(Ini.FileName());
         ok = lock.Locked() && WriteFileAtomically(Ini.FileName(), bytes, 0600) && readWhole(Ini.FileName(), copy)
             && copy == bytes;
+    }
+    if (ok && !applyGuarded) {
+        // The user's own connection and trading settings stay as they were.
+        Batch batch(Ini);
+        for (const TGuardedSetting& c : changes) {
+            if (c.Existed)
+                Ini.WriteString(c.Section, c.Key, c.Old);
+            else
+                Ini.DeleteKey(c.Section, c.Key);
+        }
     }
     if (!ok) {
         MsgBox(W1251("Не удалось загрузить настройки из файла ") + fileName.string(), "",
@@ -437,5 +513,34 @@ bool TConfig::Import(const std::filesystem::path& fileName)
         return false;
     }
     MsgBox(W1251("Настройки загружены.\nНеобходимо перезапустить программу."), "", MB_OK);
+    return true;
+}
+
+bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes)
+{
+    // The imported file is read by the same rules as the settings, from a
+    // private copy beside them.
+    const std::filesystem::path probe = Ini.FileName().string() + ".import";
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    if (CreateFileDurably(probe, bytes, 0600) != 0)
+        return false;
+    TIniFile imported(probe);
+    for (const std::string& section : imported.ReadSections()) {
+        const bool system = IniSameText(section, SysSection);
+        for (const std::string& key : imported.ReadSection(section)) {
+            if (!isGuardedSetting(system, key))
+                continue;
+            TGuardedSetting c;
+            c.Section = section;
+            c.Key = key;
+            c.New = imported.ReadString(section, key, "");
+            c.Existed = Ini.ValueExists(section, key);
+            c.Old = Ini.ReadString(section, key, "");
+            if (!c.Existed || c.Old != c.New)
+                changes.push_back(c);
+        }
+    }
+    std::filesystem::remove(probe, ec);
     return true;
 }

@@ -115,11 +115,20 @@ public:
     std::string TabOfInstr(int32_t id);
 
     bool Export(const std::filesystem::path& fileName);
+    // Imports the settings of a file this program exported (a regular file
+    // of at most 4 MiB).  Changes to the connection and trading settings are
+    // listed and applied only when the user agrees; the rest (layout,
+    // favourites, sheets) applies as it is.
     bool Import(const std::filesystem::path& fileName);
 
     const std::string& CurrentUser() const { return CurUser; }
 
     const std::string SysSection = "System";
+
+    struct TGuardedSetting {
+        std::string Section, Key, Old, New;
+        bool Existed = false;
+    };
     std::string UserSection, DesktopSection, ViewSection, SelectedSection,
         FavouritesSection, TabsSection;
 
@@ -129,6 +138,9 @@ private:
     std::string userNick() const { return Host ? Host->CurUserNick() : std::string(); }
     bool hasInstrumentList() const { return Host && Host->HasInstrumentList(); }
     void defaultTiling(TConfigChild* window, const std::string& key);
+    // The guarded settings that the file's bytes would change; false when
+    // they cannot be read.
+    bool guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes);
 
     TIniFile Ini;
     TConfigHost* Host = nullptr;

@@ -78,7 +78,7 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
     connect(Cancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
-TRepoDialogsUi::TRepoDialogsUi(QWidget* owner) : Notice(owner) {}
+TRepoDialogsUi::TRepoDialogsUi(QWidget* owner) : Notice(owner), InfoDlg(owner), ProlongDlg(owner) {}
 
 bool TRepoDialogsUi::ConfirmAutoRepoChange(const TAvtRepoChange& change)
 {
@@ -89,4 +89,16 @@ bool TRepoDialogsUi::ConfirmAutoRepoChange(const TAvtRepoChange& change)
     ShowDate(change.PlannedDate, Notice.Day, Notice.Month, Notice.Year);
     ShowDate(change.TradeDate, Notice.Day1, Notice.Month1, Notice.Year1);
     return Notice.exec() == 1;
+}
+
+void TRepoDialogsUi::EditRepoInfo(TRepoInfo& info)
+{
+    InfoDlg.pItem = &info;
+    InfoDlg.ShowModal();
+}
+
+void TRepoDialogsUi::Prolong(TRepoInfo& info, int side)
+{
+    ProlongDlg.pItem = &info;
+    ProlongDlg.ShowModal(side);
 }

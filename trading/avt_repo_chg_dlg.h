@@ -1,5 +1,7 @@
 #pragma once
 #include "records/repo/repo_info.h"
+#include "trading/prolong_dlg.h"
+#include "trading/repo_info_dlg.h"
 
 #include <QDialog>
 
@@ -27,11 +29,16 @@ public:
     QPushButton* Cancel;
 };
 
-// The repo obligations' dialogs of the trading window: the notice so far.
+// The repo obligations' dialogs: the auto-repo notice, the change of the
+// close terms and the prolongation.
 class TRepoDialogsUi : public TRepoDialogs {
 public:
     explicit TRepoDialogsUi(QWidget* owner = nullptr);
     bool ConfirmAutoRepoChange(const TAvtRepoChange& change) override;
+    void EditRepoInfo(TRepoInfo& info) override;
+    void Prolong(TRepoInfo& info, int side) override;
 
     TAvtRepoChgDlg Notice;
+    TRepoInfoDlg InfoDlg;
+    TProlongDlg ProlongDlg;
 };

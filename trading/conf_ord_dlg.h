@@ -5,18 +5,33 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The order confirmation box: what the order does, in the direction's
-// colour, with the price-deviation text; its OK is disabled for an order
-// that exceeds a hard price limit.  Cancel has the focus.
+// The order confirmation box, one for the whole run, shared by the order,
+// transit and repo order dialogs: it shows only what the calling dialog
+// wrote into its lines, its warning memo and its buttons.  Cancel is the
+// default button and takes the focus, so Enter refuses the order as Esc
+// does; the box has no close button.
 class TConfOrdDlg : public QDialog {
 public:
     explicit TConfOrdDlg(QWidget* owner = nullptr);
 
-    // Colours the box and its text area (0x00BBGGRR) and runs it modally:
-    // 1 OK, 2 Cancel or closed.
+    // The box of the run, made on first use.
+    static TConfOrdDlg& Instance();
+
+    // Colours the box and its warning memo (0x00BBGGRR) and runs it
+    // modally: 1 OK, 2 Cancel, Enter, Esc.
     int Run(uint32_t color);
 
-    QLabel *l_instr, *l_sell_buy, *l_price, *l_volume, *l_quantity;
+    QLabel *l_instr, *l_sell_buy, *l_price, *l_quantity, *l_volume;
     QPlainTextEdit* t_error;
-    QPushButton *OK, *Cancel;
+    QPushButton *OKBtn, *CancelBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* e) override;
+
+private:
+    // The caption in the user's language.
+    void FormShow();
+    // The focus goes to Cancel.
+    void FormActivate();
 };

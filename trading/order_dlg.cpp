@@ -201,7 +201,7 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
         buttons->insertWidget(1, Button4);
         buttons->insertWidget(2, Button5);
     }
-    ConfBox = new TConfOrdDlg(this);
+    ConfBox = &TConfOrdDlg::Instance();
 
     auto* grid = new QGridLayout(p);
     int row = 0;

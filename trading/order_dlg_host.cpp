@@ -6,6 +6,8 @@
 #include "records/orders/order_dlg_controls.h"
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"
+#include "trading/repo_dlg.h"
+#include "trading/repo_sat_dlg.h"
 #include "trading/transit_dlg.h"
 #include "ui/common/radio_group.h"
 
@@ -18,6 +20,16 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
     case TOrderForm::Direct:
         if (FDirect)
             FDirect->pInstrument = dynamic_cast<TInstrument*>(instrument);
+        break;
+    case TOrderForm::Repo:
+        if (FRepo) {
+            FRepo->pInstrument = dynamic_cast<TInstrument*>(instrument);
+            FRepo->Item = record;
+        }
+        break;
+    case TOrderForm::RepoSat:
+        if (FRepoSat)
+            FRepoSat->pOrder = dynamic_cast<TRepoOrder*>(record);
         break;
     default:
         break;
@@ -34,6 +46,11 @@ int TTradingOrderDlgHost::ShowModal(TOrderForm form, int a, int b, int c, int d)
     // A refused transit: the dialog again with the values it sent.
     case TOrderForm::Transit:
         return FTransit ? FTransit->ShowModal() : 2;
+    // The properties of a repo order, or a refused one entered again.
+    case TOrderForm::Repo:
+        return FRepo && FRepo->pInstrument ? FRepo->ShowModal(a) : 2;
+    case TOrderForm::RepoSat:
+        return FRepoSat && FRepoSat->pOrder ? FRepoSat->ShowModal() : 2;
     default:
         return TOrderDlgHost::ShowModal(form, a, b, c, d);
     }
@@ -44,9 +61,25 @@ bool TTradingOrderDlgHost::RetryFlag(TOrderForm form)
     switch (form) {
     case TOrderForm::Order:
         return FOrderDlg.Closed;
+    case TOrderForm::Repo:
+        return FRepo && FRepo->KeepValues;
     default:
         return TOrderDlgHost::RetryFlag(form);
     }
+}
+
+void TTradingOrderDlgHost::SetRetryFlag(TOrderForm form, bool on)
+{
+    if (form == TOrderForm::Repo && FRepo)
+        FRepo->KeepValues = on;
+    else
+        TOrderDlgHost::SetRetryFlag(form, on);
+}
+
+void TTradingOrderDlgHost::SetRepoKred(bool kred)
+{
+    if (FRepo)
+        FRepo->bKred = kred;
 }
 
 void TTradingOrderDlgHost::NewOrder(TItem& instrument)
@@ -60,9 +93,27 @@ void TTradingOrderDlgHost::NewOrderFrom(TItem& instrument, int direction, double
                                         int32_t expDate, int show)
 {
     auto* in = dynamic_cast<TInstrument*>(&instrument);
-    // A transit of an automatic repo instrument is the repo order dialog's.
-    if (!in || autoRepoId != 0 || MarketFacts().SectorIsKred(in->Sector()))
+    if (!in)
         return;
+    // A transit of an automatic repo instrument is the repo order dialog's.
+    if (autoRepoId != 0 || MarketFacts().SectorIsKred(in->Sector())) {
+        if (!FRepo)
+            return;
+        TRepoDlg& r = *FRepo;
+        r.pInstrument = in;
+        r.pQuot = nullptr;
+        r.KeepValues = false;
+        r.bDirect = false;
+        r.DefDirection = direction;
+        r.DefPrice = price;
+        r.DefQuantity = quantity;
+        r.TransitID = int(transitId);
+        RepoDlgControls().TrdAccID = trdAccId;
+        r.DefZalogInstrID = autoRepoId;
+        r.ShowModal(0);
+        r.TransitID = 0;
+        return;
+    }
     TOrderDlg& d = FOrderDlg;
     d.Bind(in, nullptr);
     d.pQuot = nullptr;
@@ -95,6 +146,26 @@ int TTradingOrderDlgHost::OrderDlg(TInstrument* instrument, TItem* line, int dir
     d.TransitID = 0;
     d.TransitDate = 0;
     return d.ShowModal(0, true, false, true);
+}
+
+int TTradingOrderDlgHost::RepoDlg(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
+                                  int32_t quantity)
+{
+    if (!FRepo || !instrument)
+        return 2;
+    TRepoDlg& r = *FRepo;
+    r.pInstrument = instrument;
+    r.pQuot = line;
+    // A direction proposed by the command is preset; none keeps the last
+    // one for the plain repo command.
+    if (direction >= -1 && direction <= 1 && (direction != -1 || line || direct))
+        r.DefDirection = direction;
+    r.KeepValues = false;
+    r.bDirect = direct;
+    r.TransitID = 0;
+    r.DefPrice = price;
+    r.DefQuantity = quantity > 0 ? uint32_t(quantity) : 0;
+    return r.ShowModal(0);
 }
 
 void TTradingOrderDlgHost::DirectDlg(TInstrument* instrument)

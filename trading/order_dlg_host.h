@@ -4,6 +4,8 @@
 
 class TDirectDlg;
 class TOrderDlg;
+class TRepoDlg;
+class TRepoSatDlg;
 class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
@@ -16,6 +18,10 @@ public:
     void SetDirectDlg(TDirectDlg* direct) { FDirect = direct; }
     // The transit dialog; none answers as the base.
     void SetTransitDlg(TTransitDlg* transit) { FTransit = transit; }
+    // The repo order dialog; none answers as the base.
+    void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
+    // The repo offer answer dialog; none answers as the base.
+    void SetRepoSatDlg(TRepoSatDlg* answer) { FRepoSat = answer; }
 
     // ---- TOrderDlgHost ---------------------------------------------------------------
     void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
@@ -23,12 +29,16 @@ public:
     int ShowModal(TOrderForm form, int a, int b, int c, int d) override;
     // A new order may start from an order while the order dialog is closed.
     bool RetryFlag(TOrderForm form) override;
+    void SetRetryFlag(TOrderForm form, bool on) override;
+    void SetRepoKred(bool kred) override;
     void NewOrder(TItem& instrument) override;
     void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
                       uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;
 
     // ---- TInstrDialogs ----------------------------------------------------------------
     int OrderDlg(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
+    int RepoDlg(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
+                int32_t quantity) override;
     void DirectDlg(TInstrument* instrument) override;
     void TransitDlg(TInstrument* instrument, TItem* line, int direction) override;
 
@@ -36,4 +46,6 @@ private:
     TOrderDlg& FOrderDlg;
     TDirectDlg* FDirect = nullptr;
     TTransitDlg* FTransit = nullptr;
+    TRepoDlg* FRepo = nullptr;
+    TRepoSatDlg* FRepoSat = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "session/order_repeat.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
+#include "trading/logic/order_check.h"
 #include "trading/logic/order_file.h"
 #include "trading/order_fields.h"
 #include "trading/price_warning_view.h"
@@ -178,6 +179,13 @@ bool TOrderDlg::Validate()
     Volume->setText(QString::number(*volume));
     if (*volume == 0)
         return Fault(Str(717), Volume);
+    // The limits every order keeps, wherever it comes from.
+    if (!OrderQuantityValid(int64_t(*volume)))
+        return Fault(Str(728), Volume, false, true);
+    // A market order names no price of its own.
+    if (!Price->isHidden() && Price->isEnabled() && Type->ItemIndex() != 1
+        && !OrderPriceValid(TextToFloat(Text(Price)), pInstrument->VisualPrecision()))
+        return Fault(Str(722), Price, false, true);
     if (!Hidden->isHidden()) {
         const std::optional<uint32_t> hidden =
             IsBadNumberText(Text(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(Text(Hidden));
@@ -226,9 +234,9 @@ bool TOrderDlg::Confirm(bool displayed)
     const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
     box.l_quantity->setText(QS(465) + spaced);
     box.t_error->setPlainText(Q(Warnings->ErrorText()));
-    box.OK->setEnabled(Warnings->BoxOkEnabled());
-    box.OK->setText(Button1->text());
-    box.Cancel->setText(Button2->text());
+    box.OKBtn->setEnabled(Warnings->BoxOkEnabled());
+    box.OKBtn->setText(Button1->text());
+    box.CancelBtn->setText(Button2->text());
     Volume->setText(spaced);
 
     // The dialog stays behind the box with what is being confirmed in bold.

@@ -1,9 +1,11 @@
 #include "trading/trading_dialogs.h"
 
 TTradingDialogs::TTradingDialogs(QWidget* owner, TConfig& config)
-    : Cmd(owner), Repo(owner), Direct(owner), Order(owner, &config), Confirm(owner), Transit(owner)
+    : Cmd(owner), Repo(owner), Direct(owner), Order(owner, &config), Confirm(owner), Transit(owner), RepoOrder(owner)
 {
     OrderHost.SetDirectDlg(&Direct);
     OrderHost.SetTransitDlg(&Transit);
+    OrderHost.SetRepoDlg(&RepoOrder);
+    OrderHost.SetRepoSatDlg(&RepoSat);
     DealHost.SetDirectDlg(&Direct);
 }

@@ -7,13 +7,15 @@
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/order_dlg_host.h"
+#include "trading/repo_dlg.h"
+#include "trading/repo_sat_dlg.h"
 #include "trading/transit_dlg.h"
 
 class TConfig;
 
 // The trading dialogs of the main window, each bound to its records while
 // this lives: schedule commands, repo changes, orders, direct and transit
-// orders and deal confirmations.
+// orders, repo orders and answers to repo offers, and deal confirmations.
 class TTradingDialogs {
 public:
     TTradingDialogs(QWidget* owner, TConfig& config);
@@ -33,4 +35,6 @@ private:
     TTradingDealDlgHost DealHost{Confirm};
     THostInstall<TDealDlgHost> DealHostInstall{SetDealDlgHost, &DealHost};
     TTransitDlg Transit;
+    TRepoDlg RepoOrder;
+    TRepoSatDlg RepoSat{RepoOrder};
 };

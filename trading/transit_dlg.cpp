@@ -87,7 +87,7 @@ TTransitDlg::TTransitDlg(QWidget* owner)
       Month(new QLineEdit(ZalogBox)),
       Year(new QLineEdit(ZalogBox)),
       VolContrClose(new QLineEdit(ZalogBox)),
-      ConfBox(new TConfOrdDlg(this)),
+      ConfBox(&TConfOrdDlg::Instance()),
       FPriceEdit(new TPriceEdit(Price)),
       FVolumeEdit(new TQuantityEdit(Volume, 728))
 {

@@ -120,8 +120,10 @@ bool TTransitDlg::Confirmed()
     const std::string spaced = IntToSpacedStr(int(QuantityValue()));
     box.l_quantity->setText(Q(Str(465) + spaced));
     box.t_error->clear();
-    box.OK->setText(Button1->text());
-    box.Cancel->setText(Button2->text());
+    // The order dialog may have left OK disabled for its price limit.
+    box.OKBtn->setEnabled(true);
+    box.OKBtn->setText(Button1->text());
+    box.CancelBtn->setText(Button2->text());
     {
         const QSignalBlocker quiet(Volume);
         Put(Volume, spaced);

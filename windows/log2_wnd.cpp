@@ -124,7 +124,14 @@ void TLog2Wnd::BtnLoadClick()
 
 void TLog2Wnd::LoadProtocol()
 {
-    addLines(ProtocolLines(ReadLines(Files.EventsFile()), codepage::ToCp1251(Date->text())));
+    // The file moved aside when it grew too long first, then the current one;
+    // each is at most the size at which it is moved aside.
+    const std::string date = codepage::ToCp1251(Date->text());
+    const std::filesystem::path older = Files.EventsFile().string() + ".1";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(older, ec))
+        addLines(ProtocolLines(ReadLines(older), date));
+    addLines(ProtocolLines(ReadLines(Files.EventsFile()), date));
 }
 
 void TLog2Wnd::LoadSysLog()

@@ -1,12 +1,17 @@
 #include "core/logs/daily_log.h"
 
 #include "core/values/crc32.h"
+#include "platform/private_file.h"
 #include "settings/config.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -36,6 +41,51 @@ void deleteFiles(const fs::path& folder, const char* ext, const std::string& day
         if (entry.is_regular_file(ignored))
             fs::remove(entry.path(), ignored);
     }
+}
+
+// The number of the last line of the daily file that carries one (0: none).
+// Only the tail is read, since the numbers grow line by line.  A last line
+// that a crash cut short is closed with a line end, so that the next line
+// starts on a line of its own and the cut one shows as damaged.
+int lastNumberIn(const fs::path& file)
+{
+    int fd = OpenPrivateFile(file, O_RDWR);
+    if (fd < 0)
+        return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const off_t from = std::max<off_t>(0, st.st_size - 65536);
+    std::string tail(size_t(st.st_size - from), '\0');
+    const ssize_t got = ::pread(fd, tail.data(), tail.size(), from);
+    tail.resize(got > 0 ? size_t(got) : 0);
+    if (!tail.empty() && tail.back() != '\n') {
+        ssize_t ignored = ::pwrite(fd, "\n", 1, st.st_size);
+        (void)ignored;
+    }
+    ::close(fd);
+
+    int last = 0;
+    size_t pos = 0;
+    if (from > 0) { // the first piece may be part of a line
+        pos = tail.find('\n');
+        pos = pos == std::string::npos ? tail.size() : pos + 1;
+    }
+    while (pos < tail.size()) {
+        size_t end = tail.find('\n', pos);
+        if (end == std::string::npos)
+            end = tail.size();
+        const std::string_view line(tail.data() + pos, end - pos);
+        if (line.size() > 10 && line[2] == ':' && line[5] == ':' && line[8] == ' ') {
+            int n = 0;
+            size_t i = 9;
+            while (i < line.size() && i < 18 && std::isdigit(uint8_t(line[i])))
+                n = n * 10 + (line[i++] - '0');
+            if (i > 9 && i < line.size() && line[i] == ' ')
+                last = std::max(last, n);
+        }
+        pos = end + 1;
+    }
+    return last;
 }
 
 } // namespace
@@ -70,6 +120,19 @@ TDailyLog::TDailyLog(fs::path folder, TConfig& config, const TLogClock& clock)
         std::snprintf(day, sizeof day, "%02d", now.Day);
         deleteFiles(folder, ".tsl", day);
         FNumber = 1;
+    } else if (const int last = lastNumberIn(FFileName)) {
+        // The file, not the settings, knows the last number used: a kill
+        // after an append and before the settings were saved loses nothing.
+        FNumber = last + 1;
+    }
+}
+
+TDailyLog::~TDailyLog()
+{
+    try {
+        Config.SaveSysVar(NumberVar);
+    } catch (const std::exception&) {
+        // The next start reads the number from the daily file anyway.
     }
 }
 
@@ -85,17 +148,9 @@ std::string TDailyLog::AddLine(const std::string& text)
             c = ' ';
 
     const std::string stored = StampedLine(line) + "\n";
-    bool written = false;
-    if (std::FILE* f = std::fopen(FFileName.c_str(), "ab")) {
-        written = std::fwrite(stored.data(), 1, stored.size(), f) == stored.size();
-        written = std::fclose(f) == 0 && written;
-    }
-    try {
-        Config.SaveSysVar(NumberVar);
-    } catch (const std::exception&) {
-        written = false; // the number goes on in memory; the next line saves it again
-    }
-    if (!written)
+    // The settings are not rewritten for each line: a flood of lines would
+    // rewrite and sync the whole settings file for every one of them.
+    if (!AppendPrivateFile(FFileName, stored))
         ++FFailures;
     return line;
 }

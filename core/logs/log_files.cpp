@@ -2,7 +2,9 @@
 
 #include "core/logs/event_line.h"
 
-#include <cstdio>
+#include "platform/private_file.h"
+
+#include <sys/stat.h>
 
 TLogFiles::TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock)
     : FFolder(folder), FEventsFile(folder / "events.sys"), Clock(clock), Daily(folder, config, clock)
@@ -16,6 +18,21 @@ void TLogFiles::reportFailures(int before)
 }
 
 void TLogFiles::AddLine(const std::string& text)
+{
+    if (text == LastText && !text.empty()) {
+        if (++Repeats >= RepeatLimit)
+            return;
+    } else {
+        if (Repeats >= RepeatLimit)
+            addLine("The previous line was repeated " + std::to_string(Repeats - RepeatLimit + 1) +
+                    " more times");
+        LastText = text;
+        Repeats = 0;
+    }
+    addLine(text);
+}
+
+void TLogFiles::addLine(const std::string& text)
 {
     const int before = WriteFailures();
     const std::string shown = Daily.AddLine(text);
@@ -36,12 +53,17 @@ void TLogFiles::AddEvent(const std::string& coded)
     Scramble(line, 0);
     line += '\n';
 
-    bool written = false;
-    if (std::FILE* f = std::fopen(FEventsFile.c_str(), "ab")) {
-        written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-        written = std::fclose(f) == 0 && written;
-    }
-    if (!written)
+    rotateEvents();
+    if (!AppendPrivateFile(FEventsFile, line))
         ++EventFailures;
     reportFailures(before);
+}
+
+void TLogFiles::rotateEvents()
+{
+    struct stat st {};
+    if (::lstat(FEventsFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < EventsFileLimit)
+        return;
+    std::error_code ignored;
+    std::filesystem::rename(FEventsFile, FEventsFile.string() + ".1", ignored);
 }

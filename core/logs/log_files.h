@@ -18,6 +18,11 @@ public:
 // The system log's daily file and the events protocol events.sys, both in the
 // data folder.  Every line opens, appends to and closes its file; a line a
 // file does not take is counted and reported, and the next line tries again.
+// A line repeated many times in a row (a peer that sends the same fault over
+// and over) is written RepeatLimit times; the rest are counted in one line
+// written before the next different line.  The events file is moved aside
+// to "events.sys.1" (replacing the one before) when it passes EventsFileLimit
+// bytes.
 // Installed at start-up as the receiver of the system log and of the
 // user-action records.
 class TLogFiles : public TSysLogSink, public TEventSink {
@@ -25,6 +30,9 @@ public:
     TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock);
 
     void SetHost(TLogFilesHost* host) { Host = host; }
+
+    static constexpr int RepeatLimit = 3;
+    static constexpr long long EventsFileLimit = 8 * 1024 * 1024;
 
     // One system-log line: to the daily file, then to the host.
     void AddLine(const std::string& text);
@@ -40,11 +48,15 @@ public:
 
 private:
     void reportFailures(int before);
+    void addLine(const std::string& text);
+    void rotateEvents();
 
     std::filesystem::path FFolder;
     std::filesystem::path FEventsFile;
     const TLogClock& Clock;
     TDailyLog Daily;
     int EventFailures = 0;
+    std::string LastText;
+    int Repeats = 0; // of LastText after the first
     TLogFilesHost* Host = nullptr;
 };

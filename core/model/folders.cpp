@@ -2,6 +2,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/exception.h"
+#include "platform/private_file.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -107,7 +108,8 @@ void InitFolders()
                         "XDG_DATA_HOME or home folder");
     dataFolder = withSlash(data.string());
     std::error_code ec;
-    fs::create_directories(dataFolder, ec);
+    fs::create_directories(data.parent_path(), ec);
+    MakePrivateFolder(data);
     // Without its data folder the program cannot start.
     if (!fs::is_directory(dataFolder, ec))
         throw Exception("Cannot create the data folder " + dataFolder);
@@ -138,8 +140,8 @@ void InitFolders()
           &Folders().OutgoingFolder, &Folders().SslFolder, &Folders().TmpFolder, &Folders().OutgoingTmpFolder, &Folders().IncomingPdfFolder,
           &Folders().SignedPdfFolder, &Folders().CommonFilesFolder, &Folders().DistFilesFolder, &Folders().OldVerFilesFolder,
           &Folders().ActVerFilesFolder, &Folders().OrderFilesFolder})
-        fs::create_directory(*folder, ec);
-    fs::create_directory(Folders().SslFolder + CaSubFolder, ec);
+        MakePrivateFolder(*folder);
+    MakePrivateFolder(Folders().SslFolder + CaSubFolder);
 
     ClearTmpFolders();
 }

@@ -135,8 +135,9 @@ int TItemGroup::ShownIndex(TItem* item) const
 
 int TItemGroup::IndexOf(const TItem* item) const
 {
-    auto it = std::find(FItems.begin(), FItems.end(), item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // From the end: records mostly leave newest first.
+    auto it = std::find(FItems.rbegin(), FItems.rend(), item);
+    return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
 }
 
 int TItemGroup::IndexOfID(uint32_t id) const

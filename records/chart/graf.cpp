@@ -11,6 +11,7 @@
 #include "records/instrument/instrument.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -20,43 +21,72 @@ constexpr uint8_t kInstrumentWndType = 4;
 TChartWindows baseWindows;
 THostSlot<TChartWindows> windows{baseWindows};
 
+// The records of one kind in arrival order.  A record that goes leaves a
+// hole, closed up once the holes are half of the store: destroying every
+// record then costs time in proportion to their number, in any order.
+template <class T>
+class TArrivalStore {
+public:
+    void Add(T* record)
+    {
+        at[record] = items.size();
+        items.push_back(record);
+    }
+    void Remove(T* record)
+    {
+        auto it = at.find(record);
+        if (it == at.end())
+            return;
+        items[it->second] = nullptr;
+        at.erase(it);
+        if (at.size() < items.size() / 2)
+            compact();
+    }
+    std::vector<T*> Of(uint32_t instrumentId) const
+    {
+        std::vector<T*> out;
+        for (T* record : items)
+            if (record && record->InstrumentID == instrumentId)
+                out.push_back(record);
+        return out;
+    }
+
+private:
+    void compact()
+    {
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+        for (size_t i = 0; i < items.size(); ++i)
+            at[items[i]] = i;
+    }
+
+    std::vector<T*> items;
+    std::unordered_map<T*, size_t> at;
+};
+
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
-std::vector<TGraf*>& Points()
+TArrivalStore<TGraf>& Points()
 {
-    static auto* points = new std::vector<TGraf*>;
+    static auto* points = new TArrivalStore<TGraf>;
     return *points;
 }
 
-std::vector<TGrafHist*>& HistBars()
+TArrivalStore<TGrafHist>& HistBars()
 {
-    static auto* bars = new std::vector<TGrafHist*>;
+    static auto* bars = new TArrivalStore<TGrafHist>;
     return *bars;
-}
-
-template <class T>
-void Leave(std::vector<T*>& store, T* record)
-{
-    store.erase(std::remove(store.begin(), store.end(), record), store.end());
-}
-
-template <class T>
-std::vector<T*> Of(const std::vector<T*>& store, uint32_t instrumentId)
-{
-    std::vector<T*> out;
-    for (T* record : store)
-        if (record->InstrumentID == instrumentId)
-            out.push_back(record);
-    return out;
 }
 
 // The instrument's records leave their group, which destroys them (and so
 // takes them out of their store).
 template <class T>
-void ResetOf(uint32_t gid, const std::vector<T*>& store, uint32_t instrumentId)
+void ResetOf(uint32_t gid, const TArrivalStore<T>& store, uint32_t instrumentId)
 {
     TItemGroup* group = TItemGroup::Find(gid);
-    for (T* record : Of(store, instrumentId)) {
+    // Newest first: the lists find and drop records at their end cheapest.
+    std::vector<T*> records = store.Of(instrumentId);
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        T* record = *it;
         if (group && group->IndexOf(record) >= 0)
             group->Remove(record->ID(), true);
     }
@@ -74,9 +104,9 @@ TInstrument* InstrumentOf(uint32_t instrumentId)
 
 // ---- TGraf ---------------------------------------------------------------------
 
-TGraf::TGraf(uint32_t id, TItemGroup* group) : TItem(id, group) { Points().push_back(this); }
+TGraf::TGraf(uint32_t id, TItemGroup* group) : TItem(id, group) { Points().Add(this); }
 
-TGraf::~TGraf() { Leave(Points(), this); }
+TGraf::~TGraf() { Points().Remove(this); }
 
 void TGraf::SetupOptions()
 {
@@ -106,10 +136,10 @@ void TGraf::ReadFrom(TLetter& letter, uint32_t flag)
 
 TGrafHist::TGrafHist(uint32_t id, TItemGroup* group) : TItem(id, group)
 {
-    HistBars().push_back(this);
+    HistBars().Add(this);
 }
 
-TGrafHist::~TGrafHist() { Leave(HistBars(), this); }
+TGrafHist::~TGrafHist() { HistBars().Remove(this); }
 
 void TGrafHist::SetupOptions()
 {
@@ -143,11 +173,11 @@ void TGrafHist::ReadFrom(TLetter& letter, uint32_t flag)
 
 // ---- stores and opening ----------------------------------------------------------
 
-std::vector<TGraf*> GrafPoints(uint32_t instrumentId) { return Of(Points(), instrumentId); }
+std::vector<TGraf*> GrafPoints(uint32_t instrumentId) { return Points().Of(instrumentId); }
 
 std::vector<TGrafHist*> GrafHistBars(uint32_t instrumentId)
 {
-    return Of(HistBars(), instrumentId);
+    return HistBars().Of(instrumentId);
 }
 
 void ResetGrafOf(uint32_t instrumentId) { ResetOf(TGraf::kGID, Points(), instrumentId); }

@@ -6,6 +6,8 @@
 #include "ui/main/main_trading_host.h"
 #include "security/token_password.h"
 
+#include "core/logs/log_files.h"
+#include "core/logs/log_view.h"
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -27,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <cmath>
 #include <cstdlib>
@@ -338,6 +343,96 @@ TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
     EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
+}
+
+TEST_F(MainFormTest, AFloodOfMalformedFramesLeavesTheWindowAnsweringAndIsCutOff)
+{
+    LogOn();
+    // The lines go to the real log files, as in the program.
+    TLogClock logClock;
+    TLogFiles files(std::filesystem::path(DataFolder()), *config, logClock);
+    struct Tee : TSysLogSink {
+        Tee(TLogFiles& f, std::vector<std::string>& l) : files(f), lines(l) {}
+        void Write(const std::string& line) override
+        {
+            files.AddLine(line);
+            lines.push_back(line);
+        }
+        TLogFiles& files;
+        std::vector<std::string>& lines;
+    } tee(files, log.lines);
+    TSysLogSink* before = SetSysLogSink(&tee);
+
+    FakeBytes flood;
+    for (int i = 0; i < 10000; ++i)
+        FakeFrame().Raw({1, 99}).AppendTo(flood); // operation 99
+    QElapsedTimer sinceTick;
+    qint64 worstGap = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { worstGap = std::max(worstGap, sinceTick.restart()); });
+    probe.start(5);
+    sinceTick.start();
+    ASSERT_TRUE(server.SendRaw(flood));
+    const std::string cutOff = "TMainForm::ReadMsg() - 50 frames in a row could not be read, connection closed";
+    const bool closed = WaitFor([&] { return count(log.lines, cutOff) == 1; });
+    WaitFor([&] { return sinceTick.elapsed() > 50; }, 200);
+    probe.stop();
+    SetSysLogSink(before);
+    ASSERT_TRUE(closed);
+    EXPECT_LT(worstGap, 100) << "the window did not answer for that many milliseconds";
+    EXPECT_LT(log.lines.size(), 100u);
+    const std::vector<std::string> stored = ReadLines(files.DailyLog().FileName());
+    EXPECT_LE(stored.size(), 20u) << "repeated lines are limited";
+}
+
+TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
+{
+    LogOn();
+    clock.Advance(1000); // the first load ends
+    ASSERT_TRUE(form->FirstLoadDone);
+    // The server's one thread waits here: nothing is answered.
+    std::mutex m;
+    std::condition_variable wake;
+    bool silent = true;
+    server.OnFrame([&](const FakeBytes&) {
+        std::unique_lock<std::mutex> lock(m);
+        wake.wait(lock, [&] { return !silent; });
+        return std::vector<FakeFrame>{};
+    });
+    auto speak = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        silent = false;
+        wake.notify_all();
+    };
+    const std::string given = "The server has not answered for ";
+    for (int step = 0; step < 100 && !has(log.lines, given); ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+    }
+    speak();
+    ASSERT_TRUE(has(log.lines, given));
+    EXPECT_GE(clock.Ms() - form->LastHeard, 15000) << "three intervals of 5 s";
+    ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
+}
+
+TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
+{
+    FakeTradingServer mute; // accepts and never sends a byte
+    form->Settings.Port = std::to_string(mute.Port());
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return mute.HasClient(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csConnected; }));
+    for (int step = 0; step < 120 && form->IsConnected(); ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(form->IsConnected());
+    EXPECT_TRUE(has(log.lines, "The server did not answer within 30 s, connection closed"));
+    ASSERT_TRUE(WaitFor([&] { return op.boxes.size() == 1; }));
+    EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
+    EXPECT_FALSE(form->ReconnectWanted);
 }
 
 TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
@@ -653,8 +748,10 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     op.boxes.clear();
     form->MIOImportClick();
     EXPECT_EQ(op.fileDialogs.back(), "OpenDialog1");
-    EXPECT_EQ(op.boxes, std::vector<std::string>{
-                            W1251("Настройки загружены.\nНеобходимо перезапустить программу.")});
+    // The server and user settings differ from the fresh ones: asked first.
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[0].rfind(W1251("Файл меняет настройки соединения и торговли:\n"), 0), 0u);
+    EXPECT_EQ(op.boxes[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     std::ifstream imported(DataFolder() + "VELT.ini", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(imported), {}), settings);

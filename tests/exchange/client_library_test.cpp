@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -94,7 +95,11 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         {509, 1, 0, "NONE", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {510, 1, 99, "", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {511, 4, int32_t(brvk.Id), "", 2, "DEMO-01", 0, 0, fillPrice, 0},
-        {512, 1, id, "", 1, "DEMO-01", 0, 0, -restPrice, FakeMarket::WrongPrice}, // the server refuses
+        // Hostile requests: the workstation answers them itself and sends nothing.
+        {512, 1, id, "", 1, "DEMO-01", 0, 0, -restPrice, 1718},
+        {513, 1, id, "", 1, "DEMO-01", 0, 0, 0.0, 1718},
+        {514, 4, id, "", 1, "DEMO-01", 0, 0, std::nan(""), 1718},
+        {515, 1, id, "", 1, "DEMO-01", 0, 0, restPrice + 0.00001, 1718},
     };
     outside([&] {
         std::vector<int32_t> put;
@@ -128,15 +133,10 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         EXPECT_EQ(answers[c.key], c.status) << c.key;
 
     // The requests the workstation sent reached the server as they were asked.
-    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() >= 4; }));
+    ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() >= 3; }));
     namespace O = FakeOrderField;
     constexpr int kFiz = 14, kOrd = 15;
     auto requests = demo.Market.Requests();
-    const auto refused = std::find_if(requests.begin(), requests.end(),
-                                      [&](const FakeMarket::Request& r) { return FakeInt(r.Values, kOrd) == 512; });
-    ASSERT_NE(refused, requests.end());
-    EXPECT_EQ(refused->Code, FakeMarket::WrongPrice);
-    requests.erase(refused);
     const FakeMarket::Request& limit = requests[0];
     EXPECT_EQ(limit.Op, 10);
     EXPECT_EQ(limit.ObjType, 53);
@@ -167,9 +167,9 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     EXPECT_EQ(FakeInt(market.Values, kOrd), 511);
     EXPECT_EQ(market.Outcome, "filled");
 
-    // The refused request was sent once: its answer ends it.
+    // None of the hostile requests reached the server.
     EXPECT_TRUE(client.Close());
-    EXPECT_EQ(demo.Market.Requests().size(), 4u);
+    EXPECT_EQ(demo.Market.Requests().size(), 3u);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
@@ -40,6 +42,8 @@ struct TInstr : TCurInstr {
         FName = name;
         Flags[ifOrderDeny] = orderDeny;
         Flags[ifBlocked] = blocked;
+        Params.VisualPrecision = 2;
+        Params.Atom = 1;
     }
 };
 
@@ -72,6 +76,7 @@ protected:
     void SetUp() override
     {
         Session().PackedTradeDate = P(2026, 3, 2);
+        Session().CurUserType = 3; // a trader
         SetTradeApiStatus(&status);
         SetExternOrderHost(&orders);
     }
@@ -127,8 +132,17 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
         {"unknown instrument", 110, 1, 1, 99, "", "ACC1", 99.5, 10, 0, 0, 2000},
         {"blocked, named only", 111, 1, 1, 0, "BLK", "ACC1", 99.5, 10, 0, 0, 2000},
         {"kind 5", 112, 5, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
-        {"repo kind off the repo market", 113, 2, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
-        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 2},
+        {"repo kind: the repo entry, refused without a session", 113, 2, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1000},
+        // Hostile requests: each answered, none reaching the server.
+        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 1718},
+        {"price NaN", 115, 1, 1, 5, "", "ACC1", std::nan(""), 10, 0, 0, 1718},
+        {"price -Inf", 116, 1, 1, 5, "", "ACC1", -HUGE_VAL, 10, 0, 0, 1718},
+        {"price -50", 117, 1, 1, 5, "", "ACC1", -50, 10, 0, 0, 1718},
+        {"price 0", 118, 1, 1, 5, "", "ACC1", 0, 10, 0, 0, 1718},
+        {"more decimals than the instrument", 119, 1, 1, 5, "", "ACC1", 99.555, 10, 0, 0, 1718},
+        {"quantity -5", 120, 1, 1, 5, "", "ACC1", 99.5, -5, 0, 0, 1718},
+        {"quantity INT_MIN", 121, 1, 1, 5, "", "ACC1", 99.5, INT32_MIN, 0, 0, 1718},
+        {"a market order priced NaN", 122, 4, 1, 5, "", "ACC1", std::nan(""), 10, 0, 0, 1718},
     };
     const auto placed = Outside([&] {
         std::vector<int32_t> stored;
@@ -166,6 +180,8 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
     EXPECT_EQ(limit.ExpTime, T(18, 0));
     EXPECT_EQ(limit.MarketMaker, 1);
     EXPECT_EQ(limit.Razdel, 1);
+    // The money volume the order dialog would send for it.
+    EXPECT_EQ(limit.VolContr, bond.CalcVolume(1000, 99.5));
     const TExternOrder& market = orders.Sent[1];
     EXPECT_EQ(market.ObjType, 54);
     EXPECT_EQ(market.Type, 1);

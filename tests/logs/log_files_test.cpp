@@ -72,7 +72,72 @@ TEST_F(LogFilesTest, DailyLineBytes)
     EXPECT_EQ(host.shown_, (std::vector<std::string>{
                                "14:03:27 0001 ================ System started ================",
                                "14:03:27 0002 MsgBox: first  second"}));
-    EXPECT_NE(ini().find("Reference=3"), std::string::npos);
+    EXPECT_EQ(ini().find("Reference"), std::string::npos) << "no settings write per line";
+    files.reset();
+    EXPECT_NE(ini().find("Reference=3"), std::string::npos) << "the number is saved at the end";
+}
+
+TEST_F(LogFilesTest, NumbersContinueFromTheFileAfterAKill)
+{
+    // A kill after the append and before the settings were saved, and one
+    // in the middle of a line: the daily file knows the last number used.
+    start()->AddLine("second");
+    std::ofstream(folder() / "VELT.ini") << "[System]\nReference=2\n";
+    std::ofstream(folder() / "20121105.tsl", std::ios::app) << "14:03:27 0003 cut sh";
+    auto files = start();
+    files->AddLine("after");
+    std::vector<std::string> lines = ReadLines(folder() / "20121105.tsl");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "14:03:27 0003 cut sh");
+    EXPECT_EQ(lines[3].substr(0, 14), "14:03:27 0004 ");
+    EXPECT_EQ(lines[4].substr(0, 20), "14:03:27 0005 after ");
+    CheckSysLog(lines);
+    EXPECT_EQ(lines[2].rfind("CRC ERROR! ", 0), 0u) << "the cut line shows as damaged";
+    for (size_t i : {0u, 1u, 4u})
+        EXPECT_EQ(lines[i].find("!"), std::string::npos) << lines[i];
+}
+
+TEST_F(LogFilesTest, RepeatedLinesAreLimitedAndCounted)
+{
+    auto files = start();
+    for (int i = 0; i < 1000; ++i)
+        files->AddLine("Bad frame");
+    files->AddLine("Other");
+    std::vector<std::string> lines = ReadLines(folder() / "20121105.tsl");
+    ASSERT_EQ(lines.size(), 1u + TLogFiles::RepeatLimit + 2);
+    EXPECT_EQ(lines[3].substr(0, 24), "14:03:27 0004 Bad frame ");
+    EXPECT_EQ(lines[4].substr(0, 61), "14:03:27 0005 The previous line was repeated 997 more times :");
+    EXPECT_EQ(lines[5].substr(0, 20), "14:03:27 0006 Other ");
+}
+
+TEST_F(LogFilesTest, FilesAreTheUsersAloneAndLinksAreNotFollowed)
+{
+    const fs::path target = folder() / "elsewhere";
+    std::ofstream(target) << "keep\n";
+    fs::permissions(target, fs::perms(0644));
+    fs::create_symlink(target, folder() / "20121105.tsl");
+    fs::create_symlink(target, folder() / "events.sys");
+    auto files = start();
+    files->AddEvent(":21:u:x");
+    EXPECT_EQ(readFile(target), "keep\n");
+    EXPECT_EQ(files->WriteFailures(), 2);
+
+    fs::remove(folder() / "20121105.tsl");
+    fs::remove(folder() / "events.sys");
+    files->AddLine("now");
+    files->AddEvent(":21:u:x");
+    for (const char* name : {"20121105.tsl", "events.sys"})
+        EXPECT_EQ(fs::status(folder() / name).permissions(), fs::perms(0600)) << name;
+}
+
+TEST_F(LogFilesTest, EventsFileIsMovedAsideWhenLong)
+{
+    auto files = start();
+    files->AddEvent(":21:u:first");
+    fs::resize_file(folder() / "events.sys", TLogFiles::EventsFileLimit);
+    files->AddEvent(":21:u:second");
+    EXPECT_EQ(fs::file_size(folder() / "events.sys.1"), uintmax_t(TLogFiles::EventsFileLimit));
+    EXPECT_EQ(ReadLines(folder() / "events.sys").size(), 1u);
 }
 
 TEST_F(LogFilesTest, NewDayStartsAtOneAndClearsTheSameDayOfEarlierMonths)
@@ -117,14 +182,14 @@ TEST_F(LogFilesTest, SameDayRestartContinuesAndMidnightKeepsTheFile)
 TEST_F(LogFilesTest, NumbersAboveFourDigits)
 {
     start();
-    std::ofstream(folder() / "VELT.ini") << "[System]\nReference=9999\n";
+    std::ofstream(folder() / "20121105.tsl", std::ios::app) << StampedLine("14:03:27 9998 x") << "\n";
     auto files = start();
     files->AddLine("next");
     const std::vector<std::string> lines = LoadSysLog(folder(), "05/11/12");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1].substr(0, 25), "WRONG IND! 14:03:27 9999 ");
-    EXPECT_EQ(lines[2].substr(0, 20), "14:03:27 10000 next ");
-    EXPECT_EQ(lines[2].find("!"), std::string::npos);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 25), "WRONG IND! 14:03:27 9998 ");
+    EXPECT_EQ(lines[3].substr(0, 20), "14:03:27 10000 next ");
+    EXPECT_EQ(lines[3].find("!"), std::string::npos);
 }
 
 TEST_F(LogFilesTest, EventsCarryTheNumberOfTheLineJustWritten)

@@ -30,6 +30,7 @@ protected:
     {
         OrdersTest::SetUp();
         Session().PackedTradeDate = 2026 << 16 | 3 << 8 | 2;
+        Session().CurUserType = 3; // a trader
         // Stock market 1 > sector 2 > group 3 > instrument 9 with its order
         // group 311.
         TItemGroup* markets = Group(2, 1);
@@ -52,6 +53,7 @@ protected:
         instrument->SetupColumns();
         instruments->Add(instrument);
         Stock = instrument;
+        Stock->Params.VisualPrecision = 2;
         auto* orders = new TItemGroup(311, 15, instrument);
         instrument->AddChildGroup(orders);
         instrument->OrderGroup = orders;

@@ -6,6 +6,7 @@
 #include "settings/placement.h"
 #include "settings/vars.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -37,12 +39,14 @@ public:
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts.push_back(codepage::ToCp1251(box->text()));
-                box->button(QMessageBox::Ok)->click();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                (ok ? ok : box->button(answer))->click();
             }
         });
         timer.start();
     }
     std::vector<std::string> texts;
+    QMessageBox::StandardButton answer = QMessageBox::Yes; // of a question
 
 private:
     QTimer timer;
@@ -401,12 +405,69 @@ TEST_F(Config, ExportThenImportRestoresEverySection)
     {
         BoxAnswerer boxes;
         EXPECT_TRUE(config->Import(out));
-        ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
+        // The erased connection settings come back once the user agrees.
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.texts[0].rfind(W1251("Файл меняет настройки соединения и торговли:\n"), 0), 0u);
+        EXPECT_EQ(boxes.texts[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
     }
     EXPECT_EQ(readFile(ini()), exported);
     EXPECT_EQ(config->TabOfInstr(5), "Forex");
     EXPECT_TRUE(config->InstrSelected(5));
+}
+
+TEST_F(Config, SettingsAreTheUsersAloneAndLeftoverCopiesAreSwept)
+{
+    config->SaveSysVars();
+    EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
+    config.reset();
+    std::filesystem::permissions(ini(), std::filesystem::perms(0644));
+    for (const char* name : {"VELT.ini.a1B2c3", "VELT.ini.zzzzzz", "VELT.ini.bak", "VELT.ini.a1B2c3d", "VELT.ini.a-B2c3"})
+        std::ofstream(folder() / name) << "[System]\r\n";
+    config = std::make_unique<TConfig>(folder());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"VELT.ini", "VELT.ini.a-B2c3", "VELT.ini.a1B2c3d", "VELT.ini.bak", "VELT.ini.lock"}));
+    EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
+}
+
+TEST_F(Config, ImportAsksBeforeChangingConnectionAndTradingSettings)
+{
+    {
+        TIniFile current(ini());
+        current.WriteString("System", "Host", "10.0.0.1");
+        current.WriteString("Bob", "ConfOrd", "1");
+    }
+    const std::filesystem::path file = folder() / "import.velt";
+    std::ofstream(file, std::ios::binary) << "[System]\r\nHost=203.0.113.9\r\nSSLSession=0\r\nUpdateTime=17\r\n"
+                                             "[Bob]\r\nConfOrd=0\r\n[Bob_Tabs]\r\nForex=1\r\n";
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "refused" : "agreed");
+        BoxAnswerer boxes;
+        boxes.answer = answer;
+        EXPECT_TRUE(config->Import(file));
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("[System] Host: \"10.0.0.1\" -> \"203.0.113.9\""), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find("[System] SSLSession: \"\" -> \"0\""), std::string::npos);
+        EXPECT_NE(boxes.texts[0].find("[Bob] ConfOrd: \"1\" -> \"0\""), std::string::npos);
+        EXPECT_EQ(boxes.texts[0].find("UpdateTime"), std::string::npos);
+        TIniFile now(ini());
+        const bool agreed = answer == QMessageBox::Yes;
+        EXPECT_EQ(now.ReadString("System", "Host", ""), agreed ? "203.0.113.9" : "10.0.0.1");
+        EXPECT_EQ(now.ValueExists("System", "SSLSession"), agreed);
+        EXPECT_EQ(now.ReadString("Bob", "ConfOrd", ""), agreed ? "0" : "1");
+        // The rest comes in either way.
+        EXPECT_EQ(now.ReadString("System", "UpdateTime", ""), "17");
+        EXPECT_EQ(now.ReadString("Bob_Tabs", "Forex", ""), "1");
+        if (!agreed) {
+            // Back as it was before the second round.
+            now.WriteString("System", "Host", "10.0.0.1");
+            now.DeleteKey("System", "SSLSession");
+            now.WriteString("Bob", "ConfOrd", "1");
+        }
+    }
 }
 
 TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
@@ -423,12 +484,19 @@ TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
         {"without the system section", "[Bob_Tabs]\r\nForex=1\r\n"},
         {"a line that is no entry", "[System]\r\nUpdateTime=17\r\nnot an entry\r\n"},
         {"an entry before any section", "UpdateTime=17\r\n[System]\r\n"},
+        {"longer than the cap", "[System]\r\n;" + std::string(4 * 1024 * 1024, 'x') + "\r\n"},
+        {"a FIFO, which would block", "fifo"},
+        {"a link", "link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = folder() / "import.velt";
         std::filesystem::remove(file);
-        if (!c.bytes.empty())
+        if (c.bytes == "fifo")
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (c.bytes == "link")
+            std::filesystem::create_symlink(ini(), file);
+        else if (!c.bytes.empty())
             std::ofstream(file, std::ios::binary) << c.bytes;
         BoxAnswerer boxes;
         EXPECT_FALSE(config->Import(file));

@@ -7,6 +7,7 @@
 #include "records/orders/order_hosts.h"
 
 #include <QLineEdit>
+#include <cmath>
 
 namespace {
 
@@ -76,8 +77,12 @@ TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
         {"an unknown firm", [](auto& r) { r.FirmID = 99; }, kTransitNoFirm},
         {"no direction", [](auto& r) { r.Direction = -1; }, kTransitBadDirection},
         {"a direction beyond sell", [](auto& r) { r.Direction = 2; }, kTransitBadDirection},
-        {"no price", [](auto& r) { r.Price = 0.000001; }, kExternNothing},
-        {"no quantity", [](auto& r) { r.Quantity = 0; }, kExternNothing},
+        {"no price", [](auto& r) { r.Price = 0.000001; }, 1718},
+        {"a price below zero", [](auto& r) { r.Price = -50; }, 1718},
+        {"a price that is no number", [](auto& r) { r.Price = std::nan(""); }, 1718},
+        {"more decimals than shown", [](auto& r) { r.Price = 99.504; }, 1718},
+        {"no quantity", [](auto& r) { r.Quantity = 0; }, 1718},
+        {"a quantity above 2^31-1", [](auto& r) { r.Quantity = 0x80000000u; }, 1718},
     };
     for (const auto& c : cases) {
         status.Statuses.clear();
@@ -91,6 +96,7 @@ TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
     // An instrument outside the market tree lists no account.
     auto* loose = new TItemGroup(900, 4, nullptr);
     auto* orphan = new TWorldInstr(50, loose);
+    orphan->Params.VisualPrecision = 2;
     loose->Add(orphan);
     status.Statuses.clear();
     EXPECT_EQ(transits.PutExternOrder(*orphan, Request()), kTransitNoTrdAcc);
@@ -106,7 +112,7 @@ TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
     d.Volume->setText("3");
 
     TExternTransitRequest r = Request();
-    r.Price = 99.504; // two decimals are shown: 99.50 is sent
+    r.Price = 99.50;
     ASSERT_EQ(transits.PutExternOrder(*Bond, r), kExternSent);
     EXPECT_EQ(d.Price->text(), "55");
     EXPECT_EQ(d.Volume->text(), "3");

@@ -89,6 +89,9 @@ TEST_F(OrderDlgRules, TheFirstFaultIsShownAndNothingIsSent)
         {"volume zero", [](TOrderDlg& d) { d.Volume->setText("0"); }, Str(717)},
         {"volume with a point", [](TOrderDlg& d) { d.Volume->setText("1.5"); }, Str(728)},
         {"volume beyond 32 bits", [](TOrderDlg& d) { d.Volume->setText("4294967296"); }, Str(728)},
+        {"volume beyond 2^31-1", [](TOrderDlg& d) { d.Volume->setText("2147483648"); }, Str(728)},
+        {"the largest volume", [](TOrderDlg& d) { d.Volume->setText("2147483647"); }, ""},
+        {"price below zero", [](TOrderDlg& d) { d.Price->setText("-5"); }, Str(722)},
         {"volume with blanks", [](TOrderDlg& d) { d.Volume->setText("1 000"); }, ""},
         {"hidden below the volume", [](TOrderDlg& d) { d.Hidden->setText("500"); }, Str(718)},
         {"hidden zero", [](TOrderDlg& d) { d.Hidden->setText("0"); }, ""},
@@ -274,7 +277,7 @@ TEST_F(OrderDlgRules, ConfirmationBoxCancelledEndsAnUndisplayedPlacement)
     WhenShown(*dlg.ConfBox, [&] {
         quantity = dlg.ConfBox->l_quantity->text();
         price = dlg.ConfBox->l_price->text();
-        dlg.ConfBox->Cancel->click();
+        dlg.ConfBox->CancelBtn->click();
     });
     EXPECT_EQ(dlg.ShowModal(0, false, false, true), 2);
     EXPECT_EQ(quantity, codepage::FromCp1251(Str(465)) + "1 000");

@@ -1,5 +1,7 @@
 #include "order_dlg_world.h"
 
+#include "trading/repo_dlg.h"
+
 #include "support/all_groups.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
@@ -34,11 +36,18 @@ TOrderDlg& OrderDlgTest::Dlg()
         RegisterItemClass<TCurInstr>();
         RegisterOrderClasses();
         auto* d = new TOrderDlg;
+        RepoDlg();
         TItemReg::FindProto(48)->SetupOptions();
         for (int type : {53, 54, 55, 59, 60, 61, 77, 78, 97})
             TItemReg::FindProto(type)->SetupOptions();
         return d;
     }();
+    return *dlg;
+}
+
+TRepoDlg& OrderDlgTest::RepoDlg()
+{
+    static TRepoDlg* dlg = new TRepoDlg;
     return *dlg;
 }
 

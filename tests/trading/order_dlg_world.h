@@ -63,9 +63,14 @@ struct TKeptLogs : TOrderSources {
     std::vector<TOrderLogRecord> Logs;
 };
 
+class TRepoDlg;
+
 class OrderDlgTest : public ::testing::Test {
 protected:
     static TOrderDlg& Dlg();
+    // The repo order dialog, built with the order dialog before the order
+    // classes bind their options.
+    static TRepoDlg& RepoDlg();
     void SetUp() override;
     void TearDown() override;
     // A new limit order on instrument 9 set up as the buy command does.

@@ -88,6 +88,20 @@ TEST_F(OrderDlgTest, OrderFileFieldByField)
     EXPECT_EQ(ReadAll(name), bytes);
     EXPECT_EQ(WriteOrderFile(second, dir), dir + "132645647_663045_3");
 
+    // A link planted under the next name is neither followed nor replaced;
+    // the files are the user's alone and no temporary file stays.
+    std::filesystem::create_symlink(dir + "elsewhere", dir + "132645647_663045_4");
+    EXPECT_EQ(WriteOrderFile(second, dir), dir + "132645647_663045_5");
+    EXPECT_FALSE(std::filesystem::exists(dir + "elsewhere"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++files;
+        if (!entry.is_symlink()) {
+            EXPECT_EQ(entry.status().permissions(), std::filesystem::perms(0600)) << entry.path();
+        }
+    }
+    EXPECT_EQ(files, 5);
+
     // A folder that is not there: a clear error, no file.
     EXPECT_THROW(WriteOrderFile(record, dir + "missing/"), Exception);
 }

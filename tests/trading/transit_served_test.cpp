@@ -104,7 +104,7 @@ TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
         WhenShown(*d.ConfBox, [&] {
             confirmed = d.ConfBox->l_price->text() + " | " + d.ConfBox->l_volume->text() + " | " +
                         d.ConfBox->l_quantity->text();
-            d.ConfBox->OK->click();
+            d.ConfBox->OKBtn->click();
         });
         d.Button1->click();
     });
@@ -122,7 +122,7 @@ TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
         d.Volume->setText("10");
         WhenShown(*d.ConfBox, [&] {
             WhenShown(d, [&] { d.Button2->click(); });
-            d.ConfBox->Cancel->click();
+            d.ConfBox->CancelBtn->click();
         });
         d.Button1->click();
     });

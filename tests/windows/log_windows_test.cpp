@@ -250,3 +250,18 @@ TEST_F(LogWindowsTest, ViewerShowsWhatItsCodeWordOpens)
     }
     EXPECT_TRUE(memo(viewer.Log).isEmpty());
 }
+
+TEST_F(LogWindowsTest, ProtocolViewReadsTheFileMovedAsideFirst)
+{
+    files.AddLine("(!) User u receives system msg (a)");
+    files.AddEvent(":21:u:a");
+    std::filesystem::rename(files.EventsFile(), files.EventsFile().string() + ".1");
+    files.AddLine("(!) User u receives system msg (b)");
+    files.AddEvent(":21:u:b");
+    TLog2Wnd viewer(files, config);
+    viewer.Date->setText("05/11/12");
+    viewer.Text->setText("protocol");
+    viewer.BtnLoad->click();
+    EXPECT_EQ(memo(viewer.Log), (QStringList{"14:03:27 0001 User u receives system msg (a)",
+                                             "14:03:27 0002 User u receives system msg (b)"}));
+}

@@ -9,6 +9,7 @@
 #include "session/letter_host.h"
 #include "settings/vars.h"
 #include "trading/logic/direct_volume.h"
+#include "trading/logic/order_check.h"
 
 #include <chrono>
 #include <cmath>
@@ -61,13 +62,19 @@ int32_t answer(int32_t key, int32_t status)
 // account: the status to answer with when the request goes no further.
 std::optional<int32_t> refusal(TInstrument& instrument, const TExternRequest& r, TExternOrder& order)
 {
+    // Without the right to the library nothing is written to it either.
     if (!CurUserDll())
-        return kExternNothing;
-    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
         return kExternNothing;
     // The side asked for is placed or refused, never turned round.
     if (r.Direction > 1 || sideDenied(instrument, r.Direction))
         return answer(r.Ord, kExternSideDenied);
+    // The check the order dialog makes too; every refusal is answered.
+    TOrderTerms terms;
+    terms.Price = r.Price;
+    terms.Quantity = int64_t(r.Quantity);
+    terms.Decimals = instrument.VisualPrecision();
+    if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
+        return answer(r.Ord, OrderFaultStatus(fault));
     order.TrdAccID = host->FindTrdAcc(instrument, r.TrdAcc);
     if (order.TrdAccID == 0)
         return answer(r.Ord, kExternNoTrdAcc);
@@ -113,6 +120,8 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
         order.MarketMaker = r.MarketMaker != 0 && !host->RequiresConfirm(order.TrdAccID);
         order.Razdel = r.Razdel;
         order.Period = r.Period;
+        // The money volume as the order dialog shows and sends it.
+        order.VolContr = RoundFix(instrument.CalcVolume(double(r.Quantity), r.Price), 2);
     }
     order.ObjType = limit ? 53 : 54;
     order.Type = limit ? 0 : 1;

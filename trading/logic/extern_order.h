@@ -45,7 +45,7 @@ struct TExternOrder {
     uint32_t CounterpartyFirmID = 0;
     int32_t PayDate = 0;
     uint8_t Settlement = 0;
-    double VolContr = 0.0;
+    double VolContr = 0.0;     // limit and direct orders: the money volume
 };
 
 // What the entries need of the order records, the user's trade accounts and
@@ -79,8 +79,8 @@ enum : int32_t {
     kExternBadTime = 1711,
     kExternNoFirm = 1717,
 };
-// What an entry did: nothing (price or quantity 0, or no right to the
-// library), the create request went out, or the status it wrote.
+// What an entry did: the create request went out, or the status it wrote
+// (a refused price, quantity or right among them: see order_check.h).
 inline constexpr int32_t kExternNothing = -1;
 inline constexpr int32_t kExternSent = 0;
 

@@ -66,6 +66,7 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
         limit->ExpDate = o.ExpDate;
         limit->MM = o.MarketMaker;
         limit->Period = int8_t(o.Period);
+        limit->VolContr = TFix4(o.VolContr);
         order = std::move(limit);
     } else if (o.ObjType == TDirOrder::kObjType) {
         auto direct = std::make_unique<TDirOrder>(reg->OpList());
@@ -92,4 +93,16 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     // Written from the order's own fields through its class's options, as
     // the order entry sends it with every field bound.
     TLetter().ProcCrtAction(FCurrent.get(), true, false, o.Ord, TBinding::Every);
+}
+
+bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key)
+{
+    dropCurrent();
+    TRepoOrder* sent = order.get();
+    FCurrent = std::move(order);
+    // The option list writes what its bound fields show: the record is shown
+    // in them first.  The library is polled only outside every modal loop,
+    // so no dialog the user has open shows them at this moment.
+    sent->ToControls();
+    return TLetter().ProcCrtAction(sent, false, true, key);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "trading/logic/extern_order.h"
+#include "trading/logic/extern_repo_order.h"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ class TItem;
 // order entry lists for the instrument, and the order goes out as a new
 // record of its class with the request's key, so that the server's answer
 // is written back to the library.
-class TRecordExternOrderHost : public TExternOrderHost {
+class TRecordExternOrderHost : public TExternOrderHost, public TExternRepoHost {
 public:
     TRecordExternOrderHost();
     ~TRecordExternOrderHost() override;
@@ -18,6 +19,8 @@ public:
     uint32_t FindFirm(const std::string& code) override;
     bool RequiresConfirm(uint32_t trdAccId) override;
     void SendCreate(const TExternOrder& order) override;
+    // The repo order's fields go out through its class's option list.
+    bool SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key) override;
 
 private:
     void dropCurrent();

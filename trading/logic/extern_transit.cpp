@@ -12,6 +12,7 @@
 #include "records/orders/transit.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
+#include "trading/logic/order_check.h"
 #include "trading/logic/transit_calc.h"
 #include "trading/logic/transit_lists.h"
 
@@ -45,10 +46,16 @@ TExternTransits::~TExternTransits() = default;
 
 int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTransitRequest& r)
 {
+    // Without the right to the library nothing is written to it either.
     if (!CurUserDll())
         return kExternNothing;
-    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
-        return kExternNothing;
+    // The check every order makes; every refusal is answered.
+    TOrderTerms terms;
+    terms.Price = r.Price;
+    terms.Quantity = int64_t(r.Quantity);
+    terms.Decimals = instrument.VisualPrecision();
+    if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
+        return answer(r.Key, OrderFaultStatus(fault));
     // The side asked for is placed as it is or refused.
     if (r.Direction != 0 && r.Direction != 1)
         return answer(r.Key, kTransitBadDirection);

@@ -1,5 +1,6 @@
 #include "trading/logic/order_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
@@ -46,20 +47,16 @@ TDllOrder OrderFileRecord(TOrder& order, uint8_t kind, int32_t serverDate, int32
 std::string WriteOrderFile(const TDllOrder& record, const std::string& folder)
 {
     const std::string base = folder + std::to_string(record.regDate) + "_" + std::to_string(record.regTime);
+    const std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
     for (int n = 1;; ++n) {
         const std::string name = n == 1 ? base : base + "_" + std::to_string(n);
-        // "x": created here or not at all, so no earlier order is replaced.
-        std::FILE* file = std::fopen(name.c_str(), "wbx");
-        if (!file) {
-            if (errno == EEXIST && n < 100000)
-                continue;
-            throw Exception("Cannot create file " + name + ": " + std::strerror(errno));
-        }
-        const bool written = std::fwrite(&record, sizeof record, 1, file) == 1;
-        if (std::fclose(file) != 0 || !written) {
-            std::remove(name.c_str());
-            throw Exception("Cannot write file " + name);
-        }
-        return name;
+        // Written whole under a temporary name and linked into place: a
+        // reader never sees a part of it, a kill never leaves an empty one,
+        // and no earlier order is replaced.
+        const int error = CreateFileDurably(name, bytes, 0600);
+        if (error == 0)
+            return name;
+        if (error != EEXIST || n >= 100000)
+            throw Exception("Cannot create file " + name + ": " + std::strerror(error));
     }
 }

@@ -1,12 +1,20 @@
 #pragma once
 #include "trading/logic/extern_order_host.h"
 
-// The trading logic's implementation of the outside programs' order host,
+// The trading logic's implementation of the outside programs' order hosts,
 // installed while this lives.
 class TTradingLogicHosts {
 public:
-    TTradingLogicHosts() { SetExternOrderHost(&ExternOrders); }
-    ~TTradingLogicHosts() { SetExternOrderHost(nullptr); }
+    TTradingLogicHosts()
+    {
+        SetExternOrderHost(&ExternOrders);
+        SetExternRepoHost(&ExternOrders);
+    }
+    ~TTradingLogicHosts()
+    {
+        SetExternRepoHost(nullptr);
+        SetExternOrderHost(nullptr);
+    }
     TTradingLogicHosts(const TTradingLogicHosts&) = delete;
     TTradingLogicHosts& operator=(const TTradingLogicHosts&) = delete;
 

@@ -257,6 +257,7 @@ void TMainForm::WndProc(QEvent* message)
             ReadMsg(m->TakeFrame());
             break;
         case SO_DISCONNECT:
+            WaitingSince = -1;
             SysLog("Connection is broken");
             if (ConnState == csExiting)
                 break;
@@ -274,6 +275,7 @@ void TMainForm::WndProc(QEvent* message)
             SetCaption();
             break;
         case SO_NOTCONNECT:
+            WaitingSince = -1;
             if (ReconnectWanted)
                 break;
             SysLog("Connection didn't establish");
@@ -303,6 +305,7 @@ void TMainForm::WndProc(QEvent* message)
                 break;
             SysLog("Connection request");
             ConnState = csConnecting;
+            WaitingSince = Clock.Ms();
             if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
                 // The connection broke during the first full update.
                 MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
@@ -324,6 +327,9 @@ void TMainForm::WndProc(QEvent* message)
         case UC_LOGON:
             WasLoggedOn = true;
             ConnState = csLoggedOn;
+            WaitingSince = -1;
+            LastHeard = Clock.Ms();
+            ReconnectDelay = 0;
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
                    + " sec.");
             FSSaver()->SetLogonPassword(FPassword);
@@ -356,17 +362,43 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
     if (length != 0)
         frame->CopyTo(data);
     Sock->SRecv(frame);
+    LastHeard = Clock.Ms();
+    if (ConnState == csConnected)
+        WaitingSince = -1; // the greeting came; the login dialog follows
+    else if (ConnState == csLoginSent)
+        WaitingSince = LastHeard;
     if (length == 0)
         return;
     AddTraffic(length);
     ++FLetterDepth;
     try {
         TLetter letter(&data);
+    } catch (const EPacket&) {
+        endLetter();
+        badFrame();
+        throw;
+    } catch (const EInLetterWrongOperCode&) {
+        endLetter();
+        badFrame();
+        throw;
     } catch (...) {
         endLetter();
         throw;
     }
     endLetter();
+    FBadFrames = 0;
+}
+
+void TMainForm::badFrame()
+{
+    if (++FBadFrames < BadFramesLimit)
+        return;
+    FBadFrames = 0;
+    // Each bad frame costs a log line and an error's handling: a peer that
+    // sends nothing else would keep the window busy with them alone.
+    SysLog("TMainForm::ReadMsg() - " + std::to_string(BadFramesLimit) +
+           " frames in a row could not be read, connection closed");
+    Sock->CutOff();
 }
 
 void TMainForm::endLetter()
@@ -430,6 +462,7 @@ void TMainForm::Login()
     if (Session().SessionKind == 10)
         RequestCertificate();
     ConnState = csLoginSent;
+    WaitingSince = Clock.Ms();
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
     if (Session().SessionKind != 10) {

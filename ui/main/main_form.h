@@ -79,6 +79,7 @@ public:
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
     void ReadMsg(TRecvFrame* frame);
+    static constexpr int BadFramesLimit = 50;
     void AddTraffic(int n);
     void Login();
     void Logout();
@@ -295,6 +296,21 @@ public:
     bool SocketLogOn = false;
 
     int64_t LastRefresh;  // clock milliseconds of the last refresh
+    // Liveness: when the server last sent anything; since when the program
+    // waits for the server before a logon (-1 not waiting); the pause before
+    // the next automatic reconnect, which doubles with each attempt.
+    int64_t LastHeard = 0;
+    int64_t WaitingSince = -1;
+    int64_t LastReconnect = 0;
+    int64_t ReconnectDelay = 0;
+    // A logged-on session is given up after this many refresh intervals
+    // without a frame (the time is asked for at each one), and at least
+    // MinAnswerTimeoutMs; a connection before the logon after ConnectTimeoutMs.
+    static constexpr int AnswerTimeoutIntervals = 3;
+    static constexpr int64_t MinAnswerTimeoutMs = 10000;
+    static constexpr int64_t ConnectTimeoutMs = 30000;
+    static constexpr int64_t MaxReconnectDelayMs = 300000;
+    void checkLiveness();
     QColor BlinkColour;
     std::string ConnText, LoadText, LibraryText;
     bool FirstLoadDone = false;
@@ -343,6 +359,10 @@ private:
     void buildMenus();
     // A letter is being read; the menus wait for its end.
     int FLetterDepth = 0;
+    // Frames in a row that did not decode; a peer that sends nothing else
+    // is cut off at BadFramesLimit.
+    int FBadFrames = 0;
+    void badFrame();
     bool FMenusDue = false;
     bool FMenusPosted = false; // the menus' update waits for the event loop
     void endLetter();

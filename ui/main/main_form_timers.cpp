@@ -3,6 +3,8 @@
 #include "ui/main/main_menus.h"
 
 #include "core/columns/column_link.h"
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
 #include "core/model/common.h"
 #include "core/values/fix.h"
 #include "core/model/item_group.h"
@@ -67,12 +69,51 @@ void TMainForm::MIRefreshClick()
 
 void TMainForm::UpdateTimerEvent()
 {
+    checkLiveness();
     if (Clock.Ms() - LastRefresh < int64_t(Settings.UpdateTime) * 1000)
         return;
-    if (ConnState == csDisconnected && Settings.AutoReconnect && ReconnectWanted)
+    if (ConnState == csDisconnected && Settings.AutoReconnect && ReconnectWanted) {
+        // A server that is down is not asked again at every interval.
+        if (Clock.Ms() - LastReconnect < ReconnectDelay)
+            return;
+        LastReconnect = Clock.Ms();
+        ReconnectDelay = std::min(std::max<int64_t>(ReconnectDelay * 2, int64_t(Settings.UpdateTime) * 1000),
+                                  MaxReconnectDelayMs);
         MIConnectClick();
-    else if (ConnState == csLoggedOn)
+    } else if (ConnState == csLoggedOn) {
         MIRefreshClick();
+    }
+}
+
+void TMainForm::checkLiveness()
+{
+    const int64_t now = Clock.Ms();
+    if (ConnState == csLoggedOn && IsConnected()) {
+        const int64_t limit = std::max<int64_t>(int64_t(AnswerTimeoutIntervals) * Settings.UpdateTime * 1000,
+                                                MinAnswerTimeoutMs);
+        if (now - LastHeard <= limit)
+            return;
+        SysLog("The server has not answered for " + std::to_string((now - LastHeard) / 1000)
+               + " s: the data shown is out of date, connection closed");
+        StatusBar->Panels[4]->SetOwnerDraw(false);
+        StatusBar->Panels[4]->SetText(" NO ANSWER !!!");
+        Sock->CutOff();
+        return;
+    }
+    // Before the logon: the connection, the greeting or the login answer
+    // that never comes.  The login dialog itself waits for the user.
+    if (WaitingSince < 0 || loginRunning || ConnState == csLoggedOn || ConnState == csDisconnected)
+        return;
+    if (now - WaitingSince <= ConnectTimeoutMs)
+        return;
+    WaitingSince = -1;
+    SysLog("The server did not answer within " + std::to_string(ConnectTimeoutMs / 1000) + " s, connection closed");
+    ReconnectWanted = false;
+    // An attempt to connect that is given up says so itself (SO_NOTCONNECT).
+    const bool connected = IsConnected();
+    Sock->GiveUp();
+    if (connected)
+        MsgBox(Str(692) + Sock->HostText(), "", MB_OK);
 }
 
 double TMainForm::LoadRate(int64_t totalBytes, int connectedSeconds)

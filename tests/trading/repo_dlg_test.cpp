@@ -1,0 +1,170 @@
+// The repo order dialog over the transit world: its computed fields, its
+// checks, the confirmation box and the order file.
+#include "trading/conf_ord_dlg.h"
+#include "trading/repo_dlg.h"
+#include "support/when_shown.h"
+#include "transit_world.h"
+
+#include "core/model/folders.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "records/orders/order_dlg_controls.h"
+#include "settings/vars.h"
+#include "ui/common/radio_group.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class RepoDlgTest : public TransitTest {
+protected:
+    void SetUp() override
+    {
+        TransitTest::SetUp();
+        Bond->MarketPrice = 100;
+        Bond->Params.VisualPrecision = 4;
+        RepoDlgControls().TrdAccID = 0;
+        d.pInstrument = Bond;
+        d.pQuot = nullptr;
+        d.DefDirection = 0;
+        d.KeepValues = false;
+        d.bDirect = false;
+        d.TransitID = 0;
+        d.DefPrice = 0;
+        d.DefQuantity = 0;
+    }
+    // Fills a plain repo buy of 10 at 10 % closing on the day, with firm
+    // OTHER and account ACC1.
+    void Fill(int day = 1, int month = 4)
+    {
+        d.Firm->setCurrentIndex(d.Firm->findText("OTHER"));
+        d.TrdAcc->setCurrentIndex(d.TrdAcc->findText("ACC1"));
+        d.Quantity->setText("10");
+        d.Day->setText(QString::number(day));
+        d.Month->setText(QString::number(month));
+        d.Year->setText("2026");
+        d.RepoTax->setText("10");
+        d.RiskLevel->setText("0");
+    }
+    // Runs the dialog; the step runs once it shows, then OK is pressed
+    // until a step of the queue has nothing more to do.
+    int Run(std::function<void()> fill, std::function<void()> afterOk = {})
+    {
+        WhenShown(d, [this, fill, afterOk] {
+            fill();
+            shownClose = d.ClosePrice->text().toStdString();
+            shownReal = d.RealRepoTax->text().toStdString();
+            shownTerm = d.RepoInterval->text().toStdString();
+            shownVolume = d.VolContr->text().toStdString();
+            shownCloseVolume = d.CloseVolume->text().toStdString();
+            shownYield = d.Yield->text().toStdString();
+            if (afterOk)
+                WhenShown(d, afterOk);
+            d.Button1->click();
+        });
+        return d.ShowModal(0);
+    }
+    TRepoDlg& d = RepoDlg();
+    std::string shownClose, shownReal, shownTerm, shownVolume, shownCloseVolume, shownYield;
+};
+
+TEST_F(RepoDlgTest, APlainRepoOrderShowsItsTermsAndGoesOut)
+{
+    ASSERT_EQ(Run([this] { Fill(); }), 1);
+    EXPECT_EQ(shownClose, "100.8219");
+    EXPECT_EQ(shownReal, "10.000000");
+    EXPECT_EQ(shownTerm, "30");
+    EXPECT_EQ(shownVolume, "1 000.00");
+    EXPECT_EQ(shownCloseVolume, "1 008.22");
+    EXPECT_EQ(shownYield, "9.9998 %");
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(Op(0), 10) << "a create request";
+    EXPECT_TRUE(transitBoxes.Texts.empty());
+}
+
+TEST_F(RepoDlgTest, ACloseOnTheTradingDayIsRefused)
+{
+    // The close price accrues one day, the term shows 1, the yield none;
+    // OK is refused with the date text and the dialog shows again.
+    ASSERT_EQ(Run([this] { Fill(2, 3); }, [this] { d.Button2->click(); }), 2);
+    EXPECT_EQ(shownTerm, "1");
+    EXPECT_EQ(shownClose, "100.0274");
+    EXPECT_EQ(shownYield, "");
+    EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{Str(720)});
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+TEST_F(RepoDlgTest, ConfirmationFirstThenTheOrderFile)
+{
+    QTemporaryDir dir;
+    Folders().OrderFilesFolder = QDir(dir.path()).filePath("").toStdString() + "/";
+    Options().ConfOrd = true;
+    Options().ORD = true;
+    TConfOrdDlg& box = TConfOrdDlg::Instance();
+    box.OKBtn->setEnabled(false); // as the order dialog leaves it for a hard limit
+    bool okOffered = false;
+    size_t filesAtBox = 99;
+    QString price;
+    ASSERT_EQ(Run([&] {
+                  Fill();
+                  WhenShown(box, [&] {
+                      okOffered = box.OKBtn->isEnabled() && box.t_error->toPlainText().isEmpty();
+                      filesAtBox = QDir(dir.path()).entryList(QDir::Files).size();
+                      price = box.l_price->text();
+                      box.OKBtn->click();
+                  });
+              }),
+              1);
+    EXPECT_TRUE(okOffered);
+    EXPECT_EQ(filesAtBox, 0u) << "the box comes before the file";
+    EXPECT_EQ(price, codepage::FromCp1251(Str(327)) + ": 100.0000");
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(dir.path()).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 212);
+    EXPECT_EQ(uint8_t(bytes[52]), 2) << "kind 2";
+    EXPECT_EQ(uint8_t(bytes[53]), 1) << "buy";
+    EXPECT_EQ(bytes.mid(108, 6), QByteArray("OTHER\0", 6)) << "the firm's nick";
+    EXPECT_EQ(bytes.mid(132, 4), QByteArray("\x01\x04\xEA\x07", 4)) << "close 1.4.2026";
+    EXPECT_TRUE(frames.Frames.empty()) << "saved, not sent";
+    Options().ConfOrd = false;
+    Options().ORD = false;
+}
+
+TEST_F(RepoDlgTest, NothingIsSentWithoutASession)
+{
+    Session().IsLoggedOn = false;
+    ASSERT_EQ(Run([this] { Fill(); }), 2);
+    EXPECT_TRUE(frames.Frames.empty());
+    ASSERT_EQ(transitBoxes.Texts.size(), 1u) << "the user is told";
+    Session().IsLoggedOn = true;
+}
+
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
+TEST_F(RepoDlgTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no screenshot folder";
+    WhenShown(d, [this, folder] {
+        Fill();
+        d.grab().save(QString::fromLocal8Bit(folder) + "/repo_order_dlg.png");
+        d.Button2->click();
+    });
+    d.ShowModal(0);
+}
+
+} // namespace

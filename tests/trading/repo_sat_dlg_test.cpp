@@ -1,0 +1,130 @@
+// The answer to a repo offer: the terms entered again must equal the
+// offer's before the answer goes out.
+#include "trading/repo_dlg.h"
+#include "trading/repo_sat_dlg.h"
+#include "support/when_shown.h"
+#include "transit_world.h"
+
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "records/orders/order.h"
+#include "ui/common/radio_group.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class RepoSatTest : public TransitTest {
+protected:
+    static TRepoSatDlg& Sat()
+    {
+        static TRepoSatDlg* dlg = new TRepoSatDlg(RepoDlg());
+        return *dlg;
+    }
+    void SetUp() override
+    {
+        TransitTest::SetUp();
+        Bond->MarketPrice = 100;
+        Bond->Params.VisualPrecision = 4;
+        offer = static_cast<TRepoOrder*>(TItemReg::NewItem(TRepoOrder::kObjType, 70, Bond->OrderGroup));
+        offer->InstrID = Bond->ID();
+        offer->Number = 7;
+        offer->Direction = 1; // the other firm sells
+        offer->FPrice = 100;
+        offer->Quantity = 10;
+        offer->ClosePrice = 100.8219;
+        offer->CloseDate = Packed(2026, 4, 1);
+        offer->RepoTax = 10;
+        offer->SenderFirmID = 33;
+        Bond->OrderGroup->Add(offer);
+        Sat().pOrder = offer;
+    }
+    // Enters the terms; the change may spoil one of them.
+    void Answer(TRepoSatDlg& d, std::function<void(TRepoSatDlg&)> change = {})
+    {
+        d.MyDirection->SetItemIndex(0);
+        d.TrdAcc->setCurrentIndex(d.TrdAcc->findText("ACC1"));
+        d.MyQuantity->setText("10");
+        d.Day->setText("1");
+        d.Month->setText("4");
+        d.Year->setText("2026");
+        d.RepoTaxSat->setText("10");
+        d.RiskLevelSat->setText("0");
+        if (change)
+            change(d);
+    }
+    TRepoOrder* offer = nullptr;
+};
+
+TEST_F(RepoSatTest, MatchingTermsSendTheAnswer)
+{
+    TRepoSatDlg& d = Sat();
+    QString close, firm;
+    WhenShown(d, [&] {
+        Answer(d);
+        close = d.MyClosePrice->text();
+        firm = d.Firm->text();
+        d.Button1->click();
+    });
+    ASSERT_EQ(d.ShowModal(), 1);
+    EXPECT_EQ(close, "100.8219");
+    EXPECT_EQ(firm, "OTHER");
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(Op(0), 10) << "the answer is a new repo order";
+    EXPECT_TRUE(transitBoxes.Texts.empty());
+}
+
+TEST_F(RepoSatTest, TermsThatDifferAreRefused)
+{
+    TRepoSatDlg& d = Sat();
+    const struct {
+        const char* what;
+        std::function<void(TRepoSatDlg&)> change;
+        int text;
+    } cases[] = {
+        {"no direction", [](TRepoSatDlg& s) { s.MyDirection->SetItemIndex(-1); }, 699},
+        {"the same direction", [](TRepoSatDlg& s) { s.MyDirection->SetItemIndex(1); }, 719},
+        {"another rate", [](TRepoSatDlg& s) { s.RepoTaxSat->setText("11"); }, 722},
+        {"another quantity", [](TRepoSatDlg& s) { s.MyQuantity->setText("11"); }, 728},
+        {"a quantity with a comma", [](TRepoSatDlg& s) { s.MyQuantity->setText("1,0"); }, 728},
+        {"no account", [](TRepoSatDlg& s) { s.TrdAcc->setCurrentIndex(-1); }, 713},
+    };
+    for (const auto& c : cases) {
+        transitBoxes.Texts.clear();
+        WhenShown(d, [&] {
+            Answer(d, c.change);
+            WhenShown(d, [&d] { d.Button2->click(); });
+            d.Button1->click();
+        });
+        EXPECT_EQ(d.ShowModal(), 2) << c.what;
+        EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{Str(c.text)}) << c.what;
+    }
+    EXPECT_TRUE(frames.Frames.empty());
+    // Reject needs no checks; the caller declines the offer.
+    WhenShown(d, [&d] { d.Button4->click(); });
+    EXPECT_EQ(d.ShowModal(), 5);
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+TEST_F(RepoSatTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no screenshot folder";
+    TRepoSatDlg& d = Sat();
+    WhenShown(d, [&] {
+        Answer(d);
+        d.grab().save(QString::fromLocal8Bit(folder) + "/repo_answer_dlg.png");
+        d.Button2->click();
+    });
+    d.ShowModal();
+}
+
+} // namespace

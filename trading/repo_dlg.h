@@ -1,0 +1,117 @@
+#pragma once
+#include "ui/common/dlg.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class TConfOrdDlg;
+class TInstrument;
+class TItem;
+class TMtable;
+class TRadioGroup;
+class TRepoOrder;
+struct TRepoEntry;
+
+// The repo order dialog: new repo and auto-repo orders (mode 0), the
+// properties of a repo order (1) and of a repo deal (2).  Built once; a
+// caller sets pInstrument and the presets and calls ShowModal.  The texts in
+// the controls are the state: every computed field follows the typed ones
+// through the controls' change handlers.
+class TRepoDlg : public TDlg {
+public:
+    // Raises "NULL pRepoOrder in TRepoDlg constructor" without the repo
+    // order class.
+    explicit TRepoDlg(QWidget* owner = nullptr);
+    ~TRepoDlg() override;
+
+    // 1 when an order was sent or saved (mode 0) or OK pressed (modes 1
+    // and 2); otherwise what the user closed the dialog with; 3 without
+    // showing anything for a user who may not trade.
+    int ShowModal(int mode);
+    void Setup();
+    void FillTrdAcc();
+    void FillFirms();
+
+    // ---- the values (the fields of the repo market and of the collateral) ---------
+    double CalcMarketPrice();
+    double CalcOpnPrice();
+    double CalcClsPrice();
+    double CalcRealRepoTax();
+    void CalcRepoInterval();
+    void ApplyRepoInterval();
+    void CalcOpenVolume(bool fromList);
+    void CalcCloseVolume(bool fromList);
+    void ShowYield();
+    bool CheckCollateral();
+
+    // ---- members set by the callers ---------------------------------------------------
+    TRepoOrder* pRepoOrder;
+    std::vector<TItem*> TrdAccList, FirmList;
+    std::vector<TMtable*> NinsList;
+    int8_t Mode = 0;
+    TInstrument* pInstrument = nullptr;
+    TItem* pQuot = nullptr;
+    uint32_t FirmID = 0;
+    uint32_t ZalogInstrID = 0;
+    double ZalogPrice = 0;
+    int DefDirection = -1;
+    bool KeepValues = false;
+    uint32_t DealID = 0;
+    double DefPrice = 0;
+    uint32_t DefQuantity = 0;
+    int TransitID = 0;
+    uint32_t DefZalogInstrID = 0;
+    uint32_t NewZalogInstrID = 0;
+    bool bKred = false;
+    bool bDirect = false;
+
+    // ---- controls ---------------------------------------------------------------------
+    QLabel* Instrument;
+    QComboBox *Firm, *TrdAcc, *Nins;
+    QLabel *L_Firm, *L_TrdAcc;
+    TRadioGroup *Direction, *MyDirection, *CurrGrp, *MO;
+    QGroupBox *OpeningBox, *ClosingBox, *ZalogBox;
+    QLineEdit *Quantity, *OpenPrice, *ClosePrice, *Day, *Month, *Year;
+    QLineEdit *RepoTax, *RiskLevel, *SupportKoeff;
+    QLineEdit *MarktPrice, *OpnPrice, *ClsPrice, *RealRepoTax, *RepoInterval;
+    QLineEdit *VolContr, *CloseVolume, *Yield, *OpeningYield, *IndNom;
+    QLineEdit *MarketPrice, *ZalogCnt, *Fiz, *Ord;
+    QLabel *L_OpenPrice, *L_Quantity, *L_OpenVolume, *L_OpeningYield, *L_ClosePrice, *L_CloseDate;
+    QLabel *L_CloseVolume, *L_Yield, *L_RepoTax, *L_RiskLevel, *L_RealRepoTax, *L_RepoInterval;
+    QLabel *L_OpnPrice, *L_MarktPrice, *L_ClsPrice, *Label44, *L_VolContr;
+    QCheckBox* CanChange;
+    TConfOrdDlg* ConfBox;
+
+private:
+    // The event handlers.
+    void DirectionClick();
+    void OpenPriceChange();
+    void ClosePriceChange();
+    void QuantityChange();
+    void NinsChange();
+    void DateChange(QLineEdit* edit);
+    void DateExit();
+    void RepoIntervalChange();
+    void CurrGrpClick();
+    void SupportKoeffChange();
+    void QuantityExit();
+    void NumberExit(QLineEdit* edit, bool minus, int message);
+    void RecomputeRepo();
+
+    TRepoEntry Entry() const;
+    bool Validate();
+    bool Confirm();
+    void Submit();
+    void WriteLog();
+    int32_t CloseDateValue() const;
+    int32_t OpenDate() const;
+    uint32_t Color() const;
+
+    bool FSetting = false; // Setup is filling the controls
+};

@@ -1,0 +1,493 @@
+// The repo order dialog's set-up, checks, confirmation and sending.
+#include "trading/repo_dlg.h"
+
+#include "core/columns/column.h"
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/logs/log_msg.h"
+#include "core/model/cur_user.h"
+#include "core/model/folders.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "core/values/date_time.h"
+#include "core/values/fix.h"
+#include "platform/exception.h"
+#include "records/accounts/trd_acc.h"
+#include "records/firm/firm.h"
+#include "records/instrument/instrument.h"
+#include "records/market/market.h"
+#include "records/market/sector.h"
+#include "records/orders/order.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/quote/quot.h"
+#include "records/valuation/mprice.h"
+#include "core/wire/letter.h"
+#include "settings/vars.h"
+#include "trading/conf_ord_dlg.h"
+#include "trading/logic/order_file.h"
+#include "trading/logic/repo_checks.h"
+#include "trading/logic/repo_order_file.h"
+#include "trading/logic/repo_values.h"
+#include "trading/logic/transit_calc.h"
+#include "trading/transit_dlg_text.h"
+#include "ui/common/radio_group.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace transit_text;
+
+namespace {
+
+constexpr uint32_t kFirmsGID = 4, kMtableGID = 21;
+constexpr int kQuotPriceColumn = 44;
+
+QString QS(int n) { return Q(Str(n)); }
+
+void setColour(QWidget* w, const char* colour)
+{
+    w->setStyleSheet(QStringLiteral("background-color: %1").arg(QLatin1String(colour)));
+}
+
+// The valuation table changed since the dialog cleared its first row's mark.
+bool valuationChanged()
+{
+    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    auto* first = table && table->GetCount() > 0 ? dynamic_cast<TMtable*>(table->Item(0)) : nullptr;
+    return first && first->ChangedMark();
+}
+
+std::string priceOfQuote(TItem& line)
+{
+    TColumn1* column = line.FindCol(kQuotPriceColumn);
+    std::string text = column ? column->Contents() : std::string();
+    if (const size_t bracket = text.find('['); bracket != std::string::npos)
+        text.erase(bracket == 0 ? 0 : bracket - 1);
+    else if (const size_t percent = text.find('%'); percent != std::string::npos)
+        text.erase(percent);
+    return text;
+}
+
+} // namespace
+
+void TRepoDlg::FillTrdAcc()
+{
+    auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
+    if (!market)
+        throw Exception("NULL pMarket in TRepoDlg::FillTrdAcc()");
+    if (!pInstrument->Sector())
+        throw Exception("NULL pSector in TRepoDlg::FillTrdAcc()");
+    const uint32_t chosen = RepoDlgControls().TrdAccID;
+    TrdAcc->clear();
+    TrdAccList.clear();
+    TItemGroup* group = TMainBoard::TrdAccGroup();
+    int index = -1;
+    for (int i = 0; group && i < group->GetCount(); ++i) {
+        auto* account = dynamic_cast<TTrdAcc*>(group->Item(i));
+        if (!account || int(account->MarketType) != market->MarketType())
+            continue;
+        if ((Mode != 0 || TransitID != 0) && account->ID() == chosen)
+            index = int(TrdAccList.size());
+        TrdAccList.push_back(account);
+        TrdAcc->addItem(Q(account->Name()));
+    }
+    if (TrdAccList.size() == 1)
+        index = 0;
+    TrdAcc->setCurrentIndex(index);
+}
+
+void TRepoDlg::FillFirms()
+{
+    Firm->clear();
+    FirmList.clear();
+    TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+    // An order shown names its firm through its options.
+    if (Mode != 0)
+        FirmID = RepoDlgControls().CounterpartyFirmID;
+    int index = -1;
+    for (int i = 0; firms && i < firms->GetCount(); ++i) {
+        TItem* firm = firms->Item(i);
+        if (!firm)
+            continue;
+        if (firm->ID() == FirmID && FirmID != 0)
+            index = int(FirmList.size());
+        FirmList.push_back(firm);
+        Firm->addItem(Q(firm->Name()));
+    }
+    Firm->setCurrentIndex(index);
+}
+
+void TRepoDlg::Setup()
+{
+    FSetting = true;
+    struct Done {
+        bool& Flag;
+        ~Done() { Flag = false; }
+    } done{FSetting};
+    Button2->setText(QS(677));
+    Button3->setText(QS(76));
+    ClearMtableChanged();
+    if (Mode == 0) {
+        setStyleSheet(QString());
+        for (QWidget* w : std::initializer_list<QWidget*>{Firm, TrdAcc, OpeningBox, ClosingBox, Panel1, Direction})
+            w->setEnabled(true);
+        Button1->show();
+        CanChange->hide();
+    } else {
+        setColour(this, Mode == 1 ? "#0000ff" : "#808000");
+        Panel1->setEnabled(false);
+        Direction->setEnabled(false);
+        Button1->hide();
+        CanChange->show();
+    }
+    CurrGrp->setEnabled(false);
+    if (KeepValues) {
+        FSetting = false;
+        DirectionClick();
+        Put(CloseVolume, FloatToSpacedStr(TextToFloat(NoBlanks(Text(CloseVolume))), 2));
+        if (Mode == 0)
+            Quantity->setFocus();
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{OpenPrice, VolContr, Quantity})
+        w->setStyleSheet(QString());
+    OpeningYield->clear();
+    TColumn1* name = pInstrument->FindCol(2);
+    if (!name)
+        throw Exception("NULL pCol in TRepoDlg::Setup()");
+    Instrument->setText(Q(name->Contents()));
+    if (Mode == 0) {
+        const uint32_t account = RepoDlgControls().TrdAccID;
+        pRepoOrder->ToControls();
+        if (TransitID != 0 && OrderDlgControls().Tran)
+            OrderDlgControls().Tran->setText(Q(IntToSpacedStr(TransitID)));
+        RepoDlgControls().TrdAccID = account;
+        MarketPrice->clear();
+        ZalogCnt->setText(QStringLiteral("0"));
+        Direction->SetItemIndex(-1);
+        for (QLineEdit* e : {OpenPrice, ClosePrice, Quantity, VolContr, CloseVolume})
+            e->clear();
+    }
+    FillTrdAcc();
+    FillFirms();
+    setWindowTitle(QS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
+    L_Firm->setText(QS(56));
+    L_TrdAcc->setText(QS(65));
+    OpeningBox->setTitle(QS(610));
+    for (TRadioGroup* r : {Direction, MyDirection}) {
+        r->setTitle(QS(457));
+        r->SetItemText(0, QS(458));
+        r->SetItemText(1, QS(459));
+    }
+    MyDirection->SetItemIndex(-1);
+    L_OpenPrice->setText(QS(327));
+    L_Quantity->setText(QS(220));
+    L_OpenVolume->setText(QS(440));
+    L_OpeningYield->setText(QS(348) + ":");
+    ClosingBox->setTitle(QS(611));
+    L_ClosePrice->setText(QS(328));
+    L_CloseDate->setText(QS(330) + " (D/M/YYYY)");
+    L_CloseVolume->setText(QS(441));
+    L_Yield->setText(QS(612));
+
+    auto* sector = dynamic_cast<TSector*>(pInstrument->Sector());
+    if (!sector)
+        throw Exception("NULL pSector in TRepoDlg::Setup()");
+    ZalogBox->hide();
+    bKred = sector->IsKred();
+    for (QWidget* w : std::initializer_list<QWidget*>{RepoTax, L_RepoTax, RealRepoTax, L_RealRepoTax, RiskLevel,
+                                                      L_RiskLevel, RepoInterval, L_RepoInterval, OpnPrice,
+                                                      L_OpnPrice, MarktPrice, L_MarktPrice, ClsPrice, L_ClsPrice})
+        w->setVisible(!bKred);
+    L_RepoTax->setText(QS(331));
+    L_RealRepoTax->setText(QS(335));
+    L_RiskLevel->setText(QS(333));
+    L_RepoInterval->setText(QS(336));
+    L_OpnPrice->setText(QS(327));
+    L_MarktPrice->setText(QS(337));
+    L_ClsPrice->setText(QS(328));
+    if (!bKred) {
+        if (Mode == 0)
+            RepoInterval->setText(QStringLiteral("0"));
+        for (QLineEdit* e : {OpnPrice, MarktPrice, ClsPrice})
+            e->setText(QStringLiteral("0"));
+        FSetting = false;
+        RecomputeRepo();
+        FSetting = true;
+        if (Mode == 0) {
+            RepoTax->clear();
+            RiskLevel->clear();
+        }
+        CanChange->hide();
+    }
+    if (Mode != 0) {
+        VolContr->setEnabled(false);
+    } else {
+        ClosePrice->setEnabled(!bKred);
+        for (QWidget* w : std::initializer_list<QWidget*>{Yield, VolContr, OpeningYield, CloseVolume})
+            w->setEnabled(!bKred);
+    }
+    Firm->setVisible(!bKred || bDirect);
+    L_Firm->setVisible(!bKred || bDirect);
+    if (Mode == 0)
+        (Firm->isVisibleTo(this) ? static_cast<QWidget*>(Firm) : TrdAcc)->setFocus();
+    if (bKred) {
+        const int32_t close = TransitCloseDate(pInstrument->KredDays);
+        Put(Day, std::to_string(close & 0xFF));
+        Put(Month, std::to_string((close >> 8) & 0xFF));
+        Put(Year, std::to_string(close >> 16));
+    }
+    for (QLineEdit* e : {Day, Month, Year})
+        e->setEnabled(!bKred);
+    OpeningYield->hide();
+    L_OpeningYield->hide();
+    Nins->clear();
+    NinsList.clear();
+
+    if (Mode == 0) {
+        if (pQuot) {
+            auto* quot = dynamic_cast<TQuot*>(pQuot);
+            Direction->SetItemIndex(quot && quot->IsBuy() ? 1 : 0);
+            Put(OpenPrice, priceOfQuote(*pQuot));
+            if (quot)
+                Put(Quantity, std::to_string(quot->OneSideQty()));
+        } else {
+            if (DefDirection >= -1 && DefDirection <= 1)
+                Direction->SetItemIndex(DefDirection);
+            if (DefPrice != 0)
+                Put(OpenPrice, pInstrument->PriceText(DefPrice));
+            if (DefQuantity != 0)
+                Put(Quantity, IntToSpacedStr(int(DefQuantity)));
+        }
+    }
+    if (bKred) {
+        if (Mode != 0)
+            ZalogInstrID = RepoDlgControls().AutoRepoInstrID;
+        int chosen = -1;
+        for (const TCollateralChoice& c : AutoRepoCollateral(*pInstrument, CloseDateValue())) {
+            const uint32_t want = Mode != 0 ? ZalogInstrID : TransitID != 0 ? DefZalogInstrID : 0;
+            if (want != 0 && c.Row->ID() == want)
+                chosen = int(NinsList.size());
+            NinsList.push_back(c.Row);
+            Nins->addItem(Q(c.Text));
+        }
+        Nins->setCurrentIndex(chosen);
+    }
+    FSetting = false;
+    DirectionClick();
+    if (bKred && (Mode != 0 || (TransitID != 0 && Nins->currentIndex() >= 0)))
+        CheckCollateral();
+    if (Mode != 0)
+        CalcCloseVolume(false);
+    const bool indexed = pInstrument->BaseRate() > 0 && !bKred;
+    IndNom->setVisible(indexed);
+    Label44->setVisible(indexed);
+    if (indexed)
+        Put(IndNom, FloatToSpacedStr(double(pInstrument->Nominal) * pInstrument->IndexCoeff(), 2));
+    if (bKred) {
+        OpenPriceChange();
+        CalcCloseVolume(false);
+    }
+    if (Mode == 1)
+        ShowYield();
+}
+
+TRepoEntry TRepoDlg::Entry() const
+{
+    TRepoEntry e;
+    e.Kred = bKred;
+    e.Direction = Direction->ItemIndex();
+    e.OpenPrice = Text(OpenPrice);
+    e.OpnPrice = Text(OpnPrice);
+    e.ClosePrice = Text(ClosePrice);
+    e.Quantity = Text(Quantity);
+    e.TrdAccChosen = TrdAcc->currentIndex() >= 0 && size_t(TrdAcc->currentIndex()) < TrdAccList.size();
+    e.FirmShown = Firm->isVisibleTo(this);
+    e.FirmChosen = Firm->currentIndex() >= 0 && size_t(Firm->currentIndex()) < FirmList.size();
+    e.Day = Text(Day);
+    e.Month = Text(Month);
+    e.Year = Text(Year);
+    e.Yield = Text(Yield);
+    e.CollateralShown = ZalogBox->isVisibleTo(this);
+    e.ValuationChanged = valuationChanged();
+    e.RepoTax = Text(RepoTax);
+    e.RiskLevel = Text(RiskLevel);
+    e.SupportKoeff = Text(SupportKoeff);
+    e.CurrGrp = CurrGrp->ItemIndex();
+    e.Precision = pInstrument->VisualPrecision();
+    e.Nominal = double(pInstrument->Nominal);
+    e.TradeDate = Session().PackedTradeDate;
+    return e;
+}
+
+bool TRepoDlg::Validate()
+{
+    TRepoEntry entry = Entry();
+    if (entry.CollateralShown)
+        entry.CollateralValid = CheckCollateral();
+    TRepoChecked checked;
+    const std::optional<TRepoFault> fault = CheckRepoEntry(entry, checked);
+    // The checked values stand in their sent form, also for a later fault.
+    if (!checked.OpenPrice.empty())
+        Put(OpenPrice, checked.OpenPrice);
+    if (!fault) {
+        TRepoDlgControls& c = RepoDlgControls();
+        c.TrdAccID = TrdAccList[size_t(TrdAcc->currentIndex())]->ID();
+        FirmID = entry.FirmShown ? FirmList[size_t(Firm->currentIndex())]->ID() : 0;
+        c.CounterpartyFirmID = FirmID;
+        return true;
+    }
+    if (!fault->Text.empty())
+        MsgBox(fault->Text, "", MB_OK);
+    if (fault->Renew) {
+        Setup();
+        return false;
+    }
+    QWidget* focus = nullptr;
+    switch (fault->Focus) {
+    case TRepoField::Direction: focus = Direction; break;
+    case TRepoField::OpenPrice: focus = OpenPrice; break;
+    case TRepoField::ClosePrice: focus = ClosePrice; break;
+    case TRepoField::Quantity: focus = Quantity; break;
+    case TRepoField::TrdAcc: focus = TrdAcc; break;
+    case TRepoField::Firm: focus = Firm; break;
+    case TRepoField::Day: focus = Day; break;
+    case TRepoField::Nins: focus = Nins; break;
+    case TRepoField::RepoTax: focus = RepoTax; break;
+    case TRepoField::RiskLevel: focus = RiskLevel; break;
+    case TRepoField::SupportKoeff: focus = SupportKoeff; break;
+    case TRepoField::None: break;
+    }
+    if (focus) {
+        focus->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(focus); e && fault->Select)
+            e->selectAll();
+    }
+    return false;
+}
+
+bool TRepoDlg::Confirm()
+{
+    TConfOrdDlg& box = *ConfBox;
+    const QString typed = Quantity->text();
+    {
+        const QSignalBlocker quiet(Quantity);
+        Put(Quantity, IntToSpacedStr(TextToInt(NoBlanks(Text(Quantity)))));
+    }
+    std::vector<QWidget*> shown = {OpenPrice, OpnPrice, ClosePrice, Quantity, Yield, TrdAcc, Firm, Nins, MarketPrice};
+    if (!Day->text().isEmpty())
+        shown.insert(shown.end(), {Day, Month, Year});
+    std::vector<QString> styles;
+    for (QWidget* w : shown) {
+        styles.push_back(w->styleSheet());
+        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    }
+    box.t_error->clear();
+    box.OKBtn->setEnabled(true);
+    box.OKBtn->setText(Button1->text());
+    box.CancelBtn->setText(Button2->text());
+    box.l_instr->setText(Instrument->text());
+    box.l_sell_buy->setText(QS(Direction->ItemIndex() == 0 ? 234 : 235));
+    box.l_price->setText(QS(327) + ": " +
+                         Q(FloatToSpacedStr(TextToFloat(Text(OpenPrice)), pInstrument->VisualPrecision())));
+    box.l_quantity->setText(QS(465) + Quantity->text());
+    box.l_volume->setText(QS(409) + ": " + VolContr->text());
+    QDialog::show();
+    const int result = box.Run(Color());
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setStyleSheet(styles[i]);
+    hide();
+    {
+        const QSignalBlocker quiet(Quantity);
+        Quantity->setText(typed);
+    }
+    return result != 2;
+}
+
+void TRepoDlg::Submit()
+{
+    pRepoOrder->SetGID(pInstrument->OrderGID);
+    for (QLineEdit* e : {OpenPrice, ClosePrice, VolContr, CloseVolume})
+        Put(e, [&] {
+            const double v = TextToFloat(NoBlanks(Text(e)));
+            return FloatToShortStr(&v, false);
+        }());
+    const QSignalBlocker quietQuantity(Quantity);
+    Put(Quantity, std::to_string(TextToInt(NoBlanks(Text(Quantity)))));
+    Put(ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    if (TransitID != 0 && OrderDlgControls().Tran)
+        Put(OrderDlgControls().Tran, std::to_string(TransitID));
+    if (Options().ORD) {
+        pRepoOrder->FromControls();
+        pRepoOrder->InstrID = pInstrument->ID();
+        const TFirm* firm = FirmID != 0 ? FindFirm(FirmID) : nullptr;
+        WriteOrderFile(RepoOrderFileRecord(*pRepoOrder, firm ? firm->Nick : "",
+                                           Session().ServerDate, Session().ServerTime),
+                       Folders().OrderFilesFolder);
+        const bool rus = TextSettings().LanguageRus == 1;
+        UserDialogs().ShowMessageBox(rus ? W1251("Заявка успешно сохранена в файл") : "Order saved",
+                                     rus ? W1251("Внимание") : "Attention", MB_OK);
+    } else {
+        TLetter().ProcCrtAction(pRepoOrder, false, true, 0);
+    }
+    WriteLog();
+}
+
+void TRepoDlg::WriteLog()
+{
+    TCrtRepOrdLogMsg record;
+    record.Set(int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),
+               codepage::ToCp1251(TrdAcc->currentText()), Text(Quantity), Text(OpenPrice),
+               codepage::ToCp1251(Firm->isVisibleTo(this) ? Firm->currentText() : QString()),
+               TDate1(CloseDateValue()), Text(ClosePrice));
+    record.Write();
+}
+
+int TRepoDlg::ShowModal(int mode)
+{
+    Mode = int8_t(mode);
+    if (!pInstrument)
+        throw Exception("NULL pInstrument in TRepoDlg::ShowModal()");
+    if (Mode == 0 && !IsRootOrFirmUser())
+        return 3;
+    if (!KeepValues)
+        pRepoOrder->Assign(nullptr);
+    Setup();
+    KeepValues = false;
+    for (;;) {
+        MO->SetItemIndex(0);
+        const int result = exec();
+        setStyleSheet(QString());
+        Panel1->setEnabled(true);
+        Button1->show();
+        if (result != 1 || Mode != 0)
+            return result;
+        if (!Validate())
+            continue;
+        if (Options().ConfOrd && !Confirm())
+            continue;
+        // Without a session nothing can be sent: the user is told and
+        // nothing is recorded as created.
+        if (!Options().ORD && !Session().IsLoggedOn) {
+            const bool rus = TextSettings().LanguageRus == 1;
+            MsgBox(rus ? W1251("Нет соединения с сервером: заявка не отправлена")
+                       : "Not connected to the server: the order is not sent",
+                   "", MB_OK);
+            return 2;
+        }
+        try {
+            Submit();
+        } catch (const Exception& e) {
+            MsgBox(e.what(), "", MB_OK);
+            return 2;
+        }
+        return 1;
+    }
+}
