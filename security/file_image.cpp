@@ -54,8 +54,8 @@ void iofile::wipe() const { AbsolutelyRemove(getFullName()); }
 
 int32_t iofile::toLetter(TPacket& packet, uint8_t subOperation) const
 {
-    if (len < 0)
-        return len;
+    if (len < 0)  // an empty image: the codec refuses it before anything is written
+        packet.PutBlob(buf.data(), len);
     packet << kFileOperation << subOperation << folder << filename;
     packet.PutBlob(buf.data(), len);
     return len;

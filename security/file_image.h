@@ -38,8 +38,9 @@ public:
     void save() const { saveF(getFullName()); }
     void remove() const;
     void wipe() const;  // AbsolutelyRemove
-    // Puts 23, the sub-operation, the folder, the name and the bytes; nothing
-    // when the image is empty (len < 0).  Returns len.
+    // Puts 23, the sub-operation, the folder, the name and the bytes; an
+    // empty image (len < 0) raises the codec's fault with nothing written.
+    // Returns len.
     int32_t toLetter(TPacket& packet, uint8_t subOperation) const;
 
     // The line view: a line ends at every line feed (a CR before it goes

@@ -1,10 +1,11 @@
 #pragma once
 // The security library at start-up: the crypto library, then the SSL
 // library, bound by name (a missing library or entry raises SSLException and
-// ends the start); then the SSL client for the socket, the certificate
-// letters and the user signer, installed while this lives.
+// ends the start); then the SSL client for the socket, the file letters
+// (the certificate's among them) and the signers, installed while this
+// lives.
 #include "platform/host_slot.h"
-#include "security/cert_letters.h"
+#include "security/file_letters.h"
 #include "security/openssl_binding.h"
 #include "security/signer.h"
 #include "security/ssl_client.h"
@@ -22,7 +23,8 @@ public:
 private:
     TSslSessionFactory SslFactory;
     THostInstall<TSslClientFactory> SslFactoryInstall{SetSslClientFactory, &SslFactory};
-    TCertLetters CertLetters;
-    THostInstall<TFileLetterHost> CertLettersInstall{SetFileLetterHost, &CertLetters};
+    TFileLetters FileLetters;
+    THostInstall<TFileLetterHost> FileLettersInstall{SetFileLetterHost, &FileLetters};
+    THostInstall<TAskFilesSender> AskFilesInstall{SetAskFilesSender, &FileLetters};
     TSignerHosts SignerHosts;
 };

@@ -237,12 +237,14 @@ TCertWaitHost* SetCertWaitHost(TCertWaitHost* host) { return certWait.Install(ho
 TCertWaitHost& CertWaitHost() { return certWait(); }
 
 TSignerHosts::TSignerHosts()
-    : previousTaker(SetUserKeyTaker(&keyTaker)), previousSigner(SetOrderSigner(&transitSigner))
+    : previousTaker(SetUserKeyTaker(&keyTaker)), previousSigner(SetOrderSigner(&transitSigner)),
+      previousDocSigner(SetDocSigner(&fileSigner))
 {
 }
 
 TSignerHosts::~TSignerHosts()
 {
+    SetDocSigner(previousDocSigner);
     SetOrderSigner(previousSigner);
     SetUserKeyTaker(previousTaker);
     UserSigner().release_keys();
@@ -271,4 +273,17 @@ TSignBlock TSignerHosts::TTransitSigner::SignText(const std::string& text)
     block.Hex[2] = signer.get_sign_hex3(1);
     block.Hex[3] = signer.get_sign_hex4(1);
     return block;
+}
+
+std::string TSignerHosts::TFileSigner::SignFile(const std::string& path, int n)
+{
+    if (!SetSignUser())
+        throw SignException("Wrong user type for signing document!");
+    return UserSigner().do_sign_file_long(path, n);
+}
+
+bool TSignerHosts::TFileSigner::CheckSign(const std::string& path, int n)
+{
+    Sign signer;
+    return check_sign_long(path, n, signer);
 }

@@ -7,6 +7,7 @@
 // is valid at the block's sign time and names the block's nick.
 #include "core/model/common.h"
 #include "records/orders/order_hosts.h"
+#include "security/doc_signer.h"
 #include "security/sign.h"
 #include "security/ssl_client.h"
 
@@ -51,7 +52,8 @@ public:
 TCertWaitHost* SetCertWaitHost(TCertWaitHost* host); // none restores the base
 TCertWaitHost& CertWaitHost();
 
-// The user signer behind the transit orders and the SSL session's key,
+// The user signer behind the transit orders, the files and documents the
+// user signs and the SSL session's key, and the documents' signature check,
 // installed while this lives; the signers' keys are freed when it goes.
 class TSignerHosts {
 public:
@@ -67,8 +69,14 @@ private:
     struct TTransitSigner : TOrderSigner {
         TSignBlock SignText(const std::string& text) override;
     };
+    struct TFileSigner : TDocSigner {
+        std::string SignFile(const std::string& path, int n) override;
+        bool CheckSign(const std::string& path, int n) override;
+    };
     TKeyTaker keyTaker;
     TTransitSigner transitSigner;
+    TFileSigner fileSigner;
     TUserKeyTaker* previousTaker;
     TOrderSigner* previousSigner;
+    TDocSigner* previousDocSigner;
 };

@@ -1,5 +1,7 @@
 // File-operation letters (operation 23): documents, certificates, keys and
-// reports exchanged with the server.
+// reports exchanged with the server.  The requests that carry only plain
+// values are built here; those that carry file images or the transfer state
+// are the security layer's (security/file_letters.h).
 #include "core/wire/letter.h"
 
 #include "core/log/syslog.h"
@@ -8,10 +10,23 @@
 #include "session/deal_report.h"
 #include "session/file_letter_host.h"
 
+#include <stdexcept>
+
 namespace {
 constexpr uint8_t kFileOperation = 23;
-constexpr uint8_t kDealReport = 5;
-constexpr uint8_t kCertificate = 10;
+enum : uint8_t {
+    kDealReport = 5,
+    kCACert = 8,
+    kCertificate = 10,
+    kFileList = 13,
+    kFileSection = 15,
+    kFileReceived = 16,
+    kDocsWaiting = 18,
+    kTransitReport = 19,
+    kSendFilePart = 20,
+    kFilesLeft = 21,
+    kNewVersion = 23,
+};
 } // namespace
 
 TReportDeals& ReportDeals()
@@ -35,32 +50,78 @@ void TLetter::ProcDealReport()
 
 void TLetter::GetCert(const std::string& nick, const std::string& signTime)
 {
+    CheckOutgoing();
     const size_t blank = signTime.find(' ');
     if (blank == std::string::npos)
-        throw Exception("GetCert: no blank in the sign time \"" + signTime + "\"");
+        throw std::out_of_range("GetCert: the sign time has no blank: " + signTime);
     std::string time = signTime;
     time[blank] = '-';
-    CheckOutgoing();
-    FPacket << kFileOperation << kCertificate << nick << time;
     SysLog("GetCert: usernick = " + nick + ", signtime = " + signTime);
+    FPacket << kFileOperation << kCertificate << nick << time;
     Send();
 }
 
-// The certificate letter goes to the security layer.  The other file
-// transfers are not part of this workstation yet: the letter is logged and
-// dropped, so a server that offers files cannot stall the session.  A deal
-// report still ends the wait its request started.
+void TLetter::ProcFileReceived(const std::string& name)
+{
+    CheckOutgoing();
+    FPacket << kFileOperation << kFileReceived << name;
+    Send();
+}
+
+void TLetter::ProcTransitReport(int32_t transitNumber)
+{
+    CheckOutgoing();
+    FPacket << kFileOperation << kTransitReport << transitNumber;
+    Send();
+    UserDialogs().SetWaitCursor();
+}
+
+void TLetter::ProcSendFilePart(const std::string& name, int32_t totalSize, int32_t pieceNumber,
+                               const char* bytes, int32_t n)
+{
+    CheckOutgoing();
+    if (n < 0)  // raises the codec's fault before anything is written
+        FPacket.PutBlob(bytes, n);
+    FPacket << kFileOperation << kSendFilePart << name << totalSize << pieceNumber;
+    FPacket.PutBlob(bytes, n);
+    Send();
+}
+
+// The handlers are the security layer's; a program without it logs and drops
+// the letter, so a server that offers files cannot stall the session.
 void TLetter::ProcInFileOperation()
 {
     if (LetDir() != Incoming)
         throw Exception("Wrong LetDir in TLetter");
     uint8_t subOperation = 0;
     FPacket >> subOperation;
-    if (subOperation == kCertificate) {
-        FileLetterHost().InGetCert(FPacket);
+    TFileLetterHost& host = FileLetterHost();
+    switch (subOperation) {
+    case kDealReport: host.InDealReport(FPacket); return;
+    case kCACert: host.InCACert(FPacket); return;
+    case kCertificate: host.InGetCert(FPacket); return;
+    case kFileList: host.InFileList(FPacket); return;
+    case kFileSection: host.InFileSection(FPacket); return;
+    case kFileReceived: host.InDocSign(FPacket); return;
+    case kDocsWaiting: {
+        uint8_t flag = 0;
+        FPacket >> flag;
+        host.InDocsWaiting(flag);
         return;
     }
-    if (subOperation == kDealReport)
-        UserDialogs().RestoreCursor();
-    SysLog("File-operation letter dropped: file transfer is not available");
+    case kTransitReport: host.InTransitReport(FPacket); return;
+    case kFilesLeft: {
+        // The count of client files still on the server changes nothing here.
+        int32_t left = 0;
+        FPacket >> left;
+        return;
+    }
+    case kNewVersion: {
+        int32_t version = 0;
+        FPacket >> version;
+        host.InNewVersion(version);
+        return;
+    }
+    default: throw Exception("Unknown incoming file operation.");
+    }
 }

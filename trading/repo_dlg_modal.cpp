@@ -424,9 +424,10 @@ void TRepoDlg::Submit()
     Put(ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
     if (TransitID != 0 && OrderDlgControls().Tran)
         Put(OrderDlgControls().Tran, std::to_string(TransitID));
+    // The record carries what the controls show.
+    pRepoOrder->FromControls();
+    pRepoOrder->InstrID = pInstrument->ID();
     if (Options().ORD) {
-        pRepoOrder->FromControls();
-        pRepoOrder->InstrID = pInstrument->ID();
         const TFirm* firm = FirmID != 0 ? FindFirm(FirmID) : nullptr;
         WriteOrderFile(RepoOrderFileRecord(*pRepoOrder, firm ? firm->Nick : "",
                                            Session().ServerDate, Session().ServerTime),

@@ -625,6 +625,7 @@ void TRepoSatDlg::Send()
         c.AutoRepoInstrID = 0;
         Put(FRepo.ZalogCnt, "0");
     }
+    FAnswer->FromControls();
     TLetter().ProcCrtAction(FAnswer, false, true, 0);
     TItem* user = FindItem(kUsersWndType, pOrder->UserID);
     int32_t close = 0;

@@ -70,9 +70,19 @@ public:
     // the deals of ReportDeals (session/deal_report.h); nothing is sent for
     // more than 100 deals.  The busy cursor shows until the report arrives.
     void ProcDealReport();
-    // The certificate of the signer nick valid at the sign time
-    // ("dd.mm.yyyy hh:mm:ss"); a time without a blank raises and sends nothing.
+    // Sub-operation 10: the certificate of the signer `nick` who signed at
+    // `signTime`; its first blank goes as "-".  A time without a blank
+    // raises std::out_of_range and nothing is sent.
     void GetCert(const std::string& nick, const std::string& signTime);
+    // Sub-operation 16: the file `name` has been received whole.
+    void ProcFileReceived(const std::string& name);
+    // Sub-operation 19: the report of a transit order; busy cursor after.
+    void ProcTransitReport(int32_t transitNumber);
+    // Sub-operation 20: piece `pieceNumber` (from 0) of the uploaded file
+    // `name` of `totalSize` bytes.  A negative n raises the codec's fault and
+    // nothing is written.
+    void ProcSendFilePart(const std::string& name, int32_t totalSize, int32_t pieceNumber,
+                          const char* bytes, int32_t n);
     // Action requests (letter_actions.cpp): queued until the server answers.
     void ProcDelAction(TItem* item);
     // True when the request went out: false while no user is logged on, the

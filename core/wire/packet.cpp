@@ -24,6 +24,10 @@ int32_t valueSize(uint8_t tag)
     }
 }
 
+// A blob cannot be shorter than nothing: the length is refused before any
+// byte moves.
+[[noreturn]] void raiseNegativeBlob() { throw EPacketBadBody("Negative blob length in class TPacket"); }
+
 [[noreturn]] void raiseTextVeryLong() { throw EPacketTextVeryLong("Text very long in class TPacket"); }
 
 } // namespace
@@ -102,6 +106,8 @@ TPacket& TPacket::PutChunk(const void* bytes, size_t n)
 
 TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
 {
+    if (length < 0)
+        raiseNegativeBlob();
     if (length > Room())
         RaiseOutOfSpace();
     *this << length;
@@ -163,6 +169,8 @@ TPacket& TPacket::operator>>(TMask& mask)
 
 TPacket& TPacket::GetBlob(void* dest, int32_t length)
 {
+    if (length < 0)
+        raiseNegativeBlob();
     if (length > Room())
         RaiseOutOfSpace();
     char* to = static_cast<char*>(dest);

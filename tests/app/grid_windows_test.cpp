@@ -547,14 +547,14 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     // The instruments refresh the groups that depend on them; windows fill
     // once the clock sees the refreshes end.
     ASSERT_TRUE(WaitFor([&] {
-        clock.Advance(300);
+        Tick();
         return !form->LoadingShown();
     }));
 
     TMDIChild* all = form->ShowChild(4, nullptr, 0, 0);
     TMDIChild* one = form->ShowChild(4, group, 0, 0);
     ASSERT_TRUE(WaitFor([&] {
-        clock.Advance(300);
+        Tick();
         return all->Model->Records() == 3 && one->Model->Records() == 3;
     }));
     // The external code (column 4) of a record's row, "" when not shown.
@@ -592,7 +592,7 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     // A new instrument refreshes the groups that depend on it; the windows
     // catch up when the clock sees the refreshes end.
     ASSERT_TRUE(WaitFor([&] {
-        clock.Advance(300);
+        Tick();
         return one->Model->Records() == 3;
     }));
     EXPECT_EQ(code(one, 90), "KZ0009");

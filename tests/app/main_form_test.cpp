@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <cmath>
@@ -390,19 +391,23 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     LogOn();
     clock.Advance(1000); // the first load ends
     ASSERT_TRUE(form->FirstLoadDone);
-    // The server's one thread waits here: nothing is answered.
-    std::mutex m;
-    std::condition_variable wake;
-    bool silent = true;
-    server.OnFrame([&](const FakeBytes&) {
-        std::unique_lock<std::mutex> lock(m);
-        wake.wait(lock, [&] { return !silent; });
+    // The server's one thread waits here: nothing is answered.  The state is
+    // shared with the responder, which the server keeps past this test body.
+    struct Silence {
+        std::mutex m;
+        std::condition_variable wake;
+        bool silent = true;
+    };
+    auto silence = std::make_shared<Silence>();
+    server.OnFrame([silence](const FakeBytes&) {
+        std::unique_lock<std::mutex> lock(silence->m);
+        silence->wake.wait(lock, [&] { return !silence->silent; });
         return std::vector<FakeFrame>{};
     });
-    auto speak = [&] {
-        std::lock_guard<std::mutex> lock(m);
-        silent = false;
-        wake.notify_all();
+    auto speak = [silence] {
+        std::lock_guard<std::mutex> lock(silence->m);
+        silence->silent = false;
+        silence->wake.notify_all();
     };
     const std::string given = "The server has not answered for ";
     for (int step = 0; step < 100 && !has(log.lines, given); ++step) {

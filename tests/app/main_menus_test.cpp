@@ -375,7 +375,7 @@ TEST_P(ServedDealReportsTest, ReportCommandsFromTheMenuAndByKeySendTheChosenDeal
         crowded = Deal(7003, 603, id);
     // The logon's loading dialog ends on a clock tick.
     ASSERT_TRUE(WaitFor([&] {
-        clock.Advance(300);
+        Tick();
         return form->findChild<TLoadingDlg*>() == nullptr;
     }));
     TMDIChild* w = form->ShowChild(14, nullptr, 0, 0);

@@ -186,7 +186,7 @@ TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     const auto loaded = [&](std::function<bool()> done) {
         return WaitFor([&] {
-            clock.Advance(300);
+            Tick();
             return done();
         });
     };

@@ -81,7 +81,8 @@ TEST_F(FileImage, SplitThenJoinIsTheIdentityAndAnEmptyJoinWritesNothing)
     EXPECT_EQ(empty.getLen(), -1);
     TData frame{};
     TPacket packet(&frame);
-    EXPECT_EQ(empty.toLetter(packet, 6), -1);
+    // An empty image is refused by the codec before anything is written.
+    EXPECT_THROW(empty.toLetter(packet, 6), EPacketBadBody);
     EXPECT_EQ(frame.Length, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/main/main_form.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,6 +76,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
     }
 
+    // One refresh step of the clock, at most five times as fast as real
+    // time: on a loaded machine the server's thread lags, and a clock run
+    // far ahead of it would take it for a silent server and hang up.
+    void Tick()
+    {
+        if (paced.isValid() && paced.elapsed() < 60)
+            return;
+        paced.restart();
+        clock.Advance(300);
+    }
+
     void CloseForm()
     {
         login.stop();
@@ -94,4 +106,5 @@ protected:
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
     QTimer login;
+    QElapsedTimer paced;
 };

@@ -100,9 +100,7 @@ bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, i
     dropCurrent();
     TRepoOrder* sent = order.get();
     FCurrent = std::move(order);
-    // The option list writes what its bound fields show: the record is shown
-    // in them first.  The library is polled only outside every modal loop,
-    // so no dialog the user has open shows them at this moment.
-    sent->ToControls();
-    return TLetter().ProcCrtAction(sent, false, true, key);
+    // Written from the order's own fields through its class's options, as
+    // the repo order dialog sends it with every field bound.
+    return TLetter().ProcCrtAction(sent, false, true, key, TBinding::Every);
 }

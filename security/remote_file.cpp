@@ -1,0 +1,206 @@
+#include "security/remote_file.h"
+
+#include "core/log/syslog.h"
+#include "core/model/common.h"
+#include "core/model/folders.h"
+#include "core/values/exceptions.h"
+#include "core/wire/packet.h"
+#include "platform/file_name.h"
+#include "security/folder_files.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+constexpr uint8_t kFileOperation = 23;
+constexpr uint8_t kFileList = 13;
+constexpr uint8_t kSectionRequest = 14;
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+} // namespace
+
+void RemoteFile::askFileList(TPacket& packet, const std::string& folder)
+{
+    packet << kFileOperation << kFileList << folder;
+}
+
+void RemoteFile::readFileList(TPacket& packet)
+{
+    list.clear();
+    int32_t n = 0;
+    packet >> n;
+    if (n < 0)
+        throw IOFileException("RemoteFile.readFileList: count " + std::to_string(n) + " is negative");
+    for (int32_t i = 0; i < n; ++i) {
+        std::string line;
+        packet >> line;
+        list.push_back(std::move(line));
+    }
+}
+
+void RemoteFile::askSection(TPacket& packet, const std::string& path, uint8_t type)
+{
+    if (!inprocess) {
+        packet << kFileOperation << kSectionRequest << path << type << int32_t(0) << int32_t(0);
+        // Only once the request is written does a download begin.
+        inprocess = true;
+        sectioncnt = 0;
+        sectionnum = 0;
+        // The checks of the replies compare with this download, never with
+        // the one before.
+        filenamefull = path;
+        filetype = type;
+        asked = path;
+        return;
+    }
+    check(path, type);
+    packet << kFileOperation << kSectionRequest << path << type << sectioncnt << sectionnum;
+}
+
+void RemoteFile::check(const std::string& path, uint8_t type) const
+{
+    if (path != filenamefull)
+        throw IOFileException("RemoteFile.check: filenamefull != pfilenamefull");
+    if (type != filetype)
+        throw IOFileException("RemoteFile.check: pfiletype != filetype");
+}
+
+void RemoteFile::fail(const std::string& message)
+{
+    reset();
+    if (!partial.empty()) {
+        std::remove(partial.c_str());
+        partial.clear();
+    }
+    throw IOFileException(message);
+}
+
+bool RemoteFile::recievedSection(const TPacket& letter)
+{
+    if (!inprocess)
+        throw IOFileException("RemoteFile.recievedSection: inprocess == false");
+    TPacket packet = letter;
+    int32_t count = 0, number = 0, length = 0, blobLength = 0;
+    uint8_t type = 0;
+    std::string path;
+    try {
+        packet >> count >> number >> length >> type >> path >> blobLength;
+        if (length > SectionSize)
+            fail("RemoteFile.recievedSection: section of " + std::to_string(length) + " bytes exceeds "
+                 + std::to_string(SectionSize));
+        // The section's own length counts the bytes; the blob's is not used.
+        packet.GetBlob(buffer.data(), length);
+    } catch (const IOFileException&) {
+        throw;
+    } catch (...) {
+        // A reply the codec refuses ends the download all the same.
+        reset();
+        if (!partial.empty()) {
+            std::remove(partial.c_str());
+            partial.clear();
+        }
+        throw;
+    }
+    if (number == 0) {
+        // The server answers the path it was asked for, nothing else.
+        if (path != asked)
+            fail("RemoteFile.check: filenamefull != pfilenamefull");
+        if (count < 1)
+            fail("RemoteFile.recievedSection: section count " + std::to_string(count) + " is not positive");
+        sectioncnt = count;
+        filetype = type;
+        filenamefull = path;
+    } else {
+        if (path != filenamefull)
+            fail("RemoteFile.check: filenamefull != pfilenamefull");
+        if (type != filetype)
+            fail("RemoteFile.check: pfiletype != filetype");
+        if (count != sectioncnt)
+            fail("RemoteFile.recievedSection: psectioncnt != sectioncnt");
+        if (number != sectionnum)
+            fail("RemoteFile.recievedSection: psectionnum != sectionnum");
+    }
+    if (number != sectionnum)
+        fail("RemoteFile.recievedSection: psectionnum != sectionnum");
+    sectionlen = length;
+    sectionFirst = number == 0;
+    ++sectionnum;
+    sectionLast = sectionnum == sectioncnt;
+    if (sectionLast)
+        reset();
+    return sectionLast;
+}
+
+bool RemoteFile::localName(std::string& folder, std::string& name) const
+{
+    name = AfterLastDelimiter(filenamefull, "/");
+    if (!IsPlainFileName(name))
+        return false;
+    const std::string up = upper(filenamefull);
+    if (up.find("/COMMON/") != std::string::npos)
+        folder = Folders().CommonFilesFolder;
+    else if (up.find("/DIST/") != std::string::npos)
+        folder = Folders().DistFilesFolder;
+    else {
+        const std::string dated = PdfDateFolder(name);
+        if (!IsPlainFileName(dated))
+            return false;
+        folder = Folders().IncomingPdfFolder + dated + "/";
+    }
+    return true;
+}
+
+std::string RemoteFile::localPath() const
+{
+    std::string folder, name;
+    return localName(folder, name) ? folder + name : std::string();
+}
+
+void RemoteFile::saveSectionToFile()
+{
+    std::string folder, name;
+    if (!localName(folder, name)) {
+        SysLog("RemoteFile::saveSectionToFile: refused server file name " + filenamefull);
+        fail("RemoteFile::saveSectionToFile: refused file name: " + filenamefull);
+    }
+    const std::string target = folder + name;
+    if (sectionFirst) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (!partial.empty())
+            std::remove(partial.c_str());
+        partial = target + ".part";
+    }
+    if (partial.empty())
+        fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
+    // The first section starts the partial file afresh; the older file stays
+    // until the new one is complete.
+    std::ofstream out(partial, sectionFirst ? std::ios::binary | std::ios::trunc
+                                            : std::ios::binary | std::ios::app);
+    if (out)
+        out.write(buffer.data(), sectionlen);
+    out.close();
+    if (!out)
+        fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
+    if (!sectionLast)
+        return;
+    std::error_code ec;
+    std::filesystem::rename(partial, target, ec);
+    if (ec)
+        fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
+    partial.clear();
+}
+
+void RemoteFile::reset()
+{
+    inprocess = false;
+    sectioncnt = -1;
+    sectionnum = -1;
+}
