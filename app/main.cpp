@@ -14,6 +14,7 @@
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
+#include "security/ui/documents_windows.h"
 #include "security/token_password.h"
 #include "security/ui/security_dialogs.h"
 #include "session/command_line.h"
@@ -140,11 +141,10 @@ int main(int argc, char** argv)
         TTradingDialogs tradingDialogs(&mainForm, config);
         TSecurityDialogs securityDialogs(&mainForm);
         TItemReg::SetupAllOptions();
-        // The crypto library, then the SSL library; a missing library or
-        // entry ends the start.  The token library, bound after them by the
-        // token's own start-up, is not part of this build: the key folder
-        // stands in for the token until it is.
+        // The crypto library, the SSL library, then the token library; a
+        // missing library or entry ends the start.
         TSecurityHosts securityHosts;
+        TDocumentsWindows documentsWindows(&mainForm);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -75,9 +75,15 @@ public:
     // raises IOFileException before anything is copied.
     explicit incomingfile(TPacket& packet);
     explicit incomingfile(const std::string& path) { readDisk(path); }
+    // Reads token file id of length bytes (USBException "ReadFile"); the
+    // folder stays empty.  A length beyond the buffer raises IOFileException.
+    incomingfile(uint16_t id, int32_t length, const std::string& name);
     // Takes the description line off the text (empty lines dropped, LF ends).
     FileDescription getDescription();
     void setDescription(const std::string& caname, const std::string& filename);
+    // Stores the image on the token under the id, after a description line
+    // of the current CA certificate's name and the image's name.
+    void saveToUSB(uint16_t id);
 };
 
 // An image of a disk file that is to be sent or stored elsewhere.

@@ -75,6 +75,8 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     sys(new TIntVar(ini, "KeysStore", &TextSettings().KeysStore, 1));
     sys(new TStringVar(ini, "KeysFolder", &Options().KeysFolder, ""));
     sys(new TStringVar(ini, "DefaultKeyPassword", &Options().DefaultKeyPassword, "0"));
+    sys(new TStringVar(ini, "IKeyFactoryPassword", &Options().IKeyFactoryPassword, "1234"));
+    sys(new TStringVar(ini, "IKeyFactoryAdminPassword", &Options().IKeyFactoryAdminPassword, "factory"));
     sys(new TIntVar(ini, "SSLHandshakeTimeout", &Options().SSLHandshakeTimeout, 30));
     sys(new TIntVar(ini, "nhost", &s.nhost, 0));
 

@@ -78,6 +78,10 @@ struct TOptions {
     std::string KeysFolder;
     // The key password used when the user leaves it empty.
     std::string DefaultKeyPassword = "0";
+    // The USB token maker's factory passwords: the user's (4 bytes) and the
+    // administrator's; they reach the token unchanged.
+    std::string IKeyFactoryPassword = "1234";
+    std::string IKeyFactoryAdminPassword = "factory";
     // Seconds the SSL handshake may take before the connection is dropped.
     int SSLHandshakeTimeout = 30;
     bool ShowMsgs = true;

@@ -482,7 +482,7 @@ TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
         {
             SysLogCapture::Write(line);
             if (line == "Connection is broken" && !password)
-                password = USBUserPassword();
+                password = USBStoredPassword();
         }
     } atBreak;
     LogOn();

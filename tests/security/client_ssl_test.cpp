@@ -1,9 +1,18 @@
 // The real workstation program's SSL login against the demonstration market
 // behind the exchange's SSL side: a whole session over TLS, and the
 // refusals that must leave the program working.
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "security/file_image.h"
+#include "security/ikey_dll.h"
+#include "security/openssl_binding.h"
+#include "security/token_logout.h"
+#include "security/token_password.h"
+#include "security/usb_token.h"
 #include "support/client_process.h"
 #include "support/demo_session.h"
 #include "support/fake_ssl_front.h"
+#include "support/softhsm_token.h"
 #include "support/test_pki.h"
 
 #include <QTemporaryDir>
@@ -219,6 +228,39 @@ TEST_F(ClientSsl, AChangedCaCertificateAsksWithBothFingerprints)
     ASSERT_TRUE(WaitFor([&] { return front->HasEvent("closed"); }));
     EXPECT_FALSE(front->HasEvent("handshake ok"));
     EXPECT_EQ(client.Count("logon "), 0);
+    EXPECT_TRUE(client.Close());
+}
+
+TEST_F(ClientSsl, LogsInWithTheKeysOfTheToken)
+{
+    // The test's own token holds the user's key and the CA certificate as
+    // the workstation stores them; its user PIN is the login password's.
+    SoftHsmToken token;
+    if (!LibEay32().Loaded())
+        LibEay32().Load();
+    static IKeyDLL binding(IDLL_LIBRARY_PATH);
+    TIKeyInstall install(&binding);
+    TextSettings().KeysStore = 1;
+    Session().ca_cert_filename = "exchange_ca.pem";
+    USBSetPassword("1234", false);
+    USBSetNewUserPass("demo", false);
+    for (const auto& [id, name] : {std::pair<uint16_t, std::string>{1, "demo.p8"}, {257, "ca/exchange_ca.pem"}}) {
+        incomingfile file(keys + name);
+        file.saveToUSB(id);
+    }
+    USBWipePasswords();
+    Session().ca_cert_filename.clear();
+    std::filesystem::remove_all(keys);
+
+    std::ofstream(client.Ini, std::ios::binary)
+        << "[System]\r\nSSLSession=1\r\nKeysStore=1\r\nAutoReconnect=0\r\n[demo]\r\nUpdateTime=1\r\n";
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(client.WaitLine("first load done")) << Trace();
+    EXPECT_TRUE(front->HasEvent("handshake ok"));
+    // The token's copies and the key taken from them are gone from the disk.
+    const std::string protocol = client.Data + "/Ardenvo/Protocol/";
+    for (const char* copy : {"tmp/0001", "tmp/0101", "ssl/demo.p8"})
+        EXPECT_FALSE(std::filesystem::exists(protocol + copy)) << copy;
     EXPECT_TRUE(client.Close());
 }
 

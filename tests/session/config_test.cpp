@@ -161,6 +161,8 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
                                            "KeysStore=1\r\n"
                                            "KeysFolder=\r\n"
                                            "DefaultKeyPassword=0\r\n"
+                                           "IKeyFactoryPassword=1234\r\n"
+                                           "IKeyFactoryAdminPassword=factory\r\n"
                                            "SSLHandshakeTimeout=30\r\n"
                                            "nhost=0\r\n");
 }
@@ -233,7 +235,7 @@ TEST_F(Config, UserNamedLikeAProgramSectionKeepsItsOwnSections)
 
     TIniFile file(ini());
     // "System" still holds exactly the system variables.
-    EXPECT_EQ(file.ReadSection("System").size(), 13u);
+    EXPECT_EQ(file.ReadSection("System").size(), 15u);
     EXPECT_EQ(file.ReadSection("~System~").size(), 27u);
     EXPECT_EQ(file.ReadSection("~Bob_Desktop~").size(), 27u);
     EXPECT_FALSE(file.SectionExists("Bob_Desktop"));

@@ -120,7 +120,7 @@ TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
         });
         EXPECT_EQ(dlg.ShowModal(), 1);
         EXPECT_EQ(tokenShown, !c.same);
-        EXPECT_EQ(USBUserPassword(), c.expected);
+        EXPECT_EQ(USBStoredPassword(), c.expected);
         EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Аутентификация"));
     }
 
@@ -130,7 +130,7 @@ TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
     TPasswordDlg dlg;
     whenModal(&dlg, [&] { dlg.ButtonSettings->click(); });
     EXPECT_EQ(dlg.ShowModal(), 6);
-    EXPECT_EQ(USBUserPassword(), "");
+    EXPECT_EQ(USBStoredPassword(), "");
     TextSettings().KeysStore = 1;
     Options().USBPasswdTheSame = true;
 }
@@ -141,12 +141,12 @@ TEST(TokenPassword, WipedWhereItLayAtTheProgramsEnd)
     const std::string pin = "a PIN long enough for storage of its own";
     USBSetPassword(pin, false);
     USBSetPassword(pin, true);
-    const char* kept = USBUserPassword().data();
+    const char* kept = USBStoredPassword().data();
     EndProgram(0);
     EXPECT_EQ(end.codes, std::vector<int>{0});
-    EXPECT_EQ(USBUserPassword(), "");
+    EXPECT_EQ(USBStoredPassword(), "");
     // The string keeps its storage: the PIN's bytes there are zeros now.
-    EXPECT_EQ(USBUserPassword().data(), kept);
+    EXPECT_EQ(USBStoredPassword().data(), kept);
     EXPECT_EQ(std::string(kept, pin.size()), std::string(pin.size(), '\0'));
 }
 

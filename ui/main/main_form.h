@@ -228,6 +228,8 @@ public:
     void CreateSSLSession() override;
     // Closes the connection and raises e again.
     void CreateSSLSessionError(const ZEQ_Exception& e);
+    void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
+    void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
     std::string SslVersionText() override;
     void ShowUpdateOpt() override;
 

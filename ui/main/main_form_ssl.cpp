@@ -12,11 +12,15 @@
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "security/ca_trust.h"
+#include "security/file_image.h"
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
+#include "security/usb_token.h"
 #include "core/wire/letter.h"
 #include "session/sock.h"
 #include "settings/vars.h"
+
+#include <vector>
 
 void TMainForm::RequestCertificate()
 {
@@ -39,31 +43,10 @@ void TMainForm::CreateSSLSession()
         MakeOwnerFolder(sslFolder);
         MakeOwnerFolder(sslFolder + CaSubFolder);
         const std::string keyName = user + ".p8";
-        if (TextSettings().KeysStore == 1) {
-            // The token library is not bound in this build; its keys cannot
-            // be read, which the user is told in the token's own words.
-            try {
-                throw USBException("USB token: the token library is not available in this version; "
-                                   "choose the key folder in the connection options");
-            } catch (const USBException& e) {
-                ShowExceptionBox(&e, "", "", true);
-                CreateSSLSessionError(e);
-            }
-        }
-        std::string keys = Options().KeysFolder;
-        if (!keys.empty() && keys.back() != '/')
-            keys += '/';
-        try {
-            if (keys.empty())
-                throw IOFileException("no key folder chosen");
-            CopyFile(keys + keyName, sslFolder + keyName, false, true);
-            CopyFile(keys + CaSubFolder + caName, sslFolder + CaSubFolder + caName, false, true);
-        } catch (const ZEQ_Exception&) {
-            MsgBox(TextSettings().LanguageRus == 1 ? W1251("Отсутствует ключевая дискета!")
-                                                   : std::string("Key diskette not exist!"),
-                   "", MB_OK);
-            throw SSLException("Key diskette not exist");
-        }
+        if (TextSettings().KeysStore == 1)
+            PlaceTokenKeys(keyName, caName);
+        else
+            PlaceDisketteKeys(keyName, caName);
         CheckCaCertificate(sslFolder + CaSubFolder + caName, caName, Folders().ProtocolFolder + "trusted/");
         Sock->create_ssl_session(user, FPassword);
         Session().SessionKind = Session().isBeginKeysInfo == 1 ? 1 : 2;
@@ -73,6 +56,84 @@ void TMainForm::CreateSSLSession()
     TLetter letter;
     letter.ProcLogin(user);
     UserDialogs().RestoreCursor();
+}
+
+namespace {
+// A token file's copy is named by its id in four hexadecimal digits.
+bool IsTokenCopyName(const std::string& name)
+{
+    return name.size() == 4 && name.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
+void wipeAll(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        AbsolutelyRemove(path);
+}
+} // namespace
+
+// The token's files are copied into the temporary folder; the user's key
+// and the CA certificate among them go into the session's key folder.  The
+// copies are wiped at once: they hold the encrypted key.
+void TMainForm::PlaceTokenKeys(const std::string& keyName, const std::string& caName)
+{
+    try {
+        USBLogin();
+        USBLogout();
+    } catch (const USBException& e) {
+        ShowExceptionBox(&e, "", "", true);
+        CreateSSLSessionError(e);
+    }
+    const std::string tmp = Folders().TmpFolder;
+    MakeOwnerFolder(tmp);
+    USBCopyFilesToFolder(tmp);
+    std::vector<std::string> copies;
+    for (int n = 0;; ++n) {
+        std::string path;
+        GetFolderFile(tmp, n, path);
+        if (path.empty())
+            break;
+        if (IsTokenCopyName(AfterLastDelimiter(path, "/")))
+            copies.push_back(path);
+    }
+    const std::string sslFolder = Folders().SslFolder;
+    try {
+        for (const std::string& copy : copies) {
+            incomingfile file(copy);
+            const FileDescription d = file.getDescription();
+            if (d.caname != caName)
+                continue;
+            // The names come from the token: only the two files the session
+            // needs are written, under the names the workstation makes.
+            if (d.filename == caName)
+                file.saveF(sslFolder + CaSubFolder + caName);
+            else if (d.filename == keyName)
+                file.saveF(sslFolder + keyName);
+        }
+    } catch (...) {
+        wipeAll(copies);
+        throw;
+    }
+    wipeAll(copies);
+}
+
+void TMainForm::PlaceDisketteKeys(const std::string& keyName, const std::string& caName)
+{
+    const std::string sslFolder = Folders().SslFolder;
+    std::string keys = Options().KeysFolder;
+    if (!keys.empty() && keys.back() != '/')
+        keys += '/';
+    try {
+        if (keys.empty())
+            throw IOFileException("no key folder chosen");
+        CopyFile(keys + keyName, sslFolder + keyName, false, true);
+        CopyFile(keys + CaSubFolder + caName, sslFolder + CaSubFolder + caName, false, true);
+    } catch (const ZEQ_Exception&) {
+        MsgBox(TextSettings().LanguageRus == 1 ? W1251("Отсутствует ключевая дискета!")
+                                               : std::string("Key diskette not exist!"),
+               "", MB_OK);
+        throw SSLException("Key diskette not exist");
+    }
 }
 
 void TMainForm::CreateSSLSessionError(const ZEQ_Exception& e)

@@ -12,6 +12,7 @@
 #include "records/instrument/instr_commands.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
+#include "security/ui/documents_windows.h"
 #include "trading/trading_commands.h"
 #include "ui/main/main_form.h"
 #include "windows/mdi_child.h"
@@ -222,7 +223,10 @@ void TMainMenus::BuildConnectionAndView()
     add(ssl, "MIGenKeysFNC", 540, nullptr, {}, nullptr);
     add(m, "MIChangePassword", 535, nullptr, {}, nullptr);
     separator(m, "N22");
-    add(m, "SendFile", 0, "Отправить файл на сервер", {}, nullptr);
+    add(m, "SendFile", 0, "Отправить файл на сервер", {}, [] {
+        if (TDocumentsWindows* d = DocumentsWindows())
+            d->SendFileClick();
+    });
     separator(m, "MIBreak12");
     add(m, "MIShutDown", 0, "Shut down", {}, [&f] { f.Trading->MIShutDownClick(); });
     f.MIExit = add(m, "MIExit", 81, nullptr, keys("Alt+X"), [&f] { f.MIExitClick(); });
@@ -279,6 +283,15 @@ void TMainMenus::BuildConnectionAndView()
 void TMainMenus::BuildOthers()
 {
     TMainForm& f = Form;
+    // The documents windows: the server's, and the local ones of today.
+    const auto serverDocuments = [&f] {
+        if (TDocumentsWindows* d = DocumentsWindows())
+            d->N16Click(f.Settings.WaitFirstUpd);
+    };
+    const auto localDocuments = [&f] {
+        if (TDocumentsWindows* d = DocumentsWindows())
+            d->N17Click(f.Settings.WaitFirstUpd);
+    };
 
     // The actions and reports menus come right after the view menu.
     QMenu* m = FActions = submenu(nullptr, "MActions", 73, nullptr);
@@ -313,8 +326,8 @@ void TMainMenus::BuildOthers()
     add(m, "MIRepSvidD", 0, "Биржевое свид. по прям. сделкам", {}, [&f] { f.Trading->MIRepSvidDClick(); });
     separator(m, "MIRepBreak9");
     separator(m, "N1");
-    add(m, "N16", 86, nullptr, {}, nullptr);
-    add(m, "N17", 87, nullptr, {}, nullptr);
+    add(m, "N16", 86, nullptr, {}, serverDocuments);
+    add(m, "N17", 87, nullptr, {}, localDocuments);
     separator(m, "N18");
     add(m, "MIPauseAll", 0, "Экстренное торможение", keys("F9"), [&f] { f.Trading->MIPauseAllClick(); });
     for (const char* hidden : {"MIRepSvodMT", "MIRepSvodDT", "MIRepSvidT", "MIRepBreak1", "MIRepSvodMD",
@@ -393,8 +406,8 @@ void TMainMenus::BuildOthers()
     showButton("FixButton", false);
     button("PauseAllBtn", 0, "Pause", "Pause All Sessions", [&f] { f.Trading->MIPauseAllClick(); });
     showButton("PauseAllBtn", false);
-    button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", nullptr);
-    button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", nullptr);
+    button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", serverDocuments);
+    button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", localDocuments);
     button("SendBtn", 0, "Msg", "Send message", nullptr);
     button("SpeedButton2", 0, "Lock", "Заблокировать доступ", [&f] { f.N2Click(); });
     // The exit button keeps to the panel's right end, outside its row.

@@ -19,7 +19,9 @@
 #include "records/orders/transit.h"
 #include "records/record_classes.h"
 #include "records/users/user.h"
-#include "security/security_hosts.h"
+#include "platform/host_slot.h"
+#include "security/cert_letters.h"
+#include "security/openssl_binding.h"
 #include "security/signer.h"
 #include "security/ui/security_dialogs.h"
 
@@ -119,7 +121,18 @@ protected:
         return {f};
     }
 
-    TSecurityHosts securityHosts;
+    // The security layer's share: the crypto and SSL libraries, the
+    // certificate letter and the signers.
+    struct TSigning {
+        TSigning()
+        {
+            LibEay32().Load();
+            LibSsl32().Load();
+        }
+        TCertLetters Letters;
+        THostInstall<TFileLetterHost> LettersInstall{SetFileLetterHost, &Letters};
+        TSignerHosts Signers;
+    } signing;
     std::mutex mutex;
     std::string served;              // the certificate the server sends
     std::vector<std::string> asked;  // nick and time of each request

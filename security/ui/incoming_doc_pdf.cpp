@@ -1,0 +1,189 @@
+#include "security/ui/incoming_doc_pdf.h"
+
+#include "core/log/msgbox.h"
+#include "core/model/main_board.h"
+#include "core/texts/texts.h"
+#include "core/values/exceptions.h"
+#include "platform/codepage.h"
+#include "security/documents.h"
+#include "ui/common/radio_group.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+int signOfferDelay = 3000;
+bool rus() { return TextSettings().LanguageRus == 1; }
+} // namespace
+
+void TFIncomingDocPDF::SetSignOfferDelay(int ms) { signOfferDelay = ms; }
+
+TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("FIncomingDocPDF");
+    setWindowTitle(q("Документы на локальном компьютере"));
+    MainGroupBox = new QGroupBox(this);
+    QFont bold = MainGroupBox->font();
+    bold.setBold(true);
+    MainGroupBox->setFont(bold);
+    FileMonthCalendar = new QCalendarWidget(MainGroupBox);
+    FileMonthCalendar->setObjectName("FileMonthCalendar");
+    ListBoxFilesNames = new QListWidget(MainGroupBox);
+    ListBoxFilesNames->setObjectName("ListBoxFilesNames");
+    QFont fixed("Courier");
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(13);
+    fixed.setBold(true);
+    ListBoxFilesNames->setFont(fixed);
+    BitBtnView = new QPushButton(q("Просмотр / печать"), MainGroupBox);
+    BitBtnView->setObjectName("BitBtnView");
+    EditRepName = new QLineEdit(MainGroupBox);
+    EditRepName->setObjectName("EditRepName");
+    EditRepName->setEnabled(false);
+    BitBtnCheckSigns = new QPushButton(q("Проверить подписи"), MainGroupBox);
+    BitBtnCheckSigns->setObjectName("BitBtnCheckSigns");
+    RadioGroupType = new TRadioGroup(MainGroupBox);
+    RadioGroupType->setObjectName("RadioGroupType");
+    RadioGroupType->setTitle(q("Тип"));
+    RadioGroupType->AddItem(q("Отчеты"));
+    RadioGroupType->AddItem(q("Общие"));
+    RadioGroupType->SetItemIndex(0);
+
+    auto* grid = new QGridLayout(MainGroupBox);
+    grid->addWidget(FileMonthCalendar, 0, 0);
+    grid->addWidget(RadioGroupType, 0, 1);
+    grid->addWidget(ListBoxFilesNames, 1, 0, 1, 2);
+    grid->addWidget(EditRepName, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnCheckSigns);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnView);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(MainGroupBox);
+
+    connect(FileMonthCalendar, &QCalendarWidget::clicked, this, [this] { FileMonthCalendarClick(); });
+    for (QAbstractButton* b : RadioGroupType->findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::clicked, this, [this] { FileMonthCalendarClick(); });
+    connect(ListBoxFilesNames, &QListWidget::itemSelectionChanged, this, [this] { ListBoxFilesNamesClick(); });
+    connect(ListBoxFilesNames, &QListWidget::itemDoubleClicked, this, [this] { ListBoxFilesNamesDblClick(); });
+    connect(BitBtnView, &QPushButton::clicked, this, [this] { BitBtnViewClick(); });
+    connect(BitBtnCheckSigns, &QPushButton::clicked, this, [this] { BitBtnCheckSignsClick(); });
+}
+
+int TFIncomingDocPDF::ShowForDate(bool fromServer, TDateTime serverDate, int serverKind)
+{
+    if (fromServer) {
+        int y, m, d;
+        DecodeDate(serverDate, y, m, d);
+        FileMonthCalendar->setSelectedDate(QDate(y, m, d));
+        RadioGroupType->SetItemIndex(serverKind == kServerCommon ? 1 : 0);
+    } else {
+        FileMonthCalendar->setSelectedDate(QDate::currentDate());
+    }
+    BitBtnView->setEnabled(false);
+    ListBoxFilesNames->clear();
+    FileMonthCalendarClick();
+    return exec();
+}
+
+void TFIncomingDocPDF::FileMonthCalendarClick()
+{
+    ListBoxFilesNames->clear();
+    BitBtnCheckSigns->setEnabled(false);
+    const int kind = RadioGroupType->ItemIndex() == 0 ? 0 : 1;
+    const QDate day = FileMonthCalendar->selectedDate();
+    const TDateTime date = EncodeDate(day.year(), day.month(), day.day());
+    MainGroupBox->setTitle(codepage::FromCp1251(LocalDocumentsCaption(kind, date)));
+    FFolder = LocalDocumentsFolder(kind, date);
+    FileMonthCalendar->setVisible(kind == 0);
+    for (const std::string& name : LocalDocumentNames(FFolder)) {
+        ListBoxFilesNames->addItem(codepage::FromCp1251(name));
+        if (kind == 0)
+            BitBtnCheckSigns->setEnabled(true);
+    }
+}
+
+void TFIncomingDocPDF::ListBoxFilesNamesClick()
+{
+    const QListWidgetItem* item = ListBoxFilesNames->currentItem();
+    const bool selected = item && item->isSelected();
+    BitBtnView->setEnabled(selected);
+    if (selected)
+        EditRepName->setText(
+            codepage::FromCp1251(Board().RepdescText(codepage::ToCp1251(item->text()).substr(0, 3))));
+}
+
+void TFIncomingDocPDF::ListBoxFilesNamesDblClick()
+{
+    const QListWidgetItem* item = ListBoxFilesNames->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    ListBoxFilesNamesClick();
+    BitBtnViewClick();
+}
+
+void TFIncomingDocPDF::BitBtnViewClick()
+{
+    const QListWidgetItem* item = ListBoxFilesNames->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const std::string name = codepage::ToCp1251(item->text());
+    const std::string path = FFolder + name;
+    if (!IsPdfName(name)) {
+        OpenReceivedFile(path);
+        return;
+    }
+    TViewedDocument viewed;
+    try {
+        viewed = StampDocument(path);
+    } catch (const ZEQ_Exception& e) {
+        MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (viewed.Signatures == 0) {
+        OpenReceivedFile(path);
+        return;
+    }
+    OpenReceivedFile(viewed.Copy);
+    if (!OfferCountersign(name, viewed))
+        return;
+    // The viewer comes up first; the question follows without blocking the
+    // window meanwhile.
+    QPointer<TFIncomingDocPDF> self(this);
+    QTimer::singleShot(signOfferDelay, this, [self, path] {
+        if (self)
+            self->OfferToSign(path);
+    });
+}
+
+void TFIncomingDocPDF::OfferToSign(const std::string& path)
+{
+    const std::string question = rus() ? W1251("Подписать файл Вашей подписью и отправить на сервер?")
+                                       : "Sign file by your signature and send to server?";
+    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    try {
+        CountersignDocument(path);
+    } catch (const ZEQ_Exception& e) {
+        MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TFIncomingDocPDF::BitBtnCheckSignsClick()
+{
+    if (CheckSigns) {
+        CheckSigns(FFolder);
+        return;
+    }
+    MsgBox(rus() ? W1251("Проверка подписей недоступна: подписи не подключены.")
+                 : "Signatures cannot be checked: the signature service is not available.",
+           "", MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The local documents window: the documents of one day (or the common
+// files) on this computer; a document is viewed as a stamped copy that shows
+// its signatures and their checks, and may be countersigned by the user.
+// Made once, shown modally.
+#include "core/values/tdatetime.h"
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QCalendarWidget;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TRadioGroup;
+
+class TFIncomingDocPDF : public QDialog {
+public:
+    explicit TFIncomingDocPDF(QWidget* owner);
+
+    // Opens the window for a day: with `fromServer` the day and the kind of
+    // the server documents window (given), else today and the kind chosen
+    // last.
+    int ShowForDate(bool fromServer, TDateTime serverDate = 0, int serverKind = 0);
+    // Rebuilds the caption, the folder and the list.
+    void FileMonthCalendarClick();
+    void ListBoxFilesNamesClick();
+    void ListBoxFilesNamesDblClick();
+    void BitBtnViewClick();
+    void BitBtnCheckSignsClick();
+
+    const std::string& Folder() const { return FFolder; }
+    // How long the question whether to countersign waits after the viewer
+    // opened (3 s).
+    static void SetSignOfferDelay(int ms);
+    // The signature check window of a folder; without one the user is told
+    // that signatures cannot be checked.
+    std::function<void(const std::string& folder)> CheckSigns;
+
+    QGroupBox* MainGroupBox;
+    QCalendarWidget* FileMonthCalendar;
+    QListWidget* ListBoxFilesNames;
+    QPushButton* BitBtnView;
+    QLineEdit* EditRepName;
+    QPushButton* BitBtnCheckSigns;
+    TRadioGroup* RadioGroupType;
+
+private:
+    void OfferToSign(const std::string& path);
+    std::string FFolder;
+};

@@ -1,0 +1,289 @@
+// The two documents windows, headless: a document listed and fetched from
+// the fake trading server through the server documents window, then viewed
+// in the local documents window as a stamped copy and countersigned, the
+// countersignature reaching the server.  Both windows are photographed for
+// docs/.
+#include "file_letters_support.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/common.h"
+#include "core/values/date_time.h"
+#include "core/values/exceptions.h"
+#include "platform/codepage.h"
+#include "security/documents.h"
+#include "security/file_image.h"
+#include "security/ui/documents_windows.h"
+#include "support/fake_file_server.h"
+#include "support/wait_for.h"
+#include "ui/common/radio_group.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// The workstation's socket to the fake server, its frames dispatched as
+// letters as they come, on the event loop.
+class QtSocketHost : public TLetterHost {
+public:
+    explicit QtSocketHost(uint16_t port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { read(); });
+        socket.connectToHost("127.0.0.1", port);
+        socket.waitForConnected(10000);
+    }
+    bool IsConnected() override { return socket.state() == QAbstractSocket::ConnectedState; }
+    void Send(const TData& frame) override
+    {
+        socket.write(reinterpret_cast<const char*>(&frame.Length), 2);
+        socket.write(frame.Body, frame.Length);
+    }
+    std::vector<std::string> faults;
+
+private:
+    void read()
+    {
+        pending += socket.readAll();
+        while (pending.size() >= 2) {
+            const int n = uint8_t(pending[0]) | uint8_t(pending[1]) << 8;
+            if (pending.size() < n + 2)
+                return;
+            auto frame = FrameOf(Bytes(pending.begin() + 2, pending.begin() + 2 + n));
+            pending.remove(0, n + 2);
+            try {
+                TLetter letter(frame.get());
+            } catch (const Exception& e) {
+                faults.push_back(e.Message);
+            }
+        }
+    }
+    QTcpSocket socket;
+    QByteArray pending;
+};
+
+// Signs by writing a signature file of the usual ten lines; every
+// signature file it wrote, and the exchange's of the test, verifies.
+struct FakeSigner : TDocSigner {
+    std::string SignFile(const std::string& path, int n) override
+    {
+        const std::string sign = SignFileName(path, n);
+        WriteAll(sign, Block("DEMO", "Demo Trader"));
+        return sign;
+    }
+    bool CheckSign(const std::string& path, int n) override
+    {
+        if (broken)
+            throw SignException("check_sign_long: broken");
+        return ReadAll(SignFileName(path, n)).find("Sign time") != std::string::npos;
+    }
+    static std::string Block(const std::string& nick, const std::string& name)
+    {
+        return "-----BEGIN SIGNATURE-----\r\n---\r\n\r\nSign time: 15.12.2026 10:00:00\r\nUser nick: " + nick
+               + "\r\nUser name: " + name + "\r\nUser firm: ABC\r\n" + std::string(64, 'A') + "\r\n"
+               + std::string(64, 'B') + "\r\n" + std::string(64, 'C') + "\r\n" + std::string(64, 'D') + "\r\n";
+    }
+    bool broken = false;
+};
+
+struct Desktop : TUserDialogs {
+    int ShowMessageBox(const std::string& text, const std::string&, int) override
+    {
+        texts.push_back(text);
+        return answer;
+    }
+    void ShellOpen(const std::string& file) override { opened.push_back(file); }
+    int answer = IDNO;
+    std::vector<std::string> texts;
+    std::vector<std::string> opened;
+};
+
+std::string PdfText(const std::string& pdf, int page)
+{
+    const std::string command =
+        "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            text.append(buf, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+// Saves a picture of the window into the folder VELT_SCREENSHOTS names
+// (docs/ for the pictures of the project); nothing without it.
+void Photograph(QWidget& window, const char* name)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    window.resize(620, 560);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
+}
+
+class DocumentsWindows : public FileLettersTest {
+protected:
+    TLetterHost* TestLetterHost() override { return &socket; }
+    void SetUp() override
+    {
+        FileLettersTest::SetUp();
+        TFIncomingDocPDF::SetSignOfferDelay(0);
+        int y, m, d;
+        DecodeDate(Date(), y, m, d);
+        char dashed[16], packed[16];
+        std::snprintf(dashed, sizeof dashed, "%02d-%02d-%02d/", y % 100, m, d);
+        std::snprintf(packed, sizeof packed, "%02d%02d%02d", d, m, y % 100);
+        std::snprintf(dayFolder, sizeof dayFolder, "%02d-%02d-%04d/", d, m, y);
+        serverFolder = "docs_pdf/actual/_____/"s + dashed;
+        name = "AIRFIRM___"s + packed + ".pdf";
+    }
+    void TearDown() override
+    {
+        TFIncomingDocPDF::SetSignOfferDelay(3000);
+        FileLettersTest::TearDown();
+    }
+    FakeTradingServer server;
+    FakeFileServer files{server};
+    QtSocketHost socket{server.Port()};
+    FakeSigner signer;
+    THostInstall<TDocSigner> signerInstall{SetDocSigner, &signer};
+    Desktop desktop;
+    THostInstall<TUserDialogs> desktopInstall{SetUserDialogs, &desktop};
+    TDocumentsWindows windows{nullptr};
+    std::string serverFolder, name;
+    char dayFolder[16] = {};
+};
+
+TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
+{
+    const FakeBytes pdf = FakePdf({"Exchange report for the test"}, 30000);
+    files.AddFile(serverFolder, name, pdf);
+    files.AddFile(serverFolder, "B2CFIRM___151226.pdf", FakePdf({"Another market"}));
+    const std::string exchangeSign = FakeSigner::Block("VELT", "Exchange");
+    files.AddSignature(name, "sign_1_" + name, FakeBytes(exchangeSign.begin(), exchangeSign.end()));
+
+    // The server window lists the day's folder and fetches the document
+    // section by section on its timer.
+    TFServerFilesPDF& server = windows.ServerFiles;
+    server.show();
+    server.BitBtnRefreshClick();
+    ASSERT_TRUE(WaitFor([&] { return server.ListBoxFilesNames->count() == 2; }));
+    server.ListBoxFilesNames->setCurrentRow(0);
+    EXPECT_EQ(server.EditRepName->text().toStdString(), "- unknown -");
+    EXPECT_TRUE(server.BitBtnGet->isEnabled());
+    server.ListBoxFilesNames->setCurrentRow(1);
+    EXPECT_TRUE(server.EditRepName->text().endsWith(QString::fromUtf8(" (нет прав)")))
+        << "a market the user does not see";
+    server.ListBoxFilesNames->setCurrentRow(0);
+    server.BitBtnGetClick();
+    EXPECT_FALSE(server.BitBtnGet->isEnabled());
+    const std::string local = data + "IncomingPDF/" + dayFolder + name;
+    const std::string exchangeSignFile = data + "IncomingPDF/" + dayFolder + "sign_1_" + name;
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(exchangeSignFile); }))
+        << ::testing::PrintToString(socket.faults);
+    EXPECT_EQ(ReadAll(local), std::string(pdf.begin(), pdf.end()));
+    EXPECT_TRUE(server.BitBtnRefresh->isEnabled());
+    EXPECT_EQ(server.ProgressBarFileRecieved->value(), 0);
+    EXPECT_EQ(desktop.texts.back(), W1251("Файл принят. Перейти в режим просмотра/печати принятых файлов?"));
+    ASSERT_TRUE(WaitFor([&] { return server.ListBoxFilesNames->count() == 2; }));
+    Photograph(server, "server_documents_window.png");
+    server.hide();
+
+    // The local window lists the document, never its signature file.
+    TFIncomingDocPDF& incoming = windows.IncomingDocs;
+    incoming.FileMonthCalendar->setSelectedDate(QDate::currentDate());
+    incoming.FileMonthCalendarClick();
+    ASSERT_EQ(incoming.ListBoxFilesNames->count(), 1);
+    EXPECT_TRUE(incoming.BitBtnCheckSigns->isEnabled());
+    incoming.ListBoxFilesNames->setCurrentRow(0);
+    desktop.answer = IDYES;
+    incoming.BitBtnViewClick();
+    const std::string copy = data + "SignedPDF/" + PdfDateFolder(name) + "/" + name;
+    ASSERT_EQ(desktop.opened, std::vector<std::string>{copy});
+    const std::string stamp = PdfText(copy, 2);
+    EXPECT_NE(stamp.find("User nick: VELT"), std::string::npos) << stamp;
+    EXPECT_NE(stamp.find("Подпись: ВЕРНА"), std::string::npos) << stamp;
+    EXPECT_NE(stamp.find(name.substr(0, 10)), std::string::npos) << "the footer";
+    EXPECT_NE(PdfText(copy, 1).find("Exchange report"), std::string::npos);
+    // The question comes after the viewer; Yes countersigns as signature 2,
+    // which reaches the server.
+    ASSERT_TRUE(WaitFor([&] { return !files.Images().empty(); }));
+    EXPECT_TRUE(files.WaitForEvent("image 17 sign_2_" + name, std::chrono::seconds(1)));
+    const std::vector<FakeSentImage> images = files.Images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(std::string(images[0].Bytes.begin(), images[0].Bytes.end()), FakeSigner::Block("DEMO", "Demo Trader"));
+    EXPECT_TRUE(signer.CheckSign(local, 2)) << "the countersignature verifies";
+    Photograph(incoming, "incoming_documents_window.png");
+
+    // Viewed again: both signatures stamped, no question.
+    const size_t questions = desktop.texts.size();
+    incoming.BitBtnViewClick();
+    const std::string both = PdfText(copy, 2);
+    EXPECT_NE(both.find("User nick: DEMO"), std::string::npos) << both;
+    QApplication::processEvents();
+    EXPECT_EQ(desktop.texts.size(), questions);
+}
+
+TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
+{
+    const std::string day = data + "IncomingPDF/" + dayFolder;
+    auto pdf = [](const std::string& line) {
+        const FakeBytes bytes = FakePdf({line});
+        return std::string(bytes.begin(), bytes.end());
+    };
+    WriteAll(day + "AABFIRM___010112.pdf", pdf("plain"));
+    WriteAll(day + "AANFIRM___010112.pdf", pdf("no offer"));
+    WriteAll(day + "sign_1_AANFIRM___010112.pdf", FakeSigner::Block("VELT", "Exchange"));
+    WriteAll(day + "Sign_upper.txt", "listed");
+    WriteAll(day + "run.sh", "#!/bin/sh");
+    WriteAll(day + "table.CSV", "a;b");
+    TFIncomingDocPDF& incoming = windows.IncomingDocs;
+    incoming.FileMonthCalendar->setSelectedDate(QDate::currentDate());
+    incoming.FileMonthCalendarClick();
+    std::vector<std::string> listed;
+    for (int i = 0; i < incoming.ListBoxFilesNames->count(); ++i)
+        listed.push_back(incoming.ListBoxFilesNames->item(i)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"AABFIRM___010112.pdf", "AANFIRM___010112.pdf", "Sign_upper.txt",
+                                                "run.sh", "table.CSV"}));
+    auto view = [&](int row) {
+        desktop.opened.clear();
+        incoming.ListBoxFilesNames->setCurrentRow(row);
+        incoming.BitBtnViewClick();
+        QApplication::processEvents();
+    };
+    view(0);  // no signature file: opened as it is
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{day + "AABFIRM___010112.pdf"});
+    signer.broken = true;
+    const size_t boxes = desktop.texts.size();
+    view(1);  // "N" third: stamped, no offer; a check that raises is "НЕ ВЕРНА"
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_NE(PdfText(desktop.opened[0], 2).find("Подпись: НЕ ВЕРНА"), std::string::npos);
+    EXPECT_EQ(desktop.texts.size(), boxes);
+    view(3);  // a script is never opened
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_EQ(desktop.texts.back(), W1251("Файлы этого типа не открываются: run.sh"));
+    view(4);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{day + "table.CSV"});
+    // The common files: no calendar, no signature check.
+    WriteAll(data + "CommonFiles/rules.txt", "r");
+    incoming.RadioGroupType->SetItemIndex(1);
+    incoming.FileMonthCalendarClick();
+    EXPECT_EQ(incoming.ListBoxFilesNames->count(), 1);
+    EXPECT_FALSE(incoming.BitBtnCheckSigns->isEnabled());
+    EXPECT_FALSE(incoming.FileMonthCalendar->isVisibleTo(&incoming));
+    incoming.RadioGroupType->SetItemIndex(0);
+}
+
+} // namespace
