@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -210,6 +211,20 @@ void TTestDrive::run(const std::string& line)
     } else if (word == "set") {
         const size_t space = rest.find(' ');
         set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
+    } else if (word == "moves") {
+        // Moves the mouse n times over a control of the modal window.
+        std::string name;
+        int n = 0;
+        std::istringstream(rest) >> name >> n;
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* target = modal ? modal->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+        for (int i = 0; target && i < n; ++i) {
+            const QPointF at(5 + i % 50, 5 + (i * 7) % 40);
+            QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &move);
+        }
+        report("moves " + rest + (target ? "" : " missing"));
     } else if (word == "click") {
         QAbstractButton* button = modalButton(rest);
         report("click " + rest + (button ? "" : " missing"));

@@ -10,4 +10,8 @@ public:
     // its plain file name; before a logon it is the user's own for the SSL
     // login, which then starts.  Any other status carries no certificate.
     void InGetCert(TPacket& packet) override;
+    // The CA certificate that answers a certificate request: stored beside
+    // the new keys, on the key diskette or the token; the key generation's
+    // protocol tells the outcome.
+    void InCACert(TPacket& packet) override;
 };

@@ -57,7 +57,7 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_OPENSSL_init_crypto, bind("OPENSSL_init_crypto", "OpenSSL_add_all_algorithms_conf"));
     slot(p_SHA1, bind("SHA1", "sha1"));
     slot(p_MD5, bind("MD5", "MD5"));
-    p_RAND_load_file = bind("RAND_load_file", "RAND_load_file");
+    slot(p_RAND_load_file, bind("RAND_load_file", "RAND_load_file"));
     p_RSA_generate_key = bind("RSA_generate_key", "RSA_generate_key");
     slot(p_RSA_size, bind("RSA_size", "RSA_size"));
     slot(p_RSA_sign, bind("RSA_sign", "RSA_sign"));
@@ -74,21 +74,21 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_BIO_number_written, bind("BIO_number_written", "BIO_number_written"));
     p_EVP_PKEY_new = bind("EVP_PKEY_new", "EVP_PKEY_new");
     p_EVP_PKEY_assign = bind("EVP_PKEY_assign", "EVP_PKEY_assign");
-    p_EVP_PKEY2PKCS8 = bind("EVP_PKEY2PKCS8", "EVP_PKEY2PKCS8_broken");
+    slot(p_EVP_PKEY2PKCS8, bind("EVP_PKEY2PKCS8", "EVP_PKEY2PKCS8_broken"));
     slot(p_EVP_PKEY_get_bits, bind("EVP_PKEY_get_bits", "EVP_PKEY_bits"));
     slot(p_EVP_PKEY_free, bind("EVP_PKEY_free", "EVP_PKEY_free"));
     slot(p_EVP_PKEY_get1_RSA, bind("EVP_PKEY_get1_RSA", "EVP_PKEY_get1_RSA"));
-    p_PKCS8_encrypt = bind("PKCS8_encrypt", "PKCS8_encrypt");
-    p_PEM_write_bio_PKCS8 = bind("PEM_write_bio_PKCS8", "PEM_write_bio_PKCS8");
-    p_PEM_write_bio_X509_REQ = bind("PEM_write_bio_X509_REQ", "PEM_write_bio_X509_REQ");
+    slot(p_PKCS8_encrypt, bind("PKCS8_encrypt", "PKCS8_encrypt"));
+    slot(p_PEM_write_bio_PKCS8, bind("PEM_write_bio_PKCS8", "PEM_write_bio_PKCS8"));
+    slot(p_PEM_write_bio_X509_REQ, bind("PEM_write_bio_X509_REQ", "PEM_write_bio_X509_REQ"));
     slot(p_PEM_write_bio_X509, bind("PEM_write_bio_X509", "PEM_write_bio_X509"));
-    p_X509_REQ_new = bind("X509_REQ_new", "X509_REQ_new");
-    p_X509_REQ_set_version = bind("X509_REQ_set_version", "X509_REQ_set_version");
-    p_X509_NAME_new = bind("X509_NAME_new", "X509_NAME_new");
-    p_X509_NAME_add_entry_by_txt = bind("X509_NAME_add_entry_by_txt", "X509_NAME_add_entry_by_txt");
-    p_X509_REQ_set_subject_name = bind("X509_REQ_set_subject_name", "X509_REQ_set_subject_name");
-    p_X509_REQ_set_pubkey = bind("X509_REQ_set_pubkey", "X509_REQ_set_pubkey");
-    p_X509_REQ_sign = bind("X509_REQ_sign", "X509_REQ_sign");
+    slot(p_X509_REQ_new, bind("X509_REQ_new", "X509_REQ_new"));
+    slot(p_X509_REQ_set_version, bind("X509_REQ_set_version", "X509_REQ_set_version"));
+    slot(p_X509_NAME_new, bind("X509_NAME_new", "X509_NAME_new"));
+    slot(p_X509_NAME_add_entry_by_txt, bind("X509_NAME_add_entry_by_txt", "X509_NAME_add_entry_by_txt"));
+    slot(p_X509_REQ_set_subject_name, bind("X509_REQ_set_subject_name", "X509_REQ_set_subject_name"));
+    slot(p_X509_REQ_set_pubkey, bind("X509_REQ_set_pubkey", "X509_REQ_set_pubkey"));
+    slot(p_X509_REQ_sign, bind("X509_REQ_sign", "X509_REQ_sign"));
     slot(p_X509_get_subject_name, bind("X509_get_subject_name", "X509_get_subject_name"));
     slot(p_X509_NAME_oneline, bind("X509_NAME_oneline", "X509_NAME_oneline"));
     slot(p_X509_get_issuer_name, bind("X509_get_issuer_name", "X509_get_issuer_name"));
@@ -121,6 +121,23 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_X509_verify_cert, bind("X509_verify_cert", "X509_verify_cert"));
     slot(p_X509_STORE_CTX_get_error, bind("X509_STORE_CTX_get_error", "X509_STORE_CTX_get_error"));
     slot(p_X509_NAME_get_text_by_NID, bind("X509_NAME_get_text_by_NID", "X509_NAME_get_text_by_NID"));
+    // What key generation adds.
+    slot(p_EVP_PKEY_CTX_new_id, bind("EVP_PKEY_CTX_new_id", "EVP_PKEY_CTX_new_id"));
+    slot(p_EVP_PKEY_keygen_init, bind("EVP_PKEY_keygen_init", "EVP_PKEY_keygen_init"));
+    slot(p_EVP_PKEY_CTX_set_rsa_keygen_bits, bind("EVP_PKEY_CTX_set_rsa_keygen_bits", "EVP_PKEY_CTX_set_rsa_keygen_bits"));
+    slot(p_EVP_PKEY_CTX_set_cb, bind("EVP_PKEY_CTX_set_cb", "EVP_PKEY_CTX_set_cb"));
+    slot(p_EVP_PKEY_CTX_get_keygen_info, bind("EVP_PKEY_CTX_get_keygen_info", "EVP_PKEY_CTX_get_keygen_info"));
+    slot(p_EVP_PKEY_CTX_set_app_data, bind("EVP_PKEY_CTX_set_app_data", "EVP_PKEY_CTX_set_app_data"));
+    slot(p_EVP_PKEY_CTX_get_app_data, bind("EVP_PKEY_CTX_get_app_data", "EVP_PKEY_CTX_get_app_data"));
+    slot(p_EVP_PKEY_keygen, bind("EVP_PKEY_keygen", "EVP_PKEY_keygen"));
+    slot(p_EVP_PKEY_CTX_free, bind("EVP_PKEY_CTX_free", "EVP_PKEY_CTX_free"));
+    slot(p_PKCS8_PRIV_KEY_INFO_free, bind("PKCS8_PRIV_KEY_INFO_free", "PKCS8_PRIV_KEY_INFO_free"));
+    slot(p_X509_SIG_free, bind("X509_SIG_free", "X509_SIG_free"));
+    slot(p_EVP_aes_256_cbc, bind("EVP_aes_256_cbc", "EVP_aes_256_cbc"));
+    slot(p_X509_REQ_free, bind("X509_REQ_free", "X509_REQ_free"));
+    slot(p_X509_NAME_free, bind("X509_NAME_free", "X509_NAME_free"));
+    slot(p_BIO_s_mem, bind("BIO_s_mem", "BIO_s_mem"));
+    slot(p_BIO_new_typed, p_BIO_new);
 }
 
 void libeay32DLL::OPENSSL_add_all_algorithms_conf()
@@ -384,4 +401,123 @@ libssl32DLL& LibSsl32()
 {
     static libssl32DLL ssl;
     return ssl;
+}
+
+namespace {
+// The generator's steps as the key form shows them.
+int keygenStep(EVP_PKEY_CTX* ctx)
+{
+    libeay32DLL& c = LibEay32();
+    auto* progress = static_cast<const std::function<void(char)>*>(c.KeygenAppData(ctx));
+    static const char marks[] = {'.', '+', '*', ' '};
+    const int stage = c.KeygenStage(ctx);
+    if (progress && *progress)
+        (*progress)(stage >= 0 && stage < 4 ? marks[stage] : ' ');
+    return 1;
+}
+} // namespace
+
+void* libeay32DLL::KeygenAppData(EVP_PKEY_CTX* ctx) { return p_EVP_PKEY_CTX_get_app_data(ctx); }
+int libeay32DLL::KeygenStage(EVP_PKEY_CTX* ctx) { return p_EVP_PKEY_CTX_get_keygen_info(ctx, 0); }
+
+EVP_PKEY* libeay32DLL::GenerateRsaKey(int bits, const std::function<void(char)>& progress)
+{
+    EVP_PKEY* key = nullptr;
+    EVP_PKEY_CTX* ctx = p_EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr);
+    if (ctx && p_EVP_PKEY_keygen_init(ctx) == 1 && p_EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, bits) == 1) {
+        p_EVP_PKEY_CTX_set_app_data(ctx, const_cast<std::function<void(char)>*>(&progress));
+        p_EVP_PKEY_CTX_set_cb(ctx, &keygenStep);
+        if (p_EVP_PKEY_keygen(ctx, &key) != 1)
+            key = nullptr;
+    }
+    if (ctx)
+        p_EVP_PKEY_CTX_free(ctx);
+    if (!key)
+        RaiseError("!RSA_generate_key");
+    return key;
+}
+
+PKCS8_PRIV_KEY_INFO* libeay32DLL::EVP_PKEY2PKCS8(const EVP_PKEY* key)
+{
+    PKCS8_PRIV_KEY_INFO* info = p_EVP_PKEY2PKCS8(key);
+    if (!info)
+        RaiseError("!EVP_PKEY2PKCS8_broken");
+    return info;
+}
+
+X509_SIG* libeay32DLL::PKCS8_encrypt(int pbeNid, const EVP_CIPHER* cipher, const char* pass, int passLength,
+                                     unsigned char* salt, int saltLength, int iterations, PKCS8_PRIV_KEY_INFO* info)
+{
+    X509_SIG* sealed = p_PKCS8_encrypt(pbeNid, cipher, pass, passLength, salt, saltLength, iterations, info);
+    if (!sealed)
+        RaiseError("!PKCS8_encrypt");
+    return sealed;
+}
+
+void libeay32DLL::PEM_write_bio_PKCS8(BIO* b, X509_SIG* sealed)
+{
+    if (p_PEM_write_bio_PKCS8(b, sealed) == 0)
+        RaiseError("!PEM_write_bio_PKCS8");
+}
+
+X509_REQ* libeay32DLL::X509_REQ_new()
+{
+    X509_REQ* request = p_X509_REQ_new();
+    if (!request)
+        RaiseError("X509_REQ_new == NULL");
+    return request;
+}
+
+void libeay32DLL::X509_REQ_set_version(X509_REQ* request, long version)
+{
+    if (p_X509_REQ_set_version(request, version) == 0)
+        RaiseError("!X509_REQ_set_version");
+}
+
+X509_NAME* libeay32DLL::X509_NAME_new()
+{
+    X509_NAME* name = p_X509_NAME_new();
+    if (!name)
+        RaiseError("!X509_NAME_new");
+    return name;
+}
+
+void libeay32DLL::X509_NAME_add_entry_by_txt(X509_NAME* name, const char* field, int type, const std::string& value)
+{
+    if (p_X509_NAME_add_entry_by_txt(name, field, type, reinterpret_cast<const unsigned char*>(value.c_str()), -1,
+                                     -1, 0)
+        == 0)
+        RaiseError("!X509_NAME_add_entry_by_txt");
+}
+
+void libeay32DLL::X509_REQ_set_subject_name(X509_REQ* request, X509_NAME* name)
+{
+    if (p_X509_REQ_set_subject_name(request, name) == 0)
+        RaiseError("!X509_REQ_set_subject_name");
+}
+
+void libeay32DLL::X509_REQ_set_pubkey(X509_REQ* request, EVP_PKEY* key)
+{
+    if (p_X509_REQ_set_pubkey(request, key) == 0)
+        RaiseError("!X509_REQ_set_pubkey");
+}
+
+void libeay32DLL::X509_REQ_sign(X509_REQ* request, EVP_PKEY* key, const EVP_MD* md)
+{
+    if (p_X509_REQ_sign(request, key, md) == 0)
+        RaiseError("!X509_REQ_sign");
+}
+
+void libeay32DLL::PEM_write_bio_X509_REQ(BIO* b, X509_REQ* request)
+{
+    if (p_PEM_write_bio_X509_REQ(b, request) == 0)
+        RaiseError("!PEM_write_bio_X509_REQ");
+}
+
+BIO* libeay32DLL::BIO_new_mem()
+{
+    BIO* b = p_BIO_new_typed(p_BIO_s_mem());
+    if (!b)
+        RaiseError("!BIO_new");
+    return b;
 }

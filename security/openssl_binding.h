@@ -12,8 +12,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/md5.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/sha.h>
 #include <openssl/ssl.h>
@@ -30,6 +32,7 @@
 #undef BIO_flush
 
 #include <cstdarg>
+#include <functional>
 #include <string>
 
 // The bindings name the 0.9.8 calls OpenSSL 3 keeps as deprecated ones,
@@ -113,13 +116,45 @@ public:
     std::string VerifyCertificate(X509* cert, X509* ca, time_t at);
     // The common name of the certificate's subject.
     std::string CommonName(X509* cert);
+    // Key generation: the seed, the key pair, the key file, the request.
+    int RAND_load_file(const char* file, long maxBytes) { return p_RAND_load_file(file, maxBytes); }
+    // An RSA key with exponent 65537 (NULL raises "!RSA_generate_key");
+    // progress gets ".", "+", "*" or " " per step the generator reports.
+    EVP_PKEY* GenerateRsaKey(int bits, const std::function<void(char)>& progress);
+    // What the generator's callback reads: its progress and its step.
+    void* KeygenAppData(EVP_PKEY_CTX* ctx);
+    int KeygenStage(EVP_PKEY_CTX* ctx);
+    PKCS8_PRIV_KEY_INFO* EVP_PKEY2PKCS8(const EVP_PKEY* key);      // guarded
+    X509_SIG* PKCS8_encrypt(int pbeNid, const EVP_CIPHER* cipher, const char* pass, int passLength,
+                            unsigned char* salt, int saltLength, int iterations,
+                            PKCS8_PRIV_KEY_INFO* info);              // guarded
+    void PEM_write_bio_PKCS8(BIO* b, X509_SIG* sealed);            // guarded
+    void PKCS8_PRIV_KEY_INFO_free(PKCS8_PRIV_KEY_INFO* info) { p_PKCS8_PRIV_KEY_INFO_free(info); }
+    void X509_SIG_free(X509_SIG* sealed) { p_X509_SIG_free(sealed); }
+    const EVP_CIPHER* EVP_aes_256_cbc() { return p_EVP_aes_256_cbc(); }
+    const EVP_MD* EVP_sha256() { return p_EVP_sha256(); }
+    X509_REQ* X509_REQ_new();                                      // guarded
+    void X509_REQ_set_version(X509_REQ* request, long version);    // guarded
+    X509_NAME* X509_NAME_new();                                    // guarded
+    void X509_NAME_add_entry_by_txt(X509_NAME* name, const char* field, int type,
+                                    const std::string& value);     // guarded
+    void X509_REQ_set_subject_name(X509_REQ* request, X509_NAME* name);  // guarded
+    void X509_REQ_set_pubkey(X509_REQ* request, EVP_PKEY* key);    // guarded
+    void X509_REQ_sign(X509_REQ* request, EVP_PKEY* key, const EVP_MD* md);  // guarded
+    void PEM_write_bio_X509_REQ(BIO* b, X509_REQ* request);        // guarded
+    void X509_REQ_free(X509_REQ* request) { p_X509_REQ_free(request); }
+    void X509_NAME_free(X509_NAME* name) { p_X509_NAME_free(name); }
+    // A memory BIO (guarded) and what it holds.
+    BIO* BIO_new_mem();
+    long BIO_mem_data(BIO* b, char** data) { return p_BIO_ctrl(b, BIO_CTRL_INFO, 0, data); }
 
 private:
     decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
     decltype(&::OPENSSL_init_crypto) p_OPENSSL_init_crypto = nullptr;
     decltype(&::SHA1) p_SHA1 = nullptr;
     decltype(&::MD5) p_MD5 = nullptr;
-    void *p_RAND_load_file = nullptr, *p_RSA_generate_key = nullptr, *p_BIO_new = nullptr, *p_BIO_s_file = nullptr;
+    decltype(&::RAND_load_file) p_RAND_load_file = nullptr;
+    void *p_RSA_generate_key = nullptr, *p_BIO_new = nullptr, *p_BIO_s_file = nullptr;
     decltype(&::RSA_size) p_RSA_size = nullptr;
     decltype(&::RSA_sign) p_RSA_sign = nullptr;
     decltype(&::RSA_verify) p_RSA_verify = nullptr;
@@ -135,12 +170,18 @@ private:
     decltype(&::EVP_PKEY_get_bits) p_EVP_PKEY_get_bits = nullptr;
     decltype(&::EVP_PKEY_free) p_EVP_PKEY_free = nullptr;
     decltype(&::EVP_PKEY_get1_RSA) p_EVP_PKEY_get1_RSA = nullptr;
-    void* p_EVP_PKEY2PKCS8 = nullptr;
-    void *p_PKCS8_encrypt = nullptr, *p_PEM_write_bio_PKCS8 = nullptr, *p_PEM_write_bio_X509_REQ = nullptr;
+    decltype(&::EVP_PKEY2PKCS8) p_EVP_PKEY2PKCS8 = nullptr;
+    decltype(&::PKCS8_encrypt) p_PKCS8_encrypt = nullptr;
+    decltype(&::PEM_write_bio_PKCS8) p_PEM_write_bio_PKCS8 = nullptr;
+    decltype(&::PEM_write_bio_X509_REQ) p_PEM_write_bio_X509_REQ = nullptr;
     decltype(&::PEM_write_bio_X509) p_PEM_write_bio_X509 = nullptr;
-    void *p_X509_REQ_new = nullptr, *p_X509_REQ_set_version = nullptr, *p_X509_NAME_new = nullptr,
-         *p_X509_NAME_add_entry_by_txt = nullptr, *p_X509_REQ_set_subject_name = nullptr,
-         *p_X509_REQ_set_pubkey = nullptr, *p_X509_REQ_sign = nullptr;
+    decltype(&::X509_REQ_new) p_X509_REQ_new = nullptr;
+    decltype(&::X509_REQ_set_version) p_X509_REQ_set_version = nullptr;
+    decltype(&::X509_NAME_new) p_X509_NAME_new = nullptr;
+    decltype(&::X509_NAME_add_entry_by_txt) p_X509_NAME_add_entry_by_txt = nullptr;
+    decltype(&::X509_REQ_set_subject_name) p_X509_REQ_set_subject_name = nullptr;
+    decltype(&::X509_REQ_set_pubkey) p_X509_REQ_set_pubkey = nullptr;
+    decltype(&::X509_REQ_sign) p_X509_REQ_sign = nullptr;
     decltype(&::X509_get_subject_name) p_X509_get_subject_name = nullptr;
     decltype(&::X509_NAME_oneline) p_X509_NAME_oneline = nullptr;
     decltype(&::X509_get_issuer_name) p_X509_get_issuer_name = nullptr;
@@ -168,6 +209,23 @@ private:
     decltype(&::X509_verify_cert) p_X509_verify_cert = nullptr;
     decltype(&::X509_STORE_CTX_get_error) p_X509_STORE_CTX_get_error = nullptr;
     decltype(&::X509_NAME_get_text_by_NID) p_X509_NAME_get_text_by_NID = nullptr;
+    // What key generation adds.
+    decltype(&::EVP_PKEY_CTX_new_id) p_EVP_PKEY_CTX_new_id = nullptr;
+    decltype(&::EVP_PKEY_keygen_init) p_EVP_PKEY_keygen_init = nullptr;
+    decltype(&::EVP_PKEY_CTX_set_rsa_keygen_bits) p_EVP_PKEY_CTX_set_rsa_keygen_bits = nullptr;
+    decltype(&::EVP_PKEY_CTX_set_cb) p_EVP_PKEY_CTX_set_cb = nullptr;
+    decltype(&::EVP_PKEY_CTX_get_keygen_info) p_EVP_PKEY_CTX_get_keygen_info = nullptr;
+    decltype(&::EVP_PKEY_CTX_set_app_data) p_EVP_PKEY_CTX_set_app_data = nullptr;
+    decltype(&::EVP_PKEY_CTX_get_app_data) p_EVP_PKEY_CTX_get_app_data = nullptr;
+    decltype(&::EVP_PKEY_keygen) p_EVP_PKEY_keygen = nullptr;
+    decltype(&::EVP_PKEY_CTX_free) p_EVP_PKEY_CTX_free = nullptr;
+    decltype(&::PKCS8_PRIV_KEY_INFO_free) p_PKCS8_PRIV_KEY_INFO_free = nullptr;
+    decltype(&::X509_SIG_free) p_X509_SIG_free = nullptr;
+    decltype(&::EVP_aes_256_cbc) p_EVP_aes_256_cbc = nullptr;
+    decltype(&::X509_REQ_free) p_X509_REQ_free = nullptr;
+    decltype(&::X509_NAME_free) p_X509_NAME_free = nullptr;
+    decltype(&::BIO_s_mem) p_BIO_s_mem = nullptr;
+    decltype(&::BIO_new) p_BIO_new_typed = nullptr;
     bool providersLoaded = false;
 };
 

@@ -66,11 +66,17 @@ int32_t TokenSession::result(CK_RV rv)
 
 int32_t TokenSession::loadModule()
 {
-    if (p11)
-        return IDLL_OK;
     // Only a module file the settings name is loaded, never one searched
-    // for by a bare name in the library path.
+    // for by a bare name in the library path; a changed setting takes
+    // effect at the next login.
     const std::string path = ModulePath();
+    if (p11 && path == modulePath)
+        return IDLL_OK;
+    if (module) {
+        dlclose(module);
+        module = nullptr;
+        p11 = nullptr;
+    }
     if (path.empty() || path.front() != '/')
         return IDLL_NO_MODULE;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -84,6 +90,7 @@ int32_t TokenSession::loadModule()
     }
     module = handle;
     p11 = list;
+    modulePath = path;
     return IDLL_OK;
 }
 

@@ -50,6 +50,7 @@ private:
                          CK_OBJECT_HANDLE& object);
 
     void* module = nullptr;
+    std::string modulePath;
     CK_FUNCTION_LIST_PTR p11 = nullptr;
     bool initialised = false;
     CK_SESSION_HANDLE session = CK_INVALID_HANDLE;

@@ -4,7 +4,12 @@
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
+#include "core/wire/packet.h"
+#include "platform/host_slot.h"
+#include "security/cert_letters.h"
 #include "security/file_image.h"
+#include "security/key_state.h"
+#include "session/letter_host.h"
 #include "security/ikey_dll.h"
 #include "security/openssl_binding.h"
 #include "security/token_logout.h"
@@ -13,6 +18,8 @@
 #include "settings/vars.h"
 #include "support/softhsm_token.h"
 #include "support/syslog_capture.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +151,21 @@ TEST_F(UsbToken, LoginsTellWhatWentWrong)
     EXPECT_EQ(faultOf(USBLogin), noAccess + W1251("\r\nУбедитесь что токен вставлен!"));
 }
 
+TEST_F(UsbToken, TheSettingsNameTheTokensModule)
+{
+    SoftHsmToken token;
+    const std::string root = dir.path().toStdString();
+    std::filesystem::create_directories(root + "/Ardenvo");
+    std::ofstream(root + "/Ardenvo/VELT.ini") << "[System]\r\nTokenModule=" << root << "/none.so\r\n";
+    const char* before = std::getenv("LOCALAPPDATA");
+    const std::string saved = before ? before : "";
+    setenv("LOCALAPPDATA", root.c_str(), 1);
+    EXPECT_EQ(faultOf(USBLogin), W1251("Нет доступа в iKey!\r\n0x9"));
+    saved.empty() ? unsetenv("LOCALAPPDATA") : setenv("LOCALAPPDATA", saved.c_str(), 1);
+    EXPECT_EQ(faultOf(USBLogin), "");
+    USBLogout();
+}
+
 TEST_F(UsbToken, AnotherProgramsLoginKeepsTheTokenInUse)
 {
     SoftHsmToken token;
@@ -268,6 +290,59 @@ TEST_F(UsbToken, FileCallsRefuseWhatTheyCannotDo)
     USBLogout();
     // A failed check names the operation and the code.
     EXPECT_EQ(faultOf([] { incomingfile file(8, 1, "8"); }), "ReadFile\r\n0x3");
+}
+
+// The CA certificate that answers a request (sub-operation 8): the image
+// written out by hand, stored on the token or in the diskette's folder, the
+// key form's protocol told, and the forced first login carried on.
+TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
+{
+    using namespace std::string_literals;
+    struct Protocol : TKeyProtocol {
+        void AddToProtocol(const std::string& line) override { lines.push_back(line); }
+        std::vector<std::string> lines;
+    } protocol;
+    struct Host : TLetterHost {
+        void PostLogon() override { ++logons; }
+        int logons = 0;
+    } host;
+    THostInstall<TLetterHost> hostInstall(SetLetterHost, &host);
+    const std::string bytes = "\x05\x00" "\x0B" "ca.pem\0" "\x00\x04\x00\x00\x00" "\x09" "CERT"s;
+    auto handle = [&] {
+        TData d{};
+        d.Length = uint16_t(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), d.Body);
+        TPacket p(&d);
+        TCertLetters().InCACert(p);
+    };
+    SoftHsmToken token;
+    TKeyGenState& state = KeyGen();
+    state.GenerateKeys = &protocol;
+    state.KeysForNewClient = false;
+    state.KeysFromMenu = true;
+    state.NewKeysPassword = "1234";
+    USBWipePasswords();
+    handle();
+    const std::string copies = dir.path().toStdString() + "/";
+    EXPECT_EQ(USBCopyFileToFolder(257, copies, "ca"), 18);
+    EXPECT_EQ(fileOf(copies + "ca"), "ca.pem ca.pem\nCERT");
+    EXPECT_EQ(protocol.lines[0], Str(527));
+    EXPECT_EQ(protocol.lines.back(), W1251("Операция завершена, можно закрыть окно протокола."));
+    EXPECT_EQ(host.logons, 0);
+
+    // The diskette's folder, and the keys a first SSL login forced.
+    TextSettings().KeysStore = 0;
+    Options().KeysFolder = copies + "disk";
+    state.KeysFromMenu = false;
+    protocol.lines.clear();
+    handle();
+    EXPECT_EQ(fileOf(copies + "disk/ca/ca.pem"), "CERT");
+    EXPECT_EQ(protocol.lines.back(), W1251("Идет завершение операции.."));
+    EXPECT_EQ(host.logons, 1);
+    state.GenerateKeys = nullptr;
+    state.WipePasswords();
+    Options().KeysFolder.clear();
+    TextSettings().KeysStore = 1;
 }
 
 } // namespace

@@ -82,6 +82,7 @@ struct FakeFileServer::State {
     std::map<std::string, File> files;                        // full path -> file
     int32_t sectionSize = 10000;
     SectionOverride override_;
+    ImageAnswer imageAnswer;
     std::vector<std::string> events;
     std::map<std::string, FakeBytes> uploads;
     std::vector<FakeSentImage> images;
@@ -187,6 +188,12 @@ void FakeFileServer::OverrideSections(SectionOverride answer)
     s->override_ = std::move(answer);
 }
 
+void FakeFileServer::AnswerImages(ImageAnswer answer)
+{
+    std::lock_guard lock(s->mutex);
+    s->imageAnswer = std::move(answer);
+}
+
 FakeFrame FakeFileServer::DocsWaiting(uint8_t flag)
 {
     FakeFrame f;
@@ -286,6 +293,9 @@ void FakeFileServer::State::answer(std::span<const uint8_t> body, FakeBytes& out
         image.Name = r.Text();
         image.Bytes = r.Blob();
         event("image " + std::to_string(sub) + " " + image.Name);
+        if (imageAnswer)
+            if (std::optional<FakeFrame> f = imageAnswer(image))
+                f->AppendTo(out);
         images.push_back(std::move(image));
         return;
     }

@@ -51,6 +51,10 @@ public:
     // frame (a hostile or broken reply for a test).
     using SectionOverride = std::function<std::optional<FakeFrame>(const std::string& path, int32_t number)>;
     void OverrideSections(SectionOverride answer);
+    // Answers a file image the workstation sent (sub-operations 6, 17, 22)
+    // when it gives a frame: the CA's answer to a certificate request.
+    using ImageAnswer = std::function<std::optional<FakeFrame>(const FakeSentImage& image)>;
+    void AnswerImages(ImageAnswer answer);
 
     // Letters the server sends of its own accord.
     static FakeFrame DocsWaiting(uint8_t flag);

@@ -110,6 +110,7 @@ TestPki::TestPki()
     Cert ca = makeCert(caKey.get(), "VELT test CA", nullptr, nullptr, -1, 3650, "ca", nullptr);
     Cert other = makeCert(otherKey.get(), "Other CA", nullptr, nullptr, -1, 3650, "ca", nullptr);
     CaCert = pem(ca.get());
+    caKeyPlain = pemKey(caKey.get());
     OtherCaCert = pem(other.get());
     auto server = [&](X509* issuer, EVP_PKEY* issuerKey, long from, long to, const char* san, std::string& cert,
                       std::string& key) {
@@ -153,6 +154,30 @@ std::string TestPki::UserKeyPkcs8(const std::string& password) const
     if (!ok)
         throw std::runtime_error("PEM_write_bio_PKCS8PrivateKey_nid");
     return s;
+}
+
+std::string TestPki::Issue(const std::string& requestPem) const
+{
+    BIO* in = BIO_new_mem_buf(requestPem.data(), int(requestPem.size()));
+    X509_REQ* request = PEM_read_bio_X509_REQ(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    if (!request)
+        return {};
+    EVP_PKEY* key = X509_REQ_get0_pubkey(request);
+    char cn[256] = {};
+    X509_NAME_get_text_by_NID(X509_REQ_get_subject_name(request), NID_commonName, cn, sizeof cn);
+    std::string issued;
+    if (key && X509_REQ_verify(request, key) == 1) {
+        in = BIO_new_mem_buf(CaCert.data(), int(CaCert.size()));
+        Cert ca(PEM_read_bio_X509(in, nullptr, nullptr, nullptr), X509_free);
+        BIO_free(in);
+        in = BIO_new_mem_buf(caKeyPlain.data(), int(caKeyPlain.size()));
+        Key caKey(PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr), EVP_PKEY_free);
+        BIO_free(in);
+        issued = pem(makeCert(key, cn, ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr).get());
+    }
+    X509_REQ_free(request);
+    return issued;
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)

@@ -19,9 +19,13 @@ struct TestPki {
     std::string SignerKey, SignerCert, ExpiredSignerCert, OtherCaSignerCert, OtherNameSignerCert;
     // The user's key encrypted with the password (MD5/DES PBE).
     std::string UserKeyPkcs8(const std::string& password) const;
+    // A user certificate for the PEM request, by the CA for a year; empty
+    // when the request is not one or its signature does not verify.
+    std::string Issue(const std::string& requestPem) const;
 
 private:
     std::string userKeyPlain;  // unencrypted PEM, for re-encrypting
+    std::string caKeyPlain;    // the CA's key, for issuing
 };
 
 // Writes text to the file, owner-only.

@@ -29,6 +29,7 @@ class TConnDlg;
 class TItem;
 class TItemGroup;
 class TLoadingDlg;
+class TGenerateKeys;
 class TMDIChild;
 class TPasswordDlg;
 class TMainBoard;
@@ -98,6 +99,18 @@ public:
     void MIExitClick();
     void MISSLIKEYClick();
     void MISSLDisketteClick();
+    // Keys and passwords (main_form_keys.cpp).
+    void MIGenOwnKeysClick();
+    void MIGenKeysFNCClick();
+    void MIChangepasswordClick();
+    // Sends the certificate request file (sub-operation 6); the key
+    // password waits for the password change that follows own keys.
+    void GetCertificate(const std::string& requestPath, const std::string& password);
+    // The user of sNewKeysOwnerNick must exist; else raises.
+    void SetPwdDlgUser();
+    void SetPendingKeysPassword();
+    void AfterChangeKeys();
+    void AfterFirstPasswordChange();
 
     // ---- timers and status bar ----------------------------------------------
     void SetInterval(int seconds);
@@ -226,6 +239,8 @@ public:
     // the user's certificate is stored, the key files and the switch to SSL.
     void RequestCertificate();
     void CreateSSLSession() override;
+    void CreateGenerateKeysForm(const std::string& nick) override;
+    void CloseGenerateKeysForm() override;
     // Closes the connection and raises e again.
     void CreateSSLSessionError(const ZEQ_Exception& e);
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
@@ -377,6 +392,8 @@ private:
     QPointer<TMDIChild> FLastActive;
 
     std::string FPassword;
+    TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open
+    void openGenerateKeys(const std::string& nick);
     bool loginRunning = false;
     std::unique_ptr<TCurUserSource> FUserSource;
     std::unique_ptr<TSoundPlayer> FPlayer;

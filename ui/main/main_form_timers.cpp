@@ -231,6 +231,9 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     default: break;
     }
 
+    // 8. The password change that follows own keys.
+    SetPendingKeysPassword();
+
     // 10. The state panel is drawn again unless a transit notice blinks.
     if (!TranTimer.Enabled()) {
         StatusBar->Panels[4]->SetOwnerDraw(true);

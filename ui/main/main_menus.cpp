@@ -218,10 +218,10 @@ void TMainMenus::BuildConnectionAndView()
         a->setCheckable(true);
         radio->addAction(a);
     }
-    add(ssl, "MIGenOwnKeys", 539, nullptr, {}, nullptr);
+    add(ssl, "MIGenOwnKeys", 539, nullptr, {}, [&f] { f.MIGenOwnKeysClick(); });
     separator(ssl, "N9");
-    add(ssl, "MIGenKeysFNC", 540, nullptr, {}, nullptr);
-    add(m, "MIChangePassword", 535, nullptr, {}, nullptr);
+    add(ssl, "MIGenKeysFNC", 540, nullptr, {}, [&f] { f.MIGenKeysFNCClick(); });
+    add(m, "MIChangePassword", 535, nullptr, {}, [&f] { f.MIChangepasswordClick(); });
     separator(m, "N22");
     add(m, "SendFile", 0, "Отправить файл на сервер", {}, [] {
         if (TDocumentsWindows* d = DocumentsWindows())
