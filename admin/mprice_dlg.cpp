@@ -1,15 +1,11 @@
 #include "admin/mprice_dlg.h"
 
-#include "core/log/msgbox.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "core/wire/letter.h"
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QFrame>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -33,7 +29,7 @@ std::vector<TItem*> Records(uint8_t wndType)
 } // namespace
 
 TMpriceDlg::TMpriceDlg(QWidget* owner)
-    : TDlg(owner),
+    : TRecordDlg(owner),
       NGroup(new QLineEdit(Panel2)),
       Ndays(new QLineEdit(Panel2)),
       Nyield(new QLineEdit(Panel2)),
@@ -57,21 +53,23 @@ TMpriceDlg::TMpriceDlg(QWidget* owner)
     Nway->setTitle(Text("Использовать:"));
     for (const char* way : {"Доходность", "Коэффициенты", "Средневзв. курс", "Ручную оценку"})
         Nway->AddItem(Text(way));
-    auto* form = new QFormLayout(Panel2);
-    form->addRow(Text("Сектор"), SListBox);
-    form->addRow(Text("Группа"), GListBox);
-    form->addRow(Text("Номер группы"), NGroup);
-    form->addRow(Text("дней до погашения"), Ndays);
-    form->addRow(Text("Резерв дней"), Rdays);
-    form->addRow(Nway);
-    form->addRow(Text("Доходность"), Nyield);
-    form->addRow(Text("a"), KoefA);
-    form->addRow(Text("b"), KoefB);
-    form->addRow(Text("Дисконт до 30 дней, %"), Ndiskont1);
-    form->addRow(Text("Дисконт от 30 до 60 дней, %"), Ndiskont2);
-    form->addRow(Text("Дисконт от 60 до 90 дней, %"), Ndiskont3);
+    AddRows({
+        {Text("Сектор"), {SListBox}},
+        {Text("Группа"), {GListBox}},
+        {Text("Номер группы"), {NGroup}, 2},
+        {Text("дней до погашения"), {Ndays}, 3},
+        {Text("Резерв дней"), {Rdays}, 6},
+        {{}, {Nway}, 7},
+        {Text("Доходность"), {Nyield}, 4},
+        {Text("a"), {KoefA}, 10},
+        {Text("b"), {KoefB}, 11},
+        {Text("Дисконт до 30 дней, %"), {Ndiskont1}, 5},
+        {Text("Дисконт от 30 до 60 дней, %"), {Ndiskont2}, 12},
+        {Text("Дисконт от 60 до 90 дней, %"), {Ndiskont3}, 13},
+    });
     connect(SListBox, &QComboBox::currentIndexChanged, this, &TMpriceDlg::SListBoxChange);
 
+    // The row's options count as bound while this dialog shows them.
     TMpriceControls& c = MpriceControls();
     c.NGroup = NGroup;
     c.Ndays = Ndays;
@@ -85,28 +83,17 @@ TMpriceDlg::TMpriceDlg(QWidget* owner)
     c.Ndiskont3 = Ndiskont3;
 }
 
-void TMpriceDlg::EditMprice(TMprice* row)
-{
-    if (!row) {
-        // Nothing of the last row entered carries over into a new one.
-        FProto->Clear();
-        FProto->ToControls();
-    }
-    ShowModal(row);
-}
-
 void TMpriceDlg::FillGroups()
 {
-    const TMpriceControls& c = MpriceControls();
     const QSignalBlocker blocker(GListBox);
     GListBox->clear();
     FGroups.clear();
     int chosen = -1;
     for (TItem* group : Records(kInstrGroupsType)) {
         TItem* sector = group->FindOwner(kSectorsType);
-        if (!sector || sector->ID() != c.SectorID)
+        if (!sector || sector->ID() != FSectorID)
             continue;
-        if (group->ID() == c.GroupID)
+        if (group->ID() == FGroupID)
             chosen = int(FGroups.size());
         FGroups.push_back(group);
         GListBox->addItem(codepage::FromCp1251(group->Name()));
@@ -118,14 +105,15 @@ void TMpriceDlg::SListBoxChange(int index)
 {
     if (index < 0 || size_t(index) >= FSectors.size())
         return;
-    MpriceControls().SectorID = FSectors[size_t(index)]->ID();
+    FSectorID = FSectors[size_t(index)]->ID();
     FillGroups();
 }
 
-int TMpriceDlg::ShowModal(TMprice* row)
+void TMpriceDlg::ShowRecord(const TItem& record)
 {
-    Item = row;
-    TMpriceControls& c = MpriceControls();
+    const auto& row = static_cast<const TMprice&>(record);
+    FSectorID = row.SectorID;
+    FGroupID = row.GroupID;
     {
         const QSignalBlocker blocker(SListBox);
         SListBox->clear();
@@ -133,34 +121,36 @@ int TMpriceDlg::ShowModal(TMprice* row)
         int chosen = -1;
         for (size_t i = 0; i < FSectors.size(); ++i) {
             SListBox->addItem(codepage::FromCp1251(FSectors[i]->Name()));
-            if (FSectors[i]->ID() == c.SectorID)
+            if (FSectors[i]->ID() == FSectorID)
                 chosen = int(i);
         }
         SListBox->setCurrentIndex(chosen);
     }
     FillGroups();
+}
 
-    int result;
-    for (;;) {
-        result = exec();
-        if (result != 1)
-            return result;
-        if (SListBox->currentIndex() >= 0)
-            break;
-        MsgBox("Select a sector, please!", "", MB_OK);
-        SListBox->setFocus();
-    }
-    c.SectorID = FSectors[size_t(SListBox->currentIndex())]->ID();
+void TMpriceDlg::FillRecord(TItem& copy)
+{
+    auto& row = static_cast<TMprice&>(copy);
+    const int sector = SListBox->currentIndex();
+    if (sector >= 0)
+        row.SectorID = FSectors[size_t(sector)]->ID();
     const int group = GListBox->currentIndex();
-    c.GroupID = group >= 0 ? FGroups[size_t(group)]->ID() : 0;
-    FProto->FromControls();
-    if (!row) {
-        TLetter().ProcCrtAction(FProto, false, false, 0);
-    } else {
-        std::unique_ptr<TItem> changed = row->Copy();
-        changed->FromControls();
-        if (row->DiffersFrom(*changed))
-            TLetter().ProcChgAction(row, changed.get(), false, 0, false, false);
-    }
-    return result;
+    row.GroupID = group >= 0 ? FGroups[size_t(group)]->ID() : 0;
+}
+
+TRecordDlg::TFault TMpriceDlg::Validate(const TItem&)
+{
+    if (SListBox->currentIndex() < 0)
+        return {SListBox, "Select a sector, please!"};
+    return {};
+}
+
+int TMpriceDlg::ShowModal(TMprice* row)
+{
+    if (row)
+        return EditRecord(row);
+    // Nothing of the last row entered carries over into a new one.
+    FProto->Clear();
+    return CreateRecord(FProto);
 }

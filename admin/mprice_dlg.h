@@ -1,6 +1,6 @@
 #pragma once
 #include "records/valuation/mprice.h"
-#include "ui/common/dlg.h"
+#include "ui/common/record_dlg.h"
 
 #include <vector>
 
@@ -10,16 +10,15 @@ class TRadioGroup;
 
 // The valuation parameter dialog ("Параметры группы"): made once at start-up,
 // before the option lists are built, and reused for every row.
-class TMpriceDlg : public TDlg, public TMpriceHost {
+class TMpriceDlg : public TRecordDlg, public TMpriceHost {
 public:
     // Raises "Wrong Item Type in MpriceDlg constructor" without the class.
     explicit TMpriceDlg(QWidget* owner = nullptr);
 
-    // Runs the dialog for the row shown in the controls (none: a new row)
-    // and sends the create or change request on OK; the modal result.
+    // Runs the dialog for the row (none: a new row, from empty fields) and
+    // sends the create or change request on OK; the modal result.
     int ShowModal(TMprice* row);
-    // A new row starts from empty controls.
-    void EditMprice(TMprice* row) override;
+    void EditMprice(TMprice* row) override { ShowModal(row); }
     // The sector combo box's choice changed.
     void SListBoxChange(int index);
 
@@ -37,9 +36,14 @@ public:
     QComboBox* GListBox;
 
 private:
+    void ShowRecord(const TItem& record) override;
+    void FillRecord(TItem& copy) override;
+    TFault Validate(const TItem& copy) override;
     void FillGroups();
 
     TItem* FProto;
+    uint32_t FSectorID = 0; // the sector and group chosen in the lists
+    uint32_t FGroupID = 0;
     std::vector<TItem*> FSectors; // parallel to SListBox
     std::vector<TItem*> FGroups;  // parallel to GListBox
 };

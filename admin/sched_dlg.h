@@ -1,26 +1,20 @@
 #pragma once
 #include "records/calendar/schedule.h"
+#include "ui/common/record_dlg.h"
 
-#include <QDialog>
-
-class QLineEdit;
 class QPushButton;
 
 // The calendar day dialog: only the kind of day can be changed.
-class TSchedDlg : public QDialog, public TSchedEditor {
+class TSchedDlg : public TRecordDlg, public TSchedEditor {
 public:
     explicit TSchedDlg(QWidget* owner = nullptr);
     ~TSchedDlg() override;
 
-    // Runs the form; on OK a changed day is sent as a change request.
-    int ShowModal();
-
     void EnableDate(bool enabled) override;
+    // Shows the day with its date locked; on OK a changed kind is sent as a
+    // change request.
     int Run(TSchedule* day) override;
 
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-
-private:
-    TSchedule* FDay = nullptr;
 };

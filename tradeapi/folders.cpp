@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,9 +66,26 @@ int OpenRuntimeFolder() {
   if (!base.empty() && stat(base.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
       st.st_uid == geteuid())
     return OpenOwnFolder(base + "/" + DataFolderName);
-  // No usable runtime folder: a private one in /tmp.  Another user may have
-  // made that name first; ownership is checked and then the load fails.
-  return OpenOwnFolder("/tmp/" + std::string(DataFolderName) + "-" + std::to_string(geteuid()));
+  // No usable runtime folder: a private one in the temporary folder.
+  std::string tmp = Env("TMPDIR");
+  const std::string shared =
+      (tmp.empty() ? std::string("/tmp") : tmp) + "/" + DataFolderName + "-" + std::to_string(geteuid());
+  const int fd = OpenOwnFolder(shared);
+  if (fd >= 0)
+    return fd;
+  // Another local user may have made that name first: it is refused, and the
+  // tables go into the user's own data folder, which every program of this
+  // user finds the same way.
+  const std::filesystem::path own = UserDataFolder() / "run";
+  std::fprintf(stderr, "Trading API: %s is not this user's own folder; the tables go to %s\n",
+               shared.c_str(), own.c_str());
+  if (own.parent_path().empty() || !MakePath(own.parent_path().string()))
+    return -1;
+  const int dataFd = OpenOwnFolder(own.parent_path().string());
+  if (dataFd < 0)
+    return -1;
+  close(dataFd);
+  return OpenOwnFolder(own.string());
 }
 
 }  // namespace tradeapi

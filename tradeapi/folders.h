@@ -10,7 +10,9 @@ int OpenDataFolder();
 
 // Descriptor of the per-user runtime folder for the tables that live only
 // while a process has them open: $XDG_RUNTIME_DIR/Ardenvo when that folder
-// belongs to the user, else /tmp/Ardenvo-<uid>; -1 on failure.
+// belongs to the user, else $TMPDIR (or /tmp)/Ardenvo-<uid>, and when that
+// one is not the user's own, the folder "run" of the data folder; -1 on
+// failure.
 int OpenRuntimeFolder();
 
 }  // namespace tradeapi

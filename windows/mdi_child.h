@@ -172,6 +172,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A command of the current record; RunCommand shows what it raises.
+    void runCommand(int n);
     struct TItemMenu {
         QMenu* Menu = nullptr;
         std::array<QAction*, 28> Items{};

@@ -309,6 +309,11 @@ void TMDIChild::showContextMenu(const QPoint& pos)
 
 void TMDIChild::RunCommand(int n)
 {
+    RunUserCommand([this, n] { runCommand(n); });
+}
+
+void TMDIChild::runCommand(int n)
+{
     TItem* r = CurItem();
     if (!r || r->CmdText(n).empty())
         return;

@@ -47,3 +47,12 @@ int MsgBox(const std::string& text, const std::string& caption, int style)
     SysLog("User has selected " + answerText(answer));
     return answer;
 }
+
+void RunUserCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), "", MB_OK | MB_ICONERROR);
+    }
+}

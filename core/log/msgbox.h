@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Message-box styles, as 16-bit Windows styles: one button set, one icon and
@@ -48,3 +49,7 @@ inline constexpr int IDNO = 7;
 // is open (from that box's own event loop) is shown over it.
 // User-interface thread only.
 int MsgBox(const std::string& text, const std::string& caption, int style);
+
+// Runs a command the user chose: an error it raises is shown (and so logged)
+// and the program goes on; no command can end it.
+void RunUserCommand(const std::function<void()>& command);

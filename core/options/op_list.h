@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 class TItem;
@@ -22,6 +24,17 @@ enum : uint32_t {
     ofChgUpd = 8,    // radio and rights kinds keep a change update's value
     ofSpare = 16,    // no effect
     ofUnbound = ofCrtUpd | ofChgUpd, // what an option without its control keeps
+};
+
+// What one dialog control showing an option's field holds, told apart from
+// any widget: an edit's or a memo's text (Windows-1251 bytes), a check box's
+// tick, a radio group's choice (-1 none).  Held is false where the dialog
+// has no such control (a kind with several controls may miss some).
+struct TControlValue {
+    std::string Text;
+    bool On = false;
+    int Index = -1;
+    bool Held = true;
 };
 
 // One field of a record class: where it lies in the record, its flag bits,
@@ -54,6 +67,14 @@ public:
     virtual bool Differs(const TItem& original, const TItem& changed) const = 0;
     virtual void Clear(TItem* item);
     virtual void FromControl(TItem* item) = 0;
+    // How many dialog controls show the field, in the kind's order (a date:
+    // day, month, year); 0 for a field no control shows.
+    virtual int Controls() const { return 0; }
+    // The values the controls show for the record's field (Controls() of them).
+    virtual void Show(const TItem& /*item*/, std::span<TControlValue> /*shown*/) const {}
+    // The record's field from what the controls hold; raises EConvertError
+    // on a text the kind cannot read.
+    virtual void Fill(TItem& /*item*/, std::span<const TControlValue> /*held*/) const {}
     virtual void CopyFrom(TItem* item, TItem* other);
     virtual void AfterCreate(TItem* item);
     // A password-equivalent value: the traces never show it.

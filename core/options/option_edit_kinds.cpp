@@ -450,3 +450,148 @@ void TMemoOption::FromControl(TItem* item)
     ControlHost().ClearMemoModified(FMemo);
 }
 
+
+// ---- what the dialog controls show and hold -----------------------------------
+
+void TCharIntOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = std::to_string(Field<int8_t>(item));
+}
+
+void TCharIntOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<int8_t>(&item) = static_cast<int8_t>(LenientInt(held[0].Text));
+}
+
+void TUCHAROption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = std::to_string(Field<uint8_t>(item));
+}
+
+void TUCHAROption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<uint8_t>(&item) = static_cast<uint8_t>(LenientInt(held[0].Text));
+}
+
+void TIntOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = std::to_string(Field<int32_t>(item));
+}
+
+void TIntOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<int32_t>(&item) = LenientInt(held[0].Text);
+}
+
+void TUINTOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = std::to_string(Field<uint32_t>(item));
+}
+
+void TUINTOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<uint32_t>(&item) = static_cast<uint32_t>(LenientInt64(held[0].Text));
+}
+
+void TTimeOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    const int32_t value = Field<int32_t>(item);
+    if (value == -1) {
+        shown[0].Text.clear();
+        shown[1].Text.clear();
+        return;
+    }
+    shown[0].Text = std::to_string((value / 65536) % 24);
+    shown[1].Text = std::to_string(((value / 256) & 255) % 60);
+}
+
+void TTimeOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    const std::string& hours = held[0].Text;
+    const std::string& minutes = held[1].Text;
+    Field<int32_t>(&item) = hours.empty() && minutes.empty()
+                                ? -1
+                                : (StrictInt(hours) % 24) * 65536 + (StrictInt(minutes) % 60) * 256;
+}
+
+void TDateOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    const int32_t value = Field<int32_t>(item);
+    if (value == 0) {
+        for (int i = 0; i < 3; ++i)
+            shown[i].Text.clear();
+        return;
+    }
+    shown[0].Text = std::to_string(value & 255);
+    shown[1].Text = std::to_string((value / 256) & 255);
+    shown[2].Text = std::to_string(value / 65536);
+}
+
+void TDateOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    // Three empty edits are no date, as Show shows one.
+    if (held[0].Text.empty() && held[1].Text.empty() && held[2].Text.empty()) {
+        Field<int32_t>(&item) = 0;
+        return;
+    }
+    auto part = [](const std::string& text) { return text.empty() ? 0 : StrictInt(text); };
+    const int32_t day = (part(held[0].Text) + 30) % 31 + 1;
+    const int32_t month = (part(held[1].Text) + 11) % 12 + 1;
+    Field<int32_t>(&item) = part(held[2].Text) * 65536 + month * 256 + day;
+}
+
+void TFix2Option::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = Fix2Text(&Field<TFix2>(item));
+}
+
+void TFix2Option::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<TFix2>(&item) = LenientFloat(held[0].Text);
+}
+
+void TFix4Option::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = Fix4Text(&Field<TFix4>(item));
+}
+
+void TFix4Option::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<TFix4>(&item) = LenientFloat(held[0].Text);
+}
+
+void TVPOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    const TVP& vp = Field<TVP>(item);
+    shown[0].Text = Fix4Text(&vp.Price);
+    shown[1].Text = std::to_string(vp.Qty);
+}
+
+void TVPOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    TVP& vp = Field<TVP>(&item);
+    if (held[0].Held)
+        vp.Price = LenientFloat(held[0].Text);
+    if (held[1].Held)
+        vp.Qty = LenientInt(held[1].Text);
+}
+
+void TStrOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = Field<std::string>(item);
+}
+
+void TStrOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<std::string>(&item) = held[0].Text;
+}
+
+void TMemoOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = Field<std::string>(item);
+}
+
+void TMemoOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<std::string>(&item) = held[0].Text.substr(0, kMaxMemo);
+}

@@ -443,3 +443,47 @@ void TMultiCharOption::CopyFrom(TItem* item, TItem* other)
 {
     std::memcpy(Field<uint8_t[8]>(item), Field<uint8_t[8]>(other), 8);
 }
+
+// ---- what the dialog controls show and hold -----------------------------------
+
+void TBoolOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].On = Field<uint8_t>(item) != 0;
+}
+
+void TBoolOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<uint8_t>(&item) = held[0].On ? 1 : 0;
+}
+
+void TRadioOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Index = Field<int8_t>(item);
+}
+
+void TRadioOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field<int8_t>(&item) = static_cast<int8_t>(held[0].Index);
+}
+
+// Bytes 0, 2 and 4 to 7 are check boxes, byte 1 a radio group, byte 3 an edit.
+void TMultiCharOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    const auto& bytes = Field<uint8_t[8]>(item);
+    for (int i = 0; i < 8; ++i)
+        shown[i].On = bytes[i] != 0;
+    shown[1].Index = static_cast<int8_t>(bytes[1]);
+    shown[3].Text = std::to_string(bytes[3]);
+}
+
+void TMultiCharOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    auto& bytes = Field<uint8_t[8]>(&item);
+    for (int i = 0; i < 8; ++i) {
+        if (!held[i].Held)
+            continue;
+        bytes[i] = i == 1   ? static_cast<uint8_t>(held[i].Index)
+                   : i == 3 ? static_cast<uint8_t>(LenientInt(held[i].Text))
+                            : (held[i].On ? 1 : 0);
+    }
+}

@@ -142,6 +142,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QCheckBox* FBox;
@@ -189,6 +192,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FEdit;
@@ -203,6 +209,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FEdit;
@@ -219,6 +228,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     TRadioGroup* FGroup;
@@ -264,6 +276,9 @@ public:
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FEdit;
@@ -281,6 +296,9 @@ public:
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QPlainTextEdit* FMemo;
@@ -294,6 +312,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 protected:
     // For kinds with several edits: bound tells whether all of them are given.
@@ -310,6 +331,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FEdit;
@@ -325,6 +349,9 @@ public:
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 2; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     bool Bound() const { return FEdit && FMinute; }
@@ -342,6 +369,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 3; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     bool Bound() const { return FEdit && FMonth && FYear; }
@@ -358,6 +388,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FEdit;
@@ -371,6 +404,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 protected:
     QLineEdit* FEdit;
@@ -392,6 +428,9 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 2; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
     QLineEdit* FPrice;
@@ -412,6 +451,9 @@ public:
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
     void FromControl(TItem* item) override;
+    int Controls() const override { return 8; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
     void CopyFrom(TItem* item, TItem* other) override;
 
 private:

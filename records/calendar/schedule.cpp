@@ -58,11 +58,8 @@ void TSchedule::SetupColumns()
 
 void TSchedule::EditDlg()
 {
-    if (!editor.Get())
-        return;
-    editor.Get()->EnableDate(true);
-    ToControls();
-    editor.Get()->Run(this);
+    if (editor.Get())
+        editor.Get()->Run(this);
 }
 
 int TSchedule::CompareByDate(const TSchedule& other) const

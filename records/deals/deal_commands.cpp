@@ -104,7 +104,8 @@ std::string TDeal::CmdText(int command)
     switch (command) {
     case 3: return Str(kDealReportText);
     case 4: return Str(kMarketReportText);
-    case 16: return W1251(Settles == 1 ? "Отложить расчеты" : "Возобновить расчеты");
+    // Direct and repo deals carry no settlements flag: nothing to toggle.
+    case 16: return IsDirect() ? std::string() : W1251(Settles == 1 ? "Отложить расчеты" : "Возобновить расчеты");
     default: break;
     }
     const int code = Code(command, false);

@@ -109,11 +109,7 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TMprice::AddItem() { MpriceHost().EditMprice(nullptr); }
 
-void TMprice::EditDlg()
-{
-    ToControls();
-    MpriceHost().EditMprice(this);
-}
+void TMprice::EditDlg() { MpriceHost().EditMprice(this); }
 
 // ---- TMtable -------------------------------------------------------------------
 

@@ -111,9 +111,10 @@ TEST_F(MpriceDlgTest, AnotherSectorClearsTheChosenGroup)
         Ok();
     }});
     row->EditDlg();
-    EXPECT_EQ(MpriceControls().SectorID, 2u);
-    EXPECT_EQ(MpriceControls().GroupID, 0u);
-    EXPECT_EQ(host.Sent.size(), 1u);
+    // The change ends with the fields 8 and 9: the sector 2 and no group,
+    // each a long.
+    ASSERT_EQ(host.Sent.size(), 1u);
+    EXPECT_EQ(Tail(host.Sent[0], 10), (Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)

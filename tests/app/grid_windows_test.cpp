@@ -597,6 +597,16 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     }));
     EXPECT_EQ(code(one, 90), "KZ0009");
 
+    // The main window's one-second instrument tick recolours the rows: a
+    // coupon instrument past its no-accrual date turns magenta.
+    auto* coupon = dynamic_cast<TInstrument*>(group->FindItem(77));
+    ASSERT_NE(coupon, nullptr);
+    coupon->Params.CuponBox = 1;
+    coupon->NoAccrualDate = 2000 << 16 | 1 << 8 | 1;
+    coupon->RowColor = 0;
+    clock.Advance(1000);
+    EXPECT_EQ(coupon->RowColor, 0xFF00FFu);
+
     delete group; // its window closes; the window over all groups empties
     EXPECT_EQ(all->Model->Records(), 0);
     EXPECT_EQ(form->CurInstr(), nullptr);

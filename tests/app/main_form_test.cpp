@@ -12,9 +12,13 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "records/users/user.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "records/repo/repo_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "ui/common/conn_dlg.h"
+#include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
 #include "windows/deal_sound.h"
 #include "session/program_end.h"
@@ -32,8 +36,11 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +142,7 @@ TEST_F(MainFormTest, TimersAtCreation)
         {form->UpdErrTimer, 500, true},  {form->ConnTimer, 600, false},
         {form->Timer1, 60000, false},    {form->TranTimer, 700, false},
         {form->Timer2, 30000, false},    {form->RCLinkList, 60000, true},
+        {form->InstrTimer, 1000, true},
     };
     for (const auto& t : timers) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name();
@@ -422,6 +430,18 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
 }
 
+TEST_F(MainFormTest, CancelInTheLoadingDialogDisconnects)
+{
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    auto* loading = form->findChild<TLoadingDlg*>();
+    ASSERT_NE(loading, nullptr);
+    QTest::mouseClick(loading->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(form->findChild<TLoadingDlg*>(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
+    EXPECT_TRUE(has(log.lines, "Loading cancelled by the user"));
+}
+
 TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
 {
     FakeTradingServer mute; // accepts and never sends a byte
@@ -587,6 +607,9 @@ TEST_F(MainFormTest, ExitWithShiftHeldOnlySavesTheSettings)
 
 TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
 {
+    // Show messages belongs to the logged-on user.
+    Session().IsLoggedOn = true;
+    form->UpdateMenuItems();
     bool socketLog = false;
     const struct {
         QAction* item;
@@ -633,6 +656,31 @@ TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
     form->MIOLangEng->trigger();
     EXPECT_EQ(TextSettings().LanguageRus, 0);
     EXPECT_FALSE(form->MIDealSound->isEnabled()); // no sound settings box yet
+    Session().IsLoggedOn = false;
+}
+
+TEST_F(MainFormTest, OptionItemsSpeakTheTextTableAndWaitForTheLogon)
+{
+    for (int rus : {0, 1}) {
+        TextSettings().LanguageRus = rus;
+        form->SetText();
+        const std::pair<QString, int> captions[] = {
+            {form->ConfirmOrd->text(), 23}, {form->TransitMsg->text(), 24}, {form->Depozit->text(), 25},
+            {form->MIDealSound->text(), 168}, {form->MIOUserSetup->title(), 127},
+            {form->MIOLangSelect->title(), 122}};
+        for (const auto& [caption, number] : captions)
+            EXPECT_EQ(caption, codepage::FromCp1251(Str(number))) << number << " in language " << rus;
+    }
+    TextSettings().LanguageRus = 0;
+    form->SetText();
+    for (bool loggedOn : {false, true}) {
+        Session().IsLoggedOn = loggedOn;
+        form->UpdateMenuItems();
+        EXPECT_EQ(form->MIOShowMsgs->isEnabled(), loggedOn);
+        EXPECT_EQ(form->MIOUserSetup->isEnabled(), loggedOn);
+        EXPECT_FALSE(form->MIDealSound->isEnabled()); // and no sound settings box here
+    }
+    Session().IsLoggedOn = false;
 }
 
 class FakePlayer : public TSoundPlayer {
@@ -803,6 +851,53 @@ TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)
     EXPECT_EQ(trace.find(" 71 2e c1 5e"), std::string::npos);
     EXPECT_EQ(trace.find(" de c0 ad b"), std::string::npos);
     EXPECT_NE(trace.find(" xx xx xx xx 0 xx xx xx xx"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, RepoCorrectionClearsTheOtherSideAndRebuildsTheWindow)
+{
+    if (!TItemReg::Find(80))
+        RegisterItemClass<TRepoInfo>();
+    if (TItemReg::FindProto(80)->OpList()->Count() == 0)
+        TItemReg::FindProto(80)->SetupOptions();
+    auto* repos = new TItemGroup(880, 22, nullptr);
+    repos->EndRefresh();
+    auto* info = static_cast<TRepoInfo*>(TItemReg::NewItem(80, 1, repos));
+    info->SetSellFirm(10);
+    info->SetSellAcc(3);
+    info->SetBuyFirm(20);
+    info->SetBuyAcc(4);
+    ASSERT_EQ(repos->Add(info), 0);
+
+    TMainTradingHost host(*form);
+    uint32_t buy = 0, sell = 0;
+    bool autoRepo = true;
+    ASSERT_TRUE(host.RepoSides(*info, buy, sell, autoRepo));
+    EXPECT_EQ(std::make_pair(buy, sell), std::make_pair(20u, 10u));
+    EXPECT_FALSE(autoRepo); // no instrument, so no market of automatic repo
+    host.ClearRepoSide(*info, true, false);
+    EXPECT_EQ(std::make_pair(info->BuyFirm(), info->Sides[TRepoInfo::Buyer].AccID), std::make_pair(20u, 0u));
+    host.ClearRepoSide(*info, false, true);
+    EXPECT_EQ(std::make_pair(info->SellFirm(), info->Sides[TRepoInfo::Seller].AccID), std::make_pair(0u, 0u));
+
+    // The repo liabilities window is built again; none is opened unasked.
+    uint32_t firm = 7;
+    EXPECT_FALSE(host.CurUserFirmID(firm)); // no user record
+    EXPECT_EQ(host.CurUserRightGroup(), nullptr);
+    const auto windows = [&] { return form->MdiArea->subWindowList(); };
+    host.RebuildRepoWindows();
+    EXPECT_TRUE(windows().isEmpty());
+    ASSERT_NE(form->ShowChild(22, nullptr, 0, 0), nullptr);
+    ASSERT_EQ(windows().size(), 1);
+    QPointer<QMdiSubWindow> before = windows().first();
+    host.RebuildRepoWindows();
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(windows().size(), 1);
+    form->CloseAllWindows();
+    delete repos;
 }
 
 } // namespace

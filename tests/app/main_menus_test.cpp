@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -582,6 +583,19 @@ TEST_F(MenusTest, ActionsMenuFollowsTheCurrentInstrument)
     QTest::keyClick(w->sgList, Qt::Key_Minus, Qt::KeypadModifier);
     QTest::keyClick(w->sgList, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(commands.Ran, std::vector<C>{C::Buy});
+    // Window > Export asks where the active grid goes.
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&asked] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            files->reject();
+        }
+    });
+    poll.start(2);
+    form->Menus->Item("MIWExport")->trigger();
+    poll.stop();
+    EXPECT_TRUE(asked);
     // No grid window active: no current instrument, no actions menu.
     form->CloseAllWindows();
     ASSERT_TRUE(WaitFor([&] { return form->MdiArea->subWindowList().isEmpty(); }));

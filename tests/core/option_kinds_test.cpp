@@ -460,3 +460,91 @@ TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
     EXPECT_EQ(in->Packet().Rest(), 0);
     EXPECT_FALSE(option.Changed(&a));
 }
+
+// What a dialog's controls show of a field and read back, without widgets:
+// each kind's values, in the order of its controls.
+TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
+{
+    auto show = [&](TOption& option) {
+        std::vector<TControlValue> shown(size_t(option.Controls()));
+        option.Show(a, shown);
+        return shown;
+    };
+    auto texts = [](const std::vector<TControlValue>& values) {
+        std::vector<std::string> out;
+        for (const TControlValue& v : values)
+            out.push_back(v.Text);
+        return out;
+    };
+    auto held = [](std::vector<std::string> texts) {
+        std::vector<TControlValue> out;
+        for (std::string& t : texts)
+            out.push_back({std::move(t)});
+        return out;
+    };
+    using Texts = std::vector<std::string>;
+
+    TTimeOption time(&proto, &proto.Time, 15, nullptr, nullptr);
+    a.Time = 9 * 65536 + 5 * 256;
+    EXPECT_EQ(texts(show(time)), (Texts{"9", "5"}));
+    a.Time = -1;
+    EXPECT_EQ(texts(show(time)), (Texts{"", ""}));
+    time.Fill(b, held({"25", "61"}));
+    EXPECT_EQ(b.Time, 1 * 65536 + 1 * 256);
+    EXPECT_THROW(time.Fill(b, held({"10", ""})), EConvertError);
+
+    TDateOption date(&proto, &proto.Date, 15, nullptr, nullptr, nullptr);
+    a.Date = 2026 * 65536 + 3 * 256 + 13;
+    EXPECT_EQ(texts(show(date)), (Texts{"13", "3", "2026"}));
+    a.Date = 0;
+    EXPECT_EQ(texts(show(date)), (Texts{"", "", ""}));
+    date.Fill(b, held({"32", "0", "2024"}));
+    EXPECT_EQ(b.Date, 2024 * 65536 + 12 * 256 + 1);
+    date.Fill(b, held({"", "", ""}));
+    EXPECT_EQ(b.Date, 0);
+    EXPECT_THROW(date.Fill(b, held({"1", "2", "20x4"})), EConvertError);
+
+    TVPOption vp(&proto, &proto.VP, 15, nullptr, nullptr);
+    a.VP = {TFix4(12.5), 30};
+    EXPECT_EQ(texts(show(vp)), (Texts{"12.5000", "30"}));
+    auto priceOnly = held({"7.25", "99"});
+    priceOnly[1].Held = false; // no quantity edit: the quantity stays
+    b.VP = {TFix4(0.0), 4};
+    vp.Fill(b, priceOnly);
+    EXPECT_DOUBLE_EQ(b.VP.Price.Value, 7.25);
+    EXPECT_EQ(b.VP.Qty, 4);
+
+    TBoolOption box(&proto, &proto.Bool, 15, nullptr);
+    TRadioOption radioOpt(&proto, &proto.Radio, 15, nullptr);
+    a.Bool = 1;
+    a.Radio = 2;
+    EXPECT_TRUE(show(box)[0].On);
+    EXPECT_EQ(show(radioOpt)[0].Index, 2);
+    TControlValue ticked;
+    ticked.On = true;
+    TControlValue none; // no radio choice
+    box.Fill(b, std::vector<TControlValue>{ticked});
+    radioOpt.Fill(b, std::vector<TControlValue>{none});
+    EXPECT_EQ(b.Bool, 1);
+    EXPECT_EQ(b.Radio, -1);
+
+    TMemoOption memo(&proto, &proto.Memo, 15, nullptr);
+    memo.Fill(b, held({std::string(300, 'm')}));
+    EXPECT_EQ(b.Memo.size(), 250u); // the wire's limit
+
+    TMultiCharOption multi(&proto, &proto.Multi, 15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr);
+    const uint8_t bytes[8] = {1, 2, 0, 42, 1, 0, 1, 0};
+    std::memcpy(a.Multi, bytes, 8);
+    auto shown = show(multi);
+    EXPECT_TRUE(shown[0].On);
+    EXPECT_EQ(shown[1].Index, 2);
+    EXPECT_EQ(shown[3].Text, "42");
+    shown[5].On = true;
+    shown[6].Held = false; // a byte without its control stays
+    std::memset(b.Multi, 0, 8);
+    b.Multi[6] = 9;
+    multi.Fill(b, shown);
+    const uint8_t want[8] = {1, 2, 0, 42, 1, 1, 9, 0};
+    EXPECT_EQ(std::memcmp(b.Multi, want, 8), 0);
+}

@@ -278,6 +278,14 @@ TEST_F(DealsTest, SettlementsToggleSendsOnlyTheFlag)
     d->State = 4;
     d->DoCommand(1);
     EXPECT_EQ(LastFields(), (Bytes{0x04, 0x00, 0x40, 0x10, 0x01, 0x00}));
+
+    // Direct and repo deals have no settlements flag: not offered, and
+    // running it anyway sends nothing.
+    for (TDeal* other : {static_cast<TDeal*>(Deal<TDirDeal>(2, 6, 0, 6)), static_cast<TDeal*>(Deal<TRepoDeal>(3, 7, 0, 6))}) {
+        EXPECT_TRUE(other->CmdText(16).empty());
+        other->DoCommand(16);
+    }
+    EXPECT_EQ(sent.Frames.size(), 3u);
 }
 
 TEST_F(DealsTest, RepoSubstitutionAndTheClosingLeg)

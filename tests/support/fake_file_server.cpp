@@ -1,5 +1,6 @@
 #include "support/fake_file_server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -100,9 +101,11 @@ void FakeBlob(FakeFrame& frame, const FakeBytes& bytes)
     frame.Long(uint32_t(bytes.size()));
     for (size_t done = 0; done < bytes.size();) {
         const size_t k = std::min<size_t>(250, bytes.size() - done);
-        FakeBytes chunk;
-        chunk.push_back(uint8_t(5 + k));
-        chunk.insert(chunk.end(), bytes.begin() + long(done), bytes.begin() + long(done + k));
+        // Sized first: GCC 12 takes an insert after a push_back for a copy
+        // out of bounds.
+        FakeBytes chunk(k + 1);
+        chunk[0] = uint8_t(5 + k);
+        std::copy(bytes.begin() + long(done), bytes.begin() + long(done + k), chunk.begin() + 1);
         frame.Raw(chunk);
         done += k;
     }

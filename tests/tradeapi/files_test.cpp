@@ -132,6 +132,21 @@ TEST_F(TradeApiTest, DataFolderFollowsTheWorkstationsRule) {
   home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
+TEST_F(TradeApiTest, ATemporaryFolderOfAnotherUserIsRefused) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "making a folder of another user needs root";
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", root_.c_str(), 1);
+  const std::string planted = root_ + "/Ardenvo-" + std::to_string(geteuid());
+  ASSERT_EQ(mkdir(planted.c_str(), 0777), 0);
+  ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+  InChild([] { ASSERT_EQ(putDealARM(MakeDeal(1, 2, 3, 4)), 0); });
+  EXPECT_TRUE(fs::is_empty(planted));
+  EXPECT_FALSE(fs::is_empty(DataDir() + "/run"));
+  EXPECT_TRUE(fs::exists(DataDir() + "/IPOdeal.map"));
+  unsetenv("TMPDIR");
+}
+
 TEST_F(TradeApiTest, PlantedLinkIsNotFollowed) {
   ASSERT_EQ(mkdir(DataDir().c_str(), 0700), 0);
   const std::string target = root_ + "/victim";

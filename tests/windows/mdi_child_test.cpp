@@ -1,4 +1,6 @@
 #include "windows/mdi_child.h"
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
@@ -440,6 +442,22 @@ public:
         default: return "";
         }
     }
+    void DoCommand(int command) override
+    {
+        if (command == 3)
+            throw Exception("Empty mask in TLetter::ProcChgAction()");
+    }
+};
+
+// Remembers the boxes shown.
+class TSeenBoxes : public TUserDialogs {
+public:
+    int ShowMessageBox(const std::string& text, const std::string&, int) override
+    {
+        Texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> Texts;
 };
 
 TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
@@ -464,6 +482,13 @@ TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
     EXPECT_EQ(other(1)->text().section('\t', 0, 0), "Buy");
     EXPECT_EQ(other(3)->text().section('\t', 0, 0), "Chart");
     EXPECT_FALSE(other(4)->isVisible());
+
+    // A command that fails is shown to the user; the program goes on.
+    TSeenBoxes boxes;
+    SetUserDialogs(&boxes);
+    other(3)->trigger();
+    SetUserDialogs(nullptr);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{"Empty mask in TLetter::ProcChgAction()"});
 }
 
 } // namespace

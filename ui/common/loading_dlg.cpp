@@ -1,8 +1,10 @@
 #include "ui/common/loading_dlg.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TLoadingDlg::TLoadingDlg(QWidget* owner, const QString& text) : QDialog(owner)
@@ -16,9 +18,13 @@ TLoadingDlg::TLoadingDlg(QWidget* owner, const QString& text) : QDialog(owner)
     Animation->setMinimumSize(360, 30);
     Text = new QLabel(text, this);
     Text->setAlignment(Qt::AlignCenter);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    CancelBtn = buttons->button(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TLoadingDlg::Cancelled);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Animation);
     layout->addWidget(Text);
+    layout->addWidget(buttons);
     Animation->installEventFilter(this);
 }
 

@@ -4,12 +4,14 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The "Loading..." dialog shown while a full update of the groups runs.  It
 // lives on the user-interface thread as a modeless dialog that keeps its
 // owner from input; the load runs in the same event loop, so the dialog
 // paints between the letters.  It may be ended at any moment by deleting it,
-// also before it was ever painted.
+// also before it was ever painted.  Cancel (or Esc) tells the owner, which
+// gives the load up.
 class TLoadingDlg : public QDialog {
     Q_OBJECT
 public:
@@ -17,8 +19,13 @@ public:
 
     QProgressBar* Animation;  // runs without end while the dialog is up
     QLabel* Text;
+    QPushButton* CancelBtn;
+
+signals:
+    void Cancelled();
 
 protected:
+    void reject() override { emit Cancelled(); }
     // Lets the busy bar repaint at most every kFrameMs: its animation asks
     // for a frame each few milliseconds, and every frame painted is time the
     // load it waits for does not get.

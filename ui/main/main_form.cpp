@@ -97,7 +97,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
       TranTimer(clock, "TranTimer", 700, [this] { TranTimerTimer(); }),
       Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); }),
       RCLinkList(clock, "RCLinkList", 60000, [this] { RCLinkListTimer(); }),
-      DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); })
+      DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); }),
+      InstrTimer(clock, "InstrTimer", 1000, [this] { InstrTimerEvent(); })
 {
     MainForm = this;
     SpeedReportPending = true;
@@ -162,6 +163,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());
     SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
+    InstrTimer.SetEnabled(true);
     if (VornalisBound()) {
         if (CurUserDll())
             VornalisDLL().putClientVersion(201);
@@ -190,6 +192,7 @@ TMainForm::~TMainForm()
     UpdateTimer.SetEnabled(false);
     ClockTimer.SetEnabled(false);
     DllTimer.SetEnabled(false);
+    InstrTimer.SetEnabled(false);
     // The windows go one by one while the frame and the records they show
     // still exist, and no activation reaches this half-destroyed window.
     disconnect(MdiArea, nullptr, this, nullptr);

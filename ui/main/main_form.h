@@ -127,6 +127,8 @@ public:
     void Timer2Timer();
     void RCLinkListTimer();
     void DllTimerTimer();
+    // Every second: the instruments' expired price highlights go.
+    void InstrTimerEvent();
     void PutControlBlock();  // server time, date and load state to the library
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
@@ -341,6 +343,7 @@ public:
     TFormTimer UpdateTimer, ClockTimer, UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
         RCLinkList;
     TFormTimer DllTimer;  // the trading API library's poll
+    TFormTimer InstrTimer;
 
     QMdiArea* MdiArea;
     TStatusBar* StatusBar;
@@ -355,6 +358,7 @@ public:
     QMenu* MIView;
     QMenu* MIOptions;
     QActionGroup* MIOLang;
+    QMenu *MIOLangSelect, *MIOUserSetup;
     QAction *MIOLangRus, *MIOLangEng, *MIOShowMsgs, *MIOSaveOnExit, *MIShowBest, *ConfirmOrd,
         *TransitMsg, *Depozit, *MIColorGrid, *MI_MO, *MI_ORD, *MISocketLog, *MIDealSound,
         *MIOExport, *MIOImport;

@@ -55,49 +55,56 @@ void TMainForm::buildOptionMenu()
         });
         return action;
     };
+    MIOLangSelect = MIOptions->addMenu(QString());
     MIOLangRus = add(&TMainForm::MIOLangRusClick);
     MIOLangRus->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
     MIOLangEng = add(&TMainForm::MIOLangEngClick);
     MIOLangEng->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
     MIOLang = new QActionGroup(this);
-    MIOLang->addAction(MIOLangRus);
-    MIOLang->addAction(MIOLangEng);
-    MIOptions->addSeparator();
+    for (QAction* language : {MIOLangRus, MIOLangEng}) {
+        MIOptions->removeAction(language);
+        MIOLangSelect->addAction(language);
+        MIOLang->addAction(language);
+    }
     MIOShowMsgs = add(&TMainForm::MIOShowMsgsClick);
-    MIOSaveOnExit = add(&TMainForm::MIOSaveOnExitClick);
+    MIOptions->addSeparator();
     MIShowBest = add(&TMainForm::MIShowBestClick);
     ConfirmOrd = add(&TMainForm::ConfirmOrdClick);
     TransitMsg = add(&TMainForm::TransitMsgClick);
     Depozit = add(&TMainForm::DepozitClick);
     MIColorGrid = add(&TMainForm::MIColorGridClick);
+    MIDealSound = MIOptions->addAction(QString(), this, [this] { MIDealSoundClick(); });
     MI_MO = add(&TMainForm::MI_MOClick);
     MI_ORD = add(&TMainForm::MI_ORDClick);
+    // The socket trace moves to the connection menu with the menus.
     MISocketLog = add(&TMainForm::MISocketLogClick);
     MISocketLog->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
     MIOptions->addSeparator();
-    MIDealSound = MIOptions->addAction(QString(), this, [this] { MIDealSoundClick(); });
-    MIOptions->addSeparator();
-    MIOExport = MIOptions->addAction(QString(), this, [this] { MIOExportClick(); });
-    MIOImport = MIOptions->addAction(QString(), this, [this] { MIOImportClick(); });
+    MIOUserSetup = MIOptions->addMenu(QString());
+    MIOExport = MIOUserSetup->addAction(QString(), this, [this] { MIOExportClick(); });
+    MIOImport = MIOUserSetup->addAction(QString(), this, [this] { MIOImportClick(); });
+    MIOSaveOnExit = add(&TMainForm::MIOSaveOnExitClick);
     UpdateOptionItems();
 }
 
 void TMainForm::setOptionTexts()
 {
     MIOptions->setTitle(text(74));
+    MIOLangSelect->setTitle(text(122));
     MIOLangRus->setText(text(123));
     MIOLangEng->setText(text(124));
     MIOShowMsgs->setText(text(125));
     MIOSaveOnExit->setText(text(130));
     MIShowBest->setText(text(167));
-    ConfirmOrd->setText(design("Подтверждение заявок"));
-    TransitMsg->setText("Transit");
-    Depozit->setText("Depozit");
+    ConfirmOrd->setText(text(23));
+    TransitMsg->setText(text(24));
+    Depozit->setText(text(25));
     MIColorGrid->setText(design("Отключить градацию цвета"));
     MI_MO->setText(text(169));
     MI_ORD->setText(text(170));
     MISocketLog->setText("Socket Log");
-    MIDealSound->setText(design("Звук при заключении сделки"));
+    MIDealSound->setText(text(168));
+    MIOUserSetup->setTitle(text(127));
     MIOExport->setText(text(128));
     MIOImport->setText(text(129));
 }
@@ -116,7 +123,10 @@ void TMainForm::UpdateOptionItems()
     MI_MO->setChecked(Options().MO);
     MI_ORD->setChecked(Options().ORD);
     MISocketLog->setChecked(SocketLogOn);
-    MIDealSound->setEnabled(FSoundBox != nullptr);
+    // The sound and user settings belong to the logged-on user.
+    MIOShowMsgs->setEnabled(Session().IsLoggedOn);
+    MIDealSound->setEnabled(FSoundBox != nullptr && Session().IsLoggedOn);
+    MIOUserSetup->setEnabled(Session().IsLoggedOn);
 }
 
 // ---- the toggles -------------------------------------------------------------------

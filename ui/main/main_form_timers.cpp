@@ -9,8 +9,10 @@
 #include "core/values/fix.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
+#include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/instrument/instrument.h"
 #include "session/action.h"
 #include "core/wire/letter.h"
 #include "ui/common/loading_dlg.h"
@@ -357,6 +359,14 @@ void TMainForm::startLoadingDialog()
     endLoadingDialog();
     LoadDialogWnd = new TLoadingDlg(this, q(LoadingText));
     LoadDialogWnd->setAttribute(Qt::WA_DeleteOnClose);
+    // A load that never ends (a server gone quiet) must not hold the user:
+    // Cancel gives it up and disconnects.
+    connect(LoadDialogWnd, &TLoadingDlg::Cancelled, this, [this] {
+        SysLog("Loading cancelled by the user");
+        endLoadingDialog();
+        FLoadDialogIdle = true;
+        MIDisconnectClick();
+    });
     LoadDialogWnd->show();
 }
 
@@ -364,4 +374,14 @@ void TMainForm::endLoadingDialog()
 {
     if (LoadDialogWnd)
         delete LoadDialogWnd.data();
+}
+
+void TMainForm::InstrTimerEvent()
+{
+    TWndInfo* instruments = TWndInfo::Get(4, false);
+    if (!instruments)
+        return;
+    for (int i = 0; i < instruments->Count(); ++i)
+        if (auto* instrument = dynamic_cast<TInstrument*>(instruments->Item(i)))
+            instrument->UpdateColor();
 }

@@ -2,6 +2,7 @@
 #include "ui/main/main_menus.h"
 #include "ui/main/window_list.h"
 
+#include "core/log/msgbox.h"
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
@@ -85,7 +86,7 @@ QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* 
     remember(item);
     menu->addAction(item);
     if (command)
-        connect(item, &QAction::triggered, this, [command] { command(); });
+        connect(item, &QAction::triggered, this, [command] { RunUserCommand(command); });
     else {
         item->setProperty(kUnbuilt, true);
         enable(item, false);
@@ -191,7 +192,7 @@ void TMainMenus::Bind(const char* name, std::function<void()> command)
         return;
     item->setProperty(kUnbuilt, false);
     enable(item, true);
-    connect(item, &QAction::triggered, this, [command] { command(); });
+    connect(item, &QAction::triggered, this, [command] { RunUserCommand(command); });
 }
 
 // ---- building ----------------------------------------------------------------------
@@ -355,7 +356,10 @@ void TMainMenus::BuildOthers()
 
     m = submenu(nullptr, "MWindow", 75, nullptr);
     f.MIWindow = m;
-    add(m, "MIWExport", 131, nullptr, keys("Alt+F10"), nullptr);
+    add(m, "MIWExport", 131, nullptr, keys("Alt+F10"), [&f] {
+        if (TMDIChild* child = f.ActiveChild())
+            child->Export();
+    });
     add(m, "N2", 21, nullptr, keys("F11"), [&f] { f.N2Click(); });
     separator(m, "MIBreak41");
     add(m, "MIWCascade", 132, nullptr, {}, [&f] { f.MIWCascadeClick(); });

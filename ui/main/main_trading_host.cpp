@@ -2,7 +2,18 @@
 
 #include "session/program_end.h"
 #include "ui/main/main_form.h"
+#include "core/model/cur_user.h"
 #include "records/instrument/instrument.h"
+#include "records/market/market.h"
+#include "records/repo/repo_info.h"
+#include "records/users/user.h"
+#include "windows/mdi_child.h"
+
+namespace {
+
+constexpr int kRepoWndType = 22;
+
+} // namespace
 
 TItem* TMainTradingHost::CurInstr() { return FForm.CurInstr(); }
 
@@ -10,6 +21,62 @@ TItem* TMainTradingHost::CurSector()
 {
     auto* instrument = dynamic_cast<TInstrument*>(FForm.CurInstr());
     return instrument ? instrument->Sector() : nullptr;
+}
+
+TItemGroup* TMainTradingHost::CurUserRightGroup()
+{
+    TUser* user = CurUser();
+    return user ? user->RightGroup() : nullptr;
+}
+
+bool TMainTradingHost::CurUserFirmID(uint32_t& firmId)
+{
+    TUser* user = CurUser();
+    if (!user)
+        return false;
+    firmId = user->FirmID();
+    return true;
+}
+
+bool TMainTradingHost::RepoSides(TItem& obligation, uint32_t& buyFirm, uint32_t& sellFirm, bool& autoRepo)
+{
+    auto* info = dynamic_cast<TRepoInfo*>(&obligation);
+    if (!info)
+        return false;
+    buyFirm = info->BuyFirm();
+    sellFirm = info->SellFirm();
+    auto* instrument = dynamic_cast<TInstrument*>(info->Instrument());
+    auto* market = instrument ? dynamic_cast<TMarket*>(instrument->Market()) : nullptr;
+    autoRepo = market && market->Kred();
+    return true;
+}
+
+void TMainTradingHost::ClearRepoSide(TItem& obligation, bool buySide, bool firmToo)
+{
+    auto* info = dynamic_cast<TRepoInfo*>(&obligation);
+    if (!info)
+        return;
+    if (buySide) {
+        info->SetBuyAcc(0);
+        if (firmToo)
+            info->SetBuyFirm(0);
+    } else {
+        info->SetSellAcc(0);
+        if (firmToo)
+            info->SetSellFirm(0);
+    }
+}
+
+void TMainTradingHost::RebuildRepoWindows()
+{
+    bool open = false;
+    for (TMDIChild* child : FForm.GridChildren())
+        if (child->Type() == kRepoWndType) {
+            open = true;
+            delete child->Frame();
+        }
+    if (open)
+        FForm.ShowChild(kRepoWndType, nullptr, 0, 0);
 }
 
 bool TMainTradingHost::WaitFirstUpd() { return FForm.Settings.WaitFirstUpd; }

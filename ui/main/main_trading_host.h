@@ -12,6 +12,13 @@ public:
     // The main window's current instrument and its sector.
     TItem* CurInstr() override;
     TItem* CurSector() override;
+    // The logged-on user's record: its rights and its firm.
+    TItemGroup* CurUserRightGroup() override;
+    bool CurUserFirmID(uint32_t& firmId) override;
+    // The repo obligations' correction after the first load.
+    bool RepoSides(TItem& obligation, uint32_t& buyFirm, uint32_t& sellFirm, bool& autoRepo) override;
+    void ClearRepoSide(TItem& obligation, bool buySide, bool firmToo) override;
+    void RebuildRepoWindows() override;
     bool MessageSoundOn() override;
     void PlayMessageSound() override;
     // Settings and grid layouts are saved as on a normal exit, then the

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class QWidget;
+class TItem;
+class TOption;
+
+// The one place a record's options meet a dialog's widgets: the dialog owns
+// a binding of option positions to the widgets that show them, in the order
+// the option's kind names its controls (a date: day, month, year).  A
+// QLineEdit or a QPlainTextEdit holds a text, a QCheckBox a tick, a
+// TRadioGroup a choice; a null widget is a control the dialog leaves out.
+// The options themselves know no widget: they show a field as values and
+// read it back (TOption::Show, TOption::Fill).
+class TOptionBinding {
+public:
+    // The field an option could not read from its widgets.
+    struct TFault {
+        QWidget* Widget = nullptr; // the first widget of the faulty option
+        std::string Message;       // Windows-1251
+    };
+
+    // Binds the option at `position` of the records' class to the widgets.
+    void Bind(int position, std::vector<QWidget*> widgets);
+
+    // Shows the record's bound fields.
+    void ToControls(const TItem& item) const;
+    // Fills the record's bound fields from the widgets.  Stops at the first
+    // option whose widgets hold what it cannot read, and names it.
+    bool FromControls(TItem& item, TFault& fault) const;
+
+    // The first widget bound to the option at `position`, none when unbound.
+    QWidget* WidgetOf(int position) const;
+    bool Empty() const { return FRows.empty(); }
+
+private:
+    struct TRow {
+        int Position;
+        std::vector<QWidget*> Widgets;
+    };
+    static TOption& OptionOf(const TItem& item, int position);
+
+    std::vector<TRow> FRows;
+};

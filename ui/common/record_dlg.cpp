@@ -1,0 +1,89 @@
+#include "ui/common/record_dlg.h"
+
+#include "core/log/msgbox.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "core/wire/letter.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+
+TRecordDlg::TRecordDlg(QWidget* owner) : TDlg(owner) {}
+
+void TRecordDlg::AddRows(std::initializer_list<TFormRow> rows)
+{
+    auto* form = qobject_cast<QFormLayout*>(Panel2->layout());
+    if (!form)
+        form = new QFormLayout(Panel2);
+    for (const TFormRow& row : rows) {
+        QWidget* field = row.Widgets.size() == 1 ? row.Widgets.front() : nullptr;
+        QHBoxLayout* line = nullptr;
+        if (!field) {
+            line = new QHBoxLayout;
+            for (QWidget* widget : row.Widgets)
+                if (widget)
+                    line->addWidget(widget);
+        }
+        if (row.Caption.isEmpty())
+            field ? form->addRow(field) : form->addRow(line);
+        else
+            field ? form->addRow(row.Caption, field) : form->addRow(row.Caption, line);
+        if (row.Option != TFormRow::kNoOption)
+            FBinding.Bind(row.Option, row.Widgets);
+    }
+}
+
+std::unique_ptr<TItem> TRecordDlg::RunFor(TItem& record, int& result)
+{
+    FBinding.ToControls(record);
+    ShowRecord(record);
+    for (;;) {
+        result = exec();
+        if (result != 1)
+            return nullptr;
+        std::unique_ptr<TItem> copy = record.Copy();
+        TOptionBinding::TFault unread;
+        TFault fault;
+        if (!FBinding.FromControls(*copy, unread)) {
+            fault = {unread.Widget, unread.Message};
+        } else {
+            FillRecord(*copy);
+            fault = Validate(*copy);
+        }
+        if (!fault.Widget && fault.Message.empty())
+            return copy;
+        if (!fault.Message.empty())
+            MsgBox(fault.Message, "", MB_OK);
+        if (fault.Widget)
+            fault.Widget->setFocus();
+    }
+}
+
+int TRecordDlg::EditRecord(TItem* record)
+{
+    Item = record;
+    int result = 2;
+    if (std::unique_ptr<TItem> copy = RunFor(*record, result); copy && record->DiffersFrom(*copy))
+        SendChange(*record, *copy);
+    Item = nullptr;
+    return result;
+}
+
+int TRecordDlg::CreateRecord(TItem* proto)
+{
+    Item = nullptr;
+    int result = 2;
+    if (std::unique_ptr<TItem> copy = RunFor(*proto, result)) {
+        proto->OpList()->CopyFrom(proto, copy.get());
+        SendCreate(*proto);
+    }
+    return result;
+}
+
+void TRecordDlg::SendCreate(TItem& proto) { TLetter().ProcCrtAction(&proto, false, false, 0); }
+
+void TRecordDlg::SendChange(TItem& original, TItem& copy)
+{
+    TLetter().ProcChgAction(&original, &copy, false, 0, false, false);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "ui/common/dlg.h"
+#include "ui/common/option_binding.h"
+
+#include <QString>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// One row of a record dialog's form: a caption and the widgets on its line,
+// and the position of the option they show (kNoOption: a widget the dialog
+// fills itself, such as a choice from a list).  No caption: the widgets
+// span the row.
+struct TFormRow {
+    static constexpr int kNoOption = -1;
+    QString Caption;
+    std::vector<QWidget*> Widgets;
+    int Option = kNoOption;
+};
+
+// The pattern of every record dialog: the form declared as a table of rows
+// (AddRows), which also binds the options to their widgets; one modal loop
+// (EditRecord, CreateRecord) that shows the record, and on OK fills a copy
+// of it from the widgets, validates the copy with the focus put on the
+// faulty field, and sends it: a create request, or a change request that
+// carries the fields that differ.  A dialog adds what its table cannot say
+// through the hooks below; its calculations live in a widget-free unit.
+class TRecordDlg : public TDlg {
+public:
+    explicit TRecordDlg(QWidget* owner = nullptr);
+
+    // Shows the record and runs the dialog; on OK sends the fields that
+    // changed (nothing when none did).  The modal result: 1 OK, 2 Cancel.
+    int EditRecord(TItem* record);
+    // Shows the class prototype and runs the dialog; on OK the prototype
+    // takes the filled values and goes out as a create request.
+    int CreateRecord(TItem* proto);
+
+    const TOptionBinding& Binding() const { return FBinding; }
+
+protected:
+    // Lays the rows out in the field panel and binds their options.
+    void AddRows(std::initializer_list<TFormRow> rows);
+
+    // A field the dialog refuses: the message (Windows-1251) is shown and
+    // the widget takes the focus; no widget: the values are accepted.
+    struct TFault {
+        QWidget* Widget = nullptr;
+        std::string Message;
+    };
+
+    // What the rows do not show: called after they show the record.
+    virtual void ShowRecord(const TItem& /*record*/) {}
+    // What the rows do not fill: called on the copy after they filled it.
+    virtual void FillRecord(TItem& /*copy*/) {}
+    // Checks the filled copy before it is sent.
+    virtual TFault Validate(const TItem& /*copy*/) { return {}; }
+    // Sends the requests; a dialog with another kind of request (an order,
+    // a password) overrides them.
+    virtual void SendCreate(TItem& proto);
+    virtual void SendChange(TItem& original, TItem& copy);
+
+private:
+    // Runs the dialog until Cancel or a copy that passes; none on Cancel.
+    std::unique_ptr<TItem> RunFor(TItem& record, int& result);
+
+    TOptionBinding FBinding;
+};
