@@ -36,8 +36,12 @@ protected:
     TBOrderDlg& d = BOrder();
 };
 
+// Typed into the edit with the focus, as the user types: the dialog's
+// handlers act on the focused edit only.
 void Type(QLineEdit* edit, const char* text)
 {
+    edit->window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window(), 5000));
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, QString::fromUtf8(text));
