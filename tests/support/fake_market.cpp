@@ -259,7 +259,8 @@ FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
     const double qty = positions.at(account).at(slot);
     if (slot == 0)
         return {{F::PosInstr, std::string("KZT")}, {F::PosIn, qty}, {F::PosCur, qty}, {F::PosMoney, I(1)}};
-    FakeValues v{{F::PosInstr, instruments[slot - 1].Name}, {F::PosIn, qty}, {F::PosCur, qty}};
+    // A position names its instrument by the instrument's external code.
+    FakeValues v{{F::PosInstr, instruments[slot - 1].Code}, {F::PosIn, qty}, {F::PosCur, qty}};
     if (auto t = turnovers.find(account); t != turnovers.end())
         if (auto day = t->second.find(slot); day != t->second.end()) {
             v[F::PosBought] = day->second.Bought;
