@@ -73,7 +73,12 @@ struct TBOrderDlgControls {
     uint32_t BTrdAccID = 0; // buy account
     TRadioGroup* Direction = nullptr;
     QLineEdit *Price = nullptr, *Volume = nullptr, *VolContr = nullptr;
+    QLineEdit* Tran = nullptr;
+    TRadioGroup* Razdel = nullptr;
     TRadioGroup* MO = nullptr;
+    QLineEdit *Hours = nullptr, *Minutes = nullptr;          // expiry time
+    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr; // expiry date
+    QCheckBox* MM = nullptr;
     TRadioGroup* Period1 = nullptr;
     QLineEdit *BPrice = nullptr, *BVolume = nullptr, *BVolContr = nullptr;
     TRadioGroup* Period = nullptr; // daily or not

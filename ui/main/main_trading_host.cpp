@@ -3,6 +3,7 @@
 #include "session/program_end.h"
 #include "ui/main/main_form.h"
 #include "core/model/cur_user.h"
+#include "core/model/wnd_info.h"
 #include "records/instrument/instrument.h"
 #include "security/ui/report_forms.h"
 #include "records/market/market.h"
@@ -50,6 +51,12 @@ void TMainTradingHost::ShowReport(TSummaryReport report, TItem* sector, TItem* f
     case TSummaryReport::CertTrade: s.ShowRepSvidT(sector, firm); break;
     case TSummaryReport::CertDirect: s.ShowRepSvidD(sector, firm); break;
     }
+}
+
+TItem* TMainTradingHost::CurTradUserFirm()
+{
+    uint32_t firmId = 0;
+    return CurUserFirmID(firmId) ? FindItem(10, firmId) : nullptr;
 }
 
 TItemGroup* TMainTradingHost::CurUserRightGroup()
