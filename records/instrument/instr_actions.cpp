@@ -56,9 +56,9 @@ bool TInstrument::OrderState() const { return TradingState() || Status == 24; }
 
 void TInstrument::RequestState(uint8_t code)
 {
-    ToControls();
-    PendingState = code;
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TInstrument&>(*changed).Status = code;
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -308,9 +308,10 @@ void TInstrument::FixingStep()
     double price = line->QuotPrice();
     const double step = Params.PriceStep;
     price += line->QuotBuyQty() < line->QuotSellQty() ? -step : step;
-    ToControls();
-    SetEditText(InstrDlgControls().AverPrice, PriceText(price));
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    // The price as the dialog would show and read it back.
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(PriceText(price));
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TInstrument::SetState18()

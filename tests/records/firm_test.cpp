@@ -77,7 +77,11 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     std::string raised;
     auto sent = Sending([&] {
         try {
-            TLetter().ProcChgFromControls(firm, false, 0, false, false);
+            {
+                std::unique_ptr<TItem> changed = firm->Copy();
+                changed->FromControls();
+                TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
+            }
         } catch (const Exception& e) {
             raised = e.Message;
         }
@@ -88,7 +92,11 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
     c.LongCode->setText("LC2");
-    sent = Sending([&] { TLetter().ProcChgFromControls(firm, false, 0, false, false); });
+    sent = Sending([&] {
+        std::unique_ptr<TItem> changed = firm->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
+    });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x04, 0x08, 'L', 'C', '2', 0x00}));
 }
