@@ -59,6 +59,13 @@ TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, const std:
     SetSlots(controls);
 }
 
+void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
+}
+
+bool TIntOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
+
 TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit)
     : TFieldOption(record, field, flags, Claimed({edit}))
 {

@@ -8,6 +8,7 @@
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
+#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "core/texts/texts.h"
 #include "records/instrument/instr_dlg_controls.h"
@@ -308,7 +309,9 @@ void TInstrument::FixingStep()
     double price = line->QuotPrice();
     const double step = Params.PriceStep;
     price += line->QuotBuyQty() < line->QuotSellQty() ? -step : step;
-    // The price as the dialog would show and read it back.
+    // The instrument dialog shows the step, and the request carries the
+    // price as the dialog reads it back.
+    ControlHost().Show(&InstrDlgControls().AverPrice, {PriceText(price)});
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(PriceText(price));
     TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);

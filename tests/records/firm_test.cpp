@@ -1,4 +1,5 @@
 #include "core/model/group_host.h"
+#include "ui/common/qt_controls.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records_support.h"
@@ -68,11 +69,11 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     firm->LongCode = "LC1";
     TFirmControls& c = TestFirmControls();
     firm->ToControls();
-    EXPECT_EQ(c.NickName->text(), "FIRMA");
+    EXPECT_EQ(SlotWidget<QLineEdit>(c.NickName)->text(), "FIRMA");
     EXPECT_EQ(c.Organ, 5u);
 
     // The short name and the organisation alone: nothing to send.
-    c.NickName->setText("FIRMB");
+    SlotWidget<QLineEdit>(c.NickName)->setText("FIRMB");
     c.Organ = 6;
     std::string raised;
     auto sent = Sending([&] {
@@ -91,7 +92,7 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
 
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
-    c.LongCode->setText("LC2");
+    SlotWidget<QLineEdit>(c.LongCode)->setText("LC2");
     sent = Sending([&] {
         std::unique_ptr<TItem> changed = firm->Copy();
         changed->FromControls();

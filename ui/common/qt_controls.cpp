@@ -35,6 +35,14 @@ void ReleaseClaims(const QWidget* owner)
         }
 }
 
+void ReleaseAllClaims()
+{
+    for (auto& [slot, widget] : Claims()) {
+        const_cast<TControlSlot*>(slot)->SetClaimed(false);
+        widget = nullptr;
+    }
+}
+
 QWidget* SlotWidget(const TControlSlot& slot)
 {
     auto found = Claims().find(&slot);

@@ -15,12 +15,14 @@ void ClaimSlot(TControlSlot& slot, QWidget* widget);
 // Gives up the claims of the widgets inside owner (a dialog that goes): the
 // option lists built after this count their slots as unbound.
 void ReleaseClaims(const QWidget* owner);
+// Gives up every claim (a test that bound controls of its own).
+void ReleaseAllClaims();
 // The widget that claimed the slot, none when it is gone or never came.
 QWidget* SlotWidget(const TControlSlot& slot);
 template <class W>
 W* SlotWidget(const TControlSlot& slot)
 {
-    return qobject_cast<W*>(SlotWidget(slot));
+    return dynamic_cast<W*>(SlotWidget(slot));
 }
 
 // A value into a widget and out of it.
