@@ -11,7 +11,9 @@
 #include "exchange/poll_records.h"
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
+#include "records/orders/order.h"
 #include "records/repo/repo_info.h"
+#include "trading/logic/dir_sat.h"
 #include "trading/logic/extern_order.h"
 #include "trading/logic/extern_repo_order.h"
 
@@ -50,6 +52,15 @@ TInstrument* findOrderInstrument(const TDllOrder& rec)
     for (TInstrument* i : AllInstruments())
         if (i && (int32_t(i->ID()) == rec.instrId || (i->NameText() == name && !i->Blocked())))
             return i;
+    return nullptr;
+}
+
+// The live direct order (not a removed one) with the serial number.
+TDirOrder* findDirOrder(int32_t number)
+{
+    for (TOrder* order : OrderList())
+        if (order && order->ObjType() == TDirOrder::kObjType && int32_t(order->Number) == number)
+            return static_cast<TDirOrder*>(order);
     return nullptr;
 }
 
@@ -243,8 +254,21 @@ void TDllPoll::satisfies()
         const TDllSatisfy rec = Dll.getSatisfyOrder();
         if (rec.status == 0)
             return;
-        if (!records().PutExternSatisfy(rec))
+        TDirOrder* offer = findDirOrder(rec.key);
+        if (!offer) {
             Dll.putSatisfyOrderStatus(rec.key, kNoDirOrder);
+            continue;
+        }
+        TExternSatisfy answer;
+        // The request counts the directions 1 and 2.
+        answer.Direction = int(rec.direction) - 1;
+        answer.Quantity = rec.quantity;
+        answer.Section = rec.section;
+        answer.TrdAcc = field(rec.trdAcc);
+        answer.Price = rec.price;
+        const int32_t status = PutExternSatisfy(*offer, answer);
+        if (status != kSatisfyNothing)
+            Dll.putSatisfyOrderStatus(rec.key, status);
     }
 }
 

@@ -7,8 +7,8 @@ class TInstrument;
 
 // What the poll needs of the order, deal and transit records.  Those record
 // families install it; the base is a workstation that holds none of them:
-// confirmations and withdrawals match no order, and satisfy, deal and
-// transit requests find nothing.
+// confirmations and withdrawals match no order, and deal and transit
+// requests find nothing.
 class TPollRecords {
 public:
     virtual ~TPollRecords() = default;
@@ -16,9 +16,6 @@ public:
     // the serial number or the key.
     virtual void ConfExternOrder(TInstrument& /*instrument*/, int32_t /*key*/, int32_t /*serial*/) {}
     virtual void DelExternOrder(TInstrument& /*instrument*/, int32_t /*key*/, int32_t /*serial*/) {}
-    // Accepts the live direct order with the request's serial number; false
-    // when there is none.
-    virtual bool PutExternSatisfy(const TDllSatisfy& /*request*/) { return false; }
     // Acts on the deal or the transit order the request names; false when
     // there is none.
     virtual bool DealAction(const TDllActionRequest& /*request*/) { return false; }

@@ -6,6 +6,7 @@
 #include "records/calendar/schedule.h"
 #include "records/chart/graf.h"
 #include "records/deals/deal.h"
+#include "records/dirquot/dir_quot.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
@@ -14,6 +15,7 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/messages/mesg.h"
+#include "records/ntrade/ntrade.h"
 #include "records/orders/order.h"
 #include "records/orders/transit.h"
 #include "records/quote/quot.h"
@@ -52,4 +54,6 @@ void RegisterRecordClasses()
     RegisterQuotClass();
     RegisterAccountClasses();
     RegisterGrafClasses();
+    RegisterNtradeClass();
+    RegisterDirQuotClasses();
 }

@@ -4,6 +4,9 @@
 #include "core/columns/column_caption.h"
 #include "platform/exception.h"
 #include "core/model/item.h"
+#include "core/model/wnd_info.h"
+#include "records/accounts/pos_acc.h"
+#include "records/instrument/instrument.h"
 #include "platform/codepage.h"
 
 #include <QBrush>
@@ -17,6 +20,31 @@
 namespace {
 
 constexpr int kNetChangeColumn = 219;
+constexpr int kPositionInstrumentColumn = 9;
+constexpr int kInstrumentsWndType = 4;
+
+// A position's instrument: the money positions by their names, else the
+// names of every instrument whose external code is the position's code.
+std::string PositionInstrumentText(const std::string& code)
+{
+    if (code == "KZT")
+        return code;
+    if (code == "KZT_CLNT")
+        return W1251("KZT (клиентский счет)");
+    TWndInfo* instruments = TWndInfo::Get(kInstrumentsWndType, false);
+    if (!instruments)
+        return code; // the list comes with the first load
+    std::string names;
+    for (int i = 0; i < instruments->Count(); ++i) {
+        auto* instrument = dynamic_cast<TInstrument*>(instruments->Item(i));
+        if (!instrument || instrument->ExtCode != code)
+            continue;
+        if (!names.empty())
+            names += " / ";
+        names += instrument->NameText();
+    }
+    return names;
+}
 
 QColor FromRgb(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -132,7 +160,15 @@ std::string TGridModel::CellText(int row, int column) const
     if (column == 0)
         return std::to_string(r.Number);
     const TColumn1* c = r.Item->FindCol(FColumns.At(column - 1).ColID);
-    return c ? c->Contents() : std::string("-");
+    return c ? shownText(*r.Item, *c) : std::string("-");
+}
+
+std::string TGridModel::shownText(TItem& item, const TColumn1& column) const
+{
+    if (FWndType == TPosAcc::kWndType && column.ColID() == kPositionInstrumentColumn)
+        if (auto* position = dynamic_cast<TPosAcc*>(&item))
+            return PositionInstrumentText(position->Instr);
+    return column.Contents();
 }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const
@@ -190,7 +226,7 @@ QVariant TGridModel::cellData(const TRow& r, int, int column, int role) const
     const TColumn1* c = r.Item->FindCol(id);
     switch (role) {
     case Qt::DisplayRole:
-        return c ? codepage::FromCp1251(c->Contents()) : QStringLiteral("-");
+        return c ? codepage::FromCp1251(shownText(*r.Item, *c)) : QStringLiteral("-");
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c ? AlignmentOf(c->Align()) : Qt::AlignHCenter | Qt::AlignVCenter);
     case Qt::DecorationRole:

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TItem;
+class TColumn1;
 
 // The rows of a grid window's page: one record per row, the record's
 // position number and the row's text colour.  Cell texts are asked of the
@@ -68,6 +69,9 @@ public:
 
 private:
     QVariant cellData(const TRow& row, int rowIndex, int column, int role) const;
+    // What a cell shows: the column's contents, but for the positions' own
+    // reading of their instrument code.
+    std::string shownText(TItem& item, const TColumn1& column) const;
     void emitRow(int row);
 
     const TColInfoList& FColumns;

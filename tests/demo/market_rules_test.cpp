@@ -253,7 +253,8 @@ TEST(DemoMarket, OtherCreateRequestsAreKeptAndRefused)
         uint16_t code;
         const char* outcome;
     } cases[] = {
-        {"direct order", brvk.DirQuotGid, 55, FakeMarket::DirectDenied, "refused: direct orders are disabled"},
+        {"direct order outside an order group", brvk.DirQuotGid, 55, FakeMarket::WrongGroup,
+         "refused: not an order group"},
         {"transit order", 12, 82, FakeMarket::TransitDenied, "refused: transit orders are disabled"},
         {"repo order", brvk.OrderGid, 77, FakeMarket::NotAllowed, "refused: repo orders are disabled"},
         {"message", 7, 39, FakeMarket::CannotCreate, "refused: not an order"},

@@ -23,7 +23,7 @@ enum : uint32_t {
 namespace F {
 enum : int { Child = 2 };                                            // markets, sectors, groups
 enum : int { MktFullRus = 3, MktFullEng = 4, MktName = 5, MktStock = 6, MktCode = 7, MktAcnt = 8 };
-enum : int { SecRepo = 3, SecFullRus = 4, SecFullEng = 5, SecName = 6 };
+enum : int { SecRepo = 3, SecFullRus = 4, SecFullEng = 5, SecName = 6, SecBLimOrders = 14 };
 enum : int { GrpFullRus = 3, GrpFullEng = 4, GrpName = 5 };
 enum : int {
     InDeals = 2, InOrders = 3, InQuotes = 4, InInactive = 5, InDirQuot = 6, InSessions = 7,
@@ -32,7 +32,7 @@ enum : int {
     InMinDeal = 21, InMaxDeal = 22, InBestSell = 23, InBestBuy = 24, InTotalQty = 27,
     InTotalVol = 28, InAverPrice = 32, InOrderCount = 35, InDealCount = 36, InPayCnt = 43,
     InLastPayDate = 44, InNextPayDate = 46, InNominal = 57, InPercent = 62, InPrevDayLast = 70,
-    InLot = 82, InLimOrders = 92, InTrdOrders = 93, InPrecision = 106, InPriceStep = 107,
+    InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
     InCuponBox = 121, InCuponYear = 122,
 };
 enum : int { FirmRights = 2, FirmOrgan = 3, FirmNick = 4, FirmLongCode = 5 };
@@ -202,6 +202,7 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         {F::InOpening, price(in.Last)}, {F::InPrevDayLast, price(in.Last)},
         {F::InLastDeal, FakePriceQty{price(in.Last), 10}}, {F::InLot, I(1)}, {F::InPrecision, I(2)},
         {F::InPriceStep, 0.01}, {F::InLimOrders, I(1)}, {F::InTrdOrders, I(1)},
+        {F::InDirOrders, I(1)}, {F::InDirQuotes, I(1)},
         {F::InOpenDate, I(fromDayNumber(day - 400))},
         {F::InBestBuy, price(BestBuy(in.Id))}, {F::InBestSell, price(BestSell(in.Id))},
     };
@@ -258,7 +259,8 @@ FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
     const double qty = positions.at(account).at(slot);
     if (slot == 0)
         return {{F::PosInstr, std::string("KZT")}, {F::PosIn, qty}, {F::PosCur, qty}, {F::PosMoney, I(1)}};
-    FakeValues v{{F::PosInstr, instruments[slot - 1].Name}, {F::PosIn, qty}, {F::PosCur, qty}};
+    // A position names its instrument by the instrument's external code.
+    FakeValues v{{F::PosInstr, instruments[slot - 1].Code}, {F::PosIn, qty}, {F::PosCur, qty}};
     if (auto t = turnovers.find(account); t != turnovers.end())
         if (auto day = t->second.find(slot); day != t->second.end()) {
             v[F::PosBought] = day->second.Bought;
@@ -288,10 +290,12 @@ void FakeMarket::build()
                {F::MktStock, I(1)}, {F::MktCode, text("S")}, {F::MktAcnt, text("A")}});
     addRecord(gSectors, ShareSectorId, otSector,
               {{F::Child, I(gShareGroups)}, {F::SecRepo, I(gShareRepo)}, {F::SecFullRus, text("Shares")},
-               {F::SecFullEng, text("Shares")}, {F::SecName, text("SHARES")}});
+               {F::SecFullEng, text("Shares")}, {F::SecName, text("SHARES")},
+               {F::SecBLimOrders, I(1)}});
     addRecord(gSectors, BondSectorId, otSector,
               {{F::Child, I(gBondGroups)}, {F::SecRepo, I(gBondRepo)}, {F::SecFullRus, text("Bonds")},
-               {F::SecFullEng, text("Bonds")}, {F::SecName, text("BONDS")}});
+               {F::SecFullEng, text("Bonds")}, {F::SecName, text("BONDS")},
+               {F::SecBLimOrders, I(1)}});
     addRecord(gShareGroups, 4, otGroup,
               {{F::Child, I(gShares)}, {F::GrpFullRus, text("Listed shares")},
                {F::GrpFullEng, text("Listed shares")}, {F::GrpName, text("SHR")}});
@@ -465,6 +469,7 @@ void FakeMarket::build()
     for (const auto& [account, slots] : positions)
         for (const auto& [slot, qty] : slots)
             addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot), account);
+    buildDirect();
 }
 
 // ---- the book -------------------------------------------------------------------------------
@@ -692,7 +697,8 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     FakeActionReply reply;
     try {
         FakeFrameReader rest = request.Rest();
-        if (request.Header.Op == 10) {
+        if (directAction(request, log, reply)) {
+        } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);
         } else if (request.Header.Op == 11 || request.Header.Op == 6) {
@@ -741,7 +747,6 @@ FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Reques
     // market carries no such records.
     switch (log.ObjType) {
     case otLimOrder: case otTrdOrder: break;
-    case otDirOrder: log.Outcome = "refused: direct orders are disabled"; return {DirectDenied, 0, {}};
     case otTransit: log.Outcome = "refused: transit orders are disabled"; return {TransitDenied, 0, {}};
     case otRepoOrder: log.Outcome = "refused: repo orders are disabled"; return {NotAllowed, 0, {}};
     default: log.Outcome = "refused: not an order"; return {CannotCreate, 0, {}};

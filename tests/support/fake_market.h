@@ -51,6 +51,9 @@ public:
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
+    // Market-maker obligations' group; the offer another firm addressed to
+    // the demonstration firm (a direct order of PartnerFirmId, sell).
+    static constexpr uint32_t ObligationGid = 15, FirstOfferNumber = 7000001;
     // The largest quantity one order may ask for.
     static constexpr int64_t MaxQuantity = 1'000'000;
     // Order states (bits) and deal states.
@@ -193,6 +196,26 @@ private:
     FakeActionReply withdrawOrder(const FakeActionRequest& request, Request& log, Order& order,
                                   int32_t bit);
     FakeActionReply changeDeal(const FakeActionRequest& request, Request& log, Deal& deal);
+
+    // Direct orders, two-sided orders, market-maker obligations and direct
+    // quotes: kept with the values their requests carried
+    // (fake_market_direct.cpp).
+    struct Kept {
+        uint32_t Gid = 0;
+        uint16_t ObjType = 0;
+        size_t Instr = 0;
+        uint32_t Account = 0;
+        FakeValues Values;
+    };
+    void buildDirect();
+    // Handles the request when it is one of these kinds; false otherwise.
+    bool directAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    FakeActionReply createDirect(const FakeActionRequest& request, Request& log);
+    FakeActionReply answerOffer(const FakeActionRequest& request, Request& log, Kept& answer, uint32_t answerId,
+                                Kept& offer, uint32_t offerId);
+    std::map<uint32_t, Kept> kept;          // by record ID
+    std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
+    uint32_t nextKept = 6000001;
 
     uint32_t posGid(uint32_t account) const { return 4000 + account; }
     uint32_t posId(uint32_t account, size_t slot) const { return account * 100000 + uint32_t(slot); }

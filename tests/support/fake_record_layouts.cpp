@@ -37,6 +37,19 @@ const std::map<uint16_t, const char*> kLayouts = {
          "L3 L10 L10 L3 L3 C3 C2 D11 D11 D11 D11 C11"},
     {54, "C0 C0 L2 T2 L2 T3 L3 C3 D15 L15 L15 L14 L10 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 C10 C15 "
          "C15 C15"},
+    // Direct orders and the answers to them, as the direct order dialogs send them.
+    {55, "C0 C0 L2 T2 L2 T3 L3 C3 D11 L11 L11 L14 L2 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 L2 L3 L3 L3 C3 "
+         "T3 T3 D3 T3 T3 T3"},
+    // Two-sided orders as their dialog sends them.
+    {97, "C0 C0 L2 T2 L2 T3 L3 C3 D15 L15 L11 L14 L2 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 L3 L10 L10 L3 L3 "
+         "C3 C2 D11 D11 D11 D11 C11 D15 L15 D15 C15 D15 D15 L3"},
+    // Market-maker obligations.
+    {95, "C0 C0 L3 L3 L10 D10 D10 L10 D10 D10 D10 D10 D10 L15 D15 D15 D15 D15 D10 D10 L10 L10 D10 D10 "
+         "C10"},
+    // Direct quote lines: a firm's, the best and the average.
+    {73, "C0 C0 D15 D15 L15 L15 L3 T15 C15 C15 L10 L10"},
+    {74, "C0 C0 D15 D15 L15 L15"},
+    {75, "C0 C0 D15 D15 L15 L15"},
 };
 
 FakeLayout parse(uint16_t objType, const char* text)

@@ -3,6 +3,8 @@
 #include "core/log/user_dialogs.h"
 
 #include "core/model/cur_user.h"
+#include "records/instrument/instrument.h"
+#include "records/accounts/pos_acc.h"
 #include "platform/exception.h"
 #include "core/model/wnd_info.h"
 #include "grid_test_support.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -426,6 +429,38 @@ TEST_F(GridWindowTest, DefaultWidthsShowTheValues)
     w->SaveLayout();
     w = Open(deals);
     EXPECT_EQ(w->sgList->horizontalHeader()->sectionSize(column), 40);
+}
+
+// An instrument named as a test wants it.
+class TNamedInstr : public TCurInstr {
+public:
+    TNamedInstr(uint32_t id, TItemGroup* group, const std::string& name, const std::string& extCode)
+        : TCurInstr(id, group)
+    {
+        FName = name;
+        ExtCode = extCode;
+    }
+};
+
+TEST_F(GridWindowTest, PositionsNameTheirInstruments)
+{
+    for (int type : {48, int(TPosAcc::kObjType)})
+        if (!TItemReg::Find(type)) {
+            type == 48 ? RegisterItemClass<TCurInstr>() : RegisterItemClass<TPosAcc>();
+            TItemReg::FindProto(type)->SetupOptions();
+        }
+    TItemGroup* bonds = Group(904, 4);
+    for (auto [id, name, code] : {std::tuple{1u, "Bond A", "KZ01"}, {2u, "Other", "KZ02"}, {3u, "Bond B", "KZ01"}})
+        ASSERT_EQ(bonds->Add(new TNamedInstr(id, bonds, name, code)), 0);
+    TItemGroup* positions = Group(905, TPosAcc::kWndType);
+    const char* codes[] = {"KZT", "KZT_CLNT", "KZ01", "NONE"};
+    for (uint32_t id = 1; id <= 4; ++id) {
+        auto* p = static_cast<TPosAcc*>(TItemReg::NewItem(TPosAcc::kObjType, id, positions));
+        p->Instr = codes[id - 1];
+        ASSERT_EQ(positions->Add(p), 0);
+    }
+    auto w = Open(positions, TPosAcc::kWndType);
+    EXPECT_EQ(Cells(*w, 9), (std::vector<std::string>{"KZT", W1251("KZT (клиентский счет)"), "Bond A / Bond B", ""}));
 }
 
 // An instrument whose second command reads "-", as the instruments' own

@@ -104,3 +104,13 @@ bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, i
     // the repo order dialog sends it with every field bound.
     return TLetter().ProcCrtAction(sent, false, true, key, TBinding::Every);
 }
+
+bool TRecordExternOrderHost::SendSatisfyCreate(std::unique_ptr<TDirOrder> answer)
+{
+    dropCurrent();
+    TDirOrder* sent = answer.get();
+    FCurrent = std::move(answer);
+    // Written from the answer's own fields through its class's options, as
+    // the answer dialog sends it with every field bound.
+    return TLetter().ProcCrtAction(sent, false, false, 0, TBinding::Every);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "trading/logic/dir_sat.h"
 #include "trading/logic/extern_order.h"
 #include "trading/logic/extern_repo_order.h"
 
@@ -11,7 +12,7 @@ class TItem;
 // order entry lists for the instrument, and the order goes out as a new
 // record of its class with the request's key, so that the server's answer
 // is written back to the library.
-class TRecordExternOrderHost : public TExternOrderHost, public TExternRepoHost {
+class TRecordExternOrderHost : public TExternOrderHost, public TExternRepoHost, public TExternSatisfyHost {
 public:
     TRecordExternOrderHost();
     ~TRecordExternOrderHost() override;
@@ -21,6 +22,8 @@ public:
     void SendCreate(const TExternOrder& order) override;
     // The repo order's fields go out through its class's option list.
     bool SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key) override;
+    // The answer to a direct order, a plain create without a key.
+    bool SendSatisfyCreate(std::unique_ptr<TDirOrder> answer) override;
 
 private:
     void dropCurrent();

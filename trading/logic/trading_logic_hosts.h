@@ -9,9 +9,11 @@ public:
     {
         SetExternOrderHost(&ExternOrders);
         SetExternRepoHost(&ExternOrders);
+        SetExternSatisfyHost(&ExternOrders);
     }
     ~TTradingLogicHosts()
     {
+        SetExternSatisfyHost(nullptr);
         SetExternRepoHost(nullptr);
         SetExternOrderHost(nullptr);
     }

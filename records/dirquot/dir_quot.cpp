@@ -1,0 +1,135 @@
+#include "records/dirquot/dir_quot.h"
+
+#include "platform/host_slot.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/wnd_info.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "records/instrument/instr_hosts.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr int kFirmsWndType = 10;
+constexpr int kBuyOrderText = 112, kSellOrderText = 113;
+
+TDirQuotCommands noCommands;
+THostSlot<TDirQuotCommands> commands{noCommands};
+
+// The fixed texts of the best and the average line's firm column.
+const std::string kBestText = "The Best";
+const std::string kAvgText = "Avg/Total";
+
+void addPriceColumns(TDirQuot& r)
+{
+    r.AddColumn(new TFix4Column(31, kAll, &r, &r.BuyPrice));
+    r.AddColumn(new TFix4Column(32, kAll, &r, &r.SellPrice));
+    r.AddColumn(new TUINTColumn(47, kAll, &r.BuyQty, 12, true));
+    r.AddColumn(new TUINTColumn(48, kAll, &r.SellQty, 12, true));
+}
+
+} // namespace
+
+TDirQuotDlgControls& DirQuotDlgControls()
+{
+    static TDirQuotDlgControls c;
+    return c;
+}
+
+TDirQuotCommands* SetDirQuotCommands(TDirQuotCommands* c) { return commands.Install(c); }
+TDirQuotCommands& DirQuotCommands() { return commands(); }
+
+void TDirQuot::SetupOptions()
+{
+    TItem::SetupOptions();
+    TDirQuotDlgControls& c = DirQuotDlgControls();
+    AddOption(new TFix4Option(this, &BuyPrice, 15, c.BuyPrice));
+    AddOption(new TFix4Option(this, &SellPrice, 15, c.SellPrice));
+    AddOption(new TUINTOption(this, &BuyQty, 15, c.BuyQty));
+    AddOption(new TUINTOption(this, &SellQty, 15, c.SellQty));
+}
+
+void TDirQuot::SetupColumns() { addPriceColumns(*this); }
+
+void TDirQuot::AddItem() { DirQuotCommands().EditDirQuotes(); }
+void TDirQuot::EditDlg() { DirQuotCommands().EditDirQuotes(); }
+
+int TDirQuot::Compare(TItem* other, int columnId)
+{
+    auto* line = dynamic_cast<TDirQuot*>(other);
+    if (!line)
+        return TItem::Compare(other, columnId);
+    if (line == this)
+        return 0;
+    const std::string mine = SortKey(), theirs = line->SortKey();
+    if (mine != theirs)
+        return mine < theirs ? -1 : 1;
+    return ID() < other->ID() ? -1 : ID() > other->ID() ? 1 : 0;
+}
+
+void TFirmDirQuot::SetupOptions()
+{
+    TDirQuot::SetupOptions();
+    TDirQuotDlgControls& c = DirQuotDlgControls();
+    AddOption(new TIDOption(this, &FirmID, 3, &c.FirmID));
+    AddOption(new TStrOption(this, &Note, 15, c.Note, 50));
+    AddOption(new TBoolOption(this, &DirSav, 15, c.DirSav));
+    AddOption(new TBoolOption(this, &LineActive, 15, c.Active));
+    AddOption(new TDateOption(this, &RegDate, 10, nullptr, nullptr, nullptr));
+    AddOption(new TTimeOption(this, &RegTime, 10, nullptr, nullptr));
+}
+
+void TFirmDirQuot::SetupColumns()
+{
+    AddColumn(new TLinkColumn(14, 10, kFirmsWndType, &FirmID, 2, this, kAll));
+    addPriceColumns(*this);
+    AddColumn(new TStrColumn(82, kAll, &Note, 50));
+    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
+    AddColumn(new TBoolColumn(218, kAll, &LineActive, "-+"));
+}
+
+TItem* TFirmDirQuot::Firm() { return FindItem(kFirmsWndType, FirmID); }
+
+std::string TFirmDirQuot::SortKey()
+{
+    TItem* firm = Firm();
+    return firm ? firm->Name() : "ID" + std::to_string(ID());
+}
+
+std::string TFirmDirQuot::CmdText(int command)
+{
+    if (command == 1)
+        return Str(kBuyOrderText);
+    if (command == 2)
+        return Str(kSellOrderText);
+    return {};
+}
+
+void TFirmDirQuot::DoCommand(int command)
+{
+    if (command == 1 || command == 2)
+        InstrDialogs().DirectQuoteCommand(this, command);
+}
+
+void TBestDirQuot::SetupColumns()
+{
+    AddColumn(new TStrColumn(14, kAll, &kBestText, 10));
+    TDirQuot::SetupColumns();
+}
+
+void TAvgDirQuot::SetupColumns()
+{
+    AddColumn(new TStrColumn(14, kAll, &kAvgText, 10));
+    TDirQuot::SetupColumns();
+}
+
+void RegisterDirQuotClasses()
+{
+    RegisterItemClass<TFirmDirQuot>();
+    RegisterItemClass<TBestDirQuot>();
+    RegisterItemClass<TAvgDirQuot>();
+}

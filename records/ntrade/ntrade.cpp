@@ -1,0 +1,170 @@
+#include "records/ntrade/ntrade.h"
+
+#include "platform/codepage.h"
+#include "platform/host_slot.h"
+
+#include "core/columns/column.h"
+#include "core/columns/column_fix4.h"
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/log/msgbox.h"
+#include "core/options/option_kinds.h"
+#include "core/texts/texts.h"
+#include "records/instrument/instr_hosts.h"
+#include "records/instrument/instrument.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kRed = 0x0000FF, kMaroon = 0x000080;
+constexpr int kNameColumn = 9;
+constexpr int kBlockedText = 817, kOrdersDisabledText = 788;
+
+TNtradeDialogs noDialogs;
+THostSlot<TNtradeDialogs> dialogs{noDialogs};
+
+std::string columnText(TItem& item, int columnId)
+{
+    TColumn1* column = item.FindCol(columnId);
+    return column ? column->Contents() : std::string();
+}
+
+} // namespace
+
+TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* d) { return dialogs.Install(d); }
+TNtradeDialogs& NtradeDialogs() { return dialogs(); }
+
+TNtradeDlgControls& NtradeDlgControls()
+{
+    static TNtradeDlgControls c;
+    return c;
+}
+
+TNtrade::TNtrade(TOpList* opList) : TItem(opList) { SetSortCol(kNameColumn); }
+TNtrade::TNtrade(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(kNameColumn); }
+
+uint32_t TNtrade::Color()
+{
+    if (Status == 1)
+        return kRed;
+    if (Status >= 2 && Status <= 5)
+        return kMaroon;
+    return 0;
+}
+
+void TNtrade::SetupOptions()
+{
+    TItem::SetupOptions();
+    TNtradeDlgControls& c = NtradeDlgControls();
+    TItem* r = this;
+    AddOption(new TIDOption(r, &InstrID, 3, &c.InstrID));
+    AddOption(new TIDOption(r, &FFirmID, 3, &c.FirmID));
+    AddOption(new TUINTOption(r, &SellQty, 10, nullptr));
+    AddOption(new TFix2Option(r, &SellVol, 10, nullptr));
+    AddOption(new TFix4Option(r, &SellPrice, 10, nullptr));
+    AddOption(new TUINTOption(r, &BuyQty, 10, nullptr));
+    AddOption(new TFix2Option(r, &BuyVol, 10, nullptr));
+    AddOption(new TFix4Option(r, &BuyPrice, 10, nullptr));
+    AddOption(new TFix4Option(r, &SpredPCNow, 10, nullptr));
+    AddOption(new TFix4Option(r, &SpredYTMNow, 10, nullptr));
+    AddOption(new TFix4Option(r, &SpredNow, 10, nullptr));
+    AddOption(new TUINTOption(r, &MinQty, 15, c.MinQty));
+    AddOption(new TFix2Option(r, &MinVol, 15, c.MinVol));
+    AddOption(new TFix4Option(r, &SpredPC, 15, c.SpredPC));
+    AddOption(new TFix4Option(r, &SpredYTM, 15, c.SpredYTM));
+    AddOption(new TFix4Option(r, &Spred, 15, c.Spred));
+    AddOption(new TFix4Option(r, &ValueA, 10, nullptr));
+    AddOption(new TFix4Option(r, &ValueB, 10, nullptr));
+    AddOption(new TUINTOption(r, &SellNetto, 10, nullptr));
+    AddOption(new TUINTOption(r, &BuyNetto, 10, nullptr));
+    AddOption(new TFix4Option(r, &SellNettoVol, 10, nullptr));
+    AddOption(new TFix4Option(r, &BuyNettoVol, 10, nullptr));
+    AddOption(new TCharOption(r, &Status, 10, nullptr));
+}
+
+void TNtrade::SetupColumns()
+{
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, kAll));
+    AddColumn(new TLinkColumn(57, 3, 4, &InstrID, 57, this, kAll));
+    AddColumn(new TLinkColumn(14, 10, 10, &FFirmID, 2, this, kAll));
+    AddColumn(new TFix4DohColumn(47, kAll, this, &BuyPrice));
+    AddColumn(new TUINTColumn(130, kAll, &BuyQty, 10, false));
+    AddColumn(new TFix2Column(128, kAll, &BuyVol));
+    AddColumn(new TFix4DohColumn(48, kAll, this, &SellPrice));
+    AddColumn(new TUINTColumn(131, kAll, &SellQty, 10, false));
+    AddColumn(new TFix2Column(129, kAll, &SellVol));
+    AddColumn(new TFix4Column(198, kAll, this, &SpredPCNow));
+    AddColumn(new TFix4Column(199, kAll, this, &SpredYTMNow));
+    AddColumn(new TFix4Column(200, kAll, this, &SpredNow));
+    AddColumn(new TUINTColumn(87, kAll, &MinQty, 10, false));
+    AddColumn(new TFix2Column(88, kAll, &MinVol));
+    AddColumn(new TFix4Column(201, kAll, this, &SpredPC));
+    AddColumn(new TFix4Column(202, kAll, this, &SpredYTM));
+    AddColumn(new TFix4Column(203, kAll, this, &Spred));
+    AddColumn(new TUINTColumn(204, kAll, &SellNetto, 10, false));
+    AddColumn(new TUINTColumn(205, kAll, &BuyNetto, 10, false));
+    AddColumn(new TFix4Column(206, kAll, this, &SellNettoVol));
+    AddColumn(new TFix4Column(207, kAll, this, &BuyNettoVol));
+}
+
+TInstrument* TNtrade::Instr()
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (instrument && instrument->ID() == InstrID)
+            return instrument;
+    return nullptr;
+}
+
+TItem* TNtrade::Instrument() { return Instr(); }
+
+std::string TNtrade::ChildCaption()
+{
+    TInstrument* instrument = Instr();
+    if (!instrument || !MarketFacts().SectorBLimOrders(instrument->Sector()))
+        return {};
+    return W1251("Подать двойную заявку");
+}
+
+void TNtrade::OpenChild()
+{
+    if (ChildCaption().empty())
+        return;
+    TInstrument* instrument = Instr();
+    if (instrument->Blocked() || !instrument->Active()) {
+        MsgBox(Str(kBlockedText), "", MB_OK);
+        return;
+    }
+    if (!instrument->CanBuy() || !instrument->CanSell()) {
+        MsgBox(Str(kOrdersDisabledText), "", MB_OK);
+        return;
+    }
+    NtradeDialogs().TwoSidedOrder(*this);
+}
+
+void TNtrade::AddItem() { NtradeDialogs().EditObligation(nullptr, FFirmID); }
+
+void TNtrade::EditDlg()
+{
+    ToControls();
+    NtradeDialogs().EditObligation(this, FFirmID);
+}
+
+int TNtrade::Compare(TItem* other, int columnId)
+{
+    if (columnId == 0 || columnId > 223)
+        columnId = SortCol();
+    const std::string mine = columnText(*this, columnId), theirs = columnText(*other, columnId);
+    if (mine != theirs)
+        return mine < theirs ? -1 : 1;
+    if (ID() == other->ID())
+        return 0;
+    return ID() < other->ID() ? -1 : 1;
+}
+
+int TNtrade::CompareText(TItem* other, int columnId)
+{
+    const std::string mine = columnText(*this, columnId), theirs = columnText(*other, columnId);
+    return mine == theirs ? 0 : mine < theirs ? -1 : 1;
+}
+
+void RegisterNtradeClass() { RegisterItemClass<TNtrade>(); }
