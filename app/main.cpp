@@ -16,6 +16,7 @@
 #include "security/security_hosts.h"
 #include "security/ui/documents_windows.h"
 #include "security/token_password.h"
+#include "security/ui/security_dialogs.h"
 #include "session/command_line.h"
 #include "session/session_hosts.h"
 #include "settings/config.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv)
         TWindowsHosts windowsHosts(mainForm.MdiArea);
         TAdminDialogs adminDialogs(&mainForm);
         TTradingDialogs tradingDialogs(&mainForm, config);
+        TSecurityDialogs securityDialogs(&mainForm);
         TItemReg::SetupAllOptions();
         // The crypto library, the SSL library, then the token library; a
         // missing library or entry ends the start.

@@ -9,6 +9,7 @@
 #include "platform/file_name.h"
 #include "security/file_image.h"
 #include "security/folder_files.h"
+#include "security/signer.h"
 #include "session/letter_host.h"
 
 void TCertLetters::InGetCert(TPacket& packet)
@@ -19,6 +20,8 @@ void TCertLetters::InGetCert(TPacket& packet)
         SysLog("InGetCert: no certificate, status " + std::to_string(status));
         if (!Session().IsLoggedOn)
             UserDialogs().RestoreCursor();
+        else
+            SignerCertificateMissing();
         return;
     }
     incomingfile cert(packet);
@@ -32,7 +35,8 @@ void TCertLetters::InGetCert(TPacket& packet)
         LetterHost().CreateSSLSession();
         return;
     }
-    // A signer's certificate for a signature check: the verifier that takes
-    // it comes with the signatures.
+    // A signer's certificate for a signature check: the verifier takes its
+    // key, and the check decides whether it may be trusted.
     SysLog("InGetCert: recieved: " + cert.getFileName());
+    SignerCertificateArrived(Folders().SslFolder + cert.getFileName());
 }

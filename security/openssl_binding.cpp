@@ -56,12 +56,12 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_OpenSSL_version, bind("OpenSSL_version", "SSLeay_version"));
     slot(p_OPENSSL_init_crypto, bind("OPENSSL_init_crypto", "OpenSSL_add_all_algorithms_conf"));
     slot(p_SHA1, bind("SHA1", "sha1"));
-    p_MD5 = bind("MD5", "MD5");
+    slot(p_MD5, bind("MD5", "MD5"));
     slot(p_RAND_load_file, bind("RAND_load_file", "RAND_load_file"));
     p_RSA_generate_key = bind("RSA_generate_key", "RSA_generate_key");
-    p_RSA_size = bind("RSA_size", "RSA_size");
-    p_RSA_sign = bind("RSA_sign", "RSA_sign");
-    p_RSA_verify = bind("RSA_verify", "RSA_verify");
+    slot(p_RSA_size, bind("RSA_size", "RSA_size"));
+    slot(p_RSA_sign, bind("RSA_sign", "RSA_sign"));
+    slot(p_RSA_verify, bind("RSA_verify", "RSA_verify"));
     p_BIO_new = bind("BIO_new", "BIO_new");
     p_BIO_s_file = bind("BIO_s_file", "BIO_s_file");
     slot(p_BIO_ctrl, bind("BIO_ctrl", "BIO_ctrl"));
@@ -77,7 +77,7 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_EVP_PKEY2PKCS8, bind("EVP_PKEY2PKCS8", "EVP_PKEY2PKCS8_broken"));
     slot(p_EVP_PKEY_get_bits, bind("EVP_PKEY_get_bits", "EVP_PKEY_bits"));
     slot(p_EVP_PKEY_free, bind("EVP_PKEY_free", "EVP_PKEY_free"));
-    p_EVP_PKEY_get1_RSA = bind("EVP_PKEY_get1_RSA", "EVP_PKEY_get1_RSA");
+    slot(p_EVP_PKEY_get1_RSA, bind("EVP_PKEY_get1_RSA", "EVP_PKEY_get1_RSA"));
     slot(p_PKCS8_encrypt, bind("PKCS8_encrypt", "PKCS8_encrypt"));
     slot(p_PEM_write_bio_PKCS8, bind("PEM_write_bio_PKCS8", "PEM_write_bio_PKCS8"));
     slot(p_PEM_write_bio_X509_REQ, bind("PEM_write_bio_X509_REQ", "PEM_write_bio_X509_REQ"));
@@ -107,6 +107,20 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_PEM_read_bio_X509, bind("PEM_read_bio_X509", "PEM_read_bio_X509"));
     slot(p_OPENSSL_sk_num, bind("OPENSSL_sk_num", "OPENSSL_sk_num"));
     slot(p_OPENSSL_sk_value, bind("OPENSSL_sk_value", "OPENSSL_sk_value"));
+    // What the signatures add: the keys are freed, and a signer's
+    // certificate is checked against the exchange's CA.
+    slot(p_RSA_free, bind("RSA_free", "RSA_free"));
+    slot(p_ERR_peek_last_error, bind("ERR_peek_last_error", "ERR_peek_last_error"));
+    slot(p_X509_STORE_new, bind("X509_STORE_new", "X509_STORE_new"));
+    slot(p_X509_STORE_free, bind("X509_STORE_free", "X509_STORE_free"));
+    slot(p_X509_STORE_add_cert, bind("X509_STORE_add_cert", "X509_STORE_add_cert"));
+    slot(p_X509_STORE_CTX_new, bind("X509_STORE_CTX_new", "X509_STORE_CTX_new"));
+    slot(p_X509_STORE_CTX_free, bind("X509_STORE_CTX_free", "X509_STORE_CTX_free"));
+    slot(p_X509_STORE_CTX_init, bind("X509_STORE_CTX_init", "X509_STORE_CTX_init"));
+    slot(p_X509_STORE_CTX_set_time, bind("X509_STORE_CTX_set_time", "X509_STORE_CTX_set_time"));
+    slot(p_X509_verify_cert, bind("X509_verify_cert", "X509_verify_cert"));
+    slot(p_X509_STORE_CTX_get_error, bind("X509_STORE_CTX_get_error", "X509_STORE_CTX_get_error"));
+    slot(p_X509_NAME_get_text_by_NID, bind("X509_NAME_get_text_by_NID", "X509_NAME_get_text_by_NID"));
     // What key generation adds.
     slot(p_EVP_PKEY_CTX_new_id, bind("EVP_PKEY_CTX_new_id", "EVP_PKEY_CTX_new_id"));
     slot(p_EVP_PKEY_keygen_init, bind("EVP_PKEY_keygen_init", "EVP_PKEY_keygen_init"));
@@ -227,6 +241,50 @@ std::string libeay32DLL::CertFingerprint(const std::string& pemFile)
     return text;
 }
 
+RSA* libeay32DLL::EVP_PKEY_get1_RSA(EVP_PKEY* key)
+{
+    RSA* rsa = p_EVP_PKEY_get1_RSA(key);
+    if (!rsa)
+        RaiseError("EVP_PKEY_get1_RSA == NULL");
+    return rsa;
+}
+
+X509* libeay32DLL::ReadCertificate(const std::string& pemFile)
+{
+    BIO* in = p_BIO_new_file(pemFile.c_str(), "rb");
+    if (!in)
+        return nullptr;
+    X509* x = p_PEM_read_bio_X509(in, nullptr, nullptr, nullptr);
+    p_BIO_free(in);
+    return x;
+}
+
+std::string libeay32DLL::VerifyCertificate(X509* cert, X509* ca, time_t at)
+{
+    X509_STORE* store = p_X509_STORE_new();
+    X509_STORE_CTX* ctx = p_X509_STORE_CTX_new();
+    std::string why;
+    if (!store || !ctx || !p_X509_STORE_add_cert(store, ca) || !p_X509_STORE_CTX_init(ctx, store, cert, nullptr)) {
+        why = "the check could not be set up";
+    } else {
+        p_X509_STORE_CTX_set_time(ctx, 0, at);
+        if (p_X509_verify_cert(ctx) != 1)
+            why = p_X509_verify_cert_error_string(p_X509_STORE_CTX_get_error(ctx));
+    }
+    if (ctx)
+        p_X509_STORE_CTX_free(ctx);
+    if (store)
+        p_X509_STORE_free(store);
+    return why;
+}
+
+std::string libeay32DLL::CommonName(X509* cert)
+{
+    char buf[256] = {};
+    const int n = p_X509_NAME_get_text_by_NID(p_X509_get_subject_name(cert), NID_commonName, buf, int(sizeof buf));
+    return n < 0 ? std::string() : std::string(buf, size_t(n));
+}
+
 // ---- SSL --------------------------------------------------------------------
 
 void libssl32DLL::Load(const std::string& fileName)
@@ -242,7 +300,7 @@ void libssl32DLL::Load(const std::string& fileName)
     slot(p_SSL_CTX_ctrl, bind("SSL_CTX_ctrl", "SSL_CTX_ctrl"));
     slot(p_SSL_CTX_set_verify, bind("SSL_CTX_set_verify", "SSL_CTX_set_verify"));
     slot(p_SSL_CTX_use_certificate_file, bind("SSL_CTX_use_certificate_file", "SSL_CTX_use_certificate_file"));
-    p_SSL_get_certificate = bind("SSL_get_certificate", "SSL_get_certificate");
+    slot(p_SSL_get_certificate, bind("SSL_get_certificate", "SSL_get_certificate"));
     slot(p_SSL_CTX_use_PrivateKey_file, bind("SSL_CTX_use_PrivateKey_file", "SSL_CTX_use_PrivateKey_file"));
     slot(p_SSL_CTX_check_private_key, bind("SSL_CTX_check_private_key", "SSL_CTX_check_private_key"));
     slot(p_SSL_CTX_set_default_passwd_cb_userdata,
@@ -267,7 +325,7 @@ void libssl32DLL::Load(const std::string& fileName)
     slot(p_SSL_read, bind("SSL_read", "SSL_read"));
     slot(p_SSL_write, bind("SSL_write", "SSL_write"));
     slot(p_SSL_get_error, bind("SSL_get_error", "SSL_get_error"));
-    p_SSL_get_privatekey = bind("SSL_get_privatekey", "SSL_get_privatekey");
+    slot(p_SSL_get_privatekey, bind("SSL_get_privatekey", "SSL_get_privatekey"));
     // What the verified session adds.
     slot(p_SSL_set1_host, bind("SSL_set1_host", "SSL_set1_host"));
     slot(p_SSL_get0_param, bind("SSL_get0_param", "SSL_get0_param"));

@@ -14,6 +14,7 @@
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/md5.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/sha.h>
@@ -33,6 +34,11 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+
+// The bindings name the 0.9.8 calls OpenSSL 3 keeps as deprecated ones,
+// whatever header came first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 // One library: its handle and what every binding shares (the load, the
 // lookups in order, the error with the binding's prefix).
@@ -92,7 +98,24 @@ public:
     std::string CertFingerprint(const std::string& pemFile);
     int sk_num(const OPENSSL_STACK* s) { return s ? p_OPENSSL_sk_num(s) : -1; }
     void* sk_value(const OPENSSL_STACK* s, int i) { return s ? p_OPENSSL_sk_value(s, i) : nullptr; }
+    // The signatures: digests, the RSA key of a key file or certificate,
+    // and the check of a signer's certificate against the exchange's CA.
     void SHA1(const unsigned char* data, size_t length, unsigned char* md) { p_SHA1(data, length, md); }
+    void MD5(const unsigned char* data, size_t length, unsigned char* md) { p_MD5(data, length, md); }
+    RSA* EVP_PKEY_get1_RSA(EVP_PKEY* key);                          // guarded
+    int RSA_size(const RSA* rsa) { return p_RSA_size(rsa); }
+    int RSA_sign(int type, const unsigned char* m, unsigned int mLength, unsigned char* sig, unsigned int* sigLength,
+                 RSA* rsa) { return p_RSA_sign(type, m, mLength, sig, sigLength, rsa); }
+    int RSA_verify(int type, const unsigned char* m, unsigned int mLength, const unsigned char* sig,
+                   unsigned int sigLength, RSA* rsa) { return p_RSA_verify(type, m, mLength, sig, sigLength, rsa); }
+    void RSA_free(RSA* rsa) { p_RSA_free(rsa); }
+    unsigned long ERR_peek_last_error() { return p_ERR_peek_last_error(); }
+    // The PEM certificate of the file, or none.
+    X509* ReadCertificate(const std::string& pemFile);
+    // Empty when cert chains to ca and is valid at the time; else why not.
+    std::string VerifyCertificate(X509* cert, X509* ca, time_t at);
+    // The common name of the certificate's subject.
+    std::string CommonName(X509* cert);
     // Key generation: the seed, the key pair, the key file, the request.
     int RAND_load_file(const char* file, long maxBytes) { return p_RAND_load_file(file, maxBytes); }
     // An RSA key with exponent 65537 (NULL raises "!RSA_generate_key");
@@ -129,10 +152,12 @@ private:
     decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
     decltype(&::OPENSSL_init_crypto) p_OPENSSL_init_crypto = nullptr;
     decltype(&::SHA1) p_SHA1 = nullptr;
+    decltype(&::MD5) p_MD5 = nullptr;
     decltype(&::RAND_load_file) p_RAND_load_file = nullptr;
-    void *p_MD5 = nullptr, *p_RSA_generate_key = nullptr,
-         *p_RSA_size = nullptr, *p_RSA_sign = nullptr, *p_RSA_verify = nullptr, *p_BIO_new = nullptr,
-         *p_BIO_s_file = nullptr;
+    void *p_RSA_generate_key = nullptr, *p_BIO_new = nullptr, *p_BIO_s_file = nullptr;
+    decltype(&::RSA_size) p_RSA_size = nullptr;
+    decltype(&::RSA_sign) p_RSA_sign = nullptr;
+    decltype(&::RSA_verify) p_RSA_verify = nullptr;
     decltype(&::BIO_ctrl) p_BIO_ctrl = nullptr;
     decltype(&::BIO_new_file) p_BIO_new_file = nullptr;
     decltype(&::BIO_free) p_BIO_free = nullptr;
@@ -144,7 +169,7 @@ private:
     void *p_EVP_PKEY_new = nullptr, *p_EVP_PKEY_assign = nullptr;
     decltype(&::EVP_PKEY_get_bits) p_EVP_PKEY_get_bits = nullptr;
     decltype(&::EVP_PKEY_free) p_EVP_PKEY_free = nullptr;
-    void* p_EVP_PKEY_get1_RSA = nullptr;
+    decltype(&::EVP_PKEY_get1_RSA) p_EVP_PKEY_get1_RSA = nullptr;
     decltype(&::EVP_PKEY2PKCS8) p_EVP_PKEY2PKCS8 = nullptr;
     decltype(&::PKCS8_encrypt) p_PKCS8_encrypt = nullptr;
     decltype(&::PEM_write_bio_PKCS8) p_PEM_write_bio_PKCS8 = nullptr;
@@ -172,6 +197,18 @@ private:
     decltype(&::PEM_read_bio_X509) p_PEM_read_bio_X509 = nullptr;
     decltype(&::OPENSSL_sk_num) p_OPENSSL_sk_num = nullptr;
     decltype(&::OPENSSL_sk_value) p_OPENSSL_sk_value = nullptr;
+    decltype(&::RSA_free) p_RSA_free = nullptr;
+    decltype(&::ERR_peek_last_error) p_ERR_peek_last_error = nullptr;
+    decltype(&::X509_STORE_new) p_X509_STORE_new = nullptr;
+    decltype(&::X509_STORE_free) p_X509_STORE_free = nullptr;
+    decltype(&::X509_STORE_add_cert) p_X509_STORE_add_cert = nullptr;
+    decltype(&::X509_STORE_CTX_new) p_X509_STORE_CTX_new = nullptr;
+    decltype(&::X509_STORE_CTX_free) p_X509_STORE_CTX_free = nullptr;
+    decltype(&::X509_STORE_CTX_init) p_X509_STORE_CTX_init = nullptr;
+    decltype(&::X509_STORE_CTX_set_time) p_X509_STORE_CTX_set_time = nullptr;
+    decltype(&::X509_verify_cert) p_X509_verify_cert = nullptr;
+    decltype(&::X509_STORE_CTX_get_error) p_X509_STORE_CTX_get_error = nullptr;
+    decltype(&::X509_NAME_get_text_by_NID) p_X509_NAME_get_text_by_NID = nullptr;
     // What key generation adds.
     decltype(&::EVP_PKEY_CTX_new_id) p_EVP_PKEY_CTX_new_id = nullptr;
     decltype(&::EVP_PKEY_keygen_init) p_EVP_PKEY_keygen_init = nullptr;
@@ -235,6 +272,9 @@ public:
     int SSL_session_reused(const SSL* s) { return p_SSL_session_reused(s); }
     int SSL_pending(const SSL* s) { return p_SSL_pending(s); }
     const char* SSL_get_version(const SSL* s) { return p_SSL_get_version(s); }
+    // The key and certificate a context holds, through a connection made on it.
+    EVP_PKEY* SSL_get_privatekey(const SSL* s) { return p_SSL_get_privatekey(s); }
+    X509* SSL_get_certificate(const SSL* s) { return p_SSL_get_certificate(s); }
 
 private:
     decltype(&::OPENSSL_init_ssl) p_OPENSSL_init_ssl = nullptr;
@@ -244,7 +284,7 @@ private:
     decltype(&::SSL_CTX_ctrl) p_SSL_CTX_ctrl = nullptr;
     decltype(&::SSL_CTX_set_verify) p_SSL_CTX_set_verify = nullptr;
     decltype(&::SSL_CTX_use_certificate_file) p_SSL_CTX_use_certificate_file = nullptr;
-    void* p_SSL_get_certificate = nullptr;
+    decltype(&::SSL_get_certificate) p_SSL_get_certificate = nullptr;
     decltype(&::SSL_CTX_use_PrivateKey_file) p_SSL_CTX_use_PrivateKey_file = nullptr;
     decltype(&::SSL_CTX_check_private_key) p_SSL_CTX_check_private_key = nullptr;
     decltype(&::SSL_CTX_set_default_passwd_cb_userdata) p_SSL_CTX_set_default_passwd_cb_userdata = nullptr;
@@ -266,7 +306,7 @@ private:
     decltype(&::SSL_read) p_SSL_read = nullptr;
     decltype(&::SSL_write) p_SSL_write = nullptr;
     decltype(&::SSL_get_error) p_SSL_get_error = nullptr;
-    void* p_SSL_get_privatekey = nullptr;
+    decltype(&::SSL_get_privatekey) p_SSL_get_privatekey = nullptr;
     decltype(&::SSL_set1_host) p_SSL_set1_host = nullptr;
     decltype(&::SSL_get0_param) p_SSL_get0_param = nullptr;
     decltype(&::SSL_CTX_set_purpose) p_SSL_CTX_set_purpose = nullptr;
@@ -280,3 +320,5 @@ private:
 // The program-wide bindings, unbound until the start-up loads them.
 libeay32DLL& LibEay32();
 libssl32DLL& LibSsl32();
+
+#pragma GCC diagnostic pop

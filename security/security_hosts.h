@@ -3,11 +3,12 @@
 // library, bound by name (a missing library or entry raises SSLException and
 // ends the start), then the token library (a missing library or entry raises
 // Exception); then the SSL client for the socket and the file letters (the
-// certificate's among them), installed while this lives.
+// certificate's among them) and the signers, installed while this lives.
 #include "platform/host_slot.h"
 #include "security/file_letters.h"
 #include "security/ikey_dll.h"
 #include "security/openssl_binding.h"
+#include "security/signer.h"
 #include "security/ssl_client.h"
 #include "security/token_logout.h"
 
@@ -33,4 +34,5 @@ private:
     THostInstall<TAskFilesSender> AskFilesInstall{SetAskFilesSender, &FileLetters};
     std::unique_ptr<IKeyDLL> IKeyBinding;
     std::optional<TIKeyInstall> IKeyInstall;
+    TSignerHosts SignerHosts;
 };

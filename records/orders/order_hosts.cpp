@@ -5,6 +5,7 @@
 #include "core/logs/log_msg.h"
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
+#include "core/values/exceptions.h"
 #include "records/firm/firm.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
@@ -26,6 +27,11 @@ TOrderSources* SetOrderSources(TOrderSources* s) { return sources.Install(s); }
 TOrderSources& OrderSources() { return sources(); }
 TOrderSigner* SetOrderSigner(TOrderSigner* s) { return signer.Install(s); }
 TOrderSigner& OrderSigner() { return signer(); }
+
+TSignBlock TOrderSigner::SignText(const std::string&)
+{
+    throw SignException("no user signer: the text cannot be signed");
+}
 
 std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
 {

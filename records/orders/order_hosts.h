@@ -85,14 +85,15 @@ struct TSignBlock {
     std::string Hex[4];
 };
 
-// The program's user signer.  The base is a program without one: no
-// signature is made, and every field of the block stays empty.
+// The program's user signer, which the security layer installs.  The base
+// is a program without one: nothing can be signed, so it raises and no
+// request is built.
 class TOrderSigner {
 public:
     virtual ~TOrderSigner() = default;
     // Sets the signer's identity from the logged-on user and signs the text
     // as block 1; a failure raises the signer's exception.
-    virtual TSignBlock SignText(const std::string& /*text*/) { return {}; }
+    virtual TSignBlock SignText(const std::string& text);
 };
 TOrderSigner* SetOrderSigner(TOrderSigner* signer); // none restores the base
 TOrderSigner& OrderSigner();

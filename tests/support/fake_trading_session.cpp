@@ -200,6 +200,12 @@ void FakeTradingSession::OnAction(ActionHandler handler)
     actionHandler = std::move(handler);
 }
 
+void FakeTradingSession::OnFileOperation(FileHandler handler)
+{
+    std::lock_guard lock(mutex);
+    fileHandler = std::move(handler);
+}
+
 std::vector<std::string> FakeTradingSession::Events() const
 {
     std::lock_guard lock(mutex);
@@ -412,6 +418,12 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
             break;
         case 29:
             event("round trip");
+            break;
+        case 23:
+            event("op 23");
+            if (fileHandler && client.LoggedOn)
+                for (const FakeFrame& frame : fileHandler(r))
+                    put(frame);
             break;
         default:
             event("op " + std::to_string(op));

@@ -122,6 +122,11 @@ public:
     // with code 0.  The handler runs on the server's thread under Lock().
     using ActionHandler = std::function<FakeActionReply(const FakeActionRequest&)>;
     void OnAction(ActionHandler handler);
+    // File-operation letters (operation 23) go to the handler with the
+    // reader after the operation code; its frames are the answer.  Without
+    // one they are only noted ("op 23").
+    using FileHandler = std::function<std::vector<FakeFrame>(FakeFrameReader& request)>;
+    void OnFileOperation(FileHandler handler);
     // The session's lock, for a caller that changes records in several steps.
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex); }
 
@@ -177,6 +182,7 @@ private:
     std::unordered_map<uint32_t, Group> groups;
     uint32_t lastTs = 0;
     ActionHandler actionHandler;
+    FileHandler fileHandler;
     Visibility visibility;
     // The clients connected.  Updates go only to the groups they refreshed
     // and the records they were sent; the others reach them by the next

@@ -127,6 +127,15 @@ TestPki::TestPki()
     Cert u = makeCert(user.get(), "demo", ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr);
     UserCert = pem(u.get());
     userKeyPlain = pemKey(user.get());
+    Key signer = newKey(1024);
+    SignerKey = pemKey(signer.get());
+    SignerCert = pem(makeCert(signer.get(), "exchange", ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr).get());
+    ExpiredSignerCert =
+        pem(makeCert(signer.get(), "exchange", ca.get(), caKey.get(), -30, -1, "clientAuth", nullptr).get());
+    OtherCaSignerCert =
+        pem(makeCert(signer.get(), "exchange", other.get(), otherKey.get(), -1, 365, "clientAuth", nullptr).get());
+    OtherNameSignerCert =
+        pem(makeCert(signer.get(), "other", ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr).get());
 }
 
 std::string TestPki::UserKeyPkcs8(const std::string& password) const

@@ -13,6 +13,10 @@ struct TestPki {
     std::string OtherCaServerCert, OtherCaServerKey;  // 127.0.0.1, by the other CA
     std::string WrongHostServerCert, WrongHostServerKey; // exchange.invalid only
     std::string UserCert;                       // CN demo, by the CA, 1024-bit RSA
+    // The exchange's signing key (1024-bit RSA, unencrypted PEM) and its
+    // certificates: CN exchange by the CA; expired; by the other CA; and
+    // one by the CA that names "other".
+    std::string SignerKey, SignerCert, ExpiredSignerCert, OtherCaSignerCert, OtherNameSignerCert;
     // The user's key encrypted with the password (MD5/DES PBE).
     std::string UserKeyPkcs8(const std::string& password) const;
     // A user certificate for the PEM request, by the CA for a year; empty

@@ -43,12 +43,14 @@ protected:
     void SetUp() override
     {
         Form();
+        SetOrderSigner(&worldSigner);
         Serve(7); // i-trader
         AnswerLogins();
     }
     void TearDown() override
     {
         CloseForm();
+        SetOrderSigner(nullptr);
         Options().ConfOrd = false;
         Session() = TSessionValues();
     }

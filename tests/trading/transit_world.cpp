@@ -52,6 +52,7 @@ TTransitDlg& TransitTest::Form()
 void TransitTest::SetUp()
 {
     OrderDlgTest::SetUp();
+    SetOrderSigner(&worldSigner);
     Form();
     SetUserDialogs(&transitBoxes);
     SetBoardSources(&calendar);
@@ -123,6 +124,7 @@ void TransitTest::Open(int direction)
 
 void TransitTest::TearDown()
 {
+    SetOrderSigner(nullptr);
     SetBoardSources(nullptr);
     OrderDlgTest::TearDown();
 }

@@ -10,6 +10,7 @@
 #include "order_dlg_world.h"
 
 #include "core/model/main_board.h"
+#include "records/orders/order_hosts.h"
 
 #include <deque>
 
@@ -25,6 +26,19 @@ struct TTransitBoxes : TUserDialogs {
 struct TTransitCalendar : TBoardSources {
     std::vector<TCalendarDay> Calendar() override { return Days; }
     std::vector<TCalendarDay> Days;
+};
+
+// The user signer of the world: a fixed block, the text kept.
+struct TWorldSigner : TOrderSigner {
+    TSignBlock SignText(const std::string& text) override
+    {
+        Texts.push_back(text);
+        TSignBlock b;
+        b.Time = "02.03.2026 10:30:05";
+        b.Nick = "demo";
+        return b;
+    }
+    std::vector<std::string> Texts;
 };
 
 class TransitTest : public OrderDlgTest {
@@ -48,6 +62,7 @@ protected:
     uint8_t Op(size_t i) const { return frames.Frames.at(i).at(1); }
 
     TTransitBoxes transitBoxes;
+    TWorldSigner worldSigner;
     TTransitCalendar calendar;
     TWorldInstr* Bond = nullptr; // the order world's instrument
     TWorldInstr* Coll = nullptr;

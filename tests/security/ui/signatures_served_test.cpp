@@ -1,0 +1,272 @@
+// Signatures in a workstation logged on to the local trading server: a
+// transit order goes out signed by the user and the server checks it with
+// the user's certificate; the exchange's signature on a report is checked
+// with the certificate the server sends, trusted only under the exchange CA.
+#include "../sign_reference.h"
+#include "support/served_main_form.h"
+#include "support/syslog_capture.h"
+#include "support/test_pki.h"
+
+#include "core/log/user_dialogs.h"
+#include "core/model/cur_user.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "core/values/exceptions.h"
+#include "core/wire/letter.h"
+#include "platform/codepage.h"
+#include "records/firm/firm.h"
+#include "records/orders/order_dlg_controls.h"
+#include "records/orders/transit.h"
+#include "records/record_classes.h"
+#include "records/users/user.h"
+#include "platform/host_slot.h"
+#include "security/cert_letters.h"
+#include "security/openssl_binding.h"
+#include "security/signer.h"
+#include "security/ui/security_dialogs.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+const TestPki& Pki()
+{
+    static const TestPki pki;
+    return pki;
+}
+
+// The record classes, with the signature form bound before their options.
+void Classes()
+{
+    static TSecurityDialogs* dialogs = [] {
+        RegisterRecordClasses();
+        auto* d = new TSecurityDialogs(nullptr);
+        TItemReg::SetupAllOptions();
+        return d;
+    }();
+    (void)dialogs;
+}
+
+struct TSignerUser : TItradUser {
+    TSignerUser(uint32_t id, TItemGroup* group, const std::string& nick, const std::string& name, uint32_t firm)
+        : TItradUser(id, group)
+    {
+        FNick = nick;
+        FUserName = name;
+        FFirmID = firm;
+    }
+};
+
+struct TOperator : TOperUser {
+    TOperator(uint32_t id, TItemGroup* group) : TOperUser(id, group) { FNick = "demo"; }
+};
+
+class SignaturesServed : public ::testing::Test, protected ServedMainForm {
+protected:
+    void SetUp() override
+    {
+        Classes();
+        Serve(7);
+        AnswerLogins();
+        session->OnFileOperation([this](FakeFrameReader& r) { return certificateAnswer(r); });
+    }
+    void TearDown() override
+    {
+        CloseForm();
+        Session() = TSessionValues();
+    }
+    void LogOn()
+    {
+        ASSERT_NO_FATAL_FAILURE(ServedMainForm::LogOn());
+        Session().ca_cert_filename = "ca.pem";
+        Session().ts_cert_filename = "exchange.crt";
+        Session().ServerDate = 2026 << 16 | 3 << 8 | 2;
+        Session().ServerTime = 10 << 16;
+        write(Folders().ProtocolFolder + "trusted/ca.pem", Pki().CaCert);
+    }
+    // The exchange signs today: its test certificates are valid from yesterday.
+    static std::string Today()
+    {
+        const QDate d = QDate::currentDate();
+        Session().ServerDate = d.year() << 16 | d.month() << 8 | d.day();
+        return d.toString("dd.MM.yyyy").toStdString() + "-10:00:00";
+    }
+    static void write(const std::string& path, const std::string& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Sub-operation 10: the certificate served at the moment, named after the nick.
+    std::vector<FakeFrame> certificateAnswer(FakeFrameReader& r)
+    {
+        if (r.Char() != 10)
+            return {};
+        std::lock_guard lock(mutex);
+        const std::string nick = r.Text();
+        asked.push_back(nick + " " + r.Text());
+        FakeFrame f;
+        f.Char(23).Char(10).Long(2).Text("").Text("signer.crt").Long(uint32_t(served.size()));
+        for (size_t at = 0; at < served.size(); at += 250) {
+            const size_t k = std::min<size_t>(250, served.size() - at);
+            FakeBytes chunk(k + 1);
+            chunk[0] = uint8_t(5 + k);
+            std::memcpy(chunk.data() + 1, served.data() + at, k);
+            f.Raw(chunk);
+        }
+        return {f};
+    }
+
+    // The security layer's share: the crypto and SSL libraries, the
+    // certificate letter and the signers.
+    struct TSigning {
+        TSigning()
+        {
+            LibEay32().Load();
+            LibSsl32().Load();
+        }
+        TCertLetters Letters;
+        THostInstall<TFileLetterHost> LettersInstall{SetFileLetterHost, &Letters};
+        TSignerHosts Signers;
+    } signing;
+    std::mutex mutex;
+    std::string served;              // the certificate the server sends
+    std::vector<std::string> asked;  // nick and time of each request
+};
+
+TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
+{
+    LogOn();
+    TItemGroup* users = TItemGroup::Find(5);
+    users->Add(new TSignerUser(101, users, "demo", W1251("Иван Петров"), 11));
+    auto* firm = static_cast<TFirm*>(TItemReg::NewItem(34, 11, TItemGroup::Find(4)));
+    firm->Nick = "OWNFIRM";
+    TItemGroup::Find(4)->Add(firm);
+    Session().CurUserFirmID = 11;
+    write(dir.path().toStdString() + "/demo.p8", Pki().UserKeyPkcs8("secret"));
+    UserSigner().setup_private_key(dir.path().toStdString() + "/demo.p8", "secret");
+
+    std::vector<std::string> texts;
+    session->OnAction([&](const FakeActionRequest& request) {
+        FakeFrameReader r = request.Rest();
+        while (!r.AtEnd()) {
+            switch (r.NextTag()) {
+            case 0: r.Long(); break;
+            case 1: r.Char(); break;
+            case 2: r.Word(); break;
+            case 3: r.Double(); break;
+            default: texts.push_back(r.Text()); break;
+            }
+        }
+        return FakeActionReply{};
+    });
+
+    TTransitDlgControls& c = TransitDlgControls();
+    c.InstrID = 9;
+    c.TrdAccID = 41;
+    c.ToFirmID = 31;
+    auto transit = std::unique_ptr<TTransit>(
+        static_cast<TTransit*>(TItemReg::NewItem(TTransit::kObjType, 0, TItemGroup::Find(10))));
+    transit->Direction = 1;
+    transit->Price = TFix4(99.5);
+    transit->Quantity = 1000;
+    transit->VolContr = TFix4(99500);
+    transit->FromControls();
+    EXPECT_EQ(c.EditSignUsernick->text(), "demo");
+    ASSERT_TRUE(TLetter().ProcCrtAction(transit.get(), false, false, 0, TBinding::Every));
+    ASSERT_TRUE(WaitFor([&] { return texts.size() >= 8; }));
+
+    // The server's side: the signed text written out, the block rebuilt
+    // from the eight strings, the signature checked with the certificate.
+    const std::string name866 = "\x88\xA2\xA0\xAD \x8F\xA5\xE2\xE0\xAE\xA2"; // Иван Петров
+    EXPECT_EQ(texts[0], "02.03.2026 10:00:00");
+    EXPECT_EQ(texts[1], "demo");
+    EXPECT_EQ(texts[2], name866);
+    EXPECT_EQ(texts[3], CurFirmNick());
+    const std::string head =
+        "9=S=99.500000=1000=99500.000000=41=31=0=0=0=" + signref::BlockHead(1, texts[0], texts[1], texts[2], texts[3]);
+    EXPECT_TRUE(signref::Verify(Pki().UserCert, signref::H(head), texts[4] + texts[5] + texts[6] + texts[7]));
+    EXPECT_FALSE(signref::Verify(Pki().UserCert, signref::H(head + "x"), texts[4] + texts[5] + texts[6] + texts[7]));
+}
+
+TEST_F(SignaturesServed, AnOperatorGetsTheMessageAndNothingIsSigned)
+{
+    LogOn();
+    TItemGroup* users = TItemGroup::Find(5);
+    users->Add(new TOperator(101, users));
+    struct TBoxes : TUserDialogs {
+        int ShowMessageBox(const std::string& text, const std::string&, int) override
+        {
+            Texts.push_back(text);
+            return 1;
+        }
+        std::vector<std::string> Texts;
+    } boxes;
+    TUserDialogs* previous = SetUserDialogs(&boxes);
+    int sent = 0;
+    session->OnAction([&](const FakeActionRequest&) {
+        ++sent;
+        return FakeActionReply{};
+    });
+    EXPECT_THROW(OrderSigner().SignText("1="), SignException);
+    SetUserDialogs(previous);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{"Wrong user type for signing document!"});
+    EXPECT_EQ(sent, 0);
+}
+
+TEST_F(SignaturesServed, TheExchangesSignatureIsTrustedOnlyUnderTheExchangeCa)
+{
+    LogOn();
+    const std::string today = Today();
+    const std::string report = dir.path().toStdString() + "/report.txt";
+    {
+        write(dir.path().toStdString() + "/signer.pem", Pki().SignerKey);
+        Sign exchange;
+        exchange.setup_private_key(dir.path().toStdString() + "/signer.pem", "");
+        exchange.set_user(ServerSignNick, "", "");
+        const std::string text = "Deals 02.03.2026\n1 KZTO 1000 99.50";
+        exchange.sign_text(text.data(), int(text.size()), 1);
+        exchange.to_file(report);
+    }
+    const struct {
+        const char* what;
+        std::string cert;
+        const char* reason; // in the system log, for a refused certificate
+    } cases[] = {
+        {"the exchange's certificate", Pki().SignerCert, nullptr},
+        {"another CA's", Pki().OtherCaSignerCert, "not valid under the exchange CA"},
+        {"an expired one", Pki().ExpiredSignerCert, "certificate has expired"},
+        {"another name", Pki().OtherNameSignerCert, "is not the nick \"exchange\""},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(mutex);
+            served = c.cert;
+        }
+        SysLogCapture log;
+        const bool ok = check_sign(report, 1);
+        std::string all;
+        for (const std::string& l : log.lines)
+            all += l + "\n";
+        EXPECT_EQ(ok, c.reason == nullptr) << c.what << "\n" << all;
+        auto has = [&](const std::string& part) {
+            return std::any_of(log.lines.begin(), log.lines.end(),
+                               [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(has("Check server sign, server nick = exchange")) << c.what;
+        EXPECT_TRUE(has(std::string("Check exchange sign of document ") + report + (ok ? ": TRUE." : ": FALSE.")))
+            << c.what;
+        if (c.reason) {
+            EXPECT_TRUE(has("Signer certificate of exchange refused: ") && has(c.reason)) << c.what;
+        }
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0], "exchange " + today);
+}
+
+} // namespace
