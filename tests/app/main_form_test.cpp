@@ -440,6 +440,12 @@ TEST_F(MainFormTest, CancelInTheLoadingDialogDisconnects)
     EXPECT_EQ(form->findChild<TLoadingDlg*>(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
     EXPECT_TRUE(has(log.lines, "Loading cancelled by the user"));
+    // The user's own disconnect is no broken connection: no reconnect, and
+    // so no "restart the program" in the middle of the first load.
+    for (int i = 0; i < 50; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(form->IsConnected());
+    EXPECT_TRUE(exitCodes.empty());
 }
 
 TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)

@@ -484,6 +484,10 @@ void TMainForm::Logout()
     if (Settings.SaveOptions)
         Config->SaveUserVars();
     Sock->SClose();
+    // The user ended the session: the close the socket reports next is no
+    // broken connection to restore.
+    WasLoggedOn = false;
+    ReconnectWanted = false;
     if (ConnState == csExiting)
         return;
     {
