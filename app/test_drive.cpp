@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QImage>
 #include <QMessageBox>
@@ -192,6 +193,26 @@ void TTestDrive::run(const std::string& line)
         report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
+    } else if (word == "open" || word == "edit") {
+        // The row's own action (a double click) or its properties.
+        const int type = std::atoi(rest.c_str());
+        TMDIChild* child = childOfType(form, type);
+        report(word + " " + std::to_string(type) + (child ? "" : " missing"));
+        if (child)
+            later(child, [child, open = word == "open"] { open ? child->DefaultAction() : child->OptClick(); });
+    } else if (word == "cell") {
+        // A cell of the modal window's grid: row, column, then the text.
+        int row = -1, column = -1;
+        std::istringstream cells(rest);
+        cells >> row >> column;
+        std::string text;
+        std::getline(cells >> std::ws, text);
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* grid = modal ? modal->findChild<QTableWidget*>() : nullptr;
+        const bool done = grid && row >= 0 && row < grid->rowCount() && column >= 0 && column < grid->columnCount();
+        if (done)
+            grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
+        report("cell" + std::string(done ? "" : " missing"));
     } else if (word == "sub") {
         int type = 0, i = 0;
         std::istringstream(rest) >> type >> i;

@@ -276,6 +276,13 @@ void TDirectDlg::Setup()
         Price->clear();
         Quantity->clear();
         Volume->clear();
+        if (Preset) {
+            Direction->SetItemIndex(Preset->Direction);
+            Price->setText(Q(pInstrument->PriceText(Preset->Price)));
+            Quantity->setText(QString::number(Preset->Quantity));
+            DirectDlgControls().CounterpartyFirmID = Preset->FirmID;
+            Preset.reset();
+        }
         setPalette(QPalette());
         Panel1->setEnabled(true);
         Button1->show();

@@ -2,6 +2,7 @@
 #include "ui/common/dlg.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
 
     // The opener sets the instrument before ShowModal.
     TInstrument* pInstrument = nullptr;
+    // A new order against a direct quote line: the direction, price,
+    // quantity and counterparty it starts with, for the next showing only.
+    struct TPreset {
+        int Direction = -1;
+        double Price = 0;
+        uint32_t Quantity = 0;
+        uint32_t FirmID = 0;
+    };
+    std::optional<TPreset> Preset;
 
     // Runs the form; 1 once a new order was sent or saved to its file.
     int ShowModal(int mode);

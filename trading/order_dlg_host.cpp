@@ -1,15 +1,20 @@
 #include "trading/order_dlg_host.h"
 
+#include "records/dirquot/dir_quot.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market_facts.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
+#include "trading/border_dlg.h"
+#include "trading/dir_sat_dlg.h"
 #include "trading/direct_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/repo_dlg.h"
 #include "trading/repo_sat_dlg.h"
 #include "trading/transit_dlg.h"
 #include "ui/common/radio_group.h"
+
+#include <QCheckBox>
 
 void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* record)
 {
@@ -31,6 +36,16 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
         if (FRepoSat)
             FRepoSat->pOrder = dynamic_cast<TRepoOrder*>(record);
         break;
+    case TOrderForm::DirSat:
+        if (FDirSat)
+            FDirSat->pOrder = dynamic_cast<TDirOrder*>(record);
+        break;
+    case TOrderForm::BOrder:
+        if (FBOrder) {
+            FBOrder->pInstrument = dynamic_cast<TInstrument*>(instrument);
+            FBOrder->EditedOrder = record;
+        }
+        break;
     default:
         break;
     }
@@ -51,6 +66,11 @@ int TTradingOrderDlgHost::ShowModal(TOrderForm form, int a, int b, int c, int d)
         return FRepo && FRepo->pInstrument ? FRepo->ShowModal(a) : 2;
     case TOrderForm::RepoSat:
         return FRepoSat && FRepoSat->pOrder ? FRepoSat->ShowModal() : 2;
+    case TOrderForm::DirSat:
+        return FDirSat && FDirSat->pOrder ? FDirSat->ShowModal() : 2;
+    // A periodic order's properties (b: modify), or a refused one entered again.
+    case TOrderForm::BOrder:
+        return FBOrder && FBOrder->pInstrument ? FBOrder->ShowModal(nullptr, b) : 2;
     default:
         return TOrderDlgHost::ShowModal(form, a, b, c, d);
     }
@@ -182,4 +202,31 @@ void TTradingOrderDlgHost::TransitDlg(TInstrument* instrument, TItem* line, int 
         return;
     FTransit->Open(instrument, line, direction);
     FTransit->ShowModal();
+}
+
+void TTradingOrderDlgHost::BOrderDlg(TInstrument* instrument)
+{
+    if (!FBOrder || !instrument)
+        return;
+    FBOrder->pInstrument = instrument;
+    FBOrder->EditedOrder = nullptr;
+    TBOrderDlgControls& c = BOrderDlgControls();
+    c.TrdAccID = c.BTrdAccID = 0;
+    FBOrder->MM->setChecked(false);
+    FBOrder->ShowModal(nullptr, 0);
+}
+
+void TTradingOrderDlgHost::DirectQuoteCommand(TItem* quote, int command)
+{
+    auto* line = dynamic_cast<TDirQuot*>(quote);
+    auto* instrument = line ? dynamic_cast<TInstrument*>(line->Instrument()) : nullptr;
+    if (!FDirect || !instrument || (command != 1 && command != 2))
+        return;
+    // A buy takes the line's ask and its seller, a sell its bid and buyer.
+    const bool buy = command == 1;
+    const int64_t firm = buy ? line->SellerFirmID() : line->BuyerFirmID();
+    FDirect->Preset = TDirectDlg::TPreset{buy ? 0 : 1, buy ? double(line->SellPrice) : double(line->BuyPrice),
+                                          buy ? line->SellQty : line->BuyQty, firm > 0 ? uint32_t(firm) : 0};
+    FDirect->pInstrument = instrument;
+    FDirect->ShowModal(TDirectDlg::kNew);
 }

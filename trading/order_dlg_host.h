@@ -2,6 +2,8 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/orders/order_hosts.h"
 
+class TBOrderDlg;
+class TDirSatDlg;
 class TDirectDlg;
 class TOrderDlg;
 class TRepoDlg;
@@ -22,10 +24,14 @@ public:
     void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
     // The repo offer answer dialog; none answers as the base.
     void SetRepoSatDlg(TRepoSatDlg* answer) { FRepoSat = answer; }
+    // The direct offer answer dialog; none answers as the base.
+    void SetDirSatDlg(TDirSatDlg* answer) { FDirSat = answer; }
+    // The two-sided order dialog; none answers as the base.
+    void SetBOrderDlg(TBOrderDlg* twoSided) { FBOrder = twoSided; }
 
     // ---- TOrderDlgHost ---------------------------------------------------------------
     void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
-    // a mode, b shown, c modify, d interactive.
+    // a mode, b shown, c modify, d interactive; the two-sided form: b modify.
     int ShowModal(TOrderForm form, int a, int b, int c, int d) override;
     // A new order may start from an order while the order dialog is closed.
     bool RetryFlag(TOrderForm form) override;
@@ -40,6 +46,10 @@ public:
     int RepoDlg(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
                 int32_t quantity) override;
     void DirectDlg(TInstrument* instrument) override;
+    // A new two-sided order: no edited order, no accounts, no duty.
+    void BOrderDlg(TInstrument* instrument) override;
+    // The direct order against the quote line: 1 buy its ask, 2 sell to its bid.
+    void DirectQuoteCommand(TItem* quote, int command) override;
     void TransitDlg(TInstrument* instrument, TItem* line, int direction) override;
 
 private:
@@ -48,4 +58,6 @@ private:
     TTransitDlg* FTransit = nullptr;
     TRepoDlg* FRepo = nullptr;
     TRepoSatDlg* FRepoSat = nullptr;
+    TDirSatDlg* FDirSat = nullptr;
+    TBOrderDlg* FBOrder = nullptr;
 };

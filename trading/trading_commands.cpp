@@ -1,5 +1,7 @@
 #include "trading/trading_commands.h"
 
+#include "trading/dir_quot_dlg.h"
+
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
@@ -95,6 +97,12 @@ void TTradingCommands::N20Click()
     if (MsgBox(W1251("Вы уверены, что хотите очистить ВСЕ счета?"), W1251("Внимание!"),
                MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL)
         TLetter().ProcClearAccounts();
+}
+
+void TTradingHost::ShowDirQuotes(TItem& firm, TItem& sector)
+{
+    if (TDirQuotDlg* editor = DirQuotEditor())
+        editor->ShowFirm(&firm, &sector);
 }
 
 void TTradingCommands::MIDirQuotClick(bool fromDirQuotDlg)

@@ -35,7 +35,9 @@ public:
     virtual TItem* ChildFirm() { return nullptr; } // the firm of the active window's row
     // The firm and sector dialog; true on OK with both chosen.
     virtual bool ChooseFirmSector(TItem*& /*firm*/, TItem*& /*sector*/) { return false; }
-    virtual void ShowDirQuotes(TItem& /*firm*/, TItem& /*sector*/) {}
+    // The direct quotes editor for the firm's lines of the sector, when the
+    // program has one.
+    virtual void ShowDirQuotes(TItem& firm, TItem& sector);
     virtual void ShowReport(TSummaryReport /*report*/, TItem* /*sector*/, TItem* /*firm*/) {}
 
     // Repo obligations: the firms of both sides and whether the instrument's

@@ -143,11 +143,7 @@ void TNtrade::OpenChild()
 
 void TNtrade::AddItem() { NtradeDialogs().EditObligation(nullptr, FFirmID); }
 
-void TNtrade::EditDlg()
-{
-    ToControls();
-    NtradeDialogs().EditObligation(this, FFirmID);
-}
+void TNtrade::EditDlg() { NtradeDialogs().EditObligation(this, FFirmID); }
 
 int TNtrade::Compare(TItem* other, int columnId)
 {

@@ -179,14 +179,18 @@ void TLimOrder::SetupOptions()
 void TLimOrder::AddLimitOptions()
 {
     const TOrderDlgControls& o = OrderDlgControls();
-    const TControlSlot* period = ObjType() == TBLimOrder::kObjType ? &BOrderDlgControls().Period1 : &o.Period11;
+    // A two-sided order's expiry, duty and periodicity are its own dialog's.
+    const bool twoSided = ObjType() == TBLimOrder::kObjType;
+    const TBOrderDlgControls& b = BOrderDlgControls();
+    const TControlSlot* period = twoSided ? &b.Period1 : &o.Period11;
     TItem* r = this;
     AddOption(new TUINTOption(r, &Hidden, 3, &o.Hidden));
     AddOption(new TUINTOption(r, &LineQuantity, 10, nullptr));
     AddOption(new TUINTOption(r, &QuoteLineID, 10, nullptr));
-    AddOption(new TTimeOption(r, &ExpTime, 3, &o.Hours, &o.Minutes));
-    AddOption(new TDateOption(r, &ExpDate, 3, &o.Day, &o.Month, &o.Year));
-    AddOption(new TBoolOption(r, &MM, 3, &o.MM));
+    AddOption(new TTimeOption(r, &ExpTime, 3, twoSided ? &b.Hours : &o.Hours, twoSided ? &b.Minutes : &o.Minutes));
+    AddOption(new TDateOption(r, &ExpDate, 3, twoSided ? &b.Day : &o.Day, twoSided ? &b.Month : &o.Month,
+                              twoSided ? &b.Year : &o.Year));
+    AddOption(new TBoolOption(r, &MM, 3, twoSided ? &b.MM : &o.MM));
     AddOption(new TBoolOption(r, &ExtraFlag, 2, nullptr));
     AddOption(new TFix4Option(r, &TODPrice, 11, &o.TOD_Price));
     AddOption(new TFix4Option(r, &TODVolume, 11, &o.TOD_Volume));
@@ -223,7 +227,7 @@ void TBLimOrder::SetupOptions()
     TBOrderDlgControls& b = BOrderDlgControls();
     AddCommonOptions({15, 15, 11, 2},
                      {&b.TrdAccID, &b.Direction, &b.Price, &b.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
-                      &o.AverPrice, &b.VolContr, nullptr, &o.Tran, &o.Razdel, nullptr, &b.MO});
+                      &o.AverPrice, &b.VolContr, nullptr, &b.Tran, &b.Razdel, nullptr, &b.MO});
     AddLimitOptions();
     TItem* r = this;
     AddOption(new TFix4Option(r, &BPrice, 15, &b.BPrice));

@@ -70,7 +70,12 @@ struct TBOrderDlgControls {
     uint32_t BTrdAccID = 0; // buy account
     TControlSlot Direction;
     TControlSlot Price, Volume, VolContr;
+    TControlSlot Tran;
+    TControlSlot Razdel;
     TControlSlot MO;
+    TControlSlot Hours, Minutes;          // expiry time
+    TControlSlot Day, Month, Year; // expiry date
+    TControlSlot MM;
     TControlSlot Period1;
     TControlSlot BPrice, BVolume, BVolContr;
     TControlSlot Period; // daily or not

@@ -12,8 +12,11 @@
 #include "records/record_classes.h"
 #include "records/valuation/mprice.h"
 #include "core/wire/letter.h"
+#include "trading/border_dlg.h"
 #include "trading/cmd_dlg.h"
+#include "trading/dir_quot_dlg.h"
 #include "trading/direct_dlg.h"
+#include "trading/ntrade_dlg.h"
 #include "trading/order_dlg.h"
 #include "trading/transit_dlg.h"
 
@@ -40,6 +43,9 @@ struct TProgramDialogs {
         Direct = std::make_unique<TDirectDlg>();
         Order = std::make_unique<TOrderDlg>();
         Transit = std::make_unique<TTransitDlg>();
+        BOrder = std::make_unique<TBOrderDlg>();
+        Ntrade = std::make_unique<TNtradeDlg>();
+        DirQuot = std::make_unique<TDirQuotDlg>();
         TItemReg::SetupAllOptions();
     }
     std::unique_ptr<TSchedDlg> Sched;
@@ -49,6 +55,9 @@ struct TProgramDialogs {
     std::unique_ptr<TDirectDlg> Direct;
     std::unique_ptr<TOrderDlg> Order;
     std::unique_ptr<TTransitDlg> Transit;
+    std::unique_ptr<TBOrderDlg> BOrder;
+    std::unique_ptr<TNtradeDlg> Ntrade;
+    std::unique_ptr<TDirQuotDlg> DirQuot;
 };
 
 // An incoming letter whose every mask bit is set, over what `write` wrote.

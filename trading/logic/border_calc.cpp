@@ -3,6 +3,7 @@
 #include "core/model/session_values.h"
 #include "core/values/fix.h"
 #include "platform/codepage.h"
+#include "records/instrument/instrument.h"
 #include "trading/logic/repo_checks.h"
 
 #include <cstdint>
@@ -148,3 +149,7 @@ std::optional<TBOrderFault> CheckBOrderEntry(const TBOrderEntry& e, TBOrderRewri
     }
     return std::nullopt;
 }
+
+double TInstrumentCurve::PriceFromDohod(double yield) { return FInstrument.TryPriceFromDohod(yield).value_or(0); }
+double TInstrumentCurve::DohodFromPrice(double price) { return FInstrument.TryDohodFromPrice(price).value_or(0); }
+double TInstrumentCurve::AccInt() { return double(FInstrument.AccInt); }

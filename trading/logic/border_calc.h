@@ -73,3 +73,17 @@ struct TBOrderRewritten {
 };
 
 std::optional<TBOrderFault> CheckBOrderEntry(const TBOrderEntry& entry, TBOrderRewritten& out);
+
+class TInstrument;
+
+// The instrument's own yield arithmetic.
+class TInstrumentCurve : public TYieldCurve {
+public:
+    explicit TInstrumentCurve(TInstrument& instrument) : FInstrument(instrument) {}
+    double PriceFromDohod(double yield) override;
+    double DohodFromPrice(double price) override;
+    double AccInt() override;
+
+private:
+    TInstrument& FInstrument;
+};

@@ -256,7 +256,7 @@ void TMainMenus::BuildConnectionAndView()
     window(m, "MIOrders", 103, "Ctrl+Q", 15);
     window(m, "MIDelOrds", 14, "Ctrl+J", 16);
     window(m, "MIDeals", 104, "Ctrl+D", 14);
-    add(m, "MIDirQuot", 16, nullptr, keys("Ctrl+W"), nullptr);
+    add(m, "MIDirQuot", 16, nullptr, keys("Ctrl+W"), [&f] { f.Trading->MIDirQuotClick(false); });
     window(m, "MIRepoInfo", 105, "Ctrl+R", 22);
     window(m, "MIMsgs", 106, "Ctrl+B", 17);
     window(m, "N4", 171, "Ctrl+T", 23);

@@ -3,6 +3,7 @@
 #include "session/program_end.h"
 #include "ui/main/main_form.h"
 #include "core/model/cur_user.h"
+#include "core/model/wnd_info.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/repo/repo_info.h"
@@ -21,6 +22,12 @@ TItem* TMainTradingHost::CurSector()
 {
     auto* instrument = dynamic_cast<TInstrument*>(FForm.CurInstr());
     return instrument ? instrument->Sector() : nullptr;
+}
+
+TItem* TMainTradingHost::CurTradUserFirm()
+{
+    uint32_t firmId = 0;
+    return CurUserFirmID(firmId) ? FindItem(10, firmId) : nullptr;
 }
 
 TItemGroup* TMainTradingHost::CurUserRightGroup()

@@ -15,6 +15,8 @@ public:
     // The logged-on user's record: its rights and its firm.
     TItemGroup* CurUserRightGroup() override;
     bool CurUserFirmID(uint32_t& firmId) override;
+    // The firm record of the logged-on user's firm.
+    TItem* CurTradUserFirm() override;
     // The repo obligations' correction after the first load.
     bool RepoSides(TItem& obligation, uint32_t& buyFirm, uint32_t& sellFirm, bool& autoRepo) override;
     void ClearRepoSide(TItem& obligation, bool buySide, bool firmToo) override;

@@ -1,0 +1,94 @@
+#pragma once
+#include "ui/common/dlg.h"
+
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TBLimOrder;
+class TConfBOrderDlg;
+class TInstrument;
+class TItem;
+class TNtrade;
+class TRadioGroup;
+class TTrdAcc;
+enum class TSpreadMode;
+
+// A market maker's two-sided order: a sell and a buy order on one
+// instrument in one record (a preliminary periodic order), the two prices a
+// spread apart, with yields and money volumes of both sides.  It creates a
+// new order, changes an edited one, or enters a refused one again.
+class TBOrderDlg : public TDlg {
+public:
+    // Raises "NULL pLimOrder in TBOrderDlg constructor" without the
+    // periodic order class.  Binds the periodic order's controls.
+    explicit TBOrderDlg(QWidget* owner = nullptr);
+    ~TBOrderDlg() override;
+
+    // Set by the caller before ShowModal.
+    TInstrument* pInstrument = nullptr;
+    TItem* EditedOrder = nullptr; // modified or entered again; none for a new order
+
+    // 3 without showing anything for a user who may not place two-sided
+    // orders; else the modal result of the last showing (1 once sent).
+    int ShowModal(TNtrade* obligation, int modify);
+    void Setup();
+    void FillTrdAcc();
+    void UpdateMM();
+    void UpdateSell();
+    void UpdateBuy();
+    void ApplySpread();
+    void SellPriceFromYield();
+    void BuyPriceFromYield();
+    void SellYieldFromPrice();
+    void BuyYieldFromPrice();
+
+    // ---- events ------------------------------------------------------------------
+    void PriceChange();
+    void BPriceChange();
+    void OpeningYieldChange();
+    void BOpeningYieldChange();
+    void VolumeChange();
+    void BVolumeChange();
+    void SpredChange();
+    void Sp2Click();
+    void PeriodClick();
+
+    // ---- controls ----------------------------------------------------------------
+    QLabel* Instrument;
+    QGroupBox *GroupBox1, *GroupBox2; // sell, buy
+    QLineEdit *Price, *BPrice, *OpeningYield, *BOpeningYield, *Volume, *BVolume, *VolContr, *BVolContr;
+    QComboBox *TrdAcc, *BTrdAcc;
+    QLabel *L_Price, *L_BPrice, *L_Quantity, *L_BQuantity, *L_OpeningYield, *L_BOpeningYield;
+    QLabel *L_TrdAcc, *L_BTrdAcc, *L_ExpTime, *L_ExpDate, *L_Point1, *L_Point2;
+    QLineEdit* Spred;
+    QRadioButton *Sp1, *Sp2, *Sp3;
+    TRadioGroup *Period, *Period1, *Razdel, *MO, *Direction;
+    QLineEdit *Hours, *Minutes, *Day, *Month, *Year, *Tran;
+    QCheckBox* MM;
+
+    TConfBOrderDlg* ConfBOrder;
+
+private:
+    TSpreadMode Mode() const;
+    bool Refused();
+    bool Confirmed();
+    void Send(int modify);
+    void Fault(int strNo, const std::string& text, QLineEdit* focus, bool select);
+    void Quantity(QLineEdit* volume, QLineEdit* price, QLineEdit* volContr, QLabel* label);
+    void SideUpdate(QLineEdit* price, QLineEdit* yield, QLineEdit* volume, QLineEdit* volContr, QLabel* label,
+                    bool sell);
+    void PriceFromYield(QLineEdit* yield, QLineEdit* price, QLineEdit* volume, QLineEdit* volContr,
+                        QLabel* label);
+    void YieldFromPrice(QLineEdit* price, QLineEdit* yield);
+    TTrdAcc* Chosen(const QComboBox* box) const;
+    void Highlight(bool on);
+
+    TBLimOrder* FProto;
+    std::vector<TTrdAcc*> FTrdAccs;
+};
