@@ -1,4 +1,5 @@
 #include "admin/mprice_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
@@ -71,16 +72,16 @@ TMpriceDlg::TMpriceDlg(QWidget* owner)
 
     // The row's options count as bound while this dialog shows them.
     TMpriceControls& c = MpriceControls();
-    c.NGroup = NGroup;
-    c.Ndays = Ndays;
-    c.Nyield = Nyield;
-    c.Ndiskont1 = Ndiskont1;
-    c.Rdays = Rdays;
-    c.Nway = Nway;
-    c.KoefA = KoefA;
-    c.KoefB = KoefB;
-    c.Ndiskont2 = Ndiskont2;
-    c.Ndiskont3 = Ndiskont3;
+    ClaimSlot(c.NGroup, NGroup);
+    ClaimSlot(c.Ndays, Ndays);
+    ClaimSlot(c.Nyield, Nyield);
+    ClaimSlot(c.Ndiskont1, Ndiskont1);
+    ClaimSlot(c.Rdays, Rdays);
+    ClaimSlot(c.Nway, Nway);
+    ClaimSlot(c.KoefA, KoefA);
+    ClaimSlot(c.KoefB, KoefB);
+    ClaimSlot(c.Ndiskont2, Ndiskont2);
+    ClaimSlot(c.Ndiskont3, Ndiskont3);
 }
 
 void TMpriceDlg::FillGroups()

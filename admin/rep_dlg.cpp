@@ -1,4 +1,5 @@
 #include "admin/rep_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "platform/exception.h"
 #include "core/wire/letter.h"
@@ -20,6 +21,8 @@ TRepDlg::TRepDlg(QWidget* owner)
     setWindowTitle(QStringLiteral("Reports"));
     Code = new QLineEdit(this);
     Desc = new QLineEdit(this);
+    ClaimSlot(CodeSlot, Code);
+    ClaimSlot(DescSlot, Desc);
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Код:"), Code);

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QLineEdit;
 class QPushButton;
 
 // The report description dialog: a new description starts from what the
@@ -18,6 +19,8 @@ public:
     int ShowModal();
     int Run(TRepdesc* description) override;
 
+    QLineEdit* Code;
+    QLineEdit* Desc;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 

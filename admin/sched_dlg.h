@@ -2,7 +2,9 @@
 #include "records/calendar/schedule.h"
 #include "ui/common/record_dlg.h"
 
+class QLineEdit;
 class QPushButton;
+class TRadioGroup;
 
 // The calendar day dialog: only the kind of day can be changed.
 class TSchedDlg : public TRecordDlg, public TSchedEditor {
@@ -15,6 +17,10 @@ public:
     // change request.
     int Run(TSchedule* day) override;
 
+    QLineEdit* Day;
+    QLineEdit* Month;
+    QLineEdit* Year;
+    TRadioGroup* Holiday;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 };

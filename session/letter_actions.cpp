@@ -153,13 +153,6 @@ void TLetter::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t 
     QueueAction(action.release());
 }
 
-void TLetter::ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal)
-{
-    std::unique_ptr<TItem> changed = item->Copy();
-    changed->FromControls();
-    ProcChgAction(item, changed.get(), password, key, repoInfo, deal);
-}
-
 void TLetter::ProcShutDown()
 {
     if (!Session().IsLoggedOn)

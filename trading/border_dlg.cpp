@@ -1,4 +1,5 @@
 #include "trading/border_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/log/msgbox.h"
 #include "core/model/item_group.h"
@@ -209,26 +210,26 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
 
     // The periodic order's options are bound to these controls.
     TBOrderDlgControls& c = BOrderDlgControls();
-    c.Direction = Direction;
-    c.Price = Price;
-    c.Volume = Volume;
-    c.VolContr = VolContr;
-    c.Tran = Tran;
-    c.Razdel = Razdel;
-    c.MO = MO;
-    c.Hours = Hours;
-    c.Minutes = Minutes;
-    c.Day = Day;
-    c.Month = Month;
-    c.Year = Year;
-    c.MM = MM;
-    c.Period1 = Period1;
-    c.BPrice = BPrice;
-    c.BVolume = BVolume;
-    c.BVolContr = BVolContr;
-    c.Period = Period;
-    c.OpeningYield = OpeningYield;
-    c.BOpeningYield = BOpeningYield;
+    ClaimSlot(c.Direction, Direction);
+    ClaimSlot(c.Price, Price);
+    ClaimSlot(c.Volume, Volume);
+    ClaimSlot(c.VolContr, VolContr);
+    ClaimSlot(c.Tran, Tran);
+    ClaimSlot(c.Razdel, Razdel);
+    ClaimSlot(c.MO, MO);
+    ClaimSlot(c.Hours, Hours);
+    ClaimSlot(c.Minutes, Minutes);
+    ClaimSlot(c.Day, Day);
+    ClaimSlot(c.Month, Month);
+    ClaimSlot(c.Year, Year);
+    ClaimSlot(c.MM, MM);
+    ClaimSlot(c.Period1, Period1);
+    ClaimSlot(c.BPrice, BPrice);
+    ClaimSlot(c.BVolume, BVolume);
+    ClaimSlot(c.BVolContr, BVolContr);
+    ClaimSlot(c.Period, Period);
+    ClaimSlot(c.OpeningYield, OpeningYield);
+    ClaimSlot(c.BOpeningYield, BOpeningYield);
 
     // ---- handlers ----
     connect(Price, &QLineEdit::textChanged, this, [this] { PriceChange(); });

@@ -1,4 +1,5 @@
 #include "trading/cmd_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
@@ -95,27 +96,42 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
     Action = new QListWidget(Panel2);
     Type = new TRadioGroup(Panel2);
     Hours = new QLineEdit(Panel2);
+    ClaimSlot(HoursSlot, Hours);
     Minutes = new QLineEdit(Panel2);
+    ClaimSlot(MinutesSlot, Minutes);
     vis = new QCheckBox(QStringLiteral("vis"), Panel2);
+    ClaimSlot(visSlot, vis);
     Disabled = new QCheckBox(Panel2);
+    ClaimSlot(DisabledSlot, Disabled);
     CupTrade = new QCheckBox(Panel2);
+    ClaimSlot(CupTradeSlot, CupTrade);
     DayP = new QLineEdit(Panel2);
+    ClaimSlot(DayPSlot, DayP);
     MonthP = new QLineEdit(Panel2);
+    ClaimSlot(MonthPSlot, MonthP);
     YearP = new QLineEdit(Panel2);
+    ClaimSlot(YearPSlot, YearP);
     PayLabel = new QLabel(Panel2);
     Percent = new QLineEdit(Panel2);
+    ClaimSlot(PercentSlot, Percent);
     PercentLabel = new QLabel(Panel2);
     OrdCnf = new QCheckBox(Panel2);
+    ClaimSlot(OrdCnfSlot, OrdCnf);
     MinsCnf = new QLineEdit(Panel2);
+    ClaimSlot(MinsCnfSlot, MinsCnf);
     MinsCnfLabel = new QLabel(Panel2);
     CD = new TRadioGroup(Panel2);
+    ClaimSlot(CDSlot, CD);
     for (const char* item : {"НЕТ", "ГЦБ", "НЦБ"})
         CD->AddItem(QString::fromUtf8(item));
     TradeOrders = new TRadioGroup(Panel2);
+    ClaimSlot(TradeOrdersSlot, TradeOrders);
     TradeOrders->AddItem(QString());
     TradeOrders->AddItem(QString());
     Negative = new QCheckBox(Panel2);
+    ClaimSlot(NegativeSlot, Negative);
     frMin_Edit = new QLineEdit(Panel2);
+    ClaimSlot(frMin_EditSlot, frMin_Edit);
     frMinLabel = new QLabel(QStringLiteral("Интервал случ. закрытия"), Panel2);
     for (int i = 0; i < 4; ++i)
         ObjType->AddItem(QString());
@@ -521,7 +537,9 @@ void TCmdDlg::SendEdited()
 {
     auto* record = static_cast<TCommand*>(Item);
     SetAucTypeFromType();
-    if (!record->Changed())
+    std::unique_ptr<TItem> shown = record->Copy();
+    shown->FromControls();
+    if (!record->DiffersFrom(*shown))
         return;
     int count = SameAsDialog(*record, false) ? 1 : 0;
     for (TCommand* command : TCommand::List())

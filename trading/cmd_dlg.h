@@ -4,7 +4,10 @@
 
 #include <string>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class TRadioGroup;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -40,6 +43,21 @@ public:
     QLabel* PercentLabel;
     QLabel* MinsCnfLabel;
     QLabel* frMinLabel;
+    QLineEdit* Hours;
+    QLineEdit* Minutes;
+    QCheckBox* vis;
+    QCheckBox* Disabled;
+    QCheckBox* CupTrade;
+    QLineEdit* DayP;
+    QLineEdit* MonthP;
+    QLineEdit* YearP;
+    QLineEdit* Percent;
+    QCheckBox* OrdCnf;
+    QLineEdit* MinsCnf;
+    TRadioGroup* CD;
+    TRadioGroup* TradeOrders;
+    QCheckBox* Negative;
+    QLineEdit* frMin_Edit;
 
     // The object kinds: the index of ObjType.
     enum : int { kSector = 0, kInstrument = 1, kCommon = 2, kMarket = 3 };

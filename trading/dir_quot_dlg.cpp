@@ -1,4 +1,5 @@
 #include "trading/dir_quot_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "platform/host_slot.h"
 
@@ -111,13 +112,13 @@ TDirQuotDlg::TDirQuotDlg(QWidget* owner) : TDlg(owner)
              {DirSav, "DirSav"}})
         w->setObjectName(QString::fromLatin1(name));
     TDirQuotDlgControls& c = DirQuotDlgControls();
-    c.BuyPrice = BuyPrice;
-    c.SellPrice = SellPrice;
-    c.BuyQty = BuyQty;
-    c.SellQty = SellQty;
-    c.Note = Note;
-    c.DirSav = DirSav;
-    c.Active = Active;
+    ClaimSlot(c.BuyPrice, BuyPrice);
+    ClaimSlot(c.SellPrice, SellPrice);
+    ClaimSlot(c.BuyQty, BuyQty);
+    ClaimSlot(c.SellQty, SellQty);
+    ClaimSlot(c.Note, Note);
+    ClaimSlot(c.DirSav, DirSav);
+    ClaimSlot(c.Active, Active);
 }
 
 int TDirQuotDlg::ShowFirm(TItem* firm, TItem* sector)

@@ -1,4 +1,5 @@
 #include "trading/direct_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
@@ -197,23 +198,23 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     grid->addWidget(GroupBox1, 0, 3, 13, 1);
 
     TDirectDlgControls& d = DirectDlgControls();
-    d.Direction = Direction;
-    d.Price = Price;
-    d.Quantity = Quantity;
-    d.VolContr = VolContr;
-    d.OpeningYield = OpeningYield;
-    d.MO = MO;
-    d.Day = Day;
-    d.Month = Month;
-    d.Year = Year;
-    d.Settlement = Settlement;
-    d.Razdel = Razdel;
-    d.v_date = v_date;
-    d.v_place = v_place;
-    d.v_proc = v_proc;
-    d.v_dop = v_dop;
-    d.v_aval = v_aval;
-    d.v_nom = v_nom;
+    ClaimSlot(d.Direction, Direction);
+    ClaimSlot(d.Price, Price);
+    ClaimSlot(d.Quantity, Quantity);
+    ClaimSlot(d.VolContr, VolContr);
+    ClaimSlot(d.OpeningYield, OpeningYield);
+    ClaimSlot(d.MO, MO);
+    ClaimSlot(d.Day, Day);
+    ClaimSlot(d.Month, Month);
+    ClaimSlot(d.Year, Year);
+    ClaimSlot(d.Settlement, Settlement);
+    ClaimSlot(d.Razdel, Razdel);
+    ClaimSlot(d.v_date, v_date);
+    ClaimSlot(d.v_place, v_place);
+    ClaimSlot(d.v_proc, v_proc);
+    ClaimSlot(d.v_dop, v_dop);
+    ClaimSlot(d.v_aval, v_aval);
+    ClaimSlot(d.v_nom, v_nom);
 
     for (QRadioButton* button : Direction->findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, [this] { DirectionClick(); });

@@ -1,4 +1,5 @@
 #include "trading/ntrade_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -75,11 +76,11 @@ TNtradeDlg::TNtradeDlg(QWidget* owner) : TRecordDlg(owner)
              {SpredYTM, "SpredYTM"}, {Spred, "Spred"}})
         w->setObjectName(QString::fromLatin1(name));
     TNtradeDlgControls& c = NtradeDlgControls();
-    c.MinQty = MinQty;
-    c.MinVol = MinVol;
-    c.SpredPC = SpredPC;
-    c.SpredYTM = SpredYTM;
-    c.Spred = Spred;
+    ClaimSlot(c.MinQty, MinQty);
+    ClaimSlot(c.MinVol, MinVol);
+    ClaimSlot(c.SpredPC, SpredPC);
+    ClaimSlot(c.SpredYTM, SpredYTM);
+    ClaimSlot(c.Spred, Spred);
     // One kind of minimum spread: typing one empties the other two.
     const auto only = [this](QLineEdit* typed, QLineEdit* a, QLineEdit* b) {
         connect(typed, &QLineEdit::textChanged, this, [typed, a, b] {

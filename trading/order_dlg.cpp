@@ -1,6 +1,7 @@
 // The order entry dialog: its controls, its set-up for a caller, and the
 // handlers that arrange the controls while the user types.
 #include "trading/order_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/columns/column.h"
 #include "core/model/cur_user.h"
@@ -316,34 +317,34 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
 
     // The controls the order records' options are bound to.
     TOrderDlgControls& c = OrderDlgControls();
-    c.Direction = Direction;
-    c.Price = Price;
-    c.Volume = Volume;
-    c.TQuantity = TQuantity;
-    c.Fiz = Fiz;
-    c.Ord = Ord;
-    c.AverPrice = AverPrice;
-    c.VolContr = VolContr;
-    c.restVolContr = restVolContr;
-    c.Tran = Tran;
-    c.Razdel = Razdel;
-    c.OpeningYield = OpeningYield;
-    c.MO = MO;
-    c.Hidden = Hidden;
-    c.Hours = Hours;
-    c.Minutes = Minutes;
-    c.Day = Day;
-    c.Month = Month;
-    c.Year = Year;
-    c.MM = MM;
-    c.TOD_Price = TOD_Price;
-    c.TOD_Volume = TOD_Volume;
-    c.TOM_SPT_Price = TOM_SPT_Price;
-    c.TOM_SPT_Volume = TOM_SPT_Volume;
-    c.Period11 = Period11;
-    c.TotalVolumeOnly = TotalVolumeOnly;
-    c.OnePriceOnly = OnePriceOnly;
-    c.ClearRest = ClearRest;
+    ClaimSlot(c.Direction, Direction);
+    ClaimSlot(c.Price, Price);
+    ClaimSlot(c.Volume, Volume);
+    ClaimSlot(c.TQuantity, TQuantity);
+    ClaimSlot(c.Fiz, Fiz);
+    ClaimSlot(c.Ord, Ord);
+    ClaimSlot(c.AverPrice, AverPrice);
+    ClaimSlot(c.VolContr, VolContr);
+    ClaimSlot(c.restVolContr, restVolContr);
+    ClaimSlot(c.Tran, Tran);
+    ClaimSlot(c.Razdel, Razdel);
+    ClaimSlot(c.OpeningYield, OpeningYield);
+    ClaimSlot(c.MO, MO);
+    ClaimSlot(c.Hidden, Hidden);
+    ClaimSlot(c.Hours, Hours);
+    ClaimSlot(c.Minutes, Minutes);
+    ClaimSlot(c.Day, Day);
+    ClaimSlot(c.Month, Month);
+    ClaimSlot(c.Year, Year);
+    ClaimSlot(c.MM, MM);
+    ClaimSlot(c.TOD_Price, TOD_Price);
+    ClaimSlot(c.TOD_Volume, TOD_Volume);
+    ClaimSlot(c.TOM_SPT_Price, TOM_SPT_Price);
+    ClaimSlot(c.TOM_SPT_Volume, TOM_SPT_Volume);
+    ClaimSlot(c.Period11, Period11);
+    ClaimSlot(c.TotalVolumeOnly, TotalVolumeOnly);
+    ClaimSlot(c.OnePriceOnly, OnePriceOnly);
+    ClaimSlot(c.ClearRest, ClearRest);
 
     connect(Type->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { TypeChanged(); });
     connect(Direction->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { DirectionClick(); });

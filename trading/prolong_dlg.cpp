@@ -1,4 +1,5 @@
 #include "trading/prolong_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
@@ -102,14 +103,14 @@ TProlongDlg::TProlongDlg(QWidget* owner)
     }
 
     TRepoInfoControls& c = RepoInfoControls();
-    c.DayS = DayS;
-    c.MonthS = MonthS;
-    c.YearS = YearS;
-    c.ClosePriceS = ClosePriceS;
-    c.DayB = DayB;
-    c.MonthB = MonthB;
-    c.YearB = YearB;
-    c.ClosePriceB = ClosePriceB;
+    ClaimSlot(c.DayS, DayS);
+    ClaimSlot(c.MonthS, MonthS);
+    ClaimSlot(c.YearS, YearS);
+    ClaimSlot(c.ClosePriceS, ClosePriceS);
+    ClaimSlot(c.DayB, DayB);
+    ClaimSlot(c.MonthB, MonthB);
+    ClaimSlot(c.YearB, YearB);
+    ClaimSlot(c.ClosePriceB, ClosePriceB);
 }
 
 int TProlongDlg::Precision() const
@@ -207,8 +208,10 @@ int TProlongDlg::ShowModal(int side)
             const double value = TextToFloat(text(e));
             e->setText(codepage::FromCp1251(FloatToShortStr(&value, false)));
         }
-        if (pItem->Changed())
-            TLetter().ProcChgFromControls(pItem, false, 0, false, false);
+        std::unique_ptr<TItem> changed = pItem->Copy();
+        changed->FromControls();
+        if (pItem->DiffersFrom(*changed))
+            TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;
     }
 }

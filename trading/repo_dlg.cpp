@@ -1,4 +1,5 @@
 #include "trading/repo_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/model/item.h"
 #include "core/texts/texts.h"
@@ -243,28 +244,28 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
 
     // The repo order's and the obligation's options show and read these.
     TRepoDlgControls& c = RepoDlgControls();
-    c.Direction = Direction;
-    c.OpenPrice = OpenPrice;
-    c.Quantity = Quantity;
-    c.Fiz = Fiz;
-    c.Ord = Ord;
-    c.VolContr = VolContr;
-    c.MO = MO;
-    c.ClosePrice = ClosePrice;
-    c.Day = Day;
-    c.Month = Month;
-    c.Year = Year;
-    c.CurrGrp = CurrGrp;
-    c.ZalogCnt = ZalogCnt;
-    c.SupportKoeff = SupportKoeff;
-    c.RiskLevel = RiskLevel;
-    c.RepoTax = RepoTax;
-    c.CloseVolume = CloseVolume;
+    ClaimSlot(c.Direction, Direction);
+    ClaimSlot(c.OpenPrice, OpenPrice);
+    ClaimSlot(c.Quantity, Quantity);
+    ClaimSlot(c.Fiz, Fiz);
+    ClaimSlot(c.Ord, Ord);
+    ClaimSlot(c.VolContr, VolContr);
+    ClaimSlot(c.MO, MO);
+    ClaimSlot(c.ClosePrice, ClosePrice);
+    ClaimSlot(c.Day, Day);
+    ClaimSlot(c.Month, Month);
+    ClaimSlot(c.Year, Year);
+    ClaimSlot(c.CurrGrp, CurrGrp);
+    ClaimSlot(c.ZalogCnt, ZalogCnt);
+    ClaimSlot(c.SupportKoeff, SupportKoeff);
+    ClaimSlot(c.RiskLevel, RiskLevel);
+    ClaimSlot(c.RepoTax, RepoTax);
+    ClaimSlot(c.CloseVolume, CloseVolume);
     TRepoInfoControls& i = RepoInfoControls();
-    i.SupportKoeff = SupportKoeff;
-    i.RiskLevel = RiskLevel;
-    i.RepoTax = RepoTax;
-    i.CloseVolume = CloseVolume;
+    ClaimSlot(i.SupportKoeff, SupportKoeff);
+    ClaimSlot(i.RiskLevel, RiskLevel);
+    ClaimSlot(i.RepoTax, RepoTax);
+    ClaimSlot(i.CloseVolume, CloseVolume);
 }
 
 TRepoDlg::~TRepoDlg() = default;

@@ -1,4 +1,5 @@
 // The repo order dialog's set-up, checks, confirmation and sending.
+#include "ui/common/qt_controls.h"
 #include "trading/repo_dlg.h"
 
 #include "core/columns/column.h"
@@ -166,8 +167,8 @@ void TRepoDlg::Setup()
     if (Mode == 0) {
         const uint32_t account = RepoDlgControls().TrdAccID;
         pRepoOrder->ToControls();
-        if (TransitID != 0 && OrderDlgControls().Tran)
-            OrderDlgControls().Tran->setText(Q(IntToSpacedStr(TransitID)));
+        if (auto* tran = SlotWidget<QLineEdit>(OrderDlgControls().Tran); TransitID != 0 && tran)
+            tran->setText(Q(IntToSpacedStr(TransitID)));
         RepoDlgControls().TrdAccID = account;
         MarketPrice->clear();
         ZalogCnt->setText(QStringLiteral("0"));
@@ -422,8 +423,8 @@ void TRepoDlg::Submit()
     const QSignalBlocker quietQuantity(Quantity);
     Put(Quantity, std::to_string(TextToInt(NoBlanks(Text(Quantity)))));
     Put(ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
-    if (TransitID != 0 && OrderDlgControls().Tran)
-        Put(OrderDlgControls().Tran, std::to_string(TransitID));
+    if (auto* tran = SlotWidget<QLineEdit>(OrderDlgControls().Tran); TransitID != 0 && tran)
+        Put(tran, std::to_string(TransitID));
     // The record carries what the controls show.
     pRepoOrder->FromControls();
     pRepoOrder->InstrID = pInstrument->ID();

@@ -1,4 +1,5 @@
 #include "trading/repo_info_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/log/msgbox.h"
 #include "core/model/session_values.h"
@@ -60,10 +61,10 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
     connect(Button2, &QPushButton::clicked, this, [this] { done(2); });
 
     TRepoInfoControls& c = RepoInfoControls();
-    c.ClosePrice = ClosePrice;
-    c.Day = Day;
-    c.Month = Month;
-    c.Year = Year;
+    ClaimSlot(c.ClosePrice, ClosePrice);
+    ClaimSlot(c.Day, Day);
+    ClaimSlot(c.Month, Month);
+    ClaimSlot(c.Year, Year);
 }
 
 int TRepoInfoDlg::ShowModal()
@@ -91,8 +92,10 @@ int TRepoInfoDlg::ShowModal()
             continue;
         }
         ClosePrice->setText(codepage::FromCp1251(FloatToShortStr(&*price, false)));
-        if (pItem->Changed())
-            TLetter().ProcChgFromControls(pItem, false, 0, false, false);
+        std::unique_ptr<TItem> changed = pItem->Copy();
+        changed->FromControls();
+        if (pItem->DiffersFrom(*changed))
+            TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;
     }
 }

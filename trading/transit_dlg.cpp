@@ -1,4 +1,5 @@
 #include "trading/transit_dlg.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/log/msgbox.h"
 #include "core/columns/column.h"
@@ -150,17 +151,17 @@ TTransitDlg::TTransitDlg(QWidget* owner)
 
     // What the transit's options read and write.
     TTransitDlgControls& c = TransitDlgControls();
-    c.Direction = Direction;
-    c.Price = Price;
-    c.Volume = Volume;
-    c.VolContr = VolContr;
-    c.ZalogCnt = ZalogCnt;
-    c.Day = Day;
-    c.Month = Month;
-    c.Year = Year;
-    c.ExpDay = ExpDay;
-    c.ExpMonth = ExpMonth;
-    c.ExpYear = ExpYear;
+    ClaimSlot(c.Direction, Direction);
+    ClaimSlot(c.Price, Price);
+    ClaimSlot(c.Volume, Volume);
+    ClaimSlot(c.VolContr, VolContr);
+    ClaimSlot(c.ZalogCnt, ZalogCnt);
+    ClaimSlot(c.Day, Day);
+    ClaimSlot(c.Month, Month);
+    ClaimSlot(c.Year, Year);
+    ClaimSlot(c.ExpDay, ExpDay);
+    ClaimSlot(c.ExpMonth, ExpMonth);
+    ClaimSlot(c.ExpYear, ExpYear);
 
     for (QRadioButton* b : Direction->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this] { DirectionClick(); });
@@ -187,7 +188,8 @@ TTransitDlg::TTransitDlg(QWidget* owner)
 TTransitDlg::~TTransitDlg()
 {
     TTransitDlgControls& c = TransitDlgControls();
-    c = TTransitDlgControls{};
+    c.InstrID = c.TrdAccID = c.ToFirmID = c.AutoRepoInstrID = 0;
+    ReleaseClaims(this);
 }
 
 void TTransitDlg::SetWidths(bool wide)

@@ -120,7 +120,6 @@ void TItem::Assign(TItem* other)
 void TItem::Clear() { FOpList->Clear(this); }
 void TItem::FromControls() { FOpList->FromControls(this); }
 void TItem::ToControls() { FOpList->ToControls(this); }
-bool TItem::Changed() { return FOpList->Changed(this); }
 void TItem::Reenter() {}
 
 TItem* TItem::Instrument()

@@ -1,12 +1,14 @@
 #include "core/options/controls.h"
 
+#include "platform/host_slot.h"
+
 namespace {
 
 TControlHost noDialogs;
-TControlHost* installed = &noDialogs;
+THostSlot<TControlHost> installed{noDialogs};
 
 } // namespace
 
-void SetControlHost(TControlHost* host) { installed = host ? host : &noDialogs; }
+TControlHost* SetControlHost(TControlHost* host) { return installed.Install(host); }
 
-TControlHost& ControlHost() { return *installed; }
+TControlHost& ControlHost() { return installed(); }

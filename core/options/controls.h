@@ -1,37 +1,45 @@
 #pragma once
-#include <string>
+#include "core/options/op_list.h"
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class TRadioGroup;
+// One control a dialog may show an option's field in, widget-free.  A record
+// class's options name the slots of the dialogs that edit them; a dialog
+// claims the slots it has widgets for (ui/common/control_slots.h) before the
+// option lists are built, so an option whose slots are all claimed is bound
+// and the others keep only their update bits.
+class TControlSlot {
+public:
+    TControlSlot() = default;
+    TControlSlot(const TControlSlot&) = delete;
+    TControlSlot& operator=(const TControlSlot&) = delete;
 
-// How the option kinds reach the dialog controls that show their fields.
-// The options hold the controls only as handles; the user-interface layer
-// installs the implementation that reads and writes them (SetControlHost).
-// The base class is a program with no dialogs, where no control exists: it
-// reads empty texts, unticked boxes and no radio choice, and writes nothing.
-// Texts are Windows-1251 bytes.
+    bool Claimed() const { return FClaimed; }
+    void SetClaimed(bool claimed) { FClaimed = claimed; }
+
+private:
+    bool FClaimed = false;
+};
+
+// Moves control values between the slots and the widgets that claimed them;
+// the user-interface layer installs the implementation (SetControlHost).
+// The base is a program with no dialogs, where no slot has a widget: it
+// holds nothing and shows nothing.
 class TControlHost {
 public:
     virtual ~TControlHost() = default;
 
-    virtual std::string Text(const QLineEdit* /*edit*/) { return {}; }
-    virtual void SetText(QLineEdit* /*edit*/, const std::string& /*text*/) {}
-    virtual bool Checked(const QCheckBox* /*box*/) { return false; }
-    virtual void SetChecked(QCheckBox* /*box*/, bool /*checked*/) {}
-    // A memo's lines joined by carriage return and line feed.
-    virtual std::string MemoText(const QPlainTextEdit* /*memo*/) { return {}; }
-    // Shows the text and clears the memo's modified mark.
-    virtual void SetMemoText(QPlainTextEdit* /*memo*/, const std::string& /*text*/) {}
-    // The user edited the memo since its text was last set or read.
-    virtual bool MemoModified(const QPlainTextEdit* /*memo*/) { return false; }
-    virtual void ClearMemoModified(QPlainTextEdit* /*memo*/) {}
-    // The chosen radio button, -1 for none.
-    virtual int ItemIndex(const TRadioGroup* /*group*/) { return -1; }
-    virtual void SetItemIndex(TRadioGroup* /*group*/, int /*index*/) {}
+    // Shows the value in the slot's widget, if one claimed it.
+    virtual void Show(const TControlSlot* /*slot*/, const TControlValue& /*value*/) {}
+    // What the slot's widget holds; Held false when no widget claimed it.
+    virtual TControlValue Held(const TControlSlot* /*slot*/)
+    {
+        TControlValue none;
+        none.Held = false;
+        return none;
+    }
+    // Marks a memo as not typed into since now.
+    virtual void ClearModified(const TControlSlot* /*slot*/) {}
 };
 
 // Installs the implementation (none restores the base); the caller keeps it alive.
-void SetControlHost(TControlHost* host);
+TControlHost* SetControlHost(TControlHost* host);
 TControlHost& ControlHost();

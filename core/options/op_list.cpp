@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "core/model/item.h"
+#include "core/options/controls.h"
 #include "core/log/debug_log.h"
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
@@ -23,6 +24,36 @@ bool TOption::HasValue() const { return true; }
 void TOption::Clear(TItem*) {}
 void TOption::CopyFrom(TItem*, TItem*) {}
 void TOption::AfterCreate(TItem*) {}
+
+bool TOption::Claimed(const std::vector<const TControlSlot*>& controls)
+{
+    for (const TControlSlot* slot : controls)
+        if (!slot || !slot->Claimed())
+            return false;
+    return true;
+}
+
+void TOption::ToControl(TItem* item)
+{
+    if (FSlots.empty())
+        return;
+    std::vector<TControlValue> shown(FSlots.size());
+    Show(*item, shown);
+    for (size_t i = 0; i < FSlots.size(); ++i)
+        ControlHost().Show(FSlots[i], shown[i]);
+}
+
+void TOption::FromControl(TItem* item)
+{
+    std::vector<TControlValue> held;
+    bool any = false;
+    for (const TControlSlot* slot : FSlots) {
+        held.push_back(ControlHost().Held(slot));
+        any = any || held.back().Held;
+    }
+    if (any)
+        Fill(*item, held);
+}
 
 // ---- TOpList ----------------------------------------------------------------
 
@@ -51,13 +82,6 @@ void TOpList::FromControls(TItem* item)
         Option(i)->FromControl(item);
 }
 
-bool TOpList::Changed(TItem* item)
-{
-    for (int i = 0; i < Count(); ++i)
-        if (Option(i)->Changed(item))
-            return true;
-    return false;
-}
 
 void TOpList::Clear(TItem* item)
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+class TControlSlot;
 class TItem;
 class TLetter;
 class TMask;
@@ -54,10 +56,10 @@ public:
     TOption& operator=(const TOption&) = delete;
 
     virtual int Kind() const;
-    virtual void ToControl(TItem* item) = 0;
+    // Shows the record's field in the dialog controls of its slots (a kind
+    // bound to a program variable sets the variable).
+    virtual void ToControl(TItem* item);
     virtual bool HasValue() const;
-    // The controls show other than the record's field.
-    virtual bool Changed(TItem* item) = 0;
     virtual void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) = 0;
     // The record's field as the request carries it: an unbound option its
     // empty value, unless every option counts as bound.
@@ -66,7 +68,9 @@ public:
     // option: what it would write differs from the original's field.
     virtual bool Differs(const TItem& original, const TItem& changed) const = 0;
     virtual void Clear(TItem* item);
-    virtual void FromControl(TItem* item) = 0;
+    // The record's field from the dialog controls of its slots, when any
+    // holds a value (a kind bound to a program variable reads the variable).
+    virtual void FromControl(TItem* item);
     // How many dialog controls show the field, in the kind's order (a date:
     // day, month, year); 0 for a field no control shows.
     virtual int Controls() const { return 0; }
@@ -104,11 +108,17 @@ protected:
     }
     // The option writes its field: bound, or every option counts as bound.
     bool Writes(TBinding binding) const { return FBound || binding == TBinding::Every; }
+    // The kind's control slots, one per control (none: no such control).
+    void SetSlots(const std::vector<const TControlSlot*>& controls) { FSlots = controls; }
+    const std::vector<const TControlSlot*>& Slots() const { return FSlots; }
+    // Every slot given and claimed by a dialog.
+    static bool Claimed(const std::vector<const TControlSlot*>& controls);
 
     uint32_t FFlags = 0;
     uint32_t FDeclared = 0;
     bool FBound = false;
     std::ptrdiff_t FOffset = 0;
+    std::vector<const TControlSlot*> FSlots;
 };
 
 // The ordered field list of one record class.  The position of an option is
@@ -127,7 +137,6 @@ public:
 
     void ToControls(TItem* item);
     void FromControls(TItem* item);
-    bool Changed(TItem* item);
     void Clear(TItem* item);
     void CopyFrom(TItem* item, TItem* other);
     void AfterCreate(TItem* item);

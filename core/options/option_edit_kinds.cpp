@@ -8,33 +8,19 @@
 #include "platform/codepage.h"
 #include "core/wire/letter.h"
 
-
 namespace {
 
 constexpr size_t kMaxMemo = 250;
-
-uint8_t EditByte(const QLineEdit* edit) { return static_cast<uint8_t>(LenientInt(EditText(edit))); }
-double EditFloat(const QLineEdit* edit) { return LenientFloat(EditText(edit)); }
 
 
 } // namespace
 
 // ---- TCharIntOption, TUCHAROption ---------------------------------------------
 
-TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
+TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* edit)
+    : TFieldOption(record, field, flags, Claimed({edit}))
 {
-}
-
-void TCharIntOption::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, std::to_string(Field<int8_t>(item)));
-}
-
-bool TCharIntOption::Changed(TItem* item)
-{
-    return FEdit && EditByte(FEdit) != static_cast<uint8_t>(Field<int8_t>(item));
+    SetSlots({edit});
 }
 
 void TCharIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -47,25 +33,12 @@ bool TCharIntOption::Differs(const TItem& original, const TItem& changed) const
     return FieldDiffers(original, changed);
 }
 
-void TCharIntOption::FromControl(TItem* item)
+TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* edit)
+    : TFieldOption(record, field, flags, Claimed({edit}))
 {
-    if (FEdit)
-        Field<int8_t>(item) = static_cast<int8_t>(EditByte(FEdit));
+    SetSlots({edit});
 }
 
-
-TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
-{
-}
-
-void TUCHAROption::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, std::to_string(Field<uint8_t>(item)));
-}
-
-bool TUCHAROption::Changed(TItem* item) { return FEdit && EditByte(FEdit) != Field<uint8_t>(item); }
 void TUCHAROption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
@@ -73,32 +46,19 @@ void TUCHAROption::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 
 bool TUCHAROption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-void TUCHAROption::FromControl(TItem* item)
-{
-    if (FEdit)
-        Field<uint8_t>(item) = EditByte(FEdit);
-}
-
-
 // ---- TIntOption, TUINTOption --------------------------------------------------
 
-TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit)
-    : TIntOption(record, field, flags, edit, edit != nullptr)
+TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* edit)
+    : TIntOption(record, field, flags, std::vector<const TControlSlot*>{edit})
 {
 }
 
-TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound)
-    : TFieldOption(record, field, flags, bound), FEdit(edit)
+TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, const std::vector<const TControlSlot*>& controls)
+    : TFieldOption(record, field, flags, Claimed(controls))
 {
+    SetSlots(controls);
 }
 
-void TIntOption::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, std::to_string(Field<int32_t>(item)));
-}
-
-bool TIntOption::Changed(TItem* item) { return FEdit && LenientInt(EditText(FEdit)) != Field<int32_t>(item); }
 void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
@@ -106,28 +66,10 @@ void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) c
 
 bool TIntOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-void TIntOption::FromControl(TItem* item)
+TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit)
+    : TFieldOption(record, field, flags, Claimed({edit}))
 {
-    if (FEdit)
-        Field<int32_t>(item) = LenientInt(EditText(FEdit));
-}
-
-
-TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
-{
-}
-
-void TUINTOption::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, std::to_string(Field<uint32_t>(item)));
-}
-
-bool TUINTOption::Changed(TItem* item)
-{
-    // The whole 64-bit reading counts: 4294967296 or -1 never equal a field.
-    return FEdit && LenientInt64(EditText(FEdit)) != int64_t{Field<uint32_t>(item)};
+    SetSlots({edit});
 }
 
 void TUINTOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
@@ -144,47 +86,13 @@ void TUINTOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 
 bool TUINTOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
-void TUINTOption::FromControl(TItem* item)
-{
-    if (FEdit)
-        Field<uint32_t>(item) = static_cast<uint32_t>(LenientInt64(EditText(FEdit)));
-}
-
-
 // ---- TTimeOption --------------------------------------------------------------
 
-TTimeOption::TTimeOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* hour, QLineEdit* minute)
-    : TIntOption(record, field, flags, hour, hour && minute), FMinute(minute)
+TTimeOption::TTimeOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* hour, const TControlSlot* minute)
+    : TIntOption(record, field, flags, {hour, minute})
 {
 }
 
-int32_t TTimeOption::EditValue() const
-{
-    if (!Bound())
-        return 0;
-    std::string hours = EditText(FEdit);
-    std::string minutes = EditText(FMinute);
-    if (hours.empty() && minutes.empty())
-        return -1;
-    return (StrictInt(hours) % 24) * 65536 + (StrictInt(minutes) % 60) * 256;
-}
-
-void TTimeOption::ToControl(TItem* item)
-{
-    if (!Bound())
-        return;
-    int32_t value = Field<int32_t>(item);
-    if (value == -1) {
-        SetEditText(FEdit, "");
-        SetEditText(FMinute, "");
-        return;
-    }
-    SetEditText(FEdit, std::to_string((value / 65536) % 24));
-    SetEditText(FMinute, std::to_string(((value / 256) & 255) % 60));
-}
-
-bool TTimeOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
 void TTimeOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
@@ -193,54 +101,14 @@ void TTimeOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 bool TTimeOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 void TTimeOption::Clear(TItem* item) { Field<int32_t>(item) = -1; }
 
-void TTimeOption::FromControl(TItem* item)
-{
-    if (Bound())
-        Field<int32_t>(item) = EditValue();
-}
-
 // ---- TDateOption --------------------------------------------------------------
 
-TDateOption::TDateOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* day, QLineEdit* month,
-                         QLineEdit* year)
-    : TIntOption(record, field, flags, day, day && month && year), FMonth(month), FYear(year)
+TDateOption::TDateOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* day, const TControlSlot* month,
+                         const TControlSlot* year)
+    : TIntOption(record, field, flags, {day, month, year})
 {
 }
 
-int32_t TDateOption::EditValue() const
-{
-    if (!Bound())
-        return 0;
-    std::string texts[3] = {EditText(FEdit), EditText(FMonth), EditText(FYear)};
-    // Three empty edits are no date, as ToControl shows one.
-    if (texts[0].empty() && texts[1].empty() && texts[2].empty())
-        return 0;
-    auto part = [](const std::string& text) { return text.empty() ? 0 : StrictInt(text); };
-    int32_t day = part(texts[0]);
-    int32_t month = part(texts[1]);
-    int32_t year = part(texts[2]);
-    month = (month + 11) % 12 + 1;
-    day = (day + 30) % 31 + 1;
-    return year * 65536 + month * 256 + day;
-}
-
-void TDateOption::ToControl(TItem* item)
-{
-    if (!Bound())
-        return;
-    int32_t value = Field<int32_t>(item);
-    if (value == 0) {
-        SetEditText(FEdit, "");
-        SetEditText(FMonth, "");
-        SetEditText(FYear, "");
-        return;
-    }
-    SetEditText(FYear, std::to_string(value / 65536));
-    SetEditText(FMonth, std::to_string((value / 256) & 255));
-    SetEditText(FEdit, std::to_string(value & 255));
-}
-
-bool TDateOption::Changed(TItem* item) { return Bound() && EditValue() != Field<int32_t>(item); }
 void TDateOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteLong(Writes(binding) ? Field<int32_t>(item) : 0);
@@ -248,28 +116,12 @@ void TDateOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 
 bool TDateOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-void TDateOption::FromControl(TItem* item)
-{
-    if (Bound())
-        Field<int32_t>(item) = EditValue();
-}
-
 // ---- TFix2Option, TFix4Option, TFix4DispOption ---------------------------------
 
-TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
+TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, const TControlSlot* edit)
+    : TFieldOption(record, field, flags, Claimed({edit}))
 {
-}
-
-void TFix2Option::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, Fix2Text(&Field<TFix2>(item)));
-}
-
-bool TFix2Option::Changed(TItem* item)
-{
-    return FEdit && !SameFix2(&Field<TFix2>(item).Value, EditFloat(FEdit));
+    SetSlots({edit});
 }
 
 void TFix2Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -282,27 +134,10 @@ bool TFix2Option::Differs(const TItem& original, const TItem& changed) const
     return FBound && !SameFix2(&Field<TFix2>(original).Value, Field<TFix2>(changed).Value);
 }
 
-void TFix2Option::FromControl(TItem* item)
+TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, const TControlSlot* edit)
+    : TFieldOption(record, field, flags, Claimed({edit}))
 {
-    if (FEdit)
-        Field<TFix2>(item) = EditFloat(FEdit);
-}
-
-
-TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit)
-    : TFieldOption(record, field, flags, edit != nullptr), FEdit(edit)
-{
-}
-
-void TFix4Option::ToControl(TItem* item)
-{
-    if (FEdit)
-        SetEditText(FEdit, Fix4Text(&Field<TFix4>(item)));
-}
-
-bool TFix4Option::Changed(TItem* item)
-{
-    return FEdit && !SameFix4(&Field<TFix4>(item).Value, EditFloat(FEdit));
+    SetSlots({edit});
 }
 
 void TFix4Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -315,22 +150,6 @@ bool TFix4Option::Differs(const TItem& original, const TItem& changed) const
     return FBound && !SameFix4(&Field<TFix4>(original).Value, Field<TFix4>(changed).Value);
 }
 
-void TFix4Option::FromControl(TItem* item)
-{
-    if (FEdit)
-        Field<TFix4>(item) = EditFloat(FEdit);
-}
-
-
-bool TFix4DispOption::Changed(TItem* item)
-{
-    if (!FEdit)
-        return false;
-    // The field as the edit shows it, so digits beyond the fourth never count.
-    double shown = LenientFloat(Fix4Text(&Field<TFix4>(item)));
-    return !SameFix4(&shown, EditFloat(FEdit));
-}
-
 bool TFix4DispOption::Differs(const TItem& original, const TItem& changed) const
 {
     if (!FBound)
@@ -341,26 +160,10 @@ bool TFix4DispOption::Differs(const TItem& original, const TItem& changed) const
 
 // ---- TVPOption ----------------------------------------------------------------
 
-TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty)
-    : TFieldOption(record, field, flags, price && qty), FPrice(price), FQty(qty)
+TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, const TControlSlot* price, const TControlSlot* qty)
+    : TFieldOption(record, field, flags, Claimed({price, qty}))
 {
-}
-
-void TVPOption::ToControl(TItem* item)
-{
-    TVP& vp = Field<TVP>(item);
-    if (FPrice)
-        SetEditText(FPrice, Fix4Text(&vp.Price));
-    if (FQty)
-        SetEditText(FQty, std::to_string(vp.Qty));
-}
-
-bool TVPOption::Changed(TItem* item)
-{
-    TVP& vp = Field<TVP>(item);
-    if (FPrice && !SameFix4(&vp.Price.Value, EditFloat(FPrice)))
-        return true;
-    return FQty && LenientInt(EditText(FQty)) != vp.Qty;
+    SetSlots({price, qty});
 }
 
 void TVPOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -377,33 +180,18 @@ bool TVPOption::Differs(const TItem& original, const TItem& changed) const
     return FBound && (!SameFix4(&a.Price.Value, b.Price.Value) || a.Qty != b.Qty);
 }
 
-
-void TVPOption::FromControl(TItem* item)
-{
-    TVP& vp = Field<TVP>(item);
-    if (FPrice)
-        vp.Price = EditFloat(FPrice);
-    if (FQty)
-        vp.Qty = LenientInt(EditText(FQty));
-}
-
-
 // ---- TStrOption ---------------------------------------------------------------
 
-TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen)
-    : TFieldOption(record, field, flags, edit != nullptr, true), FEdit(edit), FMaxLen(maxLen)
+TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* edit, uint8_t maxLen)
+    : TFieldOption(record, field, flags, Claimed({edit}), true), FMaxLen(maxLen)
 {
+    SetSlots({edit});
 }
 
-void TStrOption::ToControl(TItem* item)
+void TStrOption::FromControl(TItem* item)
 {
-    if (FEdit)
-        SetEditText(FEdit, Field<std::string>(item));
-}
-
-bool TStrOption::Changed(TItem* item)
-{
-    return (FEdit ? EditText(FEdit) : std::string()) != Field<std::string>(item);
+    // Without its edit the text reads empty.
+    Field<std::string>(item) = ControlHost().Held(Slots()[0]).Text;
 }
 
 void TStrOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -417,21 +205,21 @@ bool TStrOption::Differs(const TItem& original, const TItem& changed) const
     return (FBound ? Field<std::string>(changed) : std::string()) != Field<std::string>(original);
 }
 void TStrOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
-void TStrOption::FromControl(TItem* item) { Field<std::string>(item) = FEdit ? EditText(FEdit) : std::string(); }
 
 // ---- TMemoOption --------------------------------------------------------------
 
-TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo)
-    : TFieldOption(record, field, flags, memo != nullptr, true), FMemo(memo)
+TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* memo)
+    : TFieldOption(record, field, flags, Claimed({memo}), true)
 {
+    SetSlots({memo});
 }
 
-void TMemoOption::ToControl(TItem* item)
+void TMemoOption::FromControl(TItem* item)
 {
-    ControlHost().SetMemoText(FMemo, Field<std::string>(item));
+    // Without its memo the text reads empty.
+    Field<std::string>(item) = ControlHost().Held(Slots()[0]).Text.substr(0, kMaxMemo);
+    ControlHost().ClearModified(Slots()[0]);
 }
-
-bool TMemoOption::Changed(TItem*) { return ControlHost().MemoModified(FMemo); }
 
 void TMemoOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
@@ -443,13 +231,6 @@ bool TMemoOption::Differs(const TItem& original, const TItem& changed) const
     return FBound && Field<std::string>(original) != Field<std::string>(changed);
 }
 void TMemoOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
-
-void TMemoOption::FromControl(TItem* item)
-{
-    Field<std::string>(item) = ControlHost().MemoText(FMemo).substr(0, kMaxMemo);
-    ControlHost().ClearMemoModified(FMemo);
-}
-
 
 // ---- what the dialog controls show and hold -----------------------------------
 
@@ -507,6 +288,8 @@ void TTimeOption::Show(const TItem& item, std::span<TControlValue> shown) const
 
 void TTimeOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
+    if (!held[0].Held || !held[1].Held)
+        return;
     const std::string& hours = held[0].Text;
     const std::string& minutes = held[1].Text;
     Field<int32_t>(&item) = hours.empty() && minutes.empty()
@@ -529,6 +312,8 @@ void TDateOption::Show(const TItem& item, std::span<TControlValue> shown) const
 
 void TDateOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
+    if (!held[0].Held || !held[1].Held || !held[2].Held)
+        return;
     // Three empty edits are no date, as Show shows one.
     if (held[0].Text.empty() && held[1].Text.empty() && held[2].Text.empty()) {
         Field<int32_t>(&item) = 0;

@@ -15,10 +15,8 @@
 
 #include <cstring>
 
-
 namespace {
 
-uint8_t Ticked(const QCheckBox* box) { return ControlHost().Checked(box) ? 1 : 0; }
 
 } // namespace
 
@@ -52,8 +50,6 @@ void TIDOption::ToControl(TItem* item)
         *FVar = Field<uint32_t>(item);
 }
 
-bool TIDOption::Changed(TItem* item) { return FVar && *FVar != Field<uint32_t>(item); }
-
 void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
 {
     int32_t value;
@@ -68,13 +64,11 @@ void TIDOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) co
 
 bool TIDOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
 void TIDOption::FromControl(TItem* item)
 {
     if (FVar)
         Field<uint32_t>(item) = *FVar;
 }
-
 
 // ---- TGIDOption ---------------------------------------------------------------
 
@@ -145,8 +139,6 @@ void TRtOption::ToControl(TItem* item)
         FDialog->SetRights(Field<uint8_t>(item));
 }
 
-bool TRtOption::Changed(TItem* item) { return FDialog && Field<uint8_t>(item) != FDialog->GetRights(); }
-
 void TRtOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
     int offset = MaskOffset(FOwnerType(item));
@@ -169,29 +161,19 @@ void TRtOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 
 bool TRtOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
 void TRtOption::FromControl(TItem* item)
 {
     if (FDialog)
         Field<uint8_t>(item) = FDialog->GetRights();
 }
 
-
 // ---- TBoolOption --------------------------------------------------------------
 
-TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box)
-    : TFieldOption(record, field, flags, box != nullptr), FBox(box)
+TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* box)
+    : TFieldOption(record, field, flags, Claimed({box}))
 {
+    SetSlots({box});
 }
-
-void TBoolOption::ToControl(TItem* item)
-{
-    if (FBox)
-        ControlHost().SetChecked(FBox, Field<uint8_t>(item) != 0);
-}
-
-bool TBoolOption::Changed(TItem* item) { return FBox && Ticked(FBox) != Field<uint8_t>(item); }
-
 
 void TBoolOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
@@ -199,14 +181,6 @@ void TBoolOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 }
 
 bool TBoolOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
-
-
-void TBoolOption::FromControl(TItem* item)
-{
-    if (FBox)
-        Field<uint8_t>(item) = Ticked(FBox);
-}
-
 
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
@@ -221,9 +195,6 @@ void TCharOption::ToControl(TItem* item)
         *FVar = Field<uint8_t>(item);
 }
 
-bool TCharOption::Changed(TItem* item) { return FVar && *FVar != Field<uint8_t>(item); }
-
-
 void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
@@ -231,13 +202,11 @@ void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 
 bool TCharOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
 void TCharOption::FromControl(TItem* item)
 {
     if (FVar)
         Field<uint8_t>(item) = *FVar;
 }
-
 
 TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
     : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
@@ -258,9 +227,6 @@ void TShortOption::ToControl(TItem* item)
         *FVar = Field<int16_t>(item);
 }
 
-bool TShortOption::Changed(TItem* item) { return FVar && *FVar != Field<int16_t>(item); }
-
-
 void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteShort(Writes(binding) ? Field<int16_t>(item) : int16_t{0});
@@ -268,28 +234,19 @@ void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 
 bool TShortOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
 void TShortOption::FromControl(TItem* item)
 {
     if (FVar)
         Field<int16_t>(item) = *FVar;
 }
 
-
 // ---- TRadioOption -------------------------------------------------------------
 
-TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group)
-    : TFieldOption(record, field, flags, group != nullptr), FGroup(group)
+TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group)
+    : TFieldOption(record, field, flags, Claimed({group}))
 {
+    SetSlots({group});
 }
-
-void TRadioOption::ToControl(TItem* item)
-{
-    if (FGroup)
-        ControlHost().SetItemIndex(FGroup, Field<int8_t>(item));
-}
-
-bool TRadioOption::Changed(TItem* item) { return FGroup && Field<int8_t>(item) != ControlHost().ItemIndex(FGroup); }
 
 void TRadioOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
@@ -306,14 +263,6 @@ void TRadioOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 
 bool TRadioOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-
-void TRadioOption::FromControl(TItem* item)
-{
-    if (FGroup)
-        Field<int8_t>(item) = static_cast<int8_t>(ControlHost().ItemIndex(FGroup));
-}
-
-
 // ---- status slots -------------------------------------------------------------
 
 TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
@@ -322,7 +271,6 @@ TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t fla
 }
 
 void TLongStatusOption::ToControl(TItem* item) { *FSlot = Field<int32_t>(item); }
-bool TLongStatusOption::Changed(TItem* item) { return *FSlot != Field<int32_t>(item); }
 void TLongStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
     letter.WriteLong(Field<int32_t>(item));
@@ -339,7 +287,6 @@ TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int 
 }
 
 void TStatusOption::ToControl(TItem* item) { *FSlot = Field<uint8_t>(item); }
-bool TStatusOption::Changed(TItem* item) { return *FSlot != Field<uint8_t>(item); }
 void TStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
     letter.WriteChar(Field<uint8_t>(item));
@@ -352,55 +299,16 @@ void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
 
 // ---- TMultiCharOption ---------------------------------------------------------
 
-TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, QCheckBox* c0,
-                                   TRadioGroup* r1, QCheckBox* c2, QLineEdit* e3, QCheckBox* c4,
-                                   QCheckBox* c5, QCheckBox* c6, QCheckBox* c7)
-    : TOption(record, field, flags, c0 && r1 && c2 && e3 && c4 && c5 && c6 && c7),
-      FBoxes{c0, nullptr, c2, nullptr, c4, c5, c6, c7},
-      FRadio(r1),
-      FEdit(e3)
+TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, const TControlSlot* c0,
+                                   const TControlSlot* r1, const TControlSlot* c2, const TControlSlot* e3, const TControlSlot* c4,
+                                   const TControlSlot* c5, const TControlSlot* c6, const TControlSlot* c7)
+    : TOption(record, field, flags, Claimed({c0, r1, c2, e3, c4, c5, c6, c7}))
 {
-}
-
-bool TMultiCharOption::HasControl(int i) const
-{
-    return i == 1 ? FRadio != nullptr : i == 3 ? FEdit != nullptr : FBoxes[i] != nullptr;
-}
-
-uint8_t TMultiCharOption::ControlByte(int i) const
-{
-    if (i == 1)
-        return static_cast<uint8_t>(ControlHost().ItemIndex(FRadio));
-    if (i == 3)
-        return static_cast<uint8_t>(LenientInt(EditText(FEdit)));
-    return Ticked(FBoxes[i]);
-}
-
-void TMultiCharOption::ToControl(TItem* item)
-{
-    auto& bytes = Field<uint8_t[8]>(item);
-    for (int i = 0; i < 8; ++i) {
-        if (FBoxes[i])
-            ControlHost().SetChecked(FBoxes[i], bytes[i] != 0);
-    }
-    if (FRadio)
-        ControlHost().SetItemIndex(FRadio, static_cast<int8_t>(bytes[1]));
-    if (FEdit)
-        SetEditText(FEdit, std::to_string(bytes[3]));
-}
-
-bool TMultiCharOption::Changed(TItem* item)
-{
-    auto& bytes = Field<uint8_t[8]>(item);
-    for (int i = 0; i < 8; ++i) {
-        if (!HasControl(i))
-            continue;
-        // The radio group compares its index with the signed byte.
-        bool differs = i == 1 ? static_cast<int8_t>(bytes[1]) != ControlHost().ItemIndex(FRadio) : ControlByte(i) != bytes[i];
-        if (differs)
-            return true;
-    }
-    return false;
+    SetSlots({c0, r1, c2, e3, c4, c5, c6, c7});
+    // A byte is sent while a dialog shows it.
+    for (int i = 0; i < 8; ++i)
+        if (Claimed({Slots()[size_t(i)]}))
+            FBoundBytes |= uint8_t(1u << i);
 }
 
 void TMultiCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
@@ -430,14 +338,6 @@ bool TMultiCharOption::Differs(const TItem& original, const TItem& changed) cons
 }
 
 void TMultiCharOption::Clear(TItem* item) { std::memset(Field<uint8_t[8]>(item), 0, 8); }
-
-void TMultiCharOption::FromControl(TItem* item)
-{
-    auto& bytes = Field<uint8_t[8]>(item);
-    for (int i = 0; i < 8; ++i)
-        if (HasControl(i))
-            bytes[i] = ControlByte(i);
-}
 
 void TMultiCharOption::CopyFrom(TItem* item, TItem* other)
 {

@@ -4,13 +4,11 @@
 #include "core/wire/letter.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
+class TControlSlot;
 class TItemGroup;
-class TRadioGroup;
 
 
 // A price and its quantity, moved as one field.
@@ -69,7 +67,6 @@ public:
     TNoOption() = default;
     bool HasValue() const override;
     void ToControl(TItem*) override {}
-    bool Changed(TItem*) override { return false; }
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -90,7 +87,6 @@ public:
     TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag);
 
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -123,7 +119,6 @@ public:
     static int MaskOffset(int ownerType);
 
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -136,18 +131,12 @@ private:
 
 class TBoolOption : public TFieldOption<uint8_t> {
 public:
-    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, QCheckBox* box);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* box);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QCheckBox* FBox;
 };
 
 // A byte whose "control" is a program variable.
@@ -155,7 +144,6 @@ class TCharOption : public TFieldOption<uint8_t> {
 public:
     TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
@@ -174,7 +162,6 @@ class TShortOption : public TFieldOption<int16_t> {
 public:
     TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
@@ -186,54 +173,36 @@ private:
 // A signed byte shown as a number (-128 to 127).
 class TCharIntOption : public TFieldOption<int8_t> {
 public:
-    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* edit);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QLineEdit* FEdit;
 };
 
 // An unsigned byte shown as a number (0 to 255).
 class TUCHAROption : public TFieldOption<uint8_t> {
 public:
-    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* edit);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QLineEdit* FEdit;
 };
 
 // A radio group's item index; a change update's value is kept only with
 // flag 8.
 class TRadioOption : public TFieldOption<int8_t> {
 public:
-    TRadioOption(TItem* record, int8_t* field, uint32_t flags, TRadioGroup* group);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    TRadioGroup* FGroup;
 };
 
 // A 32-bit status bound to a slot of StatusLongs.
@@ -241,7 +210,6 @@ class TLongStatusOption : public TFieldOption<int32_t> {
 public:
     TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
@@ -255,7 +223,6 @@ class TStatusOption : public TFieldOption<uint8_t> {
 public:
     TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot);
     void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void FromControl(TItem* item) override;
@@ -267,21 +234,18 @@ private:
 // A text in an edit.  Without an edit the flags stay and the text reads empty.
 class TStrOption : public TFieldOption<std::string> {
 public:
-    TStrOption(TItem* record, std::string* field, uint32_t flags, QLineEdit* edit, uint8_t maxLen);
+    TStrOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* edit, uint8_t maxLen);
     uint8_t MaxLen() const { return FMaxLen; }
+    void FromControl(TItem* item) override;
 
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 private:
-    QLineEdit* FEdit;
     uint8_t FMaxLen;
 };
 
@@ -289,177 +253,119 @@ private:
 // the user typed into the memo.
 class TMemoOption : public TFieldOption<std::string> {
 public:
-    TMemoOption(TItem* record, std::string* field, uint32_t flags, QPlainTextEdit* memo);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TMemoOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* memo);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QPlainTextEdit* FMemo;
+    void FromControl(TItem* item) override;
 };
 
 class TIntOption : public TFieldOption<int32_t> {
 public:
-    TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TIntOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* edit);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
 
 protected:
-    // For kinds with several edits: bound tells whether all of them are given.
-    TIntOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* edit, bool bound);
-    QLineEdit* FEdit;
+    // For kinds with several controls.
+    TIntOption(TItem* record, int32_t* field, uint32_t flags, const std::vector<const TControlSlot*>& controls);
 };
 
 class TUINTOption : public TFieldOption<uint32_t> {
 public:
-    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QLineEdit* FEdit;
 };
 
 // Packed time hours * 65536 + minutes * 256; -1 is no time.
 class TTimeOption : public TIntOption {
 public:
-    TTimeOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* hour, QLineEdit* minute);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TTimeOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* hour, const TControlSlot* minute);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 2; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    bool Bound() const { return FEdit && FMinute; }
-    int32_t EditValue() const;
-    QLineEdit* FMinute;
 };
 
 // Packed date year * 65536 + month * 256 + day; 0 is no date.
 class TDateOption : public TIntOption {
 public:
-    TDateOption(TItem* record, int32_t* field, uint32_t flags, QLineEdit* day, QLineEdit* month,
-                QLineEdit* year);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TDateOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* day, const TControlSlot* month,
+                const TControlSlot* year);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 3; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    bool Bound() const { return FEdit && FMonth && FYear; }
-    int32_t EditValue() const;
-    QLineEdit* FMonth;
-    QLineEdit* FYear;
 };
 
 class TFix2Option : public TFieldOption<TFix2> {
 public:
-    TFix2Option(TItem* record, TFix2* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TFix2Option(TItem* record, TFix2* field, uint32_t flags, const TControlSlot* edit);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QLineEdit* FEdit;
 };
 
 class TFix4Option : public TFieldOption<TFix4> {
 public:
-    TFix4Option(TItem* record, TFix4* field, uint32_t flags, QLineEdit* edit);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TFix4Option(TItem* record, TFix4* field, uint32_t flags, const TControlSlot* edit);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-protected:
-    QLineEdit* FEdit;
 };
 
 // As TFix4Option, but compares the edit with the field as it is shown.
 class TFix4DispOption : public TFix4Option {
 public:
     using TFix4Option::TFix4Option;
-    bool Changed(TItem* item) override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
 
 class TVPOption : public TFieldOption<TVP> {
 public:
-    TVPOption(TItem* record, TVP* field, uint32_t flags, QLineEdit* price, QLineEdit* qty);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TVPOption(TItem* record, TVP* field, uint32_t flags, const TControlSlot* price, const TControlSlot* qty);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 2; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-private:
-    QLineEdit* FPrice;
-    QLineEdit* FQty;
 };
 
 // Eight one-byte sub-fields behind one mask bit: check boxes for bytes 0, 2
 // and 4 to 7, a radio group for byte 1, a number edit for byte 3.
 class TMultiCharOption : public TOption {
 public:
-    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, QCheckBox* c0, TRadioGroup* r1,
-                     QCheckBox* c2, QLineEdit* e3, QCheckBox* c4, QCheckBox* c5, QCheckBox* c6,
-                     QCheckBox* c7);
-    void ToControl(TItem* item) override;
-    bool Changed(TItem* item) override;
+    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, const TControlSlot* c0, const TControlSlot* r1,
+                     const TControlSlot* c2, const TControlSlot* e3, const TControlSlot* c4, const TControlSlot* c5, const TControlSlot* c6,
+                     const TControlSlot* c7);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
-    void FromControl(TItem* item) override;
     int Controls() const override { return 8; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
     void CopyFrom(TItem* item, TItem* other) override;
 
 private:
-    bool HasControl(int i) const;
-    uint8_t ControlByte(int i) const; // the value control i holds, when it exists
-    QCheckBox* FBoxes[8] = {};        // entries 1 and 3 stay empty
-    TRadioGroup* FRadio;
-    QLineEdit* FEdit;
+    bool HasControl(int i) const { return (FBoundBytes >> i) & 1; }
+    uint8_t FBoundBytes = 0; // bit i: the dialog shows byte i
 };

@@ -1,6 +1,5 @@
 #include "core/options/option_text.h"
 
-#include "core/options/controls.h"
 #include "core/values/convert_error.h"
 #include "platform/codepage.h"
 
@@ -97,7 +96,3 @@ int32_t StrictInt(const std::string& text)
         throw EConvertError("'" + text + "' is not a valid integer value");
     return static_cast<int32_t>(value);
 }
-
-std::string EditText(const QLineEdit* edit) { return ControlHost().Text(edit); }
-
-void SetEditText(QLineEdit* edit, const std::string& text) { ControlHost().SetText(edit, text); }

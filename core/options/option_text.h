@@ -2,9 +2,7 @@
 #include <cstdint>
 #include <string>
 
-class QLineEdit;
-
-// How the option kinds read numbers out of edits and put them back.
+// How the option kinds read numbers out of control texts.
 
 // Leading blanks, an optional sign and the digits after it; the rest is
 // ignored, no digits give 0.  Digits beyond the range wrap like the classic
@@ -16,7 +14,3 @@ inline int32_t LenientInt(const std::string& text) { return static_cast<int32_t>
 double LenientFloat(const std::string& text);
 // The whole text must be a decimal integer, else EConvertError.
 int32_t StrictInt(const std::string& text);
-
-// An edit's text as Windows-1251 bytes, and back.
-std::string EditText(const QLineEdit* edit);
-void SetEditText(QLineEdit* edit, const std::string& text);

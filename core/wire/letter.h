@@ -94,9 +94,6 @@ public:
     // The change request that turns `item` into `changed`, a copy of it
     // holding the new values (TItem::Copy); the action stays with `item`.
     void ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal);
-    // The change request of a record whose new values stand in the controls
-    // that show it: a copy of the record is filled from them and sent.
-    void ProcChgFromControls(TItem* item, bool password, int32_t key, bool repoInfo, bool deal);
     // Hands the frame to the main window and marks the letter used.
     void Send();
 

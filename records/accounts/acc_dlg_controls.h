@@ -1,8 +1,7 @@
 #pragma once
+#include "core/options/controls.h"
 #include <cstdint>
 
-class QCheckBox;
-class QLineEdit;
 
 // The controls of the three account dialogs that the accounts' options are
 // bound to.  The dialogs fill them when they are built, before the record
@@ -11,44 +10,44 @@ class QLineEdit;
 // variables are the dialogs' combo-box values.
 struct TCashAccDlgControls {
     uint32_t* Firm = nullptr;
-    QLineEdit* Name = nullptr;
-    QLineEdit* InPos = nullptr;
-    QLineEdit* BuyLimit = nullptr;
-    QCheckBox* UseBuyLimit = nullptr;
-    QLineEdit* OPLimit = nullptr;
-    QCheckBox* UseOPLimit = nullptr;
-    QLineEdit* SurmLim = nullptr;
-    QLineEdit* InsurmLim = nullptr;
-    QCheckBox* l_surmlim = nullptr;
-    QCheckBox* l_insurmlim = nullptr;
+    TControlSlot Name;
+    TControlSlot InPos;
+    TControlSlot BuyLimit;
+    TControlSlot UseBuyLimit;
+    TControlSlot OPLimit;
+    TControlSlot UseOPLimit;
+    TControlSlot SurmLim;
+    TControlSlot InsurmLim;
+    TControlSlot l_surmlim;
+    TControlSlot l_insurmlim;
     uint32_t* MarktType = nullptr;
 };
 
 struct TTrdAccDlgControls {
     uint32_t* Organ = nullptr;
-    QLineEdit* Name = nullptr;
-    QCheckBox* ReqConfirm = nullptr;
-    QCheckBox* ChkObj = nullptr;
-    QCheckBox* Avtomat = nullptr;
-    QCheckBox* Blocked = nullptr;
-    QCheckBox* ChkLim = nullptr;
+    TControlSlot Name;
+    TControlSlot ReqConfirm;
+    TControlSlot ChkObj;
+    TControlSlot Avtomat;
+    TControlSlot Blocked;
+    TControlSlot ChkLim;
     uint32_t* ACCKIND = nullptr;
     uint32_t* HOLDTYPE = nullptr;
     uint32_t* ACCTYPE = nullptr;
     uint32_t* SECO = nullptr;
     uint32_t* IRS = nullptr;
     uint32_t* MarktType = nullptr;
-    QCheckBox* ShowPos = nullptr;
-    QCheckBox* Own = nullptr;
-    QCheckBox* ChkPos = nullptr;
-    QCheckBox* MngPos = nullptr;
+    TControlSlot ShowPos;
+    TControlSlot Own;
+    TControlSlot ChkPos;
+    TControlSlot MngPos;
 };
 
 struct TPosAccDlgControls {
-    QLineEdit* Instr = nullptr;
-    QLineEdit* InPos = nullptr;
-    QLineEdit* IBAN = nullptr;
-    QLineEdit* FreeRestPos = nullptr;
+    TControlSlot Instr;
+    TControlSlot InPos;
+    TControlSlot IBAN;
+    TControlSlot FreeRestPos;
 };
 
 // The controls the dialogs have published; all empty until they exist.

@@ -23,20 +23,20 @@ void TCashAcc::SetupOptions()
     TItem::SetupOptions();
     const TCashAccDlgControls& c = CashAccDlgControls();
     AddOption(new TIDOption(this, &FirmID, 3, c.Firm, TIDOption::KeepFlags));
-    AddOption(new TStrOption(this, &AccName, 15, c.Name, 15));
-    AddOption(new TFix2Option(this, &InPos, 15, c.InPos));
+    AddOption(new TStrOption(this, &AccName, 15, &c.Name, 15));
+    AddOption(new TFix2Option(this, &InPos, 15, &c.InPos));
     AddOption(new TFix2Option(this, &CurPos, 15, nullptr));
     AddOption(new TFix2Option(this, &PlanPos, 15, nullptr));
-    AddOption(new TFix2Option(this, &BuyLimit, 15, c.BuyLimit));
-    AddOption(new TBoolOption(this, &UseBuyLimit, 15, c.UseBuyLimit));
+    AddOption(new TFix2Option(this, &BuyLimit, 15, &c.BuyLimit));
+    AddOption(new TBoolOption(this, &UseBuyLimit, 15, &c.UseBuyLimit));
     AddOption(new TIntOption(this, &MaxPlanOP, 10, nullptr));
-    AddOption(new TIntOption(this, &OPLimit, 15, c.OPLimit));
-    AddOption(new TBoolOption(this, &UseOPLimit, 15, c.UseOPLimit));
+    AddOption(new TIntOption(this, &OPLimit, 15, &c.OPLimit));
+    AddOption(new TBoolOption(this, &UseOPLimit, 15, &c.UseOPLimit));
     AddOption(new TFix2Option(this, &CurPosRepo, 15, nullptr));
-    AddOption(new TFix4Option(this, &SurmLim, 31, c.SurmLim));
-    AddOption(new TFix4Option(this, &InsurmLim, 31, c.InsurmLim));
-    AddOption(new TBoolOption(this, &UseSurmLim, 15, c.l_surmlim));
-    AddOption(new TBoolOption(this, &UseInsurmLim, 15, c.l_insurmlim));
+    AddOption(new TFix4Option(this, &SurmLim, 31, &c.SurmLim));
+    AddOption(new TFix4Option(this, &InsurmLim, 31, &c.InsurmLim));
+    AddOption(new TBoolOption(this, &UseSurmLim, 15, &c.l_surmlim));
+    AddOption(new TBoolOption(this, &UseInsurmLim, 15, &c.l_insurmlim));
     AddOption(new TIDOption(this, &MarketKind, 3, c.MarktType, TIDOption::KeepFlags));
 }
 

@@ -46,15 +46,15 @@ void TPosAcc::SetupOptions()
 {
     TItem::SetupOptions();
     const TPosAccDlgControls& c = PosAccDlgControls();
-    AddOption(new TStrOption(this, &Instr, 11, c.Instr, 12));
-    AddOption(new TFix2Option(this, &InPos, 31, c.InPos));
+    AddOption(new TStrOption(this, &Instr, 11, &c.Instr, 12));
+    AddOption(new TFix2Option(this, &InPos, 31, &c.InPos));
     for (TFix2* value : {&CurPos, &PlanInc, &PlanDec, &PlanRest, &BoughtQty, &BuyVolume, &BuyExtra,
                          &BuyCloseVolume, &SoldQty, &SellVolume, &SellExtra, &SellCloseVolume})
         AddOption(new TFix2Option(this, value, 10, nullptr));
     AddOption(new TBoolOption(this, &MoneyFlag, 10, nullptr));
     AddOption(new TBoolOption(this, &ClientMoneyFlag, 10, nullptr));
-    AddOption(new TStrOption(this, &IBAN, 10, c.IBAN, 20));
-    AddOption(new TFix2Option(this, &FreeRest, 10, c.FreeRestPos));
+    AddOption(new TStrOption(this, &IBAN, 10, &c.IBAN, 20));
+    AddOption(new TFix2Option(this, &FreeRest, 10, &c.FreeRestPos));
 }
 
 void TPosAcc::SetupColumns()

@@ -1,16 +1,16 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <string>
 
-class QLineEdit;
 class TRepdesc;
 
 // The editing dialog of report descriptions as the record sees it.
 class TRepEditor {
 public:
-    QLineEdit* Code = nullptr;
-    QLineEdit* Desc = nullptr;
+    TControlSlot CodeSlot;
+    TControlSlot DescSlot;
 
     // Runs the dialog for the description, none for a new one.
     virtual int Run(TRepdesc* description) = 0;

@@ -45,9 +45,9 @@ void TSchedule::SetupOptions()
     TItem::SetupOptions();
     TSchedEditor* e = editor.Get();
     // The date travels only in create updates: a change carries the kind.
-    AddOption(new TDateOption(this, &Date, 2, e ? e->Day : nullptr, e ? e->Month : nullptr,
-                              e ? e->Year : nullptr));
-    AddOption(new TRadioOption(this, &Holiday, 14, e ? e->Holiday : nullptr));
+    AddOption(new TDateOption(this, &Date, 2, e ? &e->DaySlot : nullptr, e ? &e->MonthSlot : nullptr,
+                              e ? &e->YearSlot : nullptr));
+    AddOption(new TRadioOption(this, &Holiday, 14, e ? &e->HolidaySlot : nullptr));
 }
 
 void TSchedule::SetupColumns()

@@ -1,21 +1,20 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
 #include <vector>
 
-class QLineEdit;
-class TRadioGroup;
 class TSchedule;
 
 // The editing dialog of a calendar day as the record sees it: the controls
 // its options are bound to and the modal run.  The dialog installs itself.
 class TSchedEditor {
 public:
-    QLineEdit* Day = nullptr;
-    QLineEdit* Month = nullptr;
-    QLineEdit* Year = nullptr;
-    TRadioGroup* Holiday = nullptr;
+    TControlSlot DaySlot;
+    TControlSlot MonthSlot;
+    TControlSlot YearSlot;
+    TControlSlot HolidaySlot;
 
     virtual void EnableDate(bool enabled) = 0;
     virtual int Run(TSchedule* day) = 0;

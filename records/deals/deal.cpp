@@ -62,9 +62,9 @@ bool IsRejected(uint8_t state)
 // The controls of the dialog a deal kind is shown in.
 struct TCommonControls {
     uint32_t* TrdAcc;
-    TRadioGroup* Direction;
-    QLineEdit *Price, *Quantity, *VolContr;
-    QLineEdit *Day, *Month, *Year; // pay date
+    const TControlSlot* Direction;
+    const TControlSlot *Price, *Quantity, *VolContr;
+    const TControlSlot *Day, *Month, *Year; // pay date
 };
 
 } // namespace
@@ -111,13 +111,13 @@ void TDeal::AddCommonOptions()
 {
     TItem* r = this;
     TOrderDlgControls& o = OrderDlgControls();
-    TCommonControls c{&o.TrdAccID, o.Direction, o.Price, o.Volume, o.VolContr, nullptr, nullptr, nullptr};
+    TCommonControls c{&o.TrdAccID, &o.Direction, &o.Price, &o.Volume, &o.VolContr, nullptr, nullptr, nullptr};
     if (ObjType() == TDirDeal::kObjType) {
         TDirectDlgControls& d = DirectDlgControls();
-        c = {&d.TrdAccID, d.Direction, d.Price, d.Quantity, d.VolContr, d.Day, d.Month, d.Year};
+        c = {&d.TrdAccID, &d.Direction, &d.Price, &d.Quantity, &d.VolContr, &d.Day, &d.Month, &d.Year};
     } else if (ObjType() == TRepoDeal::kObjType) {
         TRepoDlgControls& p = RepoDlgControls();
-        c = {&p.TrdAccID, p.Direction, p.OpenPrice, p.Quantity, p.VolContr, nullptr, nullptr, nullptr};
+        c = {&p.TrdAccID, &p.Direction, &p.OpenPrice, &p.Quantity, &p.VolContr, nullptr, nullptr, nullptr};
     }
     const bool trade = ObjType() == kObjType;
     const uint32_t settled = trade ? 10 : 2;
@@ -144,16 +144,16 @@ void TDeal::AddCommonOptions()
     AddOption(new TFix4Option(r, &Dohod, 2, nullptr));
     AddOption(new TFix4Option(r, &VolContr, settled, c.VolContr));
     AddOption(new TDateOption(r, &SettlDate, 2, c.Day, c.Month, c.Year));
-    AddOption(new TRadioOption(r, &Razdel, 3, o.Razdel));
+    AddOption(new TRadioOption(r, &Razdel, 3, &o.Razdel));
     AddOption(new TUCHAROption(r, &DutyMM, 2, nullptr));                          // 25
     AddOption(new TBoolOption(r, &Frankfurt, 2, nullptr));
     AddOption(new TBoolOption(r, &Swop, 2, nullptr));
-    AddOption(new TFix4Option(r, &OpenPrc, 2, o.TOD_Price));
-    AddOption(new TFix4Option(r, &OpenVlm, 2, o.TOD_Volume));
+    AddOption(new TFix4Option(r, &OpenPrc, 2, &o.TOD_Price));
+    AddOption(new TFix4Option(r, &OpenVlm, 2, &o.TOD_Volume));
     // A repo deal reads this field into its close price, which field 39
     // overwrites.
-    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, o.TOM_SPT_Price)); // 30
-    AddOption(new TFix4Option(r, &CloseVlm, 2, o.TOM_SPT_Volume));
+    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, &o.TOM_SPT_Price)); // 30
+    AddOption(new TFix4Option(r, &CloseVlm, 2, &o.TOM_SPT_Volume));
     AddOption(new TTimeOption(r, &CDTime, settled, nullptr, nullptr));
     AddOption(new TDateOption(r, &CDDate, settled, nullptr, nullptr, nullptr));
     AddOption(new TFix4Option(r, &AveragePrc, 2, nullptr));
@@ -167,7 +167,7 @@ void TDeal::SetupOptions()
     AddKindOptions();
 }
 
-void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, DealDlgControls().Settles)); }
+void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, &DealDlgControls().Settles)); }
 
 void TDirDeal::AddKindOptions()
 {
@@ -175,13 +175,13 @@ void TDirDeal::AddKindOptions()
     TDirectDlgControls& d = DirectDlgControls();
     AddOption(new TStrOption(r, &PartName, 2, nullptr, 10));                      // 36
     AddOption(new TStrOption(r, &PartFirmName, 2, nullptr, 10));
-    AddOption(new TRadioOption(r, &SettlPlace, 2, d.Settlement));
-    AddOption(new TStrOption(r, &VDate, 2, d.v_date, 200));
-    AddOption(new TStrOption(r, &VPlace, 2, d.v_place, 200));                     // 40
-    AddOption(new TFix4Option(r, &VProc, 2, d.v_proc));
-    AddOption(new TMemoOption(r, &VDop, 2, d.v_dop));
-    AddOption(new TStrOption(r, &VAval, 2, d.v_aval, 200));
-    AddOption(new TStrOption(r, &VNom, 2, d.v_nom, 200));                         // 44
+    AddOption(new TRadioOption(r, &SettlPlace, 2, &d.Settlement));
+    AddOption(new TStrOption(r, &VDate, 2, &d.v_date, 200));
+    AddOption(new TStrOption(r, &VPlace, 2, &d.v_place, 200));                     // 40
+    AddOption(new TFix4Option(r, &VProc, 2, &d.v_proc));
+    AddOption(new TMemoOption(r, &VDop, 2, &d.v_dop));
+    AddOption(new TStrOption(r, &VAval, 2, &d.v_aval, 200));
+    AddOption(new TStrOption(r, &VNom, 2, &d.v_nom, 200));                         // 44
 }
 
 void TRepoDeal::AddKindOptions()
@@ -192,20 +192,20 @@ void TRepoDeal::AddKindOptions()
     AddOption(new TStrOption(r, &PartnerName, 2, nullptr, 10));                   // 36
     AddOption(new TUINTOption(r, &OwnFirmID, 10, nullptr));
     AddOption(new TUINTOption(r, &PartFirmID, 10, nullptr));
-    AddOption(new TFix4Option(r, &ClosePrice, 2, p.ClosePrice));
-    AddOption(new TDateOption(r, &CloseDate, 2, p.Day, p.Month, p.Year));         // 40
+    AddOption(new TFix4Option(r, &ClosePrice, 2, &p.ClosePrice));
+    AddOption(new TDateOption(r, &CloseDate, 2, &p.Day, &p.Month, &p.Year));         // 40
     AddOption(new TBoolOption(r, &IsCloseFlag, 2, nullptr));
-    AddOption(new TRadioOption(r, &CurrGroup, 2, p.CurrGrp));
+    AddOption(new TRadioOption(r, &CurrGroup, 2, &p.CurrGrp));
     AddOption(new TIDOption(r, &KredInstrID, 14, &p.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &KredCnt, 14, d.KCnt));
+    AddOption(new TUINTOption(r, &KredCnt, 14, &d.KCnt));
     AddOption(new TFix4Option(r, &ZOpenPrice, 10, nullptr));                      // 45
-    AddOption(new TBoolOption(r, &CanChangeFlag, 14, d.CanChange));
-    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, d.RepoOpenPrice));
-    AddOption(new TDateOption(r, &RepoOpenDate, 10, d.OpenDay, d.OpenMonth, d.OpenYear));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, p.SupportKoeff));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, p.RiskLevel));                    // 50
-    AddOption(new TFix4Option(r, &RepoTax, 3, p.RepoTax));
-    AddOption(new TFix4Option(r, &CloseVolume, 11, p.CloseVolume));               // 52
+    AddOption(new TBoolOption(r, &CanChangeFlag, 14, &d.CanChange));
+    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, &d.RepoOpenPrice));
+    AddOption(new TDateOption(r, &RepoOpenDate, 10, &d.OpenDay, &d.OpenMonth, &d.OpenYear));
+    AddOption(new TFix4Option(r, &SupportKoeff, 3, &p.SupportKoeff));
+    AddOption(new TFix4Option(r, &RiskLevel, 3, &p.RiskLevel));                    // 50
+    AddOption(new TFix4Option(r, &RepoTax, 3, &p.RepoTax));
+    AddOption(new TFix4Option(r, &CloseVolume, 11, &p.CloseVolume));               // 52
 }
 
 void TDeal::SetupColumns()
@@ -403,7 +403,9 @@ void TRepoDeal::EditDlg()
     ToControls();
     if (!DealDlgHost().ShowDeal(*this))
         return;
-    SendChange(false);
+    std::unique_ptr<TItem> changed = Copy();
+    changed->FromControls(); // what the dialog's controls hold
+    SendChange(*changed, false);
 }
 
 void RegisterDealClasses()

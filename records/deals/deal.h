@@ -41,7 +41,9 @@ public:
     // Whether the substitution of securities is allowed; command 11 is
     // offered only while it is not.
     virtual bool CanChange() const { return true; }
-    virtual void SetCanChange(bool /*allow*/) {}
+    // Allows or forbids the substitution of collateral; the request also
+    // carries the state the last action asked for (none: the deal's own).
+    virtual void SetCanChange(bool /*allow*/, int /*state*/ = -1) {}
     // Writes the deal into the library's deal table; a given text replaces
     // the trade account's name.
     void PublishDLL(const std::string& accountText);
@@ -88,15 +90,14 @@ protected:
     void AddCommonOptions();
     virtual void AddKindOptions();
     virtual void FillDllKind(TDllDeal& record);
-    // Puts the deal's own values into the controls that an action request
-    // compares: the shared state byte, the settlements and substitution
-    // boxes, the collateral controls.
-    virtual void LoadActionControls();
+    // The deal as an action's change request starts from: its own values.
+    std::unique_ptr<TDeal> ActionCopy();
     virtual void LogConfirm();
     virtual void LogReject();
     virtual void PlayReadSounds(uint8_t oldState, uint32_t flag);
-    // Sends the change request; true when it really left.
-    bool SendChange(bool forLibrary);
+    // Sends the change request that turns the deal into `changed`; true
+    // when it really left.
+    bool SendChange(TItem& changed, bool forLibrary);
     // The state code command n asks for: -1 sends no code, -2 is not offered.
     int Code(int command, bool forLibrary);
     std::string FKindText = "Trd";
@@ -147,7 +148,7 @@ public:
     void EditDlg() override;
     bool IsDirect() const override { return true; }
     bool CanChange() const override { return CanChangeFlag != 0; }
-    void SetCanChange(bool allow) override;
+    void SetCanChange(bool allow, int state = -1) override;
     bool IsClose() const { return IsCloseFlag != 0; }
     // The six texts of the signed repo reports, computed by the repo dialog.
     void GetCalcValues(std::string (&texts)[6]);
@@ -168,7 +169,6 @@ public:
 protected:
     void AddKindOptions() override;
     void FillDllKind(TDllDeal& record) override;
-    void LoadActionControls() override;
     void LogConfirm() override;
     void LogReject() override;
     void PlayReadSounds(uint8_t, uint32_t) override {}

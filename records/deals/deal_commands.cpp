@@ -5,8 +5,6 @@
 #include "core/logs/log_msg.h"
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
-#include "core/options/controls.h"
-#include "core/options/option_text.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
 #include "platform/codepage.h"
@@ -131,27 +129,17 @@ std::string TDeal::CmdText(int command)
     }
 }
 
-void TDeal::LoadActionControls()
+std::unique_ptr<TDeal> TDeal::ActionCopy()
 {
-    // The state byte and the boxes are shared by every deal and transit:
-    // each action starts from this deal's own values.
-    Session().StatusChars[0] = State;
-    ControlHost().SetChecked(DealDlgControls().Settles, Settles != 0);
+    // Each action starts from this deal's own values and changes only what
+    // it names.
+    return std::unique_ptr<TDeal>(static_cast<TDeal*>(Copy().release()));
 }
 
-void TRepoDeal::LoadActionControls()
-{
-    TDeal::LoadActionControls();
-    RepoDlgControls().AutoRepoInstrID = KredInstrID;
-    if (DealDlgControls().KCnt)
-        SetEditText(DealDlgControls().KCnt, std::to_string(KredCnt));
-    ControlHost().SetChecked(DealDlgControls().CanChange, CanChangeFlag != 0);
-}
-
-bool TDeal::SendChange(bool forLibrary)
+bool TDeal::SendChange(TItem& changed, bool forLibrary)
 {
     TLetter letter;
-    letter.ProcChgFromControls(this, false, 0, false, forLibrary);
+    letter.ProcChgAction(this, &changed, false, 0, false, forLibrary);
     return letter.Used();
 }
 
@@ -165,23 +153,23 @@ void TDeal::DoCommand(int command)
     if (command == 5 && MsgBox(W1251("Вы уверены, что хотите отклонить сделку?"), W1251("Внимание!"),
                                MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
         return;
-    LoadActionControls();
     if (command == 11) {
         SetCanChange(true);
         return;
     }
+    std::unique_ptr<TDeal> changed = ActionCopy();
     if (command == 16)
-        ControlHost().SetChecked(DealDlgControls().Settles, Settles == 0);
+        changed->Settles = Settles == 0;
     if (code >= 0)
-        Session().StatusChars[0] = uint8_t(code);
-    if (!SendChange(false))
+        changed->State = uint8_t(code);
+    if (!SendChange(*changed, false))
         return;
     if (command == 1)
         LogConfirm();
     else if (command == 5)
         LogReject();
     else if (command == 2)
-        SetCanChange(false);
+        SetCanChange(false, changed->State);
 }
 
 void TDeal::DoAction(int action)
@@ -193,28 +181,29 @@ void TDeal::DoAction(int action)
         TradeApiStatus().putDealConfirmStatus(int32_t(Serial), RefusedDealActionStatus);
         return;
     }
-    LoadActionControls();
     if (action == 11) {
         SetCanChange(true);
         return;
     }
-    Session().StatusChars[0] = uint8_t(code);
-    if (!SendChange(true))
+    std::unique_ptr<TDeal> changed = ActionCopy();
+    changed->State = uint8_t(code);
+    if (!SendChange(*changed, true))
         return;
     if (action == 1)
         LogConfirm();
     else if (action == 5)
         LogReject();
     else if (action == 2)
-        SetCanChange(false);
+        SetCanChange(false, changed->State);
 }
 
-void TRepoDeal::SetCanChange(bool allow)
+void TRepoDeal::SetCanChange(bool allow, int state)
 {
-    ControlHost().SetChecked(DealDlgControls().CanChange, allow);
-    if (allow)
-        Session().StatusChars[0] = State;
-    SendChange(false);
+    std::unique_ptr<TDeal> changed = ActionCopy();
+    static_cast<TRepoDeal&>(*changed).CanChangeFlag = allow ? 1 : 0;
+    if (state >= 0)
+        changed->State = uint8_t(state);
+    SendChange(*changed, false);
 }
 
 // ---- signed deal reports ----------------------------------------------------------------

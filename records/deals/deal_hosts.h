@@ -1,9 +1,8 @@
 #pragma once
+#include "core/options/controls.h"
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
 class TDeal;
 class TRepoDeal;
 
@@ -12,11 +11,11 @@ class TRepoDeal;
 // substitution box, collateral count and opening terms.  A control left
 // empty makes its option unbound (never sent).
 struct TDealDlgControls {
-    QCheckBox* Settles = nullptr;
-    QCheckBox* CanChange = nullptr;
-    QLineEdit* KCnt = nullptr;
-    QLineEdit* RepoOpenPrice = nullptr;
-    QLineEdit *OpenDay = nullptr, *OpenMonth = nullptr, *OpenYear = nullptr;
+    TControlSlot Settles;
+    TControlSlot CanChange;
+    TControlSlot KCnt;
+    TControlSlot RepoOpenPrice;
+    TControlSlot OpenDay, OpenMonth, OpenYear;
 };
 TDealDlgControls& DealDlgControls();
 

@@ -47,10 +47,10 @@ void TDirQuot::SetupOptions()
 {
     TItem::SetupOptions();
     TDirQuotDlgControls& c = DirQuotDlgControls();
-    AddOption(new TFix4Option(this, &BuyPrice, 15, c.BuyPrice));
-    AddOption(new TFix4Option(this, &SellPrice, 15, c.SellPrice));
-    AddOption(new TUINTOption(this, &BuyQty, 15, c.BuyQty));
-    AddOption(new TUINTOption(this, &SellQty, 15, c.SellQty));
+    AddOption(new TFix4Option(this, &BuyPrice, 15, &c.BuyPrice));
+    AddOption(new TFix4Option(this, &SellPrice, 15, &c.SellPrice));
+    AddOption(new TUINTOption(this, &BuyQty, 15, &c.BuyQty));
+    AddOption(new TUINTOption(this, &SellQty, 15, &c.SellQty));
 }
 
 void TDirQuot::SetupColumns() { addPriceColumns(*this); }
@@ -76,9 +76,9 @@ void TFirmDirQuot::SetupOptions()
     TDirQuot::SetupOptions();
     TDirQuotDlgControls& c = DirQuotDlgControls();
     AddOption(new TIDOption(this, &FirmID, 3, &c.FirmID));
-    AddOption(new TStrOption(this, &Note, 15, c.Note, 50));
-    AddOption(new TBoolOption(this, &DirSav, 15, c.DirSav));
-    AddOption(new TBoolOption(this, &LineActive, 15, c.Active));
+    AddOption(new TStrOption(this, &Note, 15, &c.Note, 50));
+    AddOption(new TBoolOption(this, &DirSav, 15, &c.DirSav));
+    AddOption(new TBoolOption(this, &LineActive, 15, &c.Active));
     AddOption(new TDateOption(this, &RegDate, 10, nullptr, nullptr, nullptr));
     AddOption(new TTimeOption(this, &RegTime, 10, nullptr, nullptr));
 }

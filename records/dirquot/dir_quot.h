@@ -1,21 +1,20 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
 
 // The hidden controls of the direct quotes editor through which a firm's
 // line is written into requests, and the firm it edits.  The editor fills
 // this block when it is built, before the option lists are set up.
 struct TDirQuotDlgControls {
     uint32_t FirmID = 0;
-    QLineEdit *BuyPrice = nullptr, *SellPrice = nullptr, *BuyQty = nullptr, *SellQty = nullptr;
-    QLineEdit* Note = nullptr;
-    QCheckBox *DirSav = nullptr, *Active = nullptr;
+    TControlSlot BuyPrice, SellPrice, BuyQty, SellQty;
+    TControlSlot Note;
+    TControlSlot DirSav, Active;
 };
 TDirQuotDlgControls& DirQuotDlgControls();
 

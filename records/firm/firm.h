@@ -1,11 +1,10 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
 class TFirm;
 class TOrgan;
 
@@ -14,25 +13,25 @@ class TOrgan;
 // dialog's chosen organisation and clearing firm.
 struct TFirmControls {
     uint32_t Organ = 0;
-    QLineEdit* NickName = nullptr;
-    QLineEdit* LongCode = nullptr;
+    TControlSlot NickName;
+    TControlSlot LongCode;
     uint32_t ClearingFirm = 0;
-    QCheckBox* Fizik = nullptr;
+    TControlSlot Fizik;
 };
 TFirmControls& FirmControls();
 
 // The organisation dialog's controls; IFirm is the chosen custodian firm.
 struct TOrganControls {
-    QLineEdit* Name = nullptr;
-    QLineEdit* Address = nullptr;
-    QLineEdit* BankAcc = nullptr;
-    QLineEdit* RNN = nullptr;
-    QLineEdit* OpAcc = nullptr;
-    QCheckBox* Internet = nullptr;
+    TControlSlot Name;
+    TControlSlot Address;
+    TControlSlot BankAcc;
+    TControlSlot RNN;
+    TControlSlot OpAcc;
+    TControlSlot Internet;
     uint32_t IFirm = 0;
-    QLineEdit* DepoAcc = nullptr;
-    QLineEdit* Brok2 = nullptr;
-    QCheckBox* AccessDeny = nullptr;
+    TControlSlot DepoAcc;
+    TControlSlot Brok2;
+    TControlSlot AccessDeny;
 };
 TOrganControls& OrganControls();
 

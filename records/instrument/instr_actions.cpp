@@ -8,6 +8,7 @@
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
+#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "core/texts/texts.h"
 #include "records/instrument/instr_dlg_controls.h"
@@ -56,9 +57,9 @@ bool TInstrument::OrderState() const { return TradingState() || Status == 24; }
 
 void TInstrument::RequestState(uint8_t code)
 {
-    ToControls();
-    PendingState = code;
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TInstrument&>(*changed).Status = code;
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -308,9 +309,12 @@ void TInstrument::FixingStep()
     double price = line->QuotPrice();
     const double step = Params.PriceStep;
     price += line->QuotBuyQty() < line->QuotSellQty() ? -step : step;
-    ToControls();
-    SetEditText(InstrDlgControls().AverPrice, PriceText(price));
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    // The instrument dialog shows the step, and the request carries the
+    // price as the dialog reads it back.
+    ControlHost().Show(&InstrDlgControls().AverPrice, {PriceText(price)});
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(PriceText(price));
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TInstrument::SetState18()

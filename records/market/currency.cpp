@@ -10,10 +10,10 @@ void TCurr::SetupOptions()
 {
     TItem::SetupOptions();
     const TMarketDlgControls& c = MarketDlgControls();
-    AddOption(new TStrOption(this, &Code, 3, c.CurrName, 10));
-    AddOption(new TStrOption(this, &FullNameRus, 15, c.CurrFullNameRus, 60));
-    AddOption(new TStrOption(this, &FullNameEng, 15, c.CurrFullNameEng, 60));
-    AddOption(new TFix4Option(this, &UstKurs, 15, c.UstKurs));
+    AddOption(new TStrOption(this, &Code, 3, &c.CurrName, 10));
+    AddOption(new TStrOption(this, &FullNameRus, 15, &c.CurrFullNameRus, 60));
+    AddOption(new TStrOption(this, &FullNameEng, 15, &c.CurrFullNameEng, 60));
+    AddOption(new TFix4Option(this, &UstKurs, 15, &c.UstKurs));
 }
 
 void TCurr::SetupColumns()

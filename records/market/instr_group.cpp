@@ -12,15 +12,15 @@ void TGroup::SetupOptions()
     TInstrOwner::SetupOptions();
     const TInstrDlgControls& i = InstrDlgControls();
     const TMarketDlgControls& c = MarketDlgControls();
-    AddOption(new TStrOption(this, &FFullNameRus, 15, i.FullNameRus, 80));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, i.FullNameEng, 80));
-    AddOption(new TStrOption(this, &FName, 3, i.Name, 15));
-    AddOption(new TCharIntOption(this, &SwiftCode, 15, c.SwiftCode));
-    AddOption(new TUINTOption(this, &FMarketGroup, 31, c.MarketGroup));
-    AddOption(new TBoolOption(this, &ChkObj, 15, c.ChkObj));
-    AddOption(new TBoolOption(this, &FIndexLess1, 15, c.IndexLess1));
-    AddOption(new TBoolOption(this, &Category1, 15, c.Category1));
-    AddOption(new TUINTOption(this, &StopCat1, 31, c.StopCat1));
+    AddOption(new TStrOption(this, &FFullNameRus, 15, &i.FullNameRus, 80));
+    AddOption(new TStrOption(this, &FFullNameEng, 15, &i.FullNameEng, 80));
+    AddOption(new TStrOption(this, &FName, 3, &i.Name, 15));
+    AddOption(new TCharIntOption(this, &SwiftCode, 15, &c.SwiftCode));
+    AddOption(new TUINTOption(this, &FMarketGroup, 31, &c.MarketGroup));
+    AddOption(new TBoolOption(this, &ChkObj, 15, &c.ChkObj));
+    AddOption(new TBoolOption(this, &FIndexLess1, 15, &c.IndexLess1));
+    AddOption(new TBoolOption(this, &Category1, 15, &c.Category1));
+    AddOption(new TUINTOption(this, &StopCat1, 31, &c.StopCat1));
     AddOption(new TCharIntOption(this, &ReadOnlyByte, 10, nullptr));
 }
 

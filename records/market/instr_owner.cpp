@@ -158,5 +158,9 @@ void TInstrOwner::SendCommand(uint8_t& variable, uint8_t code)
 {
     ToControls();
     variable = code;
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    {
+        std::unique_ptr<TItem> changed = this->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    }
 }

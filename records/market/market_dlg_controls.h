@@ -1,7 +1,5 @@
 #pragma once
-class QCheckBox;
-class QLineEdit;
-class TRadioGroup;
+#include "core/options/controls.h"
 
 // The controls of the instrument parameter dialog that only markets,
 // sectors and groups bind (the names and the trading parameters are the
@@ -10,48 +8,48 @@ class TRadioGroup;
 // control left empty makes its option unbound (never sent).
 struct TMarketDlgControls {
     // ---- markets ----------------------------------------------------------------
-    QCheckBox* Stock = nullptr;
-    QLineEdit* MarketCode = nullptr;
-    QLineEdit* AcntCode = nullptr;
-    QCheckBox* Kred = nullptr;
-    QCheckBox* FuturesChk = nullptr;
+    TControlSlot Stock;
+    TControlSlot MarketCode;
+    TControlSlot AcntCode;
+    TControlSlot Kred;
+    TControlSlot FuturesChk;
     // ---- sectors ----------------------------------------------------------------
-    QCheckBox* Blocked = nullptr;
-    TRadioGroup* ClearingWay = nullptr;
-    TRadioGroup* SecurityChar = nullptr;
-    QCheckBox* Clearing = nullptr;
-    QCheckBox* Opening = nullptr;
-    QLineEdit* AccCode = nullptr;
-    QCheckBox* BLimOrderEnabled = nullptr;
-    QCheckBox* Depoex = nullptr;
-    QLineEdit* OrdWait = nullptr;
-    QLineEdit* Nmax = nullptr;
-    QCheckBox* Frank = nullptr;
-    QCheckBox* NewFrank = nullptr;
-    QLineEdit* tplus_sec = nullptr;
-    QCheckBox* newrules = nullptr;
-    QLineEdit* RepoRestrict = nullptr;
-    QLineEdit* RandomFrank = nullptr;
-    QCheckBox* SpecTChk = nullptr;
-    QCheckBox* SwopChk = nullptr;
-    QCheckBox* StopStock = nullptr;
-    QLineEdit* StopStockPers = nullptr;
-    QLineEdit* FrankPers = nullptr;
-    QLineEdit* AuctPers = nullptr;
-    QLineEdit* TimeOut = nullptr;
-    QCheckBox* DelaySettl = nullptr;
+    TControlSlot Blocked;
+    TControlSlot ClearingWay;
+    TControlSlot SecurityChar;
+    TControlSlot Clearing;
+    TControlSlot Opening;
+    TControlSlot AccCode;
+    TControlSlot BLimOrderEnabled;
+    TControlSlot Depoex;
+    TControlSlot OrdWait;
+    TControlSlot Nmax;
+    TControlSlot Frank;
+    TControlSlot NewFrank;
+    TControlSlot tplus_sec;
+    TControlSlot newrules;
+    TControlSlot RepoRestrict;
+    TControlSlot RandomFrank;
+    TControlSlot SpecTChk;
+    TControlSlot SwopChk;
+    TControlSlot StopStock;
+    TControlSlot StopStockPers;
+    TControlSlot FrankPers;
+    TControlSlot AuctPers;
+    TControlSlot TimeOut;
+    TControlSlot DelaySettl;
     // ---- groups -----------------------------------------------------------------
-    QLineEdit* SwiftCode = nullptr;
-    QLineEdit* MarketGroup = nullptr;
-    QCheckBox* ChkObj = nullptr;
-    QCheckBox* IndexLess1 = nullptr;
-    QCheckBox* Category1 = nullptr;
-    QLineEdit* StopCat1 = nullptr;
+    TControlSlot SwiftCode;
+    TControlSlot MarketGroup;
+    TControlSlot ChkObj;
+    TControlSlot IndexLess1;
+    TControlSlot Category1;
+    TControlSlot StopCat1;
     // ---- the currency dialog ------------------------------------------------------
-    QLineEdit* CurrName = nullptr;
-    QLineEdit* CurrFullNameRus = nullptr;
-    QLineEdit* CurrFullNameEng = nullptr;
-    QLineEdit* UstKurs = nullptr;
+    TControlSlot CurrName;
+    TControlSlot CurrFullNameRus;
+    TControlSlot CurrFullNameEng;
+    TControlSlot UstKurs;
 };
 
 // The controls the dialogs have published; all empty until they exist.

@@ -39,10 +39,17 @@ std::deque<TRcvdMsg*>& Waiting()
 
 // Without the message dialog messages are still read and listed, but none
 // pops up and none can be sent.
-template <class T>
-T* Control(T* TMsgHost::*control)
+const TControlSlot* Control(TControlSlot TMsgHost::*control)
 {
-    return host.Get() ? host.Get()->*control : nullptr;
+    return host.Get() ? &(host.Get()->*control) : nullptr;
+}
+
+TControlValue Shown(std::string text) { return {std::move(text)}; }
+TControlValue Ticked(bool on)
+{
+    TControlValue value;
+    value.On = on;
+    return value;
 }
 
 std::string TimeText(int32_t t)
@@ -86,7 +93,7 @@ void TMesg::SetupOptions()
     AddOption(new TRadioOption(this, &MsgType, 3, Control(&TMsgHost::Type)));
     AddOption(new TBoolOption(this, &IsModal, 3, Control(&TMsgHost::Modal)));
     for (int i = 0; i < 8; ++i)
-        AddOption(new TMemoOption(this, &Text[i], 3, host.Get() ? host.Get()->Text[i] : nullptr));
+        AddOption(new TMemoOption(this, &Text[i], 3, host.Get() ? &host.Get()->Text[i] : nullptr));
     AddOption(new TRadioOption(this, &MsgCategory, 3, Control(&TMsgHost::Type1)));
 }
 
@@ -116,14 +123,18 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
     if (!host.Get())
         throw Exception("NULL pMsgDlg in TSentMsg::Send()");
     TMsgHost& h = *host.Get();
+    // The message dialog's controls take the message, the prototype reads
+    // it from them as from a message typed there.
     TControlHost& c = ControlHost();
-    c.SetItemIndex(h.Type, type);
-    c.SetText(h.NickName, type == 2 ? std::string() : nick);
-    c.SetMemoText(h.Text[0], text);
+    TControlValue chosen;
+    chosen.Index = type;
+    c.Show(&h.Type, chosen);
+    c.Show(&h.NickName, Shown(type == 2 ? std::string() : nick));
+    c.Show(&h.Text[0], Shown(text));
     for (int i = 1; i < 8; ++i)
-        c.SetMemoText(h.Text[i], {});
-    c.SetChecked(h.Modal, modal);
-    c.SetChecked(h.Certain, certain);
+        c.Show(&h.Text[i], Shown({}));
+    c.Show(&h.Modal, Ticked(modal));
+    c.Show(&h.Certain, Ticked(certain));
     proto->FromControls();
     TLetter().ProcCrtAction(proto, false, false, 0);
 }
@@ -205,9 +216,11 @@ void TRcvdMsg::DoCommand(int command)
 
 void TRcvdMsg::SendStatus(uint8_t status)
 {
-    Session().StatusChars[0] = status;
-    if (Session().StatusChars[0] != Status)
-        TLetter().ProcChgFromControls(this, false, 0, false, false);
+    if (status == Status)
+        return;
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TRcvdMsg&>(*changed).Status = status;
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TRcvdMsg::EditDlg()

@@ -1,13 +1,10 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class TRadioGroup;
 class TRcvdMsg;
 
 // What text messages need of the message dialog: the controls the message
@@ -17,12 +14,12 @@ class TMsgHost {
 public:
     virtual ~TMsgHost() = default;
 
-    TRadioGroup* Type = nullptr;       // to a user, to a firm, to all
-    QCheckBox* Modal = nullptr;
-    QPlainTextEdit* Text[8] = {};      // the eight parts
-    TRadioGroup* Type1 = nullptr;      // category
-    QLineEdit* NickName = nullptr;     // recipient
-    QCheckBox* Certain = nullptr;
+    TControlSlot Type;       // to a user, to a firm, to all
+    TControlSlot Modal;
+    TControlSlot Text[8];      // the eight parts
+    TControlSlot Type1;      // category
+    TControlSlot NickName;     // recipient
+    TControlSlot Certain;
 
     // The received message the dialog shows now, or none.
     virtual TRcvdMsg* Shown() = 0;

@@ -68,11 +68,11 @@ void TNtrade::SetupOptions()
     AddOption(new TFix4Option(r, &SpredPCNow, 10, nullptr));
     AddOption(new TFix4Option(r, &SpredYTMNow, 10, nullptr));
     AddOption(new TFix4Option(r, &SpredNow, 10, nullptr));
-    AddOption(new TUINTOption(r, &MinQty, 15, c.MinQty));
-    AddOption(new TFix2Option(r, &MinVol, 15, c.MinVol));
-    AddOption(new TFix4Option(r, &SpredPC, 15, c.SpredPC));
-    AddOption(new TFix4Option(r, &SpredYTM, 15, c.SpredYTM));
-    AddOption(new TFix4Option(r, &Spred, 15, c.Spred));
+    AddOption(new TUINTOption(r, &MinQty, 15, &c.MinQty));
+    AddOption(new TFix2Option(r, &MinVol, 15, &c.MinVol));
+    AddOption(new TFix4Option(r, &SpredPC, 15, &c.SpredPC));
+    AddOption(new TFix4Option(r, &SpredYTM, 15, &c.SpredYTM));
+    AddOption(new TFix4Option(r, &Spred, 15, &c.Spred));
     AddOption(new TFix4Option(r, &ValueA, 10, nullptr));
     AddOption(new TFix4Option(r, &ValueB, 10, nullptr));
     AddOption(new TUINTOption(r, &SellNetto, 10, nullptr));

@@ -1,10 +1,10 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
 #include <cstdint>
 
-class QLineEdit;
 class TInstrument;
 class TNtrade;
 
@@ -14,8 +14,8 @@ class TNtrade;
 struct TNtradeDlgControls {
     uint32_t InstrID = 0;
     uint32_t FirmID = 0;
-    QLineEdit *MinQty = nullptr, *MinVol = nullptr;
-    QLineEdit *SpredPC = nullptr, *SpredYTM = nullptr, *Spred = nullptr;
+    TControlSlot MinQty, MinVol;
+    TControlSlot SpredPC, SpredYTM, Spred;
 };
 TNtradeDlgControls& NtradeDlgControls();
 

@@ -49,11 +49,11 @@ void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const
 
 struct TOrder::TCommonControls {
     uint32_t* TrdAccID;
-    TRadioGroup* Direction;
-    QLineEdit *Price, *Quantity, *TQuantity, *Fiz, *Ord, *AverPrice, *VolContr, *RestVolContr, *Tran;
-    TRadioGroup* Razdel;
-    QLineEdit* OpeningYield;
-    TRadioGroup* MO;
+    const TControlSlot* Direction;
+    const TControlSlot *Price, *Quantity, *TQuantity, *Fiz, *Ord, *AverPrice, *VolContr, *RestVolContr, *Tran;
+    const TControlSlot* Razdel;
+    const TControlSlot* OpeningYield;
+    const TControlSlot* MO;
 };
 
 const std::vector<TOrder*>& OrderList() { return Orders(); }
@@ -152,9 +152,9 @@ void TIntOrder::SetupOptions()
     TOrder::SetupOptions();
     TOrderDlgControls& o = OrderDlgControls();
     AddCommonOptions({15, 15, 15, 10},
-                     {&o.TrdAccID, o.Direction, o.Price, o.Volume, o.TQuantity, o.Fiz, o.Ord,
-                      o.AverPrice, o.VolContr, o.restVolContr, o.Tran, o.Razdel, o.OpeningYield,
-                      o.MO});
+                     {&o.TrdAccID, &o.Direction, &o.Price, &o.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
+                      &o.AverPrice, &o.VolContr, &o.restVolContr, &o.Tran, &o.Razdel, &o.OpeningYield,
+                      &o.MO});
     AddOption(new TStatusOption(this, &CDState, 10, 0));
 }
 
@@ -182,20 +182,20 @@ void TLimOrder::AddLimitOptions()
     // A two-sided order's expiry, duty and periodicity are its own dialog's.
     const bool twoSided = ObjType() == TBLimOrder::kObjType;
     const TBOrderDlgControls& b = BOrderDlgControls();
-    TRadioGroup* period = twoSided ? b.Period1 : o.Period11;
+    const TControlSlot* period = twoSided ? &b.Period1 : &o.Period11;
     TItem* r = this;
-    AddOption(new TUINTOption(r, &Hidden, 3, o.Hidden));
+    AddOption(new TUINTOption(r, &Hidden, 3, &o.Hidden));
     AddOption(new TUINTOption(r, &LineQuantity, 10, nullptr));
     AddOption(new TUINTOption(r, &QuoteLineID, 10, nullptr));
-    AddOption(new TTimeOption(r, &ExpTime, 3, twoSided ? b.Hours : o.Hours, twoSided ? b.Minutes : o.Minutes));
-    AddOption(new TDateOption(r, &ExpDate, 3, twoSided ? b.Day : o.Day, twoSided ? b.Month : o.Month,
-                              twoSided ? b.Year : o.Year));
-    AddOption(new TBoolOption(r, &MM, 3, twoSided ? b.MM : o.MM));
+    AddOption(new TTimeOption(r, &ExpTime, 3, twoSided ? &b.Hours : &o.Hours, twoSided ? &b.Minutes : &o.Minutes));
+    AddOption(new TDateOption(r, &ExpDate, 3, twoSided ? &b.Day : &o.Day, twoSided ? &b.Month : &o.Month,
+                              twoSided ? &b.Year : &o.Year));
+    AddOption(new TBoolOption(r, &MM, 3, twoSided ? &b.MM : &o.MM));
     AddOption(new TBoolOption(r, &ExtraFlag, 2, nullptr));
-    AddOption(new TFix4Option(r, &TODPrice, 11, o.TOD_Price));
-    AddOption(new TFix4Option(r, &TODVolume, 11, o.TOD_Volume));
-    AddOption(new TFix4Option(r, &TomSptPrice, 11, o.TOM_SPT_Price));
-    AddOption(new TFix4Option(r, &TomSptVolume, 11, o.TOM_SPT_Volume));
+    AddOption(new TFix4Option(r, &TODPrice, 11, &o.TOD_Price));
+    AddOption(new TFix4Option(r, &TODVolume, 11, &o.TOD_Volume));
+    AddOption(new TFix4Option(r, &TomSptPrice, 11, &o.TOM_SPT_Price));
+    AddOption(new TFix4Option(r, &TomSptVolume, 11, &o.TOM_SPT_Volume));
     AddOption(new TRadioOption(r, &Period, 11, period));
 }
 
@@ -226,16 +226,16 @@ void TBLimOrder::SetupOptions()
     const TOrderDlgControls& o = OrderDlgControls();
     TBOrderDlgControls& b = BOrderDlgControls();
     AddCommonOptions({15, 15, 11, 2},
-                     {&b.TrdAccID, b.Direction, b.Price, b.Volume, o.TQuantity, o.Fiz, o.Ord,
-                      o.AverPrice, b.VolContr, nullptr, b.Tran, b.Razdel, nullptr, b.MO});
+                     {&b.TrdAccID, &b.Direction, &b.Price, &b.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
+                      &o.AverPrice, &b.VolContr, nullptr, &b.Tran, &b.Razdel, nullptr, &b.MO});
     AddLimitOptions();
     TItem* r = this;
-    AddOption(new TFix4Option(r, &BPrice, 15, b.BPrice));
-    AddOption(new TUINTOption(r, &BVolume, 15, b.BVolume));
-    AddOption(new TFix4Option(r, &BVolContr, 15, b.BVolContr));
-    AddOption(new TRadioOption(r, &Daily, 15, b.Period));
-    AddOption(new TFix4Option(r, &SellOpeningYield, 15, b.OpeningYield));
-    AddOption(new TFix4Option(r, &BOpeningYield, 15, b.BOpeningYield));
+    AddOption(new TFix4Option(r, &BPrice, 15, &b.BPrice));
+    AddOption(new TUINTOption(r, &BVolume, 15, &b.BVolume));
+    AddOption(new TFix4Option(r, &BVolContr, 15, &b.BVolContr));
+    AddOption(new TRadioOption(r, &Daily, 15, &b.Period));
+    AddOption(new TFix4Option(r, &SellOpeningYield, 15, &b.OpeningYield));
+    AddOption(new TFix4Option(r, &BOpeningYield, 15, &b.BOpeningYield));
     AddOption(new TIDOption(r, &BTrdAccID, 3, &b.BTrdAccID));
 }
 
@@ -279,9 +279,9 @@ void TTrdOrder::SetupOptions()
 {
     TIntOrder::SetupOptions();
     const TOrderDlgControls& o = OrderDlgControls();
-    AddOption(new TBoolOption(this, &TotalVolumeOnly, 15, o.TotalVolumeOnly));
-    AddOption(new TBoolOption(this, &OnePriceOnly, 15, o.OnePriceOnly));
-    AddOption(new TBoolOption(this, &ClearRest, 15, o.ClearRest));
+    AddOption(new TBoolOption(this, &TotalVolumeOnly, 15, &o.TotalVolumeOnly));
+    AddOption(new TBoolOption(this, &OnePriceOnly, 15, &o.OnePriceOnly));
+    AddOption(new TBoolOption(this, &ClearRest, 15, &o.ClearRest));
 }
 
 void TTrdOrder::SetupColumns()
@@ -310,20 +310,20 @@ void TDirOrder::SetupOptions()
     const TOrderDlgControls& o = OrderDlgControls();
     TDirectDlgControls& d = DirectDlgControls();
     AddCommonOptions({11, 11, 11, 2},
-                     {&d.TrdAccID, d.Direction, d.Price, d.Quantity, o.TQuantity, o.Fiz, o.Ord,
-                      o.AverPrice, d.VolContr, nullptr, o.Tran, d.Razdel, d.OpeningYield, d.MO});
+                     {&d.TrdAccID, &d.Direction, &d.Price, &d.Quantity, &o.TQuantity, &o.Fiz, &o.Ord,
+                      &o.AverPrice, &d.VolContr, nullptr, &o.Tran, &d.Razdel, &d.OpeningYield, &d.MO});
     TItem* r = this;
     AddOption(new TIDOption(r, &SenderFirmID, 2, &d.SenderFirmID));
     AddOption(new TIDOption(r, &CounterpartyFirmID, 3, &d.CounterpartyFirmID));
     AddOption(new TIDOption(r, &AnsweredOrderID, 3, &d.AnsweredOrderID));
-    AddOption(new TDateOption(r, &PayDate, 3, d.Day, d.Month, d.Year));
-    AddOption(new TRadioOption(r, &Settlement, 3, d.Settlement));
-    AddOption(new TStrOption(r, &BillTerm, 3, d.v_date, Declared(-56)));
-    AddOption(new TStrOption(r, &BillPlace, 3, d.v_place, Declared(-56)));
-    AddOption(new TFix4Option(r, &BillRate, 3, d.v_proc));
-    AddOption(new TMemoOption(r, &BillExtra, 3, d.v_dop));
-    AddOption(new TStrOption(r, &BillAvalist, 3, d.v_aval, Declared(-56)));
-    AddOption(new TStrOption(r, &BillNominal, 3, d.v_nom, Declared(-56)));
+    AddOption(new TDateOption(r, &PayDate, 3, &d.Day, &d.Month, &d.Year));
+    AddOption(new TRadioOption(r, &Settlement, 3, &d.Settlement));
+    AddOption(new TStrOption(r, &BillTerm, 3, &d.v_date, Declared(-56)));
+    AddOption(new TStrOption(r, &BillPlace, 3, &d.v_place, Declared(-56)));
+    AddOption(new TFix4Option(r, &BillRate, 3, &d.v_proc));
+    AddOption(new TMemoOption(r, &BillExtra, 3, &d.v_dop));
+    AddOption(new TStrOption(r, &BillAvalist, 3, &d.v_aval, Declared(-56)));
+    AddOption(new TStrOption(r, &BillNominal, 3, &d.v_nom, Declared(-56)));
 }
 
 void TDirOrder::SetupColumns()
@@ -353,22 +353,22 @@ void TRepoOrder::SetupOptions()
     const TOrderDlgControls& o = OrderDlgControls();
     TRepoDlgControls& p = RepoDlgControls();
     AddCommonOptions({11, 11, 11, 2},
-                     {&p.TrdAccID, p.Direction, p.OpenPrice, p.Quantity, o.TQuantity, p.Fiz, p.Ord,
-                      o.AverPrice, p.VolContr, nullptr, o.Tran, o.Razdel, nullptr, p.MO});
+                     {&p.TrdAccID, &p.Direction, &p.OpenPrice, &p.Quantity, &o.TQuantity, &p.Fiz, &p.Ord,
+                      &o.AverPrice, &p.VolContr, nullptr, &o.Tran, &o.Razdel, nullptr, &p.MO});
     TItem* r = this;
     AddOption(new TIDOption(r, &SenderFirmID, 2, nullptr));
     AddOption(new TIDOption(r, &CounterpartyFirmID, 3, &p.CounterpartyFirmID));
     AddOption(new TIDOption(r, &AnsweredOrderID, 3, &p.AnsweredOrderID));
-    AddOption(new TFix4Option(r, &ClosePrice, 3, p.ClosePrice));
-    AddOption(new TDateOption(r, &CloseDate, 3, p.Day, p.Month, p.Year));
-    AddOption(new TRadioOption(r, &CurrencyGroup, 3, p.CurrGrp));
+    AddOption(new TFix4Option(r, &ClosePrice, 3, &p.ClosePrice));
+    AddOption(new TDateOption(r, &CloseDate, 3, &p.Day, &p.Month, &p.Year));
+    AddOption(new TRadioOption(r, &CurrencyGroup, 3, &p.CurrGrp));
     AddOption(new TIDOption(r, &AutoRepoInstrID, 3, &p.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, p.ZalogCnt));
+    AddOption(new TUINTOption(r, &ZalogCnt, 11, &p.ZalogCnt));
     AddOption(new TUINTOption(r, &QuoteLineID, 10, nullptr));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, p.SupportKoeff));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, p.RiskLevel));
-    AddOption(new TFix4Option(r, &RepoTax, 3, p.RepoTax));
-    AddOption(new TFix4Option(r, &CloseVolume, 3, p.CloseVolume));
+    AddOption(new TFix4Option(r, &SupportKoeff, 3, &p.SupportKoeff));
+    AddOption(new TFix4Option(r, &RiskLevel, 3, &p.RiskLevel));
+    AddOption(new TFix4Option(r, &RepoTax, 3, &p.RepoTax));
+    AddOption(new TFix4Option(r, &CloseVolume, 3, &p.CloseVolume));
 }
 
 void TRepoOrder::SetupColumns()

@@ -32,7 +32,11 @@ std::string NameOf(int wndType, uint32_t id)
 void SendChange(TItem* record, int32_t key)
 {
     TLetter letter;
-    letter.ProcChgFromControls(record, false, key, false, false);
+    {
+        std::unique_ptr<TItem> changed = record->Copy();
+        changed->FromControls();
+        letter.ProcChgAction(record, changed.get(), false, key, false, false);
+    }
 }
 
 } // namespace
@@ -59,7 +63,11 @@ void TOrder::Remove()
     if (periodic)
         letter.ProcDelAction(proto);
     else
-        letter.ProcChgFromControls(proto, false, Ord, false, false);
+        {
+            std::unique_ptr<TItem> changed = proto->Copy();
+            changed->FromControls();
+            letter.ProcChgAction(proto, changed.get(), false, Ord, false, false);
+        }
     LogRemove();
 }
 

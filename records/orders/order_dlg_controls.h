@@ -1,10 +1,7 @@
 #pragma once
+#include "core/options/controls.h"
 #include <cstdint>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class TRadioGroup;
 
 // The controls of the order dialogs that the options of the order records
 // are bound to, and the values a dialog keeps outside its controls (the IDs
@@ -16,21 +13,21 @@ class TRadioGroup;
 // order kinds that it holds).
 struct TOrderDlgControls {
     uint32_t TrdAccID = 0; // the chosen trade account
-    TRadioGroup* Direction = nullptr;
-    QLineEdit *Price = nullptr, *Volume = nullptr, *TQuantity = nullptr;
-    QLineEdit *Fiz = nullptr, *Ord = nullptr, *AverPrice = nullptr;
-    QLineEdit *VolContr = nullptr, *restVolContr = nullptr, *Tran = nullptr;
-    TRadioGroup* Razdel = nullptr;
-    QLineEdit* OpeningYield = nullptr;
-    TRadioGroup* MO = nullptr;
-    QLineEdit* Hidden = nullptr;
-    QLineEdit *Hours = nullptr, *Minutes = nullptr;
-    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr;
-    QCheckBox* MM = nullptr;
-    QLineEdit *TOD_Price = nullptr, *TOD_Volume = nullptr;
-    QLineEdit *TOM_SPT_Price = nullptr, *TOM_SPT_Volume = nullptr;
-    TRadioGroup* Period11 = nullptr;
-    QCheckBox *TotalVolumeOnly = nullptr, *OnePriceOnly = nullptr, *ClearRest = nullptr;
+    TControlSlot Direction;
+    TControlSlot Price, Volume, TQuantity;
+    TControlSlot Fiz, Ord, AverPrice;
+    TControlSlot VolContr, restVolContr, Tran;
+    TControlSlot Razdel;
+    TControlSlot OpeningYield;
+    TControlSlot MO;
+    TControlSlot Hidden;
+    TControlSlot Hours, Minutes;
+    TControlSlot Day, Month, Year;
+    TControlSlot MM;
+    TControlSlot TOD_Price, TOD_Volume;
+    TControlSlot TOM_SPT_Price, TOM_SPT_Volume;
+    TControlSlot Period11;
+    TControlSlot TotalVolumeOnly, OnePriceOnly, ClearRest;
 };
 
 // The direct order dialog and the answer dialog's sender firm.
@@ -39,15 +36,15 @@ struct TDirectDlgControls {
     uint32_t CounterpartyFirmID = 0; // the chosen firm
     uint32_t AnsweredOrderID = 0;
     uint32_t SenderFirmID = 0;       // kept by the answer dialog
-    TRadioGroup* Direction = nullptr;
-    QLineEdit *Price = nullptr, *Quantity = nullptr, *VolContr = nullptr, *OpeningYield = nullptr;
-    TRadioGroup* MO = nullptr;
-    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr; // pay date
-    TRadioGroup* Settlement = nullptr;
-    TRadioGroup* Razdel = nullptr; // the depo section a direct order carries
-    QLineEdit *v_date = nullptr, *v_place = nullptr, *v_proc = nullptr;
-    QPlainTextEdit* v_dop = nullptr;
-    QLineEdit *v_aval = nullptr, *v_nom = nullptr;
+    TControlSlot Direction;
+    TControlSlot Price, Quantity, VolContr, OpeningYield;
+    TControlSlot MO;
+    TControlSlot Day, Month, Year; // pay date
+    TControlSlot Settlement;
+    TControlSlot Razdel; // the depo section a direct order carries
+    TControlSlot v_date, v_place, v_proc;
+    TControlSlot v_dop;
+    TControlSlot v_aval, v_nom;
 };
 
 // The repo order dialog.
@@ -56,33 +53,33 @@ struct TRepoDlgControls {
     uint32_t CounterpartyFirmID = 0;
     uint32_t AnsweredOrderID = 0;
     uint32_t AutoRepoInstrID = 0; // the instrument chosen in Nins
-    TRadioGroup* Direction = nullptr;
-    QLineEdit *OpenPrice = nullptr, *Quantity = nullptr, *Fiz = nullptr, *Ord = nullptr;
-    QLineEdit* VolContr = nullptr;
-    TRadioGroup* MO = nullptr;
-    QLineEdit* ClosePrice = nullptr;
-    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr; // close date
-    TRadioGroup* CurrGrp = nullptr;
-    QLineEdit *ZalogCnt = nullptr, *SupportKoeff = nullptr, *RiskLevel = nullptr;
-    QLineEdit *RepoTax = nullptr, *CloseVolume = nullptr;
+    TControlSlot Direction;
+    TControlSlot OpenPrice, Quantity, Fiz, Ord;
+    TControlSlot VolContr;
+    TControlSlot MO;
+    TControlSlot ClosePrice;
+    TControlSlot Day, Month, Year; // close date
+    TControlSlot CurrGrp;
+    TControlSlot ZalogCnt, SupportKoeff, RiskLevel;
+    TControlSlot RepoTax, CloseVolume;
 };
 
 // The preliminary periodic order dialog: its "Sell" group is the first side.
 struct TBOrderDlgControls {
     uint32_t TrdAccID = 0;  // sell account
     uint32_t BTrdAccID = 0; // buy account
-    TRadioGroup* Direction = nullptr;
-    QLineEdit *Price = nullptr, *Volume = nullptr, *VolContr = nullptr;
-    QLineEdit* Tran = nullptr;
-    TRadioGroup* Razdel = nullptr;
-    TRadioGroup* MO = nullptr;
-    QLineEdit *Hours = nullptr, *Minutes = nullptr;          // expiry time
-    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr; // expiry date
-    QCheckBox* MM = nullptr;
-    TRadioGroup* Period1 = nullptr;
-    QLineEdit *BPrice = nullptr, *BVolume = nullptr, *BVolContr = nullptr;
-    TRadioGroup* Period = nullptr; // daily or not
-    QLineEdit *OpeningYield = nullptr, *BOpeningYield = nullptr;
+    TControlSlot Direction;
+    TControlSlot Price, Volume, VolContr;
+    TControlSlot Tran;
+    TControlSlot Razdel;
+    TControlSlot MO;
+    TControlSlot Hours, Minutes;          // expiry time
+    TControlSlot Day, Month, Year; // expiry date
+    TControlSlot MM;
+    TControlSlot Period1;
+    TControlSlot BPrice, BVolume, BVolContr;
+    TControlSlot Period; // daily or not
+    TControlSlot OpeningYield, BOpeningYield;
 };
 
 // The transit dialog and the signature form beside it.
@@ -91,15 +88,15 @@ struct TTransitDlgControls {
     uint32_t TrdAccID = 0;
     uint32_t ToFirmID = 0;        // the firm chosen in Firm
     uint32_t AutoRepoInstrID = 0; // the instrument chosen in Nins
-    TRadioGroup* Direction = nullptr;
-    QLineEdit *Price = nullptr, *Volume = nullptr, *VolContr = nullptr, *ZalogCnt = nullptr;
-    QLineEdit *Day = nullptr, *Month = nullptr, *Year = nullptr;
-    QLineEdit *ExpDay = nullptr, *ExpMonth = nullptr, *ExpYear = nullptr;
+    TControlSlot Direction;
+    TControlSlot Price, Volume, VolContr, ZalogCnt;
+    TControlSlot Day, Month, Year;
+    TControlSlot ExpDay, ExpMonth, ExpYear;
     // the signature form
-    QLineEdit *EditSignTime = nullptr, *EditSignUsernick = nullptr, *EditSignUsername = nullptr;
-    QLineEdit* EditSignUserfirm = nullptr;
-    QLineEdit* EditSignHex[4] = {};
-    QLineEdit* EditSignRes = nullptr;
+    TControlSlot EditSignTime, EditSignUsernick, EditSignUsername;
+    TControlSlot EditSignUserfirm;
+    TControlSlot EditSignHex[4];
+    TControlSlot EditSignRes;
 };
 
 TOrderDlgControls& OrderDlgControls();

@@ -11,6 +11,7 @@
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
+#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
@@ -78,28 +79,28 @@ void TTransit::SetupOptions()
     AddOption(new TUINTOption(r, &UserID, 2, nullptr));
     AddOption(new TUINTOption(r, &FromFirmID, 2, nullptr));
     AddOption(new TIDOption(r, &InstrID, 3, &t.InstrID));
-    AddOption(new TRadioOption(r, &Direction, 3, t.Direction));
-    AddOption(new TFix4Option(r, &Price, 3, t.Price));
-    AddOption(new TUINTOption(r, &Quantity, 3, t.Volume));
+    AddOption(new TRadioOption(r, &Direction, 3, &t.Direction));
+    AddOption(new TFix4Option(r, &Price, 3, &t.Price));
+    AddOption(new TUINTOption(r, &Quantity, 3, &t.Volume));
     AddOption(new TUINTOption(r, &RestQuantity, 10, nullptr));
     AddOption(new TStatusOption(r, &State, 6, 0));
     AddOption(new TTimeOption(r, &RegTime, 2, nullptr, nullptr));
     AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
-    AddOption(new TFix4Option(r, &VolContr, 3, t.VolContr));
+    AddOption(new TFix4Option(r, &VolContr, 3, &t.VolContr));
     AddOption(new TIDOption(r, &TrdAccID, 3, &t.TrdAccID));
     AddOption(new TIDOption(r, &ToFirmID, 3, &t.ToFirmID));
     AddOption(new TIDOption(r, &AutoRepoInstrID, 3, &t.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, t.ZalogCnt));
-    AddOption(new TDateOption(r, &CloseDate, 3, t.Day, t.Month, t.Year));
+    AddOption(new TUINTOption(r, &ZalogCnt, 11, &t.ZalogCnt));
+    AddOption(new TDateOption(r, &CloseDate, 3, &t.Day, &t.Month, &t.Year));
     AddOption(new TUINTOption(r, &OrderNumber, 10, nullptr));
-    AddOption(new TStrOption(r, &SignTime, 11, t.EditSignTime, 33));
-    AddOption(new TStrOption(r, &SignNick, 11, t.EditSignUsernick, 33));
-    AddOption(new TStrOption(r, &SignName, 11, t.EditSignUsername, 65));
-    AddOption(new TStrOption(r, &SignFirm, 11, t.EditSignUserfirm, 65));
+    AddOption(new TStrOption(r, &SignTime, 11, &t.EditSignTime, 33));
+    AddOption(new TStrOption(r, &SignNick, 11, &t.EditSignUsernick, 33));
+    AddOption(new TStrOption(r, &SignName, 11, &t.EditSignUsername, 65));
+    AddOption(new TStrOption(r, &SignFirm, 11, &t.EditSignUserfirm, 65));
     for (int i = 0; i < 4; ++i)
-        AddOption(new TStrOption(r, &SignHex[i], 11, t.EditSignHex[i], 65));
-    AddOption(new TStrOption(r, &SignResult, 10, t.EditSignRes, 17));
-    AddOption(new TDateOption(r, &ExpDate, 3, t.ExpDay, t.ExpMonth, t.ExpYear));
+        AddOption(new TStrOption(r, &SignHex[i], 11, &t.EditSignHex[i], 65));
+    AddOption(new TStrOption(r, &SignResult, 10, &t.EditSignRes, 17));
+    AddOption(new TDateOption(r, &ExpDate, 3, &t.ExpDay, &t.ExpMonth, &t.ExpYear));
 }
 
 void TTransit::SetupColumns()
@@ -168,10 +169,7 @@ void TTransit::FromControls()
     for (int i = 0; i < 4; ++i)
         SignHex[i] = block.Hex[i];
     TTransitDlgControls& t = TransitDlgControls();
-    auto put = [](QLineEdit* edit, const std::string& text) {
-        if (edit)
-            SetEditText(edit, text);
-    };
+    auto put = [](const TControlSlot& edit, const std::string& text) { ControlHost().Show(&edit, {text}); };
     put(t.EditSignTime, block.Time);
     put(t.EditSignUsernick, block.Nick);
     put(t.EditSignUsername, block.Name);

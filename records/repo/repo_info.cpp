@@ -118,10 +118,10 @@ void TRepoInfo::SetupOptions()
     AddOption(new TUINTOption(this, &InstrID, 10, nullptr));                         // 3
     AddOption(new TIntOption(this, &Quantity, 2, nullptr));                          // 4
     AddOption(new TFix4Option(this, &OpenPrice, 2, nullptr));                        // 5
-    AddOption(new TFix4Option(this, &ClosePrice, 14, c.ClosePrice));                 // 6
+    AddOption(new TFix4Option(this, &ClosePrice, 14, &c.ClosePrice));                 // 6
     AddOption(new TIntOption(this, &OpenDate, 2, nullptr));                          // 7
     AddOption(new TIntOption(this, &OpenTime, 2, nullptr));                          // 8
-    AddOption(new TDateOption(this, &CloseDate, 14, c.Day, c.Month, c.Year));        // 9
+    AddOption(new TDateOption(this, &CloseDate, 14, &c.Day, &c.Month, &c.Year));        // 9
     AddOption(new TIntOption(this, &PlannedCloseDate, 2, nullptr));                  // 10
     AddOption(new TIntOption(this, &OpenDeal, 2, nullptr));                          // 11
     AddOption(new TIntOption(this, &CloseDeal, 10, nullptr));                        // 12
@@ -129,11 +129,11 @@ void TRepoInfo::SetupOptions()
     AddOption(new TFix4Option(this, &ObjOpenPrice, 2, nullptr));                     // 14
     AddOption(new TFix4Option(this, &ObjClosePrice, 10, nullptr));                   // 15
     AddOption(new TFix4Option(this, &CloseVolume, 10, nullptr));                     // 16
-    QLineEdit* proposal[2][4] = {{c.DayS, c.MonthS, c.YearS, c.ClosePriceS},
-                                 {c.DayB, c.MonthB, c.YearB, c.ClosePriceB}};
+    const TControlSlot* proposal[2][4] = {{&c.DayS, &c.MonthS, &c.YearS, &c.ClosePriceS},
+                                          {&c.DayB, &c.MonthB, &c.YearB, &c.ClosePriceB}};
     for (int side : {Seller, Buyer}) {
         TSide& s = Sides[side];
-        QLineEdit** p = proposal[side];
+        const TControlSlot* const* p = proposal[side];
         AddOption(new TIDOption(this, &s.AccID, 2, nullptr));                         // 17 / 26
         AddOption(new TIDOption(this, &s.FirmID, 2, nullptr));                        // 18 / 27
         AddOption(new TIDOption(this, &s.UserID, 2, nullptr));                        // 19 / 28
@@ -146,10 +146,10 @@ void TRepoInfo::SetupOptions()
     }
     AddOption(new TIDOption(this, &AutoRepoObj, 2, nullptr));                        // 35
     AddOption(new TUINTOption(this, &AutoRepoQty, 2, nullptr));                      // 36
-    AddOption(new TFix4Option(this, &SupportKoeff, 15, c.SupportKoeff));             // 37
-    AddOption(new TFix4Option(this, &RiskLevel, 15, c.RiskLevel));                   // 38
-    AddOption(new TFix4Option(this, &RepoTax, 15, c.RepoTax));                       // 39
-    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, c.CloseVolume));          // 40
+    AddOption(new TFix4Option(this, &SupportKoeff, 15, &c.SupportKoeff));             // 37
+    AddOption(new TFix4Option(this, &RiskLevel, 15, &c.RiskLevel));                   // 38
+    AddOption(new TFix4Option(this, &RepoTax, 15, &c.RepoTax));                       // 39
+    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, &c.CloseVolume));          // 40
     AddOption(new TFix4Option(this, &ObjOpenVolume, 10, nullptr));                   // 41
     AddOption(new TFix4Option(this, &RealRepoTax, 10, nullptr));                     // 42
     AddOption(new TCharOption(this, &State, 10, nullptr));                           // 43
@@ -343,7 +343,11 @@ void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 {
     ToControls();
     Session().StatusChars[side == Seller ? kSellSlot : kBuySlot] = status;
-    TLetter().ProcChgFromControls(this, false, key, key != 0, false);
+    {
+        std::unique_ptr<TItem> changed = this->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(this, changed.get(), false, key, key != 0, false);
+    }
 }
 
 void TRepoInfo::Execute(int side, int32_t key)

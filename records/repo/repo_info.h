@@ -1,4 +1,5 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class QLineEdit;
 class TRepoInfo;
 struct TDllRepoInfo;
 
@@ -15,22 +15,22 @@ struct TDllRepoInfo;
 // repo terms of the repo order dialog.  The dialogs fill them before the
 // option lists are built.
 struct TRepoInfoControls {
-    QLineEdit* ClosePrice = nullptr;
-    QLineEdit* Day = nullptr;
-    QLineEdit* Month = nullptr;
-    QLineEdit* Year = nullptr;
-    QLineEdit* DayS = nullptr;
-    QLineEdit* MonthS = nullptr;
-    QLineEdit* YearS = nullptr;
-    QLineEdit* ClosePriceS = nullptr;
-    QLineEdit* DayB = nullptr;
-    QLineEdit* MonthB = nullptr;
-    QLineEdit* YearB = nullptr;
-    QLineEdit* ClosePriceB = nullptr;
-    QLineEdit* SupportKoeff = nullptr;
-    QLineEdit* RiskLevel = nullptr;
-    QLineEdit* RepoTax = nullptr;
-    QLineEdit* CloseVolume = nullptr;
+    TControlSlot ClosePrice;
+    TControlSlot Day;
+    TControlSlot Month;
+    TControlSlot Year;
+    TControlSlot DayS;
+    TControlSlot MonthS;
+    TControlSlot YearS;
+    TControlSlot ClosePriceS;
+    TControlSlot DayB;
+    TControlSlot MonthB;
+    TControlSlot YearB;
+    TControlSlot ClosePriceB;
+    TControlSlot SupportKoeff;
+    TControlSlot RiskLevel;
+    TControlSlot RepoTax;
+    TControlSlot CloseVolume;
 };
 TRepoInfoControls& RepoInfoControls();
 

@@ -128,5 +128,9 @@ void TRepoKP::DoCommand(int command)
     if (command < 1 || command > 6)
         return;
     PendingKPState = command == 4 ? (IsStaff() ? 7 : 6) : next[command];
-    TLetter().ProcChgFromControls(this, false, 0, false, false);
+    {
+        std::unique_ptr<TItem> changed = this->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    }
 }

@@ -22,10 +22,9 @@ std::vector<TCommand*>& Commands()
     return *list;
 }
 
-template <class T>
-T* Control(T* TCmdEditor::*control)
+const TControlSlot* Control(TControlSlot TCmdEditor::*control)
 {
-    return editor.Get() ? editor.Get()->*control : nullptr;
+    return editor.Get() ? &(editor.Get()->*control) : nullptr;
 }
 
 } // namespace
@@ -52,21 +51,21 @@ void TCommand::SetupOptions()
     TItem::SetupOptions();
     using E = TCmdEditor;
     AddOption(new TIDOption(this, &ObjID, 3, editor.Get() ? &editor.Get()->ObjID : nullptr));
-    AddOption(new TTimeOption(this, &Time, 15, Control(&E::Hours), Control(&E::Minutes)));
-    AddOption(new TBoolOption(this, &Vis, 15, Control(&E::vis)));
+    AddOption(new TTimeOption(this, &Time, 15, Control(&E::HoursSlot), Control(&E::MinutesSlot)));
+    AddOption(new TBoolOption(this, &Vis, 15, Control(&E::visSlot)));
     AddOption(new TCharOption(this, &Action, 3, editor.Get() ? &editor.Get()->ActionCode : nullptr));
-    AddOption(new TBoolOption(this, &DisabledFlag, 15, Control(&E::Disabled)));
+    AddOption(new TBoolOption(this, &DisabledFlag, 15, Control(&E::DisabledSlot)));
     AddOption(new TCharOption(this, &AucType, 15, editor.Get() ? &editor.Get()->AucType : nullptr));
-    AddOption(new TBoolOption(this, &CupTrade, 15, Control(&E::CupTrade)));
-    AddOption(new TDateOption(this, &PayDate, 15, Control(&E::DayP), Control(&E::MonthP),
-                              Control(&E::YearP)));
-    AddOption(new TIntOption(this, &Percent, 15, Control(&E::Percent)));
-    AddOption(new TBoolOption(this, &OrdCnf, 15, Control(&E::OrdCnf)));
-    AddOption(new TIntOption(this, &MinsCnf, 15, Control(&E::MinsCnf)));
-    AddOption(new TRadioOption(this, &CD, 15, Control(&E::CD)));
-    AddOption(new TRadioOption(this, &TradeOrders, 15, Control(&E::TradeOrders)));
-    AddOption(new TBoolOption(this, &Negative, 15, Control(&E::Negative)));
-    AddOption(new TIntOption(this, &FrMin, 15, Control(&E::frMin_Edit)));
+    AddOption(new TBoolOption(this, &CupTrade, 15, Control(&E::CupTradeSlot)));
+    AddOption(new TDateOption(this, &PayDate, 15, Control(&E::DayPSlot), Control(&E::MonthPSlot),
+                              Control(&E::YearPSlot)));
+    AddOption(new TIntOption(this, &Percent, 15, Control(&E::PercentSlot)));
+    AddOption(new TBoolOption(this, &OrdCnf, 15, Control(&E::OrdCnfSlot)));
+    AddOption(new TIntOption(this, &MinsCnf, 15, Control(&E::MinsCnfSlot)));
+    AddOption(new TRadioOption(this, &CD, 15, Control(&E::CDSlot)));
+    AddOption(new TRadioOption(this, &TradeOrders, 15, Control(&E::TradeOrdersSlot)));
+    AddOption(new TBoolOption(this, &Negative, 15, Control(&E::NegativeSlot)));
+    AddOption(new TIntOption(this, &FrMin, 15, Control(&E::frMin_EditSlot)));
 }
 
 void TCommand::SetupColumns()

@@ -1,33 +1,31 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
 #include <vector>
 
-class QCheckBox;
-class QLineEdit;
 class TCommand;
-class TRadioGroup;
 
 // The schedule command dialog as the commands see it: the controls and
 // variables their options are bound to, and the modal run.
 class TCmdEditor {
 public:
-    QLineEdit* Hours = nullptr;
-    QLineEdit* Minutes = nullptr;
-    QCheckBox* vis = nullptr;
-    QCheckBox* Disabled = nullptr;
-    QCheckBox* CupTrade = nullptr;
-    QLineEdit* DayP = nullptr;
-    QLineEdit* MonthP = nullptr;
-    QLineEdit* YearP = nullptr;
-    QLineEdit* Percent = nullptr;
-    QCheckBox* OrdCnf = nullptr;
-    QLineEdit* MinsCnf = nullptr;
-    TRadioGroup* CD = nullptr;
-    TRadioGroup* TradeOrders = nullptr;
-    QCheckBox* Negative = nullptr;
-    QLineEdit* frMin_Edit = nullptr;
+    TControlSlot HoursSlot;
+    TControlSlot MinutesSlot;
+    TControlSlot visSlot;
+    TControlSlot DisabledSlot;
+    TControlSlot CupTradeSlot;
+    TControlSlot DayPSlot;
+    TControlSlot MonthPSlot;
+    TControlSlot YearPSlot;
+    TControlSlot PercentSlot;
+    TControlSlot OrdCnfSlot;
+    TControlSlot MinsCnfSlot;
+    TControlSlot CDSlot;
+    TControlSlot TradeOrdersSlot;
+    TControlSlot NegativeSlot;
+    TControlSlot frMin_EditSlot;
     uint32_t ObjID = 0;
     uint8_t ActionCode = 0;
     uint8_t AucType = 255;

@@ -1,12 +1,11 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/values/fix.h"
 #include "core/model/item.h"
 
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
 class TItemGroup;
 
 // The user dialog's controls that the users' options read and write, and
@@ -14,20 +13,20 @@ class TItemGroup;
 // option lists are built.  FirmID and OrganID are the dialog's chosen firm
 // and organisation.
 struct TUserControls {
-    QLineEdit* NickName = nullptr;
+    TControlSlot NickName;
     uint32_t PwdHash1 = 0;
     uint32_t PwdHash2 = 0;
-    QLineEdit *PDay = nullptr, *PMonth = nullptr, *PYear = nullptr;
-    QCheckBox* CheckBoxSSLOnly = nullptr;
-    QLineEdit* SertSn = nullptr;
-    QLineEdit* Reserve2 = nullptr;
-    QLineEdit *KDay = nullptr, *KMonth = nullptr, *KYear = nullptr;
-    QCheckBox* Dll = nullptr;
-    QCheckBox* ChgLim = nullptr;
+    TControlSlot PDay, PMonth, PYear;
+    TControlSlot CheckBoxSSLOnly;
+    TControlSlot SertSn;
+    TControlSlot Reserve2;
+    TControlSlot KDay, KMonth, KYear;
+    TControlSlot Dll;
+    TControlSlot ChgLim;
     uint32_t FirmID = 0;
     uint32_t OrganID = 0;
-    QLineEdit* UserName = nullptr;
-    QCheckBox* Admin = nullptr;
+    TControlSlot UserName;
+    TControlSlot Admin;
 };
 TUserControls& UserControls();
 
@@ -67,7 +66,6 @@ public:
     // then take the new date.
     void ExtendPassword();
     // The password-date edits take the packed date's year, month and day.
-    static void SetPwdDate(int32_t packedDate);
 
     TItemGroup* RightGroup() const { return FRightGroup; }
     int32_t PwdDate() const { return FPwdDate; }

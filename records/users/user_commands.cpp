@@ -95,24 +95,14 @@ void TUser::SetPassword() { host().SetPassword(*this); }
 
 void TUser::ExtendPassword()
 {
-    // Without the user dialog's date edits there is nothing to send.
+    // Without the user dialog's date edits the date is never sent.
     TUserControls& c = UserControls();
-    if (!c.PDay || !c.PMonth || !c.PYear)
+    if (!c.PDay.Claimed() || !c.PMonth.Claimed() || !c.PYear.Claimed())
         return;
     // Always 117 days before the server date, whatever the user's date.
-    const int32_t date = DateDaysBefore(117);
-    ToControls();
-    SetPwdDate(date);
-    TLetter letter;
-    letter.ProcChgFromControls(this, false, 0, false, false);
-}
-
-void TUser::SetPwdDate(int32_t packedDate)
-{
-    TUserControls& c = UserControls();
-    ControlHost().SetText(c.PYear, std::to_string(packedDate >> 16));
-    ControlHost().SetText(c.PMonth, std::to_string((packedDate >> 8) & 0xFF));
-    ControlHost().SetText(c.PDay, std::to_string(packedDate & 0xFF));
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TUser&>(*changed).FPwdDate = DateDaysBefore(117);
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TUser::AddItem()

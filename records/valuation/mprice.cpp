@@ -72,18 +72,18 @@ void TMprice::SetupOptions()
 {
     TMpriceControls& c = MpriceControls();
     TItem::SetupOptions();
-    AddOption(new TUINTOption(this, &NGroup, 31, c.NGroup));                       // 2
-    AddOption(new TUINTOption(this, &Ndays, 31, c.Ndays));                         // 3
-    AddOption(new TFix4Option(this, &Nyield, 31, c.Nyield));                       // 4
-    AddOption(new TUINTOption(this, &Ndiskont1, 31, c.Ndiskont1));                 // 5
-    AddOption(new TUINTOption(this, &Rdays, 31, c.Rdays));                         // 6
-    AddOption(new TRadioOption(this, &Nway, 31, c.Nway));                          // 7
+    AddOption(new TUINTOption(this, &NGroup, 31, &c.NGroup));                       // 2
+    AddOption(new TUINTOption(this, &Ndays, 31, &c.Ndays));                         // 3
+    AddOption(new TFix4Option(this, &Nyield, 31, &c.Nyield));                       // 4
+    AddOption(new TUINTOption(this, &Ndiskont1, 31, &c.Ndiskont1));                 // 5
+    AddOption(new TUINTOption(this, &Rdays, 31, &c.Rdays));                         // 6
+    AddOption(new TRadioOption(this, &Nway, 31, &c.Nway));                          // 7
     AddOption(new TIDOption(this, &SectorID, 31, &c.SectorID, TIDOption::KeepFlags)); // 8
     AddOption(new TIDOption(this, &GroupID, 31, &c.GroupID, TIDOption::KeepFlags));   // 9
-    AddOption(new TFix4Option(this, &KoefA, 31, c.KoefA));                         // 10
-    AddOption(new TFix4Option(this, &KoefB, 31, c.KoefB));                         // 11
-    AddOption(new TUINTOption(this, &Ndiskont2, 31, c.Ndiskont2));                 // 12
-    AddOption(new TUINTOption(this, &Ndiskont3, 31, c.Ndiskont3));                 // 13
+    AddOption(new TFix4Option(this, &KoefA, 31, &c.KoefA));                         // 10
+    AddOption(new TFix4Option(this, &KoefB, 31, &c.KoefB));                         // 11
+    AddOption(new TUINTOption(this, &Ndiskont2, 31, &c.Ndiskont2));                 // 12
+    AddOption(new TUINTOption(this, &Ndiskont3, 31, &c.Ndiskont3));                 // 13
 }
 
 void TMprice::SetupColumns()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 #include "records/instrument/instr_hosts.h"
@@ -7,25 +8,23 @@
 #include <string>
 #include <vector>
 
-class QLineEdit;
 class TMprice;
-class TRadioGroup;
 
 // The valuation parameter dialog's controls that the row's options read and
 // write; the IDs are the dialog's chosen sector and instrument group.
 struct TMpriceControls {
-    QLineEdit* NGroup = nullptr;
-    QLineEdit* Ndays = nullptr;
-    QLineEdit* Nyield = nullptr;
-    QLineEdit* Ndiskont1 = nullptr;
-    QLineEdit* Rdays = nullptr;
-    TRadioGroup* Nway = nullptr;
+    TControlSlot NGroup;
+    TControlSlot Ndays;
+    TControlSlot Nyield;
+    TControlSlot Ndiskont1;
+    TControlSlot Rdays;
+    TControlSlot Nway;
     uint32_t SectorID = 0;
     uint32_t GroupID = 0;
-    QLineEdit* KoefA = nullptr;
-    QLineEdit* KoefB = nullptr;
-    QLineEdit* Ndiskont2 = nullptr;
-    QLineEdit* Ndiskont3 = nullptr;
+    TControlSlot KoefA;
+    TControlSlot KoefB;
+    TControlSlot Ndiskont2;
+    TControlSlot Ndiskont3;
 };
 TMpriceControls& MpriceControls();
 

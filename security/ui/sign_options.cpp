@@ -1,4 +1,5 @@
 #include "security/ui/sign_options.h"
+#include "ui/common/qt_controls.h"
 
 #include "records/orders/order_dlg_controls.h"
 
@@ -26,22 +27,18 @@ TFormSignOptions::TFormSignOptions(QWidget* parent) : QWidget(parent, Qt::Window
     hide();
 
     TTransitDlgControls& c = TransitDlgControls();
-    c.EditSignTime = EditSignTime;
-    c.EditSignUsernick = EditSignUsernick;
-    c.EditSignUsername = EditSignUsername;
-    c.EditSignUserfirm = EditSignUserfirm;
-    c.EditSignHex[0] = EditSignHex1;
-    c.EditSignHex[1] = EditSignHex2;
-    c.EditSignHex[2] = EditSignHex3;
-    c.EditSignHex[3] = EditSignHex4;
-    c.EditSignRes = EditSignRes;
+    ClaimSlot(c.EditSignTime, EditSignTime);
+    ClaimSlot(c.EditSignUsernick, EditSignUsernick);
+    ClaimSlot(c.EditSignUsername, EditSignUsername);
+    ClaimSlot(c.EditSignUserfirm, EditSignUserfirm);
+    ClaimSlot(c.EditSignHex[0], EditSignHex1);
+    ClaimSlot(c.EditSignHex[1], EditSignHex2);
+    ClaimSlot(c.EditSignHex[2], EditSignHex3);
+    ClaimSlot(c.EditSignHex[3], EditSignHex4);
+    ClaimSlot(c.EditSignRes, EditSignRes);
 }
 
 TFormSignOptions::~TFormSignOptions()
 {
-    TTransitDlgControls& c = TransitDlgControls();
-    c.EditSignTime = c.EditSignUsernick = c.EditSignUsername = c.EditSignUserfirm = nullptr;
-    for (QLineEdit*& e : c.EditSignHex)
-        e = nullptr;
-    c.EditSignRes = nullptr;
+    ReleaseClaims(this);
 }

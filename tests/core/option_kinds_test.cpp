@@ -1,4 +1,5 @@
 #include "core/values/convert_error.h"
+#include "support/claimed_slot.h"
 #include "support/syslog_capture.h"
 #include "platform/exception.h"
 #include "core/model/item.h"
@@ -88,9 +89,9 @@ protected:
         option.ReadFrom(*in, &a, ofCrtUpd);
         EXPECT_EQ(in->Packet().Rest(), 0);
         option.ToControl(&a);
-        EXPECT_FALSE(option.Changed(&a));
+        EXPECT_FALSE(Shows(option, a));
         option.FromControl(&b);
-        EXPECT_FALSE(option.Changed(&b));
+        EXPECT_FALSE(Shows(option, b));
         auto out = std::make_unique<TLetter>();
         out->Mask().Set(0);
         out->Mask().SetPos(0);
@@ -108,6 +109,16 @@ protected:
         out->Mask().SetPos(0);
         option.WriteTo(*out, b, TBinding::Dialog);
         return Written(*out);
+    }
+
+    // The controls show other than the record's field: a record filled
+    // from them differs from it.
+    static bool Shows(TOption& option, TItem& item)
+    {
+        TKinds filled;
+        option.CopyFrom(&filled, &item);
+        option.FromControl(&filled);
+        return option.Differs(item, filled);
     }
 
     TKinds proto, a, b;
@@ -141,43 +152,43 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
         {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, &shortVar); },
          {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
-        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, &c0); },
+        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, ClaimedBy(&c0)); },
          {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
-        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, &e1); },
+        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)); },
          {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
-        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, &e1); },
+        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, ClaimedBy(&e1)); },
          {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
-        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, &e1); },
+        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, ClaimedBy(&e1)); },
          {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
-        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, &e1); },
+        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, ClaimedBy(&e1)); },
          {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
-        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, &radio); },
+        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
          {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
-        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, &radio); },
+        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
          {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
         {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15, 0); },
          {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
         {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15, 1); },
          {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
-        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, &e1, 20); },
+        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, ClaimedBy(&e1), 20); },
          {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
-        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, &memo); },
+        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, ClaimedBy(&memo)); },
          {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
-        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, &e1, &e2); },
+        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
          {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
-        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, &e1, &e2); },
+        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
          {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
-        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3); },
+        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
          {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
-        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3); },
+        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
          {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
-        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, &e1); },
+        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)); },
          {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
-        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, &e1); },
+        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
          {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, &e1); },
+        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
          {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, &e1, &e2); },
+        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
          {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
          [](TKinds& r) {
              EXPECT_EQ(double(r.VP.Price), 12.5);
@@ -185,7 +196,7 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          }},
         {"eight flags",
          [&] {
-             return new TMultiCharOption(&proto, &proto.Multi, 15, &c0, &multiRadio, &c2, &e1, &c4, &c5, &c6, &c7);
+             return new TMultiCharOption(&proto, &proto.Multi, 15, ClaimedBy(&c0), ClaimedBy(&multiRadio), ClaimedBy(&c2), ClaimedBy(&e1), ClaimedBy(&c4), ClaimedBy(&c5), ClaimedBy(&c6), ClaimedBy(&c7));
          },
          {0x01, 1, 0x01, 3, 0x01, 0, 0x01, 200, 0x01, 1, 0x01, 0, 0x01, 0, 0x01, 1},
          [](TKinds& r) { EXPECT_EQ(Bytes(r.Multi, r.Multi + 8), (Bytes{1, 3, 0, 200, 1, 0, 0, 1})); }},
@@ -204,19 +215,19 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
 TEST_F(OptionKinds, ControlsShowTheFieldsAsText)
 {
     a.Fix2 = 1.5;
-    TFix2Option(&proto, &proto.Fix2, 15, &e1).ToControl(&a);
+    TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)).ToControl(&a);
     EXPECT_EQ(e1.text(), "1.50");
     a.Time = 10 * 65536 + 5 * 256;
-    TTimeOption(&proto, &proto.Time, 15, &e1, &e2).ToControl(&a);
+    TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)).ToControl(&a);
     EXPECT_EQ(e1.text() + ":" + e2.text(), "10:5");
     a.Date = 2024 * 65536 + 3 * 256 + 15;
-    TDateOption(&proto, &proto.Date, 15, &e1, &e2, &e3).ToControl(&a);
+    TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)).ToControl(&a);
     EXPECT_EQ(e1.text() + "." + e2.text() + "." + e3.text(), "15.3.2024");
     a.VP = {12.5, 300};
-    TVPOption(&proto, &proto.VP, 15, &e1, &e2).ToControl(&a);
+    TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)).ToControl(&a);
     EXPECT_EQ(e1.text() + " x " + e2.text(), "12.5000 x 300");
     a.CharInt = -5;
-    TCharIntOption(&proto, &proto.CharInt, 15, &e1).ToControl(&a);
+    TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)).ToControl(&a);
     EXPECT_EQ(e1.text(), "-5");
 }
 
@@ -224,8 +235,8 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 {
     EXPECT_EQ(TIntOption(&proto, &proto.Int, 15, nullptr).Flags(), 10u);
     EXPECT_EQ(TBoolOption(&proto, &proto.Bool, 31, nullptr).Flags(), 10u);
-    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, &e1, nullptr).Flags(), 10u);
-    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, &e1, &e2, nullptr).Flags(), 2u);
+    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), nullptr).Flags(), 10u);
+    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, ClaimedBy(&e1), ClaimedBy(&e2), nullptr).Flags(), 2u);
     EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr).Flags(), 10u);
     EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr, TIDOption::KeepFlags).Flags(), 15u);
     EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, &proto.Wnd).Flags(), 3u);
@@ -234,13 +245,13 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
     TIntOption unbound(&proto, &proto.Int, 15, nullptr);
     a.Int = 5;
-    EXPECT_FALSE(unbound.Changed(&a));
+    EXPECT_FALSE(Shows(unbound, a));
     EXPECT_EQ(Sent(unbound), (Bytes{0x00, 0, 0, 0, 0}));
 
     // A text without its edit reads as empty and is sent empty.
     TStrOption noEdit(&proto, &proto.Str, 3, nullptr, 10);
     a.Str = "x";
-    EXPECT_TRUE(noEdit.Changed(&a));
+    EXPECT_TRUE(Shows(noEdit, a));
     EXPECT_EQ(Sent(noEdit), (Bytes{0x05, 0x00}));
     noEdit.FromControl(&a);
     EXPECT_EQ(a.Str, "");
@@ -248,7 +259,7 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
 {
-    TRadioOption option(&proto, &proto.Radio, 3, &radio);
+    TRadioOption option(&proto, &proto.Radio, 3, ClaimedBy(&radio));
     radio.SetItemIndex(1);
     a.Radio = 5; // three items
     option.ToControl(&a);
@@ -317,10 +328,10 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
 
 TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
 {
-    TMemoOption option(&proto, &proto.Memo, 15, &memo);
+    TMemoOption option(&proto, &proto.Memo, 15, ClaimedBy(&memo));
     a.Memo = "ab";
     option.ToControl(&a);
-    EXPECT_FALSE(option.Changed(&a));
+    EXPECT_FALSE(Shows(option, a));
     memo.setFocus();
     memo.selectAll();
     for (QChar ch : QStringLiteral("ab")) {
@@ -328,9 +339,13 @@ TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
         QApplication::sendEvent(&memo, &press);
     }
     EXPECT_EQ(memo.toPlainText(), "ab");
-    EXPECT_TRUE(option.Changed(&a)); // typed, even though the text is the same
+    // Typed over with the same text: marked as typed, but the record it
+    // fills does not differ; reading it clears the mark.
+    EXPECT_TRUE(memo.document()->isModified());
+    EXPECT_FALSE(Shows(option, a));
+    EXPECT_FALSE(memo.document()->isModified());
     option.FromControl(&a);
-    EXPECT_FALSE(option.Changed(&a));
+    EXPECT_FALSE(Shows(option, a));
 
     // Longer than 250 characters: cut, never refused.
     memo.setPlainText(QString(300, QLatin1Char('z')));
@@ -341,7 +356,7 @@ TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
 
 TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
 {
-    TTimeOption time(&proto, &proto.Time, 15, &e1, &e2);
+    TTimeOption time(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2));
     e1.setText("25");
     e2.setText("61");
     EXPECT_EQ(Sent(time), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
@@ -353,7 +368,7 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     e1.setText("10");
     EXPECT_THROW(time.FromControl(&a), EConvertError); // one edit empty
 
-    TDateOption date(&proto, &proto.Date, 15, &e1, &e2, &e3);
+    TDateOption date(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3));
     e1.setText("0");
     e2.setText("13");
     e3.setText("2024");
@@ -364,25 +379,25 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     date.FromControl(&a);
     EXPECT_EQ(a.Date, 2024 * 65536 + 12 * 256 + 1);
     e3.setText("20x4");
-    EXPECT_THROW(date.Changed(&a), EConvertError);
-    TTimeOption cleared(&proto, &proto.Time, 15, &e1, &e2);
+    EXPECT_THROW(Shows(date, a), EConvertError);
+    TTimeOption cleared(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2));
     cleared.Clear(&a);
     EXPECT_EQ(a.Time, -1);
 }
 
 TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 {
-    TIntOption intOption(&proto, &proto.Int, 15, &e1);
+    TIntOption intOption(&proto, &proto.Int, 15, ClaimedBy(&e1));
     e1.setText("  -12abc");
     EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
     e1.setText("abc");
     EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0, 0, 0, 0}));
 
-    TUCHAROption byteOption(&proto, &proto.UChar, 15, &e1);
+    TUCHAROption byteOption(&proto, &proto.UChar, 15, ClaimedBy(&e1));
     e1.setText("300"); // low 8 bits
     EXPECT_EQ(Sent(byteOption), (Bytes{0x01, 44}));
 
-    TFix2Option amount(&proto, &proto.Fix2, 15, &e1);
+    TFix2Option amount(&proto, &proto.Fix2, 15, ClaimedBy(&e1));
     e1.setText("1.5e1xyz");
     amount.FromControl(&a);
     EXPECT_EQ(double(a.Fix2), 15.0);
@@ -393,26 +408,27 @@ TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 
 TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 {
-    TUINTOption option(&proto, &proto.UInt, 15, &e1);
+    TUINTOption option(&proto, &proto.UInt, 15, ClaimedBy(&e1));
     a.UInt = 4294967295u;
     option.ToControl(&a);
     EXPECT_EQ(e1.text(), "4294967295");
-    EXPECT_FALSE(option.Changed(&a));
-    for (const char* text : {"4294967296", "-1"}) {
-        e1.setText(text);
-        EXPECT_TRUE(option.Changed(&a)) << text;
-    }
+    EXPECT_FALSE(Shows(option, a));
+    // Read as the classic C conversion: 2^32 wraps to 0, -1 to the top.
+    e1.setText("4294967296");
+    EXPECT_TRUE(Shows(option, a));
+    e1.setText("-1");
+    EXPECT_FALSE(Shows(option, a));
 }
 
 TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
 {
     a.Fix4 = 1.23456;
-    TFix4DispOption shown(&proto, &proto.Fix4, 15, &e1);
-    TFix4Option plain(&proto, &proto.Fix4, 15, &e1);
+    TFix4DispOption shown(&proto, &proto.Fix4, 15, ClaimedBy(&e1));
+    TFix4Option plain(&proto, &proto.Fix4, 15, ClaimedBy(&e1));
     shown.ToControl(&a);
     EXPECT_EQ(e1.text(), "1.2346");
-    EXPECT_FALSE(shown.Changed(&a));
-    EXPECT_TRUE(plain.Changed(&a));
+    EXPECT_FALSE(Shows(shown, a));
+    EXPECT_TRUE(Shows(plain, a));
 }
 
 TEST_F(OptionKinds, StatusSlotsCarryACommandIntoAChangeRequest)
@@ -420,9 +436,9 @@ TEST_F(OptionKinds, StatusSlotsCarryACommandIntoAChangeRequest)
     TLongStatusOption option(&proto, &proto.LongStatus, 14, 0);
     a.LongStatus = 1;
     option.ToControl(&a); // the controls match the record
-    EXPECT_FALSE(option.Changed(&a));
+    EXPECT_FALSE(Shows(option, a));
     Session().StatusLongs[0] = 8;   // the command's status word
-    EXPECT_TRUE(option.Changed(&a));
+    EXPECT_TRUE(Shows(option, a));
     EXPECT_EQ(Sent(option), (Bytes{0x00, 0x08, 0, 0, 0}));
 }
 
@@ -458,7 +474,7 @@ TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
     in->Mask().SetPos(0);
     option.ReadFrom(*in, &a, ofChgUpd);
     EXPECT_EQ(in->Packet().Rest(), 0);
-    EXPECT_FALSE(option.Changed(&a));
+    EXPECT_FALSE(Shows(option, a));
 }
 
 // What a dialog's controls show of a field and read back, without widgets:

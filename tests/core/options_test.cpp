@@ -1,4 +1,5 @@
 #include "core/values/exceptions.h"
+#include "support/claimed_slot.h"
 #include "support/syslog_capture.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
@@ -51,10 +52,10 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TIntOption(this, &Qty, 15, &Dlg->qty));          // 2
-        AddOption(new TStrOption(this, &Title, 3, &Dlg->name, 20));    // 3
-        AddOption(new TBoolOption(this, &Flag, 6, &Dlg->flag));        // 4
-        AddOption(new TFix2Option(this, &Amount, 2, &Dlg->amount));    // 5
+        AddOption(new TIntOption(this, &Qty, 15, ClaimedBy(&Dlg->qty)));          // 2
+        AddOption(new TStrOption(this, &Title, 3, ClaimedBy(&Dlg->name), 20));    // 3
+        AddOption(new TBoolOption(this, &Flag, 6, ClaimedBy(&Dlg->flag)));        // 4
+        AddOption(new TFix2Option(this, &Amount, 2, ClaimedBy(&Dlg->amount)));    // 5
         AddOption(new TCharOption(this, &Code, 14, &Dlg->code));       // 6
     }
 
@@ -67,6 +68,15 @@ public:
 
 class OptionList : public ::testing::Test {
 protected:
+    // The controls show other than the record: a copy filled from them differs.
+    bool Shows(TItem& record)
+    {
+        TTestOrder filled(&list);
+        list.CopyFrom(&filled, &record);
+        filled.FromControls();
+        return record.DiffersFrom(filled);
+    }
+
     void SetUp() override
     {
         Dlg = &controls;
@@ -144,11 +154,11 @@ TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
     TTestOrder rec(&list);
     ReadCreateUpdate(rec);
     rec.ToControls();
-    EXPECT_FALSE(rec.Changed());
+    EXPECT_FALSE(Shows(rec));
     controls.qty.setText("43");      // bit 4: sent
     controls.flag.setChecked(false); // bit 4: sent
     controls.name.setText("zz");     // no bit 4: never sent
-    EXPECT_TRUE(rec.Changed());
+    EXPECT_TRUE(Shows(rec));
 
     TTestOrder changed(&list);
     changed.Assign(&rec);

@@ -1,4 +1,5 @@
 #include "core/model/session_values.h"
+#include "ui/common/qt_controls.h"
 #include "order_world.h"
 #include "records/accounts/acc_hosts.h"
 #include "records/deals/deal.h"
@@ -52,9 +53,9 @@ void BuildDealControls()
 {
     static QCheckBox settles, canChange;
     static QLineEdit kcnt;
-    DealDlgControls().Settles = &settles;
-    DealDlgControls().CanChange = &canChange;
-    DealDlgControls().KCnt = &kcnt;
+    ClaimSlot(DealDlgControls().Settles, &settles);
+    ClaimSlot(DealDlgControls().CanChange, &canChange);
+    ClaimSlot(DealDlgControls().KCnt, &kcnt);
 }
 
 class DealsTest : public OrdersTest {

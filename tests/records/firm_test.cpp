@@ -1,4 +1,5 @@
 #include "core/model/group_host.h"
+#include "ui/common/qt_controls.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records_support.h"
@@ -68,16 +69,20 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     firm->LongCode = "LC1";
     TFirmControls& c = TestFirmControls();
     firm->ToControls();
-    EXPECT_EQ(c.NickName->text(), "FIRMA");
+    EXPECT_EQ(SlotWidget<QLineEdit>(c.NickName)->text(), "FIRMA");
     EXPECT_EQ(c.Organ, 5u);
 
     // The short name and the organisation alone: nothing to send.
-    c.NickName->setText("FIRMB");
+    SlotWidget<QLineEdit>(c.NickName)->setText("FIRMB");
     c.Organ = 6;
     std::string raised;
     auto sent = Sending([&] {
         try {
-            TLetter().ProcChgFromControls(firm, false, 0, false, false);
+            {
+                std::unique_ptr<TItem> changed = firm->Copy();
+                changed->FromControls();
+                TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
+            }
         } catch (const Exception& e) {
             raised = e.Message;
         }
@@ -87,8 +92,12 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
 
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
-    c.LongCode->setText("LC2");
-    sent = Sending([&] { TLetter().ProcChgFromControls(firm, false, 0, false, false); });
+    SlotWidget<QLineEdit>(c.LongCode)->setText("LC2");
+    sent = Sending([&] {
+        std::unique_ptr<TItem> changed = firm->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
+    });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x04, 0x08, 'L', 'C', '2', 0x00}));
 }

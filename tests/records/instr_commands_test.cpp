@@ -1,6 +1,7 @@
 // The instrument's menu over states and user types, the state requests it
 // sends, the order-entry actions and their predicates.
 #include "core/model/wnd_info.h"
+#include "ui/common/qt_controls.h"
 #include "records/instrument/instr_command_runner.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "core/texts/texts.h"
@@ -302,7 +303,7 @@ TEST_F(InstrCommands, FixingStep)
     // The step goes into the dialog's AverPrice edit: down when the buyers
     // are fewer, else up.
     QLineEdit edit;
-    InstrDlgControls().AverPrice = &edit;
+    ClaimSlot(InstrDlgControls().AverPrice, &edit);
     TTestLine* line = AddLine(100, 3, 5);
     const struct {
         uint32_t buy, sell;
@@ -316,7 +317,7 @@ TEST_F(InstrCommands, FixingStep)
         EXPECT_ANY_THROW(in->FixingStep());
         EXPECT_EQ(edit.text().toStdString(), c.text);
     }
-    InstrDlgControls().AverPrice = nullptr;
+    ClaimSlot(InstrDlgControls().AverPrice, nullptr);
 }
 
 TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)

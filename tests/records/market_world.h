@@ -4,6 +4,7 @@
 // -> group 3 -> instruments, built from create updates written out by hand,
 // with every host the records call writing down what it was asked.
 #include "core/log/user_dialogs.h"
+#include "ui/common/qt_controls.h"
 #include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "support/all_groups.h"
@@ -248,17 +249,16 @@ protected:
         auto edit = [] { return edits->emplace_back(new QLineEdit); };
         TInstrDlgControls& i = InstrDlgControls();
         TMarketDlgControls& m = MarketDlgControls();
-        const TInstrDlgControls unbound = i;
-        i.FullNameRus = edit();
-        i.FullNameEng = edit();
-        i.Name = edit();
-        m.MarketCode = edit();
-        m.AcntCode = edit();
-        m.AccCode = edit();
+        ClaimSlot(i.FullNameRus, edit());
+        ClaimSlot(i.FullNameEng, edit());
+        ClaimSlot(i.Name, edit());
+        ClaimSlot(m.MarketCode, edit());
+        ClaimSlot(m.AcntCode, edit());
+        ClaimSlot(m.AccCode, edit());
         for (int type : {17, 15, 46, 50, 70})
             if (TItemReg::FindProto(type)->OpList()->Count() == 0)
                 TItemReg::FindProto(type)->SetupOptions();
-        i = unbound;
+
         previousDialogs = &UserDialogs();
         SetUserDialogs(&letters);
         SetLetterHost(&letters);

@@ -1,4 +1,5 @@
 #include "ui/common/radio_group.h"
+#include "ui/common/qt_controls.h"
 #include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
@@ -134,10 +135,10 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
 TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
 {
     // What the dialog held before does not travel.
-    for (auto* part : host.Text)
-        part->setPlainText("old");
-    host.NickName->setText("old");
-    host.Type1->SetItemIndex(1);
+    for (const TControlSlot& part : host.Text)
+        SlotWidget<QPlainTextEdit>(part)->setPlainText("old");
+    SlotWidget<QLineEdit>(host.NickName)->setText("old");
+    SlotWidget<TRadioGroup>(host.Type1)->SetItemIndex(1);
     TSentMsg::Send(2, true, false, "bob", "hi");
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Op(0), 10);

@@ -1,4 +1,5 @@
 #include "records_env.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/model/main_board.h"
 
@@ -21,17 +22,19 @@
 
 TTestMsgHost::TTestMsgHost()
 {
-    Type = new TRadioGroup;
+    auto* type = new TRadioGroup;
     for (const char* t : {"U", "F", "A"})
-        Type->AddItem(t);
-    Modal = new QCheckBox;
-    for (auto*& t : Text)
-        t = new QPlainTextEdit;
-    Type1 = new TRadioGroup;
+        type->AddItem(t);
+    ClaimSlot(Type, type);
+    ClaimSlot(Modal, new QCheckBox);
+    for (TControlSlot& t : Text)
+        ClaimSlot(t, new QPlainTextEdit);
+    auto* category = new TRadioGroup;
     for (const char* t : {"-", "MM", "Frank"})
-        Type1->AddItem(t);
-    NickName = new QLineEdit;
-    Certain = new QCheckBox;
+        category->AddItem(t);
+    ClaimSlot(Type1, category);
+    ClaimSlot(NickName, new QLineEdit);
+    ClaimSlot(Certain, new QCheckBox);
 }
 
 int TTestMsgHost::ShowMessage(TRcvdMsg& message)

@@ -4,6 +4,7 @@
 // library that keeps what it is handed, and the record classes registered
 // with controls of their own.
 #include "core/columns/column.h"
+#include "ui/common/qt_controls.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -53,10 +54,10 @@ struct TCaptureLibrary : TTradeApiStatus {
 inline TFirmControls& TestFirmControls()
 {
     TFirmControls& c = FirmControls();
-    if (!c.NickName) {
-        c.NickName = new QLineEdit;
-        c.LongCode = new QLineEdit;
-        c.Fizik = new QCheckBox;
+    if (!c.NickName.Claimed()) {
+        ClaimSlot(c.NickName, new QLineEdit);
+        ClaimSlot(c.LongCode, new QLineEdit);
+        ClaimSlot(c.Fizik, new QCheckBox);
     }
     return c;
 }

@@ -1,3 +1,4 @@
+#include "ui/common/qt_controls.h"
 #include "model/group_test_support.h"
 
 #include "core/columns/column.h"
@@ -82,11 +83,11 @@ void RegisterUsersOnce()
 {
     static bool done = [] {
         TUserControls& c = UserControls();
-        for (QLineEdit** edit : {&c.NickName, &c.PDay, &c.PMonth, &c.PYear, &c.SertSn, &c.Reserve2,
-                                 &c.KDay, &c.KMonth, &c.KYear, &c.UserName})
-            *edit = new QLineEdit;
-        for (QCheckBox** box : {&c.CheckBoxSSLOnly, &c.Dll, &c.ChgLim, &c.Admin})
-            *box = new QCheckBox;
+        for (TControlSlot* edit : {&c.NickName, &c.PDay, &c.PMonth, &c.PYear, &c.SertSn, &c.Reserve2,
+                                   &c.KDay, &c.KMonth, &c.KYear, &c.UserName})
+            ClaimSlot(*edit, new QLineEdit);
+        for (TControlSlot* box : {&c.CheckBoxSSLOnly, &c.Dll, &c.ChgLim, &c.Admin})
+            ClaimSlot(*box, new QCheckBox);
         RegisterUserClasses();
         for (int type : {5, 6, 7, 9, 87, 88})
             TItemReg::FindProto(type)->SetupOptions();

@@ -288,7 +288,11 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
         EXPECT_EQ(boxes.boxes.size(), 1u);
     });
     DlgCode = 1; // differs from the record's Code
-    TLetter().ProcChgFromControls(record, false, 0, false, false);
+    {
+        std::unique_ptr<TItem> changed = record->Copy();
+        changed->FromControls();
+        TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
+    }
     EXPECT_EQ(countAfterEachLetter, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(TAction1::FirstIndex, 4);
     // Each completed action on a record refreshes the screen.

@@ -330,14 +330,22 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x00, 0x01, 0x07}));
         // Change: header (own 2), the ID, the mask naming field 2, the value.
         record->Code = 1;
-        TLetter().ProcChgFromControls(record, false, 0, false, false);
+        {
+            std::unique_ptr<TItem> changed = record->Copy();
+            changed->FromControls();
+            TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
+        }
         EXPECT_EQ(Sent(), (Bytes{0x1D, 0x00, 0x01, 0x0B, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
                                  0x00, 0x02, 0x02, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
                                  0x02, 0x00, 0x00, 0x04, 0x00, 0x80, 0x20, 0x01, 0x07}));
         // Nothing changed: raised before sending, nothing queued.
         record->Code = 7;
         try {
-            TLetter().ProcChgFromControls(record, false, 0, false, false);
+            {
+                std::unique_ptr<TItem> changed = record->Copy();
+                changed->FromControls();
+                TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
+            }
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");

@@ -2,52 +2,11 @@
 
 #include "core/model/item.h"
 #include "core/options/op_list.h"
-#include "platform/codepage.h"
 #include "core/values/convert_error.h"
 #include "platform/exception.h"
-#include "ui/common/radio_group.h"
+#include "ui/common/qt_controls.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
-namespace {
-
-void ShowValue(QWidget* widget, const TControlValue& value)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(codepage::FromCp1251(value.Text));
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-        memo->setPlainText(codepage::FromCp1251(value.Text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        memo->document()->setModified(false);
-    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        box->setChecked(value.On);
-    } else if (auto* group = dynamic_cast<TRadioGroup*>(widget)) {
-        group->SetItemIndex(value.Index);
-    }
-}
-
-TControlValue HeldValue(const QWidget* widget)
-{
-    TControlValue value;
-    if (!widget) {
-        value.Held = false;
-    } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-        value.Text = codepage::ToCp1251(edit->text());
-    } else if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
-        // A memo's lines joined by carriage return and line feed.
-        value.Text = codepage::ToCp1251(memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-        value.On = memo->document()->isModified();
-    } else if (auto* box = qobject_cast<const QCheckBox*>(widget)) {
-        value.On = box->isChecked();
-    } else if (auto* group = dynamic_cast<const TRadioGroup*>(widget)) {
-        value.Index = group->ItemIndex();
-    }
-    return value;
-}
-
-} // namespace
 
 void TOptionBinding::Bind(int position, std::vector<QWidget*> widgets)
 {
@@ -74,7 +33,7 @@ void TOptionBinding::ToControls(const TItem& item) const
         option.Show(item, shown);
         for (size_t i = 0; i < shown.size(); ++i)
             if (row.Widgets[i])
-                ShowValue(row.Widgets[i], shown[i]);
+                ShowInWidget(row.Widgets[i], shown[i]);
     }
 }
 
@@ -84,7 +43,7 @@ bool TOptionBinding::FromControls(TItem& item, TFault& fault) const
         const TOption& option = OptionOf(item, row.Position);
         std::vector<TControlValue> held;
         for (QWidget* widget : row.Widgets)
-            held.push_back(HeldValue(widget));
+            held.push_back(HeldByWidget(widget));
         if (held.size() != size_t(option.Controls()))
             throw Exception("Option " + std::to_string(row.Position) + " bound to the wrong number of controls");
         try {

@@ -8,51 +8,93 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-// A missing control reads as the base host's does and takes nothing.
+#include <unordered_map>
 
-std::string TQtControls::Text(const QLineEdit* edit) { return edit ? codepage::ToCp1251(edit->text()) : std::string(); }
+namespace {
 
-void TQtControls::SetText(QLineEdit* edit, const std::string& text)
+std::unordered_map<const TControlSlot*, QPointer<QWidget>>& Claims()
 {
-    if (edit)
-        edit->setText(codepage::FromCp1251(text));
+    static auto* claims = new std::unordered_map<const TControlSlot*, QPointer<QWidget>>;
+    return *claims;
 }
 
-bool TQtControls::Checked(const QCheckBox* box) { return box && box->isChecked(); }
+} // namespace
 
-void TQtControls::SetChecked(QCheckBox* box, bool checked)
+void ClaimSlot(TControlSlot& slot, QWidget* widget)
 {
-    if (box)
-        box->setChecked(checked);
+    slot.SetClaimed(widget != nullptr);
+    Claims()[&slot] = widget;
 }
 
-std::string TQtControls::MemoText(const QPlainTextEdit* memo)
+void ReleaseClaims(const QWidget* owner)
 {
-    if (!memo)
-        return {};
-    return codepage::ToCp1251(memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    for (auto& [slot, widget] : Claims())
+        if (widget && (widget == owner || owner->isAncestorOf(widget))) {
+            const_cast<TControlSlot*>(slot)->SetClaimed(false);
+            widget = nullptr;
+        }
 }
 
-void TQtControls::SetMemoText(QPlainTextEdit* memo, const std::string& text)
+void ReleaseAllClaims()
 {
-    if (!memo)
-        return;
-    memo->setPlainText(codepage::FromCp1251(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    memo->document()->setModified(false);
+    for (auto& [slot, widget] : Claims()) {
+        const_cast<TControlSlot*>(slot)->SetClaimed(false);
+        widget = nullptr;
+    }
 }
 
-bool TQtControls::MemoModified(const QPlainTextEdit* memo) { return memo && memo->document()->isModified(); }
-
-void TQtControls::ClearMemoModified(QPlainTextEdit* memo)
+QWidget* SlotWidget(const TControlSlot& slot)
 {
-    if (memo)
+    auto found = Claims().find(&slot);
+    return found == Claims().end() ? nullptr : found->second.data();
+}
+
+void ShowInWidget(QWidget* widget, const TControlValue& value)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(codepage::FromCp1251(value.Text));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+        memo->setPlainText(codepage::FromCp1251(value.Text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         memo->document()->setModified(false);
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setChecked(value.On);
+    } else if (auto* group = dynamic_cast<TRadioGroup*>(widget)) {
+        group->SetItemIndex(value.Index);
+    }
 }
 
-int TQtControls::ItemIndex(const TRadioGroup* group) { return group ? group->ItemIndex() : -1; }
-
-void TQtControls::SetItemIndex(TRadioGroup* group, int index)
+TControlValue HeldByWidget(const QWidget* widget)
 {
-    if (group)
-        group->SetItemIndex(index);
+    TControlValue value;
+    if (!widget) {
+        value.Held = false;
+    } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        value.Text = codepage::ToCp1251(edit->text());
+    } else if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
+        // A memo's lines joined by carriage return and line feed.
+        value.Text = codepage::ToCp1251(memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+        value.On = memo->document()->isModified();
+    } else if (auto* box = qobject_cast<const QCheckBox*>(widget)) {
+        value.On = box->isChecked();
+    } else if (auto* group = dynamic_cast<const TRadioGroup*>(widget)) {
+        value.Index = group->ItemIndex();
+    }
+    return value;
+}
+
+void TQtControls::Show(const TControlSlot* slot, const TControlValue& value)
+{
+    if (QWidget* widget = slot ? SlotWidget(*slot) : nullptr)
+        ShowInWidget(widget, value);
+}
+
+TControlValue TQtControls::Held(const TControlSlot* slot)
+{
+    return HeldByWidget(slot ? SlotWidget(*slot) : nullptr);
+}
+
+void TQtControls::ClearModified(const TControlSlot* slot)
+{
+    if (auto* memo = slot ? SlotWidget<QPlainTextEdit>(*slot) : nullptr)
+        memo->document()->setModified(false);
 }

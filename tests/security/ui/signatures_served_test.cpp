@@ -2,6 +2,7 @@
 // transit order goes out signed by the user and the server checks it with
 // the user's certificate; the exchange's signature on a report is checked
 // with the certificate the server sends, trusted only under the exchange CA.
+#include "ui/common/qt_controls.h"
 #include "../sign_reference.h"
 #include "support/served_main_form.h"
 #include "support/syslog_capture.h"
@@ -176,7 +177,7 @@ TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
     transit->Quantity = 1000;
     transit->VolContr = TFix4(99500);
     transit->FromControls();
-    EXPECT_EQ(c.EditSignUsernick->text(), "demo");
+    EXPECT_EQ(SlotWidget<QLineEdit>(c.EditSignUsernick)->text(), "demo");
     ASSERT_TRUE(TLetter().ProcCrtAction(transit.get(), false, false, 0, TBinding::Every));
     ASSERT_TRUE(WaitFor([&] { return texts.size() >= 8; }));
 

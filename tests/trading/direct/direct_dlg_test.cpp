@@ -2,6 +2,7 @@
 // outside programs; the requests go to the local trading server, whose
 // answers come back as received letters.
 #include "core/log/user_dialogs.h"
+#include "ui/common/qt_controls.h"
 #include "core/logs/log_msg.h"
 #include "core/model/folders.h"
 #include "core/model/item_group.h"
@@ -402,8 +403,8 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     // order entry form still holds the key and client of an order shown
     // there before, which a new direct order does not take over.
     sector->Params.Tplus = 1;
-    OrderDlgControls().Ord->setText("501");
-    OrderDlgControls().Fiz->setText("7001");
+    SlotWidget<QLineEdit>(OrderDlgControls().Ord)->setText("501");
+    SlotWidget<QLineEdit>(OrderDlgControls().Fiz)->setText("7001");
     const int result = Enter([](TDirectDlg& d) {
         Type(d, {.Day = "2", .Month = "3", .Year = "24"});
         d.Settlement->SetItemIndex(1);

@@ -1,6 +1,7 @@
 // The two-sided order dialog and its confirmation, driven through their
 // widgets; the requests read back with the demonstration server's layouts.
 #include "twosided_world.h"
+#include "ui/common/qt_controls.h"
 
 #include "core/texts/texts.h"
 #include "records/ntrade/ntrade.h"
@@ -76,8 +77,9 @@ TEST_F(BOrderDlgTest, TheSpreadFollowsTheTypedPriceAndTheOrderSendsOnlyItsOwnFie
 {
     // What a limit order typed earlier left in the order dialog.
     TOrderDlgControls& o = OrderDlgControls();
-    for (QLineEdit* e : {o.TQuantity, o.Ord, o.Hidden, o.TOD_Price, o.Fiz})
-        e->setText(QStringLiteral("77"));
+    for (const TControlSlot* slot : {&o.TQuantity, &o.Ord, &o.Hidden, &o.TOD_Price, &o.Fiz})
+        if (auto* e = SlotWidget<QLineEdit>(*slot))
+            e->setText(QStringLiteral("77"));
     WhenShown(d, [&] {
         Type(d.Spred, "0.5");
         Type(d.Price, "100");
