@@ -20,7 +20,9 @@
 
 #include <QAbstractButton>
 
-TTestMsgHost::TTestMsgHost()
+TTestMsgHost::TTestMsgHost() { ClaimControls(); }
+
+void TTestMsgHost::ClaimControls()
 {
     auto* type = new TRadioGroup;
     for (const char* t : {"U", "F", "A"})

@@ -59,6 +59,9 @@ struct TActiveGroup : TGroupHost {
 // the main window.
 struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TTestMsgHost();
+    // The message dialog's widgets claim its slots (again after a test gave
+    // every claim up).
+    void ClaimControls();
     TRcvdMsg* Shown() override { return Showing; }
     int ShowMessage(TRcvdMsg& message) override;
     void Compose(int8_t type, const std::string& recipient) override
