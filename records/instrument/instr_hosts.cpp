@@ -13,9 +13,14 @@ TMarketFacts baseFacts;
 THostSlot<TMarketFacts> facts{baseFacts};
 TMpriceRows baseRows;
 THostSlot<TMpriceRows> rows{baseRows};
+TMarketAdminDialogs baseAdminDialogs;
+THostSlot<TMarketAdminDialogs> adminDialogs{baseAdminDialogs};
 TInstrDialogs baseDialogs;
 THostSlot<TInstrDialogs> dialogs{baseDialogs};
 } // namespace
+
+TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* d) { return adminDialogs.Install(d); }
+TMarketAdminDialogs& MarketAdminDialogs() { return adminDialogs(); }
 
 TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return dialogs.Install(d); }
 TInstrDialogs& InstrDialogs() { return dialogs(); }

@@ -133,18 +133,28 @@ protected:
     ~TInstrOrder() = default;
 };
 
-// The dialogs an instrument or a level of the market tree opens.  The
-// trading and administration layers install them; the base is a program
-// without them: nothing opens and every dialog answers Cancel (2).
-class TInstrDialogs {
+// The administration dialogs a level of the market tree or a currency opens.
+// The administration layer installs them; the base is a program without
+// them: nothing opens.
+class TMarketAdminDialogs {
 public:
-    virtual ~TInstrDialogs() = default;
+    virtual ~TMarketAdminDialogs() = default;
     // The instrument parameter dialog for the record, or for a new record of
     // the object type when there is none.
     virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/) {}
     virtual void CurrDlg(TItem* /*record*/) {}
     // The rights-owner selection for new rights on the record.
     virtual void RtSelectDlg(TItem* /*record*/) {}
+};
+TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* dialogs);
+TMarketAdminDialogs& MarketAdminDialogs();
+
+// The trading dialogs an instrument opens.  The trading layer installs
+// them; the base is a program without them: nothing opens and every dialog
+// answers Cancel (2).
+class TInstrDialogs {
+public:
+    virtual ~TInstrDialogs() = default;
     // Order entry; direction -1 none, 0 buy, 1 sell.  The result is the
     // dialog's modal result.
     virtual int OrderDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/,

@@ -24,6 +24,6 @@ void TCurr::SetupColumns()
     AddColumn(new TFix4Column(163, 0xFFFFFFFF, this, &UstKurs));
 }
 
-void TCurr::AddItem() { InstrDialogs().CurrDlg(nullptr); }
+void TCurr::AddItem() { MarketAdminDialogs().CurrDlg(nullptr); }
 
-void TCurr::EditDlg() { InstrDialogs().CurrDlg(this); }
+void TCurr::EditDlg() { MarketAdminDialogs().CurrDlg(this); }

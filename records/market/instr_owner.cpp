@@ -144,15 +144,15 @@ void TInstrOwner::DoCommand(int command)
     case 2: SetActiveTree(0); break;
     case 5:
         if (WndType() != kGroupsWndType)
-            InstrDialogs().RtSelectDlg(this);
+            MarketAdminDialogs().RtSelectDlg(this);
         break;
     default: break;
     }
 }
 
-void TInstrOwner::AddItem() { InstrDialogs().InstrDlg(nullptr, ObjType()); }
+void TInstrOwner::AddItem() { MarketAdminDialogs().InstrDlg(nullptr, ObjType()); }
 
-void TInstrOwner::EditDlg() { InstrDialogs().InstrDlg(this, ObjType()); }
+void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType()); }
 
 void TInstrOwner::SendCommand(uint8_t& variable, uint8_t code)
 {

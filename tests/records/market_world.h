@@ -86,7 +86,7 @@ struct TMainHost : TInstrMainHost {
     std::vector<std::string> Calls;
 };
 
-struct TDialogs : TInstrDialogs {
+struct TDialogs : TInstrDialogs, TMarketAdminDialogs {
     void InstrDlg(TItem* r, int16_t objType) override { Add("InstrDlg", r, objType); }
     void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
     void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
@@ -265,6 +265,7 @@ protected:
         SetGroupHost(&groups);
         SetInstrMainHost(&main);
         SetInstrDialogs(&dialogs);
+        SetMarketAdminDialogs(&dialogs);
         SetTradeApiPublisher(&publisher);
         SetMarketFacts(&facts);
         Session().IsLoggedOn = true;
@@ -277,6 +278,7 @@ protected:
         DeleteAllGroups();
         SetMarketFacts(nullptr);
         SetTradeApiPublisher(nullptr);
+        SetMarketAdminDialogs(nullptr);
         SetInstrDialogs(nullptr);
         SetInstrMainHost(nullptr);
         SetGroupHost(nullptr);
