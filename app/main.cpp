@@ -139,6 +139,9 @@ int main(int argc, char** argv)
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TWindowsHosts windowsHosts(mainForm.MdiArea);
         TAdminDialogs adminDialogs(&mainForm);
+        adminDialogs.UserDlg().RunKeyGeneration = [&mainForm](const std::string& nick) {
+            mainForm.GenerateKeysForUser(nick);
+        };
         TTradingDialogs tradingDialogs(&mainForm, config);
         TSecurityDialogs securityDialogs(&mainForm);
         TItemReg::SetupAllOptions();

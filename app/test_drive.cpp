@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,13 +195,21 @@ void TTestDrive::run(const std::string& line)
         report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
-    } else if (word == "open" || word == "edit") {
-        // The row's own action (a double click) or its properties.
+    } else if (word == "open" || word == "edit" || word == "new") {
+        // The row's own action (a double click), its properties, or a new
+        // record of the window.
         const int type = std::atoi(rest.c_str());
         TMDIChild* child = childOfType(form, type);
         report(word + " " + std::to_string(type) + (child ? "" : " missing"));
         if (child)
-            later(child, [child, open = word == "open"] { open ? child->DefaultAction() : child->OptClick(); });
+            later(child, [child, word] {
+                if (word == "open")
+                    child->DefaultAction();
+                else if (word == "edit")
+                    child->OptClick();
+                else
+                    child->AddClick();
+            });
     } else if (word == "cell") {
         // A cell of the modal window's grid: row, column, then the text.
         int row = -1, column = -1;
@@ -360,6 +370,13 @@ void TTestDrive::set(const std::string& name, const std::string& value)
         done = index >= 0;
     } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(value == "1");
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->setPlainText(text);
+    } else if (auto* items = qobject_cast<QListWidget*>(control)) {
+        const auto found = items->findItems(text, Qt::MatchExactly);
+        if (!found.isEmpty())
+            items->setCurrentItem(found.front());
+        done = !found.isEmpty();
     } else if (auto* radio = dynamic_cast<TRadioGroup*>(control)) {
         radio->SetItemIndex(std::atoi(value.c_str()));
     } else {

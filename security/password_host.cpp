@@ -8,11 +8,6 @@ TPasswordHost base;
 THostSlot<TPasswordHost> installed{base};
 } // namespace
 
-bool TPasswordHost::CheckPassword(const std::string&)
-{
-    return false;
-}
-
 int TPasswordHost::SetUserPassword(const std::string& nick, bool, const std::string&, bool, std::string&)
 {
     SysLog("Password of " + nick + " not set: the password dialog is not part of this program");

@@ -79,6 +79,7 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     sys(new TStringVar(ini, "IKeyFactoryAdminPassword", &Options().IKeyFactoryAdminPassword, "factory"));
     sys(new TIntVar(ini, "SSLHandshakeTimeout", &Options().SSLHandshakeTimeout, 30));
     sys(new TIntVar(ini, "nhost", &s.nhost, 0));
+    sys(new TStringVar(ini, "TradingDeptPhones", &Options().TradingDeptPhones, ""));
 
     user(new TBoolVar(ini, "SaveOptions", &s.SaveOptions, true));
     user(new TBoolVar(ini, "LanguageRus", &TextSettings().LanguageRus, true));

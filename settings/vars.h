@@ -84,6 +84,9 @@ struct TOptions {
     std::string IKeyFactoryAdminPassword = "factory";
     // Seconds the SSL handshake may take before the connection is dropped.
     int SSLHandshakeTimeout = 30;
+    // The telephone numbers of the exchange's trading department, which a
+    // canned message asks the participants to call.
+    std::string TradingDeptPhones;
     bool ShowMsgs = true;
     bool ShowBest = true;
     bool ConfOrd = false;

@@ -61,6 +61,9 @@ public:
     bool CommandEnabled(int command) const;
     // The password dialog asks for this user's new password.
     void SetPassword();
+    // Sends a password's two digest values as a set-password request; the
+    // copy that carries them is wiped once the request is written.
+    void SendPassword(uint32_t first, uint32_t second);
     // Sends the password date 117 days before the server date as the only
     // change of the user: shown in the dialog's controls, the date edits
     // then take the new date.

@@ -93,6 +93,19 @@ void TUser::DoCommand(int command)
 
 void TUser::SetPassword() { host().SetPassword(*this); }
 
+void TUser::SendPassword(uint32_t first, uint32_t second)
+{
+    std::unique_ptr<TItem> changed = Copy();
+    auto& user = static_cast<TUser&>(*changed);
+    struct TWipe {
+        TUser& User;
+        ~TWipe() { User.FPwdHash1 = User.FPwdHash2 = 0; }
+    } wipe{user};
+    user.FPwdHash1 = first;
+    user.FPwdHash2 = second;
+    TLetter().ProcChgAction(this, changed.get(), true, 0, false, false);
+}
+
 void TUser::ExtendPassword()
 {
     // Without the user dialog's date edits the date is never sent.

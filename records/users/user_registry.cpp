@@ -1,6 +1,7 @@
 // Registration of the user classes and the users' share of the current-user
 // lookups.
 #include "records/users/user.h"
+#include "records/users/user_lookup.h"
 
 #include "core/model/cur_user_parts.h"
 #include "core/model/item_group.h"
@@ -32,6 +33,8 @@ public:
 const TUsers users;
 
 } // namespace
+
+TUser* FindUserByNick(const std::string& nick) { return users.FindUser(nick); }
 
 void RegisterUserClasses()
 {

@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "security/file_image.h"
 #include "security/folder_files.h"
-#include "security/password_host.h"
+#include "security/password_policy.h"
 #include "security/token_password.h"
 #include "security/usb_token.h"
 #include "session/letter_host.h"
@@ -338,7 +338,7 @@ void TGenerateKeys::ButtonStartGenerationClick()
         MsgBox(Str(531), "", MB_OK);
         return;
     }
-    if (PasswordHost().CheckPassword(new1))
+    if (CheckPassword(new1))
         return;
     state.sNewKeysOwnerNick = KeyNick = bytes(EditNick);
     wipeKeyPassword();

@@ -89,7 +89,7 @@ constexpr TMenuRule kRules[] = {
     {"MIDisconnect", Shown, Never},
     {"MILogin", Enabled, WhileConnected},
     {"MILogin", Shown, Never},
-    {"MISend", Enabled, Never},
+    {"MISend", Enabled, WhileConnected},
     {"MIConnOpt", Enabled, Always},
     {"MIExit", Enabled, Always},
     {"MIShutDown", Shown, Staff},

@@ -23,6 +23,20 @@ void TRadioGroup::SetItemText(int index, const QString& text)
         button->setText(text);
 }
 
+void TRadioGroup::SetItemVisible(int index, bool visible)
+{
+    if (QAbstractButton* button = FButtons->button(index))
+        button->setVisible(visible);
+}
+
+void TRadioGroup::Clear()
+{
+    for (QAbstractButton* button : FButtons->buttons()) {
+        FButtons->removeButton(button);
+        delete button;
+    }
+}
+
 int TRadioGroup::Count() const { return static_cast<int>(FButtons->buttons().size()); }
 
 int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }

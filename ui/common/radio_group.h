@@ -12,6 +12,12 @@ public:
     void AddItem(const QString& text);
     // Recaptions an item; an index outside the items is ignored.
     void SetItemText(int index, const QString& text);
+    // Shows or hides an item; an index outside the items is ignored.
+    void SetItemVisible(int index, bool visible);
+    // Removes every item.
+    void Clear();
+    // The buttons, whose idClicked names the item the user chose.
+    QButtonGroup* Buttons() const { return FButtons; }
     int Count() const;
     int ItemIndex() const;
     // -1 clears the choice; an index outside the items is ignored.

@@ -102,6 +102,8 @@ public:
     // Keys and passwords (main_form_keys.cpp).
     void MIGenOwnKeysClick();
     void MIGenKeysFNCClick();
+    // Keys for a user the user dialog has just created.
+    void GenerateKeysForUser(const std::string& nick);
     void MIChangepasswordClick();
     // Sends the certificate request file (sub-operation 6); the key
     // password waits for the password change that follows own keys.
@@ -109,6 +111,9 @@ public:
     // The user of sNewKeysOwnerNick must exist; else raises.
     void SetPwdDlgUser();
     void SetPendingKeysPassword();
+    // The clock's step for an initial password: the dialog asks for a new
+    // one on each tick until a change has been sent.
+    void ChangeInitialPassword();
     void AfterChangeKeys();
     void AfterFirstPasswordChange();
 
@@ -338,6 +343,7 @@ public:
     QPointer<TLoadingDlg> LoadDialogWnd;
     std::string LoadingText;
     bool CalendarWarned = false;
+    bool InitialPasswordPrompt = true; // until the run's initial password is changed
 
     TFormClock& Clock;
     TFormTimer UpdateTimer, ClockTimer, UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,

@@ -40,6 +40,13 @@ void TMainForm::MIGenKeysFNCClick()
     openGenerateKeys("");
 }
 
+void TMainForm::GenerateKeysForUser(const std::string& nick)
+{
+    SetFirmFizik();
+    KeyGen().KeysForNewClient = true;
+    openGenerateKeys(nick);
+}
+
 // The first SSL login of a user without keys: own keys, not from the menu.
 void TMainForm::CreateGenerateKeysForm(const std::string& nick)
 {
@@ -122,6 +129,23 @@ void TMainForm::SetPendingKeysPassword()
     // Only a password that was sent changes the login.
     if (result == 1)
         AfterChangeKeys();
+}
+
+void TMainForm::ChangeInitialPassword()
+{
+    if (!InitialPasswordPrompt || !Session().IsLoggedOn || Session().InitialPasswordChanged != 0
+        || Session().SessionKind != 0 || PasswordHost().Busy() || !Board().FindUser(Settings.User))
+        return;
+    KeyGen().sNewKeysOwnerNick = Settings.User;
+    UserDialogs().RestoreCursor();
+    std::string password;
+    const int result = PasswordHost().SetUserPassword(Settings.User, true, FPassword, false, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (result != 1)
+        return;
+    // The new password counts from the next login, which the change ends.
+    InitialPasswordPrompt = false;
+    AfterChangeKeys();
 }
 
 void TMainForm::AfterChangeKeys()

@@ -236,6 +236,9 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     // 8. The password change that follows own keys.
     SetPendingKeysPassword();
 
+    // 9. The change of an initial password.
+    ChangeInitialPassword();
+
     // 10. The state panel is drawn again unless a transit notice blinks.
     if (!TranTimer.Enabled()) {
         StatusBar->Panels[4]->SetOwnerDraw(true);

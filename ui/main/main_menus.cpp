@@ -208,7 +208,7 @@ void TMainMenus::BuildConnectionAndView()
     f.MIConnOpt = add(m, "MIConnOpt", 79, nullptr, keys("Alt+F8"), [&f] { f.MIConnOptClick(); });
     separator(m, "MIBreak11");
     add(m, "MILogin", 80, nullptr, {}, [] {}); // the item has no command
-    add(m, "MISend", 85, nullptr, keys("Ctrl+H"), nullptr);
+    add(m, "MISend", 85, nullptr, keys("Ctrl+H"), [&f] { f.Trading->MISendClick(); });
     separator(m, "N8");
     QMenu* ssl = submenu(m, "MISSL", 534, nullptr);
     QMenu* store = submenu(ssl, "MISSLStorekeys", 536, nullptr);
@@ -412,7 +412,7 @@ void TMainMenus::BuildOthers()
     showButton("PauseAllBtn", false);
     button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", serverDocuments);
     button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", localDocuments);
-    button("SendBtn", 0, "Msg", "Send message", nullptr);
+    button("SendBtn", 0, "Msg", "Send message", [&f] { f.Trading->MISendClick(); });
     button("SpeedButton2", 0, "Lock", "Заблокировать доступ", [&f] { f.N2Click(); });
     // The exit button keeps to the panel's right end, outside its row.
     FExitBtn = new QToolButton(FPanel);

@@ -27,6 +27,12 @@ TItem* TMainTradingHost::CurSector()
 
 TItem* TMainTradingHost::ChildFirm() { return FForm.GetChildFirm(); }
 
+void TMainTradingHost::ShowNewMessage()
+{
+    if (TMsgHost* messages = MsgHost())
+        messages->Compose(0, "");
+}
+
 bool TMainTradingHost::ChooseFirmSector(TItem*& firm, TItem*& sector)
 {
     TReportForms* forms = ReportForms();

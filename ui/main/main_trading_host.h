@@ -13,6 +13,8 @@ public:
     TItem* CurInstr() override;
     TItem* CurSector() override;
     TItem* ChildFirm() override;
+    // A new message, to a recipient the user types.
+    void ShowNewMessage() override;
     // The firm-and-sector picker of the report forms.
     bool ChooseFirmSector(TItem*& firm, TItem*& sector) override;
     // The report forms' summary reports.

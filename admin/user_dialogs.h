@@ -1,0 +1,24 @@
+#pragma once
+#include "records/users/user_dlg_host.h"
+
+class TSetPwdDlg;
+class TUserDlg;
+
+// The dialogs the user records open, installed while this lives.
+class TUserDialogs : public TUserDlgHost {
+public:
+    TUserDialogs(TUserDlg& user, TSetPwdDlg& setPwd);
+    ~TUserDialogs() override;
+    TUserDialogs(const TUserDialogs&) = delete;
+    TUserDialogs& operator=(const TUserDialogs&) = delete;
+
+    void EditUser(TUser* user) override;
+    // An administrator sets the user's password: no old password asked.
+    void SetPassword(TUser& user) override;
+    // A new message to the user.
+    void NewMessage(const std::string& nick) override;
+
+private:
+    TUserDlg& FUser;
+    TSetPwdDlg& FSetPwd;
+};

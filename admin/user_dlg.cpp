@@ -1,0 +1,475 @@
+#include "admin/user_dlg.h"
+
+#include "admin/set_pwd_dlg.h"
+#include "core/columns/column.h"
+#include "core/log/msgbox.h"
+#include "core/model/cur_user.h"
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
+#include "core/options/op_list.h"
+#include "core/texts/texts.h"
+#include "core/values/convert_error.h"
+#include "core/values/date_time.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "records/firm/firm.h"
+#include "records/users/user.h"
+#include "records/users/user_lookup.h"
+#include "security/key_state.h"
+#include "ui/common/qt_controls.h"
+#include "ui/common/radio_group.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kUsersGID = 5;
+constexpr uint32_t kFirmsGID = 4;
+constexpr uint32_t kOrgansGID = 3;
+
+// The user records' option positions.
+constexpr int kNick = 3, kPwdDate = 8, kSSLOnly = 9, kSertSn = 10, kReserve2 = 12, kQualifDate = 14, kDll = 15,
+              kChgLim = 18, kFirmOrOrgan = 19, kUserName = 20, kAdmin = 21;
+
+// The entries of UserType and the object types of their kinds.
+enum { kTrader, kOperator, kConfirmative, kITrader, kBroker };
+constexpr int16_t kEntryObjType[] = {7, 6, 9, 87, 88};
+constexpr int kPasswordValidDays = 120;
+
+QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString S(int id) { return Q(Str(id)); }
+
+int EntryOfUserType(uint8_t userType)
+{
+    switch (userType) {
+    case 1: case 2: return kOperator;
+    case 3: return kTrader;
+    case 4: return kConfirmative;
+    case 6: return kBroker;
+    case 7: return kITrader;
+    default: throw Exception("Wrong User Type in TUserDlg::ShowModal()");
+    }
+}
+
+bool HasOption(const TItem& record, int position)
+{
+    return record.OpList() && position < record.OpList()->Count() && record.OpList()->Option(position);
+}
+
+void ShowOption(const TItem& record, int position, QWidget* widget)
+{
+    TControlValue value;
+    if (HasOption(record, position))
+        record.OpList()->Option(position)->Show(record, {&value, 1});
+    ShowInWidget(widget, value);
+}
+
+void FillOption(TItem& record, int position, const QWidget* widget)
+{
+    if (!HasOption(record, position))
+        return;
+    const TControlValue value = HeldByWidget(widget);
+    record.OpList()->Option(position)->Fill(record, {&value, 1});
+}
+
+// The label QFormLayout made for the row that holds the widget.
+QLabel* RowLabel(QFormLayout* form, QWidget* widget)
+{
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        if (field && label
+            && (field->widget() == widget || (field->layout() && field->layout()->indexOf(widget) >= 0)))
+            return qobject_cast<QLabel*>(label->widget());
+    }
+    return nullptr;
+}
+
+std::vector<TItem*> Records(uint32_t gid)
+{
+    std::vector<TItem*> items;
+    if (TItemGroup* group = TItemGroup::Find(gid))
+        for (int i = 0; i < group->GetCount(); ++i)
+            items.push_back(group->Item(i));
+    return items;
+}
+
+void Report(const std::string& english, const std::string& russian)
+{
+    MsgBox(TextSettings().LanguageRus ? W1251(russian) : english, "", MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+TUserDlg::TUserDlg(TSetPwdDlg& setPwd, QWidget* owner)
+    : TRecordDlg(owner),
+      UserType(new TRadioGroup(Panel2)),
+      NickName(new QLineEdit(Panel2)),
+      L_Firm(new QLabel(Panel2)),
+      Firm(new QComboBox(Panel2)),
+      L_Organ(new QLabel(Panel2)),
+      Organ(new QComboBox(Panel2)),
+      L_UserName(new QLabel(Panel2)),
+      UserName(new QLineEdit(Panel2)),
+      PDay(new QLineEdit(Panel2)),
+      PMonth(new QLineEdit(Panel2)),
+      PYear(new QLineEdit(Panel2)),
+      DaysToChange(new QLineEdit(Panel2)),
+      CheckBoxSSLOnly(new QCheckBox(Panel2)),
+      CheckBoxGenerateKeys(new QCheckBox(Panel2)),
+      SertSn(new QLineEdit(Panel2)),
+      Reserve2(new QLineEdit(Panel2)),
+      KDay(new QLineEdit(Panel2)),
+      KMonth(new QLineEdit(Panel2)),
+      KYear(new QLineEdit(Panel2)),
+      Dll(new QCheckBox(Panel2)),
+      ChgLim(new QCheckBox(Panel2)),
+      Admin(new QCheckBox(QStringLiteral("Admin"), Panel2)),
+      FSetPwd(setPwd)
+{
+    for (int16_t type : {5, 6, 7, 9, 87, 88}) {
+        TItem* proto = TItemReg::FindProto(type);
+        if (!dynamic_cast<TUser*>(proto))
+            throw Exception("Wrong Item Type in UserDlg constructor");
+        proto->SetGID(kUsersGID);
+    }
+    setObjectName(QStringLiteral("UserDlg"));
+    setWindowTitle(QStringLiteral("User Properties"));
+    for (int i = 0; i < 5; ++i)
+        UserType->AddItem({});
+    NickName->setMaxLength(10);
+    UserName->setMaxLength(60);
+    Reserve2->setMaxLength(30);
+    SertSn->setReadOnly(true);
+    DaysToChange->setReadOnly(true);
+    for (QLineEdit* edit : {PDay, PMonth, KDay, KMonth})
+        edit->setMaximumWidth(40);
+    for (QLineEdit* edit : {PYear, KYear, DaysToChange})
+        edit->setMaximumWidth(60);
+    Firm->setMinimumContentsLength(20);
+    Organ->setMinimumContentsLength(20);
+
+    AddRows({
+        {{}, {UserType}},
+        {QStringLiteral("ID:"), {NickName}, kNick},
+        {{}, {L_Firm, Firm}},
+        {{}, {L_Organ, Organ}},
+        {{}, {L_UserName, UserName}},
+        {QStringLiteral("-"), {PDay, PMonth, PYear}, kPwdDate},
+        {QStringLiteral("-"), {DaysToChange}},
+        {{}, {CheckBoxSSLOnly}, kSSLOnly},
+        {{}, {CheckBoxGenerateKeys}},
+        {QStringLiteral("Cert. SN:"), {SertSn}, kSertSn},
+        {QStringLiteral("Reserve:"), {Reserve2}, kReserve2},
+        {QStringLiteral("-"), {KDay, KMonth, KYear}, kQualifDate},
+        {{}, {Dll}, kDll},
+        {{}, {ChgLim}, kChgLim},
+        {{}, {Admin}},
+    });
+    auto* form = qobject_cast<QFormLayout*>(Panel2->layout());
+    L_NickName = RowLabel(form, NickName);
+    L_PasswordSetupDate = RowLabel(form, PDay);
+    L_DaysToChangePassword = RowLabel(form, DaysToChange);
+    KLabel = RowLabel(form, KDay);
+    connect(UserType->Buttons(), &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on && FSetupDone)
+            UserTypeClick();
+    });
+    const std::pair<QWidget*, const char*> names[] = {
+        {UserType, "UserType"}, {NickName, "NickName"}, {Firm, "Firm"}, {Organ, "Organ"},
+        {UserName, "UserName"}, {CheckBoxSSLOnly, "CheckBoxSSLOnly"},
+        {CheckBoxGenerateKeys, "CheckBoxGenerateKeys"}, {Reserve2, "Reserve2"}, {KDay, "KDay"},
+        {KMonth, "KMonth"}, {KYear, "KYear"}, {Dll, "Dll"}, {ChgLim, "ChgLim"}, {Admin, "Admin"},
+        {DaysToChange, "DaysToChange"}};
+    for (auto [widget, name] : names)
+        widget->setObjectName(QString::fromLatin1(name));
+
+    // The user records' options are bound to these widgets.
+    TUserControls& c = UserControls();
+    ClaimSlot(c.NickName, NickName);
+    ClaimSlot(c.PDay, PDay);
+    ClaimSlot(c.PMonth, PMonth);
+    ClaimSlot(c.PYear, PYear);
+    ClaimSlot(c.CheckBoxSSLOnly, CheckBoxSSLOnly);
+    ClaimSlot(c.SertSn, SertSn);
+    ClaimSlot(c.Reserve2, Reserve2);
+    ClaimSlot(c.KDay, KDay);
+    ClaimSlot(c.KMonth, KMonth);
+    ClaimSlot(c.KYear, KYear);
+    ClaimSlot(c.Dll, Dll);
+    ClaimSlot(c.ChgLim, ChgLim);
+    ClaimSlot(c.UserName, UserName);
+    ClaimSlot(c.Admin, Admin);
+}
+
+TItem& TUserDlg::Prototype(int16_t objType) const { return *TItemReg::FindProto(objType); }
+
+int TUserDlg::ShowModal(TUser* user)
+{
+    FEdited = user;
+    FSetupDone = false;
+    int result = 2;
+    if (user) {
+        if (IsItradUser() && FindUserByNick(Session().CurUserNick) != user)
+            return 1; // an i-trader sees only himself
+        FCurrent = &Prototype(kEntryObjType[EntryOfUserType(user->UserType())]);
+        if (user->UserType() == 1)
+            FCurrent = &Prototype(5);
+        result = EditRecord(user);
+    } else {
+        FCurrent = &Prototype(7);
+        FCurrent->Assign(nullptr);
+        result = CreateRecord(FCurrent);
+    }
+    const std::string nick = codepage::ToCp1251(NickName->text());
+    EmptyLists();
+    FEdited = nullptr;
+    if (result == 1 && !user && CheckBoxGenerateKeys->isChecked())
+        GenerateUserKeys(nick);
+    return result;
+}
+
+void TUserDlg::ShowRecord(const TItem& record)
+{
+    FFirmValue = 0;
+    if (FEdited)
+        FFirmValue = FEdited->FirmID();
+    ShowOption(record, kUserName, UserName);
+    ShowOption(record, kAdmin, Admin);
+    Setup();
+    if (FEdited && FEdited->PwdDate() != 0) {
+        try {
+            DaysToChange->setText(QString::number(kPasswordValidDays - DaysSince(FEdited->PwdDate())));
+        } catch (const EConvertError&) {
+            DaysToChange->setText(QStringLiteral("?"));
+        }
+    } else {
+        DaysToChange->setText(QStringLiteral("?"));
+    }
+    if ((FEdited || UserType->ItemIndex() == kBroker) && NickName->isEnabled())
+        NickName->setFocus();
+    else if ((FEdited || UserType->ItemIndex() == kBroker) && UserName->isEnabled())
+        UserName->setFocus();
+    else
+        UserType->setFocus();
+}
+
+void TUserDlg::Setup()
+{
+    EmptyLists();
+    if (FEdited) {
+        const int entry = EntryOfUserType(FEdited->UserType());
+        UserType->SetItemIndex(entry);
+        if (entry == kOperator)
+            UserName->clear();
+        if (entry == kTrader || entry == kBroker || entry == kITrader) {
+            Firm->addItem(Q(FEdited->FindCol(14) ? FEdited->FindCol(14)->Contents() : std::string()));
+            FFirmIDs.push_back(FEdited->FirmID());
+            Firm->setCurrentIndex(0);
+        }
+        if (entry == kConfirmative) {
+            Organ->addItem(Q(FEdited->FindCol(15) ? FEdited->FindCol(15)->Contents() : std::string()));
+            FOrganIDs.push_back(0);
+            Organ->setCurrentIndex(0);
+        }
+        UserType->setEnabled(false);
+    } else {
+        UserType->setEnabled(true);
+        UserType->SetItemIndex(kTrader);
+        FillLists();
+    }
+    NickName->setEnabled(!FEdited);
+    if (!FEdited && IsBrokUser()) {
+        UserType->SetItemIndex(kITrader);
+        UserType->setEnabled(false);
+    }
+    FSetupDone = true;
+    UserTypeClick();
+    SetCaptions();
+    Admin->setVisible(UserType->ItemIndex() == kBroker);
+    Admin->setEnabled(IsRootOrOperUser());
+    for (QLineEdit* edit : {KDay, KMonth, KYear})
+        edit->setEnabled(IsRootOrOperUser());
+}
+
+void TUserDlg::FillLists()
+{
+    const bool all = IsRootOrOperUser();
+    uint32_t ownOrgan = 0;
+    if (!all)
+        if (TFirm* own = CurFirm())
+            ownOrgan = own->OrganID;
+    for (TItem* item : Records(kFirmsGID)) {
+        auto* firm = dynamic_cast<TFirm*>(item);
+        if (!firm || firm->Nick.empty())
+            continue;
+        if (!all && (firm->ID() == Session().CurUserFirmID || ownOrgan == 0 || firm->OrganID != ownOrgan))
+            continue;
+        Firm->addItem(Q(firm->Nick));
+        FFirmIDs.push_back(firm->ID());
+    }
+    for (TItem* item : Records(kOrgansGID)) {
+        auto* organ = dynamic_cast<TOrgan*>(item);
+        if (!organ || organ->OrgName.empty())
+            continue;
+        Organ->addItem(Q(organ->OrgName));
+        FOrganIDs.push_back(organ->ID());
+    }
+    Firm->setCurrentIndex(-1);
+    Organ->setCurrentIndex(-1);
+}
+
+void TUserDlg::EmptyLists()
+{
+    Firm->clear();
+    Organ->clear();
+    FFirmIDs.clear();
+    FOrganIDs.clear();
+}
+
+void TUserDlg::UserTypeClick()
+{
+    bool rights = IsRootOrOperUser();
+    if (IsBrokUser()) {
+        rights = true;
+        if (FFirmValue != 0) {
+            TFirm* firm = FindFirm(FFirmValue);
+            rights = firm && firm->HasCustodian(Session().CurUserFirmID);
+        }
+    }
+    FExisting = !NickName->isEnabled() && FSetupDone;
+    CheckBoxSSLOnly->setEnabled(true);
+    CheckBoxGenerateKeys->setChecked(false);
+    CheckBoxGenerateKeys->setEnabled(false);
+    if (!FExisting)
+        CheckBoxSSLOnly->setChecked(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{L_PasswordSetupDate, PDay, PMonth, PYear,
+                                                      L_DaysToChangePassword, DaysToChange})
+        if (w)
+            w->setVisible(FExisting);
+
+    const int entry = UserType->ItemIndex();
+    const bool firm = entry == kTrader || entry == kITrader || entry == kBroker;
+    const bool organ = entry == kConfirmative;
+    const bool name = entry != kOperator;
+    L_Firm->setVisible(firm);
+    Firm->setVisible(firm);
+    L_Organ->setVisible(organ);
+    Organ->setVisible(organ);
+    L_UserName->setVisible(name);
+    UserName->setVisible(name);
+    if (!FExisting && entry >= 0)
+        FCurrent = &Prototype(kEntryObjType[entry]);
+    if (entry == kITrader || entry == kBroker) {
+        CheckBoxSSLOnly->setEnabled(Session().IsTestSystem);
+        if (!FExisting) {
+            CheckBoxSSLOnly->setChecked(true);
+            CheckBoxGenerateKeys->setChecked(Session().SessionKind == 1 && !IsBrokUser());
+        }
+    }
+    for (auto [label, control] :
+         std::initializer_list<std::pair<QLabel*, QWidget*>>{{L_Firm, Firm}, {L_Organ, Organ}, {L_UserName, UserName}}) {
+        label->setEnabled(control->isVisibleTo(this) && rights);
+        control->setEnabled(label->isEnabled());
+    }
+    Admin->setVisible(entry == kBroker);
+    Admin->setEnabled(IsRootOrOperUser());
+}
+
+void TUserDlg::SetCaptions()
+{
+    setWindowTitle(S(54));
+    UserType->setTitle(S(549));
+    int entry = 0;
+    for (int id : {550, 551, 552, 553, 558})
+        UserType->SetItemText(entry++, S(id));
+    L_Firm->setText(S(57));
+    L_Organ->setText(S(58));
+    L_UserName->setText(S(562));
+    L_PasswordSetupDate->setText(S(554));
+    L_DaysToChangePassword->setText(S(555));
+    CheckBoxSSLOnly->setText(S(556));
+    CheckBoxGenerateKeys->setText(S(557));
+    KLabel->setText(S(559));
+    Dll->setText(S(400));
+    ChgLim->setText(S(401));
+}
+
+void TUserDlg::FillRecord(TItem& copy)
+{
+    FillOption(copy, kUserName, UserName);
+    if (dynamic_cast<TBrokUser*>(&copy))
+        FillOption(copy, kAdmin, Admin);
+    if (FEdited || !HasOption(copy, kFirmOrOrgan))
+        return;
+    TUserControls& c = UserControls();
+    const int firm = Firm->currentIndex(), organ = Organ->currentIndex();
+    c.FirmID = firm >= 0 && size_t(firm) < FFirmIDs.size() ? FFirmIDs[size_t(firm)] : 0;
+    c.OrganID = organ >= 0 && size_t(organ) < FOrganIDs.size() ? FOrganIDs[size_t(organ)] : 0;
+    copy.OpList()->Option(kFirmOrOrgan)->FromControl(&copy);
+}
+
+TRecordDlg::TFault TUserDlg::Validate(const TItem&)
+{
+    const std::string d = codepage::ToCp1251(KDay->text()), m = codepage::ToCp1251(KMonth->text()),
+                      y = codepage::ToCp1251(KYear->text());
+    if ((!d.empty() || !m.empty() || !y.empty()) && IsBadDateInput(y, m, d))
+        return {KDay, {}}; // the check has shown its text
+    if (FEdited)
+        return {};
+    if (Firm->isVisibleTo(this) && Firm->currentIndex() < 0)
+        return {Firm, Str(695)};
+    if (Organ->isVisibleTo(this) && Organ->currentIndex() < 0)
+        return {Organ, Str(696)};
+    return {};
+}
+
+void TUserDlg::SendCreate(TItem& proto)
+{
+    // The kind chosen last is the one created: the fields typed move onto
+    // its prototype.
+    TItem& kind = *FCurrent;
+    if (&kind != &proto) {
+        kind.Assign(nullptr);
+        TOptionBinding::TFault unread;
+        Binding().FromControls(kind, unread);
+        FillRecord(kind);
+    }
+    TRecordDlg::SendCreate(kind);
+}
+
+void TUserDlg::GenerateUserKeys(const std::string& nick)
+{
+    TKeyGenState& state = KeyGen();
+    state.KeysForNewClient = true;
+    state.CertRequestSent = false;
+    if (!RunKeyGeneration) {
+        Report("Keys for " + nick + " were not made: key generation is not part of this program",
+               "Ключи для " + nick + " не созданы: генерация ключей недоступна в этой программе");
+        return;
+    }
+    RunKeyGeneration(nick);
+    if (!state.CertRequestSent) {
+        Report("Key generation for " + nick + " did not finish: the user's password is not set",
+               "Генерация ключей для " + nick + " не завершена: пароль пользователя не установлен");
+        return;
+    }
+    auto* owner = FindUserByNick(state.sNewKeysOwnerNick);
+    if (!owner) {
+        Report("The user " + state.sNewKeysOwnerNick + " of the new keys is not known: the password is not set",
+               "Пользователь " + state.sNewKeysOwnerNick + " новых ключей не найден: пароль не установлен");
+        return;
+    }
+    std::string password = state.NewClientPassword;
+    const int result = FSetPwd.ShowModal(owner, true, password, true, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (result != 1)
+        Report("The password of " + owner->Nick() + " is not set", "Пароль пользователя " + owner->Nick()
+                                                                        + " не установлен");
+}
