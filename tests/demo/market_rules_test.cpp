@@ -257,7 +257,7 @@ TEST(DemoMarket, OtherCreateRequestsAreKeptAndRefused)
          "refused: not an order group"},
         {"transit order", 12, 82, FakeMarket::TransitDenied, "refused: transit orders are disabled"},
         {"repo order", brvk.OrderGid, 77, FakeMarket::NotAllowed, "refused: repo orders are disabled"},
-        {"message", 7, 39, FakeMarket::CannotCreate, "refused: not an order"},
+        {"calendar day", 13, 91, FakeMarket::CannotCreate, "refused: not an order"},
         {"limit order outside an order group", brvk.QuoteGid, 53, FakeMarket::WrongGroup,
          "refused: not an order group"},
     };

@@ -125,7 +125,9 @@ FakeMarket::FakeMarket(FakeTradingSession& session, FakeMarketOptions options)
         throw std::invalid_argument("the demonstration market needs at least six instruments");
     auto lock = session.Lock();
     build();
-    session.SetVisibility([](const FakeUser& user, const FakeRecord& record) { return MaySee(user, record); });
+    session.SetVisibility([this](const FakeUser& user, const FakeRecord& record) {
+        return MaySee(user, record) && adminMaySee(user, record);
+    });
     session.OnAction([this](const FakeActionRequest& r) { return onAction(r); });
 }
 
@@ -697,7 +699,7 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     FakeActionReply reply;
     try {
         FakeFrameReader rest = request.Rest();
-        if (directAction(request, log, reply)) {
+        if (directAction(request, log, reply) || adminAction(request, log, reply)) {
         } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);

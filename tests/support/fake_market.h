@@ -131,6 +131,10 @@ public:
     };
     std::vector<Request> Requests() const;
 
+    // A text message to the user of the nick, from "system" or from a user's
+    // nick, delivered as the server delivers messages (fake_market_admin_users.cpp).
+    void SendMessage(const std::string& from, const std::string& to, const std::string& text);
+
 private:
     struct Order {
         uint32_t Id = 0;
@@ -213,6 +217,24 @@ private:
     FakeActionReply createDirect(const FakeActionRequest& request, Request& log);
     FakeActionReply answerOffer(const FakeActionRequest& request, Request& log, Kept& answer, uint32_t answerId,
                                 Kept& offer, uint32_t offerId);
+    // Users, their passwords and rights, and text messages: created,
+    // changed and delivered as their requests ask (fake_market_admin_users.cpp).
+    bool adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    FakeActionReply createUser(const FakeActionRequest& request, Request& log);
+    FakeActionReply changeUser(const FakeActionRequest& request, Request& log);
+    FakeActionReply rightAction(const FakeActionRequest& request, Request& log);
+    FakeActionReply sendMessage(const FakeActionRequest& request, Request& log);
+    // Delivers one message record to the user; the update for the client
+    // being answered, if any, goes to out.
+    void deliver(std::vector<FakeFrame>& out, uint32_t userId, const std::string& from, const FakeValues& message);
+    // Users made here see the market's tree only where a right lets them.
+    bool adminMaySee(const FakeUser& user, const FakeRecord& record) const;
+    std::map<uint32_t, FakeValues> madeUsers;               // by user ID
+    std::map<uint32_t, std::pair<uint32_t, FakeValues>> rights; // by right ID: its group and values
+    std::map<uint32_t, uint32_t> messageTo;                 // received message ID -> its user
+    std::map<uint32_t, FakeValues> messages;                // by received message ID
+    uint32_t nextAdminId = 8000001;
+
     std::map<uint32_t, Kept> kept;          // by record ID
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;

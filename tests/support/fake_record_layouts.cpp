@@ -7,10 +7,20 @@ namespace {
 
 // Kind letter and flags per field position.
 const std::map<uint16_t, const char*> kLayouts = {
-    {5, "C0 C0 L2 T3 L14 L14 L10 C10 L10 C10 T10 C0 T6 C10 L10 C10 D10 D10 C10"},         // root
-    {6, "C0 C0 L2 T3 L14 L14 L10 C10 L10 C10 T10 C0 T6 C10 L10 C10 D10 D10 C10"},         // operator
-    {7, "C0 C0 L2 T3 L14 L14 L10 C10 L10 C10 T10 C0 T6 C10 L10 C10 D10 D10 C10 L3 T15"}, // trader
-    {9, "C0 C0 L2 T3 L14 L14 L10 C10 L10 C10 T10 C0 T6 C10 L10 C10 D10 D10 C10 L3 T15"}, // confirming
+    // Users: the fields the user dialog sends in create requests have flag 1.
+    {5, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15"},         // root
+    {6, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15"},         // operator
+    {7, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15 L3 T15"}, // trader
+    {9, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15 L3 T15"}, // confirming
+    {87, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15 L3 T15"},   // i-trader
+    {88, "C0 C0 L2 T3 L14 L14 L10 C10 L15 C15 T10 C0 T6 C10 L15 C15 D10 D10 C15 L3 T15 C15"}, // broker
+    // A right: the rights long, the object's ID and window type.
+    {36, "C0 C0 L15 L3 C3"},
+    // Text messages sent and received: type, urgent, eight parts, category,
+    // then the recipient and the obligation, or the sender, number, status
+    // and time.
+    {39, "C0 C0 C3 C3 T3 T3 T3 T3 T3 T3 T3 T3 C3 T1 C1"},
+    {40, "C0 C0 C3 C3 T3 T3 T3 T3 T3 T3 T3 T3 C3 T2 L2 C6 L2"},
     {15, "C0 C0 L2 L2 T15 T15 T3 C14 C10 C10 C10 C10 C10 T15 C10 C10 L10 L10 C10 C10 C10 C10 L10 "
          "L10 C10 C10 C10 L10 L10 L10 L10 C10 L31 L10 L10 L10 L10 C10 C10 C10 C10 L10 L10 C10 C10 "
          "C10 C10 C10 C10 C10 C10 L10 C10 C10 C10 C10 C10 C10 C10 D10 D10 D10 C10 L10 D10 D10 D10 "

@@ -58,6 +58,22 @@ void FakeTradingSession::AddUser(const FakeUser& user)
     users[user.Nick] = user;
 }
 
+std::optional<FakeUser> FakeTradingSession::UserById(uint32_t id) const
+{
+    std::lock_guard lock(mutex);
+    for (const auto& [nick, user] : users)
+        if (user.Id == id)
+            return user;
+    return std::nullopt;
+}
+
+std::optional<FakeUser> FakeTradingSession::UserByNick(const std::string& nick) const
+{
+    std::lock_guard lock(mutex);
+    auto user = users.find(nick);
+    return user == users.end() ? std::nullopt : std::optional<FakeUser>(user->second);
+}
+
 void FakeTradingSession::SetVisibility(Visibility rule)
 {
     std::lock_guard lock(mutex);
@@ -271,9 +287,11 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
             const uint32_t first = r.Long(), second = r.Long();
             auto user = users.find(client.LoginNick);
             uint32_t f = 0, s = 0;
-            if (user != users.end())
+            if (user != users.end() && user->second.ByDigest)
+                f = user->second.Digest1, s = user->second.Digest2;
+            else if (user != users.end())
                 FakePasswordDigest(user->second.Password, &f, &s);
-            if (user == users.end() || f != first || s != second) {
+            if (user == users.end() || f != first || s != second || (f == 0 && s == 0)) {
                 event("password wrong");
                 put(FakeFrame().Char(24).Char(5));  // wrong data for registration
                 return;

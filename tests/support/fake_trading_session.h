@@ -32,6 +32,10 @@ struct FakeUser {
     uint32_t Id = 0;
     uint32_t FirmOrOrgan = 0;
     uint8_t InitialPasswordChanged = 1;
+    // A password set through the workstation is known by its two digest
+    // values only (no password at all while both are 0).
+    bool ByDigest = false;
+    uint32_t Digest1 = 0, Digest2 = 0;
 };
 
 // A record the server holds: its group, ID, change stamp, object type and
@@ -93,7 +97,10 @@ public:
     FakeTradingSession(const FakeTradingSession&) = delete;
     FakeTradingSession& operator=(const FakeTradingSession&) = delete;
 
+    // Adds the user, or replaces the user of that nick.
     void AddUser(const FakeUser& user);
+    std::optional<FakeUser> UserById(uint32_t id) const;
+    std::optional<FakeUser> UserByNick(const std::string& nick) const;
     // Served by group refreshes; a record with a new stamp is a change.
     void AddRecord(const FakeRecord& record);
 
