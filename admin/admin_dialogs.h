@@ -1,4 +1,7 @@
 #pragma once
+#include "admin/acc_dialogs.h"
+#include "admin/curr_dlg.h"
+#include "admin/market_admin_host.h"
 #include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
@@ -8,7 +11,11 @@
 // while this lives.
 class TAdminDialogs {
 public:
-    explicit TAdminDialogs(QWidget* owner) : Sched(owner), Rep(owner), Mprice(owner) {}
+    explicit TAdminDialogs(QWidget* owner)
+        : Sched(owner), Rep(owner), Mprice(owner), Organ(owner), Firm(owner), Curr(owner), CashAcc(owner),
+          TrdAcc(owner), PosAcc(owner)
+    {
+    }
     TAdminDialogs(const TAdminDialogs&) = delete;
     TAdminDialogs& operator=(const TAdminDialogs&) = delete;
 
@@ -16,5 +23,17 @@ private:
     TSchedDlg Sched;
     TRepDlg Rep;
     TMpriceDlg Mprice;
+    TOrganDlg Organ;
+    TFirmDlg Firm;
+    TCurrDlg Curr;
+    TCashAccDlg CashAcc;
+    TTrdAccDlg TrdAcc;
+    TPosAccDlg PosAcc;
     THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
+    TFirmDialogsHost FirmHost{Firm, Organ};
+    THostInstall<TFirmDialogs> FirmInstall{SetFirmDialogs, &FirmHost};
+    TMarketAdminHost MarketAdmin{Curr};
+    THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
+    TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};
+    THostInstall<TAccountDialogs> AccInstall{SetAccountDialogs, &AccHost};
 };

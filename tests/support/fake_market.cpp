@@ -697,7 +697,7 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     FakeActionReply reply;
     try {
         FakeFrameReader rest = request.Rest();
-        if (directAction(request, log, reply)) {
+        if (directAction(request, log, reply) || adminAction(request, log, reply)) {
         } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);

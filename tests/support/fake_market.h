@@ -217,6 +217,15 @@ private:
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;
 
+    // Organisations, firms, currencies and money, trade and position
+    // accounts that the exchange's staff and brokers make and change
+    // (fake_market_admin_accounts.cpp); kept with their values.  Handles
+    // the request when it is one of these; false otherwise.
+    bool adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    FakeActionReply createAdmin(const FakeActionRequest& request, Request& log);
+    std::map<uint32_t, Kept> adminKept;     // by record ID
+    uint32_t nextAdmin = 9000001;
+
     uint32_t posGid(uint32_t account) const { return 4000 + account; }
     uint32_t posId(uint32_t account, size_t slot) const { return account * 100000 + uint32_t(slot); }
     std::string nickOf(uint32_t userId) const;

@@ -19,8 +19,10 @@ const std::map<uint16_t, const char*> kLayouts = {
     {27, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D10 L2 C2 C2 C2 "
          "C2 D2 D2 D2 D2 L10 L10 D2 L2 C10"},                                                  // deal
     {31, "C0 C0 D10 L10 L10 C10 C10"},                                                     // quote line
-    {34, "C0 C0 L2 L3 T3 T15 L15 C10"},                                                    // firm
-    {44, "C0 C0 T15 T15 T15 T15 T15 C10 L15 T15 T15 C10"},                                 // organisation
+    {34, "C0 C0 L2 L3 T3 T15 L15 C15"},                                                    // firm
+    {44, "C0 C0 T15 T15 T15 T15 T15 C15 L15 T15 T15 C15"},                                 // organisation
+    {50, "C0 C0 T3 T15 T15 D15"},                                                          // currency
+    {21, "C0 C0 L3 T15 D15 D10 D10 D15 C15 L10 L15 C15 D10 D31 D31 C15 C15 L3"},           // money account
     {46, "C0 C0 L2 T15 T15 T3 C10 L10 C10 C10 C10 L10 C10"},                               // instrument group
     {48, "C0 C0 L2 L2 L2 L2 L2 L2 T15 T15 T3 T15 C14 D10 D10 L10 L10 L10 V10 V10 "
          "D10 V10 V10 D10 D10 D10 D10 L10 D10 D10 D10 D10 D10 L10 D10 L10 L10 L10 L10 L10 "
@@ -29,8 +31,8 @@ const std::map<uint16_t, const char*> kLayouts = {
          "L31 L10 L10 L10 L10 C10 C10 C10 C10 L10 L10 C10 C10 C10 C10 C10 C10 C10 C10 L10 "
          "C10 C10 C10 C10 C10 C10 C10 D10 D10 D10 C10 L10 D10 D10 D10 D10 D10 D10 D10 C10 "
          "L31 C10 C10 C10 C10 C10 L10 L10"}, // instrument
-    {23, "C0 C0 L2 L3 T15 C10 C10 C10 C10 C10 L3 L3 L3 L3 L3 L3 C10 C10 C10 C10"},         // trade account
-    {25, "C0 C0 T11 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 C10 C10 T10 D10"}, // position
+    {23, "C0 C0 L2 L3 T15 C15 C15 C15 C15 C15 L3 L3 L3 L3 L3 L3 C15 C15 C15 C15"},         // trade account
+    {25, "C0 C0 T11 D31 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 C10 C10 T10 D10"}, // position
     {91, "C0 C0 L2 C10"},                                                                  // calendar day
     // Orders as their entry dialog sends them: limit and market orders.
     {53, "C0 C0 L2 T2 L2 T3 L3 C3 D15 L15 L15 L14 L10 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 C10 C0 "
