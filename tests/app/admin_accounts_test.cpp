@@ -1,8 +1,9 @@
 // The administration of participants in the real workstation program,
 // headless, against the demonstration market: the operator makes an
 // organisation, its firm, a money, a trade and a position account and
-// changes each once; a trader of the demonstration firm sees the accounts,
-// and the server refuses the trader's change of a limit with its message.
+// changes each once (the trade account and its position in a later
+// session); a trader of the demonstration firm sees the accounts, and the
+// server refuses the trader's change of a limit with its message.
 #include "support/client_process.h"
 #include "support/demo_session.h"
 
@@ -64,7 +65,7 @@ protected:
     }
     static void Current(TClientProcess& client, int type, int row)
     {
-        ASSERT_GE(row, 0);
+        ASSERT_GE(row, 0) << "window type " << type << " " << ::testing::PrintToString(Rows(client, type));
         const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
         ASSERT_EQ(client.Ask1(c), c);
     }
@@ -106,9 +107,20 @@ protected:
         return found;
     }
 
-    QTemporaryDir dir, traderDir;
+    // Every request the market saw, for a failure's message.
+    std::string Outcomes() const
+    {
+        std::string all;
+        for (const auto& r : demo.Market.Requests())
+            all += std::to_string(r.Op) + " " + std::to_string(r.ObjType) + " " + std::to_string(r.Gid) + ": " +
+                   r.Outcome + "\n";
+        return all;
+    }
+
+    QTemporaryDir dir, againDir, traderDir;
     TDemoSession demo{kTradeDate};
     TClientProcess oper{dir.path().toStdString()};
+    TClientProcess again{againDir.path().toStdString()};
     TClientProcess trader{traderDir.path().toStdString()};
 };
 
@@ -161,7 +173,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
     Set(c, "InPos", "1000000");
     Ok(c);
     const auto cash = Seen(21, "created");
-    ASSERT_EQ(cash.size(), 1u);
+    ASSERT_EQ(cash.size(), 1u) << Outcomes();
     EXPECT_EQ(FakeText(cash[0].Values, 3), "_RG-77_");
     EXPECT_EQ(FakeInt(cash[0].Values, 17), 1);
     Current(c, kCash, WaitRow(c, kCash, "_RG-77_"));
@@ -186,32 +198,37 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
     EXPECT_EQ(FakeText(trd[0].Values, 4), "DG-77") << "a stock market account: the depo account";
     EXPECT_EQ(FakeInt(trd[0].Values, 10), 2);
     EXPECT_EQ(FakeInt(trd[0].Values, 11), 3);
-    const int account = WaitRow(c, kTrd, "DG-77");
-    Current(c, kTrd, account);
-    Open(c, "edit", kTrd, "TrdAccDlg");
-    Set(c, "ReqConfirm", "1");
-    Ok(c);
-    ASSERT_EQ(Seen(23, "changed").size(), 1u);
+    EXPECT_TRUE(c.Close());
 
-    // The new account's positions.
-    Current(c, kTrd, account);
-    ASSERT_EQ(c.Ask1("open 7"), "open 7");
-    ASSERT_TRUE(WaitFor([&] { return c.Ask1("add 8") == "add 8"; }));
-    ASSERT_TRUE(WaitFor([&] { return c.Ask1("modal").rfind("modal PosAccDlg ", 0) == 0; })) << c.Ask1("modal");
-    Set(c, "Instrument", "ALFA");
-    Set(c, "InPos", "500");
-    Ok(c);
+    // The next day's session: the trade account is changed and gets its
+    // first position.
+    Start(again, "oper");
+    Menu(again, "N14");
+    const int account = WaitRow(again, kTrd, "DG-77");
+    Current(again, kTrd, account);
+    Open(again, "edit", kTrd, "TrdAccDlg");
+    Set(again, "ReqConfirm", "1");
+    Ok(again);
+    ASSERT_EQ(Seen(23, "changed").size(), 1u);
+    Current(again, kTrd, account);
+    ASSERT_EQ(again.Ask1("open 7"), "open 7");
+    ASSERT_TRUE(WaitFor([&] { return again.Ask1("add 8") == "add 8"; }));
+    ASSERT_TRUE(WaitFor([&] { return again.Ask1("modal").rfind("modal PosAccDlg ", 0) == 0; }))
+        << again.Ask1("modal");
+    Set(again, "Instrument", "ALFA");
+    Set(again, "InPos", "500");
+    Ok(again);
     const auto pos = Seen(25, "created");
-    ASSERT_EQ(pos.size(), 1u);
+    ASSERT_EQ(pos.size(), 1u) << Outcomes();
     EXPECT_EQ(FakeText(pos[0].Values, 2), demo.Market.Instruments()[0].Code);
     EXPECT_DOUBLE_EQ(FakeDouble(pos[0].Values, 3), 500);
-    Current(c, kPos, WaitRow(c, kPos, demo.Market.Instruments()[0].Code));
-    Open(c, "edit", kPos, "PosAccDlg");
-    Set(c, "InPos", "600");
-    Ok(c);
+    Current(again, kPos, WaitRow(again, kPos, demo.Market.Instruments()[0].Name));
+    Open(again, "edit", kPos, "PosAccDlg");
+    Set(again, "InPos", "600");
+    Ok(again);
     ASSERT_EQ(Seen(25, "changed").size(), 1u);
     EXPECT_DOUBLE_EQ(FakeDouble(Seen(25, "changed")[0].Values, 3), 600);
-    EXPECT_TRUE(c.Close());
+    EXPECT_TRUE(again.Close());
 
     // A trader of the demonstration firm sees the new accounts; the server
     // keeps the money account's limits to the exchange's staff.
