@@ -14,6 +14,7 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/options/option_text.h"
+#include "core/wire/mask.h"
 #include "platform/codepage.h"
 #include "records/accounts/trd_acc.h"
 #include "records/deals/deal_hosts.h"
@@ -405,7 +406,11 @@ void TRepoDeal::EditDlg()
         return;
     std::unique_ptr<TItem> changed = Copy();
     changed->FromControls(); // what the dialog's controls hold
-    SendChange(*changed, false);
+    // The same collateral chosen again changes nothing: no request.
+    TMask mask;
+    OpList()->ChgMask(mask, *this, *changed);
+    if (!mask.IsEmpty())
+        SendChange(*changed, false);
 }
 
 void RegisterDealClasses()
