@@ -18,6 +18,14 @@ bool TTradingDealDlgHost::ConfirmDeal(TDeal& deal)
     return FConfirmDlg.ShowModal() == 1;
 }
 
+void TTradingDealDlgHost::BindDeal(TDeal& deal)
+{
+    if (auto* repo = dynamic_cast<TRepoDeal*>(&deal))
+        PresetRepo(*repo);
+    else if (FOrder && deal.ObjType() == TDeal::kObjType && deal.Instr())
+        FOrder->Bind(deal.Instr(), &deal);
+}
+
 bool TTradingDealDlgHost::PresetRepo(TRepoDeal& deal)
 {
     TInstrument* instrument = deal.Instr();
@@ -67,7 +75,8 @@ bool TTradingDealDlgHost::ShowDeal(TDeal& deal)
 
 void TTradingDealDlgHost::RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6])
 {
+    if (!PresetRepo(deal))
+        return;
     deal.ToControls();
-    if (PresetRepo(deal))
-        FRepo->GetCalcValues(texts);
+    FRepo->GetCalcValues(texts);
 }

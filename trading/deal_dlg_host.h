@@ -17,6 +17,7 @@ public:
     void SetOrderDlg(TOrderDlg* order) { FOrder = order; }
     void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
     bool ConfirmDeal(TDeal& deal) override;
+    void BindDeal(TDeal& deal) override;
     // A repo deal: true only when OK chose a valid collateral, which is then
     // in the repo dialog's variable and its count in the KCnt edit.
     bool ShowDeal(TDeal& deal) override;

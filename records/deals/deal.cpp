@@ -395,12 +395,14 @@ void TDeal::AddItem()
 
 void TDeal::EditDlg()
 {
+    DealDlgHost().BindDeal(*this);
     ToControls();
     DealDlgHost().ShowDeal(*this);
 }
 
 void TRepoDeal::EditDlg()
 {
+    DealDlgHost().BindDeal(*this);
     ToControls();
     if (!DealDlgHost().ShowDeal(*this))
         return;

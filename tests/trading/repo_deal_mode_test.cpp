@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,17 @@ TEST_F(RepoDealModeTest, ATradeDealsPropertiesShowItInTheOrderDialog)
     deals->Add(deal);
     QString title;
     bool okShown = true;
-    WhenShown(dlg, [&] {
+    // Once the dialog shows, whatever else is the active window then.
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        if (!dlg.isVisible())
+            return;
+        shown.stop();
         title = dlg.windowTitle();
         okShown = dlg.Button1->isVisible();
         dlg.Button2->click();
     });
+    shown.start(2);
     deal->EditDlg();
     EXPECT_EQ(title, codepage::FromCp1251(Str(477)));
     EXPECT_FALSE(okShown) << "a deal is only looked at";
