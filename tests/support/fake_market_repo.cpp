@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : uint16_t { otSector = 15, otMarket = 17, otGroup = 46, otInstrument = 48, otRepoOrder = 77,
+enum : uint16_t { otQuote = 31, otSector = 15, otMarket = 17, otGroup = 46, otInstrument = 48, otRepoOrder = 77,
                   otRepoDeal = 79, otRepoInfo = 80 };
 enum : int32_t { osLimit = 1, osUserRemoved = 8, osOperRemoved = 16, osDeal = 64 };
 enum : uint32_t {
@@ -147,6 +147,9 @@ void FakeMarket::buildRepo()
                    {F::InOpenDate, I(RepoDate(-400))}, {F::InMarketPrice, 100.0}, {F::InKredDays, I(k.KredDays)},
                    {F::InLot, I(1)}, {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
                    {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
+        // One quote line each: the books are never empty.
+        addRecord(base + 2, 5900001 + uint32_t(repoInstruments.size()), otQuote,
+                  {{2, k.KredDays ? 10.0 : 100.0}, {3, I(10)}, {4, I(0)}});
         repoInstruments.push_back(in);
     }
 
