@@ -1,4 +1,6 @@
 #pragma once
+#include "admin/instr_dlg.h"
+#include "admin/market_admin_host.h"
 #include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
@@ -8,7 +10,7 @@
 // while this lives.
 class TAdminDialogs {
 public:
-    explicit TAdminDialogs(QWidget* owner) : Sched(owner), Rep(owner), Mprice(owner) {}
+    explicit TAdminDialogs(QWidget* owner) : Sched(owner), Rep(owner), Mprice(owner), Instr(owner) {}
     TAdminDialogs(const TAdminDialogs&) = delete;
     TAdminDialogs& operator=(const TAdminDialogs&) = delete;
 
@@ -16,5 +18,8 @@ private:
     TSchedDlg Sched;
     TRepDlg Rep;
     TMpriceDlg Mprice;
+    TInstrDlg Instr;
     THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
+    TMarketAdminHost MarketAdmin{Instr};
+    THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
 };

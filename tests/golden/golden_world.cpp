@@ -1,5 +1,6 @@
 #include "golden_world.h"
 
+#include "admin/instr_dlg.h"
 #include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
@@ -40,6 +41,7 @@ struct TProgramDialogs {
         InstallDealSources();
         InstallMpriceRows();
         Mprice = std::make_unique<TMpriceDlg>();
+        Instr = std::make_unique<TInstrDlg>();
         Direct = std::make_unique<TDirectDlg>();
         Order = std::make_unique<TOrderDlg>();
         Transit = std::make_unique<TTransitDlg>();
@@ -52,6 +54,7 @@ struct TProgramDialogs {
     std::unique_ptr<TRepDlg> Rep;
     std::unique_ptr<TCmdDlg> Cmd;
     std::unique_ptr<TMpriceDlg> Mprice;
+    std::unique_ptr<TInstrDlg> Instr;
     std::unique_ptr<TDirectDlg> Direct;
     std::unique_ptr<TOrderDlg> Order;
     std::unique_ptr<TTransitDlg> Transit;
