@@ -193,13 +193,15 @@ void TTestDrive::run(const std::string& line)
         report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
-    } else if (word == "open" || word == "edit") {
-        // The row's own action (a double click) or its properties.
+    } else if (word == "open" || word == "edit" || word == "new") {
+        // The row's own action (a double click), its properties or a new record.
         const int type = std::atoi(rest.c_str());
         TMDIChild* child = childOfType(form, type);
         report(word + " " + std::to_string(type) + (child ? "" : " missing"));
         if (child)
-            later(child, [child, open = word == "open"] { open ? child->DefaultAction() : child->OptClick(); });
+            later(child, [child, word] {
+                word == "open" ? child->DefaultAction() : word == "edit" ? child->OptClick() : child->AddClick();
+            });
     } else if (word == "cell") {
         // A cell of the modal window's grid: row, column, then the text.
         int row = -1, column = -1;
