@@ -25,6 +25,7 @@
 #include "trading/logic/repo_checks.h"
 #include "trading/repo_dlg.h"
 #include "trading/logic/repo_values.h"
+#include "trading/logic/transit_lists.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 
@@ -404,19 +405,10 @@ bool TRepoSatDlg::CheckCollateral()
 
 void TRepoSatDlg::FillTrdAcc()
 {
-    auto* market = dynamic_cast<TMarket*>(FInstrument->Market());
-    if (!FInstrument->Sector() || !market)
-        throw Exception("NULL pMarket in TRepoSatDlg::FillTrdAcc()");
+    FTrdAccs = MarketTrdAccs(*FInstrument, "TRepoSatDlg::FillTrdAcc()");
     TrdAcc->clear();
-    FTrdAccs.clear();
-    TItemGroup* group = TMainBoard::TrdAccGroup();
-    for (int i = 0; group && i < group->GetCount(); ++i) {
-        auto* account = dynamic_cast<TTrdAcc*>(group->Item(i));
-        if (account && int(account->MarketType) == market->MarketType()) {
-            FTrdAccs.push_back(account);
-            TrdAcc->addItem(Q(account->Name()));
-        }
-    }
+    for (TTrdAcc* account : FTrdAccs)
+        TrdAcc->addItem(Q(account->Name()));
     TrdAcc->setCurrentIndex(FTrdAccs.size() == 1 ? 0 : -1);
 }
 
