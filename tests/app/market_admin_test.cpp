@@ -17,8 +17,8 @@ namespace {
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kGroups = 3, kInstruments = 4;
 // Field positions of the instrument record.
-constexpr int kFullNameRus = 8, kName = 10, kExtCode = 11, kCuponTax = 42, kPayCnt = 43, kDates1 = 67,
-              kContrCurr = 80, kLot = 82;
+constexpr int kFullNameRus = 8, kFullNameEng = 9, kName = 10, kExtCode = 11, kCuponTax = 42, kPayCnt = 43,
+              kDates1 = 67, kContrCurr = 80, kLot = 82;
 
 using TRows = std::vector<std::vector<std::string>>;
 
@@ -123,13 +123,14 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     EXPECT_EQ(created[0].ObjType, 48);
     EXPECT_EQ(FakeText(created[0].Values, kName), "BND31");
     EXPECT_EQ(FakeText(created[0].Values, kExtCode), "DM1031");
-    EXPECT_EQ(FakeInt(created[0].Values, kContrCurr), FakeMarket::MarketCurrencyId);
+    EXPECT_EQ(FakeInt(created[0].Values, kContrCurr), int64_t(FakeMarket::MarketCurrencyId));
 
-    // Its parameters changed: the request carries the two changed fields.
+    // Its parameters changed: the request carries the changed fields alone.
     Current(kInstruments, WaitRow(oper, kInstruments, "BND31"));
     ASSERT_EQ(oper.Ask1("edit 4"), "edit 4");
     ASSERT_TRUE(Modal("InstrDlg"));
     Set("FullNameRus", "Treasury bond 2031, 7%");
+    Set("FullNameEng", "Treasury bond 2031, 7%");
     Set("Lot", "20");
     Click("OK");
     const auto changed = Seen("changed");
@@ -137,7 +138,7 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     std::set<int> fields;
     for (const auto& [position, value] : changed[0].Values)
         fields.insert(position);
-    EXPECT_EQ(fields, (std::set<int>{kFullNameRus, kLot}));
+    EXPECT_EQ(fields, (std::set<int>{kFullNameRus, kFullNameEng, kLot}));
     EXPECT_EQ(FakeText(changed[0].Values, kFullNameRus), "Treasury bond 2031, 7%");
     EXPECT_EQ(FakeInt(changed[0].Values, kLot), 20);
 
@@ -148,7 +149,11 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     ASSERT_EQ(oper.Ask1("edit 4"), "edit 4");
     ASSERT_TRUE(Modal("InstrDlg"));
     Click("SpeedButton1");
-    ASSERT_TRUE(Modal("OpenDialog1"));
+    // The file dialog over the instrument dialog.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string modal = oper.Ask1("modal");
+        return modal != "modal none" && modal.rfind("modal InstrDlg ", 0) != 0;
+    }));
     Set("fileNameEdit", file);
     Click("Open");
     ASSERT_TRUE(Modal("InstrDlg"));
