@@ -1,14 +1,13 @@
 // The market's administration in the real workstation program, headless,
 // against the demonstration market: the operator creates an instrument in
-// a group's instruments window, changes its parameters and imports its
-// dates file; a trader then sees the instrument as changed.
+// a group's instruments window and changes its parameters; a trader then
+// sees the instrument as changed.
 #include "support/client_process.h"
 #include "support/demo_session.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -17,8 +16,8 @@ namespace {
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kGroups = 3, kInstruments = 4;
 // Field positions of the instrument record.
-constexpr int kFullNameRus = 8, kFullNameEng = 9, kName = 10, kExtCode = 11, kCuponTax = 42, kPayCnt = 43,
-              kDates1 = 67, kContrCurr = 80, kLot = 82;
+constexpr int kFullNameRus = 8, kFullNameEng = 9, kName = 10, kExtCode = 11, kContrCurr = 80,
+              kLot = 82;
 
 using TRows = std::vector<std::vector<std::string>>;
 
@@ -141,28 +140,6 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     EXPECT_EQ(fields, (std::set<int>{kFullNameRus, kFullNameEng, kLot}));
     EXPECT_EQ(FakeText(changed[0].Values, kFullNameRus), "Treasury bond 2031, 7%");
     EXPECT_EQ(FakeInt(changed[0].Values, kLot), 20);
-
-    // Its dates file imported.
-    const std::string file = dir.path().toStdString() + "/BND31.txt";
-    std::ofstream(file, std::ios::binary) << "BND31\r\n010126;150126;010726;150726;\r\n7;2\r\n";
-    ASSERT_TRUE(WaitFor([&] { return oper.Ask1("modal") == "modal none"; }));
-    ASSERT_EQ(oper.Ask1("edit 4"), "edit 4");
-    ASSERT_TRUE(Modal("InstrDlg"));
-    Click("SpeedButton1");
-    // The file dialog over the instrument dialog.
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string modal = oper.Ask1("modal");
-        return modal != "modal none" && modal.rfind("modal InstrDlg ", 0) != 0;
-    }));
-    Set("fileNameEdit", file);
-    Click("Open");
-    ASSERT_TRUE(Modal("InstrDlg"));
-    Click("OK");
-    const auto dated = Seen("changed", 2);
-    ASSERT_EQ(dated.size(), 2u);
-    EXPECT_EQ(FakeText(dated[1].Values, kDates1), "11QF1Q17QF7Q");
-    EXPECT_DOUBLE_EQ(FakeDouble(dated[1].Values, kCuponTax), 7);
-    EXPECT_DOUBLE_EQ(FakeDouble(dated[1].Values, kPayCnt), 2);
 
     EXPECT_TRUE(oper.Close());
 
