@@ -143,6 +143,14 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
     MarketPrice = edit(ZalogBox, false);
     ZalogCnt = edit(ZalogBox, false);
 
+    // The controls go by their names, as outside drivers of the form find them.
+    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {MyOpenPrice, "MyOpenPrice"}, {MyClosePrice, "MyClosePrice"}, {MyQuantity, "MyQuantity"},
+             {Day, "Day"}, {Month, "Month"}, {Year, "Year"}, {RepoTaxSat, "RepoTaxSat"},
+             {RiskLevelSat, "RiskLevelSat"}, {SupportKoeffSat, "SupportKoeffSat"}, {TrdAcc, "TrdAcc"},
+             {MyDirection, "MyDirection"}, {Nins, "Nins"}})
+        w->setObjectName(QLatin1String(name));
+
     Button4 = new QPushButton(this);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(1)->layout()))
         buttons->insertWidget(1, Button4);

@@ -470,6 +470,7 @@ void FakeMarket::build()
         for (const auto& [slot, qty] : slots)
             addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot), account);
     buildDirect();
+    buildRepo();
     buildMarketAdmin();
 }
 
@@ -698,7 +699,8 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     FakeActionReply reply;
     try {
         FakeFrameReader rest = request.Rest();
-        if (directAction(request, log, reply) || marketAdminAction(request, log, reply)) {
+        if (repoAction(request, log, reply) || directAction(request, log, reply) ||
+            marketAdminAction(request, log, reply)) {
         } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);

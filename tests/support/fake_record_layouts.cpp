@@ -46,6 +46,14 @@ const std::map<uint16_t, const char*> kLayouts = {
     // Market-maker obligations.
     {95, "C0 C0 L3 L3 L10 D10 D10 L10 D10 D10 D10 D10 D10 L15 D15 D15 D15 D15 D10 D10 L10 L10 D10 D10 "
          "C10"},
+    // Repo orders as the repo order dialogs send them, repo deals and repo
+    // obligations.
+    {77, "C0 C0 L2 T2 L2 T3 L3 C3 D11 L11 L11 L14 L2 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 L2 L3 L3 D3 "
+         "L3 C3 L3 L11 L10 D3 D3 D3 D3"},
+    {79, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D2 L2 C3 C2 C2 C2 D2 "
+         "D2 D2 D2 L2 L2 D2 L2 T2 L10 L10 D2 L2 C2 C2 L14 L14 D10 C14 D10 L10 D3 D3 D3 D11"},
+    {80, "C0 C0 L2 L10 L2 D2 D14 L2 L2 L14 L2 L2 L10 C2 D2 D10 D10 L2 L2 L2 C0 L10 L10 C6 L31 D31 "
+         "L2 L2 L2 C0 L10 L10 C6 L31 D31 L2 L2 D15 D15 D15 D15 D10 D10 C10 D10 D10 D10 D10 D10"},
     // Direct quote lines: a firm's, the best and the average.
     {73, "C0 C0 D15 D15 L15 L15 L3 T15 C15 C15 L10 L10"},
     {74, "C0 C0 D15 D15 L15 L15"},
