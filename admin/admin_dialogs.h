@@ -1,6 +1,7 @@
 #pragma once
 #include "admin/acc_dialogs.h"
 #include "admin/curr_dlg.h"
+#include "admin/instr_dlg.h"
 #include "admin/market_admin_host.h"
 #include "admin/mprice_dlg.h"
 #include "admin/rep_dlg.h"
@@ -12,8 +13,8 @@
 class TAdminDialogs {
 public:
     explicit TAdminDialogs(QWidget* owner)
-        : Sched(owner), Rep(owner), Mprice(owner), Organ(owner), Firm(owner), Curr(owner), CashAcc(owner),
-          TrdAcc(owner), PosAcc(owner)
+        : Sched(owner), Rep(owner), Mprice(owner), Instr(owner), Organ(owner), Firm(owner), Curr(owner),
+          CashAcc(owner), TrdAcc(owner), PosAcc(owner)
     {
     }
     TAdminDialogs(const TAdminDialogs&) = delete;
@@ -23,6 +24,7 @@ private:
     TSchedDlg Sched;
     TRepDlg Rep;
     TMpriceDlg Mprice;
+    TInstrDlg Instr;
     TOrganDlg Organ;
     TFirmDlg Firm;
     TCurrDlg Curr;
@@ -32,7 +34,7 @@ private:
     THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
     TFirmDialogsHost FirmHost{Firm, Organ};
     THostInstall<TFirmDialogs> FirmInstall{SetFirmDialogs, &FirmHost};
-    TMarketAdminHost MarketAdmin{Curr};
+    TMarketAdminHost MarketAdmin{Instr, Curr};
     THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
     TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};
     THostInstall<TAccountDialogs> AccInstall{SetAccountDialogs, &AccHost};

@@ -193,7 +193,7 @@ void TTestDrive::run(const std::string& line)
         report("command " + std::to_string(type) + " " + std::to_string(n) + (child ? "" : " missing"));
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
-    } else if (word == "open" || word == "edit" || word == "add") {
+    } else if (word == "open" || word == "edit" || word == "new") {
         // The row's own action (a double click), its properties or a new record.
         const int type = std::atoi(rest.c_str());
         TMDIChild* child = childOfType(form, type);

@@ -69,7 +69,7 @@ protected:
         const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
         ASSERT_EQ(client.Ask1(c), c);
     }
-    // Runs the command ("add", "edit", "open") on the window and waits for
+    // Runs the command ("new", "edit", "open") on the window and waits for
     // the dialog.
     static void Open(TClientProcess& client, const std::string& command, int type, const std::string& dialog)
     {
@@ -131,7 +131,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 
     Menu(c, "MIOrgans");
     ASSERT_GE(WaitRow(c, kOrgans, "Demo Broker JSC"), 0);
-    Open(c, "add", kOrgans, "OrganDlg");
+    Open(c, "new", kOrgans, "OrganDlg");
     Set(c, "Name", "Gamma Invest");
     Set(c, "BankAcc", "RG-77");
     Set(c, "DepoAcc", "DG-77");
@@ -150,7 +150,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 
     Menu(c, "MIFirms");
     ASSERT_GE(WaitRow(c, kFirms, "DEMO"), 0);
-    Open(c, "add", kFirms, "FirmDlg");
+    Open(c, "new", kFirms, "FirmDlg");
     Set(c, "Organ", "Gamma Invest");
     Set(c, "NickName", "GAMMA");
     Set(c, "LongCode", "GAMMA-INV");
@@ -167,7 +167,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
     ASSERT_EQ(Seen(34, "changed").size(), 1u);
 
     Menu(c, "MICashAcc");
-    Open(c, "add", kCash, "CashAccDlg");
+    Open(c, "new", kCash, "CashAccDlg");
     Set(c, "Firm", "GAMMA");
     Set(c, "MarktType", "Фондовый рынок");
     Set(c, "InPos", "1000000");
@@ -186,7 +186,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 
     Menu(c, "N14");
     ASSERT_GE(WaitRow(c, kTrd, "DEMO-01"), 0);
-    Open(c, "add", kTrd, "TrdAccDlg");
+    Open(c, "new", kTrd, "TrdAccDlg");
     Set(c, "MarktType", "Фондовый рынок");
     Set(c, "Organ", "Gamma Invest");
     Set(c, "HOLDTYPE", "Банк");
@@ -212,7 +212,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
     ASSERT_EQ(Seen(23, "changed").size(), 1u);
     Current(again, kTrd, account);
     ASSERT_EQ(again.Ask1("open 7"), "open 7");
-    ASSERT_TRUE(WaitFor([&] { return again.Ask1("add 8") == "add 8"; }));
+    ASSERT_TRUE(WaitFor([&] { return again.Ask1("new 8") == "new 8"; }));
     ASSERT_TRUE(WaitFor([&] { return again.Ask1("modal").rfind("modal PosAccDlg ", 0) == 0; }))
         << again.Ask1("modal");
     Set(again, "Instrument", "ALFA");

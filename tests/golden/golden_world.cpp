@@ -3,6 +3,7 @@
 #include "admin/cash_acc_dlg.h"
 #include "admin/curr_dlg.h"
 #include "admin/firm_dlg.h"
+#include "admin/instr_dlg.h"
 #include "admin/mprice_dlg.h"
 #include "admin/organ_dlg.h"
 #include "admin/pos_acc_dlg.h"
@@ -46,6 +47,7 @@ struct TProgramDialogs {
         InstallDealSources();
         InstallMpriceRows();
         Mprice = std::make_unique<TMpriceDlg>();
+        Instr = std::make_unique<TInstrDlg>();
         Organ = std::make_unique<TOrganDlg>();
         Firm = std::make_unique<TFirmDlg>();
         Curr = std::make_unique<TCurrDlg>();
@@ -64,6 +66,7 @@ struct TProgramDialogs {
     std::unique_ptr<TRepDlg> Rep;
     std::unique_ptr<TCmdDlg> Cmd;
     std::unique_ptr<TMpriceDlg> Mprice;
+    std::unique_ptr<TInstrDlg> Instr;
     std::unique_ptr<TOrganDlg> Organ;
     std::unique_ptr<TFirmDlg> Firm;
     std::unique_ptr<TCurrDlg> Curr;

@@ -471,6 +471,7 @@ void FakeMarket::build()
             addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot), account);
     buildDirect();
     buildRepo();
+    buildMarketAdmin();
 }
 
 // ---- the book -------------------------------------------------------------------------------
@@ -699,7 +700,7 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     try {
         FakeFrameReader rest = request.Rest();
         if (repoAction(request, log, reply) || directAction(request, log, reply) ||
-            adminAction(request, log, reply)) {
+            adminAction(request, log, reply) || marketAdminAction(request, log, reply)) {
         } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);

@@ -51,6 +51,8 @@ public:
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
+    // The currencies: roubles, then dollars.
+    static constexpr uint32_t MarketCurrencyId = 810;
     // Market-maker obligations' group; the offer another firm addressed to
     // the demonstration firm (a direct order of PartnerFirmId, sell).
     static constexpr uint32_t ObligationGid = 15, FirstOfferNumber = 7000001;
@@ -225,6 +227,20 @@ private:
     FakeActionReply answerOffer(const FakeActionRequest& request, Request& log, Kept& answer, uint32_t answerId,
                                 Kept& offer, uint32_t offerId);
     std::map<uint32_t, Kept> kept;          // by record ID
+
+    // Markets, sectors, groups and instruments the exchange's staff create
+    // and change, and the currencies (fake_market_admin_market.cpp).
+    struct TreeRecord {
+        uint32_t Gid = 0;
+        uint16_t ObjType = 0;
+        FakeValues Values;
+    };
+    void buildMarketAdmin();
+    // Handles the request when it creates a record of the tree or changes
+    // one created so; false otherwise.
+    bool marketAdminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    std::map<std::pair<uint32_t, uint32_t>, TreeRecord> tree; // by group and ID
+    uint32_t nextTreeId = 9001, nextTreeGid = 90001;
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;
 
