@@ -5,6 +5,7 @@
 // session); a trader of the demonstration firm sees the accounts, and the
 // server refuses the trader's change of a limit with its message.
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 
 #include <QTemporaryDir>
@@ -18,8 +19,6 @@ namespace {
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kCash = 6, kTrd = 7, kPos = 8, kFirms = 10, kOrgans = 11;
 
-using TRows = std::vector<std::vector<std::string>>;
-
 class AdminAccounts : public ::testing::Test {
 protected:
     void Start(TClientProcess& client, const char* user)
@@ -30,33 +29,11 @@ protected:
         ASSERT_TRUE(client.Start(demo.Port(), user, user));
         ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
     }
-    static TRows Rows(TClientProcess& client, int type)
-    {
-        const std::string head = "row " + std::to_string(type) + " ";
-        TRows rows;
-        for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-            if (line.rfind(head, 0) != 0)
-                continue;
-            std::vector<std::string> cells;
-            std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-            for (std::string cell; std::getline(in, cell, '|');)
-                cells.push_back(cell);
-            rows.push_back(cells);
-        }
-        return rows;
-    }
     // The row that shows the text in a cell, waited for; -1 when none came.
     static int WaitRow(TClientProcess& client, int type, const std::string& text)
     {
         int row = -1;
-        WaitFor([&] {
-            const TRows rows = Rows(client, type);
-            for (size_t r = 0; r < rows.size() && row < 0; ++r)
-                for (const std::string& cell : rows[r])
-                    if (cell == text)
-                        row = int(r);
-            return row >= 0;
-        });
+        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
         return row;
     }
     static void Menu(TClientProcess& client, const std::string& name)

@@ -3,6 +3,7 @@
 // a group's instruments window and changes its parameters; a trader then
 // sees the instrument as changed.
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 
 #include <QTemporaryDir>
@@ -19,33 +20,7 @@ constexpr int kGroups = 3, kInstruments = 4;
 constexpr int kFullNameRus = 8, kFullNameEng = 9, kName = 10, kExtCode = 11, kContrCurr = 80,
               kLot = 82;
 
-using TRows = std::vector<std::vector<std::string>>;
 
-TRows Rows(TClientProcess& client, int type)
-{
-    const std::string head = "row " + std::to_string(type) + " ";
-    TRows rows;
-    for (const std::string& line :
-         client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string cell; std::getline(in, cell, '|');)
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-int RowWith(const TRows& rows, const std::string& text)
-{
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (const std::string& cell : rows[r])
-            if (cell == text)
-                return int(r);
-    return -1;
-}
 
 class MarketAdmin : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 // API library answered with its status.
 #include "exchange/outside.h"
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 #include "tradeapi/Vornalis.h"
 
@@ -22,36 +23,6 @@ namespace {
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kInstruments = 4, kOrders = 15, kRepoInfos = 22;
 
-using TRows = std::vector<std::vector<std::string>>;
-
-TRows Rows(TClientProcess& client, int type)
-{
-    const std::string head = "row " + std::to_string(type) + " ";
-    TRows rows;
-    for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string cell; std::getline(in, cell, '|');)
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// The first row holding every text.
-int RowWith(const TRows& rows, std::initializer_list<std::string> texts)
-{
-    for (size_t r = 0; r < rows.size(); ++r) {
-        bool all = true;
-        for (const std::string& text : texts)
-            all = all && std::find(rows[r].begin(), rows[r].end(), text) != rows[r].end();
-        if (all)
-            return int(r);
-    }
-    return -1;
-}
 
 std::string Day(uint32_t packed) { return std::to_string(packed & 0xFF); }
 std::string Month(uint32_t packed) { return std::to_string(packed >> 8 & 0xFF); }
