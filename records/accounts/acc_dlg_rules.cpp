@@ -8,12 +8,12 @@
 
 namespace {
 
-struct TListSpec {
+struct TListTexts {
     int FirstText; // the text-table number of entry 0; the others follow
     int Count;
 };
 
-TListSpec Spec(TAccList list)
+TListTexts ListTexts(TAccList list)
 {
     switch (list) {
     case TAccList::AccKind: return {490, 3};
@@ -46,9 +46,9 @@ std::string Lowered(const std::string& text)
 
 } // namespace
 
-int AccListCount(TAccList list) { return Spec(list).Count; }
+int AccListCount(TAccList list) { return ListTexts(list).Count; }
 
-int AccListText(TAccList list, int index) { return Spec(list).FirstText + index; }
+int AccListText(TAccList list, int index) { return ListTexts(list).FirstText + index; }
 
 int32_t AccListValue(TAccList list, int i)
 {
