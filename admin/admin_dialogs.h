@@ -1,4 +1,7 @@
 #pragma once
+#include "admin/acc_dialogs.h"
+#include "admin/curr_dlg.h"
+#include "admin/instr_dlg.h"
 #include "admin/market_admin_host.h"
 #include "admin/mprice_dlg.h"
 #include "admin/msg_dlg.h"
@@ -7,7 +10,7 @@
 #include "admin/rt_pickers.h"
 #include "admin/sched_dlg.h"
 #include "admin/set_pwd_dlg.h"
-#include "admin/user_dialogs.h"
+#include "admin/user_admin_host.h"
 #include "admin/user_dlg.h"
 #include "platform/host_slot.h"
 
@@ -16,8 +19,9 @@
 class TAdminDialogs {
 public:
     explicit TAdminDialogs(QWidget* owner)
-        : Sched(owner), Rep(owner), Mprice(owner), SetPwd(owner), Msg(owner), User(SetPwd, owner), Right(owner),
-          RtSelect(Right, owner), RtObject(Right, owner)
+        : Sched(owner), Rep(owner), Mprice(owner), Instr(owner), Organ(owner), Firm(owner), Curr(owner),
+          CashAcc(owner), TrdAcc(owner), PosAcc(owner), SetPwd(owner), Msg(owner), User(SetPwd, owner),
+          Right(owner), RtSelect(Right, owner), RtObject(Right, owner)
     {
     }
     TAdminDialogs(const TAdminDialogs&) = delete;
@@ -30,14 +34,25 @@ private:
     TSchedDlg Sched;
     TRepDlg Rep;
     TMpriceDlg Mprice;
+    TInstrDlg Instr;
+    TOrganDlg Organ;
+    TFirmDlg Firm;
+    TCurrDlg Curr;
+    TCashAccDlg CashAcc;
+    TTrdAccDlg TrdAcc;
+    TPosAccDlg PosAcc;
     THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
     TSetPwdDlg SetPwd;
     TMsgDlg Msg;
     TUserDlg User;
-    TUserDialogs UserDialogs{User, SetPwd};
+    TUserAdminHost UserAdmin{User, SetPwd};
     TRightDlg Right;
     TRtSelectDlg RtSelect;
     TRtObjectDlg RtObject;
-    TMarketAdminHost MarketAdmin{RtSelect};
+    TFirmDialogsHost FirmHost{Firm, Organ};
+    THostInstall<TFirmDialogs> FirmInstall{SetFirmDialogs, &FirmHost};
+    TMarketAdminHost MarketAdmin{Instr, Curr, RtSelect};
     THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
+    TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};
+    THostInstall<TAccountDialogs> AccInstall{SetAccountDialogs, &AccHost};
 };

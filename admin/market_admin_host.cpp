@@ -1,6 +1,11 @@
 #include "admin/market_admin_host.h"
 
+#include "admin/curr_dlg.h"
+#include "admin/instr_dlg.h"
 #include "admin/rt_pickers.h"
+
+void TMarketAdminHost::InstrDlg(TItem* record, int16_t objType) { FInstrDlg.ShowModal(record, objType); }
+void TMarketAdminHost::CurrDlg(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
 
 void TMarketAdminHost::RtSelectDlg(TItem* record)
 {

@@ -1,16 +1,26 @@
 #pragma once
 #include "records/instrument/instr_hosts.h"
 
+class TCurrDlg;
+class TInstrDlg;
 class TRtSelectDlg;
 
-// The administration dialogs a level of the market tree opens.
+// The administration dialogs the records of the market tree and the
+// currencies open: the administration layer's answer to their host.
 class TMarketAdminHost : public TMarketAdminDialogs {
 public:
-    explicit TMarketAdminHost(TRtSelectDlg& rtSelect) : FRtSelect(rtSelect) {}
+    TMarketAdminHost(TInstrDlg& instrDlg, TCurrDlg& curr, TRtSelectDlg& rtSelect)
+        : FInstrDlg(instrDlg), FCurr(curr), FRtSelect(rtSelect)
+    {
+    }
 
+    void InstrDlg(TItem* record, int16_t objType) override;
+    void CurrDlg(TItem* record) override;
     // A new right on the market, sector or instrument: its owner first.
     void RtSelectDlg(TItem* record) override;
 
 private:
+    TInstrDlg& FInstrDlg;
+    TCurrDlg& FCurr;
     TRtSelectDlg& FRtSelect;
 };

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         // The crypto library, the SSL library, then the token library; a
         // missing library or entry ends the start.
         TSecurityHosts securityHosts;
-        TDocumentsWindows documentsWindows(&mainForm);
+        TDocumentsWindows documentsWindows(&mainForm, securityDialogs.CheckSignPDF);
         TReportForms reportForms(&mainForm);
 
         // Maximised, also where no window manager maximises it.

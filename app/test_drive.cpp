@@ -196,19 +196,13 @@ void TTestDrive::run(const std::string& line)
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
     } else if (word == "open" || word == "edit" || word == "new") {
-        // The row's own action (a double click), its properties, or a new
-        // record of the window.
+        // The row's own action (a double click), its properties or a new record.
         const int type = std::atoi(rest.c_str());
         TMDIChild* child = childOfType(form, type);
         report(word + " " + std::to_string(type) + (child ? "" : " missing"));
         if (child)
             later(child, [child, word] {
-                if (word == "open")
-                    child->DefaultAction();
-                else if (word == "edit")
-                    child->OptClick();
-                else
-                    child->AddClick();
+                word == "open" ? child->DefaultAction() : word == "edit" ? child->OptClick() : child->AddClick();
             });
     } else if (word == "cell") {
         // A cell of the modal window's grid: row, column, then the text.

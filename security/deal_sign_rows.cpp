@@ -67,6 +67,20 @@ std::string ReportFileName(const std::string& serverName)
     return name;
 }
 
+bool BreakGroups(const std::string* row, std::initializer_list<TGroupLevel> levels, bool rowsRemain)
+{
+    for (auto level = levels.begin(); level != levels.end(); ++level) {
+        if (row[level->Line] == level->Current)
+            continue;
+        for (auto under = level; under != levels.end(); ++under) {
+            under->Current = row[under->Line];
+            under->More = under == level && rowsRemain;
+        }
+        return true;
+    }
+    return false;
+}
+
 std::vector<std::string> SignatureLines(const iofile& image)
 {
     std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ void CheckReportRowCount(int count);
 // folder: the server's name without any folder part, "report" when nothing
 // usable is left.
 std::string ReportFileName(const std::string& serverName);
+
+// One level of a report's grouping (participant, instrument, ...): the line
+// of a row that keys it, the key of the group being printed, and whether
+// rows of the level remain.
+struct TGroupLevel {
+    size_t Line;
+    std::string& Current;
+    bool& More;
+};
+// The break of a grouped report at a row (its lines): the first level,
+// outermost first, whose key differs from the row's starts a new group: it
+// and the levels under it take the row's keys, its More becomes rowsRemain
+// and the levels under it end.  False when the row stays in every group.
+bool BreakGroups(const std::string* row, std::initializer_list<TGroupLevel> levels, bool rowsRemain);
 
 // The last ten lines of the image (fewer when it has fewer).
 std::vector<std::string> SignatureLines(const iofile& image);

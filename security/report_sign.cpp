@@ -1,5 +1,15 @@
 #include "security/report_sign.h"
 
-// The workstation does not verify the exchange's signature blocks yet: a
-// report is shown as not verifiable, never as verified.
-TSignState CheckReportSign(const std::string& /*path*/) { return TSignState::Unverifiable; }
+#include "core/values/exceptions.h"
+#include "security/signer.h"
+
+// A signature that cannot be checked (no certificate, a damaged block) is
+// told apart from one that checks false; neither stops the report loading.
+TSignState CheckReportSign(const std::string& path)
+{
+    try {
+        return check_sign(path, 1) ? TSignState::Verified : TSignState::Failed;
+    } catch (const SignException&) {
+        return TSignState::Unverifiable;
+    }
+}

@@ -177,12 +177,16 @@ bool check_sign(const std::string& file, int n)
 {
     Sign& verifier = ServerSigner();
     verifier.from_file(file);
+    // A text without block n cannot be checked: no certificate is asked for
+    // a signer that is not there.
+    const std::string time = verifier.get_sign_time(n);
+    if (time.empty())
+        throw SignException("No signature " + std::to_string(n) + " in " + file);
     std::string nick = verifier.get_user_nick(n);
     if (nick == ServerSignNick) {
         nick = serverNick();
         SysLog("Check server sign, server nick = " + nick);
     }
-    const std::string time = verifier.get_sign_time(n);
     waitForCertificate(nick, time);
     const bool ok = trusted(nick, time) && verifier.do_veryfy(n);
     SysLog("Check " + nick + " sign of document " + file + ": " + (ok ? "TRUE." : "FALSE."));
@@ -205,7 +209,9 @@ bool check_sign_long(const std::string& file, int n, Sign& signer)
         SysLog("check_sign_long: " + nick + " sign of document " + file + ": " + (ok ? "TRUE." : "FALSE."));
         UserDialogs().RestoreCursor();
         return ok;
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
+        // A damaged signature file (a block with no sign time, say) is a
+        // signature that cannot be checked, never a fault of the window.
         UserDialogs().RestoreCursor();
         throw SignException(e.what());
     }

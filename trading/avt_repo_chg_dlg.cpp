@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,14 +44,18 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
       Cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setWindowTitle(QString::fromUtf8("Изменение даты расчетов"));
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QString::fromUtf8("Было"), this), 0, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8("Стало"), this), 0, 2);
-    auto row = [&](int r, const char* caption, QWidget* before, QWidget* after) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        grid->addWidget(before, r, 1);
-        grid->addWidget(after, r, 2);
-    };
+    const auto text = [this](const char* utf8) { return new QLabel(QString::fromUtf8(utf8), this); };
+    Label1 = text("Параметры сделки закрытия будут изменены:");
+    Label2 = text("Предыдущая дата закрытия:");
+    Label3 = text("Дата закрытия:");
+    Label4 = text("Предыдущая цена закрытия:");
+    Label5 = text("Цена закрытия:");
+    Label6 = text("Предыдущий объем закрытия:");
+    Label7 = text("Объем закрытия:");
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(bevel);
+    grid->addWidget(Label1, 0, 0, 1, 4);
     auto date = [this](QLineEdit* d, QLineEdit* m, QLineEdit* y) {
         auto* box = new QWidget(this);
         auto* line = new QHBoxLayout(box);
@@ -62,16 +67,22 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
         line->addStretch();
         return box;
     };
-    row(1, "Дата расчетов", date(Day, Month, Year), date(Day1, Month1, Year1));
-    row(2, "Цена закрытия", ZCPrice, ZCPrice1);
-    row(3, "Объем закрытия", ZCVolume, ZCVolume1);
+    const auto row = [&](int r, QLabel* beforeLabel, QWidget* before, QLabel* afterLabel, QWidget* after) {
+        grid->addWidget(beforeLabel, r, 0);
+        grid->addWidget(before, r, 1);
+        grid->addWidget(afterLabel, r, 2);
+        grid->addWidget(after, r, 3);
+    };
+    row(1, Label2, date(Day, Month, Year), Label3, date(Day1, Month1, Year1));
+    row(2, Label4, ZCPrice, Label5, ZCPrice1);
+    row(3, Label6, ZCVolume, Label7, ZCVolume1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OK);
     buttons->addWidget(Cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addWidget(bevel);
     layout->addLayout(buttons);
     OK->setDefault(true);
     connect(OK, &QPushButton::clicked, this, [this] { done(1); });

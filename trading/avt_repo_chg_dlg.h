@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -14,6 +15,10 @@ class QPushButton;
 class TAvtRepoChgDlg : public QDialog {
 public:
     explicit TAvtRepoChgDlg(QWidget* owner = nullptr);
+    // Esc answers as Cancel does.
+    void reject() override { done(2); }
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
 
     QLineEdit* ZCPrice;
     QLineEdit* ZCPrice1;

@@ -3,18 +3,32 @@
 
 class TConfirmDlg;
 class TDirectDlg;
+class TOrderDlg;
+class TRepoDlg;
 
 // The deal dialogs as the deal records reach them: the confirmation question
-// and one case per deal kind shown in its dialog; the kinds without their
-// dialog here answer as the base does (nothing shown, Cancel).
+// and one case per deal kind shown in its dialog, in its deal mode; the
+// kinds without their dialog here answer as the base does (nothing shown,
+// Cancel).
 class TTradingDealDlgHost : public TDealDlgHost {
 public:
     explicit TTradingDealDlgHost(TConfirmDlg& confirmDlg) : FConfirmDlg(confirmDlg) {}
     void SetDirectDlg(TDirectDlg* direct) { FDirect = direct; }
+    void SetOrderDlg(TOrderDlg* order) { FOrder = order; }
+    void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
     bool ConfirmDeal(TDeal& deal) override;
+    void BindDeal(TDeal& deal) override;
+    // A repo deal: true only when OK chose a valid collateral, which is then
+    // in the repo dialog's variable and its count in the KCnt edit.
     bool ShowDeal(TDeal& deal) override;
+    void RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6]) override;
 
 private:
+    // The repo dialog's presets for the deal shown in its controls.
+    bool PresetRepo(TRepoDeal& deal);
+
     TConfirmDlg& FConfirmDlg;
     TDirectDlg* FDirect = nullptr;
+    TOrderDlg* FOrder = nullptr;
+    TRepoDlg* FRepo = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "records/orders/order.h"
 #include "settings/vars.h"
 #include "trading/logic/dir_sat.h"
+#include "trading/logic/transit_lists.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 
@@ -239,19 +240,10 @@ void TDirSatDlg::Setup()
 
 void TDirSatDlg::FillTrdAcc()
 {
-    auto* market = dynamic_cast<TMarket*>(FInstrument->Market());
-    if (!FInstrument->Sector() || !market)
-        throw Exception("NULL pMarket in TDirSatDlg::FillTrdAcc()");
+    FTrdAccs = MarketTrdAccs(*FInstrument, "TDirSatDlg::FillTrdAcc()");
     TrdAcc->clear();
-    FTrdAccs.clear();
-    TItemGroup* group = TMainBoard::TrdAccGroup();
-    for (int i = 0; group && i < group->GetCount(); ++i) {
-        auto* account = dynamic_cast<TTrdAcc*>(group->Item(i));
-        if (account && int(account->MarketType) == market->MarketType()) {
-            FTrdAccs.push_back(account);
-            TrdAcc->addItem(Q(account->Name()));
-        }
-    }
+    for (TTrdAcc* account : FTrdAccs)
+        TrdAcc->addItem(Q(account->Name()));
     TrdAcc->setCurrentIndex(FTrdAccs.size() == 1 ? 0 : -1);
 }
 

@@ -102,6 +102,11 @@ TProlongDlg::TProlongDlg(QWidget* owner)
         });
     }
 
+    for (auto [e, name] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
+             {DayS, "DayS"}, {MonthS, "MonthS"}, {YearS, "YearS"}, {ClosePriceS, "ClosePriceS"},
+             {DayB, "DayB"}, {MonthB, "MonthB"}, {YearB, "YearB"}, {ClosePriceB, "ClosePriceB"}})
+        e->setObjectName(QLatin1String(name));
+
     TRepoInfoControls& c = RepoInfoControls();
     ClaimSlot(c.DayS, DayS);
     ClaimSlot(c.MonthS, MonthS);

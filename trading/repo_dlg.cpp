@@ -4,6 +4,7 @@
 #include "core/model/item.h"
 #include "core/texts/texts.h"
 #include "platform/exception.h"
+#include "records/deals/deal_hosts.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/repo/repo_info.h"
@@ -149,7 +150,19 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
     }
     MO = radio(p, {"not MO", "MO"});
     MO->hide();
+    DayOp = edit(p, "DayOp");
+    MonthOp = edit(p, "MonthOp");
+    YearOp = edit(p, "YearOp");
+    RepoOpenPrice = edit(p, "RepoOpenPrice");
+    KCnt = edit(p, "KCnt");
+    for (QLineEdit* e : {DayOp, MonthOp, YearOp, RepoOpenPrice, KCnt})
+        e->hide();
     ConfBox = &TConfOrdDlg::Instance();
+
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{Firm, "Firm"}, {TrdAcc, "TrdAcc"}, {Nins, "Nins"},
+                           {Direction, "Direction"}, {MyDirection, "MyDirection"}, {CurrGrp, "CurrGrp"},
+                           {CanChange, "CanChange"}})
+        w->setObjectName(QLatin1String(name));
 
     // ---- layout ----
     auto* top = new QGridLayout;
@@ -226,7 +239,7 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
     connect(ClosePrice, &QLineEdit::textChanged, this, [this] { ClosePriceChange(); });
     connect(Quantity, &QLineEdit::textChanged, this, [this] { QuantityChange(); });
     connect(Nins, &QComboBox::currentIndexChanged, this, [this] { NinsChange(); });
-    for (QLineEdit* e : {Day, Month, Year}) {
+    for (QLineEdit* e : {Day, Month, Year, DayOp, MonthOp, YearOp}) {
         connect(e, &QLineEdit::textChanged, this, [this, e] { DateChange(e); });
         connect(e, &QLineEdit::editingFinished, this, [this] { DateExit(); });
     }
@@ -266,6 +279,13 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
     ClaimSlot(i.RiskLevel, RiskLevel);
     ClaimSlot(i.RepoTax, RepoTax);
     ClaimSlot(i.CloseVolume, CloseVolume);
+    TDealDlgControls& d = DealDlgControls();
+    ClaimSlot(d.CanChange, CanChange);
+    ClaimSlot(d.KCnt, KCnt);
+    ClaimSlot(d.RepoOpenPrice, RepoOpenPrice);
+    ClaimSlot(d.OpenDay, DayOp);
+    ClaimSlot(d.OpenMonth, MonthOp);
+    ClaimSlot(d.OpenYear, YearOp);
 }
 
 TRepoDlg::~TRepoDlg() = default;

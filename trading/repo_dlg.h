@@ -37,6 +37,11 @@ public:
     void Setup();
     void FillTrdAcc();
     void FillFirms();
+    // The six texts of a repo deal that its options have just shown in the
+    // controls, computed unseen in the deal mode: the opening and closing
+    // volumes, the opening and closing prices, the quantity and the yield.
+    // Raises "NULL pInstrument in TRepoDlg::GetCalcValues" without one.
+    void GetCalcValues(std::string (&texts)[6]);
 
     // ---- the values (the fields of the repo market and of the collateral) ---------
     double CalcMarketPrice();
@@ -82,6 +87,9 @@ public:
     QLineEdit *MarktPrice, *OpnPrice, *ClsPrice, *RealRepoTax, *RepoInterval;
     QLineEdit *VolContr, *CloseVolume, *Yield, *OpeningYield, *IndNom;
     QLineEdit *MarketPrice, *ZalogCnt, *Fiz, *Ord;
+    // Hidden: a deal's opening date and opening price, and the new
+    // collateral count of a deal whose collateral is replaced.
+    QLineEdit *DayOp, *MonthOp, *YearOp, *RepoOpenPrice, *KCnt;
     QLabel *L_OpenPrice, *L_Quantity, *L_OpenVolume, *L_OpeningYield, *L_ClosePrice, *L_CloseDate;
     QLabel *L_CloseVolume, *L_Yield, *L_RepoTax, *L_RiskLevel, *L_RealRepoTax, *L_RepoInterval;
     QLabel *L_OpnPrice, *L_MarktPrice, *L_ClsPrice, *Label44, *L_VolContr;
@@ -111,6 +119,10 @@ private:
     void WriteLog();
     int32_t CloseDateValue() const;
     int32_t OpenDate() const;
+    // The opening price the repo market's prices start from: a deal's own
+    // in the deal mode, otherwise the market price with the support.
+    double OpeningPrice();
+    void ChangeAllowed();
     uint32_t Color() const;
 
     bool FSetting = false; // Setup is filling the controls

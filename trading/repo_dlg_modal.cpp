@@ -147,6 +147,7 @@ void TRepoDlg::Setup()
         Direction->setEnabled(false);
         Button1->hide();
         CanChange->show();
+        ChangeAllowed();
     }
     CurrGrp->setEnabled(false);
     if (KeepValues) {
@@ -298,6 +299,20 @@ void TRepoDlg::Setup()
     }
     if (Mode == 1)
         ShowYield();
+}
+
+// A deal that allows its collateral to be replaced: only the collateral
+// may be chosen anew, and OK sends the choice.
+void TRepoDlg::ChangeAllowed()
+{
+    CanChange->setEnabled(false);
+    if (Mode == 0 || !CanChange->isChecked())
+        return;
+    Button1->show();
+    Panel1->setEnabled(true);
+    ZalogBox->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{Firm, TrdAcc, OpeningBox, ClosingBox, CurrGrp})
+        w->setEnabled(false);
 }
 
 TRepoEntry TRepoDlg::Entry() const
@@ -463,6 +478,8 @@ int TRepoDlg::ShowModal(int mode)
         pRepoOrder->Assign(nullptr);
     Setup();
     KeepValues = false;
+    if (Mode == 2)
+        OpenPrice->setText(RepoOpenPrice->text());
     for (;;) {
         MO->SetItemIndex(0);
         const int result = exec();
@@ -492,4 +509,18 @@ int TRepoDlg::ShowModal(int mode)
         }
         return 1;
     }
+}
+
+void TRepoDlg::GetCalcValues(std::string (&texts)[6])
+{
+    Mode = 2;
+    if (!pInstrument)
+        throw Exception("NULL pInstrument in TRepoDlg::GetCalcValues");
+    pRepoOrder->Assign(nullptr);
+    Setup();
+    OpenPrice->setText(RepoOpenPrice->text());
+    ShowYield();
+    const QLineEdit* shown[6] = {VolContr, CloseVolume, OpenPrice, ClosePrice, Quantity, Yield};
+    for (int i = 0; i < 6; ++i)
+        texts[i] = Text(shown[i]);
 }

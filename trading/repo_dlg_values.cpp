@@ -9,6 +9,7 @@
 #include "core/values/tdatetime.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_dlg_controls.h"
+#include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
 #include "trading/logic/repo_values.h"
 #include "trading/transit_dlg_text.h"
@@ -47,7 +48,24 @@ int32_t TRepoDlg::CloseDateValue() const
     return (TextToInt(Text(Year)) << 16) | (TextToInt(Text(Month)) << 8) | TextToInt(Text(Day));
 }
 
-int32_t TRepoDlg::OpenDate() const { return Session().PackedTradeDate; }
+int32_t TRepoDlg::OpenDate() const
+{
+    if (Mode != 2)
+        return Session().PackedTradeDate;
+    return (TextToInt(Text(YearOp)) << 16) | (TextToInt(Text(MonthOp)) << 8) | TextToInt(Text(DayOp));
+}
+
+double TRepoDlg::OpeningPrice()
+{
+    // A deal's terms were fixed at its opening: today's market price would
+    // show another deal than the one concluded.
+    if (Mode == 2) {
+        const double own = TextToFloat(NoBlanks(Text(RepoOpenPrice)));
+        if (own != 0)
+            return own;
+    }
+    return RoundTo(::RepoOpenPrice(double(pInstrument->MarketPrice), TextToFloat(Text(SupportKoeff))), 4);
+}
 
 double TRepoDlg::CalcMarketPrice()
 {
@@ -58,7 +76,8 @@ double TRepoDlg::CalcMarketPrice()
 
 double TRepoDlg::CalcOpnPrice()
 {
-    const double open = RoundTo(RepoOpenPrice(CalcMarketPrice(), TextToFloat(Text(SupportKoeff))), 4);
+    CalcMarketPrice();
+    const double open = OpeningPrice();
     Put(OpnPrice, pInstrument->PriceText(open));
     Put(OpenPrice, shortText(open));
     CalcOpenVolume(false);
@@ -67,7 +86,7 @@ double TRepoDlg::CalcOpnPrice()
 
 double TRepoDlg::CalcClsPrice()
 {
-    const double open = RoundTo(RepoOpenPrice(double(pInstrument->MarketPrice), TextToFloat(Text(SupportKoeff))), 4);
+    const double open = OpeningPrice();
     const std::optional<int> days = RepoDays(OpenDate(), CloseDateValue());
     if (!days) {
         Put(ClsPrice, "Wrong price");
@@ -84,7 +103,7 @@ double TRepoDlg::CalcClsPrice()
 double TRepoDlg::CalcRealRepoTax()
 {
     const std::optional<int> days = RepoDays(OpenDate(), CloseDateValue());
-    const double open = RoundTo(RepoOpenPrice(double(pInstrument->MarketPrice), TextToFloat(Text(SupportKoeff))), 4);
+    const double open = OpeningPrice();
     const int year = RepoYearLength(IsLeapYear());
     std::optional<double> rate;
     if (days) {
@@ -121,14 +140,25 @@ void TRepoDlg::ApplyRepoInterval()
 
 void TRepoDlg::CalcOpenVolume(bool fromList)
 {
-    (void)fromList;
     const uint32_t quantity = quantityOf(Quantity);
     if (bKred) {
         if (Text(ZalogCnt) == "0") {
             Put(VolContr, FloatToSpacedStr(AutoRepoAmount(*pInstrument, quantity), 2));
             return;
         }
-        Put(VolContr, FloatToSpacedStr(quantityOf(ZalogCnt) * ZalogPrice, 2));
+        double count = quantityOf(ZalogCnt), price = ZalogPrice;
+        // A deal shown keeps the collateral it was concluded with until the
+        // user chooses another.
+        if (Mode == 2 && !fromList) {
+            if (const TRepoInfo* info = ObligationOfDeal(DealID)) {
+                count = info->AutoRepoQty;
+                price = double(info->ObjOpenPrice);
+            } else {
+                count = quantityOf(KCnt);
+                Put(ZalogCnt, IntToSpacedStr(int(count)));
+            }
+        }
+        Put(VolContr, FloatToSpacedStr(count * price, 2));
         return;
     }
     const double price = TextToFloat(Text(OpnPrice));
@@ -141,7 +171,6 @@ void TRepoDlg::CalcOpenVolume(bool fromList)
 
 void TRepoDlg::CalcCloseVolume(bool fromList)
 {
-    (void)fromList;
     const uint32_t quantity = quantityOf(Quantity);
     if (bKred) {
         const std::optional<int> days = RepoDays(Session().PackedTradeDate, CloseDateValue());
@@ -153,8 +182,16 @@ void TRepoDlg::CalcCloseVolume(bool fromList)
             CloseVolume->setText(VolContr->text());
             return;
         }
-        const double volume = AutoRepoCloseVolume(ZalogPrice, TextToFloat(Text(OpenPrice)), AccrualDays(*days),
-                                                  quantityOf(ZalogCnt));
+        uint32_t count = quantityOf(ZalogCnt);
+        if (Mode == 2 && !fromList) {
+            if (const TRepoInfo* info = ObligationOfDeal(DealID)) {
+                Put(CloseVolume, FloatToSpacedStr(double(info->CloseVolume), 2));
+                return;
+            }
+            count = quantityOf(KCnt);
+        }
+        const double volume =
+            AutoRepoCloseVolume(ZalogPrice, TextToFloat(Text(OpenPrice)), AccrualDays(*days), count);
         Put(CloseVolume, FloatToSpacedStr(volume, 2));
         return;
     }
@@ -179,7 +216,8 @@ void TRepoDlg::ShowYield()
         Yield->clear();
         return;
     }
-    Put(Yield, YieldText(RepoYield(TextToFloat(Text(OpenPrice)), TextToFloat(Text(ClosePrice)), *days)));
+    const double open = TextToFloat(NoBlanks(Text(Mode == 2 ? RepoOpenPrice : OpenPrice)));
+    Put(Yield, YieldText(RepoYield(open, TextToFloat(NoBlanks(Text(ClosePrice))), *days)));
 }
 
 bool TRepoDlg::CheckCollateral()

@@ -35,6 +35,9 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
 {
     setObjectName(QStringLiteral("RepoInfoDlg"));
     setWindowTitle(QString::fromUtf8("Изменение репо-обязательства"));
+    for (auto [e, name] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
+             {Day, "Day"}, {Month, "Month"}, {Year, "Year"}, {ClosePrice, "ClosePrice"}})
+        e->setObjectName(QLatin1String(name));
     Day->setMaxLength(2);
     Month->setMaxLength(2);
     Year->setMaxLength(4);

@@ -25,6 +25,7 @@
 #include "trading/logic/repo_checks.h"
 #include "trading/repo_dlg.h"
 #include "trading/logic/repo_values.h"
+#include "trading/logic/transit_lists.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 
@@ -141,6 +142,14 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
     Nins = new QComboBox(ZalogBox);
     MarketPrice = edit(ZalogBox, false);
     ZalogCnt = edit(ZalogBox, false);
+
+    // The controls go by their names, as outside drivers of the form find them.
+    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {MyOpenPrice, "MyOpenPrice"}, {MyClosePrice, "MyClosePrice"}, {MyQuantity, "MyQuantity"},
+             {Day, "Day"}, {Month, "Month"}, {Year, "Year"}, {RepoTaxSat, "RepoTaxSat"},
+             {RiskLevelSat, "RiskLevelSat"}, {SupportKoeffSat, "SupportKoeffSat"}, {TrdAcc, "TrdAcc"},
+             {MyDirection, "MyDirection"}, {Nins, "Nins"}})
+        w->setObjectName(QLatin1String(name));
 
     Button4 = new QPushButton(this);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(1)->layout()))
@@ -404,19 +413,10 @@ bool TRepoSatDlg::CheckCollateral()
 
 void TRepoSatDlg::FillTrdAcc()
 {
-    auto* market = dynamic_cast<TMarket*>(FInstrument->Market());
-    if (!FInstrument->Sector() || !market)
-        throw Exception("NULL pMarket in TRepoSatDlg::FillTrdAcc()");
+    FTrdAccs = MarketTrdAccs(*FInstrument, "TRepoSatDlg::FillTrdAcc()");
     TrdAcc->clear();
-    FTrdAccs.clear();
-    TItemGroup* group = TMainBoard::TrdAccGroup();
-    for (int i = 0; group && i < group->GetCount(); ++i) {
-        auto* account = dynamic_cast<TTrdAcc*>(group->Item(i));
-        if (account && int(account->MarketType) == market->MarketType()) {
-            FTrdAccs.push_back(account);
-            TrdAcc->addItem(Q(account->Name()));
-        }
-    }
+    for (TTrdAcc* account : FTrdAccs)
+        TrdAcc->addItem(Q(account->Name()));
     TrdAcc->setCurrentIndex(FTrdAccs.size() == 1 ? 0 : -1);
 }
 

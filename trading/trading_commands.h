@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/host_slot.h"
+#include "records/dirquot/dir_quot.h"
 #include "records/instrument/instr_commands.h"
 
 #include <QObject>
@@ -57,7 +59,7 @@ public:
 // first-load gate, direct quotes, the calendar refresh, clearing accounts,
 // the server shut-down, the pause of all sessions and the one-time
 // correction of the repo obligations after the first load.
-class TTradingCommands : public QObject {
+class TTradingCommands : public QObject, public TDirQuotCommands {
 public:
     explicit TTradingCommands(TTradingHost& host);
 
@@ -78,6 +80,9 @@ public:
     void MIShutDownClick();
     // fromDirQuotDlg: called by the direct quotes dialog's own commands.
     void MIDirQuotClick(bool fromDirQuotDlg);
+    // A direct quote row's new and edit commands: the editor for the row's
+    // firm.
+    void EditDirQuotes() override { MIDirQuotClick(true); }
     void N12Click();
     void N20Click();
     void MIPauseAllClick();
@@ -103,4 +108,5 @@ private:
 
     TTradingHost& FHost;
     bool FRepoDone = false;
+    THostInstall<TDirQuotCommands> DirQuotInstall{SetDirQuotCommands, this};
 };

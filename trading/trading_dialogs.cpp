@@ -11,4 +11,6 @@ TTradingDialogs::TTradingDialogs(QWidget* owner, TConfig& config)
     OrderHost.SetDirSatDlg(&DirSat);
     OrderHost.SetBOrderDlg(&BOrder);
     DealHost.SetDirectDlg(&Direct);
+    DealHost.SetOrderDlg(&Order);
+    DealHost.SetRepoDlg(&RepoOrder);
 }

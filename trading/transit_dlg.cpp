@@ -367,7 +367,7 @@ void TTransitDlg::FillFirms()
 
 void TTransitDlg::FillTrdAcc()
 {
-    const std::vector<TTrdAcc*> accounts = TransitTrdAccs(*FInstrument, "TTransitDlg::FillTrdAcc()");
+    const std::vector<TTrdAcc*> accounts = MarketTrdAccs(*FInstrument, "TTransitDlg::FillTrdAcc()");
     TrdAcc->clear();
     FTrdAccs.clear();
     int chosen = -1;

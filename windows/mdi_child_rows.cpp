@@ -250,8 +250,10 @@ void TMDIChild::AddRow(TItem* item)
     if (!TItemGroup::InFirstUpdate() && !Skipped(item)) {
         const int position = index - FPageIndex * PageSize; // 0-based on the page
         if (OneOf(Type(), {2, 3, 7, 9, 16, 25})) {
-            if (FPageCount > 1)
-                Fill(3);
+            // These windows place a record by reloading; with one page too,
+            // or a record made in this session would not show until the
+            // window is opened again.
+            Fill(3);
         } else if (FSortCol == 0 && FPageCount > 1
                    && (position < 0 || position > Model->Records())) {
             Fill(3); // the record belongs to another page: this page shifts

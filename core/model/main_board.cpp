@@ -43,6 +43,8 @@ constexpr TStandardGroup standardGroups[] = {
     {16, 31}, // chart trade points
     {17, 32}, // chart history bars
     {22, 33}, // favourite instruments, filled by the workstation
+    // Money accounts: without their group none could arrive or be made.
+    {20, 6},
 };
 
 constexpr uint32_t kMarketsGID = 2;

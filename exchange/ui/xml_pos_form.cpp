@@ -9,6 +9,7 @@
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
+#include "records/instrument/instrument.h"
 
 #include <QFileDialog>
 #include <QFont>
@@ -196,10 +197,21 @@ void TfXMLPos::EndPass()
 void TfXMLPos::sgPosDblClickCell(int row)
 {
     TItem* record = Model.Record(size_t(row));
-    if (auto* acc = dynamic_cast<TPosAcc*>(record))
-        AccountHost().PosAccDlg(acc, acc->TrdAcc());
-    else if (auto* trdAcc = dynamic_cast<TTrdAcc*>(record))
-        AccountHost().PosAccDlg(nullptr, trdAcc);
+    TPosAccPreset preset;
+    int result = 2;
+    if (auto* acc = dynamic_cast<TPosAcc*>(record)) {
+        result = AccountDialogs().PosAccDlg(acc, acc->TrdAcc(), &preset);
+    } else if (auto* trdAcc = dynamic_cast<TTrdAcc*>(record)) {
+        preset.Instrument = FindXmlPosInstrument(Model.Rows[size_t(row)].Name);
+        preset.InPos = Model.GetRowValue(size_t(row));
+        result = AccountDialogs().PosAccDlg(nullptr, trdAcc, &preset);
+    }
+    // The row keeps the incoming position entered; its status and new
+    // position stay until the server's update.
+    if (result == 1 && size_t(row) < Model.Rows.size()) {
+        Model.SetRowValue(size_t(row), preset.InPos);
+        ShowRow(size_t(row));
+    }
 }
 
 void TfXMLPos::PosAccChanged(TPosAcc& account)

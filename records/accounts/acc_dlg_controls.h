@@ -4,12 +4,12 @@
 
 
 // The controls of the three account dialogs that the accounts' options are
-// bound to.  The dialogs fill them when they are built, before the record
-// classes set up their options; a two- or four-decimal, number or flag
-// option whose control is left empty is only read, never sent.  The ID
-// variables are the dialogs' combo-box values.
+// bound to.  The dialogs claim the slots when they are built, before the
+// record classes set up their options; a two- or four-decimal, number or
+// flag option whose slot no dialog claimed is only read, never sent.  The
+// IDs are the values the dialogs choose in their lists.
 struct TCashAccDlgControls {
-    uint32_t* Firm = nullptr;
+    uint32_t Firm = 0;
     TControlSlot Name;
     TControlSlot InPos;
     TControlSlot BuyLimit;
@@ -20,23 +20,23 @@ struct TCashAccDlgControls {
     TControlSlot InsurmLim;
     TControlSlot l_surmlim;
     TControlSlot l_insurmlim;
-    uint32_t* MarktType = nullptr;
+    uint32_t MarktType = 0;
 };
 
 struct TTrdAccDlgControls {
-    uint32_t* Organ = nullptr;
+    uint32_t Organ = 0;
     TControlSlot Name;
     TControlSlot ReqConfirm;
     TControlSlot ChkObj;
     TControlSlot Avtomat;
     TControlSlot Blocked;
     TControlSlot ChkLim;
-    uint32_t* ACCKIND = nullptr;
-    uint32_t* HOLDTYPE = nullptr;
-    uint32_t* ACCTYPE = nullptr;
-    uint32_t* SECO = nullptr;
-    uint32_t* IRS = nullptr;
-    uint32_t* MarktType = nullptr;
+    uint32_t ACCKIND = 0;
+    uint32_t HOLDTYPE = 0;
+    uint32_t ACCTYPE = 0;
+    uint32_t SECO = 0;
+    uint32_t IRS = 0;
+    uint32_t MarktType = 0;
     TControlSlot ShowPos;
     TControlSlot Own;
     TControlSlot ChkPos;

@@ -1,31 +1,52 @@
 #pragma once
+#include "core/values/fix.h"
+
 #include <cstdint>
 #include <string>
 
 class TCashAcc;
+class TItem;
 class TItemGroup;
 class TPosAcc;
 class TTrdAcc;
 
-// What the account records ask of the windows and dialogs above them.  The
-// window layer installs it; the base is a program without windows: nothing
-// opens and no positions import form is shown.
+// What the account records ask of the windows above them.  The window
+// layer installs it; the base is a program without windows: nothing opens
+// and no positions import form is shown.
 class TAccountHost {
 public:
     virtual ~TAccountHost() = default;
     // Opens (or brings up) the grid window of the group.
     virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
-    // The account dialogs, on the record or empty for a new one (none).
-    virtual void CashAccDlg(TCashAcc* /*account*/) {}
-    virtual void TrdAccDlg(TTrdAcc* /*account*/) {}
-    // A new position account is filed under the owner's position group.
-    virtual void PosAccDlg(TPosAcc* /*account*/, TTrdAcc* /*owner*/) {}
     // A position account was read; the positions import form, when it is
     // shown, compares it again.
     virtual void PosAccChanged(TPosAcc& /*account*/) {}
 };
 TAccountHost* SetAccountHost(TAccountHost* host); // none restores the base
 TAccountHost& AccountHost();
+
+// What the positions import sets before a new position account's dialog:
+// the instrument to choose and the incoming position to show.  After OK it
+// holds the incoming position entered.
+struct TPosAccPreset {
+    TItem* Instrument = nullptr;
+    TFix2 InPos;
+};
+
+// The account dialogs, on the record or empty for a new one (none).  The
+// administration layer installs them; the base is a program without them:
+// nothing opens and each answers Cancel (2).
+class TAccountDialogs {
+public:
+    virtual ~TAccountDialogs() = default;
+    virtual int CashAccDlg(TCashAcc* /*account*/) { return 2; }
+    virtual int TrdAccDlg(TTrdAcc* /*account*/) { return 2; }
+    // A new position account is filed under the owner's position group;
+    // the preset, when given, is the positions import's.
+    virtual int PosAccDlg(TPosAcc* /*account*/, TTrdAcc* /*owner*/, TPosAccPreset* /*preset*/) { return 2; }
+};
+TAccountDialogs* SetAccountDialogs(TAccountDialogs* dialogs); // none restores the base
+TAccountDialogs& AccountDialogs();
 
 // The deals published to the trading API library, as a trade account walks
 // them.  The deals' unit installs it; the base is a program without deal

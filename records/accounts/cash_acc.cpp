@@ -21,8 +21,8 @@ TCashAcc::TCashAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortC
 void TCashAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    const TCashAccDlgControls& c = CashAccDlgControls();
-    AddOption(new TIDOption(this, &FirmID, 3, c.Firm, TIDOption::KeepFlags));
+    TCashAccDlgControls& c = CashAccDlgControls();
+    AddOption(new TIDOption(this, &FirmID, 3, &c.Firm, TIDOption::KeepFlags));
     AddOption(new TStrOption(this, &AccName, 15, &c.Name, 15));
     AddOption(new TFix2Option(this, &InPos, 15, &c.InPos));
     AddOption(new TFix2Option(this, &CurPos, 15, nullptr));
@@ -37,7 +37,7 @@ void TCashAcc::SetupOptions()
     AddOption(new TFix4Option(this, &InsurmLim, 31, &c.InsurmLim));
     AddOption(new TBoolOption(this, &UseSurmLim, 15, &c.l_surmlim));
     AddOption(new TBoolOption(this, &UseInsurmLim, 15, &c.l_insurmlim));
-    AddOption(new TIDOption(this, &MarketKind, 3, c.MarktType, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &MarketKind, 3, &c.MarktType, TIDOption::KeepFlags));
 }
 
 void TCashAcc::SetupColumns()
@@ -57,7 +57,7 @@ TItem* TCashAcc::Firm() { return FindItem(kFirmWndType, FirmID); }
 void TCashAcc::AddItem()
 {
     if (MayAddAccounts())
-        AccountHost().CashAccDlg(nullptr);
+        AccountDialogs().CashAccDlg(nullptr);
 }
 
-void TCashAcc::EditDlg() { AccountHost().CashAccDlg(this); }
+void TCashAcc::EditDlg() { AccountDialogs().CashAccDlg(this); }

@@ -119,7 +119,7 @@ void TPosAcc::AddItem()
     const int64_t gid = GroupHost().ActiveChildGID();
     TItemGroup* group = gid > 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
     if (auto* owner = group ? dynamic_cast<TTrdAcc*>(group->Owner()) : nullptr)
-        AccountHost().PosAccDlg(nullptr, owner);
+        AccountDialogs().PosAccDlg(nullptr, owner, nullptr);
 }
 
-void TPosAcc::EditDlg() { AccountHost().PosAccDlg(this, FTrdAcc); }
+void TPosAcc::EditDlg() { AccountDialogs().PosAccDlg(this, FTrdAcc, nullptr); }

@@ -28,21 +28,21 @@ TTrdAcc::TTrdAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 void TTrdAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    const TTrdAccDlgControls& c = TrdAccDlgControls();
+    TTrdAccDlgControls& c = TrdAccDlgControls();
     AddOption(new TGIDOption(this, &PosGID, 2, kPosWndType, &PosGroup));
-    AddOption(new TIDOption(this, &OrganID, 3, c.Organ, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &OrganID, 3, &c.Organ, TIDOption::KeepFlags));
     AddOption(new TStrOption(this, &AccName, 15, &c.Name, 15));
     AddOption(new TBoolOption(this, &ReqConfirm, 15, &c.ReqConfirm));
     AddOption(new TBoolOption(this, &ChkObj, 15, &c.ChkObj));
     AddOption(new TBoolOption(this, &Avtomat, 15, &c.Avtomat));
     AddOption(new TBoolOption(this, &Blocked, 15, &c.Blocked));
     AddOption(new TBoolOption(this, &ChkLim, 15, &c.ChkLim));
-    AddOption(new TIDOption(this, &AccKind, 3, c.ACCKIND, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &HoldType, 3, c.HOLDTYPE, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &AccType, 3, c.ACCTYPE, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Seco, 3, c.SECO, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Resident, 3, c.IRS, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &MarketType, 3, c.MarktType, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &AccKind, 3, &c.ACCKIND, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &HoldType, 3, &c.HOLDTYPE, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &AccType, 3, &c.ACCTYPE, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Seco, 3, &c.SECO, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Resident, 3, &c.IRS, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &MarketType, 3, &c.MarktType, TIDOption::KeepFlags));
     AddOption(new TBoolOption(this, &ShowPos, 15, &c.ShowPos));
     AddOption(new TBoolOption(this, &Own, 15, &c.Own));
     AddOption(new TBoolOption(this, &ChkPos, 15, &c.ChkPos));
@@ -126,10 +126,10 @@ std::string TTrdAcc::ChildCaption() { return Str(101); }
 void TTrdAcc::AddItem()
 {
     if (MayAddAccounts())
-        AccountHost().TrdAccDlg(nullptr);
+        AccountDialogs().TrdAccDlg(nullptr);
 }
 
-void TTrdAcc::EditDlg() { AccountHost().TrdAccDlg(this); }
+void TTrdAcc::EditDlg() { AccountDialogs().TrdAccDlg(this); }
 
 TPosAcc* TTrdAcc::FirstPosAcc(bool clientMoney)
 {

@@ -14,6 +14,7 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/options/option_text.h"
+#include "core/wire/mask.h"
 #include "platform/codepage.h"
 #include "records/accounts/trd_acc.h"
 #include "records/deals/deal_hosts.h"
@@ -394,18 +395,24 @@ void TDeal::AddItem()
 
 void TDeal::EditDlg()
 {
+    DealDlgHost().BindDeal(*this);
     ToControls();
     DealDlgHost().ShowDeal(*this);
 }
 
 void TRepoDeal::EditDlg()
 {
+    DealDlgHost().BindDeal(*this);
     ToControls();
     if (!DealDlgHost().ShowDeal(*this))
         return;
     std::unique_ptr<TItem> changed = Copy();
     changed->FromControls(); // what the dialog's controls hold
-    SendChange(*changed, false);
+    // The same collateral chosen again changes nothing: no request.
+    TMask mask;
+    OpList()->ChgMask(mask, *this, *changed);
+    if (!mask.IsEmpty())
+        SendChange(*changed, false);
 }
 
 void RegisterDealClasses()

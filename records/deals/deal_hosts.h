@@ -26,6 +26,9 @@ public:
     virtual ~TDealDlgHost() = default;
     // The deal confirmation dialog; true when it closed with OK.
     virtual bool ConfirmDeal(TDeal& /*deal*/) { return false; }
+    // Points the deal's dialog at the deal's instrument before the deal's
+    // values go into its controls: their change handlers compute with it.
+    virtual void BindDeal(TDeal& /*deal*/) {}
     // Shows the deal read-only in its kind's order dialog (the values are in
     // the controls).  For a repo deal, true when the dialog closed with OK,
     // with the chosen collateral in the repo dialog's variable and its count

@@ -24,6 +24,8 @@ constexpr uint32_t kMagenta = 0xFF00FF;
 
 TFirmHost baseHost;
 THostSlot<TFirmHost> host{baseHost};
+TFirmDialogs noDialogs;
+THostSlot<TFirmDialogs> dialogs{noDialogs};
 
 class TFirmSource : public TCurFirmSource {
 public:
@@ -55,6 +57,8 @@ bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
 
 TFirmHost* SetFirmHost(TFirmHost* h) { return host.Install(h); }
 TFirmHost& FirmHost() { return host(); }
+TFirmDialogs* SetFirmDialogs(TFirmDialogs* d) { return dialogs.Install(d); }
+TFirmDialogs& FirmDialogs() { return dialogs(); }
 
 TFirm* FindFirm(uint32_t id) { return dynamic_cast<TFirm*>(FindItem(kFirmsType, id)); }
 TOrgan* FindOrgan(uint32_t id) { return dynamic_cast<TOrgan*>(FindItem(kOrgansType, id)); }
@@ -122,7 +126,7 @@ void TFirm::DoCommand(int command)
         GroupHost().ShowFilteredObligations(ID());
 }
 
-void TFirm::AddItem() { FirmHost().EditFirm(nullptr); }
+void TFirm::AddItem() { FirmDialogs().EditFirm(nullptr); }
 
 void TFirm::SendDel()
 {
@@ -131,7 +135,7 @@ void TFirm::SendDel()
         TItem::SendDel();
 }
 
-void TFirm::EditDlg() { FirmHost().EditFirm(this); }
+void TFirm::EditDlg() { FirmDialogs().EditFirm(this); }
 
 std::string TFirm::CmdText(int command)
 {
@@ -176,5 +180,5 @@ void TOrgan::SetupColumns()
 
 void TOrgan::OpenChild() { FirmHost().ShowFiltered(kFirmsType, this); }
 std::string TOrgan::ChildCaption() { return Str(45); }
-void TOrgan::AddItem() { FirmHost().EditOrgan(nullptr); }
-void TOrgan::EditDlg() { FirmHost().EditOrgan(this); }
+void TOrgan::AddItem() { FirmDialogs().EditOrgan(nullptr); }
+void TOrgan::EditDlg() { FirmDialogs().EditOrgan(this); }

@@ -35,14 +35,24 @@ struct TOrganControls {
 };
 TOrganControls& OrganControls();
 
-// What firms and organisations ask of the user interface: their dialogs, the
-// message dialog and the filtered windows.  The base is a workstation without
-// those windows: nothing opens.
+// The firm and organisation dialogs.  The administration layer installs
+// them; the base is a workstation without them: nothing opens and each
+// answers Cancel (2).
+class TFirmDialogs {
+public:
+    virtual ~TFirmDialogs() = default;
+    virtual int EditFirm(TFirm* /*firm: none for a new one*/) { return 2; }
+    virtual int EditOrgan(TOrgan* /*organ: none for a new one*/) { return 2; }
+};
+TFirmDialogs* SetFirmDialogs(TFirmDialogs* dialogs); // none restores the base
+TFirmDialogs& FirmDialogs();
+
+// What firms and organisations ask of the user interface: the message
+// dialog and the filtered windows.  The base is a workstation without those
+// windows: nothing opens.
 class TFirmHost {
 public:
     virtual ~TFirmHost() = default;
-    virtual void EditFirm(TFirm* /*firm: none for a new one*/) {}
-    virtual void EditOrgan(TOrgan* /*organ: none for a new one*/) {}
     // A new text message addressed to the firm with this short name.
     virtual void MessageToFirm(const std::string& /*nick*/) {}
     // The window of the window type over the records that refer to the owner.

@@ -5,8 +5,8 @@
 
 // The controls of the instrument parameter dialog that the options of
 // instruments and of their trading parameters are bound to.  The dialog
-// fills them when it is built, before the record classes set up their
-// options; a control left empty makes its option unbound (never sent).
+// claims them when it is built, before the record classes set up their
+// options; a control left unclaimed makes its option unbound (never sent).
 struct TInstrDlgControls {
     // ---- the instrument -------------------------------------------------------
     TControlSlot FullNameRus;
@@ -21,8 +21,8 @@ struct TInstrDlgControls {
     TControlSlot CuponTax;
     TControlSlot PayCnt;
     TControlSlot DayP, MonthP, YearP;    // last payment
-    TControlSlot DayN, MonthN, YearN;    // no accrual from
-    TControlSlot DayX, MonthX, YearX;    // next payment
+    TControlSlot DayN, MonthN, YearN;    // next payment
+    TControlSlot DayX, MonthX, YearX;    // no accrual from
     TControlSlot AccInt;
     TControlSlot Kurs;
     TControlSlot MinMM;
@@ -57,7 +57,7 @@ struct TInstrDlgControls {
     TControlSlot IPOTrdAccF;
 
     // ---- the trading parameters ---------------------------------------------------
-    uint32_t* ContrCurr = nullptr; // the id of the currency chosen in the combo box
+    uint32_t ContrCurr = 0; // the id of the trading currency chosen in its list
     TControlSlot Atom;
     TControlSlot Lot;
     TControlSlot Min;
@@ -97,7 +97,7 @@ struct TInstrDlgControls {
     TControlSlot SpreadAll;
     TControlSlot SpreadOne;
     TControlSlot CrossGroup;
-    uint32_t* CrossCurr = nullptr; // the id of the currency chosen in the combo box
+    uint32_t CrossCurr = 0; // the id of the settlement currency chosen in its list
     TControlSlot CuponBox;
     TControlSlot CuponYear;
     TControlSlot Dohod;

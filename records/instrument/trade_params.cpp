@@ -6,10 +6,10 @@
 
 void TTradeParams::SetupOptions(TOpList* opList, TItem* owner)
 {
-    const TInstrDlgControls& c = InstrDlgControls();
+    TInstrDlgControls& c = InstrDlgControls();
     TItem* r = owner;
     auto add = [opList](TOption* option) { opList->Add(option); };
-    add(new TIDOption(r, &ContrCurr, 31, c.ContrCurr, TIDOption::KeepFlags));
+    add(new TIDOption(r, &ContrCurr, 31, &c.ContrCurr));
     add(new TUINTOption(r, &Atom, 31, &c.Atom));
     add(new TUINTOption(r, &Lot, 31, &c.Lot));
     add(new TUINTOption(r, &Min, 31, &c.Min));
@@ -49,7 +49,7 @@ void TTradeParams::SetupOptions(TOpList* opList, TItem* owner)
     add(new TFix2Option(r, &SpreadAll, 15, &c.SpreadAll));
     add(new TFix2Option(r, &SpreadOne, 15, &c.SpreadOne));
     add(new TRadioOption(r, &CrossGroup, 31, &c.CrossGroup));
-    add(new TIDOption(r, &CrossCurr, 31, c.CrossCurr, TIDOption::KeepFlags));
+    add(new TIDOption(r, &CrossCurr, 31, &c.CrossCurr));
     add(new TBoolOption(r, &CuponBox, 31, &c.CuponBox));
     add(new TRadioOption(r, &CuponYear, 31, &c.CuponYear));
     add(new TBoolOption(r, &Dohod, 31, &c.Dohod));

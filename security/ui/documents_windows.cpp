@@ -43,8 +43,8 @@ void TFormFileSendProgress::SetPosition(int percent)
     repaint();
 }
 
-TDocumentsWindows::TDocumentsWindows(QWidget* owner)
-    : Owner(owner), ServerFiles(owner), IncomingDocs(owner), SendProgress(owner)
+TDocumentsWindows::TDocumentsWindows(QWidget* owner, TFCheckSignPDF& checkSign)
+    : Owner(owner), ServerFiles(owner), IncomingDocs(owner, checkSign), SendProgress(owner)
 {
     instance = this;
 }

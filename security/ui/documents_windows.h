@@ -24,7 +24,7 @@ public:
 
 class TDocumentsWindows : public TDocumentsHost {
 public:
-    explicit TDocumentsWindows(QWidget* owner);
+    TDocumentsWindows(QWidget* owner, TFCheckSignPDF& checkSign);
     ~TDocumentsWindows() override;
     TDocumentsWindows(const TDocumentsWindows&) = delete;
     TDocumentsWindows& operator=(const TDocumentsWindows&) = delete;

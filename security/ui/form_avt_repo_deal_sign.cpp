@@ -201,26 +201,12 @@ bool TFormAvtRepoDealSign::QRSubDetail3NeedData()
         MoreParticipants = MoreTradeCodes = MoreKinds = false;
         return false;
     }
-    if (Buffer[kParticipant] != CurParticipant) {
-        CurParticipant = Buffer[kParticipant];
-        CurTradeCode = Buffer[kTradeCode];
-        CurKind = Buffer[kKind];
-        MoreParticipants = Cursor <= RowCount;
-        MoreTradeCodes = MoreKinds = false;
+    if (BreakGroups(Buffer.data(),
+                    {{kParticipant, CurParticipant, MoreParticipants},
+                     {kTradeCode, CurTradeCode, MoreTradeCodes},
+                     {kKind, CurKind, MoreKinds}},
+                    Cursor <= RowCount))
         return false;
-    }
-    if (Buffer[kTradeCode] != CurTradeCode) {
-        CurTradeCode = Buffer[kTradeCode];
-        CurKind = Buffer[kKind];
-        MoreTradeCodes = Cursor <= RowCount;
-        MoreKinds = false;
-        return false;
-    }
-    if (Buffer[kKind] != CurKind) {
-        CurKind = Buffer[kKind];
-        MoreKinds = Cursor <= RowCount;
-        return false;
-    }
     PrintDeal();
     TakeRow(Cursor);
     ++Cursor;

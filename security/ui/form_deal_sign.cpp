@@ -162,18 +162,10 @@ bool TFormDealSign::QRSubDetail1NeedData()
         MoreParticipants = MoreInstruments = false;
         return false;
     }
-    if (Buffer[kParticipant] != CurParticipant) {
-        CurParticipant = Buffer[kParticipant];
-        CurInstrument = Buffer[kInstrument];
-        MoreParticipants = Cursor <= RowCount;
-        MoreInstruments = false;
+    if (BreakGroups(Buffer.data(),
+                    {{kParticipant, CurParticipant, MoreParticipants}, {kInstrument, CurInstrument, MoreInstruments}},
+                    Cursor <= RowCount))
         return false;
-    }
-    if (Buffer[kInstrument] != CurInstrument) {
-        CurInstrument = Buffer[kInstrument];
-        MoreInstruments = Cursor <= RowCount;
-        return false;
-    }
     PrintDeal();
     TakeRow(Cursor);
     ++Cursor;

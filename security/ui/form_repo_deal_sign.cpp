@@ -193,18 +193,10 @@ bool TFormRepoDealSign::QRSubDetail1NeedData()
 {
     if (Cursor > RowCount)
         return false;
-    if (Buffer[kParticipant] != CurParticipant) {
-        CurParticipant = Buffer[kParticipant];
-        CurInstrument = Buffer[kInstrument];
-        MoreParticipants = Cursor <= RowCount;
-        MoreInstruments = false;
+    if (BreakGroups(Buffer.data(),
+                    {{kParticipant, CurParticipant, MoreParticipants}, {kInstrument, CurInstrument, MoreInstruments}},
+                    Cursor <= RowCount))
         return false;
-    }
-    if (Buffer[kInstrument] != CurInstrument) {
-        CurInstrument = Buffer[kInstrument];
-        MoreInstruments = Cursor <= RowCount;
-        return false;
-    }
     PrintDeal();
     if (Cursor == RowCount) {
         MoreParticipants = MoreInstruments = false;

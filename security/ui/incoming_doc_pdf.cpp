@@ -6,6 +6,7 @@
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "security/documents.h"
+#include "security/ui/check_sign_pdf.h"
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
@@ -25,7 +26,7 @@ bool rus() { return TextSettings().LanguageRus == 1; }
 
 void TFIncomingDocPDF::SetSignOfferDelay(int ms) { signOfferDelay = ms; }
 
-TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner) : QDialog(owner)
+TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : QDialog(owner), CheckSign(checkSign)
 {
     setObjectName("FIncomingDocPDF");
     setWindowTitle(q("Документы на локальном компьютере"));
@@ -179,11 +180,6 @@ void TFIncomingDocPDF::OfferToSign(const std::string& path)
 
 void TFIncomingDocPDF::BitBtnCheckSignsClick()
 {
-    if (CheckSigns) {
-        CheckSigns(FFolder);
-        return;
-    }
-    MsgBox(rus() ? W1251("Проверка подписей недоступна: подписи не подключены.")
-                 : "Signatures cannot be checked: the signature service is not available.",
-           "", MB_OK | MB_ICONWARNING);
+    CheckSign.SetFolder(FFolder);
+    CheckSign.exec();
 }

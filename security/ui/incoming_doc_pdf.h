@@ -6,7 +6,6 @@
 #include "core/values/tdatetime.h"
 
 #include <QDialog>
-#include <functional>
 #include <string>
 
 class QCalendarWidget;
@@ -14,11 +13,12 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TFCheckSignPDF;
 class TRadioGroup;
 
 class TFIncomingDocPDF : public QDialog {
 public:
-    explicit TFIncomingDocPDF(QWidget* owner);
+    TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign);
 
     // Opens the window for a day: with `fromServer` the day and the kind of
     // the server documents window (given), else today and the kind chosen
@@ -35,9 +35,6 @@ public:
     // How long the question whether to countersign waits after the viewer
     // opened (3 s).
     static void SetSignOfferDelay(int ms);
-    // The signature check window of a folder; without one the user is told
-    // that signatures cannot be checked.
-    std::function<void(const std::string& folder)> CheckSigns;
 
     QGroupBox* MainGroupBox;
     QCalendarWidget* FileMonthCalendar;
@@ -49,5 +46,6 @@ public:
 
 private:
     void OfferToSign(const std::string& path);
+    TFCheckSignPDF& CheckSign; // the signature check window of the listed folder
     std::string FFolder;
 };

@@ -25,6 +25,42 @@ QString OperationsOn(TInstrument& instrument)
 }
 } // namespace
 
+void TInstrDealTally::Start(uint8_t kind, TFirm* firm)
+{
+    *this = TInstrDealTally();
+    Deals.Kind = kind;
+    Deals.Firm = firm;
+}
+
+bool TInstrDealTally::Next(TInstrument& instrument, const std::vector<TReportLabel*>& row)
+{
+    if (!NextFirmDeal(instrument, Deals))
+        return false;
+    const bool sell = Deals.Direction == 1;
+    const QString quantity = codepage::FromCp1251(IntToSpacedStr(Deals.Quantity));
+    const QString volume = codepage::FromCp1251(FloatToSpacedStr(Deals.Volume, 2));
+    row[0]->Text = QString::number(Deals.Serial);
+    row[1]->Text = codepage::FromCp1251(Deals.TrdAccName);
+    row[2]->Text = sell ? QString() : quantity;
+    row[3]->Text = sell ? quantity : QString();
+    row[4]->Text = sell ? volume : QString();
+    row[5]->Text = sell ? QString() : volume;
+    row[6]->Text = codepage::FromCp1251(instrument.PriceText(Deals.Price));
+    ++Count;
+    (sell ? SellQty : BuyQty) += Deals.Quantity;
+    (sell ? SellMoney : BuyMoney) += Deals.Volume;
+    return true;
+}
+
+void TInstrDealTally::ShowTotals(const std::vector<TReportLabel*>& totals) const
+{
+    totals[1]->Text = QString::number(Count);
+    totals[2]->Text = codepage::FromCp1251(IntToSpacedStr(BuyQty));
+    totals[3]->Text = codepage::FromCp1251(IntToSpacedStr(SellQty));
+    totals[4]->Text = codepage::FromCp1251(FloatToSpacedStr(SellMoney, 2));
+    totals[5]->Text = codepage::FromCp1251(FloatToSpacedStr(BuyMoney, 2));
+}
+
 std::string RegNumber(const std::string& code) { return code.size() == 13 ? code.substr(4, 3) : std::string(); }
 std::string CertNumber(const std::string& code) { return code.size() > 4 ? code.substr(4, 3) : code; }
 
@@ -316,40 +352,16 @@ TSvidTForm::TSvidTForm()
     QRBandHeader1i.NeedData = [this] {
         if (!NextInstrument(Instr, Firm))
             return false;
-        Count = 0;
-        SellQty = BuyQty = 0;
-        SellMoney = BuyMoney = 0;
-        Deals = TDealCursor();
-        Deals.Kind = 0;
-        Deals.Firm = Firm;
+        Tally.Start(0, Firm);
         QRLInstr.Text = OperationsOn(*Instr.Instr);
         QRLFullName.Text = Q(Instr.Instr->FullName());
         return true;
     };
-    QRBandDetail1.NeedData = [this] {
-        if (!NextFirmDeal(*Instr.Instr, Deals))
-            return false;
-        const bool sell = Deals.Direction == 1;
-        Row[0]->Text = QString::number(Deals.Serial);
-        Row[1]->Text = Q(Deals.TrdAccName);
-        Row[2]->Text = sell ? QString() : Q(IntToSpacedStr(Deals.Quantity));
-        Row[3]->Text = sell ? Q(IntToSpacedStr(Deals.Quantity)) : QString();
-        Row[4]->Text = sell ? Q(FloatToSpacedStr(Deals.Volume, 2)) : QString();
-        Row[5]->Text = sell ? QString() : Q(FloatToSpacedStr(Deals.Volume, 2));
-        Row[6]->Text = Q(Instr.Instr->PriceText(Deals.Price));
-        ++Count;
-        (sell ? SellQty : BuyQty) += Deals.Quantity;
-        (sell ? SellMoney : BuyMoney) += Deals.Volume;
-        return true;
-    };
+    QRBandDetail1.NeedData = [this] { return Tally.Next(*Instr.Instr, Row); };
     QRBandFooter1i.BeforePrint = [this] {
-        Totals[1]->Text = QString::number(Count);
-        Totals[2]->Text = Q(IntToSpacedStr(BuyQty));
-        Totals[3]->Text = Q(IntToSpacedStr(SellQty));
-        Totals[4]->Text = Q(FloatToSpacedStr(SellMoney, 2));
-        Totals[5]->Text = Q(FloatToSpacedStr(BuyMoney, 2));
-        MoneyBought += BuyMoney;
-        MoneySold += SellMoney;
+        Tally.ShowTotals(Totals);
+        MoneyBought += Tally.BuyMoney;
+        MoneySold += Tally.SellMoney;
         return true;
     };
     QRBandHeader2.BeforePrint = [this] {
@@ -453,12 +465,7 @@ TSvidDForm::TSvidDForm()
         while (NextSectorInstr(Instr)) {
             if (!Instr.Instr || !HasDeal(*Instr.Instr, Firm, 1))
                 continue;
-            Count = 0;
-            SellQty = BuyQty = 0;
-            SellMoney = BuyMoney = 0;
-            Deals = TDealCursor();
-            Deals.Kind = 1;
-            Deals.Firm = Firm;
+            Tally.Start(1, Firm);
             QRLInstr.Text = OperationsOn(*Instr.Instr);
             QRLFullName.Text = Q(Instr.Instr->FullName());
             return true;
@@ -466,30 +473,15 @@ TSvidDForm::TSvidDForm()
         return false;
     };
     QRBandDetail2.NeedData = [this] {
-        if (!NextFirmDeal(*Instr.Instr, Deals))
+        if (!Tally.Next(*Instr.Instr, Row))
             return false;
-        const bool sell = Deals.Direction == 1;
-        Row[0]->Text = QString::number(Deals.Serial);
-        Row[1]->Text = Q(Deals.TrdAccName);
-        Row[2]->Text = sell ? QString() : Q(IntToSpacedStr(Deals.Quantity));
-        Row[3]->Text = sell ? Q(IntToSpacedStr(Deals.Quantity)) : QString();
-        Row[4]->Text = sell ? Q(FloatToSpacedStr(Deals.Volume, 2)) : QString();
-        Row[5]->Text = sell ? QString() : Q(FloatToSpacedStr(Deals.Volume, 2));
-        Row[6]->Text = Q(Instr.Instr->PriceText(Deals.Price));
-        Row[7]->Text = Q(Deals.Counterparty);
-        Row[8]->Text = Q(Deals.PayDate);
-        Row[9]->Text = Q(Deals.DirText);
-        ++Count;
-        (sell ? SellQty : BuyQty) += Deals.Quantity;
-        (sell ? SellMoney : BuyMoney) += Deals.Volume;
+        Row[7]->Text = Q(Tally.Deals.Counterparty);
+        Row[8]->Text = Q(Tally.Deals.PayDate);
+        Row[9]->Text = Q(Tally.Deals.DirText);
         return true;
     };
     QRBandFooter2.BeforePrint = [this] {
-        Totals[1]->Text = QString::number(Count);
-        Totals[2]->Text = Q(IntToSpacedStr(BuyQty));
-        Totals[3]->Text = Q(IntToSpacedStr(SellQty));
-        Totals[4]->Text = Q(FloatToSpacedStr(SellMoney, 2));
-        Totals[5]->Text = Q(FloatToSpacedStr(BuyMoney, 2));
+        Tally.ShowTotals(Totals);
         return true;
     };
 }

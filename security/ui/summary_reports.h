@@ -92,6 +92,22 @@ private:
     std::vector<TReportLabel*> Row, Totals;
 };
 
+// One instrument's deals of a firm in a certificate: the cursor over them,
+// their count and totals.
+struct TInstrDealTally {
+    TDealCursor Deals;
+    int Count = 0;
+    int32_t SellQty = 0, BuyQty = 0;
+    double SellMoney = 0, BuyMoney = 0;
+    // Starts over the firm's deals of the kind (0 trade, 1 direct).
+    void Start(uint8_t kind, TFirm* firm);
+    // The next deal into the row's first seven cells, counted; false when
+    // none is left.
+    bool Next(TInstrument& instrument, const std::vector<TReportLabel*>& row);
+    // The count and the totals into the totals row.
+    void ShowTotals(const std::vector<TReportLabel*>& totals) const;
+};
+
 // The certificates: of trade deals (per instrument, then per account) and
 // of direct deals (per instrument).
 class TSvidTForm : public TSummaryForm {
@@ -104,13 +120,14 @@ private:
     TFirm* Firm = nullptr;
     TItem* Sector = nullptr;
     TSectorInstrCursor Instr, AccInstr;
-    TDealCursor Deals;
+    TInstrDealTally Tally;
     TFirmSumCursor FirmSums;
     int AccIndex = 0;
     TItem* Account = nullptr;
+    // The account section's count and totals.
     int Count = 0;
     int32_t SellQty = 0, BuyQty = 0;
-    double SellMoney = 0, BuyMoney = 0, MoneyBought = 0, MoneySold = 0;
+    double MoneyBought = 0, MoneySold = 0;
     TReportBand &QRBandHeader1i, &QRBandDetail1, &QRBandFooter1i, &QRBandHeader2, &QRBandHeader3, &QRBandDetail3,
         &QRBandFooter3;
     TReportLabel &QRLFirmName, &QRLFirmCode, &QRLInstr, &QRLFullName, &QRLMoneyBought, &QRLMoneySold, &QRLDepo;
@@ -125,10 +142,7 @@ public:
 private:
     TFirm* Firm = nullptr;
     TSectorInstrCursor Instr;
-    TDealCursor Deals;
-    int Count = 0;
-    int32_t SellQty = 0, BuyQty = 0;
-    double SellMoney = 0, BuyMoney = 0;
+    TInstrDealTally Tally;
     TReportBand &QRBandHeader2, &QRBandDetail2, &QRBandFooter2;
     TReportLabel &QRLFirmName, &QRLFirmCode, &QRLInstr, &QRLFullName;
     std::vector<TReportLabel*> Row, Totals;

@@ -5,6 +5,7 @@
 // to a direct offer through the trading API library.
 #include "exchange/outside.h"
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 #include "tradeapi/Vornalis.h"
 
@@ -20,23 +21,6 @@ namespace {
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kInstruments = 4, kDirQuotes = 21, kOrders = 15, kObligations = 29, kPeriodic = 30;
 
-using TRows = std::vector<std::vector<std::string>>;
-
-TRows Rows(TClientProcess& client, int type)
-{
-    const std::string head = "row " + std::to_string(type) + " ";
-    TRows rows;
-    for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string cell; std::getline(in, cell, '|');)
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 // A number as the grid shows it: a blank every three digits.
 std::string Spaced(uint32_t n)
@@ -50,14 +34,6 @@ std::string Spaced(uint32_t n)
     return out;
 }
 
-int RowWith(const TRows& rows, const std::string& text)
-{
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (const std::string& cell : rows[r])
-            if (cell == text)
-                return int(r);
-    return -1;
-}
 
 class DirectDay : public ::testing::Test {
 protected:

@@ -18,7 +18,9 @@
 #include "platform/codepage.h"
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
+#include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
+#include "records/messages/mesg.h"
 #include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_instr_host.h"
@@ -134,6 +136,35 @@ TEST_F(WindowManagementTest, ShowChildReusesOneWindowPerTypeAndGroup)
     Session().SessionKind = 0;
     Session().InitialPasswordChanged = 0;
     EXPECT_EQ(form->ShowChild(15, nullptr, 0, 0), nullptr);
+}
+
+TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
+{
+    struct TRecordingMessages : TMsgHost {
+        TRcvdMsg* Shown() override { return nullptr; }
+        int ShowMessage(TRcvdMsg&) override { return 1; }
+        void Compose(int8_t type, const std::string& recipient) override
+        {
+            Composed.push_back(std::to_string(type) + " " + recipient);
+        }
+        std::vector<std::string> Composed;
+    } messages;
+    TMsgHost* was = SetMsgHost(&messages);
+    if (!TItemReg::Find(34))
+        RegisterItemClass<TFirm>();
+    TItemGroup* firms = Group(884, 10);
+    auto* firm = static_cast<TFirm*>(TItemReg::NewItem(34, 500, firms));
+    firm->Nick = "DEMO";
+    ASSERT_EQ(firms->Add(firm), 0);
+
+    firm->OpenChild();
+    TMDIChild* users = form->Child(9, 0);
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->RowFilter(), 500u);
+    firm->DoCommand(1);
+    EXPECT_EQ(messages.Composed, std::vector<std::string>{"1 DEMO"}); // to a firm, addressed to it
+
+    SetMsgHost(was);
 }
 
 TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)

@@ -80,8 +80,8 @@ struct TMenuRule {
 };
 
 // Items whose subsystem is not in the program (messages dialog, direct
-// quotes dialog, instrument selection, documents) stay disabled whatever the
-// state; the screen lock and the about box are always there.
+// quotes dialog, documents) stay disabled whatever the state; the screen
+// lock, the about box and the instrument selection are always there.
 constexpr TMenuRule kRules[] = {
     {"MIConnect", Enabled, WhileDisconnected},
     {"SBtnAf", Enabled, WhileDisconnected},
@@ -105,7 +105,7 @@ constexpr TMenuRule kRules[] = {
     {"N4", Shown, Always},
     {"N7", Shown, Always},
     {"MIOrders", Enabled, Always},
-    {"MISelect", Enabled, Never},
+    {"MISelect", Enabled, Always},
     {"MActions", Shown, Never}, // no current instrument
     {"MIPauseAll", Shown, Never},
     {"MIPauseAll", Enabled, Always},

@@ -4,6 +4,7 @@
 // confirming user's menus, and the layout kept from one run to the next.
 #include "exchange/outside.h"
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 #include "tradeapi/Vornalis.h"
 
@@ -25,33 +26,7 @@ constexpr int kInstruments = 4, kQuotes = 13, kDeals = 14, kOrders = 15, kPositi
 namespace O = FakeOrderField;
 
 // A grid window's rows as the drive reports them, cell by cell.
-using TRows = std::vector<std::vector<std::string>>;
 
-TRows Rows(TClientProcess& client, int type)
-{
-    const std::string head = "row " + std::to_string(type) + " ";
-    TRows rows;
-    for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string cell; std::getline(in, cell, '|');)
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// The first row with a cell that reads so, -1 none.
-int RowWith(const TRows& rows, const std::string& text)
-{
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (const std::string& cell : rows[r])
-            if (cell == text)
-                return int(r);
-    return -1;
-}
 
 // The open grid windows: "TYPE GID X Y W H" each, in the main window's order.
 std::vector<std::string> Windows(TClientProcess& client)

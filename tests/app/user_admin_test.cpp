@@ -6,45 +6,22 @@
 // changed password ends the program.
 #include "platform/codepage.h"
 #include "support/client_process.h"
+#include "support/client_rows.h"
 #include "support/demo_session.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kMarkets = 1, kInstruments = 4, kUsers = 9;
 
-std::vector<std::vector<std::string>> Rows(TClientProcess& client, int type)
-{
-    const std::string head = "row " + std::to_string(type) + " ";
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : client.Ask("rows " + std::to_string(type), "rows " + std::to_string(type) + " ", head)) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string cell; std::getline(in, cell, '|');)
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
+// Waits for a row of the window holding the text; -1 none came.
 int RowWith(TClientProcess& client, int type, const std::string& text)
 {
     int found = -1;
-    WaitFor([&] {
-        const auto rows = Rows(client, type);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (const std::string& cell : rows[r])
-                if (cell == text)
-                    return (found = int(r)) >= 0;
-        return false;
-    });
+    WaitFor([&] { return (found = ::RowWith(Rows(client, type), text)) >= 0; });
     return found;
 }
 
@@ -126,8 +103,9 @@ TEST_F(UserAdmin, ANewTraderChangesHisInitialPasswordSeesHisMarketAndGetsMessage
 
     // Gives him the market: visible, enabled, managing and transit orders.
     ASSERT_EQ(oper.Ask1("menu MIMarkets"), "menu MIMarkets");
-    ASSERT_TRUE(WaitFor([&] { return !Rows(oper, kMarkets).empty(); }));
-    ASSERT_EQ(oper.Ask1("current 1 0"), "current 1 0");
+    const int market = RowWith(oper, kMarkets, "STOCK");
+    ASSERT_GE(market, 0);
+    ASSERT_EQ(oper.Ask1("current 1 " + std::to_string(market)), "current 1 " + std::to_string(market));
     ASSERT_EQ(oper.Ask1("command 1 5"), "command 1 5");
     ASSERT_FALSE(Modal(oper, "RtSelectDlg").empty());
     Set(oper, "RtOwnerType", "1");

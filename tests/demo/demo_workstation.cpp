@@ -81,6 +81,8 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
             ini << "[" << setup.Nick << "_Selected]\r\n";
             for (const auto& i : market->Instruments())
                 ini << i.Id << "=1\r\n";
+            for (uint32_t repo : {FakeMarket::RepoInstrumentId, FakeMarket::AutoRepoInstrumentId})
+                ini << repo << "=1\r\n";
         }
     }
     if (!setup.Library.empty()) {

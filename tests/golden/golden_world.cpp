@@ -1,6 +1,13 @@
 #include "golden_world.h"
 
+#include "admin/cash_acc_dlg.h"
+#include "admin/curr_dlg.h"
+#include "admin/firm_dlg.h"
+#include "admin/instr_dlg.h"
 #include "admin/mprice_dlg.h"
+#include "admin/organ_dlg.h"
+#include "admin/pos_acc_dlg.h"
+#include "admin/trd_acc_dlg.h"
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
 #include "core/model/item.h"
@@ -40,6 +47,13 @@ struct TProgramDialogs {
         InstallDealSources();
         InstallMpriceRows();
         Mprice = std::make_unique<TMpriceDlg>();
+        Instr = std::make_unique<TInstrDlg>();
+        Organ = std::make_unique<TOrganDlg>();
+        Firm = std::make_unique<TFirmDlg>();
+        Curr = std::make_unique<TCurrDlg>();
+        CashAcc = std::make_unique<TCashAccDlg>();
+        TrdAcc = std::make_unique<TTrdAccDlg>();
+        PosAcc = std::make_unique<TPosAccDlg>();
         Direct = std::make_unique<TDirectDlg>();
         Order = std::make_unique<TOrderDlg>();
         Transit = std::make_unique<TTransitDlg>();
@@ -52,6 +66,13 @@ struct TProgramDialogs {
     std::unique_ptr<TRepDlg> Rep;
     std::unique_ptr<TCmdDlg> Cmd;
     std::unique_ptr<TMpriceDlg> Mprice;
+    std::unique_ptr<TInstrDlg> Instr;
+    std::unique_ptr<TOrganDlg> Organ;
+    std::unique_ptr<TFirmDlg> Firm;
+    std::unique_ptr<TCurrDlg> Curr;
+    std::unique_ptr<TCashAccDlg> CashAcc;
+    std::unique_ptr<TTrdAccDlg> TrdAcc;
+    std::unique_ptr<TPosAccDlg> PosAcc;
     std::unique_ptr<TDirectDlg> Direct;
     std::unique_ptr<TOrderDlg> Order;
     std::unique_ptr<TTransitDlg> Transit;

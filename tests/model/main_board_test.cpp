@@ -76,7 +76,7 @@ TEST_F(MainBoardTest, TheStandardGroupsComeAtLogonInOrderAndGoInReverseAtLogout)
     const std::vector<std::pair<uint32_t, int>> expected = {
         {19, 7},  {3, 11},  {4, 10},  {5, 9},   {6, 17},  {8, 5},   {2, 1},
         {7, 18},  {9, 20},  {11, 24}, {12, 26}, {10, 23}, {21, 25}, {13, 27},
-        {14, 28}, {15, 29}, {16, 31}, {17, 32}, {22, 33}};
+        {14, 28}, {15, 29}, {16, 31}, {17, 32}, {22, 33}, {20, 6}};
     ASSERT_EQ(board.Groups().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -89,22 +89,22 @@ TEST_F(MainBoardTest, TheStandardGroupsComeAtLogonInOrderAndGoInReverseAtLogout)
     Ids programWide;
     for (TItemGroup* group : TItemGroup::Groups())
         programWide.push_back(group->GID());
-    EXPECT_EQ(programWide, (Ids{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 21, 22}));
+    EXPECT_EQ(programWide, (Ids{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22}));
     // The first eight refreshes go out in creation order, the rest wait.
     EXPECT_EQ(host.RefreshedGIDs(), (Ids{19, 3, 4, 5, 6, 8, 2, 7}));
     EXPECT_EQ(TMainBoard::TrdAccGroup(), TItemGroup::Find(19));
-    EXPECT_EQ(TMainBoard::CashAccGroup(), nullptr);
+    EXPECT_EQ(TMainBoard::CashAccGroup(), TItemGroup::Find(20));
 
     board.CreateGroups();
-    EXPECT_EQ(board.Groups().size(), 19u);
-    EXPECT_EQ(TItemGroup::Groups().size(), 19u);
+    EXPECT_EQ(board.Groups().size(), 20u);
+    EXPECT_EQ(TItemGroup::Groups().size(), 20u);
 
     AddRecord(TItemGroup::Find(4), 40);
     host.Actions.clear();
     board.DeleteGroups();
     const Ids gone = host.Noticed(caGroupGone);
-    ASSERT_EQ(gone.size(), 19u);
-    EXPECT_EQ(gone.front(), 22u);
+    ASSERT_EQ(gone.size(), 20u);
+    EXPECT_EQ(gone.front(), 20u);
     EXPECT_EQ(gone.back(), 19u);
     EXPECT_TRUE(board.Groups().empty());
     EXPECT_TRUE(TItemGroup::Groups().empty());

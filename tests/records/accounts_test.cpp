@@ -47,16 +47,25 @@ struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
     std::vector<std::string> Calls;
 };
 
-struct TAccWindows : TAccountHost {
+struct TAccWindows : TAccountHost, TAccountDialogs {
     void ShowChild(uint8_t wndType, TItemGroup* group) override
     {
         Calls.push_back("show " + std::to_string(wndType) + " " + std::to_string(group ? group->GID() : 0));
     }
-    void CashAccDlg(TCashAcc* a) override { Calls.push_back("cash " + std::to_string(a ? a->ID() : 0)); }
-    void TrdAccDlg(TTrdAcc* a) override { Calls.push_back("trd " + std::to_string(a ? a->ID() : 0)); }
-    void PosAccDlg(TPosAcc* a, TTrdAcc* owner) override
+    int CashAccDlg(TCashAcc* a) override
+    {
+        Calls.push_back("cash " + std::to_string(a ? a->ID() : 0));
+        return 2;
+    }
+    int TrdAccDlg(TTrdAcc* a) override
+    {
+        Calls.push_back("trd " + std::to_string(a ? a->ID() : 0));
+        return 2;
+    }
+    int PosAccDlg(TPosAcc* a, TTrdAcc* owner, TPosAccPreset*) override
     {
         Calls.push_back("pos " + std::to_string(a ? a->ID() : 0) + " " + std::to_string(owner ? owner->ID() : 0));
+        return 2;
     }
     void PosAccChanged(TPosAcc& a) override { Calls.push_back("changed " + std::to_string(a.ID())); }
     std::vector<std::string> Calls;
@@ -85,6 +94,7 @@ protected:
         SetTradeApiStatus(&dependants);
         SetTradeApiPublisher(&dependants);
         SetAccountHost(&windows);
+        SetAccountDialogs(&windows);
         Group(TTrdAcc::kGID, TTrdAcc::kWndType);
     }
     void TearDown() override
@@ -93,6 +103,7 @@ protected:
         SetTradeApiStatus(nullptr);
         SetTradeApiPublisher(nullptr);
         SetAccountHost(nullptr);
+        SetAccountDialogs(nullptr);
         Session().CurUserType = 1;
         TextSettings().LanguageRus = 1;
         RecordsTest::TearDown();

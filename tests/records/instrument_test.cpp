@@ -116,7 +116,6 @@ struct TAllControls {
         ClaimSlot(c.IPOName, Edit());
         ClaimSlot(c.IPOTrdAcc, Edit());
         ClaimSlot(c.IPOTrdAccF, Edit());
-        c.ContrCurr = &Currency;
         ClaimSlot(c.Atom, Edit());
         ClaimSlot(c.Lot, Edit());
         ClaimSlot(c.Min, Edit());
@@ -156,7 +155,6 @@ struct TAllControls {
         ClaimSlot(c.SpreadAll, Edit());
         ClaimSlot(c.SpreadOne, Edit());
         ClaimSlot(c.CrossGroup, Radio());
-        c.CrossCurr = &Currency;
         ClaimSlot(c.CuponBox, Box());
         ClaimSlot(c.CuponYear, Radio());
         ClaimSlot(c.Dohod, Box());
@@ -171,7 +169,6 @@ struct TAllControls {
     QCheckBox* Box() { return boxes.emplace_back(std::make_unique<QCheckBox>()).get(); }
     TRadioGroup* Radio() { return radios.emplace_back(std::make_unique<TRadioGroup>()).get(); }
 
-    uint32_t Currency = 0;
     std::vector<std::unique_ptr<QLineEdit>> edits;
     std::vector<std::unique_ptr<QCheckBox>> boxes;
     std::vector<std::unique_ptr<TRadioGroup>> radios;

@@ -2,6 +2,8 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "owner_record.h"
+#include "records/dirquot/dir_quot.h"
+#include "records/firm/firm.h"
 #include "records/instrument/instr_commands.h"
 #include "records/instrument/instrument.h"
 #include "records/rights/right.h"
@@ -57,12 +59,30 @@ struct TTestTradingHost : TTradingHost {
         Calls.push_back(std::to_string(o.ID()) + (buySide ? " buy" : " sell") + (firmToo ? " firm" : ""));
     }
     void RebuildRepoWindows() override { Calls.push_back("rebuild"); }
+    TItem* CurSector() override { return Sector; }
+    TItem* CurTradUserFirm() override { return UserFirm; }
+    TItem* ChildFirm() override { return RowFirm; }
+    bool ChooseFirmSector(TItem*& firm, TItem*& sector) override
+    {
+        Calls.push_back("choose");
+        firm = Chosen;
+        sector = Chosen ? Sector : nullptr;
+        return Chosen != nullptr;
+    }
+    void ShowDirQuotes(TItem& firm, TItem& sector) override
+    {
+        Calls.push_back("quotes " + std::to_string(firm.ID()) + " " + std::to_string(sector.ID()));
+    }
 
     TItem* Instr = nullptr;
     bool Wait = true;
     TItemGroup* Rights = nullptr;
     uint32_t Firm = 0;
     std::map<uint32_t, TObligation> Obligations;
+    TItem* Sector = nullptr;
+    TItem* UserFirm = nullptr;
+    TItem* RowFirm = nullptr;
+    TItem* Chosen = nullptr; // the picker's firm; none: Cancel
     std::vector<std::string> Calls;
 };
 
@@ -232,3 +252,51 @@ TEST_F(TradingCommands, TheRepoCorrectionHidesTheOtherSideOnceAfterEachLogon)
         EXPECT_EQ(host.Calls, Calls{"rebuild"}) << int(type);
     }
 }
+
+TEST_F(TradingCommands, ADirectQuoteRowsCommandsOpenTheEditorForTheRightFirm)
+{
+    constexpr int16_t kFirm = 34; // firms; the sector only needs an ID here
+    if (!TItemReg::Find(kFirm))
+        RegisterItemClass<TFirm>();
+    if (!TItemReg::Find(TFirmDirQuot::kObjType))
+        RegisterDirQuotClasses();
+    TItemGroup* firms = Group(900, 5);
+    TItem* rowFirm = TItemReg::NewItem(kFirm, 31, firms);
+    TItem* userFirm = TItemReg::NewItem(kFirm, 32, firms);
+    TItem* pickedFirm = TItemReg::NewItem(kFirm, 33, firms);
+    TItem* sector = TItemReg::NewItem(kFirm, 7, firms);
+    for (TItem* item : {rowFirm, userFirm, pickedFirm, sector})
+        firms->Add(item);
+    TItemGroup* quotes = Group(901, TDirQuot::kWndType);
+    TItem* line = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
+    quotes->Add(line);
+    TTradingCommands commands(host);
+    host.Sector = sector;
+    host.UserFirm = userFirm;
+    struct Case {
+        int userType;
+        TItem* rowFirm;
+        TItem* chosen;
+        bool fromRow; // the row's command, else the menu's
+        Calls calls;
+    };
+    const Case cases[] = {
+        {1, rowFirm, nullptr, true, {"quotes 31 7"}},
+        {2, rowFirm, pickedFirm, false, {"choose", "quotes 33 7"}},  // the menu never takes the row's firm
+        {2, nullptr, nullptr, true, {"choose"}},                     // Cancel in the picker
+        {3, rowFirm, nullptr, true, {"quotes 32 7"}},                // a trader edits only its own firm
+        {4, rowFirm, nullptr, true, {}},
+    };
+    for (const Case& c : cases) {
+        Session().CurUserType = c.userType;
+        host.RowFirm = c.rowFirm;
+        host.Chosen = c.chosen;
+        host.Calls.clear();
+        if (c.fromRow)
+            line->EditDlg();
+        else
+            commands.MIDirQuotClick(false);
+        EXPECT_EQ(host.Calls, c.calls) << c.userType;
+    }
+}
+

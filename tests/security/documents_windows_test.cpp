@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "security/documents.h"
 #include "security/file_image.h"
+#include "security/ui/check_sign_pdf.h"
 #include "security/ui/documents_windows.h"
 #include "support/fake_file_server.h"
 #include "support/wait_for.h"
@@ -24,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -161,7 +164,8 @@ protected:
     THostInstall<TDocSigner> signerInstall{SetDocSigner, &signer};
     Desktop desktop;
     THostInstall<TUserDialogs> desktopInstall{SetUserDialogs, &desktop};
-    TDocumentsWindows windows{nullptr};
+    TFCheckSignPDF checkSign{nullptr};
+    TDocumentsWindows windows{nullptr, checkSign};
     std::string serverFolder, name;
     char dayFolder[16] = {};
 };
@@ -276,6 +280,24 @@ TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
     EXPECT_EQ(desktop.texts.back(), W1251("Файлы этого типа не открываются: run.sh"));
     view(4);
     EXPECT_EQ(desktop.opened, std::vector<std::string>{day + "table.CSV"});
+    // "Проверить подписи" checks the listed folder in the signature check window.
+    std::string checkedFolder;
+    QString report;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &checkSign
+            || !checkSign.RichEdit1->toPlainText().contains(QString::fromUtf8("Неверных подписей")))
+            return;
+        checkedFolder = checkSign.GetFolder();
+        report = checkSign.RichEdit1->toPlainText();
+        checkSign.reject();
+    });
+    watch.start(5);
+    incoming.BitBtnCheckSignsClick();
+    watch.stop();
+    EXPECT_EQ(checkedFolder, incoming.Folder());
+    EXPECT_EQ(checkSign.FilesChecked, 5) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Файл: AANFIRM___010112.pdf"))) << report.toStdString();
     // The common files: no calendar, no signature check.
     WriteAll(data + "CommonFiles/rules.txt", "r");
     incoming.RadioGroupType->SetItemIndex(1);

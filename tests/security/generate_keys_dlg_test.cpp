@@ -39,7 +39,8 @@ TEST(GenerateKeysForm, RefusesToStartOnAFaultyField)
         {"", "", "", "pin", Str(532)},
         {"wrong", "a", "a", "pin", Str(530)},
         {"", "a", "b", "pin", Str(531)},
-        {"", "a", "a", "", "You must enter the user password to access IKey"},
+        {"", "a", "a", "pin", "Entered password is too short"},
+        {"", "GoodPw1x", "GoodPw1x", "", "You must enter the user password to access IKey"},
     };
     for (const Case& c : cases) {
         TGenerateKeys form;

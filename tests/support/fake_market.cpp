@@ -472,6 +472,8 @@ void FakeMarket::build()
         for (const auto& [slot, qty] : slots)
             addRecord(posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot), account);
     buildDirect();
+    buildRepo();
+    buildMarketAdmin();
 }
 
 // ---- the book -------------------------------------------------------------------------------
@@ -699,7 +701,8 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
     FakeActionReply reply;
     try {
         FakeFrameReader rest = request.Rest();
-        if (directAction(request, log, reply) || adminAction(request, log, reply)) {
+        if (repoAction(request, log, reply) || directAction(request, log, reply) || adminAction(request, log, reply) ||
+            userAdminAction(request, log, reply) || marketAdminAction(request, log, reply)) {
         } else if (request.Header.Op == 10) {
             log.ObjType = rest.Word();
             reply = createOrder(request, log);

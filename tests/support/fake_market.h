@@ -51,9 +51,22 @@ public:
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
+    // The currencies: roubles, then dollars.
+    static constexpr uint32_t MarketCurrencyId = 810;
     // Market-maker obligations' group; the offer another firm addressed to
     // the demonstration firm (a direct order of PartnerFirmId, sell).
     static constexpr uint32_t ObligationGid = 15, FirstOfferNumber = 7000001;
+    // Repo trading: a repo sector of the stock market and an auto-repo
+    // market, one instrument each; the partner firm's repo offer to the
+    // demonstration firm, its resting auto-repo order, and an obligation
+    // on which it proposed a prolongation (fake_market_repo.cpp).
+    static constexpr uint32_t RepoSectorId = 6, AutoRepoMarketId = 7, AutoRepoSectorId = 8,
+                              RepoInstrumentId = 901, AutoRepoInstrumentId = 902, RepoOfferNumber = 7100001,
+                              ProlongedObligationId = 7200001;
+    // The packed date the days after the trading date.
+    uint32_t RepoDate(int days) const;
+    // The repo close price of a 365-day year, to 4 decimals.
+    static double RepoClose(double open, double rate, int days);
     // The largest quantity one order may ask for.
     static constexpr int64_t MaxQuantity = 1'000'000;
     // Order states (bits) and deal states.
@@ -219,7 +232,7 @@ private:
                                 Kept& offer, uint32_t offerId);
     // Users, their passwords and rights, and text messages: created,
     // changed and delivered as their requests ask (fake_market_admin_users.cpp).
-    bool adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    bool userAdminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
     FakeActionReply createUser(const FakeActionRequest& request, Request& log);
     FakeActionReply changeUser(const FakeActionRequest& request, Request& log);
     FakeActionReply rightAction(const FakeActionRequest& request, Request& log);
@@ -233,11 +246,52 @@ private:
     std::map<uint32_t, std::pair<uint32_t, FakeValues>> rights; // by right ID: its group and values
     std::map<uint32_t, uint32_t> messageTo;                 // received message ID -> its user
     std::map<uint32_t, FakeValues> messages;                // by received message ID
-    uint32_t nextAdminId = 8000001;
+    uint32_t nextUserId = 7500001;
 
     std::map<uint32_t, Kept> kept;          // by record ID
+
+    // Markets, sectors, groups and instruments the exchange's staff create
+    // and change, and the currencies (fake_market_admin_market.cpp).
+    struct TreeRecord {
+        uint32_t Gid = 0;
+        uint16_t ObjType = 0;
+        FakeValues Values;
+    };
+    void buildMarketAdmin();
+    // Handles the request when it creates a record of the tree or changes
+    // one created so; false otherwise.
+    bool marketAdminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    std::map<std::pair<uint32_t, uint32_t>, TreeRecord> tree; // by group and ID
+    uint32_t nextTreeId = 9001, nextTreeGid = 90001;
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;
+
+    // Organisations, firms, currencies and money, trade and position
+    // accounts that the exchange's staff and brokers make and change
+    // (fake_market_admin_accounts.cpp); kept with their values.  Handles
+    // the request when it is one of these; false otherwise.
+    bool adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    FakeActionReply createAdmin(const FakeActionRequest& request, Request& log);
+    std::map<uint32_t, Kept> adminKept;     // by record ID
+    uint32_t nextAdmin = 9000001;
+
+    // Repo records, kept with the values their requests carried.
+    struct RepoInstrument {
+        uint32_t Id = 0;
+        std::string Name;
+        bool Kred = false;
+        uint32_t DealGid = 0, OrderGid = 0, Infos = 0;
+    };
+    void buildRepo();
+    // Handles the request when it is about repo records; false otherwise.
+    bool repoAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    FakeActionReply createRepoOrder(const FakeActionRequest& request, Request& log);
+    void repoConcluded(std::vector<FakeFrame>& out, const Kept& order, uint32_t orderId, const std::string& nick,
+                       Request& log);
+    std::vector<RepoInstrument> repoInstruments;
+    std::map<uint32_t, size_t> repoGids; // order, deal and obligation groups -> repo instrument
+    std::map<uint32_t, Kept> repoKept;   // by record ID
+    uint32_t nextRepo = 8000001;
 
     uint32_t posGid(uint32_t account) const { return 4000 + account; }
     uint32_t posId(uint32_t account, size_t slot) const { return account * 100000 + uint32_t(slot); }

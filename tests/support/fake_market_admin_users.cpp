@@ -63,7 +63,7 @@ int RightsOffset(uint8_t userType)
 
 } // namespace
 
-bool FakeMarket::adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply)
+bool FakeMarket::userAdminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply)
 {
     FakeFrameReader r = request.Rest();
     const uint8_t op = request.Header.Op;
@@ -134,7 +134,7 @@ FakeActionReply FakeMarket::createUser(const FakeActionRequest& request, Request
         log.Outcome = "refused: nick taken or empty";
         return {CannotCreate, 0, {}};
     }
-    const uint32_t id = nextAdminId++;
+    const uint32_t id = nextUserId++;
     v[U::Rights] = I(gUserRights + id);
     v.erase(U::Digest1);
     v.erase(U::Digest2);
@@ -217,7 +217,7 @@ FakeActionReply FakeMarket::rightAction(const FakeActionRequest& request, Reques
             return {WrongGroup, 0, {}};
         }
         log.Values = FakeReadCreateRequest(layout, r);
-        const uint32_t id = nextAdminId++;
+        const uint32_t id = nextUserId++;
         rights[id] = {request.Gid, log.Values};
         reply.NewId = id;
         created(reply.After, request.Gid, id, otRight, log.Values);
@@ -281,7 +281,7 @@ FakeActionReply FakeMarket::sendMessage(const FakeActionRequest& request, Reques
 
 void FakeMarket::deliver(std::vector<FakeFrame>& out, uint32_t userId, const std::string& from, const FakeValues& message)
 {
-    const uint32_t id = nextAdminId++;
+    const uint32_t id = nextUserId++;
     FakeValues v;
     for (int field = M::Type; field <= M::Category; ++field)
         if (auto value = message.find(field); value != message.end())

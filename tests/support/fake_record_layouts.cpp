@@ -21,26 +21,27 @@ const std::map<uint16_t, const char*> kLayouts = {
     // and time.
     {39, "C0 C0 C3 C3 T3 T3 T3 T3 T3 T3 T3 T3 C3 T1 C1"},
     {40, "C0 C0 C3 C3 T3 T3 T3 T3 T3 T3 T3 T3 C3 T2 L2 C6 L2"},
-    {15, "C0 C0 L2 L2 T15 T15 T3 C14 C10 C10 C10 C10 C10 T15 C10 C10 L10 L10 C10 C10 C10 C10 L10 "
-         "L10 C10 C10 C10 L10 L10 L10 L10 C10 L31 L10 L10 L10 L10 C10 C10 C10 C10 L10 L10 C10 C10 "
-         "C10 C10 C10 C10 C10 C10 L10 C10 C10 C10 C10 C10 C10 C10 D10 D10 D10 C10 L10 D10 D10 D10 "
-         "D10 D10 D10 D10 C10 L31 C10 C10 C10 C10 C10 L10 L10"},                               // sector
-    {17, "C0 C0 L2 T15 T15 T3 C10 T15 T15 C10 C14 C10 C10"},                               // market
+    {15, "C0 C0 L2 L2 T15 T15 T3 C14 C15 C15 C15 C15 C15 T15 C31 C31 L31 L31 C31 C31 C31 C31 "
+         "L31 L31 C31 C31 C31 L31 L31 L31 L31 C31 L31 L31 L31 L31 L31 C31 C31 C31 C31 L31 L31 "
+         "C31 C31 C31 C31 C31 C31 C31 C31 L31 C31 C31 C31 C31 C31 C31 C31 D31 D31 D31 C31 L31 "
+         "D31 D31 D31 D31 D31 D15 D15 C31 L31 C31 C31 C31 C31 C31 L31 L15"}, // sector
+    {17, "C0 C0 L2 T15 T15 T3 C15 T15 T15 C31 C14 C31 C10"}, // market
     {27, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D10 L2 C2 C2 C2 "
          "C2 D2 D2 D2 D2 L10 L10 D2 L2 C10"},                                                  // deal
     {31, "C0 C0 D10 L10 L10 C10 C10"},                                                     // quote line
-    {34, "C0 C0 L2 L3 T3 T15 L15 C10"},                                                    // firm
-    {44, "C0 C0 T15 T15 T15 T15 T15 C10 L15 T15 T15 C10"},                                 // organisation
-    {46, "C0 C0 L2 T15 T15 T3 C10 L10 C10 C10 C10 L10 C10"},                               // instrument group
-    {48, "C0 C0 L2 L2 L2 L2 L2 L2 T15 T15 T3 T15 C14 D10 D10 L10 L10 L10 V10 V10 "
-         "D10 V10 V10 D10 D10 D10 D10 L10 D10 D10 D10 D10 D10 L10 D10 L10 L10 L10 L10 L10 "
-         "L10 L10 D10 D10 L10 L10 L10 D10 D10 D10 D10 D10 L10 L10 C10 L10 D10 D10 C10 D10 "
-         "L10 L10 D10 L10 L10 D10 L10 T15 D10 D10 D10 L10 M10 D10 D10 D10 D10 T31 T31 T31 "
-         "L31 L10 L10 L10 L10 C10 C10 C10 C10 L10 L10 C10 C10 C10 C10 C10 C10 C10 C10 L10 "
-         "C10 C10 C10 C10 C10 C10 C10 D10 D10 D10 C10 L10 D10 D10 D10 D10 D10 D10 D10 C10 "
-         "L31 C10 C10 C10 C10 C10 L10 L10"}, // instrument
-    {23, "C0 C0 L2 L3 T15 C10 C10 C10 C10 C10 L3 L3 L3 L3 L3 L3 C10 C10 C10 C10"},         // trade account
-    {25, "C0 C0 T11 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 C10 C10 T10 D10"}, // position
+    {34, "C0 C0 L2 L3 T3 T15 L15 C15"},                                                    // firm
+    {44, "C0 C0 T15 T15 T15 T15 T15 C15 L15 T15 T15 C15"},                                 // organisation
+    {50, "C0 C0 T3 T15 T15 D15"},                                                          // currency
+    {21, "C0 C0 L3 T15 D15 D10 D10 D15 C15 L10 L15 C15 D10 D31 D31 C15 C15 L3"},           // money account
+    {46, "C0 C0 L2 T15 T15 T3 C15 L31 C15 C15 C15 L31 C10"}, // instrument group
+    {48, "C0 C0 L2 L2 L2 L2 L2 L2 T15 T15 T3 T15 C14 D10 D15 L15 L15 L15 V10 V10 D10 V10 V10 "
+         "D10 D10 D10 D10 L10 D10 D10 D10 D10 D15 L10 D10 L10 L10 L10 L10 L10 L10 L10 D31 D31 "
+         "L15 L15 L15 D10 D10 D31 D31 D31 L10 L10 C31 L15 D10 D31 C10 D10 L10 L10 D31 L10 L10 "
+         "D31 L31 T15 D31 D31 D10 L10 M31 D10 D10 D10 D10 T31 T31 T31 L31 L31 L31 L31 L31 C31 "
+         "C31 C31 C31 L31 L31 C31 C31 C31 C31 C31 C31 C31 C31 L31 C31 C31 C31 C31 C31 C31 C31 "
+         "D31 D31 D31 C31 L31 D31 D31 D31 D31 D31 D15 D15 C31 L31 C31 C31 C31 C31 C31 L31 L15"}, // instrument
+    {23, "C0 C0 L2 L3 T15 C15 C15 C15 C15 C15 L3 L3 L3 L3 L3 L3 C15 C15 C15 C15"},         // trade account
+    {25, "C0 C0 T11 D31 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 D10 C10 C10 T10 D10"}, // position
     {91, "C0 C0 L2 C10"},                                                                  // calendar day
     // Orders as their entry dialog sends them: limit and market orders.
     {53, "C0 C0 L2 T2 L2 T3 L3 C3 D15 L15 L15 L14 L10 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 C10 C0 "
@@ -56,6 +57,14 @@ const std::map<uint16_t, const char*> kLayouts = {
     // Market-maker obligations.
     {95, "C0 C0 L3 L3 L10 D10 D10 L10 D10 D10 D10 D10 D10 L15 D15 D15 D15 D15 D10 D10 L10 L10 D10 D10 "
          "C10"},
+    // Repo orders as the repo order dialogs send them, repo deals and repo
+    // obligations.
+    {77, "C0 C0 L2 T2 L2 T3 L3 C3 D11 L11 L11 L14 L2 L2 L3 L3 D3 D11 D10 L3 C3 D10 C3 L2 L3 L3 D3 "
+         "L3 C3 L3 L11 L10 D3 D3 D3 D3"},
+    {79, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D2 L2 C3 C2 C2 C2 D2 "
+         "D2 D2 D2 L2 L2 D2 L2 T2 L10 L10 D2 L2 C2 C2 L14 L14 D10 C14 D10 L10 D3 D3 D3 D11"},
+    {80, "C0 C0 L2 L10 L2 D2 D14 L2 L2 L14 L2 L2 L10 C2 D2 D10 D10 L2 L2 L2 C0 L10 L10 C6 L31 D31 "
+         "L2 L2 L2 C0 L10 L10 C6 L31 D31 L2 L2 D15 D15 D15 D15 D10 D10 C10 D10 D10 D10 D10 D10"},
     // Direct quote lines: a firm's, the best and the average.
     {73, "C0 C0 D15 D15 L15 L15 L3 T15 C15 C15 L10 L10"},
     {74, "C0 C0 D15 D15 L15 L15"},

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,24 @@ TEST(TAvtRepoChgDlg, ShowsBothTermsAndAnswersTheButton)
     }
     TAnswer cancel(ui, ui.Notice.Cancel);
     EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
+}
+
+TEST(TAvtRepoChgDlg, EnterConfirmsTheChangeAndEscCancelsIt)
+{
+    TRepoDialogsUi ui;
+    const TAvtRepoChange change;
+    const auto pressing = [&](Qt::Key key) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &ui.Notice)
+                return;
+            timer.stop();
+            QTest::keyClick(&ui.Notice, key);
+        });
+        timer.start(2);
+        return ui.ConfirmAutoRepoChange(change);
+    };
+    EXPECT_TRUE(pressing(Qt::Key_Return));
+    EXPECT_FALSE(pressing(Qt::Key_Escape));
+    EXPECT_EQ(ui.Notice.result(), 2) << "Esc answers as Cancel";
 }

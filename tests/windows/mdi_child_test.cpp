@@ -394,6 +394,15 @@ TEST_F(GridWindowTest, UsersWindowFilteredByFirm)
     EXPECT_EQ(w->Caption(), TWndInfo::Title(9) + ": 3"); // every record is counted
 }
 
+TEST_F(GridWindowTest, ARecordAddedToAReloadingWindowShowsAtOnce)
+{
+    Add<TUserRec>(users, 1, "U1", 0, 243);
+    auto w = Open(nullptr, 9);
+    w->AddRow(Add<TUserRec>(users, 2, "U2", 0, 243));
+    EXPECT_EQ(Cells(*w, 2), (Strings{"U1", "U2"}));
+    EXPECT_EQ(w->Caption(), TWndInfo::Title(9) + ": 2");
+}
+
 TEST_F(GridWindowTest, InstrumentsWindowSetsTheCurrentInstrumentAndAsksForALoad)
 {
     auto* first = Add<TInstrRec>(instruments, 1, "I1", 0, 246);

@@ -64,7 +64,7 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     if (!dynamic_cast<TMarket*>(instrument.Market()) || !instrument.Sector())
         return answer(r.Key, kTransitNoTrdAcc);
     uint32_t trdAccId = 0;
-    for (TTrdAcc* account : TransitTrdAccs(instrument, "TTransitDlg::FillTrdAcc()"))
+    for (TTrdAcc* account : MarketTrdAccs(instrument, "TTransitDlg::FillTrdAcc()"))
         if (account->AccName == r.TrdAcc) {
             trdAccId = account->ID();
             break;

@@ -7,6 +7,7 @@
 #include "core/values/fix.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market_facts.h"
+#include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
 
 #include <cmath>
@@ -170,4 +171,14 @@ TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quant
     v.InstrID = collateral->ID();
     v.Price = price;
     return v;
+}
+
+TRepoInfo* ObligationOfDeal(uint32_t dealNumber)
+{
+    if (dealNumber == 0)
+        return nullptr;
+    for (TRepoInfo* info : TRepoInfo::List())
+        if (info->ID() != 0 && (uint32_t(info->OpenDeal) == dealNumber || uint32_t(info->CloseDeal) == dealNumber))
+            return info;
+    return nullptr;
 }

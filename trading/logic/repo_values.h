@@ -86,3 +86,9 @@ struct TCollateralValue {
 // Values the collateral of the valuation row (none: no choice) for a repo of
 // the quantity closing on the close date.
 TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quantity, int32_t closeDate);
+
+class TRepoInfo;
+
+// The repo obligation opened or closed by the repo deal of that number;
+// none for the number 0 or when no obligation names it.
+TRepoInfo* ObligationOfDeal(uint32_t dealNumber);

@@ -39,7 +39,7 @@ std::vector<TFirm*> TransitFirms()
     return firms;
 }
 
-std::vector<TTrdAcc*> TransitTrdAccs(TInstrument& instrument, const char* caller)
+std::vector<TTrdAcc*> MarketTrdAccs(TInstrument& instrument, const char* caller)
 {
     auto* market = dynamic_cast<TMarket*>(instrument.Market());
     if (!market)

@@ -11,7 +11,7 @@ class TTrdAcc;
 // among the users.
 std::vector<TFirm*> TransitFirms();
 
-// The trade accounts listed for a transit of the instrument: those of the
-// instrument's market kind.  A missing market or sector raises with the
+// The trade accounts an order of the instrument may use (a transit, an
+// answer to a direct or repo offer): those of the instrument's market kind.  A missing market or sector raises with the
 // caller's name in the text.
-std::vector<TTrdAcc*> TransitTrdAccs(TInstrument& instrument, const char* caller);
+std::vector<TTrdAcc*> MarketTrdAccs(TInstrument& instrument, const char* caller);

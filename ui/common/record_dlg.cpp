@@ -17,13 +17,14 @@ void TRecordDlg::AddRows(std::initializer_list<TFormRow> rows)
     if (!form)
         form = new QFormLayout(Panel2);
     for (const TFormRow& row : rows) {
-        QWidget* field = row.Widgets.size() == 1 ? row.Widgets.front() : nullptr;
+        QWidget* field = row.Widgets.size() == 1 && row.Beside.empty() ? row.Widgets.front() : nullptr;
         QHBoxLayout* line = nullptr;
         if (!field) {
             line = new QHBoxLayout;
-            for (QWidget* widget : row.Widgets)
-                if (widget)
-                    line->addWidget(widget);
+            for (const auto* widgets : {&row.Widgets, &row.Beside})
+                for (QWidget* widget : *widgets)
+                    if (widget)
+                        line->addWidget(widget);
         }
         if (row.Caption.isEmpty())
             field ? form->addRow(field) : form->addRow(line);

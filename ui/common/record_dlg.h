@@ -9,13 +9,15 @@
 
 // One row of a record dialog's form: a caption and the widgets on its line,
 // and the position of the option they show (kNoOption: a widget the dialog
-// fills itself, such as a choice from a list).  No caption: the widgets
-// span the row.
+// fills itself, such as a choice from a list), then widgets beside them
+// that show no option (an echo of the edit's value).  No caption: the
+// widgets span the row.
 struct TFormRow {
     static constexpr int kNoOption = -1;
     QString Caption;
     std::vector<QWidget*> Widgets;
     int Option = kNoOption;
+    std::vector<QWidget*> Beside = {};
 };
 
 // The pattern of every record dialog: the form declared as a table of rows
@@ -41,6 +43,8 @@ public:
 protected:
     // Lays the rows out in the field panel and binds their options.
     void AddRows(std::initializer_list<TFormRow> rows);
+    // Binds the option to widgets a row laid out beside others.
+    void BindOption(int position, std::vector<QWidget*> widgets) { FBinding.Bind(position, std::move(widgets)); }
 
     // A field the dialog refuses: the message (Windows-1251) is shown and
     // the widget takes the focus; no widget: the values are accepted.

@@ -160,6 +160,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     SetMsgMainHost(TradingHost.get());
+    SetFirmHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());
     SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
@@ -204,6 +205,7 @@ TMainForm::~TMainForm()
     SetGroupHost(nullptr);
     SetLibraryNoticeHost(nullptr);
     SetMsgMainHost(nullptr);
+    SetFirmHost(nullptr);
     Config->SetHost(nullptr);
     SetCurUserSource(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {

@@ -2,6 +2,7 @@
 #include "ui/main/main_menus.h"
 #include "ui/main/window_list.h"
 
+#include "admin/select_dlg.h"
 #include "core/log/msgbox.h"
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
@@ -274,7 +275,7 @@ void TMainMenus::BuildConnectionAndView()
     add(m, "MISystemLog", 0, "System log", keys("F7"), nullptr);
     add(m, "MIActionLog", 0, "Action log", keys("Ctrl+Alt+F7"), nullptr)->setVisible(false);
     separator(m, "MIBreak21");
-    add(m, "MISelect", 110, nullptr, keys("F2"), nullptr);
+    add(m, "MISelect", 110, nullptr, keys("F2"), [&f] { TSelectDlg(&f).ShowModal(); });
     f.MIRefresh = add(m, "MIRefresh", 111, nullptr, keys("F5"), [&f] { f.MIRefreshClick(); });
     add(m, "N12", 20, nullptr, {}, [&f] { f.Trading->N12Click(); });
     add(m, "N20", 622, nullptr, {}, [&f] { f.Trading->N20Click(); });
@@ -389,7 +390,7 @@ void TMainMenus::BuildOthers()
     f.SBtnAf = button("SBtnAf", 0, nullptr, "Connect", [&f] { f.MIConnectClick(); });
     f.SBtnAf->setIcon(f.style()->standardIcon(QStyle::SP_DriveNetIcon));
     f.SBtnAf->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button("SelectBtn", 0, "Select", "Select Instruments", nullptr);
+    button("SelectBtn", 0, "Select", "Select Instruments", [&f] { TSelectDlg(&f).ShowModal(); });
     auto view2 = [&f](int wndType) { return [&f, wndType] { f.ShowTypeClick(wndType); }; };
     button("FavouriteInstrBtn", 0, "★", nullptr, view2(33));
     button("InstrBtn", 94, nullptr, "Инструменты", view2(4));

@@ -6,7 +6,6 @@ class TMainForm;
 
 // The main window's grid windows as the quote lines and the accounts reach
 // them: the quote book's auction caption and the position accounts' window.
-// The account dialogs are not part of the workstation yet and keep the base.
 // It is installed while it lives: records that outlive it meet the base.
 class TMainRecordWindows : public TQuoteWindows, public TAccountHost {
 public:

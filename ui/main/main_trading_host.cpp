@@ -33,6 +33,19 @@ void TMainTradingHost::ShowNewMessage()
         messages->Compose(0, "");
 }
 
+void TMainTradingHost::MessageToFirm(const std::string& nick)
+{
+    constexpr int8_t kToFirm = 1;
+    if (TMsgHost* messages = MsgHost())
+        messages->Compose(kToFirm, nick);
+}
+
+void TMainTradingHost::ShowFiltered(uint8_t wndType, TItem* owner)
+{
+    if (owner)
+        FForm.ShowChild(wndType, nullptr, owner->ID(), 0);
+}
+
 bool TMainTradingHost::ChooseFirmSector(TItem*& firm, TItem*& sector)
 {
     TReportForms* forms = ReportForms();

@@ -1,11 +1,13 @@
 #pragma once
+#include "records/firm/firm.h"
 #include "records/messages/mesg.h"
 #include "trading/trading_commands.h"
 
 class TMainForm;
 
-// What the trading commands and arriving messages ask of the main window.
-class TMainTradingHost : public TTradingHost, public TMsgMainHost {
+// What the trading commands, arriving messages and the firm and
+// organisation rows ask of the main window.
+class TMainTradingHost : public TTradingHost, public TMsgMainHost, public TFirmHost {
 public:
     explicit TMainTradingHost(TMainForm& form) : FForm(form) {}
     bool WaitFirstUpd() override;
@@ -15,6 +17,10 @@ public:
     TItem* ChildFirm() override;
     // A new message, to a recipient the user types.
     void ShowNewMessage() override;
+    // A new message to the firm of the short name.
+    void MessageToFirm(const std::string& nick) override;
+    // The window of the type over the records of the firm or organisation.
+    void ShowFiltered(uint8_t wndType, TItem* owner) override;
     // The firm-and-sector picker of the report forms.
     bool ChooseFirmSector(TItem*& firm, TItem*& sector) override;
     // The report forms' summary reports.

@@ -23,6 +23,7 @@
 #include "platform/host_slot.h"
 #include "security/cert_letters.h"
 #include "security/openssl_binding.h"
+#include "security/report_sign.h"
 #include "security/signer.h"
 #include "security/ui/security_dialogs.h"
 
@@ -268,6 +269,42 @@ TEST_F(SignaturesServed, TheExchangesSignatureIsTrustedOnlyUnderTheExchangeCa)
     std::lock_guard lock(mutex);
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[0], "exchange " + today);
+}
+
+TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedOrUnverifiable)
+{
+    LogOn();
+    Today();
+    {
+        std::lock_guard lock(mutex);
+        served = Pki().SignerCert;
+    }
+    const std::string base = dir.path().toStdString() + "/";
+    write(base + "signer.pem", Pki().SignerKey);
+    Sign exchange;
+    exchange.setup_private_key(base + "signer.pem", "");
+    exchange.set_user(ServerSignNick, "", "");
+    const std::string text = "Deals 02.03.2026\n1 KZTO 1000 99.50";
+    exchange.sign_text(text.data(), int(text.size()), 1);
+    exchange.to_file(base + "signed.txt");
+    std::ifstream in(base + "signed.txt", std::ios::binary);
+    const std::string signedText((std::istreambuf_iterator<char>(in)), {});
+    std::string tampered = signedText;
+    tampered[tampered.find("1000")] = '9';
+    write(base + "tampered.txt", tampered);
+    write(base + "unsigned.txt", text);
+
+    const struct {
+        const char* file;
+        TSignState state;
+    } cases[] = {
+        {"signed.txt", TSignState::Verified},
+        {"tampered.txt", TSignState::Failed},
+        {"unsigned.txt", TSignState::Unverifiable},
+        {"missing.txt", TSignState::Unverifiable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckReportSign(base + c.file), c.state) << c.file;
 }
 
 } // namespace

@@ -5,12 +5,12 @@ class TSetPwdDlg;
 class TUserDlg;
 
 // The dialogs the user records open, installed while this lives.
-class TUserDialogs : public TUserDlgHost {
+class TUserAdminHost : public TUserDlgHost {
 public:
-    TUserDialogs(TUserDlg& user, TSetPwdDlg& setPwd);
-    ~TUserDialogs() override;
-    TUserDialogs(const TUserDialogs&) = delete;
-    TUserDialogs& operator=(const TUserDialogs&) = delete;
+    TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd);
+    ~TUserAdminHost() override;
+    TUserAdminHost(const TUserAdminHost&) = delete;
+    TUserAdminHost& operator=(const TUserAdminHost&) = delete;
 
     void EditUser(TUser* user) override;
     // An administrator sets the user's password: no old password asked.

@@ -1,0 +1,37 @@
+#pragma once
+// The hosts through which the account, firm and organisation records open
+// their dialogs.
+#include "admin/cash_acc_dlg.h"
+#include "admin/firm_dlg.h"
+#include "admin/organ_dlg.h"
+#include "admin/pos_acc_dlg.h"
+#include "admin/trd_acc_dlg.h"
+#include "records/accounts/acc_hosts.h"
+#include "records/firm/firm.h"
+
+class TAccDialogsHost : public TAccountDialogs {
+public:
+    TAccDialogsHost(TCashAccDlg& cash, TTrdAccDlg& trd, TPosAccDlg& pos) : FCash(cash), FTrd(trd), FPos(pos) {}
+    int CashAccDlg(TCashAcc* account) override { return FCash.ShowModal(account); }
+    int TrdAccDlg(TTrdAcc* account) override { return FTrd.ShowModal(account); }
+    int PosAccDlg(TPosAcc* account, TTrdAcc* owner, TPosAccPreset* preset) override
+    {
+        return FPos.ShowModal(account, owner, preset);
+    }
+
+private:
+    TCashAccDlg& FCash;
+    TTrdAccDlg& FTrd;
+    TPosAccDlg& FPos;
+};
+
+class TFirmDialogsHost : public TFirmDialogs {
+public:
+    TFirmDialogsHost(TFirmDlg& firm, TOrganDlg& organ) : FFirm(firm), FOrgan(organ) {}
+    int EditFirm(TFirm* firm) override { return FFirm.ShowModal(firm); }
+    int EditOrgan(TOrgan* organ) override { return FOrgan.ShowModal(organ); }
+
+private:
+    TFirmDlg& FFirm;
+    TOrganDlg& FOrgan;
+};

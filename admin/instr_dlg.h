@@ -1,0 +1,103 @@
+#pragma once
+#include "records/instrument/instr_dlg_rules.h"
+#include "ui/common/record_dlg.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class TInstrOwner;
+class TInstrument;
+class TRadioGroup;
+
+// The parameters of a market, a sector, a group of instruments or an
+// instrument ("Параметры рынка" and so on): made once at start-up, before the
+// option lists are built, and reused for every record of the four levels.
+// Its controls carry the records' options; the pages and controls a level
+// shows, who may change them and the checks after OK follow
+// records/instrument/instr_dlg_rules.h.
+class TInstrDlg : public TRecordDlg {
+public:
+    explicit TInstrDlg(QWidget* owner = nullptr);
+    ~TInstrDlg() override;
+
+    // Runs the dialog for the record, or for a new record of the object type
+    // when there is none, and sends the create or change request on OK.  The
+    // modal result: 1 OK, 2 Cancel, 3 without showing anything when a new
+    // record has no grid window group to belong to.  An object type other
+    // than a market's, a sector's, a group's or an instrument's raises.
+    int ShowModal(TItem* record, int16_t objType);
+
+    // The control of the form's name (none when the form has no such control).
+    template <class W>
+    W* Control(const char* name) const
+    {
+        return findChild<W*>(QString::fromLatin1(name));
+    }
+    QWidget* Page(instr_dlg::TPage page) const { return FPages[page]; }
+
+    QTabWidget* PageControl1;
+    QComboBox* ContrCurr;
+    QComboBox* CrossCurr;
+
+    // The form's handlers that the user's typing and clicks run.
+    void FillContrCurrList();
+    void ContrCurrChange(int index);
+    void CrossCurrChange(int index);
+    void CuponBoxClick();
+    void DatesBaseClick();
+    void DatesChange();
+    // Imports the dates file chosen in a file dialog.
+    void SpeedButton1Click();
+    // Imports the dates file's bytes; false (and a message) when they are
+    // refused, and then nothing changes.
+    bool ImportDates(const std::string& bytes);
+    void NmaxChange();
+    void HoursChange();
+    void MinutesChange();
+    void DirOrderEnabledClick();
+    void MaxOrderVolumeEnabledClick();
+
+private:
+    void ShowRecord(const TItem& record) override;
+    void FillRecord(TItem& copy) override;
+    TFault Validate(const TItem& copy) override;
+    void SendCreate(TItem& proto) override;
+    void SendChange(TItem& original, TItem& copy) override;
+
+    void BuildForm();
+    void ClaimSlots();
+    void Setup();
+    void ShowOwners();
+    void ShowFutures();
+    void ShowIndexedNominal();
+    void ShowPages();
+    void ApplyRules();
+    void ApplyPageRights();
+    bool MayChange();
+    instr_dlg::TContext Context() const;
+    instr_dlg::TDateEntry DateEntry(const char* day, const char* month, const char* year) const;
+    std::string Text(const char* name) const;
+    void SetText(const char* name, const std::string& text);
+    bool Checked(const char* name) const;
+
+    QWidget* FPages[instr_dlg::PageCount] = {};
+    int FKind = instr_dlg::kMarket;
+    bool FNew = false;
+    TItem* FProto = nullptr;
+    // The owner chain of the run: market, sector, group, instrument.
+    TInstrOwner* FChain[4] = {};
+    // The currencies of the lists, in entry order.
+    std::vector<uint32_t> FCurrencies;
+    // The kind that last had the first page forced.
+    int FFirstPageKind = 0;
+    // A field the controls could not be read into, found while filling.
+    TFault FUnread;
+};

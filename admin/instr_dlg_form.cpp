@@ -1,0 +1,379 @@
+// The form of the instrument parameter dialog: its pages and controls, each
+// named as the rules name it, and the claims of the records' control slots.
+#include "admin/instr_dlg.h"
+#include "ui/common/qt_controls.h"
+
+#include "platform/codepage.h"
+#include "records/instrument/instr_dlg_controls.h"
+#include "records/market/market_dlg_controls.h"
+#include "ui/common/radio_group.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace instr_dlg;
+
+namespace {
+
+QString T(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Two columns of captioned rows on a page (or inside a panel).
+class TColumns {
+public:
+    explicit TColumns(QWidget* page) : FPage(page)
+    {
+        auto* line = new QHBoxLayout(page);
+        line->setContentsMargins(6, 6, 6, 6);
+        for (auto*& form : FForms) {
+            form = new QFormLayout;
+            form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+            form->setVerticalSpacing(3);
+            line->addLayout(form, 1);
+        }
+    }
+    QWidget* Page() const { return FPage; }
+
+    QLineEdit* Edit(const char* name, int width = 90)
+    {
+        auto* e = new QLineEdit(FPage);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFixedWidth(width);
+        return e;
+    }
+    QCheckBox* Box(const char* name, const char* caption)
+    {
+        auto* b = new QCheckBox(T(caption), FPage);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    }
+    TRadioGroup* Radio(const char* name, const char* caption, std::initializer_list<const char*> items)
+    {
+        auto* r = new TRadioGroup(FPage);
+        r->setObjectName(QString::fromLatin1(name));
+        r->setTitle(T(caption));
+        for (const char* item : items)
+            r->AddItem(T(item));
+        return r;
+    }
+    // A captioned row: the label named labelName (none: "L_" and the first
+    // widget's name).
+    void Row(int column, const char* caption, const std::vector<QWidget*>& widgets, const char* labelName = nullptr)
+    {
+        auto* label = new QLabel(T(caption), FPage);
+        label->setObjectName(labelName ? QString::fromLatin1(labelName) : "L_" + widgets.front()->objectName());
+        if (widgets.size() == 1) {
+            FForms[column]->addRow(label, widgets.front());
+            return;
+        }
+        auto* line = new QHBoxLayout;
+        line->setSpacing(2);
+        for (QWidget* w : widgets)
+            line->addWidget(w);
+        line->addStretch();
+        FForms[column]->addRow(label, line);
+    }
+    // A row without a caption: check boxes, radio groups, panels.
+    void Span(int column, QWidget* widget) { FForms[column]->addRow(widget); }
+
+    // Day, month and year edits.
+    std::vector<QWidget*> Date(const char* day, const char* month, const char* year)
+    {
+        return {Edit(day, 26), Edit(month, 26), Edit(year, 42)};
+    }
+
+private:
+    QWidget* FPage;
+    QFormLayout* FForms[2] = {};
+};
+
+} // namespace
+
+void TInstrDlg::BuildForm()
+{
+    PageControl1 = new QTabWidget(Panel2);
+    PageControl1->setObjectName("PageControl1");
+    auto* panel = new QVBoxLayout(Panel2);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(PageControl1);
+    for (int i = 0; i < PageCount; ++i) {
+        FPages[i] = new QWidget;
+        FPages[i]->setObjectName(QString::fromLatin1(PageName(TPage(i))));
+        PageControl1->addTab(FPages[i], codepage::FromCp1251(PageCaption(TPage(i))));
+    }
+
+    {
+        TColumns p(FPages[Basic]);
+        p.Row(0, "Наименование:", {p.Edit("Name", 150)}, "L_Name");
+        p.Row(0, "Полное наименование (рус.):", {p.Edit("FullNameRus", 260)}, "L_FullNameRus");
+        p.Row(0, "Полное наименование (англ.):", {p.Edit("FullNameEng", 260)}, "L_FullNameEng");
+        p.Row(0, "Рынок:", {p.Edit("Market", 150)}, "L_Market");
+        p.Row(0, "Сектор:", {p.Edit("Sector", 150)}, "L_Sector");
+        p.Row(0, "Группа:", {p.Edit("Group", 150)}, "L_Group");
+        p.Row(0, "Внешний код:", {p.Edit("ExtCode", 150)}, "L_ExtCode");
+        p.Row(0, "Код SWIFT:", {p.Edit("SwiftCode")}, "L_SwiftCode");
+        p.Row(0, "Код рынка:", {p.Edit("MarketCode", 30)}, "Label53");
+        p.Row(0, "Код счета:", {p.Edit("AcntCode", 30)}, "AcntCodelabel");
+        p.Row(0, "Код счета сектора:", {p.Edit("AccCode", 30)}, "L_AccCode");
+        p.Row(0, "Мин. маркет-мейкеров:", {p.Edit("MinMM")}, "Label27");
+        p.Span(1, p.Box("Stock", "Фондовый"));
+        p.Span(1, p.Box("Kred", "Автоматическое репо"));
+        p.Span(1, p.Box("FuturesChk", "Фьючерсный"));
+        p.Span(1, p.Box("Veksel", "Сектор векселей"));
+        p.Span(1, p.Box("Blocked", "Заблокирован"));
+        p.Span(1, p.Box("ShowDiscl", "Показывать предупреждение (IPO)"));
+        p.Row(1, "Наименование (IPO):", {p.Edit("IPOName", 150)}, "Label69");
+        p.Row(1, "Торговый счет (IPO):", {p.Edit("IPOTrdAcc")}, "Label70");
+        p.Row(1, "Торговый счет фирмы (IPO):", {p.Edit("IPOTrdAccF")}, "Label71");
+        p.Span(1, p.Radio("OrderDeny", "Запрет заявок", {"Нет", "На продажу", "На покупку", "Все"}));
+        p.Span(1, p.Box("Quotout", "Экспорт котировок"));
+        p.Span(1, p.Box("Robot", "Робот"));
+    }
+    {
+        TColumns p(FPages[Additional]);
+        p.Row(0, "Группа для расчета рыночной цены", {p.Edit("MarketGroup"), p.Edit("MarketGroupI")}, "MarketLabel");
+        p.Span(0, p.Box("ChkObj", "Контроль обязательств"));
+        p.Span(0, p.Box("IndexLess1", "Индексация меньше 1"));
+        p.Span(0, p.Box("Category1", "Первая категория"));
+        p.Row(0, "Лимит для авт. приостановления торгов (%)", {p.Edit("StopCat1")}, "Label58");
+        p.Span(0, p.Box("Clearing", "Дата закрытия"));
+        p.Span(0, p.Box("Opening", "Дата открытия"));
+        p.Span(0, p.Box("StopStock", "Приостановка торгов"));
+        p.Row(0, "Порог приостановки, %:", {p.Edit("StopStockPers")}, "Label59");
+        p.Row(0, "Длительность аукциона, %:", {p.Edit("AuctPers")}, "L_AuctPers");
+        p.Row(0, "Тайм-аут:", {p.Edit("TimeOut")}, "L_TimeOut");
+        p.Span(0, p.Box("DelaySettl", "Отложенные расчеты"));
+        p.Span(0, p.Box("VolContrExists", "Объем в валюте контракта"));
+        p.Span(0, p.Box("SpecTChk", "Спец. Торги"));
+        p.Span(0, p.Box("SwopChk", "Своп"));
+        p.Row(0, "T +", {p.Edit("tplus_sec", 40)}, "ltplus_sec");
+        p.Span(0, p.Box("Depoex", "Депозитарий"));
+        p.Span(1, p.Radio("ClearingWay", "Способ расчетов", {"Валовый", "Нетто"}));
+        p.Span(1, p.Radio("SecurityChar", "Обеспечение", {"Полное", "Частичное"}));
+        p.Span(1, p.Box("Dohod", "Есть доходность"));
+        p.Row(1, "Дней до закрытия:", {p.Edit("DaysClose", 40)}, "L_DaysClose");
+        p.Row(1, "Дней до купона:", {p.Edit("DaysCupon", 40)}, "L_DaysCupon");
+        p.Row(1, "Срок авторепо, дней:", {p.Edit("KredDays", 40)}, "L_KredDays");
+        p.Row(1, "Дата погашения:", p.Date("Day", "Month", "Year"), "Label1");
+        p.Row(1, "Дата прекращения обращения", p.Date("PrDay", "PrMonth", "PrYear"), "Label37");
+        p.Row(1, "Дата начала торгов:", p.Date("Day1", "Month1", "Year1"), "Label2");
+        p.Row(1, "Текущая сессия:", {p.Edit("NumSes", 40)}, "Label32");
+        p.Row(1, "Дата сессии:", p.Date("DaySes", "MonthSes", "YearSes"), "Label33");
+        p.Row(1, "T + n:", {p.Edit("tplusn", 40)}, "L_tplusn");
+    }
+    {
+        TColumns p(FPages[Rate]);
+        p.Row(0, "Цена открытия:", {p.Edit("OpeningPrice")}, "L_OpeningPrice");
+        p.Row(0, "Рыночная цена:", {p.Edit("MarketPrice")}, "Label39");
+        p.Row(0, "Средневзвешенная цена:", {p.Edit("AverPrice")}, "Label40");
+        p.Row(0, "Номинал", {p.Edit("Nominal")}, "Label34");
+        p.Row(0, "Шаг цены:", {p.Edit("PriceStep")});
+        p.Row(0, "Знаков после запятой:", {p.Edit("VisualPrecision", 40)});
+        p.Row(0, "Масштаб цены:", {p.Edit("PriceZoom")});
+        p.Row(0, "Процент:", {p.Edit("Percent")});
+        p.Row(0, "Цена франкфурта:", {p.Edit("frankprice")});
+        p.Row(0, "Откл. от расчетной цены, %:", {p.Edit("CalcPriceDispPerc")});
+        p.Row(0, "Откл. от цены посл. сделки, %:", {p.Edit("LastDealPriceDispPerc")});
+        p.Span(1, p.Radio("PriceCalcWay", "Цена открытия",
+                          {"Вручную", "Цена закрытия", "Средневзвешенная", "Цена последней сделки"}));
+        p.Span(1, p.Radio("PriceCalcWay0", "Утренняя сессия", {"Не учитывать", "Учитывать"}));
+    }
+    {
+        TColumns p(FPages[Positions]);
+        p.Row(0, "Базовый актив в лоте:", {p.Edit("Atom")});
+        p.Row(0, "Лот:", {p.Edit("Lot")});
+        p.Row(0, "Мин. количество:", {p.Edit("Min")});
+        p.Row(0, "Спред общий:", {p.Edit("SpreadAll")});
+        p.Row(0, "Спред одной заявки:", {p.Edit("SpreadOne")});
+        p.Span(1, p.Box("ExternPDP", "Внешний ПДП"));
+        p.Span(1, p.Box("ExternPPI", "Внешний ППИ"));
+        p.Span(1, p.Box("OmniBus", "Омнибус"));
+    }
+    {
+        TColumns p(FPages[Orders]);
+        p.Row(0, "Мин. ожидание:", {p.Edit("Nmin", 60)}, "Label38");
+        p.Row(0, "Доп. ожидание:", {p.Edit("NminPlus", 60)}, "Label42");
+        p.Row(0, "Макс. ожидание:", {p.Edit("Nmax", 60)}, "Label54");
+        p.Row(0, "Ожидание заявок:", {p.Edit("OrdWait", 60)}, "Label55");
+        p.Row(0, "- принудит. завершение", {p.Edit("Hours", 26), p.Edit("Minutes", 26)}, "L_Hours");
+        p.Span(0, p.Box("Frank", "Режим ожидания"));
+        p.Span(0, p.Box("NewFrank", "Случайное закрытие франкфурта"));
+        p.Row(0, "Интервал случайного закрытия", {p.Edit("RandomFrank", 60)}, "Label56");
+        p.Row(0, "Франкфурт, %:", {p.Edit("FrankPers", 60)});
+        p.Span(0, p.Box("Tplus", "В прямых заявках разрешены T+n"));
+        p.Span(0, p.Box("BLimOrderEnabled", "Двойная заявка"));
+        p.Span(0, p.Box("newrules", "Контроль прямых сделок"));
+        p.Row(0, "Ограничение репо:", {p.Edit("RepoRestrict", 60)}, "Label57");
+        p.Span(0, p.Box("Razm", "Размещение"));
+        p.Span(0, p.Box("Obrat", "Обратный порядок котировок"));
+        p.Span(0, p.Box("VolDoh", "Ввод в доходности"));
+        p.Span(1, p.Box("LimOrderEnabled", "Лимитные заявки"));
+        p.Span(1, p.Box("TrdOrderEnabled", "Рыночные заявки"));
+        p.Span(1, p.Box("DirOrderEnabled", "Прямые заявки"));
+        p.Span(1, p.Box("DirOrderConfirm", "Подтверждение прямых заявок"));
+        p.Span(1, p.Box("DirQuotEnabled", "Прямые котировки"));
+        p.Span(1, p.Box("RepoOrderEnabled", "Заявки репо"));
+        p.Span(1, p.Box("MaxOrderVolumeEnabled", "Макс. объем заявки"));
+        p.Row(1, "Макс. объем:", {p.Edit("MaxOrderVolume")});
+        p.Span(1, p.Box("HiddenQtyEnabled", "Скрытое количество"));
+        p.Span(1, p.Box("WaitForBuyConfirm", "Ждать подтверждения покупки"));
+        p.Span(1, p.Box("SaveOrderForNextTrade", "Сохранять заявки до след. торгов"));
+        p.Span(1, p.Box("SelfDealEnabled", "Сделки с собой"));
+    }
+    {
+        TColumns p(FPages[Limits]);
+        p.Row(0, "Лимит покупки:", {p.Edit("BuyLim")});
+        p.Row(0, "Лимит продажи:", {p.Edit("SellLim")});
+        p.Row(0, "Лимит откр. позиции, %:", {p.Edit("OpenPosLimitPerc", 40)});
+        p.Row(0, "Макс. позиция без лимита:", {p.Edit("NoLimOpenPosMax")});
+        p.Span(1, p.Box("CashLimitCheck", "Контроль денежных лимитов"));
+        p.Span(1, p.Box("InstrLimitCheck", "Контроль лимитов по инструменту"));
+    }
+    {
+        TColumns p(FPages[Comission]);
+        p.Row(0, "Фиксированный:", {p.Edit("CmsnFixed")});
+        p.Row(0, "Брокерский, %:", {p.Edit("CmsnBrPerc")});
+        p.Row(0, "Неторговый, %:", {p.Edit("CmsnNtPerc")});
+        p.Row(1, "Доп. фиксированный:", {p.Edit("CmsnAddFixed")});
+        p.Row(1, "Доп. брокерский, %:", {p.Edit("CmsnAddBrPerc")});
+        p.Row(1, "Доп. неторговый, %:", {p.Edit("CmsnAddNtPerc")});
+    }
+    {
+        QWidget* page = FPages[Currencies];
+        TColumns p(page);
+        ContrCurr = new QComboBox(page);
+        ContrCurr->setObjectName("ContrCurr");
+        CrossCurr = new QComboBox(page);
+        CrossCurr->setObjectName("CrossCurr");
+        for (QComboBox* list : {ContrCurr, CrossCurr})
+            list->setMinimumWidth(150);
+        p.Row(0, "Валюта, в которой ведутся торги", {ContrCurr});
+        p.Row(0, "Валюта, в которой производятся расчеты", {CrossCurr});
+        p.Span(0, p.Radio("CrossGroup", "Способ пересчета",
+                          {"Без пересчета", "По установленному курсу", "По курсу биржи"}));
+        p.Row(0, "Курс пересчета", {p.Edit("Kurs")}, "Label13");
+        p.Span(0, p.Radio("CuponYear", "Дней в году",
+                          {"Факт/365", "30E/360", "Факт/360", "Факт/364", "Факт/365 полугод.", "Факт/Факт"}));
+        p.Span(0, p.Box("CuponBox", "Купонная облигация"));
+        p.Span(0, p.Box("DatesBase", "База дат"));
+        auto* button = new QToolButton(page);
+        button->setObjectName("SpeedButton1");
+        button->setText("...");
+        p.Row(0, "Даты выплат:", {p.Edit("Dates", 200), button}, "L_Dates");
+        p.Edit("Dates1")->hide();
+
+        auto* panel = new QFrame(page);
+        panel->setObjectName("Panel3");
+        panel->setFrameShape(QFrame::StyledPanel);
+        auto* form = new QFormLayout(panel);
+        form->setVerticalSpacing(3);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        auto edit = [panel](const char* name, int width = 90) {
+            auto* e = new QLineEdit(panel);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setFixedWidth(width);
+            return e;
+        };
+        auto date = [&](const char* caption, const char* d, const char* m, const char* y) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(2);
+            line->addWidget(edit(d, 26));
+            line->addWidget(edit(m, 26));
+            line->addWidget(edit(y, 42));
+            line->addStretch();
+            form->addRow(T(caption), line);
+        };
+        form->addRow(T("Купонная годовая ставка, %"), edit("CuponTax"));
+        date("Дата посл. выплаты", "DayP", "MonthP", "YearP");
+        date("Дата след. выплаты", "DayN", "MonthN", "YearN");
+        date("Дата с которой не нач. НИ", "DayX", "MonthX", "YearX");
+        form->addRow(T("Накопл. интерес (НИ)"), edit("AccInt"));
+        form->addRow(T("Количество выплат в году"), edit("PayCnt", 70));
+        form->addRow(T("Дней с посл. выпл.:"), edit("Pdays", 40));
+        form->addRow(T("Дней в интервале:"), edit("Adays", 40));
+        form->addRow(T("Курс на дату начала обращения"), edit("koeff0"));
+        auto* nominal = new QLabel(T("Индексированная номинальная стоимость"), panel);
+        nominal->setObjectName("Label44");
+        form->addRow(nominal, edit("IndNom"));
+        p.Span(1, panel);
+    }
+    {
+        TColumns p(FPages[Swift]);
+        p.Row(0, "Коррекция количества:", {p.Edit("KorrSwiftCnt")});
+        p.Row(0, "Коррекция цены:", {p.Edit("KorrSwiftPrc")});
+        p.Row(0, "Делитель SWIFT:", {p.Edit("SwiftDiv")});
+    }
+    {
+        TColumns p(FPages[Futures]);
+        p.Row(0, "Расчетная цена", {p.Edit("SettlePrice")});
+        p.Row(0, "Ставка начальной маржи", {p.Edit("FirstMargin"), p.Edit("cFirstMargin")});
+        p.Row(0, "Верхняя граница", {p.Edit("LimUp"), p.Edit("cLimUp")});
+        p.Row(0, "Нижняя граница", {p.Edit("LimDown"), p.Edit("cLimDown")});
+        p.Row(1, "Возраст фьючерса:", {p.Edit("FutAge", 40)});
+        p.Row(1, "Спред:", {p.Edit("Spred1")});
+        p.Row(1, "Инструмент спреда:", {p.Edit("Spread1Instr", 150)});
+    }
+    for (const char* shown : {"Kurs", "AccInt", "Pdays", "Adays", "IndNom", "cFirstMargin", "cLimUp", "cLimDown",
+                              "Market", "Sector", "Group"})
+        Control<QLineEdit>(shown)->setReadOnly(true);
+}
+
+void TInstrDlg::ClaimSlots()
+{
+    const auto claim = [this](TControlSlot& slot, const char* name) {
+        QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        ClaimSlot(slot, widget);
+    };
+    TInstrDlgControls& c = InstrDlgControls();
+#define VELT_CLAIM(field) claim(c.field, #field)
+    VELT_CLAIM(FullNameRus); VELT_CLAIM(FullNameEng); VELT_CLAIM(Name); VELT_CLAIM(ExtCode);
+    VELT_CLAIM(OpeningPrice); VELT_CLAIM(Day); VELT_CLAIM(Month); VELT_CLAIM(Year);
+    VELT_CLAIM(Day1); VELT_CLAIM(Month1); VELT_CLAIM(Year1); VELT_CLAIM(PrDay); VELT_CLAIM(PrMonth);
+    VELT_CLAIM(PrYear); VELT_CLAIM(AverPrice); VELT_CLAIM(CuponTax); VELT_CLAIM(PayCnt);
+    VELT_CLAIM(DayP); VELT_CLAIM(MonthP); VELT_CLAIM(YearP); VELT_CLAIM(DayN); VELT_CLAIM(MonthN);
+    VELT_CLAIM(YearN); VELT_CLAIM(DayX); VELT_CLAIM(MonthX); VELT_CLAIM(YearX); VELT_CLAIM(AccInt);
+    VELT_CLAIM(Kurs); VELT_CLAIM(MinMM); VELT_CLAIM(KorrSwiftCnt); VELT_CLAIM(KorrSwiftPrc);
+    VELT_CLAIM(Pdays); VELT_CLAIM(Adays); VELT_CLAIM(NumSes); VELT_CLAIM(DaySes); VELT_CLAIM(MonthSes);
+    VELT_CLAIM(YearSes); VELT_CLAIM(Nominal); VELT_CLAIM(Percent); VELT_CLAIM(MarketPrice);
+    VELT_CLAIM(KredDays); VELT_CLAIM(Dates1); VELT_CLAIM(koeff0); VELT_CLAIM(frankprice);
+    VELT_CLAIM(Blocked); VELT_CLAIM(OrderDeny); VELT_CLAIM(ShowDiscl); VELT_CLAIM(tplusn);
+    VELT_CLAIM(DatesBase); VELT_CLAIM(Razm); VELT_CLAIM(Obrat); VELT_CLAIM(VolDoh);
+    VELT_CLAIM(SettlePrice); VELT_CLAIM(FirstMargin); VELT_CLAIM(LimUp); VELT_CLAIM(LimDown);
+    VELT_CLAIM(IPOName); VELT_CLAIM(IPOTrdAcc); VELT_CLAIM(IPOTrdAccF);
+    VELT_CLAIM(Atom); VELT_CLAIM(Lot); VELT_CLAIM(Min); VELT_CLAIM(PriceZoom); VELT_CLAIM(PriceCalcWay);
+    VELT_CLAIM(PriceCalcWay0); VELT_CLAIM(DaysClose); VELT_CLAIM(DaysCupon); VELT_CLAIM(Nmin);
+    VELT_CLAIM(NminPlus); VELT_CLAIM(Tplus); VELT_CLAIM(LimOrderEnabled); VELT_CLAIM(TrdOrderEnabled);
+    VELT_CLAIM(DirOrderEnabled); VELT_CLAIM(DirOrderConfirm); VELT_CLAIM(DirQuotEnabled);
+    VELT_CLAIM(RepoOrderEnabled); VELT_CLAIM(MaxOrderVolumeEnabled); VELT_CLAIM(MaxOrderVolume);
+    VELT_CLAIM(HiddenQtyEnabled); VELT_CLAIM(WaitForBuyConfirm); VELT_CLAIM(SaveOrderForNextTrade);
+    VELT_CLAIM(CashLimitCheck); VELT_CLAIM(InstrLimitCheck); VELT_CLAIM(SelfDealEnabled);
+    VELT_CLAIM(VisualPrecision); VELT_CLAIM(PriceStep); VELT_CLAIM(CalcPriceDispPerc);
+    VELT_CLAIM(LastDealPriceDispPerc); VELT_CLAIM(OpenPosLimitPerc); VELT_CLAIM(NoLimOpenPosMax);
+    VELT_CLAIM(SwiftDiv); VELT_CLAIM(BuyLim); VELT_CLAIM(SellLim); VELT_CLAIM(CmsnAddFixed);
+    VELT_CLAIM(CmsnAddBrPerc); VELT_CLAIM(SpreadAll); VELT_CLAIM(SpreadOne); VELT_CLAIM(CrossGroup);
+    VELT_CLAIM(CuponBox); VELT_CLAIM(CuponYear); VELT_CLAIM(Dohod); VELT_CLAIM(VolContrExists);
+    VELT_CLAIM(Veksel); VELT_CLAIM(MarketGroupI); VELT_CLAIM(Hours); VELT_CLAIM(Minutes);
+    TMarketDlgControls& m = MarketDlgControls();
+    claim(m.Stock, "Stock"); claim(m.MarketCode, "MarketCode"); claim(m.AcntCode, "AcntCode");
+    claim(m.Kred, "Kred"); claim(m.FuturesChk, "FuturesChk"); claim(m.Blocked, "Blocked");
+    claim(m.ClearingWay, "ClearingWay"); claim(m.SecurityChar, "SecurityChar"); claim(m.Clearing, "Clearing");
+    claim(m.Opening, "Opening"); claim(m.AccCode, "AccCode"); claim(m.BLimOrderEnabled, "BLimOrderEnabled");
+    claim(m.Depoex, "Depoex"); claim(m.OrdWait, "OrdWait"); claim(m.Nmax, "Nmax"); claim(m.Frank, "Frank");
+    claim(m.NewFrank, "NewFrank"); claim(m.tplus_sec, "tplus_sec"); claim(m.newrules, "newrules");
+    claim(m.RepoRestrict, "RepoRestrict"); claim(m.RandomFrank, "RandomFrank"); claim(m.SpecTChk, "SpecTChk");
+    claim(m.SwopChk, "SwopChk"); claim(m.StopStock, "StopStock"); claim(m.StopStockPers, "StopStockPers");
+    claim(m.FrankPers, "FrankPers"); claim(m.AuctPers, "AuctPers"); claim(m.TimeOut, "TimeOut");
+    claim(m.DelaySettl, "DelaySettl"); claim(m.SwiftCode, "SwiftCode"); claim(m.MarketGroup, "MarketGroup");
+    claim(m.ChkObj, "ChkObj"); claim(m.IndexLess1, "IndexLess1"); claim(m.Category1, "Category1");
+    claim(m.StopCat1, "StopCat1");
+#undef VELT_CLAIM
+}

@@ -1,0 +1,27 @@
+#include "admin/user_admin_host.h"
+
+#include "admin/set_pwd_dlg.h"
+#include "admin/user_dlg.h"
+#include "records/messages/mesg.h"
+
+TUserAdminHost::TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd) : FUser(user), FSetPwd(setPwd) { SetUserDlgHost(this); }
+
+void TUserAdminHost::EditUser(TUser* user) { FUser.ShowModal(user); }
+
+TUserAdminHost::~TUserAdminHost()
+{
+    if (&UserDlgHost() == this)
+        SetUserDlgHost(nullptr);
+}
+
+void TUserAdminHost::SetPassword(TUser& user)
+{
+    std::string unused;
+    FSetPwd.ShowModal(&user, false, "", false, unused);
+}
+
+void TUserAdminHost::NewMessage(const std::string& nick)
+{
+    if (TMsgHost* messages = MsgHost())
+        messages->Compose(0, nick);
+}

@@ -1,0 +1,341 @@
+// The instrument parameter dialog over a small market tree (market 1 ->
+// sector 2 -> group 3 -> instrument 4), driven as the user drives it: what
+// it shows, what it refuses and the requests it sends.
+#include "market_tree.h"
+
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "ui/common/radio_group.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+using namespace market_tree;
+
+namespace {
+
+TInstrDlg& Dlg() { return InstrDlg(); }
+
+// Plays the user: while the dialog is up runs the next step; closes message
+// boxes, keeping their texts; answers the requests sent.
+class TPlayer {
+public:
+    explicit TPlayer(std::vector<std::function<void()>> steps) : FSteps(std::move(steps))
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            } else if (FBusy) {
+            } else if (QApplication::activeModalWidget() == &Dlg() && !FSteps.empty()) {
+                // Run outside the timer, so that a box the step opens is closed.
+                auto step = FSteps.front();
+                FSteps.erase(FSteps.begin());
+                FBusy = true;
+                QTimer::singleShot(0, [this, step] {
+                    step();
+                    FBusy = false;
+                });
+            } else if (QApplication::activeModalWidget() == &Dlg()) {
+                // Still open with nothing left to do: the run ends as Cancel.
+                Dlg().Button2->click();
+            } else if (MakeActList().Count() > 0) {
+                MakeActList().Clear();
+            }
+        });
+        FTimer.start(2);
+    }
+    std::vector<std::string> Boxes; // UTF-8
+
+private:
+    std::vector<std::function<void()>> FSteps;
+    bool FBusy = false;
+    QTimer FTimer;
+};
+
+QLineEdit* Edit(const char* name) { return Dlg().Control<QLineEdit>(name); }
+std::string Shown(const char* name) { return Edit(name)->text().toStdString(); }
+void Type(const char* name, const char* text) { Edit(name)->setText(QString::fromUtf8(text)); }
+void Ok() { Dlg().Button1->click(); }
+void Cancel() { Dlg().Button2->click(); }
+std::string U(int text) { return codepage::Cp1251ToUtf8(Str(text)); }
+
+class InstrDlgTest : public MarketTreeTest {
+protected:
+    int Run(TItem* record, int16_t objType, std::vector<std::function<void()>> steps)
+    {
+        player = std::make_unique<TPlayer>(std::move(steps));
+        return Dlg().ShowModal(record, objType);
+    }
+    std::unique_ptr<TPlayer> player;
+};
+
+} // namespace
+
+// A new market needs an open grid window but never takes its group; the
+// other levels take the window's group and need one.
+TEST_F(InstrDlgTest, NewRecordsTakeTheirGroupFromTheActiveWindow)
+{
+    struct TCase {
+        int16_t ObjType;
+        int64_t ActiveGid;
+        int Result;
+        uint32_t Gid; // of the create request
+    } const cases[] = {
+        {17, kInstruments, 1, kMarkets}, {17, 0, 1, kMarkets},      {17, -1, 3, 0},
+        {15, kSectors, 1, kSectors},     {15, 0, 3, 0},             {46, kGroups, 1, kGroups},
+        {48, kInstruments, 1, kInstruments},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ObjType) + " in window " + std::to_string(c.ActiveGid));
+        frames.Sent.clear();
+        window.Gid = c.ActiveGid;
+        const int result = Run(nullptr, c.ObjType, {[] {
+                                   Type("Name", "NEW1");
+                                   Type("ExtCode", "CODE1");
+                                   Type("KorrSwiftCnt", "1");
+                                   Type("KorrSwiftPrc", "1");
+                                   // The sector publishes closing and opening dates.
+                                   for (const char* day : {"Day", "Day1"})
+                                       Type(day, "15");
+                                   for (const char* month : {"Month", "Month1"})
+                                       Type(month, "06");
+                                   for (const char* year : {"Year", "Year1"})
+                                       Type(year, "2027");
+                                   Dlg().ContrCurr->setCurrentIndex(0);
+                                   Ok();
+                               }});
+        EXPECT_EQ(result, c.Result);
+        if (c.Result != 1) {
+            EXPECT_TRUE(frames.Sent.empty());
+            continue;
+        }
+        ASSERT_EQ(frames.Sent.size(), 1u);
+        // The group, then the object type.
+        const Bytes& f = frames.Sent[0];
+        const Bytes head = L(c.Gid) + W(uint16_t(c.ObjType));
+        EXPECT_NE(std::search(f.begin(), f.end(), head.begin(), head.end()), f.end());
+    }
+}
+
+TEST_F(InstrDlgTest, ANewInstrumentStartsFromItsSectorsParameters)
+{
+    window.Gid = kInstruments;
+    sector->Params.Lot = 25;
+    std::string lot, step, hours;
+    EXPECT_EQ(Run(nullptr, 48, {[&] {
+                  lot = Shown("Lot");
+                  step = Shown("PriceStep");
+                  hours = Shown("Hours");
+                  Cancel();
+              }}),
+              2);
+    EXPECT_EQ(lot, "25");
+    EXPECT_EQ(step, "0.5000");
+    EXPECT_EQ(hours, "") << "an unset completion time stays unset";
+    EXPECT_TRUE(frames.Sent.empty()) << "Cancel sends nothing";
+}
+
+TEST_F(InstrDlgTest, OkWithoutChangesSendsNothing)
+{
+    for (TItem* record : std::initializer_list<TItem*>{market, sector, group, instr}) {
+        SCOPED_TRACE(record->ObjType());
+        frames.Sent.clear();
+        EXPECT_EQ(Run(record, 0, {[] { Ok(); }}), 1);
+        EXPECT_TRUE(frames.Sent.empty());
+        EXPECT_TRUE(player->Boxes.empty()) << player->Boxes.front();
+    }
+}
+
+// A changed field goes alone: the change request's mask names it.
+TEST_F(InstrDlgTest, AChangedFieldIsAllTheChangeRequestCarries)
+{
+    EXPECT_EQ(Run(instr, 0, {[] {
+                  Type("FullNameRus", "Bond one");
+                  Ok();
+              }}),
+              1);
+    ASSERT_EQ(frames.Sent.size(), 1u);
+    const Bytes want = L(4) + Bytes{0x04, 0x00, 0x40, 0x80} + T("Bond one");
+    const Bytes& f = frames.Sent[0];
+    EXPECT_EQ(Bytes(f.end() - long(want.size()), f.end()), want);
+}
+
+// The checks bring up the page of the refused field and keep the dialog
+// open; the entry that passes goes out.  A sector's forced completion time
+// is on its orders page.
+TEST_F(InstrDlgTest, RefusedEntriesShowTheirPage)
+{
+    struct TCase {
+        const char *Hours, *Minutes; // refused
+        int Message;
+        const char* Focus;
+    } const cases[] = {
+        {"24", "00", 735, "Hours"},
+        {"23", "60", 737, "Minutes"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Focus);
+        frames.Sent.clear();
+        QString page, focus;
+        EXPECT_EQ(Run(sector, 0, {[&] {
+                          Type("Hours", c.Hours);
+                          Type("Minutes", c.Minutes);
+                          Ok();
+                      },
+                      [&] {
+                          page = Dlg().PageControl1->currentWidget()->objectName();
+                          focus = Dlg().focusWidget() ? Dlg().focusWidget()->objectName() : "";
+                          Type("Hours", "23");
+                          Type("Minutes", "59");
+                          Ok();
+                      }}),
+                  1);
+        ASSERT_EQ(player->Boxes.size(), 1u);
+        EXPECT_EQ(player->Boxes[0], U(c.Message));
+        EXPECT_EQ(page.toStdString(), "Orders");
+        EXPECT_EQ(focus.toStdString(), c.Focus);
+        EXPECT_EQ(frames.Sent.size(), 1u) << "23:59 passes";
+    }
+}
+
+TEST_F(InstrDlgTest, TheSameCurrencyInBothListsNeedsNoConversion)
+{
+    std::string contr;
+    int conversion = -1;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  contr = Dlg().ContrCurr->currentText().toStdString();
+                  Dlg().Control<TRadioGroup>("CrossGroup")->SetItemIndex(2);
+                  Dlg().CrossCurr->setCurrentIndex(1);
+                  Dlg().ContrCurr->setCurrentIndex(1);
+                  conversion = Dlg().Control<TRadioGroup>("CrossGroup")->ItemIndex();
+                  Cancel();
+              }}),
+              2);
+    EXPECT_EQ(contr, "RUB");
+    EXPECT_EQ(conversion, 0);
+}
+
+TEST_F(InstrDlgTest, FuturesLimitsInTheTradingCurrency)
+{
+    market->Futures = 1;
+    instr->SettlePrice = 100;
+    instr->LimUp = 10;
+    instr->LimDown = 5;
+    std::string up, down;
+    bool futuresPage = false;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  up = Shown("cLimUp");
+                  down = Shown("cLimDown");
+                  futuresPage = Dlg().PageControl1->isTabVisible(instr_dlg::Futures);
+                  Cancel();
+              }}),
+              2);
+    EXPECT_TRUE(futuresPage);
+    EXPECT_EQ(up, "110.00");
+    EXPECT_EQ(down, "95.00");
+}
+
+// A dates file is taken only for the instrument it names; what it brings
+// goes out packed.
+TEST_F(InstrDlgTest, DatesFile)
+{
+    std::string dates, tax, count;
+    bool wrong = true;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  Dlg().Control<QCheckBox>("CuponBox")->setChecked(true);
+                  wrong = Dlg().ImportDates("BOND2\r\n010124;150124;\r\n7.5;2\r\n");
+                  dates = Shown("Dates");
+                  const bool taken = Dlg().ImportDates("BOND1\r\n010124;150124;010724;150724;\r\n7.5;2\r\n");
+                  EXPECT_TRUE(taken);
+                  tax = Shown("CuponTax");
+                  count = Shown("PayCnt");
+                  for (const char* d : {"DayP", "DayN", "DayX"})
+                      Type(d, "01");
+                  for (const char* m : {"MonthP", "MonthN", "MonthX"})
+                      Type(m, "02");
+                  for (const char* y : {"YearP", "YearN", "YearX"})
+                      Type(y, "2024");
+                  Ok();
+              }}),
+              1);
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(dates, "") << "another instrument's file changes nothing";
+    EXPECT_EQ(tax, "7.5");
+    EXPECT_EQ(count, "2");
+    ASSERT_GE(player->Boxes.size(), 1u);
+    EXPECT_EQ(player->Boxes[0], "Wrong instrument");
+    ASSERT_EQ(frames.Sent.size(), 1u);
+    const Bytes packed = T("11OF1O17OF7O");
+    const Bytes& f = frames.Sent[0];
+    EXPECT_NE(std::search(f.begin(), f.end(), packed.begin(), packed.end()), f.end()) << "the packed dates";
+}
+
+// Who is neither the root user nor an operator sees every page after the
+// first disabled and sends nothing.
+TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
+{
+    Session().CurUserType = 3;
+    bool limitsEnabled = true, fullNameEnabled = true;
+    EXPECT_EQ(Run(sector, 0, {[&] {
+                  limitsEnabled = Edit("BuyLim")->isEnabled();
+                  fullNameEnabled = Edit("FullNameRus")->isEnabled();
+                  // Typed around the disabled edit, as a pasted value would.
+                  Type("BuyLim", "1000");
+                  Ok();
+              }}),
+              1);
+    EXPECT_FALSE(limitsEnabled);
+    EXPECT_FALSE(fullNameEnabled);
+    EXPECT_TRUE(frames.Sent.empty());
+    ASSERT_EQ(player->Boxes.size(), 1u);
+    EXPECT_EQ(player->Boxes[0], U(773));
+}
+
+TEST_F(InstrDlgTest, TheIpoNameTakesTypedDigitsOnly)
+{
+    QString typed;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  QLineEdit* edit = Edit("IPOName");
+                  edit->clear();
+                  for (QChar c : QString("12a3")) {
+                      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                      QApplication::sendEvent(edit, &press);
+                  }
+                  typed = edit->text();
+                  Cancel();
+              }}),
+              2);
+    EXPECT_EQ(typed.toStdString(), "123");
+}
+
+// The pictures for the documentation: VELT_INSTR_SCREENSHOTS names the folder.
+TEST_F(InstrDlgTest, Screenshots)
+{
+    const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");
+    if (!folder)
+        GTEST_SKIP() << "VELT_INSTR_SCREENSHOTS not set";
+    SetText(*instr, 8, "Treasury bond 2027");
+    instr->Params.CuponBox = 1;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  Dlg().adjustSize();
+                  EXPECT_LE(Dlg().width(), 1024);
+                  EXPECT_LE(Dlg().height(), 768);
+                  Dlg().grab().save(QString(folder) + "/instr_dlg_basic.png");
+                  Dlg().PageControl1->setCurrentIndex(instr_dlg::Currencies);
+                  Dlg().grab().save(QString(folder) + "/instr_dlg_currencies.png");
+                  Cancel();
+              }}),
+              2);
+}

@@ -1,0 +1,214 @@
+// Repo trading in the real workstation program, headless, against the
+// demonstration market: a repo order taken by the partner firm into a repo
+// deal and an obligation, whose close terms are then changed; the partner's
+// repo offer answered; the partner's prolongation proposal met and the
+// obligation prolonged; an outside program's repo order through the trading
+// API library answered with its status.
+#include "exchange/outside.h"
+#include "support/client_process.h"
+#include "support/client_rows.h"
+#include "support/demo_session.h"
+#include "tradeapi/Vornalis.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
+constexpr int kInstruments = 4, kOrders = 15, kRepoInfos = 22;
+
+
+std::string Day(uint32_t packed) { return std::to_string(packed & 0xFF); }
+std::string Month(uint32_t packed) { return std::to_string(packed >> 8 & 0xFF); }
+std::string Year(uint32_t packed) { return std::to_string(packed >> 16); }
+
+class RepoDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client.WriteIni("[demo]\r\nUpdateTime=1\r\n[demo_Selected]\r\n" +
+                        std::to_string(FakeMarket::RepoInstrumentId) + "=1\r\n");
+        ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
+        ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
+    }
+    int WaitRow(int type, std::initializer_list<std::string> texts)
+    {
+        int row = -1;
+        WaitFor([&] { return (row = RowWith(Rows(client, type), texts)) >= 0; });
+        return row;
+    }
+    void Current(int type, int row)
+    {
+        ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(client, type));
+        const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
+        ASSERT_EQ(client.Ask1(c), c);
+    }
+    bool Modal(const std::string& name)
+    {
+        return WaitFor([&] { return client.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
+    }
+    void Set(const std::string& name, const std::string& value)
+    {
+        ASSERT_EQ(client.Ask1("set " + name + " " + value), "set " + name);
+    }
+    void Click(const std::string& button) { ASSERT_EQ(client.Ask1("click " + button), "click " + button); }
+    // OK of the order dialog, and of the confirmation box when it comes.
+    void Confirm()
+    {
+        WaitFor([&] {
+            const std::string m = client.Ask1("modal");
+            if (m.rfind("modal ConfOrdDlg ", 0) == 0)
+                client.Ask1("click OK");
+            return m == "modal none";
+        });
+    }
+    std::vector<FakeMarket::Request> Seen(const std::string& outcome)
+    {
+        std::vector<FakeMarket::Request> found;
+        WaitFor([&] {
+            found.clear();
+            for (const auto& r : demo.Market.Requests())
+                if (r.Outcome == outcome)
+                    found.push_back(r);
+            return !found.empty();
+        });
+        return found;
+    }
+
+    QTemporaryDir dir;
+    TDemoSession demo{kTradeDate};
+    TClientProcess client{dir.path().toStdString()};
+};
+
+TEST_F(RepoDay, ARepoOrderBecomesADealAndAnObligationWhoseTermsChange)
+{
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    Current(kInstruments, WaitRow(kInstruments, {"RBND27"}));
+    ASSERT_EQ(client.Ask1("command 4 3"), "command 4 3");
+    ASSERT_TRUE(Modal("RepoDlg"));
+    const uint32_t close = demo.Market.RepoDate(30);
+    Set("Firm", "PARTNER");
+    Set("TrdAcc", "DEMO-01");
+    Set("Direction", "1");
+    Set("Quantity", "300");
+    Set("Day", Day(close));
+    Set("Month", Month(close));
+    Set("Year", Year(close));
+    Set("RepoTax", "10");
+    Set("RiskLevel", "0");
+    Click("OK");
+    Confirm();
+    const auto matched = Seen("matched");
+    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    EXPECT_EQ(matched[0].ObjType, 77);
+    EXPECT_EQ(matched[0].Deals.size(), 1u);
+    EXPECT_EQ(FakeInt(matched[0].Values, 24), FakeMarket::PartnerFirmId) << "the counterparty";
+    EXPECT_EQ(FakeInt(matched[0].Values, 27), close);
+    EXPECT_DOUBLE_EQ(FakeDouble(matched[0].Values, 8), 100) << "the market price opens it";
+    EXPECT_DOUBLE_EQ(FakeDouble(matched[0].Values, 26), FakeMarket::RepoClose(100, 10, 30));
+
+    // The obligation of the deal: its close price changed.
+    ASSERT_EQ(client.Ask1("menu MIRepoInfo"), "menu MIRepoInfo");
+    Current(kRepoInfos, WaitRow(kRepoInfos, {"RBND27", "300"}));
+    ASSERT_EQ(client.Ask1("edit 22"), "edit 22");
+    ASSERT_TRUE(Modal("RepoInfoDlg"));
+    Set("ClosePrice", "101.25");
+    Click("OK");
+    const auto changed = Seen("changed");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].ObjType, 80);
+    EXPECT_DOUBLE_EQ(FakeDouble(changed[0].Values, 6), 101.25);
+    EXPECT_EQ(changed[0].Values.count(9), 0u) << "the unchanged date is not sent";
+    EXPECT_TRUE(client.Close());
+}
+
+TEST_F(RepoDay, AnOfferIsAnsweredAndAProlongationIsMet)
+{
+    ASSERT_EQ(client.Ask1("menu MIOrders"), "menu MIOrders");
+    Current(kOrders, WaitRow(kOrders, {std::to_string(FakeMarket::RepoOfferNumber)}));
+    ASSERT_EQ(client.Ask1("open 15"), "open 15");
+    ASSERT_TRUE(Modal("RepoSatDlg"));
+    const uint32_t close = demo.Market.RepoDate(30);
+    Set("MyDirection", "0");
+    Set("MyQuantity", "100");
+    Set("Day", Day(close));
+    Set("Month", Month(close));
+    Set("Year", Year(close));
+    Set("RepoTaxSat", "10");
+    Set("RiskLevelSat", "0");
+    Set("TrdAcc", "DEMO-01");
+    Click("Удовлетворить");
+    const auto answered = Seen("answered");
+    ASSERT_EQ(answered.size(), 1u) << ::testing::PrintToString(client.Lines());
+    EXPECT_EQ(FakeInt(answered[0].Values, 25), FakeMarket::RepoOfferNumber) << "the offer answered";
+    EXPECT_EQ(answered[0].Deals.size(), 1u);
+
+    // The partner proposed to close 30 days later at 101.5; the buyer's
+    // same proposal prolongs the obligation.
+    const uint32_t later = demo.Market.RepoDate(40);
+    ASSERT_EQ(client.Ask1("menu MIRepoInfo"), "menu MIRepoInfo");
+    Current(kRepoInfos, WaitRow(kRepoInfos, {"RBND27", "200"}));
+    ASSERT_EQ(client.Ask1("command 22 7"), "command 22 7");
+    ASSERT_TRUE(Modal("ProlongDlg"));
+    Set("DayB", Day(later));
+    Set("MonthB", Month(later));
+    Set("YearB", Year(later));
+    Set("ClosePriceB", "101.5");
+    Click("OK");
+    const auto prolonged = Seen("prolonged");
+    ASSERT_EQ(prolonged.size(), 1u) << ::testing::PrintToString(client.Lines());
+    EXPECT_EQ(prolonged[0].Id, FakeMarket::ProlongedObligationId);
+    EXPECT_EQ(FakeInt(prolonged[0].Values, 33), later);
+    EXPECT_DOUBLE_EQ(FakeDouble(prolonged[0].Values, 34), 101.5);
+    EXPECT_TRUE(client.Close());
+}
+
+TEST_F(RepoDay, AnOutsideProgramsRepoOrderIsAnsweredWithItsStatus)
+{
+    const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
+        return Outside([&] {
+            setenv("LOCALAPPDATA", client.Data.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", client.Run.c_str(), 1);
+            return body();
+        });
+    };
+    const uint32_t close = demo.Market.RepoDate(30);
+    const auto put = [&](int32_t key, const char* firm) {
+        TDllOrder o{};
+        o.instrId = int32_t(FakeMarket::RepoInstrumentId);
+        std::memcpy(o.instrName, "RBND27", 6);
+        o.ownOrderNum = key;
+        o.kind = 2;
+        o.direction = 2; // sell
+        o.quantity = 50;
+        std::memcpy(o.trdAcc, "DEMO-01", 7);
+        std::memcpy(o.firm, firm, std::strlen(firm));
+        o.closeDate = int32_t(close);
+        o.repoRate = 10;
+        return outside([&] { return std::vector<int32_t>{putOrder(o)}; });
+    };
+    const auto status = [&](int32_t key, int32_t wanted) {
+        std::vector<int32_t> seen;
+        const bool got = WaitFor([&] {
+            seen = outside([&] { return std::vector<int32_t>{getOrderStatus(key)}; });
+            return seen == std::vector<int32_t>{wanted};
+        });
+        return got ? testing::AssertionSuccess() : testing::AssertionFailure() << ::testing::PrintToString(seen);
+    };
+    put(501, "NOBODY");
+    EXPECT_TRUE(status(501, 1717)) << "an unknown counterparty";
+    put(502, "PARTNER");
+    const auto matched = Seen("matched");
+    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    EXPECT_EQ(FakeInt(matched[0].Values, 15), 502) << "the program's key";
+    EXPECT_EQ(FakeInt(matched[0].Values, 9), 50);
+    EXPECT_TRUE(client.Close());
+}
+
+} // namespace

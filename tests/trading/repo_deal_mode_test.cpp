@@ -1,0 +1,191 @@
+// Deals shown in their order dialogs' deal mode: a trade deal in the order
+// dialog, a repo deal in the repo order dialog, where a deal that allows it
+// takes a new collateral; and the six texts of the signed repo reports.
+#include "trading/deal_dlg_host.h"
+#include "trading/repo_dlg.h"
+#include "support/when_shown.h"
+#include "transit_world.h"
+
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "records/deals/deal.h"
+#include "records/repo/repo_info.h"
+#include "trading/confirm_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+class RepoDealModeTest : public TransitTest {
+protected:
+    void SetUp() override
+    {
+        TransitTest::SetUp();
+        if (!TItemReg::Find(TDeal::kObjType))
+            RegisterDealClasses();
+        // The deals bind their options to the dialogs' controls, as at start.
+        for (int type : {int(TDeal::kObjType), int(TRepoDeal::kObjType)})
+            if (TItemReg::Find(type)->OpList()->Count() == 0)
+                TItemReg::FindProto(type)->SetupOptions();
+        if (!TItemReg::Find(80))
+            RegisterItemClass<TRepoInfo>();
+        host.SetOrderDlg(&Dlg());
+        host.SetRepoDlg(&RepoDlg());
+        SetDealDlgHost(&host);
+        deals = new TItemGroup(312, 14, Bond);
+        Bond->AddChildGroup(deals);
+        repos = new TItemGroup(20, 22, nullptr);
+    }
+    void TearDown() override
+    {
+        SetDealDlgHost(nullptr);
+        TransitTest::TearDown();
+    }
+    // A repo of 10 opened at 100 on 2 February 2026 at 10 %, closing on
+    // 4 March (30 days).
+    TRepoDeal* RepoDeal()
+    {
+        auto* deal = static_cast<TRepoDeal*>(TItemReg::NewItem(TRepoDeal::kObjType, 700, deals));
+        deal->Serial = 5001;
+        deal->Direction = 0;
+        deal->FPrice = TFix4(100.0);
+        deal->Quantity = 10;
+        deal->RepoOpenPrice = TFix4(100.0);
+        deal->RepoOpenDate = Packed(2026, 2, 2);
+        deal->CloseDate = Packed(2026, 3, 4);
+        deal->RepoTax = TFix4(10.0);
+        deals->Add(deal);
+        return deal;
+    }
+    std::array<std::string, 6> Texts(TRepoDeal& deal)
+    {
+        std::string texts[6];
+        deal.GetCalcValues(texts);
+        return {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]};
+    }
+
+    TConfirmDlg confirm;
+    TTradingDealDlgHost host{confirm};
+    TItemGroup* deals = nullptr;
+    TItemGroup* repos = nullptr;
+};
+
+TEST_F(RepoDealModeTest, ATradeDealsPropertiesShowItInTheOrderDialog)
+{
+    auto* deal = static_cast<TDeal*>(TItemReg::NewItem(TDeal::kObjType, 600, deals));
+    deal->FPrice = TFix4(99.5);
+    deal->Quantity = 10;
+    deals->Add(deal);
+    QString title;
+    bool okShown = true;
+    // Once the dialog shows, whatever else is the active window then.
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        if (!dlg.isVisible())
+            return;
+        shown.stop();
+        title = dlg.windowTitle();
+        okShown = dlg.Button1->isVisible();
+        dlg.Button2->click();
+    });
+    shown.start(2);
+    deal->EditDlg();
+    EXPECT_EQ(title, codepage::FromCp1251(Str(477)));
+    EXPECT_FALSE(okShown) << "a deal is only looked at";
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+TEST_F(RepoDealModeTest, ARepoDealIsValuedOnItsOwnOpeningTerms)
+{
+    // Today's market price is not the price the repo opened at.
+    Bond->MarketPrice = 120;
+    Bond->Params.VisualPrecision = 4;
+    const auto texts = Texts(*RepoDeal());
+    EXPECT_EQ(texts[2], "100.0000") << "the opening price";
+    EXPECT_EQ(texts[3], "100.8219") << "the closing price of 30 days at 10 %";
+    EXPECT_EQ(texts[0], "1 000.00");
+    EXPECT_EQ(texts[1], "1 008.22");
+    EXPECT_EQ(texts[4], "10");
+    EXPECT_EQ(texts[5], "9.9998 %");
+}
+
+TEST_F(RepoDealModeTest, AnAutoRepoDealTakesItsCollateralFromTheObligationOrTheDeal)
+{
+    MakeAutoRepo(7);
+    const struct {
+        const char* what;
+        bool obligation;
+        const char* open, *close;
+    } cases[] = {
+        // 50 units opened at 1000; the obligation's close volume stands.
+        {"with its obligation", true, "50 000.00", "50 095.89"},
+        // The deal's own 40 units at today's collateral price.
+        {"without one", false, "3 980.00", "3 987.63"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRepoDeal* deal = RepoDeal();
+        deal->FPrice = TFix4(10.0); // the rate
+        deal->RepoOpenPrice = TFix4(10.0);
+        deal->RepoOpenDate = Packed(2026, 3, 2);
+        deal->KredInstrID = Coll->ID();
+        deal->KredCnt = 40;
+        TRepoInfo* info = nullptr;
+        if (c.obligation) {
+            info = static_cast<TRepoInfo*>(TItemReg::NewItem(80, 1, repos));
+            info->OpenDeal = 5001;
+            info->AutoRepoQty = 50;
+            info->ObjOpenPrice = TFix4(1000.0);
+            info->CloseVolume = TFix4(50095.89);
+            repos->Add(info);
+        }
+        const auto texts = Texts(*deal);
+        EXPECT_EQ(texts[0], c.open);
+        EXPECT_EQ(texts[1], c.close);
+        EXPECT_EQ(texts[5], "10.0000 %");
+        if (info)
+            repos->Remove(info->ID(), true);
+        deals->Remove(deal->ID(), true);
+    }
+}
+
+TEST_F(RepoDealModeTest, ADealThatAllowsItTakesANewCollateral)
+{
+    MakeAutoRepo(7);
+    TRepoDlg& r = RepoDlg();
+    TRepoDeal* deal = RepoDeal();
+    deal->FPrice = TFix4(10.0);
+    deal->CanChangeFlag = 1;
+    deal->KredCnt = 40;
+    bool firmLocked = false, okShown = false;
+    WhenShown(r, [&] {
+        firmLocked = !r.TrdAcc->isEnabled();
+        okShown = r.Button1->isVisible();
+        r.Nins->setCurrentIndex(0);
+        r.Button1->click();
+    });
+    deal->EditDlg();
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(firmLocked) << "only the collateral may change";
+    EXPECT_EQ(r.NewZalogInstrID, Coll->ID());
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(Op(0), 11) << "a change request of the deal";
+
+    // The same collateral again changes nothing and sends nothing.
+    deal->KredInstrID = Coll->ID();
+    deal->KredCnt = uint32_t(std::stoul(r.KCnt->text().toStdString()));
+    WhenShown(r, [&] { r.Button1->click(); });
+    deal->EditDlg();
+    EXPECT_EQ(frames.Frames.size(), 1u);
+}
+
+} // namespace
