@@ -466,9 +466,18 @@ void TInstrDlg::DatesChange()
 
 void TInstrDlg::SpeedButton1Click()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), "*.txt", "*.txt");
-    if (path.isEmpty())
+    // Qt's own dialog, named, like the program's other file choices: the same
+    // on every desktop and answerable by the test drive.
+    QFileDialog choice(this);
+    choice.setObjectName("DatesFileDlg");
+    choice.setOption(QFileDialog::DontUseNativeDialog);
+    choice.setAcceptMode(QFileDialog::AcceptOpen);
+    choice.setFileMode(QFileDialog::ExistingFile);
+    choice.setDefaultSuffix("txt");
+    choice.setNameFilter("*.txt");
+    if (choice.exec() != QDialog::Accepted || choice.selectedFiles().isEmpty())
         return;
+    const QString path = choice.selectedFiles().first();
     QFile file(path);
     const bool opened = file.open(QIODevice::ReadOnly);
     if (opened && file.size() > qint64(kMaxDatesFile)) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -250,6 +251,19 @@ void TTestDrive::run(const std::string& line)
             QCoreApplication::sendEvent(target, &move);
         }
         report("moves " + rest + (target ? "" : " missing"));
+    } else if (word == "file") {
+        // The open file dialog takes the path, as if the user had chosen it.
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        report("file" + std::string(files ? "" : " missing"));
+        if (files)
+            later(files, [files, path = QString::fromStdString(rest)] {
+                // The dialog writes a chosen file into its name edit only
+                // while that edit is not being typed into.
+                if (QWidget* typing = files->focusWidget())
+                    typing->clearFocus();
+                files->selectFile(path);
+                static_cast<QDialog*>(files)->accept(); // checks the file, as its Open button does
+            });
     } else if (word == "click") {
         QAbstractButton* button = modalButton(rest);
         report("click " + rest + (button ? "" : " missing"));

@@ -29,11 +29,14 @@ class TMainForm;
 //   current TYPE ROW      activates that window and makes the row current
 //   command TYPE N        runs item command N of that window's current row
 //   sub TYPE I            opens the window of that row's child group I
+//   open|edit|new TYPE    that window's row action (a double click), the row's
+//                         properties, or a new record
 //   modal                 the modal window open: "modal NAME TITLE [BUTTON]..." or
 //                         "modal none"
 //   set NAME VALUE        sets a control of the modal window (text, list entry,
 //                         check box 0/1, radio group index)
 //   click NAME            clicks a button of the modal window (by name, else by caption)
+//   file PATH             the modal file dialog chooses that file and is accepted
 // Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:

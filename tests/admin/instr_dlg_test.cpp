@@ -320,7 +320,9 @@ TEST_F(InstrDlgTest, TheIpoNameTakesTypedDigitsOnly)
     EXPECT_EQ(typed.toStdString(), "123");
 }
 
-// The pictures for the documentation: VELT_INSTR_SCREENSHOTS names the folder.
+// The dialog fits the screen in both languages (the form's own texts stay
+// Russian in both); the pictures for the documentation are the Russian
+// ones: VELT_INSTR_SCREENSHOTS names their folder.
 TEST_F(InstrDlgTest, Screenshots)
 {
     const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");
@@ -328,14 +330,22 @@ TEST_F(InstrDlgTest, Screenshots)
         GTEST_SKIP() << "VELT_INSTR_SCREENSHOTS not set";
     SetText(*instr, 8, "Treasury bond 2027");
     instr->Params.CuponBox = 1;
-    EXPECT_EQ(Run(instr, 0, {[&] {
-                  Dlg().adjustSize();
-                  EXPECT_LE(Dlg().width(), 1024);
-                  EXPECT_LE(Dlg().height(), 768);
-                  Dlg().grab().save(QString(folder) + "/instr_dlg_basic.png");
-                  Dlg().PageControl1->setCurrentIndex(instr_dlg::Currencies);
-                  Dlg().grab().save(QString(folder) + "/instr_dlg_currencies.png");
-                  Cancel();
-              }}),
-              2);
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
+        TextSettings().LanguageRus = rus;
+        EXPECT_EQ(Run(instr, 0, {[&] {
+                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Basic);
+                      Dlg().adjustSize();
+                      EXPECT_LE(Dlg().width(), 1024);
+                      EXPECT_LE(Dlg().height(), 768);
+                      if (rus)
+                          Dlg().grab().save(QString(folder) + "/instr_dlg_basic.png");
+                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Currencies);
+                      if (rus)
+                          Dlg().grab().save(QString(folder) + "/instr_dlg_currencies.png");
+                      Cancel();
+                  }}),
+                  2);
+    }
+    TextSettings().LanguageRus = was;
 }

@@ -1,7 +1,7 @@
 // The market's administration in the real workstation program, headless,
 // against the demonstration market: the operator creates an instrument in
-// a group's instruments window and changes its parameters; a trader then
-// sees the instrument as changed.
+// a group's instruments window, changes its parameters and imports its
+// coupon dates from a file; a trader then sees the instrument as changed.
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -18,7 +19,7 @@ constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
 constexpr int kGroups = 3, kInstruments = 4;
 // Field positions of the instrument record.
 constexpr int kFullNameRus = 8, kFullNameEng = 9, kName = 10, kExtCode = 11, kContrCurr = 80,
-              kLot = 82;
+              kLot = 82, kCuponTax = 42, kPayCnt = 43, kDates = 67;
 
 
 
@@ -115,6 +116,30 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     EXPECT_EQ(fields, (std::set<int>{kFullNameRus, kFullNameEng, kLot}));
     EXPECT_EQ(FakeText(changed[0].Values, kFullNameRus), "Treasury bond 2031, 7%");
     EXPECT_EQ(FakeInt(changed[0].Values, kLot), 20);
+
+    // A dates file chosen for it: the coupon dates go out packed, with the
+    // rate and the payments a year the file brings.
+    const std::string datesFile = dir.filePath("BND31.txt").toStdString();
+    std::ofstream(datesFile, std::ios::binary) << "BND31\r\n010124;150124;010724;150724;\r\n7.5;2\r\n";
+    Current(kInstruments, WaitRow(oper, kInstruments, "BND31"));
+    ASSERT_EQ(oper.Ask1("edit 4"), "edit 4");
+    ASSERT_TRUE(Modal("InstrDlg"));
+    Click("CuponBox");
+    Click("SpeedButton1");
+    ASSERT_TRUE(Modal("DatesFileDlg")) << oper.Ask1("modal");
+    ASSERT_EQ(oper.Ask1("file " + datesFile), "file");
+    ASSERT_TRUE(Modal("InstrDlg")) << oper.Ask1("modal");
+    for (const char* date : {"P", "N", "X"}) {
+        Set(std::string("Day") + date, "01");
+        Set(std::string("Month") + date, "02");
+        Set(std::string("Year") + date, "2024");
+    }
+    Click("OK");
+    const auto dated = Seen("changed", 2);
+    ASSERT_EQ(dated.size(), 2u) << ::testing::PrintToString(oper.Lines());
+    EXPECT_EQ(FakeText(dated[1].Values, kDates), "11OF1O17OF7O");
+    EXPECT_DOUBLE_EQ(FakeDouble(dated[1].Values, kCuponTax), 7.5);
+    EXPECT_DOUBLE_EQ(FakeDouble(dated[1].Values, kPayCnt), 2);
 
     EXPECT_TRUE(oper.Close());
 
