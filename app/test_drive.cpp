@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,6 +238,8 @@ void TTestDrive::run(const std::string& line)
     } else if (word == "set") {
         const size_t space = rest.find(' ');
         set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
+    } else if (word == "text") {
+        text(rest);
     } else if (word == "moves") {
         // Moves the mouse n times over a control of the modal window.
         std::string name;
@@ -372,7 +375,9 @@ void TTestDrive::set(const std::string& name, const std::string& value)
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        const int index = list->findText(text);
+        int index = list->findText(text);
+        if (index < 0)
+            index = list->findText(text, Qt::MatchStartsWith);
         if (index >= 0)
             list->setCurrentIndex(index);
         done = index >= 0;
@@ -391,6 +396,22 @@ void TTestDrive::set(const std::string& name, const std::string& value)
         done = false;
     }
     report("set " + name + (done ? "" : " missing"));
+}
+
+void TTestDrive::text(const std::string& name)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* control = modal ? modal->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+    QString shown;
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        shown = edit->text();
+    else if (auto* list = qobject_cast<QComboBox*>(control))
+        shown = list->currentText();
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else
+        control = nullptr;
+    report("text " + name + (control ? " " + shown.toStdString() : std::string(" missing")));
 }
 
 namespace {

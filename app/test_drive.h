@@ -33,10 +33,12 @@ class TMainForm;
 //                         properties, or a new record
 //   modal                 the modal window open: "modal NAME TITLE [BUTTON]..." or
 //                         "modal none"
-//   set NAME VALUE        sets a control of the modal window (text, list entry,
-//                         check box 0/1, radio group index)
+//   set NAME VALUE        sets a control of the modal window (text, list entry or
+//                         the first one that starts so, check box 0/1, radio group index)
 //   click NAME            clicks a button of the modal window (by name, else by caption)
 //   file PATH             the modal file dialog chooses that file and is accepted
+//   text NAME             what a control of the modal window shows: "text NAME VALUE"
+//                         (an edit's text, a list's current entry, a label's text)
 // Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:
@@ -54,6 +56,7 @@ private:
     void rows(int type);
     void current(int type, int row);
     void set(const std::string& name, const std::string& value);
+    void text(const std::string& name);
     QAbstractButton* modalButton(const std::string& name);
 
     TMainForm& form;

@@ -61,7 +61,8 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         for (QLineEdit* e : {d, m, y}) {
-            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+            // Fixed: squeezed to its size hint a year edit showed "026".
+            e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
             line->addWidget(e);
         }
         line->addStretch();

@@ -5,8 +5,10 @@
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
+#include "core/model/main_board.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
+#include "records/accounts/trd_acc.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/market/market.h"
 #include "records/market/market_dlg_controls.h"
@@ -125,11 +127,20 @@ bool TSector::IsKred() const
 
 bool TSector::NextFirmAcc(int& index, TItem*& current, const TItem& firm) const
 {
-    const int count = TItemGroup::GetCount(AccGroup);
+    // No record names a sector's own account group: the sector then walks
+    // the trade accounts of its market's kind, the accounts its deals are on.
+    TItemGroup* accounts = AccGroup ? AccGroup : TMainBoard::TrdAccGroup();
+    const int count = TItemGroup::GetCount(accounts);
+    auto* market = dynamic_cast<const TMarket*>(Owner());
     while (++index < count) {
-        current = AccGroup->Item(index);
+        current = accounts->Item(index);
         if (!current)
             return false;
+        if (!AccGroup) {
+            auto* account = dynamic_cast<TTrdAcc*>(current);
+            if (!account || !market || int(account->MarketType) != market->MarketType())
+                continue;
+        }
         TItem* accountFirm = current->Firm();
         if (accountFirm && accountFirm->ID() == firm.ID())
             return true;

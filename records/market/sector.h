@@ -23,8 +23,9 @@ public:
     // The automatic-repo flag of the owner market; false without one.
     bool IsKred() const;
     // Walks the sector's account group from the index on; the first account
-    // of the firm becomes current and answers true.  Without an account
-    // group it raises.
+    // of the firm becomes current and answers true.  Without a group of its
+    // own the sector walks the trade accounts of its market's kind; without
+    // that group either it raises.
     bool NextFirmAcc(int& index, TItem*& current, const TItem& firm) const;
 
     // The command code a sector command sends through its option, in place
@@ -32,7 +33,7 @@ public:
     static inline uint8_t CommandVar = 0;
 
     uint32_t AccGID = 0;
-    TItemGroup* AccGroup = nullptr;  // no option fills it
+    TItemGroup* AccGroup = nullptr;  // no option fills it: the trade accounts serve
     uint32_t RepoGID = 0;
     TItemGroup* RepoGroup = nullptr; // repo liabilities
     uint8_t Command = 0;

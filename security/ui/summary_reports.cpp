@@ -220,7 +220,9 @@ TSvodDForm::TSvodDForm()
     : TSummaryForm(false), QRBandDetail1(QuickRep1.NewBand(11)), QRBandSummary(QuickRep1.NewBand(18))
 {
     QRBandHeader1.Height = 100;
-    const std::vector<TCell> heads = {{0, 22, "№"},           {24, 50, "НИН"},          {76, 80, "Наименование"},
+    // The serial number takes seven digits and more; the instrument's
+    // short name is the narrower column.
+    const std::vector<TCell> heads = {{0, 40, "№"},           {42, 46, "НИН"},          {90, 66, "Наименование"},
                                       {158, 50, "Счет депо"}, {210, 60, "Фирма"},       {272, 50, "Счет депо"},
                                       {324, 60, "Фирма"},     {386, 50, "Цена", true},  {438, 45, "Количество", true},
                                       {485, 53, "Объем", true}};
@@ -234,7 +236,6 @@ TSvodDForm::TSvodDForm()
     for (TCell& c : cells)
         c.Text = "";
     Row = Cells(QRBandDetail1, cells, 1, 6.5);
-    cells[0].Width = 60;
     cells[0].Text = "Итого:";
     Totals = Cells(QRBandSummary, cells, 4, 7, true);
     QRBandSummary.Rule(0, 2, QuickRep1.Width());
@@ -443,10 +444,11 @@ TSvidDForm::TSvidDForm()
       QRLFirmCode(QRBandHeader1.Labels.back()), QRLInstr(QRBandHeader2.Label(0, 4, 200, {}, 9, true)),
       QRLFullName(QRBandHeader2.Label(200, 4, 330, {}, 9))
 {
+    // The quantity captions are the widest: they get the room.
     const std::vector<TCell> heads = {
-        {0, 30, "№ сд."},          {32, 60, "Счет депо"},        {94, 48, "Покупка, шт", true},
-        {144, 48, "Продажа, шт", true}, {194, 58, "Продажа, тг", true}, {254, 58, "Покупка, тг", true},
-        {314, 50, "Цена", true},   {368, 60, "Контрагент"},      {430, 46, "Дата расч."},
+        {0, 32, "№ сд."},          {34, 50, "Счет депо"},        {86, 56, "Покупка, шт", true},
+        {144, 56, "Продажа, шт", true}, {202, 56, "Продажа, тг", true}, {260, 56, "Покупка, тг", true},
+        {318, 46, "Цена", true},   {370, 58, "Контрагент"},      {430, 46, "Дата расч."},
         {478, 60, "Расчеты"}};
     Cells(QRBandHeader2, heads, 24, 6.5, true);
     QRBandHeader2.Rule(0, 48, QuickRep1.Width());

@@ -2,8 +2,10 @@
 // demonstration market: a repo order taken by the partner firm into a repo
 // deal and an obligation, whose close terms are then changed; the partner's
 // repo offer answered; the partner's prolongation proposal met and the
-// obligation prolonged; an outside program's repo order through the trading
-// API library answered with its status.
+// obligation prolonged; an auto-repo buy that pledges a bond valued by the
+// market's valuation parameters, matched into a deal shown in deal mode; an
+// outside program's repo order through the trading API library answered
+// with its status.
 #include "exchange/outside.h"
 #include "support/client_process.h"
 #include "support/client_rows.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -21,7 +24,7 @@
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
-constexpr int kInstruments = 4, kOrders = 15, kRepoInfos = 22;
+constexpr int kInstruments = 4, kDeals = 14, kOrders = 15, kRepoInfos = 22, kValuations = 25;
 
 
 std::string Day(uint32_t packed) { return std::to_string(packed & 0xFF); }
@@ -33,7 +36,8 @@ protected:
     void SetUp() override
     {
         client.WriteIni("[demo]\r\nUpdateTime=1\r\n[demo_Selected]\r\n" +
-                        std::to_string(FakeMarket::RepoInstrumentId) + "=1\r\n");
+                        std::to_string(FakeMarket::RepoInstrumentId) + "=1\r\n" +
+                        std::to_string(FakeMarket::AutoRepoInstrumentId) + "=1\r\n");
         ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
         ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
     }
@@ -58,6 +62,13 @@ protected:
         ASSERT_EQ(client.Ask1("set " + name + " " + value), "set " + name);
     }
     void Click(const std::string& button) { ASSERT_EQ(client.Ask1("click " + button), "click " + button); }
+    // What a control of the modal window shows.
+    std::string Shown(const std::string& name)
+    {
+        const std::string answer = client.Ask1("text " + name);
+        const std::string head = "text " + name + " ";
+        return answer.rfind(head, 0) == 0 ? answer.substr(head.size()) : "(" + answer + ")";
+    }
     // OK of the order dialog, and of the confirmation box when it comes.
     void Confirm()
     {
@@ -166,6 +177,64 @@ TEST_F(RepoDay, AnOfferIsAnsweredAndAProlongationIsMet)
     EXPECT_EQ(prolonged[0].Id, FakeMarket::ProlongedObligationId);
     EXPECT_EQ(FakeInt(prolonged[0].Values, 33), later);
     EXPECT_DOUBLE_EQ(FakeDouble(prolonged[0].Values, 34), 101.5);
+    EXPECT_TRUE(client.Close());
+}
+
+TEST_F(RepoDay, AnAutoRepoBuyPledgesTheValuedBondAndTheDealShowsTheSameTerms)
+{
+    // The valuation table is built once the first load is over; the
+    // collateral list is read from it.
+    ASSERT_EQ(client.Ask1("menu N6"), "menu N6");
+    WaitRow(kValuations, {"PLG28"});
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    Current(kInstruments, WaitRow(kInstruments, {"AREPO7"}));
+    ASSERT_EQ(client.Ask1("command 4 3"), "command 4 3");
+    ASSERT_TRUE(Modal("RepoDlg"));
+    // The close date is the auto-repo term from the trading day: 7 days.
+    const uint32_t close = demo.Market.RepoDate(7);
+    EXPECT_EQ(Shown("Day") + "." + Shown("Month") + "." + Shown("Year"),
+              Day(close) + "." + Month(close) + "." + Year(close));
+    Set("TrdAcc", "DEMO-01");
+    Set("Direction", "0");
+    Set("Quantity", "50");
+    Set("OpenPrice", "10");
+    Set("Nins", "PLG28");
+    // 50 x Atom 1000 lent on the bond at (100.5 + 1.5) less 2 % = 99.96: 501
+    // bonds cover 50 000; they close 7 days on at 10 %: 100.1517 each.
+    const double unit = 99.96;
+    const int count = 501;
+    const double closeUnit = std::round((unit + unit * 10 * 7 / 36500) * 10000) / 10000;
+    EXPECT_EQ(Shown("MarketPrice"), "99.9600");
+    EXPECT_EQ(Shown("ZalogCnt"), "501");
+    EXPECT_EQ(Shown("VolContr"), "50 079.96");
+    EXPECT_EQ(Shown("CloseVolume"), "50 176.00");
+    EXPECT_EQ(Shown("Yield"), "10.0000 %");
+    Click("OK");
+    Confirm();
+    const auto matched = Seen("matched");
+    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    const FakeValues& sent = matched[0].Values;
+    EXPECT_EQ(FakeInt(sent, 7), 0) << "a buy";
+    EXPECT_DOUBLE_EQ(FakeDouble(sent, 8), 10) << "the rate";
+    EXPECT_EQ(FakeInt(sent, 9), 50);
+    EXPECT_EQ(FakeInt(sent, 27), close);
+    EXPECT_EQ(FakeInt(sent, 29), FakeMarket::CollateralInstrumentId);
+    EXPECT_EQ(FakeInt(sent, 30), count);
+    EXPECT_NEAR(FakeDouble(sent, 17), unit * count, 0.005);
+    EXPECT_NEAR(FakeDouble(sent, 35), closeUnit * count, 0.005);
+    ASSERT_EQ(matched[0].Deals.size(), 1u);
+
+    // The deal in deal mode: the same collateral, count and volumes.
+    ASSERT_EQ(client.Ask1("menu MIDeals"), "menu MIDeals");
+    Current(kDeals, WaitRow(kDeals, {std::to_string(matched[0].Deals[0])}));
+    ASSERT_EQ(client.Ask1("edit 14"), "edit 14");
+    ASSERT_TRUE(Modal("RepoDlg"));
+    EXPECT_EQ(Shown("ZalogCnt"), "501");
+    EXPECT_EQ(Shown("VolContr"), "50 079.96");
+    EXPECT_EQ(Shown("CloseVolume"), "50 176.00");
+    EXPECT_EQ(Shown("Nins").rfind("PLG28", 0), 0u) << Shown("Nins");
+    Click("Отмена");
+    EXPECT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
     EXPECT_TRUE(client.Close());
 }
 

@@ -51,6 +51,9 @@ public:
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
+    // The day's first deal, the firm's on the first instrument; a deal's
+    // number is its serial number.
+    static constexpr uint32_t FirstDealNumber = 3000001;
     // The currencies: roubles, then dollars.
     static constexpr uint32_t MarketCurrencyId = 810;
     // Market-maker obligations' group; the offer another firm addressed to
@@ -59,10 +62,18 @@ public:
     // Repo trading: a repo sector of the stock market and an auto-repo
     // market, one instrument each; the partner firm's repo offer to the
     // demonstration firm, its resting auto-repo order, and an obligation
-    // on which it proposed a prolongation (fake_market_repo.cpp).
+    // on which it proposed a prolongation (fake_market_repo.cpp).  The
+    // auto-repo market lends on a pledge bond of the bond sector, valued by
+    // the valuation parameters of its valuation group.
     static constexpr uint32_t RepoSectorId = 6, AutoRepoMarketId = 7, AutoRepoSectorId = 8,
                               RepoInstrumentId = 901, AutoRepoInstrumentId = 902, RepoOfferNumber = 7100001,
-                              ProlongedObligationId = 7200001;
+                              ProlongedObligationId = 7200001, CollateralInstrumentId = 903,
+                              CollateralValuationGroup = 7;
+    // The pledge bond's market price and accrued interest, the discount of
+    // its valuation parameters for terms up to 30 days (percent), and the
+    // auto-repo instrument's standard quantity (Atom).
+    static constexpr double CollateralMarketPrice = 100.5, CollateralAccInt = 1.5, CollateralDiscount = 2;
+    static constexpr uint32_t AutoRepoAtom = 1000;
     // The packed date the days after the trading date.
     uint32_t RepoDate(int days) const;
     // The repo close price of a 365-day year, to 4 decimals.
@@ -313,6 +324,6 @@ private:
     std::map<uint32_t, std::map<size_t, Turnover>> turnovers;
     std::vector<int64_t> orderCount, dealCount;  // by instrument
     std::vector<Request> requests;
-    uint32_t nextOrder = 1000001, nextDeal = 3000001, nextLine = 5000001;
+    uint32_t nextOrder = 1000001, nextDeal = FirstDealNumber, nextLine = 5000001;
     uint64_t random = 88172645463325252ull;
 };

@@ -4,7 +4,9 @@
 // market against its resting order at the same rate) and that become a repo
 // deal and a repo obligation; the partner firm's repo offer to the
 // demonstration firm; an obligation on which the partner has proposed a
-// prolongation, taken when the demonstration firm proposes the same.
+// prolongation, taken when the demonstration firm proposes the same; the
+// pledge bond the auto-repo market lends on and the valuation parameters
+// that value it.
 #include "support/fake_market.h"
 
 #include <cmath>
@@ -12,11 +14,12 @@
 namespace {
 
 enum : uint16_t { otQuote = 31, otSector = 15, otMarket = 17, otGroup = 46, otInstrument = 48, otRepoOrder = 77,
-                  otRepoDeal = 79, otRepoInfo = 80 };
+                  otRepoDeal = 79, otRepoInfo = 80, otMprice = 84 };
 enum : int32_t { osLimit = 1, osUserRemoved = 8, osOperRemoved = 16, osDeal = 64 };
 enum : uint32_t {
     gMarkets = 2, gSectors = 1000, gRepoGroups = 1010, gRepoInfos = 1011, gRepoInstruments = 1012,
     gAutoSectors = 1013, gAutoGroups = 1014, gAutoInfos = 1015, gAutoInstruments = 1016,
+    gBonds = 1006, gMprices = 11,
 };
 
 // Field positions of the markets, sectors, groups and instruments served here.
@@ -27,10 +30,14 @@ enum : int { SecRepo = 3, SecFullRus = 4, SecFullEng = 5, SecName = 6 };
 enum : int { GrpFullRus = 3, GrpFullEng = 4, GrpName = 5 };
 enum : int {
     InDeals = 2, InOrders = 3, InQuotes = 4, InInactive = 5, InDirQuot = 6, InSessions = 7, InFullRus = 8,
-    InFullEng = 9, InName = 10, InCode = 11, InStatus = 12, InOpening = 14, InOpenDate = 16, InLastDeal = 19,
-    InMarketPrice = 65, InKredDays = 66, InPrevDayLast = 70, InLot = 82, InLimOrders = 92, InDirOrders = 94,
-    InRepoOrders = 97, InPrecision = 106, InPriceStep = 107,
+    InFullEng = 9, InName = 10, InCode = 11, InStatus = 12, InOpening = 14, InCloseDate = 15, InOpenDate = 16,
+    InCirculationEnd = 17, InLastDeal = 19, InPayCnt = 43, InLastPayDate = 44, InNextPayDate = 46, InAccInt = 47,
+    InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57, InPercent = 62, InMarketPrice = 65,
+    InKredDays = 66, InPrevDayLast = 70, InAtom = 81, InLot = 82, InLimOrders = 92, InDirOrders = 94, InRepoOrders = 97,
+    InPrecision = 106, InPriceStep = 107, InCuponBox = 121, InValuationGroup = 126,
 };
+// Valuation parameters (84).
+enum : int { MpGroup = 2, MpDays = 3, MpDiscount1 = 5, MpWay = 7, MpSector = 8, MpDiscount2 = 12, MpDiscount3 = 13 };
 } // namespace F
 
 // The repo order (77), the repo deal (79) and the repo obligation (80).
@@ -54,7 +61,7 @@ enum : int {
 namespace RI {
 enum : int {
     Instr = 3, Quantity = 4, OpenPrice = 5, ClosePrice = 6, OpenDate = 7, OpenTime = 8, CloseDate = 9,
-    PlannedCloseDate = 10, OpenDeal = 11, CloseVolume = 16,
+    PlannedCloseDate = 10, OpenDeal = 11, CollateralOpenPrice = 14, CloseVolume = 16,
     SellAcc = 17, SellFirm = 18, SellUser = 19, SellProposedDate = 24, SellProposedPrice = 25,
     BuyAcc = 26, BuyFirm = 27, BuyUser = 28, BuyProposedDate = 33, BuyProposedPrice = 34,
     Collateral = 35, CollateralCount = 36, SupportKoeff = 37, RiskLevel = 38, RepoTax = 39,
@@ -145,13 +152,34 @@ void FakeMarket::buildRepo()
                    {F::InName, T(k.Name)}, {F::InCode, T(k.Code)}, {F::InStatus, I(3)}, {F::InOpening, 100.0},
                    {F::InPrevDayLast, 100.0}, {F::InLastDeal, FakePriceQty{100.0, 10}},
                    {F::InOpenDate, I(RepoDate(-400))}, {F::InMarketPrice, 100.0}, {F::InKredDays, I(k.KredDays)},
-                   {F::InLot, I(1)}, {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
+                   {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 0)},
+                   {F::InKorrCnt, k.KredDays ? 1.0 : 0.0},
+                   {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
                    {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
         // One quote line each: the books are never empty.
         addRecord(base + 2, 5900001 + uint32_t(repoInstruments.size()), otQuote,
                   {{2, k.KredDays ? 10.0 : 100.0}, {3, I(10)}, {4, I(0)}});
         repoInstruments.push_back(in);
     }
+
+    // The pledge bond: a coupon bond of the bond sector in the valuation
+    // group whose parameters the auto-repo sector values collateral by, at
+    // the market price and accrued interest less the discount.
+    addRecord(gBonds, CollateralInstrumentId, otInstrument,
+              {{F::InDeals, I(110020)}, {F::InOrders, I(110021)}, {F::InQuotes, I(110022)},
+               {F::InInactive, I(110023)}, {F::InDirQuot, I(110024)}, {F::InSessions, I(110025)},
+               {F::InFullRus, T("PLG28 DM3028")}, {F::InFullEng, T("PLG28 DM3028")}, {F::InName, T("PLG28")},
+               {F::InCode, T("DM3028")}, {F::InStatus, I(3)}, {F::InOpenDate, I(RepoDate(-400))},
+               {F::InCloseDate, I(RepoDate(730))}, {F::InCirculationEnd, I(RepoDate(728))},
+               {F::InLastPayDate, I(RepoDate(-82))}, {F::InNextPayDate, I(RepoDate(100))}, {F::InPayCnt, 2.0},
+               {F::InNominal, 1000.0}, {F::InPercent, 8.0}, {F::InCuponBox, I(1)},
+               {F::InMarketPrice, CollateralMarketPrice}, {F::InAccInt, CollateralAccInt}, {F::InKurs, 1.0},
+               {F::InKorrPrc, 1.0}, {F::InValuationGroup, I(CollateralValuationGroup)}, {F::InLot, I(1)},
+               {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
+    addRecord(gMprices, 1, otMprice,
+              {{F::MpGroup, I(CollateralValuationGroup)}, {F::MpDays, I(9999)}, {F::MpWay, I(3)},
+               {F::MpDiscount1, I(int64_t(CollateralDiscount))}, {F::MpDiscount2, I(3)}, {F::MpDiscount3, I(5)},
+               {F::MpSector, I(AutoRepoSectorId)}});
 
     // The partner firm's offer to the demonstration firm: it sells 100 of
     // the repo instrument at the market price for 30 days at 10 %.
@@ -172,7 +200,8 @@ void FakeMarket::buildRepo()
         addRecord(k.Gid, RepoOfferNumber, otRepoOrder, k.Values, k.Account);
         repoKept[RepoOfferNumber] = std::move(k);
     }
-    // The partner's resting auto-repo order: it lends money at 10 % a year.
+    // The partner's resting auto-repo order: it lends money (sells) at 10 %
+    // a year to a borrower who pledges collateral (buys).
     {
         const RepoInstrument& in = repoInstruments[1];
         Kept k;
@@ -180,7 +209,7 @@ void FakeMarket::buildRepo()
         k.ObjType = otRepoOrder;
         k.Instr = 1;
         k.Values = {{R::Number, I(RepoOfferNumber + 1)}, {R::NumberText, std::to_string(RepoOfferNumber + 1)},
-                    {R::Direction, I(0)}, {R::Price, 10.0}, {R::Quantity, I(50)}, {R::Rest, I(50)},
+                    {R::Direction, I(1)}, {R::Price, 10.0}, {R::Quantity, I(50)}, {R::Rest, I(50)},
                     {R::Status, I(osLimit)}, {R::RegTime, I(now)}, {R::RegDate, I(options.TradeDate)},
                     {R::SenderFirm, I(PartnerFirmId)}, {R::ClosePrice, 10.0}, {R::CloseDate, I(RepoDate(7))}};
         addRecord(k.Gid, RepoOfferNumber + 1, otRepoOrder, k.Values);
@@ -425,6 +454,9 @@ void FakeMarket::repoConcluded(std::vector<FakeFrame>& out, const Kept& order, u
                    {RI::SupportKoeff, FakeDouble(o, R::SupportKoeff)}, {RI::RiskLevel, FakeDouble(o, R::RiskLevel)},
                    {RI::RepoTax, FakeDouble(o, R::RepoTax)}, {RI::TermsCloseVolume, FakeDouble(o, R::CloseVolume)},
                    {RI::MarketPrice, 100.0}};
+    // The collateral's unit price at the opening, as the order valued it.
+    if (const int64_t count = FakeInt(o, R::CollateralCount); count > 0)
+        info.Values[RI::CollateralOpenPrice] = std::round(FakeDouble(o, R::VolContr) / double(count) * 10000) / 10000;
     const uint32_t infoId = nextRepo++;
     created(out, info.Gid, infoId, otRepoInfo, info.Values, info.Account);
     repoKept[dealId] = std::move(deal);

@@ -28,6 +28,10 @@ const std::map<uint16_t, const char*> kLayouts = {
     {17, "C0 C0 L2 T15 T15 T3 C15 T15 T15 C31 C14 C31 C10"}, // market
     {27, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D10 L2 C2 C2 C2 "
          "C2 D2 D2 D2 D2 L10 L10 D2 L2 C10"},                                                  // deal
+    // Direct deals: the deal's fields, then the counterparty's user and firm,
+    // the settlement place and the bill's texts.
+    {41, "C0 C0 L3 L2 T2 L2 C0 C0 C2 D2 L2 C14 T2 D2 D2 L2 L2 C0 L2 L2 D2 D2 D10 L2 C2 C2 C2 "
+         "C2 D2 D2 D2 D2 L10 L10 D2 L2 T2 T2 C2 T2 T2 D2 T2 T2 T2"},
     {31, "C0 C0 D10 L10 L10 C10 C10"},                                                     // quote line
     {34, "C0 C0 L2 L3 T3 T15 L15 C15"},                                                    // firm
     {44, "C0 C0 T15 T15 T15 T15 T15 C15 L15 T15 T15 C15"},                                 // organisation
@@ -65,6 +69,8 @@ const std::map<uint16_t, const char*> kLayouts = {
          "D2 D2 D2 L2 L2 D2 L2 T2 L10 L10 D2 L2 C2 C2 L14 L14 D10 C14 D10 L10 D3 D3 D3 D11"},
     {80, "C0 C0 L2 L10 L2 D2 D14 L2 L2 L14 L2 L2 L10 C2 D2 D10 D10 L2 L2 L2 C0 L10 L10 C6 L31 D31 "
          "L2 L2 L2 C0 L10 L10 C6 L31 D31 L2 L2 D15 D15 D15 D15 D10 D10 C10 D10 D10 D10 D10 D10"},
+    // Valuation parameters of a valuation group.
+    {84, "C0 C0 L31 L31 D31 L31 L31 C31 L31 L31 D31 D31 L31 L31"},
     // Direct quote lines: a firm's, the best and the average.
     {73, "C0 C0 D15 D15 L15 L15 L3 T15 C15 C15 L10 L10"},
     {74, "C0 C0 D15 D15 L15 L15"},

@@ -71,3 +71,30 @@ TEST(TAvtRepoChgDlg, EnterConfirmsTheChangeAndEscCancelsIt)
     EXPECT_FALSE(pressing(Qt::Key_Escape));
     EXPECT_EQ(ui.Notice.result(), 2) << "Esc answers as Cancel";
 }
+
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// the notice of an obligation settled ten days before its planned close.
+TEST(TAvtRepoChgDlg, Screenshot)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no screenshot folder";
+    TRepoDialogsUi ui;
+    TAvtRepoChange change;
+    change.ZCPrice = "100.8219";
+    change.ZCPrice1 = "100.5479";
+    change.ZCVolume = "100 821.90";
+    change.ZCVolume1 = "100 547.90";
+    change.PlannedDate = 2026 << 16 | 3 << 8 | 12;
+    change.TradeDate = 2026 << 16 | 3 << 8 | 2;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &ui.Notice)
+            return;
+        timer.stop();
+        ui.Notice.grab().save(QString::fromLocal8Bit(folder) + "/avt_repo_chg_dlg.png");
+        ui.Notice.Cancel->click();
+    });
+    timer.start(2);
+    EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
+}

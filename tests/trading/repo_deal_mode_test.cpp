@@ -188,4 +188,33 @@ TEST_F(RepoDealModeTest, ADealThatAllowsItTakesANewCollateral)
     EXPECT_EQ(frames.Frames.size(), 1u);
 }
 
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// an auto-repo deal in deal mode, in Russian and in English.
+TEST_F(RepoDealModeTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no screenshot folder";
+    MakeAutoRepo(7);
+    TRepoDlg& r = RepoDlg();
+    TRepoDeal* deal = RepoDeal();
+    deal->FPrice = TFix4(10.0);
+    deal->RepoOpenPrice = TFix4(10.0);
+    deal->RepoOpenDate = Packed(2026, 3, 2);
+    deal->CloseDate = Packed(2026, 3, 9);
+    deal->KredInstrID = Coll->ID();
+    deal->KredCnt = 50;
+    deal->CanChangeFlag = 1;
+    const int kept = TextSettings().LanguageRus;
+    for (const auto& [language, name] : {std::pair{1, "repo_deal_mode_rus.png"}, std::pair{0, "repo_deal_mode_eng.png"}}) {
+        TextSettings().LanguageRus = uint8_t(language);
+        WhenShown(r, [&r, &folder, name = name] {
+            r.grab().save(QString::fromLocal8Bit(folder) + "/" + name);
+            r.Button2->click();
+        });
+        deal->EditDlg();
+    }
+    TextSettings().LanguageRus = uint8_t(kept);
+}
+
 } // namespace
