@@ -62,10 +62,17 @@ TEST(DemoPki, DamagedFolderIsMadeAgainWhole)
              WriteOwnerOnlyFile(f + "/exchange/ca.pem", ca.substr(0, ca.size() / 2));
          }},
         {"key folder's CA copy differs",
-         [](const std::string& f) { WriteOwnerOnlyFile(f + "/keys/ca/exchange_ca.pem", ReadWholeFile(f + "/exchange/server.pem")); }},
-        {"another user's key", [](const std::string& f) { fs::copy_file(f + "/keys/demo.p8", f + "/keys/conf.p8", fs::copy_options::overwrite_existing); }},
+         [](const std::string& f) {
+             WriteOwnerOnlyFile(f + "/keys/ca/exchange_ca.pem", ReadWholeFile(f + "/exchange/server.pem"));
+         }},
+        {"another user's key",
+         [](const std::string& f) {
+             fs::copy_file(f + "/keys/demo.p8", f + "/keys/conf.p8", fs::copy_options::overwrite_existing);
+         }},
         {"another user's certificate",
-         [](const std::string& f) { fs::copy_file(f + "/exchange/demo.cert", f + "/exchange/oper.cert", fs::copy_options::overwrite_existing); }},
+         [](const std::string& f) {
+             fs::copy_file(f + "/exchange/demo.cert", f + "/exchange/oper.cert", fs::copy_options::overwrite_existing);
+         }},
         {"certificate missing", [](const std::string& f) { fs::remove(f + "/exchange/conf.cert"); }},
     };
     QTemporaryDir dir;
