@@ -2,7 +2,8 @@
 # Installs the dependencies, builds the programs it runs (the workstation, the
 # trading API library, the updater and the local trading server) and starts
 # the workstation; scripts/test.sh builds the rest.
-#   bash scripts/run.sh              the local trading server with a demonstration user
+#   bash scripts/run.sh              the local trading server with the demonstration
+#                                    users, over SSL as an exchange serves it
 #   bash scripts/run.sh HOST PORT    the trading server at HOST:PORT
 # While a local trading server runs, bash scripts/run.sh starts one more
 # workstation on it, with its own settings, to log in as another user.
@@ -22,7 +23,10 @@ fi
 
 PORT=${VELT_DEMO_PORT:-15310}
 DATA="${VELT_DEMO_DATA:-$PWD/$BUILD_DIR/demo-data}"
-if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
+# The demonstration PKI: made by the server on its first run, reused after.
+KEYS="$DATA/pki/keys/"
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
+if listening; then
   # The local server runs already: this workstation joins it with settings
   # and shared tables of its own, so that two users work side by side.
   DATA="$DATA-$$"
@@ -32,15 +36,34 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
   trap 'rm -rf "$DATA"' EXIT
 else
   # The local server listens on 127.0.0.1 only and stops with the workstation.
-  "$BUILD_DIR/tests/support/fake_trading_server" --port "$PORT" --user demo --password demo &
+  "$BUILD_DIR/tests/support/fake_trading_server" --port "$PORT" --user demo --password demo \
+    --ssl "$DATA/pki" &
   SERVER=$!
   trap 'kill "$SERVER" 2>/dev/null || true' EXIT
+  # The first run makes the keys before the server listens.
+  until listening; do
+    if ! kill -0 "$SERVER" 2>/dev/null; then
+      echo "the local trading server did not start" >&2
+      exit 1
+    fi
+    sleep 0.2
+  done
 fi
 
 # The demonstration keeps its settings apart from a real installation's, and
-# logs in over plain TCP, which is what the local server speaks.
+# logs in over SSL with the user's key from the demonstration key folder.
 export LOCALAPPDATA="$DATA"
 mkdir -p "$LOCALAPPDATA/Ardenvo"
 INI="$LOCALAPPDATA/Ardenvo/VELT.ini"
-[ -f "$INI" ] || printf '[System]\r\nSSLSession=0\r\nUser=demo\r\n' > "$INI"
+SSL_SETTINGS=$(printf 'SSLSession=1\r\nKeysStore=0\r\nKeysFolder=%s\r' "$KEYS")
+if [ ! -f "$INI" ]; then
+  printf '[System]\r\n%s\nUser=demo\r\n' "$SSL_SETTINGS" > "$INI"
+elif ! grep -qF "KeysFolder=$KEYS" "$INI"; then
+  # Settings of an earlier demonstration over plain TCP: the SSL road's
+  # settings take the place of theirs.
+  SSL_SETTINGS="$SSL_SETTINGS" awk '/^(SSLSession|KeysStore|KeysFolder)=/ { next }
+    { print } /^\[System\]\r?$/ { print ENVIRON["SSL_SETTINGS"]; done = 1 }
+    END { if (!done) printf "[System]\r\n%s\n", ENVIRON["SSL_SETTINGS"] }' "$INI" > "$INI.new"
+  mv "$INI.new" "$INI"
+fi
 "$CLIENT" "/H127.0.0.1" "/P$PORT"

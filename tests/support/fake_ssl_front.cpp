@@ -64,7 +64,8 @@ SSL_CTX* FakeSslServerContext(const FakeSslOptions& o)
     return ctx;
 }
 
-FakeSslFront::FakeSslFront(uint16_t backendPort, FakeSslOptions o) : backendPort(backendPort), options(std::move(o))
+FakeSslFront::FakeSslFront(uint16_t backendPort, FakeSslOptions o, uint16_t listenPort)
+    : backendPort(backendPort), options(std::move(o))
 {
     LoadLegacyProvider();
     listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -73,8 +74,11 @@ FakeSslFront::FakeSslFront(uint16_t backendPort, FakeSslOptions o) : backendPort
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd, 4) != 0)
-        throw std::runtime_error("FakeSslFront: cannot listen");
+    a.sin_port = htons(listenPort);
+    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd, 16) != 0) {
+        ::close(listenFd);
+        throw std::runtime_error("FakeSslFront: cannot listen on port " + std::to_string(listenPort));
+    }
     socklen_t len = sizeof a;
     ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
@@ -111,14 +115,33 @@ void FakeSslFront::event(const std::string& line)
 void FakeSslFront::run()
 {
     while (!stopping) {
+        reapConnections(false);
         pollfd p{listenFd, POLLIN, 0};
         if (::poll(&p, 1, 50) != 1)
             continue;
         const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
+        if (client < 0)
+            continue;
+        Connection& c = connections.emplace_back();
+        c.Thread = std::thread([this, client, &c] {
             serve(client);
             ::close(client);
             event("closed");
+            c.Done = true;
+        });
+    }
+    reapConnections(true);
+}
+
+// Joins the connections that ended (all of them when stopping).
+void FakeSslFront::reapConnections(bool all)
+{
+    for (auto c = connections.begin(); c != connections.end();) {
+        if (all || c->Done) {
+            c->Thread.join();
+            c = connections.erase(c);
+        } else {
+            ++c;
         }
     }
 }
@@ -170,16 +193,25 @@ void FakeSslFront::serve(int client)
             pending.erase(pending.begin(), pending.begin() + 2 + long(len));
             // A body that is one text alone is the certificate request.
             if (!body.empty() && body[0] >= 5 && size_t(body[0] - 5) + 2 == body.size()) {
-                event("certificate request " + std::string(body.begin() + 1, body.end() - 1));
+                const std::string nick(body.begin() + 1, body.end() - 1);
+                event("certificate request " + nick);
+                const auto own = options.UserCerts.find(nick);
+                const bool known = own != options.UserCerts.end();
+                if (!known && options.UserCert.empty()) {
+                    event("unknown user " + nick);
+                    return finish();
+                }
+                const std::string& userCert = known ? own->second : options.UserCert;
                 FakeFrame keys;
                 keys.Char(30).Char(options.BeginKeysInfo).Text(options.CaName).Text("ts.pem");
                 FakeFrame cert;
-                cert.Char(23).Char(10).Long(2).Text("").Text(options.UserCertName).Long(uint32_t(options.UserCert.size()));
-                for (size_t at = 0; at < options.UserCert.size(); at += 250) {
-                    const size_t k = std::min<size_t>(250, options.UserCert.size() - at);
+                cert.Char(23).Char(10).Long(2).Text("").Text(known ? nick + ".cert" : options.UserCertName)
+                    .Long(uint32_t(userCert.size()));
+                for (size_t at = 0; at < userCert.size(); at += 250) {
+                    const size_t k = std::min<size_t>(250, userCert.size() - at);
                     FakeBytes chunk(k + 1);
                     chunk[0] = uint8_t(5 + k);
-                    std::memcpy(chunk.data() + 1, options.UserCert.data() + at, k);
+                    std::memcpy(chunk.data() + 1, userCert.data() + at, k);
                     cert.Raw(chunk);
                 }
                 FakeBytes out = keys.Bytes();

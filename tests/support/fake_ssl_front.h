@@ -7,6 +7,8 @@
 // "-handshake-", and relays the rest of the session to the plain server.
 #include <atomic>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +17,11 @@
 struct FakeSslOptions {
     std::string ServerCert, ServerKey;  // PEM: the server's identity
     std::string ClientCa;               // PEM: the CA of user certificates
-    std::string UserCert;               // PEM: sent in the certificate letter
+    // PEM: each user's certificate, sent as <nick>.cert to the nick that
+    // asks; a nick not here gets UserCert as UserCertName, or, when there is
+    // none, its connection closed.
+    std::map<std::string, std::string> UserCerts;
+    std::string UserCert;
     std::string UserCertName = "demo.cert";
     std::string CaName = "exchange_ca.pem";
     uint8_t BeginKeysInfo = 1;
@@ -30,19 +36,27 @@ SSL_CTX* FakeSslServerContext(const FakeSslOptions& options);
 
 class FakeSslFront {
 public:
-    FakeSslFront(uint16_t backendPort, FakeSslOptions options);
+    // Listens on 127.0.0.1 at the port, a free one when 0; serves each
+    // connection on a thread of its own.
+    FakeSslFront(uint16_t backendPort, FakeSslOptions options, uint16_t port = 0);
     ~FakeSslFront();
     FakeSslFront(const FakeSslFront&) = delete;
     FakeSslFront& operator=(const FakeSslFront&) = delete;
 
     uint16_t Port() const { return port; }
-    // What happened, in order: "certificate request <nick>", "handshake ok
-    // <protocol>", "first bytes <text>", "handshake failed", "closed".
+    // What happened, in order: "certificate request <nick>", "unknown user
+    // <nick>", "handshake ok <protocol>", "first bytes <text>", "handshake
+    // failed", "closed".
     std::vector<std::string> Events() const;
     bool HasEvent(const std::string& start) const;
 
 private:
+    struct Connection {
+        std::thread Thread;
+        std::atomic<bool> Done{false};
+    };
     void run();
+    void reapConnections(bool all);
     void serve(int client);
     void event(const std::string& line);
 
@@ -53,5 +67,6 @@ private:
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     std::vector<std::string> events;
+    std::list<Connection> connections;  // only the accepting thread touches it
     std::thread thread;
 };

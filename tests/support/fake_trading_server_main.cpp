@@ -1,42 +1,31 @@
 // A local trading server for trying the workstation: serves the
-// demonstration market over a plain-TCP session on 127.0.0.1 until
-// interrupted; the quote books move every second.
+// demonstration market on 127.0.0.1 until interrupted; the quote books move
+// every second.  With --ssl it serves the SSL road as an exchange does,
+// with the demonstration PKI kept in the folder (made there on the first
+// run, made again when damaged); the users' keys are in its keys/ folder.
 //   fake_trading_server [--port N] [--user NICK] [--password TEXT]
-//                       [--instruments N] [--orders M]
-#include "support/fake_market.h"
+//                       [--instruments N] [--orders M] [--ssl FOLDER]
+#include "support/demo_trading_server.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
 
-namespace {
-
-uint32_t packedDate(const std::tm& t)
-{
-    return uint32_t(t.tm_year + 1900) << 16 | uint32_t(t.tm_mon + 1) << 8 | uint32_t(t.tm_mday);
-}
-
-uint32_t packedTime(const std::tm& t)
-{
-    return uint32_t(t.tm_hour) << 16 | uint32_t(t.tm_min) << 8 | uint32_t(t.tm_sec);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     int port = 1531;
-    std::string user = "demo", password = "demo";
-    FakeMarketOptions market;
+    DemoServerOptions options;
     const auto usage = [&] {
         std::fprintf(stderr,
-                     "usage: %s [--port N] [--user NICK] [--password TEXT] [--instruments N] [--orders M]\n",
+                     "usage: %s [--port N] [--user NICK] [--password TEXT] [--instruments N] [--orders M] "
+                     "[--ssl FOLDER]\n"
+                     "  --ssl FOLDER  serve the SSL road with the demonstration PKI in FOLDER (made there\n"
+                     "                when missing or damaged; the users' keys are in FOLDER/keys)\n",
                      argv[0]);
         return 2;
     };
@@ -52,57 +41,32 @@ int main(int argc, char** argv)
         if (key == "--port")
             port = count(argv[i + 1], 1, 65535);
         else if (key == "--user")
-            user = argv[i + 1];
+            options.TraderNick = argv[i + 1];
         else if (key == "--password")
-            password = argv[i + 1];
+            options.TraderPassword = argv[i + 1];
         else if (key == "--instruments")
-            market.Instruments = count(argv[i + 1], 6, 100000);
+            options.Instruments = count(argv[i + 1], 6, 100000);
         else if (key == "--orders")
-            market.Orders = count(argv[i + 1], 0, 1000000);
+            options.Orders = count(argv[i + 1], 0, 1000000);
+        else if (key == "--ssl" && argv[i + 1][0] != 0)
+            options.SslFolder = argv[i + 1];
         else
             return usage();
     }
-    if (port < 0 || market.Instruments < 0 || market.Orders < 0)
+    if (port < 0 || options.Instruments < 0 || options.Orders < 0)
         return usage();
+    options.Port = uint16_t(port);
 
-    // Block the stop signals before the server's thread starts, so that only
-    // sigwait below receives them.
+    // Block the stop signals before the server's threads start, so that
+    // only sigwait below receives them.
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    const auto localNow = [] {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return local;
-    };
-    const std::tm local = localNow();
-
     try {
-        FakeTradingServer server{uint16_t(port)};
-        // It runs for as long as the workstation does: nothing reads a
-        // journal here, so none grows.
-        server.KeepReceived(false);
-        FakeTradingSession::Settings settings;
-        settings.KeepEvents = false;
-        settings.TradeDate = settings.ServerDate = packedDate(local);
-        settings.ServerTime = packedTime(local);
-        // Every time answer tells the time of its moment.
-        settings.Now = [localNow](uint32_t& date, uint32_t& time) {
-            const std::tm t = localNow();
-            date = packedDate(t);
-            time = packedTime(t);
-        };
-        FakeTradingSession session(server, settings);
-        for (const FakeUser& u : FakeMarket::Users(user, password))
-            session.AddUser(u);
-        market.TradeDate = settings.TradeDate;
-        market.TraderNick = user;
-        market.Time = [localNow] { return packedTime(localNow()); };
-        FakeMarket demo(session, market);
+        DemoTradingServer demo(options);
 
         // The quote books move every second until a stop signal comes.
         std::mutex mutex;
@@ -119,7 +83,11 @@ int main(int argc, char** argv)
         std::printf("Trading server on 127.0.0.1:%d with %d instruments; log in as \"%s\" with "
                     "password \"%s\" (trader), \"oper\"/\"oper\" (operator) or \"conf\"/\"conf\" "
                     "(confirming user).\n",
-                    int(server.Port()), market.Instruments, user.c_str(), password.c_str());
+                    int(demo.Port()), options.Instruments, options.TraderNick.c_str(),
+                    options.TraderPassword.c_str());
+        if (demo.Pki())
+            std::printf("SSL road on: the users' keys are in %s, each encrypted with the user's password.\n",
+                        demo.Pki()->KeyFolder.c_str());
         std::fflush(stdout);
         int sig = 0;
         sigwait(&stop, &sig);

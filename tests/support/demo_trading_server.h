@@ -1,0 +1,41 @@
+#pragma once
+// The local trading server for trying the workstation, as its program runs
+// it: the demonstration market on the local day and time, served on
+// 127.0.0.1, over plain TCP or behind the exchange's SSL side with the
+// demonstration PKI of a folder (made there on the first run).
+#include "support/demo_pki.h"
+#include "support/fake_market.h"
+#include "support/fake_ssl_front.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct DemoServerOptions {
+    uint16_t Port = 0;  // where workstations connect; a free one when 0
+    std::string TraderNick = "demo", TraderPassword = "demo";
+    int Instruments = 6, Orders = 0;
+    std::string SslFolder;  // the PKI's folder: the SSL road; empty: plain TCP
+};
+
+class DemoTradingServer {
+public:
+    explicit DemoTradingServer(const DemoServerOptions& options);
+    ~DemoTradingServer();
+    DemoTradingServer(const DemoTradingServer&) = delete;
+    DemoTradingServer& operator=(const DemoTradingServer&) = delete;
+
+    uint16_t Port() const;
+    // Set on the SSL road.
+    const std::optional<DemoPki>& Pki() const { return pki; }
+    FakeMarket& Market() { return market; }
+    // The quote books move a step.
+    void Tick() { market.Tick(); }
+
+private:
+    std::optional<DemoPki> pki;
+    std::unique_ptr<FakeTradingServer> server;
+    FakeTradingSession session;
+    FakeMarket market;
+    std::unique_ptr<FakeSslFront> front;
+};
