@@ -175,6 +175,7 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
     EXPECT_EQ(FakeText(trd[0].Values, 4), "DG-77") << "a stock market account: the depo account";
     EXPECT_EQ(FakeInt(trd[0].Values, 10), 2);
     EXPECT_EQ(FakeInt(trd[0].Values, 11), 3);
+    EXPECT_GE(WaitRow(c, kTrd, "DG-77"), 0) << "the new account shows in the open window";
     EXPECT_TRUE(c.Close());
 
     // The next day's session: the trade account is changed and gets its
