@@ -9,6 +9,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -100,6 +101,7 @@ std::string TXmlPosModel::AddRow(const std::string& code, const std::string& nam
     if (!record)
         return refused;
     TXmlPosRow row;
+    row.Number = int(Rows.size()) + 1;
     row.GID = record->GID();
     row.ID = record->ID();
     if (auto* acc = dynamic_cast<TPosAcc*>(record)) {
@@ -229,4 +231,31 @@ int TXmlPosModel::PosAccChanged(TPosAcc& account)
         }
     }
     return -1;
+}
+
+namespace {
+
+// Below zero when a comes before b in the column, above when after.
+int CompareRows(const TXmlPosRow& a, const TXmlPosRow& b, int column)
+{
+    const auto order = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (column) {
+    case 0: return order(a.Number, b.Number);
+    case 1: return a.Status.compare(b.Status);
+    case 2: return a.Code.compare(b.Code);
+    case 3: return a.Name.compare(b.Name);
+    case 4: return order(TextToFloat(a.InPos), TextToFloat(b.InPos));
+    case 5: return order(TextToFloat(a.NewInPos), TextToFloat(b.NewInPos));
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void TXmlPosModel::Sort(int column, bool ascending)
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [&](const TXmlPosRow& a, const TXmlPosRow& b) {
+        const int c = CompareRows(a, b, column);
+        return ascending ? c < 0 : c > 0;
+    });
 }
