@@ -137,13 +137,16 @@ TItem* TXmlPosModel::Record(size_t row) const
 void TXmlPosModel::FillRow(size_t row)
 {
     auto* acc = dynamic_cast<TPosAcc*>(Record(row));
-    if (!acc || Rows[row].TradeAccount)
-        return;
-    TXmlPosRow& r = Rows[row];
-    r.Code = acc->TrdAcc() ? acc->TrdAcc()->AccName : std::string();
-    r.Name = acc->IsMoney() ? "KZT" : acc->IsClientMoney() ? W1251("KZT (клиентск.)") : InstrumentName(acc->Instrument());
-    r.InPos = PosText(acc->InPos);
-    r.NewInPos = PosText(acc->ImportPos);
+    if (acc && !Rows[row].TradeAccount)
+        Show(Rows[row], *acc);
+}
+
+void TXmlPosModel::Show(TXmlPosRow& r, TPosAcc& acc)
+{
+    r.Code = acc.TrdAcc() ? acc.TrdAcc()->AccName : std::string();
+    r.Name = acc.IsMoney() ? "KZT" : acc.IsClientMoney() ? W1251("KZT (клиентск.)") : InstrumentName(acc.Instrument());
+    r.InPos = PosText(acc.InPos);
+    r.NewInPos = PosText(acc.ImportPos);
     r.Status = r.NewInPos != r.InPos ? "D" : "L";
     r.Sent = false;
 }
@@ -216,8 +219,10 @@ int TXmlPosModel::PosAccChanged(TPosAcc& account)
         TXmlPosRow& r = Rows[i];
         if (r.ID == 0)
             continue;
+        // A created account is read before its group holds it: the row is
+        // shown from the account itself, not looked up.
         if (!r.TradeAccount && r.GID == account.GID() && r.ID == account.ID()) {
-            FillRow(i);
+            Show(r, account);
             return int(i);
         }
         if (r.TradeAccount && account.TrdAcc() && r.Code == account.TrdAcc()->AccName && !account.IsAnyMoney() &&
@@ -226,7 +231,7 @@ int TXmlPosModel::PosAccChanged(TPosAcc& account)
             r.GID = account.GID();
             r.ID = account.ID();
             r.TradeAccount = false;
-            FillRow(i);
+            Show(r, account);
             return int(i);
         }
     }

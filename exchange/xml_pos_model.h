@@ -67,6 +67,7 @@ public:
     void Sort(int column, bool ascending);
 
 private:
+    static void Show(TXmlPosRow& row, TPosAcc& account);
     bool CheckSection(int marketType) const;
 };
 

@@ -119,7 +119,8 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
         x->bbLoad->click();
         finished = w.Run([&] {
             return !x->Loading() && seen("changed").size() >= 2 && seen("created").size() >= 1 &&
-                   x->Model.Rows.size() == 4 && x->Model.Rows[0].Status == "L" && x->Model.Rows[3].Status == "L";
+                   std::all_of(x->Model.Rows.begin(), x->Model.Rows.end(),
+                               [](const TXmlPosRow& r) { return r.Status == "L"; });
         });
         answered = rows(*x);
         // VELT_SHOTS names a folder for a picture of the window with its rows.
@@ -169,11 +170,14 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     EXPECT_DOUBLE_EQ(FakeDouble(creations[0].Values, 3), 250.5);
     EXPECT_EQ(w.Market().Position(FakeMarket::TradeAccountId, instruments[0].Id), 1500);
 
-    // The market's answers to the changes came back into their rows.
-    ASSERT_EQ(answered.size(), 4u);
-    EXPECT_EQ(answered[0], (std::vector<std::string>{"L", "DEMO-01", changed, "1 500.00", "1 500.00"}));
-    EXPECT_EQ(answered[1], fromFile[1]);
-    EXPECT_EQ(answered[3], (std::vector<std::string>{"L", "DEMO-CONF", "KZT", "12 345.50", "12 345.50"}));
+    // The market's answers came back into the rows: each now shows the
+    // position it asked for, the created one bound to the new account.
+    const std::vector<std::vector<std::string>> after = {
+        {"L", "DEMO-01", changed, "1 500.00", "1 500.00"},
+        fromFile[1],
+        {"L", "DEMO-01", missing, "250.50", "250.50"},
+        {"L", "DEMO-CONF", "KZT", "12 345.50", "12 345.50"}};
+    EXPECT_EQ(answered, after);
 }
 
 } // namespace
