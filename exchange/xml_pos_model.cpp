@@ -9,6 +9,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -100,6 +101,7 @@ std::string TXmlPosModel::AddRow(const std::string& code, const std::string& nam
     if (!record)
         return refused;
     TXmlPosRow row;
+    row.Number = int(Rows.size()) + 1;
     row.GID = record->GID();
     row.ID = record->ID();
     if (auto* acc = dynamic_cast<TPosAcc*>(record)) {
@@ -135,13 +137,16 @@ TItem* TXmlPosModel::Record(size_t row) const
 void TXmlPosModel::FillRow(size_t row)
 {
     auto* acc = dynamic_cast<TPosAcc*>(Record(row));
-    if (!acc || Rows[row].TradeAccount)
-        return;
-    TXmlPosRow& r = Rows[row];
-    r.Code = acc->TrdAcc() ? acc->TrdAcc()->AccName : std::string();
-    r.Name = acc->IsMoney() ? "KZT" : acc->IsClientMoney() ? W1251("KZT (клиентск.)") : InstrumentName(acc->Instrument());
-    r.InPos = PosText(acc->InPos);
-    r.NewInPos = PosText(acc->ImportPos);
+    if (acc && !Rows[row].TradeAccount)
+        Show(Rows[row], *acc);
+}
+
+void TXmlPosModel::Show(TXmlPosRow& r, TPosAcc& acc)
+{
+    r.Code = acc.TrdAcc() ? acc.TrdAcc()->AccName : std::string();
+    r.Name = acc.IsMoney() ? "KZT" : acc.IsClientMoney() ? W1251("KZT (клиентск.)") : InstrumentName(acc.Instrument());
+    r.InPos = PosText(acc.InPos);
+    r.NewInPos = PosText(acc.ImportPos);
     r.Status = r.NewInPos != r.InPos ? "D" : "L";
     r.Sent = false;
 }
@@ -214,8 +219,10 @@ int TXmlPosModel::PosAccChanged(TPosAcc& account)
         TXmlPosRow& r = Rows[i];
         if (r.ID == 0)
             continue;
+        // A created account is read before its group holds it: the row is
+        // shown from the account itself, not looked up.
         if (!r.TradeAccount && r.GID == account.GID() && r.ID == account.ID()) {
-            FillRow(i);
+            Show(r, account);
             return int(i);
         }
         if (r.TradeAccount && account.TrdAcc() && r.Code == account.TrdAcc()->AccName && !account.IsAnyMoney() &&
@@ -224,9 +231,36 @@ int TXmlPosModel::PosAccChanged(TPosAcc& account)
             r.GID = account.GID();
             r.ID = account.ID();
             r.TradeAccount = false;
-            FillRow(i);
+            Show(r, account);
             return int(i);
         }
     }
     return -1;
+}
+
+namespace {
+
+// Below zero when a comes before b in the column, above when after.
+int CompareRows(const TXmlPosRow& a, const TXmlPosRow& b, int column)
+{
+    const auto order = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (column) {
+    case 0: return order(a.Number, b.Number);
+    case 1: return a.Status.compare(b.Status);
+    case 2: return a.Code.compare(b.Code);
+    case 3: return a.Name.compare(b.Name);
+    case 4: return order(TextToFloat(a.InPos), TextToFloat(b.InPos));
+    case 5: return order(TextToFloat(a.NewInPos), TextToFloat(b.NewInPos));
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void TXmlPosModel::Sort(int column, bool ascending)
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [&](const TXmlPosRow& a, const TXmlPosRow& b) {
+        const int c = CompareRows(a, b, column);
+        return ascending ? c < 0 : c > 0;
+    });
 }

@@ -32,6 +32,7 @@ struct TXmlPosRow {
     // Columns 1 to 5: status "N", "D" or "L", trade account, instrument,
     // incoming position, new incoming position.
     std::string Status, Code, Name, InPos, NewInPos;
+    int Number = 0; // column 0: the row's place in the file, kept when rows are sorted
     uint32_t GID = 0, ID = 0; // the bound record; ID 0: none
     bool TradeAccount = false; // the bound record is the trade account ("N")
     // The row's request went out and the server has not answered yet: a
@@ -60,8 +61,13 @@ public:
     // A position account was read: the row showing it, or the "N" row it
     // now answers, is refreshed.  The row's index, or -1.
     int PosAccChanged(TPosAcc& account);
+    // Orders the rows by a column (0 to 5), keeping the order of equal
+    // rows: the row number and the positions by value, the texts byte by
+    // byte.  The loading pass then goes in the new order.
+    void Sort(int column, bool ascending);
 
 private:
+    static void Show(TXmlPosRow& row, TPosAcc& account);
     bool CheckSection(int marketType) const;
 };
 

@@ -68,6 +68,7 @@ TfXMLPos::TfXMLPos(QWidget* parent, TPosAccRequests& requests)
     sgPos->verticalHeader()->hide();
     sgPos->verticalHeader()->setDefaultSectionSize(20);
     sgPos->horizontalHeader()->setSectionsMovable(false);
+    sgPos->horizontalHeader()->setSectionsClickable(true);
     const int widths[] = {30, 0, 150, 150, 100, 100};
     for (int c = 0; c < 6; ++c)
         sgPos->setColumnWidth(c, widths[c]);
@@ -78,6 +79,7 @@ TfXMLPos::TfXMLPos(QWidget* parent, TPosAccRequests& requests)
     connect(BitBtn1, &QToolButton::clicked, this, &TfXMLPos::BitBtn1Click);
     connect(bbLoad, &QPushButton::clicked, this, &TfXMLPos::bbLoadClick);
     connect(bbCancel, &QPushButton::clicked, this, &TfXMLPos::bbCancelClick);
+    connect(sgPos->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfXMLPos::SortByColumn);
     connect(sgPos, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { sgPosDblClickCell(row); });
 }
 
@@ -127,6 +129,9 @@ void TfXMLPos::LoadFile(const QString& path)
 {
     FPassTimer.stop();
     Model.Clear();
+    // A new file's rows come in its own order.
+    FSortColumn = -1;
+    sgPos->horizontalHeader()->setSortIndicatorShown(false);
     ShowRows();
     bbLoad->setEnabled(false);
     const TXmlPosFile file =
@@ -160,6 +165,8 @@ void TfXMLPos::bbLoadClick()
         EndPass();
         return;
     }
+    // No other file is chosen while the rows of this one go out.
+    BitBtn1->setEnabled(false);
     FNextRow = 0;
     SendNext();
 }
@@ -187,6 +194,7 @@ void TfXMLPos::SendNext()
 void TfXMLPos::EndPass()
 {
     FPassTimer.stop();
+    BitBtn1->setEnabled(true);
     if (FBusy) {
         FBusy = false;
         UserDialogs().RestoreCursor();
@@ -214,6 +222,18 @@ void TfXMLPos::sgPosDblClickCell(int row)
     }
 }
 
+void TfXMLPos::SortByColumn(int column)
+{
+    if (Loading() || Model.Rows.empty())
+        return;
+    FSortAscending = column == FSortColumn ? !FSortAscending : true;
+    FSortColumn = column;
+    Model.Sort(column, FSortAscending);
+    sgPos->horizontalHeader()->setSortIndicatorShown(true);
+    sgPos->horizontalHeader()->setSortIndicator(column, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowRows();
+}
+
 void TfXMLPos::PosAccChanged(TPosAcc& account)
 {
     const int row = Model.PosAccChanged(account);
@@ -224,7 +244,7 @@ void TfXMLPos::PosAccChanged(TPosAcc& account)
 void TfXMLPos::ShowRow(size_t row)
 {
     const TXmlPosRow& r = Model.Rows[row];
-    const std::string texts[] = {std::to_string(row + 1), r.Status, r.Code, r.Name, r.InPos, r.NewInPos};
+    const std::string texts[] = {std::to_string(r.Number), r.Status, r.Code, r.Name, r.InPos, r.NewInPos};
     for (int c = 0; c < 6; ++c) {
         auto* item = new QTableWidgetItem(codepage::FromCp1251(texts[c]));
         if (c == 0) {

@@ -30,6 +30,9 @@ public:
     void bbLoadClick();
     void bbCancelClick() { reject(); }
     void sgPosDblClickCell(int row);
+    // A click on a column's header sorts the rows by it; a second click on
+    // the same header reverses the order.  Not while the loading pass runs.
+    void SortByColumn(int column);
     void PosAccChanged(TPosAcc& account);
     // True while the loading pass runs.
     bool Loading() const { return FPassTimer.isActive(); }
@@ -54,4 +57,6 @@ private:
     QTimer FPassTimer;
     size_t FNextRow = 0;
     bool FBusy = false;
+    int FSortColumn = -1;
+    bool FSortAscending = true;
 };

@@ -31,13 +31,15 @@
 #include <filesystem>
 #include <fstream>
 
-void RegisterDemoRecords()
+void RegisterDemoRecords(const std::function<void()>& beforeOptions)
 {
     static bool done = false;
     if (done)
         return;
     done = true;
     RegisterRecordClasses();
+    if (beforeOptions)
+        beforeOptions();
     static TRecordBoardSources boardSources;
     SetBoardSources(&boardSources);
     static TRecordActionFields actionFields;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,4 +63,7 @@ private:
 };
 
 // Once per process: every record class and the hosts of the records layer.
-void RegisterDemoRecords();
+// beforeOptions runs after the classes are registered and before they set
+// up their options: where the program makes its dialogs, which claim the
+// controls the options are bound to.
+void RegisterDemoRecords(const std::function<void()>& beforeOptions = {});

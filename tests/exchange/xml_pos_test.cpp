@@ -1,12 +1,14 @@
 // The positions import: the file reader against files written out by hand,
 // and the window over them.
 #include "core/log/user_dialogs.h"
+#include "core/texts/texts.h"
 #include "exchange/ui/xml_pos_form.h"
 #include "exchange/xml_pos_reader.h"
 #include "platform/codepage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -198,6 +200,60 @@ TEST_F(XmlPosWindow, TheLoadingPassRunsOnTheEventLoopAndRestoresTheCursor)
     EXPECT_EQ(boxes.Busy, 0);
     EXPECT_EQ(w.StatusBar1->currentMessage(), QString::fromUtf8("Загрузка позиций завершена"));
     EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)
+{
+    TfXMLPos w(nullptr, requests);
+    w.show();
+    for (const auto& [number, code] : {std::pair{1, "C"}, {2, "A"}, {3, "B"}}) {
+        TXmlPosRow row;
+        row.Number = number;
+        row.Code = code;
+        w.Model.Rows.push_back(row);
+    }
+    QHeaderView* header = w.sgPos->horizontalHeader();
+    const auto clickHeader = [&](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto shown = [&] {
+        std::string numbers;
+        for (int row = 0; row < w.sgPos->rowCount(); ++row)
+            numbers += w.sgPos->item(row, 0)->text().toStdString();
+        return numbers;
+    };
+    clickHeader(2);
+    EXPECT_EQ(shown(), "231");
+    clickHeader(2);
+    EXPECT_EQ(shown(), "132");
+    clickHeader(0);
+    EXPECT_EQ(shown(), "123");
+}
+
+TEST_F(XmlPosWindow, TheEnglishWindowShowsItsRows)
+{
+    // VELT_SHOTS names a folder for a picture of the English window.
+    const char* shots = std::getenv("VELT_SHOTS");
+    if (!shots)
+        GTEST_SKIP() << "pictures only";
+    TextSettings().LanguageRus = 0;
+    TfXMLPos w(nullptr, requests);
+    w.show();
+    const std::vector<std::vector<std::string>> rows = {{"D", "DEMO-01", "ALFA", "1 000.00", "1 500.00"},
+                                                        {"L", "DEMO-01", "BRVK", "2 000.00", "2 000.00"},
+                                                        {"N", "DEMO-01", "ALF20", "0", "250.50"},
+                                                        {"D", "DEMO-CONF", "KZT", "10 000 000.00", "12 345.50"}};
+    for (const auto& r : rows) {
+        TXmlPosRow row{r[0], r[1], r[2], r[3], r[4]};
+        row.Number = int(w.Model.Rows.size()) + 1;
+        w.Model.Rows.push_back(row);
+    }
+    w.SortByColumn(0);
+    w.bbLoad->setEnabled(true);
+    EXPECT_EQ(w.bbLoad->text(), "Load");
+    w.grab().save(QString(shots) + "/xml_pos_en.png");
+    TextSettings().LanguageRus = 1;
 }
 
 } // namespace

@@ -191,3 +191,39 @@ TEST_F(XmlPosModel, SectionTestsSumTheValuesAboutToBeSent)
     model.AddRow("OWN", "KZT_CLNT", 200);
     EXPECT_TRUE(model.CheckStockSection());
 }
+
+TEST_F(XmlPosModel, SortingMovesWholeRowsAndTheLoadingOrderFollows)
+{
+    model.AddRow("ACC1", "ALFA", 15);    // 1: D, 10.00 -> 15.00
+    model.AddRow("ACC1", "KZT", 20);     // 2: L, 20.00
+    model.AddRow("ACC1", "BRVK", 7);     // 3: N, 0 -> 7.00
+    model.AddRow("OWN", "KZT_CLNT", 100); // 4: L, 100.00
+    const auto numbers = [&] {
+        std::vector<int> n;
+        for (const TXmlPosRow& r : model.Rows)
+            n.push_back(r.Number);
+        return n;
+    };
+    const struct {
+        int Column;
+        bool Ascending;
+        std::vector<int> Numbers;
+    } cases[] = {
+        {3, true, {1, 3, 2, 4}},  // names byte by byte
+        {5, false, {4, 2, 1, 3}}, // positions by value, not as texts
+        {4, true, {3, 1, 2, 4}},
+        {0, true, {1, 2, 3, 4}},  // the file's order again
+        {2, false, {4, 1, 2, 3}}, // equal codes keep their order
+    };
+    for (const auto& c : cases) {
+        model.Sort(c.Column, c.Ascending);
+        EXPECT_EQ(numbers(), c.Numbers) << c.Column;
+    }
+    model.Sort(5, true);
+    EXPECT_EQ(model.Record(0), TItemGroup::Find(TTrdAcc::kGID)->FindItem(5));
+    EXPECT_EQ(model.Record(1), Pos(800, 1));
+    for (size_t row = 0; row < model.Rows.size(); ++row)
+        model.SendRow(row, requests);
+    EXPECT_EQ(requests.Sent, (std::vector<std::string>{"create ACC1 KZ102 7", "change 1 15"}));
+    EXPECT_EQ(model.PosAccChanged(*Pos(800, 1)), 1);
+}

@@ -282,6 +282,8 @@ private:
     // (fake_market_admin_accounts.cpp); kept with their values.  Handles
     // the request when it is one of these; false otherwise.
     bool adminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
+    bool servedPositionChange(const FakeActionRequest& request, uint32_t id, FakeFrameReader& rest, Request& log,
+                              FakeActionReply& reply);
     FakeActionReply createAdmin(const FakeActionRequest& request, Request& log);
     std::map<uint32_t, Kept> adminKept;     // by record ID
     uint32_t nextAdmin = 9000001;

@@ -1,6 +1,7 @@
 // The demonstration market's administration of participants: organisations,
 // firms, currencies and money, trade and position accounts, made and changed
-// by the exchange's staff; brokers make and change firms and accounts.
+// by the exchange's staff, who also change the incoming position of the
+// positions the market opened with; brokers make and change firms and accounts.
 // Everyone else is refused with the server's own codes.  The records keep
 // the values their requests carried, as the records served carry them.
 #include "support/fake_market.h"
@@ -49,7 +50,7 @@ bool FakeMarket::adminAction(const FakeActionRequest& request, Request& log, Fak
     const uint32_t id = rest.Long();
     auto k = adminKept.find(id);
     if (k == adminKept.end() || k->second.Gid != request.Gid)
-        return false;
+        return servedPositionChange(request, id, rest, log, reply);
     Kept& record = k->second;
     log.Id = id;
     log.ObjType = record.ObjType;
@@ -70,6 +71,37 @@ bool FakeMarket::adminAction(const FakeActionRequest& request, Request& log, Fak
         reply.After.push_back(std::move(*f));
     log.Outcome = "changed";
     return true;
+}
+
+// A position account the market opened with: the exchange's staff change
+// its incoming position, which the market takes as the account's position.
+bool FakeMarket::servedPositionChange(const FakeActionRequest& request, uint32_t id, FakeFrameReader& rest,
+                                      Request& log, FakeActionReply& reply)
+{
+    for (auto& [account, slots] : positions) {
+        if (posGid(account) != request.Gid)
+            continue;
+        for (auto& [slot, qty] : slots) {
+            if (posId(account, slot) != id)
+                continue;
+            log.Id = id;
+            log.ObjType = otPosAcc;
+            log.Values = FakeReadChangeRequest(FakeLayoutOf(otPosAcc), rest);
+            if (request.UserType != 1 && request.UserType != 2) {
+                log.Outcome = "refused: the user may not change it";
+                reply = {CannotChange, 0, {}};
+            } else if (log.Values.size() != 1 || !log.Values.count(Adm::PosIn)) {
+                log.Outcome = "refused: the market changes only the incoming position";
+                reply = {CannotChange, 0, {}};
+            } else {
+                qty = FakeDouble(log.Values, Adm::PosIn);
+                change(reply.After, request.Gid, id, otPosAcc, positionValues(account, slot), {Adm::PosIn, Adm::PosCur});
+                log.Outcome = "changed";
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 FakeActionReply FakeMarket::createAdmin(const FakeActionRequest& request, Request& log)

@@ -73,7 +73,9 @@ private:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    QTemporaryDir FDir;
+    // A path without blanks, whatever the application's name: the socket
+    // folder goes into the server's option text.
+    QTemporaryDir FDir{QDir::tempPath() + "/velt-pg-XXXXXX"};
     QString FBin, FData;
     int FPort = 0;
     bool FStarted = false;
