@@ -2,6 +2,7 @@
 // market, into the embedded SQLite file and into a throwaway PostgreSQL
 // cluster: every row read back holds the values of its record, column by
 // column.
+#include "support/kept_boxes.h"
 #include "demo_workstation.h"
 
 #include "core/log/user_dialogs.h"
@@ -28,15 +29,6 @@
 #include <tuple>
 
 namespace {
-
-struct TKeptBoxes : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
-    {
-        Texts.push_back(codepage::Cp1251ToUtf8(text));
-        return 1;
-    }
-    std::vector<std::string> Texts;
-};
 
 // How a column holds its field: a 32-bit integer (unsigned values by their
 // bit pattern), a 64-bit integer, a double, a one-character flag, a text.

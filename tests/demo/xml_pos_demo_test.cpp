@@ -2,6 +2,7 @@
 // the operator loads a positions file through the main menu's command, the
 // market receives one change per differing position and one creation per
 // missing one, and the window follows the market's answers.
+#include "support/kept_boxes.h"
 #include "demo_workstation.h"
 
 #include "admin/admin_dialogs.h"
@@ -29,15 +30,6 @@
 #include <memory>
 
 namespace {
-
-struct TKeptBoxes : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
-    {
-        Texts.push_back(codepage::Cp1251ToUtf8(text));
-        return 1;
-    }
-    std::vector<std::string> Texts;
-};
 
 constexpr uint16_t kPosAcc = 25;
 
