@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -158,6 +159,12 @@ void FakeSslFront::serve(int client)
         ::close(backend);
         return;
     }
+    // Small letters go on at once both ways, as from the trading server
+    // itself: without this each relayed answer could wait for a delayed
+    // acknowledgement.
+    const int noDelay = 1;
+    ::setsockopt(backend, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     FakeBytes pending;
     bool tls = false;
     SSL_CTX* ctx = nullptr;
