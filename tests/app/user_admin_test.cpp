@@ -140,6 +140,8 @@ TEST_F(UserAdmin, ANewTraderChangesHisInitialPasswordSeesHisMarketAndGetsMessage
     EXPECT_EQ(trader.Ask1("modal"), "modal none");
     ASSERT_EQ(trader.Ask1("menu MIInstrs"), "menu MIInstrs");
     EXPECT_GE(RowWith(trader, kInstruments, demo.Market.Instruments()[0].Name), 0);
+    // and nothing of the automatic repo market, where he has no right.
+    EXPECT_EQ(::RowWith(Rows(trader, kInstruments), "AREPO7"), -1);
 
     // A message from the operator reaches him, with a reply offered.
     ASSERT_EQ(oper.Ask1("menu MISend"), "menu MISend");

@@ -158,6 +158,7 @@ void FakeMarket::addRecord(uint32_t gid, uint32_t id, uint16_t objType, const Fa
     r.Id = id;
     r.ObjType = objType;
     r.Fields = FakeCreateFields(FakeLayoutOf(objType), values);
+    noteTree(gid, id, objType, values);
     session.CreateRecord(std::move(r));
 }
 
@@ -170,8 +171,32 @@ void FakeMarket::created(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id,
     r.Id = id;
     r.ObjType = objType;
     r.Fields = FakeCreateFields(FakeLayoutOf(objType), values);
+    noteTree(gid, id, objType, values);
     if (auto f = session.CreateRecord(std::move(r)))
         out.push_back(std::move(*f));
+}
+
+void FakeMarket::noteTree(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values)
+{
+    const int childField = objType == otInstrument ? int(F::InQuotes) : int(F::Child);
+    if (objType != otMarket && objType != otSector && objType != otGroup && objType != otInstrument)
+        return;
+    if (!values.count(childField))
+        return;
+    FakeRecord self;
+    self.Gid = gid;
+    self.Id = id;
+    self.ObjType = objType;
+    if (const uint32_t market = marketOf(self))
+        treeMarket[uint32_t(FakeInt(values, childField))] = market;
+}
+
+uint32_t FakeMarket::marketOf(const FakeRecord& record) const
+{
+    if (record.ObjType == otMarket)
+        return record.Id;
+    const auto found = treeMarket.find(record.Gid);
+    return found == treeMarket.end() ? 0 : found->second;
 }
 
 void FakeMarket::change(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,

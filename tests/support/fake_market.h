@@ -200,6 +200,11 @@ private:
                 const FakeValues& all, std::initializer_list<int> fields);
     void created(std::vector<FakeFrame>& out, uint32_t gid, uint32_t id, uint16_t objType,
                  const FakeValues& values, uint32_t account = 0);
+    // The market each tree record belongs to, kept by the groups the
+    // market's records hold (their child groups); 0 when not known.
+    void noteTree(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values);
+    uint32_t marketOf(const FakeRecord& record) const;
+    std::map<uint32_t, uint32_t> treeMarket; // child group -> market
 
     FakeValues instrumentValues(size_t i) const;
     FakeValues orderValues(const Order& o) const;

@@ -319,11 +319,13 @@ bool FakeMarket::adminMaySee(const FakeUser& user, const FakeRecord& record) con
     default:
         return true;
     }
-    // A user made here sees the market's tree when a right of his makes the
+    // A user made here sees a market's tree when a right of his makes that
     // market visible.
+    const uint32_t market = marketOf(record);
     for (const auto& [id, right] : rights) {
         const auto& [gid, values] = right;
-        if (gid != gUserRights + user.Id || FakeInt(values, R::WndType) != 1 || FakeInt(values, R::ObjId) != MarketId)
+        if (gid != gUserRights + user.Id || FakeInt(values, R::WndType) != 1 ||
+            uint32_t(FakeInt(values, R::ObjId)) != market)
             continue;
         const uint32_t bits = uint32_t(FakeInt(values, R::Bits));
         if (((bits >> (8 * RightsOffset(user.Type))) & 3) == 1)
