@@ -1,3 +1,4 @@
+#include "support/fake_dates.h"
 #include "support/fake_market.h"
 
 #include <algorithm>
@@ -56,38 +57,12 @@ namespace D = FakeDealField;
 double price(int64_t hundredths) { return double(hundredths) / 100.0; }
 int64_t hundredths(double price) { return int64_t(std::llround(price * 100.0)); }
 
-uint32_t packDate(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
-
 // The packed time of day some minutes before a packed time, not before midnight.
 uint32_t minutesBefore(uint32_t packed, int minutes)
 {
     const int seconds = int(packed >> 16) * 3600 + int(packed >> 8 & 0xFF) * 60 + int(packed & 0xFF);
     const int t = std::max(0, seconds - minutes * 60);
     return uint32_t(t / 3600) << 16 | uint32_t(t / 60 % 60) << 8 | uint32_t(t % 60);
-}
-
-// Days since 1970-01-01 of a packed date and back (civil calendar).
-int64_t dayNumber(uint32_t packed)
-{
-    int y = int(packed >> 16), m = int(packed >> 8 & 0xFF), d = int(packed & 0xFF);
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
-
-uint32_t fromDayNumber(int64_t z)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    return packDate(int(yoe + era * 400 + (m <= 2)), m, d);
 }
 
 struct BaseInstrument {
@@ -219,7 +194,7 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
 {
     const Instrument& in = instruments[i];
     const uint32_t today = options.TradeDate;
-    const int64_t day = dayNumber(today);
+    const int64_t day = FakeDayNumber(today);
     FakeValues v{
         {F::InDeals, I(in.DealGid)}, {F::InOrders, I(in.OrderGid)}, {F::InQuotes, I(in.QuoteGid)},
         {F::InInactive, I(in.InactiveGid)}, {F::InDirQuot, I(in.DirQuotGid)},
@@ -230,7 +205,7 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         {F::InLastDeal, FakePriceQty{price(in.Last), 10}}, {F::InLot, I(1)}, {F::InPrecision, I(2)},
         {F::InPriceStep, 0.01}, {F::InLimOrders, I(1)}, {F::InTrdOrders, I(1)},
         {F::InDirOrders, I(1)}, {F::InDirQuotes, I(1)},
-        {F::InOpenDate, I(fromDayNumber(day - 400))},
+        {F::InOpenDate, I(FakeFromDayNumber(day - 400))},
         {F::InBestBuy, price(BestBuy(in.Id))}, {F::InBestSell, price(BestSell(in.Id))},
     };
     v[F::InOrderCount] = orderCount[i];
@@ -241,10 +216,10 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         v[F::InPercent] = 7.0 + double(i % 4) * 0.75;
         v[F::InPayCnt] = 2.0;
         v[F::InCuponBox] = I(1);
-        v[F::InCloseDate] = I(fromDayNumber(day + 365 * years));
-        v[F::InCirculationEnd] = I(fromDayNumber(day + 365 * years - 2));
-        v[F::InLastPayDate] = I(fromDayNumber(day - 60));
-        v[F::InNextPayDate] = I(fromDayNumber(day + 122));
+        v[F::InCloseDate] = I(FakeFromDayNumber(day + 365 * years));
+        v[F::InCirculationEnd] = I(FakeFromDayNumber(day + 365 * years - 2));
+        v[F::InLastPayDate] = I(FakeFromDayNumber(day - 60));
+        v[F::InNextPayDate] = I(FakeFromDayNumber(day + 122));
     }
     return v;
 }
@@ -354,11 +329,11 @@ void FakeMarket::build()
                    {F::UsrName, text(u.Name)}});
 
     // The trading calendar: working days from a week back to two months on.
-    const int64_t today = dayNumber(options.TradeDate);
+    const int64_t today = FakeDayNumber(options.TradeDate);
     for (int64_t d = today - 7; d <= today + 62; ++d) {
         const int weekday = int((d + 4) % 7); // 1970-01-01 was a Thursday
         addRecord(gCalendar, uint32_t(d - today + 100), otCalendarDay,
-                  {{F::DayDate, I(fromDayNumber(d))}, {F::DayHoliday, I(weekday == 0 || weekday == 6)}});
+                  {{F::DayDate, I(FakeFromDayNumber(d))}, {F::DayHoliday, I(weekday == 0 || weekday == 6)}});
     }
 
     // Instruments: the six of the demonstration, then numbered ones.

@@ -7,6 +7,7 @@
 // prolongation, taken when the demonstration firm proposes the same; the
 // pledge bond the auto-repo market lends on and the valuation parameters
 // that value it.
+#include "support/fake_dates.h"
 #include "support/fake_market.h"
 
 #include <cmath>
@@ -74,33 +75,9 @@ FakeValue T(const char* s) { return std::string(s); }
 
 bool samePrice(double a, double b) { return std::fabs(a - b) < 0.00005; }
 
-// Days since 1970-01-01 of a packed date and back (civil calendar).
-int64_t dayNumber(uint32_t packed)
-{
-    int y = int(packed >> 16), m = int(packed >> 8 & 0xFF), d = int(packed & 0xFF);
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
-
-uint32_t fromDayNumber(int64_t z)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    return uint32_t(int(yoe + era * 400 + (m <= 2)) << 16 | m << 8 | d);
-}
-
 } // namespace
 
-uint32_t FakeMarket::RepoDate(int days) const { return fromDayNumber(dayNumber(options.TradeDate) + days); }
+uint32_t FakeMarket::RepoDate(int days) const { return FakeFromDayNumber(FakeDayNumber(options.TradeDate) + days); }
 
 double FakeMarket::RepoClose(double open, double rate, int days)
 {
