@@ -138,8 +138,8 @@ TDbPassCount TDbExport::Run(TPass& p)
             bool Live;
             std::vector<QVariant> Values;
         };
-        // Statements of one row and of a full batch are prepared once per
-        // kind; a shorter batch prepares its own.
+        // Statements of one row and of perStatement rows are prepared once
+        // per kind; the shorter rest of a batch prepares its own.
         QSqlQuery single[2] = {QSqlQuery(FDb), QSqlQuery(FDb)};
         QSqlQuery full[2] = {QSqlQuery(FDb), QSqlQuery(FDb)};
         bool singleReady[2] = {false, false}, fullReady[2] = {false, false};
