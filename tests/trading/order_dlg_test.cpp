@@ -2,6 +2,7 @@
 // preliminary-orders state, the order file, the user-action record, the
 // automatic mode and orders placed through the real widgets.
 #include "order_dlg_world.h"
+#include "support/wait_for.h"
 #include "support/when_shown.h"
 #include "support/tagged_values.h"
 #include "trading/conf_ord_dlg.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -582,4 +584,42 @@ TEST_F(OrderDlgRules, TheButtonNamesOnlyAChosenDirection)
     EXPECT_EQ(dlg.Button1->text(), "OK");
     Prepare(0);
     EXPECT_EQ(dlg.Button1->text(), codepage::FromCp1251(Str(675)));
+}
+
+// Near the bottom of the screen the dialog moves up rather than off the
+// available area when rows appear (the swap legs), and shrinks back when
+// they go.
+TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
+{
+    NewOrder(0);
+    const std::vector<QWidget*> legs = {dlg.Kurs1_label,   dlg.Kurs2_label,    dlg.Vol1_label,
+                                        dlg.Vol2_label,    dlg.TOD_label,      dlg.TOM_SPT_label,
+                                        dlg.TOD_Price,     dlg.TOM_SPT_Price,  dlg.TOD_Volume,
+                                        dlg.TOM_SPT_Volume};
+    bool placed = false, grewInside = false, shrankInside = false;
+    int small = 0, grown = 0, shrunk = 0;
+    WhenShown(dlg, [&] {
+        const QRect area = dlg.screen()->availableGeometry();
+        const auto inside = [&] { return area.contains(dlg.frameGeometry()); };
+        dlg.move(area.left() + 20, area.bottom() - dlg.frameGeometry().height() - 2);
+        placed = WaitFor(inside);
+        small = dlg.height();
+        for (QWidget* w : legs)
+            w->show();
+        WaitFor([&] { return dlg.height() > small; });
+        grown = dlg.height();
+        grewInside = WaitFor(inside);
+        for (QWidget* w : legs)
+            w->hide();
+        WaitFor([&] { return dlg.height() == small; });
+        shrunk = dlg.height();
+        shrankInside = inside();
+        dlg.Button2->click();
+    });
+    dlg.ShowModal(0, true, false, true);
+    EXPECT_TRUE(placed);
+    EXPECT_GT(grown, small);
+    EXPECT_TRUE(grewInside);
+    EXPECT_EQ(shrunk, small);
+    EXPECT_TRUE(shrankInside);
 }
