@@ -522,8 +522,12 @@ TEST_F(OrderDlgRules, ANumberNoOrderCarriesIsRefusedAsTyped)
 {
     NewOrder(0);
     int widthBefore = 0, widthAfter = 0;
+    bool active = false;
     QString price, priceLabel, volume, volumeLabel;
     WhenShown(dlg, [&] {
+        // The fields are entered and left only in the active window.
+        dlg.activateWindow();
+        active = QTest::qWaitForWindowActive(&dlg);
         widthBefore = dlg.frameGeometry().width();
         dlg.Price->setFocus();
         dlg.Price->selectAll();
@@ -544,6 +548,7 @@ TEST_F(OrderDlgRules, ANumberNoOrderCarriesIsRefusedAsTyped)
         dlg.Button2->click();
     });
     EXPECT_EQ(dlg.ShowModal(0, true, false, true), 2);
+    ASSERT_TRUE(active);
     EXPECT_EQ(boxes.Texts, (std::vector<std::string>{Str(722), Str(728)}));
     EXPECT_EQ(price, "99999999999999999999");
     EXPECT_EQ(priceLabel, codepage::FromCp1251(Str(464)));
