@@ -396,6 +396,73 @@ TEST_F(TradingDay, TheConfirmingUserConfirmsTheTradersDealWhileBothWork)
     EXPECT_TRUE(client.Close());
 }
 
+// The order dialog as the trader meets it: the buy command opens it with
+// the best sell price ("Автоподбор лучших цен" is on by default), the
+// confirmation box tells the money of a limit order and, for a market
+// order, the price it meets and its money; an order without a direction
+// offers no direction on its button.
+TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("sub 4 2"), "sub 4 2");
+    const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
+    const std::string bestBuy = Price(demo.Market.BestBuy(alfa.Id));
+    ASSERT_GE(WaitRow(kQuotes, bestSell), 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    const auto modalIs = [&](const std::string& name) {
+        return WaitFor([&] { return client.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
+    };
+    const auto priceShown = [&](const std::string& text) { return std::stod(text.substr(text.rfind(' ') + 1)); };
+
+    ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    const std::string prefilled = client.Ask1("text Price");
+    ASSERT_EQ(prefilled.rfind("text Price ", 0), 0u) << prefilled;
+    EXPECT_DOUBLE_EQ(priceShown(prefilled), std::stod(bestSell)) << prefilled;
+    ASSERT_EQ(client.Ask1("set Volume 10"), "set Volume");
+    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(modalIs("ConfOrdDlg"));
+    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
+    EXPECT_EQ(client.Ask1("text l_quantity"), "text l_quantity Количество: 10");
+    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+
+    // The same as a market order: it meets the best sell price.
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    ASSERT_EQ(client.Ask1("click Рыночная"), "click Рыночная");
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(modalIs("ConfOrdDlg"));
+    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
+    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
+
+    // A sell opens with the best buy price and names the sell ...
+    ASSERT_EQ(client.Ask1("menu MISell"), "menu MISell");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    EXPECT_DOUBLE_EQ(priceShown(client.Ask1("text Price")), std::stod(bestBuy));
+    EXPECT_NE(client.Ask1("modal").find("[Продажа]"), std::string::npos) << client.Ask1("modal");
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
+    // ... and a new order of the instruments' window, without a direction,
+    // does not.
+    ASSERT_EQ(client.Ask1("new 4"), "new 4");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    const std::string undirected = client.Ask1("modal");
+    EXPECT_EQ(undirected.find("[Продажа]"), std::string::npos) << undirected;
+    EXPECT_NE(undirected.find("[OK]"), std::string::npos) << undirected;
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    EXPECT_TRUE(client.Close());
+}
+
 // The trader may also trade through the trading API library, with "MO"
 // off: an order the server refuses from the trader's own order dialog is
 // still reported, and the dialog reopens with what was typed.
