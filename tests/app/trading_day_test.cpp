@@ -119,6 +119,19 @@ protected:
         return row;
     }
 
+    // Opens the instruments window, makes the instrument's row current and
+    // opens its quote book (its third child window); the row, -1 none.
+    int OpenBook(const FakeMarket::Instrument& instrument)
+    {
+        if (client.Ask1("menu MIInstrs") != "menu MIInstrs")
+            return -1;
+        const int row = WaitRow(kInstruments, instrument.Name);
+        const std::string current = "current 4 " + std::to_string(row);
+        if (row < 0 || client.Ask1(current) != current || client.Ask1("sub 4 2") != "sub 4 2")
+            return -1;
+        return row;
+    }
+
     QTemporaryDir dir;
     TDemoSession demo{kTradeDate};
     TClientProcess client{dir.path().toStdString()};
@@ -147,12 +160,8 @@ TEST_F(TradingDay, TheTradersDay)
 {
     const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
     Start("demo");
-    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
-    const int row = WaitRow(kInstruments, alfa.Name);
+    const int row = OpenBook(alfa);
     ASSERT_GE(row, 0);
-    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
-    // The instrument's quote book, its third child window.
-    ASSERT_EQ(client.Ask1("sub 4 2"), "sub 4 2");
     const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
     EXPECT_GE(WaitRow(kQuotes, bestSell), 0);
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
@@ -405,11 +414,8 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
 {
     const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
     Start("demo");
-    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
-    const int row = WaitRow(kInstruments, alfa.Name);
+    const int row = OpenBook(alfa);
     ASSERT_GE(row, 0);
-    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
-    ASSERT_EQ(client.Ask1("sub 4 2"), "sub 4 2");
     const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
     const std::string bestBuy = Price(demo.Market.BestBuy(alfa.Id));
     ASSERT_GE(WaitRow(kQuotes, bestSell), 0);
