@@ -225,6 +225,7 @@ PUBLISH(TDllRepoInfo, putRepoInfoARM, RepoInfo, openDeal, RepoInfos)
 PUBLISH(TDllDeal, putDealARM, Deal, dealId, Deals)
 PUBLISH(TDllTransit, putTransitARM, Transit, number, Transits)
 #undef PUBLISH
+
 void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index)
 {
     if (CALL(putShortQuot)(price, buyQty, sellQty, rest, index) != 0)
