@@ -55,7 +55,7 @@ void cut(benchmark::State& state, bool deliverTimed)
         frames += perRead;
         if (!deliverTimed)
             state.PauseTiming();
-        QCoreApplication::sendPostedEvents(&inbox);
+        QCoreApplication::sendPostedEvents();
         if (!deliverTimed)
             state.ResumeTiming();
     }

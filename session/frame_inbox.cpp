@@ -67,9 +67,12 @@ void TFrameInbox::deliver()
         }
     } batch{*this, deliveringAt_};
     deliveringAt_ = QThread::currentThread()->loopLevel();
+    // Each frame goes straight to the receiver's handler: the application's
+    // dispatch (event filters, the widget bookkeeping of QApplication::notify)
+    // costs more than handling a small frame, and nothing filters frames.
     while (!frames_.empty()) {
         TSockMessage m(SO_READ, frames_.front());
         frames_.pop_front();
-        QCoreApplication::sendEvent(receiver_, &m);
+        receiver_->event(&m);
     }
 }
