@@ -58,6 +58,15 @@ TDialogs& Dlgs()
     return *dialogs;
 }
 
+// The program makes its dialogs before it builds any option list, so a
+// dialog's fields are bound; the tests do the same before the first test of
+// the program, whichever file's tests run first.
+class TAccDlgsFirst : public ::testing::Environment {
+public:
+    void SetUp() override { Dlgs(); }
+};
+[[maybe_unused]] const auto* const kAccDlgsFirst = ::testing::AddGlobalTestEnvironment(new TAccDlgsFirst);
+
 // Plays the user: runs the next step whenever one of the dialogs is the
 // modal window (a step ends by pressing a button), and answers message
 // boxes with Answer, keeping their texts; the server answers each request

@@ -27,6 +27,15 @@ namespace {
 
 TInstrDlg& Dlg() { return InstrDlg(); }
 
+// The program makes its dialogs before it builds any option list, so a
+// dialog's fields are bound; the tests do the same before the first test of
+// the program, whichever file's tests run first.
+class TInstrDlgFirst : public ::testing::Environment {
+public:
+    void SetUp() override { InstrDlg(); }
+};
+[[maybe_unused]] const auto* const kInstrDlgFirst = ::testing::AddGlobalTestEnvironment(new TInstrDlgFirst);
+
 // Plays the user: while the dialog is up runs the next step; closes message
 // boxes, keeping their texts; answers the requests sent.
 class TPlayer {

@@ -48,6 +48,15 @@ private:
     QTimer FTimer;
 };
 
+// The program makes its dialogs before it builds any option list, so a
+// dialog's fields are bound; the tests do the same before the first test of
+// the program, whichever file's tests run first.
+class TMpriceDlgFirst : public ::testing::Environment {
+public:
+    void SetUp() override { Dlg(); }
+};
+[[maybe_unused]] const auto* const kMpriceDlgFirst = ::testing::AddGlobalTestEnvironment(new TMpriceDlgFirst);
+
 void Ok() { Dlg().Button1->click(); }
 void Cancel() { Dlg().Button2->click(); }
 
