@@ -409,6 +409,8 @@ void TTestDrive::text(const std::string& name)
         shown = list->currentText();
     else if (auto* label = qobject_cast<QLabel*>(control))
         shown = label->text();
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(control))
+        shown = lines->toPlainText().replace('\n', ' ');
     else
         control = nullptr;
     report("text " + name + (control ? " " + shown.toStdString() : std::string(" missing")));

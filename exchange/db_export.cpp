@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -27,6 +29,10 @@ void Prepare(QSqlQuery& q, const std::string& sql)
         throw Exception(codepage::ToCp1251(q.lastError().text()));
 }
 
+// Rows under one savepoint and in one statement to a server, and the bound
+// values a statement may hold: the embedded database takes at most 32766.
+constexpr size_t kBatchRows = 500;
+constexpr size_t kMaxParameters = 30000;
 
 } // namespace
 
@@ -98,46 +104,74 @@ TDbPassCount TDbExport::Run(TPass& p)
             if (!control.exec(sql))
                 throw Exception(codepage::ToCp1251(control.lastError().text()));
         };
-        // One statement per row inserts it unless either schema holds its
-        // key; the rows it changed tell loaded from present.  Live and
-        // removed orders look in different main-schema tables.
-        QSqlQuery insertLive(FDb), insertRemoved(FDb);
-        bool liveReady = false, removedReady = false;
-        auto insertSql = [&](bool live) {
+        // One statement inserts rows, each unless either schema holds its
+        // key (the extra last value of the row); the rows it changed tell
+        // loaded from present.  Live and removed orders look in different
+        // main-schema tables, so a statement holds rows of one of the two.
+        // To a server a statement of many rows saves a round trip per row;
+        // the embedded database has none to save and is fastest a row at a
+        // time.
+        const size_t columns = table.Columns.size();
+        const size_t perStatement =
+            FDriver == TDbDriver::SQLite ? 1 : std::min(kBatchRows, kMaxParameters / (columns + 1));
+        auto insertSql = [&](bool live, size_t rows) {
             std::string sql = "insert into " + archive + " (";
-            std::string values;
-            for (size_t i = 0; i < table.Columns.size(); ++i) {
+            std::string picked;
+            for (size_t i = 0; i < columns; ++i) {
                 sql += (i ? "," : "") + std::string(table.Columns[i].Name);
-                values += std::string(i ? "," : "") + "cast(? as " + TypeName(table.Columns[i].Kind) + ")";
+                picked += (i ? ",v.column" : "v.column") + std::to_string(i + 1);
             }
+            std::string row = "(";
+            for (size_t i = 0; i < columns; ++i)
+                row += "cast(? as " + std::string(TypeName(table.Columns[i].Kind)) + "),";
+            row += "cast(? as INTEGER))";
+            std::string values;
+            for (size_t r = 0; r < rows; ++r)
+                values += (r ? "," : "") + row;
             const std::string first = main + (live ? p.LiveMainTable : std::string(table.Name));
-            const std::string key = std::string(table.Key) + "=cast(? as INTEGER)";
-            return sql + ") select " + values + " where not exists (select 1 from " + first + " where " + key +
-                   ") and not exists (select 1 from " + archive + " where " + key + ")";
+            const std::string key = std::string(table.Key) + "=v.column" + std::to_string(columns + 1);
+            return sql + ") select " + picked + " from (values " + values + ") as v where not exists (select 1 from " +
+                   first + " where " + key + ") and not exists (select 1 from " + archive + " where " + key + ")";
         };
-        // Writes one row; false when the database refused a statement.
-        auto write = [&](uint32_t key, bool removed, const std::vector<QVariant>& values, bool& present,
-                         std::string& error) {
-            const bool live = !p.LiveMainTable.empty() && !removed;
-            QSqlQuery& q = live ? insertLive : insertRemoved;
-            bool& ready = live ? liveReady : removedReady;
-            if (!ready && !q.prepare(QString::fromStdString(insertSql(live)))) {
-                error = codepage::ToCp1251(q.lastError().text());
+        struct TRow {
+            uint32_t Key;
+            bool Live;
+            std::vector<QVariant> Values;
+        };
+        // Statements of one row and of perStatement rows are prepared once
+        // per kind; the shorter rest of a batch prepares its own.
+        QSqlQuery single[2] = {QSqlQuery(FDb), QSqlQuery(FDb)};
+        QSqlQuery full[2] = {QSqlQuery(FDb), QSqlQuery(FDb)};
+        bool singleReady[2] = {false, false}, fullReady[2] = {false, false};
+        // Writes the rows with one statement; false when the database refused
+        // it.  loaded: the rows the statement inserted.
+        auto write = [&](const TRow* rows, size_t n, int& loaded, std::string& error) {
+            const bool live = rows[0].Live;
+            QSqlQuery shorter(FDb);
+            QSqlQuery* q = &shorter;
+            bool* ready = nullptr;
+            if (n == 1 || n == perStatement) {
+                q = n == 1 ? &single[live] : &full[live];
+                ready = n == 1 ? &singleReady[live] : &fullReady[live];
+            }
+            if (!(ready && *ready) && !q->prepare(QString::fromStdString(insertSql(live, n)))) {
+                error = codepage::ToCp1251(q->lastError().text());
                 return false;
             }
-            ready = true;
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            // The key is written with the bit pattern of its column.
-            const QVariant bound = QVariant(qint32(int32_t(key)));
-            q.addBindValue(bound);
-            q.addBindValue(bound);
-            if (!q.exec()) {
-                error = codepage::ToCp1251(q.lastError().text());
-                q.finish();
+            if (ready)
+                *ready = true;
+            for (size_t r = 0; r < n; ++r) {
+                for (const QVariant& v : rows[r].Values)
+                    q->addBindValue(v);
+                // The key is written with the bit pattern of its column.
+                q->addBindValue(QVariant(qint32(int32_t(rows[r].Key))));
+            }
+            if (!q->exec()) {
+                error = codepage::ToCp1251(q->lastError().text());
+                q->finish();
                 return false;
             }
-            present = q.numRowsAffected() == 0;
+            loaded = q->numRowsAffected();
             return true;
         };
         auto failed = [&](uint32_t key, const std::string& why) {
@@ -145,70 +179,79 @@ TDbPassCount TDbExport::Run(TPass& p)
             SysLog(W1251("Экспорт в БД: ") + table.Name + " " + std::to_string(key) + ": " + why);
         };
 
-        // Rows go in batches under one savepoint; when the database refuses
-        // a row, the batch is undone and written again row by row, each under
-        // its own savepoint, so only the refused row is lost.
-        constexpr size_t kBatch = 500;
-        struct TRow {
-            int Index;
-            uint32_t Key;
-            bool Removed;
-        };
+        // A batch goes in under one savepoint; when the database refuses it,
+        // the batch is undone and written again row by row, each under its
+        // own savepoint, so only the refused row is lost.  A key repeated
+        // inside a batch would not see its first row, so it starts the next
+        // batch, as does a row of the other kind.
         std::vector<TRow> batch;
-        TDbPassCount pending;
-        for (int i = 0; i < p.Count; ++i) {
-            TRow row{i, 0, false};
-            if (!p.Entry(i, row.Key, row.Removed))
-                continue;
-            std::vector<QVariant> values;
-            try {
-                values = p.Values(i);
-            } catch (const std::exception& e) {
-                failed(row.Key, e.what());
-                continue;
-            }
+        std::unordered_set<uint32_t> keys;
+        auto flush = [&]() {
             if (batch.empty())
-                command("savepoint export_batch");
-            batch.push_back(row);
-            bool present = false;
+                return;
+            int loaded = 0;
             std::string error;
-            if (write(row.Key, row.Removed, values, present, error)) {
-                ++(present ? pending.Present : pending.Loaded);
+            command("savepoint export_batch");
+            bool written = true;
+            for (size_t at = 0; written && at < batch.size(); at += perStatement) {
+                int changed = 0;
+                written = write(batch.data() + at, std::min(perStatement, batch.size() - at), changed, error);
+                loaded += changed;
+            }
+            if (written) {
+                command("release savepoint export_batch");
+                count.Loaded += loaded;
+                count.Present += int(batch.size()) - loaded;
             } else {
                 command("rollback to savepoint export_batch");
                 command("release savepoint export_batch");
-                pending = {};
-                for (const TRow& again : batch) {
+                for (const TRow& row : batch) {
                     command("savepoint export_row");
-                    if (write(again.Key, again.Removed, p.Values(again.Index), present, error)) {
+                    if (write(&row, 1, loaded, error)) {
                         command("release savepoint export_row");
-                        ++(present ? count.Present : count.Loaded);
+                        ++(loaded ? count.Loaded : count.Present);
                     } else {
                         command("rollback to savepoint export_row");
                         command("release savepoint export_row");
-                        failed(again.Key, error);
+                        failed(row.Key, error);
                     }
                 }
-                batch.clear();
+            }
+            batch.clear();
+            keys.clear();
+        };
+        for (int i = 0; i < p.Count; ++i) {
+            uint32_t key = 0;
+            bool removed = false;
+            if (!p.Entry(i, key, removed))
+                continue;
+            TRow row{key, !p.LiveMainTable.empty() && !removed, {}};
+            try {
+                row.Values = p.Values(i);
+            } catch (const std::exception& e) {
+                failed(key, e.what());
                 continue;
             }
-            if (batch.size() == kBatch) {
-                command("release savepoint export_batch");
-                count.Loaded += pending.Loaded;
-                count.Present += pending.Present;
-                pending = {};
-                batch.clear();
+            if (!batch.empty() && (batch.front().Live != row.Live || keys.count(key)))
+                flush();
+            keys.insert(key);
+            batch.push_back(std::move(row));
+            if (batch.size() == kBatchRows)
+                flush();
+        }
+        flush();
+        // The unset flags are filled by one statement: a server rewrites
+        // each row it changes, once rather than once per column.
+        if (!table.FixUps.empty()) {
+            std::string set, where;
+            for (const char* column : table.FixUps) {
+                set += std::string(set.empty() ? "" : ",") + column + "=coalesce(" + column + ",?)";
+                where += std::string(where.empty() ? "" : " or ") + column + " is null";
             }
-        }
-        if (!batch.empty()) {
-            command("release savepoint export_batch");
-            count.Loaded += pending.Loaded;
-            count.Present += pending.Present;
-        }
-        QSqlQuery fixUp(FDb);
-        for (const char* column : table.FixUps) {
-            Prepare(fixUp, "update " + archive + " set " + column + "=? where " + column + " is null");
-            fixUp.addBindValue(QString(FlagZeroValue));
+            QSqlQuery fixUp(FDb);
+            Prepare(fixUp, "update " + archive + " set " + set + " where " + where);
+            for (size_t i = 0; i < table.FixUps.size(); ++i)
+                fixUp.addBindValue(QString(FlagZeroValue));
             if (!fixUp.exec())
                 throw Exception(codepage::ToCp1251(fixUp.lastError().text()));
         }

@@ -24,13 +24,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <tuple>
 
 using namespace transit_text;
 
@@ -39,6 +37,11 @@ namespace {
 constexpr int kSellText = 235, kBuyText = 234, kYieldText = 348, kTrdAccText = 65, kExpTimeText = 563,
               kExpDateText = 564, kPropertiesText = 435, kDutyText = 461, kPriceText = 464, kQuantityText = 465,
               kVolumeText = 233, kBadPrice = 722, kBadYield = 727;
+
+// The periodic order's option positions the form shows.
+constexpr int kDirection = 7, kPrice = 8, kVolume = 9, kVolContr = 17, kTran = 19, kRazdel = 20, kMO = 22,
+              kExpTime = 26, kExpDate = 27, kMM = 28, kPeriod1 = 34, kBPrice = 35, kBVolume = 36, kBVolContr = 37,
+              kPeriod = 38, kOpeningYield = 39, kBOpeningYield = 40;
 
 QString QS(int n) { return Q(Str(n)); }
 double value(const QLineEdit* e) { return TextToFloat(Text(e)); }
@@ -66,7 +69,7 @@ void onChoice(TRadioGroup* group, QObject* receiver, F handler)
 
 } // namespace
 
-TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
+TBOrderDlg::TBOrderDlg(QWidget* owner) : TRecordDlg(owner)
 {
     FProto = dynamic_cast<TBLimOrder*>(TItemReg::FindProto(TBLimOrder::kObjType));
     if (!FProto)
@@ -97,17 +100,6 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
         lYield = new QLabel(box);
         lQuantity = new QLabel(box);
         lAccount = new QLabel(box);
-        auto* grid = new QGridLayout(box);
-        grid->addWidget(lPrice, 0, 0);
-        grid->addWidget(price, 0, 1);
-        grid->addWidget(lYield, 1, 0);
-        grid->addWidget(yield, 1, 1);
-        grid->addWidget(lQuantity, 2, 0);
-        grid->addWidget(volume, 2, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8("Объём:"), box), 3, 0);
-        grid->addWidget(volContr, 3, 1);
-        grid->addWidget(lAccount, 4, 0);
-        grid->addWidget(account, 4, 1);
         for (QLabel* l : {lPrice, lQuantity})
             l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Количество: 000 000 000")));
     };
@@ -121,10 +113,6 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
     Sp2 = new QRadioButton(QString::fromUtf8("Спред, YTM"), spread);
     Sp3 = new QRadioButton(QString::fromUtf8("Спред, %"), spread);
     Sp1->setChecked(true);
-    auto* spreadRow = new QHBoxLayout(spread);
-    spreadRow->addWidget(Spred);
-    for (QRadioButton* b : {Sp1, Sp2, Sp3})
-        spreadRow->addWidget(b);
 
     Period = radio(p, "Периодичность", {"Не устанавливать", "Устанавливать ежедневно"});
     Period->SetItemIndex(0);
@@ -151,34 +139,43 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
     for (QLineEdit* e : {Hours, Minutes, Day, Month})
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     Year->setFixedWidth(Year->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    auto* expiry = new QHBoxLayout;
-    expiry->addWidget(L_ExpTime);
-    expiry->addWidget(Hours);
-    expiry->addWidget(new QLabel(QStringLiteral(":"), p));
-    expiry->addWidget(Minutes);
-    expiry->addSpacing(16);
-    expiry->addWidget(L_ExpDate);
-    expiry->addWidget(Day);
-    expiry->addWidget(L_Point1);
-    expiry->addWidget(Month);
-    expiry->addWidget(L_Point2);
-    expiry->addWidget(Year);
-    expiry->addStretch();
+    auto* colon = new QLabel(QStringLiteral(":"), p);
+    for (QLabel* l : {colon, L_Point1, L_Point2})
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    auto* sides = new QHBoxLayout;
-    sides->addWidget(GroupBox1);
-    sides->addWidget(GroupBox2);
-    auto* periods = new QHBoxLayout;
-    periods->addWidget(Period);
-    periods->addWidget(Period1);
-    periods->addWidget(Razdel);
-    auto* all = new QVBoxLayout(p);
-    all->addWidget(Instrument);
-    all->addLayout(sides);
-    all->addWidget(spread);
-    all->addLayout(periods);
-    all->addLayout(expiry);
-    all->addWidget(MM);
+    for (auto [box, price, yield, volume, volContr, account, lPrice, lYield, lQuantity, lAccount] :
+         {std::tuple{GroupBox1, Price, OpeningYield, Volume, VolContr, TrdAcc, L_Price, L_OpeningYield, L_Quantity,
+                     L_TrdAcc},
+          std::tuple{GroupBox2, BPrice, BOpeningYield, BVolume, BVolContr, BTrdAcc, L_BPrice, L_BOpeningYield,
+                     L_BQuantity, L_BTrdAcc}}) {
+        const bool sell = box == GroupBox1;
+        AddRows(box, {
+            {{}, {price}, sell ? kPrice : kBPrice, {}, lPrice},
+            {{}, {yield}, sell ? kOpeningYield : kBOpeningYield, {}, lYield},
+            {{}, {volume}, sell ? kVolume : kBVolume, {}, lQuantity},
+            {QString::fromUtf8("Объём:"), {volContr}, sell ? kVolContr : kBVolContr},
+            {{}, {account}, TFormRow::kNoOption, {}, lAccount},
+        });
+    }
+    AddRows(spread, {{{}, {Spred, Sp1, Sp2, Sp3}}});
+    AddRows({
+        {{}, {Instrument}},
+        {{}, {GroupBox1, GroupBox2}},
+        {{}, {spread}},
+        {{}, {Period}, kPeriod, {Period1, Razdel}},
+        {{}, {L_ExpTime, Hours, colon, Minutes, L_ExpDate, Day, L_Point1, Month, L_Point2, Year}},
+        {{}, {MM}, kMM},
+    });
+    // Laid out beside others, or hidden: the order's direction (the sell
+    // side first), its transit and its MO flag.
+    BindOption(kDirection, {Direction});
+    BindOption(kTran, {Tran});
+    BindOption(kRazdel, {Razdel});
+    BindOption(kMO, {MO});
+    BindOption(kExpTime, {Hours, Minutes});
+    BindOption(kExpDate, {Day, Month, Year});
+    // Shown after the periodicity, whose choice presets it.
+    BindOption(kPeriod1, {Period1});
 
     // Named as the form names them: the test drive sets them by name.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
@@ -208,28 +205,12 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TDlg(owner)
         w->setObjectName(QString::fromLatin1(name));
     ConfBOrder = new TConfBOrderDlg(this);
 
-    // The periodic order's options are bound to these controls.
+    // The periodic order's options count as bound while this dialog binds them.
     TBOrderDlgControls& c = BOrderDlgControls();
-    ClaimSlot(c.Direction, Direction);
-    ClaimSlot(c.Price, Price);
-    ClaimSlot(c.Volume, Volume);
-    ClaimSlot(c.VolContr, VolContr);
-    ClaimSlot(c.Tran, Tran);
-    ClaimSlot(c.Razdel, Razdel);
-    ClaimSlot(c.MO, MO);
-    ClaimSlot(c.Hours, Hours);
-    ClaimSlot(c.Minutes, Minutes);
-    ClaimSlot(c.Day, Day);
-    ClaimSlot(c.Month, Month);
-    ClaimSlot(c.Year, Year);
-    ClaimSlot(c.MM, MM);
-    ClaimSlot(c.Period1, Period1);
-    ClaimSlot(c.BPrice, BPrice);
-    ClaimSlot(c.BVolume, BVolume);
-    ClaimSlot(c.BVolContr, BVolContr);
-    ClaimSlot(c.Period, Period);
-    ClaimSlot(c.OpeningYield, OpeningYield);
-    ClaimSlot(c.BOpeningYield, BOpeningYield);
+    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.Tran, &c.Razdel, &c.MO, &c.Hours,
+                               &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.Period1, &c.BPrice, &c.BVolume,
+                               &c.BVolContr, &c.Period, &c.OpeningYield, &c.BOpeningYield})
+        ClaimSlotFor(*slot, this);
 
     // ---- handlers ----
     connect(Price, &QLineEdit::textChanged, this, [this] { PriceChange(); });
@@ -289,33 +270,58 @@ int TBOrderDlg::ShowModal(TNtrade* obligation, int modify)
     FProto->Assign(EditedOrder);
     if (!EditedOrder)
         FProto->Assign(nullptr);
+    FObligation = obligation;
+    int result = 2;
+    if (modify != 0) {
+        auto* edited = dynamic_cast<TBLimOrder*>(EditedOrder);
+        if (!edited)
+            return 2;
+        result = EditRecord(edited);
+    } else {
+        // The prototype holds the refused order entered again, else nothing.
+        if (EditedOrder) {
+            // The fields of the other order kinds, the hidden quantity and
+            // the API key: none carries over.
+            FProto->RestQuantity = 0;
+            FProto->Fiz = FProto->Ord = 0;
+            FProto->AverPrice = TFix4();
+            FProto->Hidden = 0;
+            FProto->TODPrice = FProto->TODVolume = FProto->TomSptPrice = FProto->TomSptVolume = TFix4();
+        } else {
+            const TBOrderDlgControls& c = BOrderDlgControls();
+            FProto->Direction = 1; // the sell side first
+            FProto->TrdAccID = c.TrdAccID;
+            FProto->BTrdAccID = c.BTrdAccID;
+        }
+        result = CreateRecord(FProto);
+    }
+    FObligation = nullptr;
+    if (result == 1)
+        EditedOrder = nullptr;
+    return result;
+}
+
+void TBOrderDlg::ShowRecord(const TItem& record)
+{
+    const auto& order = static_cast<const TBLimOrder&>(record);
+    FShownTrdAccID = order.TrdAccID;
+    FShownBTrdAccID = order.BTrdAccID;
     Setup();
-    if (obligation) {
-        const std::string quantity = IntToSpacedStr(int(obligation->MinQty));
-        Put(Volume, quantity);
-        Put(BVolume, quantity);
-        const struct {
-            double Value;
-            QRadioButton* Mode;
-        } spreads[] = {{obligation->SpredPC, Sp3}, {obligation->SpredYTM, Sp2}, {obligation->Spred, Sp1}};
-        for (const auto& s : spreads)
-            if (s.Value != 0) {
-                s.Mode->setChecked(true);
-                Put(Spred, FloatToSpacedStr(s.Value, 4));
-            }
-    }
-    for (;;) {
-        MO->SetItemIndex(0);
-        const int result = exec();
-        if (result != 1 && result != 6 && result != 7)
-            return result;
-        if (Refused())
-            continue;
-        if (Options().ConfOrd && !Confirmed())
-            continue;
-        Send(modify);
-        return result;
-    }
+    MO->SetItemIndex(0);
+    if (!FObligation)
+        return;
+    const std::string quantity = IntToSpacedStr(int(FObligation->MinQty));
+    Put(Volume, quantity);
+    Put(BVolume, quantity);
+    const struct {
+        double Value;
+        QRadioButton* Mode;
+    } spreads[] = {{FObligation->SpredPC, Sp3}, {FObligation->SpredYTM, Sp2}, {FObligation->Spred, Sp1}};
+    for (const auto& s : spreads)
+        if (s.Value != 0) {
+            s.Mode->setChecked(true);
+            Put(Spred, FloatToSpacedStr(s.Value, 4));
+        }
 }
 
 void TBOrderDlg::Setup()
@@ -371,16 +377,15 @@ void TBOrderDlg::FillTrdAcc()
     auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
     if (!market)
         throw Exception("NULL pMarket in TBOrderDlg::FillTrdAcc()");
-    const TBOrderDlgControls& c = BOrderDlgControls();
     int sell = -1, buy = -1;
     TItemGroup* accounts = TMainBoard::TrdAccGroup();
     for (int i = 0; accounts && i < accounts->GetCount(); ++i) {
         auto* account = dynamic_cast<TTrdAcc*>(accounts->Item(i));
         if (!account || int(account->MarketType) != market->MarketType())
             continue;
-        if (account->ID() == c.TrdAccID)
+        if (account->ID() == FShownTrdAccID)
             sell = int(FTrdAccs.size());
-        if (account->ID() == c.BTrdAccID)
+        if (account->ID() == FShownBTrdAccID)
             buy = int(FTrdAccs.size());
         FTrdAccs.push_back(account);
         TrdAcc->addItem(Q(account->Name()));
@@ -552,18 +557,7 @@ void TBOrderDlg::PeriodClick()
 
 // ---- checks, confirmation and sending --------------------------------------------------------
 
-void TBOrderDlg::Fault(int strNo, const std::string& text, QLineEdit* focus, bool select)
-{
-    if (strNo >= 0)
-        MsgBox(strNo > 0 ? Str(strNo) : text, "", MB_OK);
-    if (focus) {
-        focus->setFocus();
-        if (select)
-            focus->selectAll();
-    }
-}
-
-bool TBOrderDlg::Refused()
+TRecordDlg::TFault TBOrderDlg::Refused()
 {
     TBOrderEntry e;
     e.Price = Text(Price);
@@ -590,18 +584,9 @@ bool TBOrderDlg::Refused()
                               {BVolume, &out.BVolume}, {Year, &out.Year}})
         if (*text)
             Put(edit, **text);
-    if (!f) {
-        TBOrderDlgControls& c = BOrderDlgControls();
-        c.TrdAccID = Chosen(TrdAcc)->ID();
-        c.BTrdAccID = Chosen(BTrdAcc)->ID();
-        return false;
-    }
-    if (f->Focus == TBOrderField::TrdAcc || f->Focus == TBOrderField::BTrdAcc) {
-        MsgBox(Str(f->StrNo), "", MB_OK);
-        (f->Focus == TBOrderField::TrdAcc ? TrdAcc : BTrdAcc)->setFocus();
-        return true;
-    }
-    QLineEdit* focus = nullptr;
+    if (!f)
+        return {};
+    QWidget* focus = nullptr;
     switch (f->Focus) {
     case TBOrderField::Price: focus = Price; break;
     case TBOrderField::BPrice: focus = BPrice; break;
@@ -610,10 +595,18 @@ bool TBOrderDlg::Refused()
     case TBOrderField::Volume: focus = Volume; break;
     case TBOrderField::BVolume: focus = BVolume; break;
     case TBOrderField::Day: focus = Day; break;
+    case TBOrderField::TrdAcc: focus = TrdAcc; break;
+    case TBOrderField::BTrdAcc: focus = BTrdAcc; break;
     default: break;
     }
-    Fault(f->StrNo, f->Text, focus, f->Select);
-    return true;
+    // -1: the date check showed its own message; the form stays either way.
+    const std::string message = f->StrNo > 0 ? Str(f->StrNo) : f->StrNo == 0 ? f->Text : std::string();
+    return {focus ? focus : Stay(), message, f->Select};
+}
+
+QWidget* TBOrderDlg::Stay()
+{
+    return focusWidget() ? focusWidget() : this;
 }
 
 void TBOrderDlg::Highlight(bool on)
@@ -657,45 +650,44 @@ bool TBOrderDlg::Confirmed()
     return answer == 1;
 }
 
-void TBOrderDlg::Send(int modify)
+TRecordDlg::TFault TBOrderDlg::CheckEntry()
 {
+    if (TFault refused = Refused(); !refused.Passes())
+        return refused;
+    if (Options().ConfOrd && !Confirmed())
+        return {Stay(), {}};
+    // The money volumes in the plain form their options read.
     for (QLineEdit* e : {VolContr, BVolContr}) {
         const double v = value(e);
         Put(e, FloatToShortStr(&v, false));
     }
-    // The fields the two-sided order has no control for: those of the other
-    // order kinds, the hidden quantity and the API key.  None carries over
-    // from an order typed elsewhere.
-    const auto ownFields = [](TBLimOrder& order, const TBLimOrder* from) {
-        order.RestQuantity = from ? from->RestQuantity : 0;
-        order.Fiz = from ? from->Fiz : 0;
-        order.Ord = from ? from->Ord : 0;
-        order.AverPrice = from ? from->AverPrice : TFix4();
-        order.Hidden = from ? from->Hidden : 0;
-        order.TODPrice = from ? from->TODPrice : TFix4();
-        order.TODVolume = from ? from->TODVolume : TFix4();
-        order.TomSptPrice = from ? from->TomSptPrice : TFix4();
-        order.TomSptVolume = from ? from->TomSptVolume : TFix4();
-    };
-    if (modify == 0) {
-        // The record lives while its request is answered (the please-wait
-        // form shows until then); a refusal enters it again from there.
-        std::unique_ptr<TItem> record(TItemReg::NewItem(TBLimOrder::kObjType, 0, pInstrument->OrderGroup));
-        auto& order = static_cast<TBLimOrder&>(*record);
-        order.FromControls();
-        ownFields(order, nullptr);
-        order.InstrID = pInstrument->ID();
-        EditedOrder = nullptr;
-        TLetter().ProcCrtAction(&order, true, false, 0);
-    } else if (auto* edited = dynamic_cast<TBLimOrder*>(EditedOrder)) {
-        std::unique_ptr<TItem> copy = edited->Copy();
-        auto& changed = static_cast<TBLimOrder&>(*copy);
-        changed.FromControls();
-        ownFields(changed, edited);
-        TMask mask;
-        edited->ChgMask(mask, changed);
-        if (!mask.IsEmpty())
-            TLetter().ProcChgAction(edited, &changed, false, 0, false, false);
-    }
+    return {};
+}
+
+void TBOrderDlg::FillRecord(TItem& copy)
+{
+    auto& order = static_cast<TBLimOrder&>(copy);
+    TBOrderDlgControls& c = BOrderDlgControls();
+    order.TrdAccID = c.TrdAccID = Chosen(TrdAcc)->ID();
+    order.BTrdAccID = c.BTrdAccID = Chosen(BTrdAcc)->ID();
+}
+
+void TBOrderDlg::SendCreate(TItem& proto)
+{
+    // The record lives while its request is answered (the please-wait form
+    // shows until then); a refusal enters it again from there.
+    std::unique_ptr<TItem> record(TItemReg::NewItem(TBLimOrder::kObjType, 0, pInstrument->OrderGroup));
+    auto& order = static_cast<TBLimOrder&>(*record);
+    order.OpList()->CopyFrom(&order, &proto);
+    order.InstrID = pInstrument->ID();
     EditedOrder = nullptr;
+    TLetter().ProcCrtAction(&order, true, false, 0);
+}
+
+void TBOrderDlg::SendChange(TItem& original, TItem& copy)
+{
+    TMask mask;
+    original.ChgMask(mask, copy);
+    if (!mask.IsEmpty())
+        TLetter().ProcChgAction(&original, &copy, false, 0, false, false);
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include "ui/common/dlg.h"
+#include "ui/common/record_dlg.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -22,11 +23,12 @@ enum class TSpreadMode;
 // A market maker's two-sided order: a sell and a buy order on one
 // instrument in one record (a preliminary periodic order), the two prices a
 // spread apart, with yields and money volumes of both sides.  It creates a
-// new order, changes an edited one, or enters a refused one again.
-class TBOrderDlg : public TDlg {
+// new order, changes an edited one, or enters a refused one again: one
+// record and one request either way.
+class TBOrderDlg : public TRecordDlg {
 public:
     // Raises "NULL pLimOrder in TBOrderDlg constructor" without the
-    // periodic order class.  Binds the periodic order's controls.
+    // periodic order class.  Binds the periodic order's options.
     explicit TBOrderDlg(QWidget* owner = nullptr);
     ~TBOrderDlg() override;
 
@@ -74,12 +76,19 @@ public:
 
     TConfBOrderDlg* ConfBOrder;
 
+protected:
+    void ShowRecord(const TItem& record) override;
+    TFault CheckEntry() override;
+    void FillRecord(TItem& copy) override;
+    void SendCreate(TItem& order) override;
+    void SendChange(TItem& original, TItem& copy) override;
+
 private:
     TSpreadMode Mode() const;
-    bool Refused();
+    TFault Refused();
     bool Confirmed();
-    void Send(int modify);
-    void Fault(int strNo, const std::string& text, QLineEdit* focus, bool select);
+    // Where a refusal leaves the focus when it names no field.
+    QWidget* Stay();
     void Quantity(QLineEdit* volume, QLineEdit* price, QLineEdit* volContr, QLabel* label);
     void SideUpdate(QLineEdit* price, QLineEdit* yield, QLineEdit* volume, QLineEdit* volContr, QLabel* label,
                     bool sell);
@@ -91,4 +100,6 @@ private:
 
     TBLimOrder* FProto;
     std::vector<TTrdAcc*> FTrdAccs;
+    uint32_t FShownTrdAccID = 0, FShownBTrdAccID = 0; // the record's accounts, chosen when shown
+    TNtrade* FObligation = nullptr;                   // presets a new order
 };

@@ -24,21 +24,19 @@
 #include "ui/common/radio_group.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace transit_text;
 
 namespace {
 
 constexpr int kUsersWndType = 9;
+constexpr int kRazdel = 20; // the direct order's depot section
 QString QS(int n) { return Q(Str(n)); }
 
 TRadioGroup* radio(QWidget* parent, int a, int b)
@@ -58,7 +56,7 @@ QLineEdit* shown(QWidget* parent)
 
 } // namespace
 
-TDirSatDlg::TDirSatDlg(QWidget* owner) : TDlg(owner)
+TDirSatDlg::TDirSatDlg(QWidget* owner) : TRecordDlg(owner)
 {
     if (!dynamic_cast<TDirOrder*>(TItemReg::FindProto(TDirOrder::kObjType)))
         throw Exception("NULL pDirOrder in TDirSatDlg constructor");
@@ -91,12 +89,6 @@ TDirSatDlg::TDirSatDlg(QWidget* owner) : TDlg(owner)
     v_dop->setFixedHeight(v_dop->fontMetrics().lineSpacing() * 3 + 12);
     v_aval = new QLineEdit(GroupBox1);
     v_nom = new QLineEdit(GroupBox1);
-    auto* bill = new QFormLayout(GroupBox1);
-    const std::pair<const char*, QWidget*> billRows[] = {
-        {"Срок платежа:", v_date},  {"Место платежа:", v_place}, {"Процентная ставка:", v_proc},
-        {"Дополнительно:", v_dop}, {"Авалист:", v_aval},         {"Номинальная цена и валюта:", v_nom}};
-    for (auto [caption, w] : billRows)
-        bill->addRow(QString::fromUtf8(caption), w);
 
     AnswerBox = new QGroupBox(p);
     TrdAcc = new QComboBox(AnswerBox);
@@ -112,27 +104,33 @@ TDirSatDlg::TDirSatDlg(QWidget* owner) : TDlg(owner)
         FLabels.push_back(l);
         return l;
     };
-    auto* offer = new QFormLayout;
-    offer->addRow(label(p, 232), Price);
-    offer->addRow(label(p, 220), Quantity);
-    offer->addRow(label(p, 56), Firm);
-    offer->addRow(label(p, 282), PayDate);
-    auto* answer = new QFormLayout(AnswerBox);
-    answer->addRow(label(AnswerBox, 65), TrdAcc);
-    answer->addRow(MyDirection);
-    answer->addRow(label(AnswerBox, 232), MyPrice);
-    answer->addRow(label(AnswerBox, 220), MyQuantity);
-    answer->addRow(L_MyVolume, Volume);
-    auto* left = new QVBoxLayout;
-    left->addWidget(Instrument);
-    left->addWidget(Direction);
-    left->addLayout(offer);
-    left->addWidget(Settlement);
-    left->addWidget(Razdel);
-    auto* all = new QHBoxLayout(p);
-    all->addLayout(left);
-    all->addWidget(GroupBox1);
-    all->addWidget(AnswerBox);
+    auto* offer = new QWidget(p);
+    AddRows(offer, {
+        {{}, {Instrument}},
+        {{}, {Direction}},
+        {{}, {Price}, TFormRow::kNoOption, {}, label(offer, 232)},
+        {{}, {Quantity}, TFormRow::kNoOption, {}, label(offer, 220)},
+        {{}, {Firm}, TFormRow::kNoOption, {}, label(offer, 56)},
+        {{}, {PayDate}, TFormRow::kNoOption, {}, label(offer, 282)},
+        {{}, {Settlement}},
+        {{}, {Razdel}, kRazdel},
+    });
+    AddRows(GroupBox1, {
+        {QString::fromUtf8("Срок платежа:"), {v_date}},
+        {QString::fromUtf8("Место платежа:"), {v_place}},
+        {QString::fromUtf8("Процентная ставка:"), {v_proc}},
+        {QString::fromUtf8("Дополнительно:"), {v_dop}},
+        {QString::fromUtf8("Авалист:"), {v_aval}},
+        {QString::fromUtf8("Номинальная цена и валюта:"), {v_nom}},
+    });
+    AddRows(AnswerBox, {
+        {{}, {TrdAcc}, TFormRow::kNoOption, {}, label(AnswerBox, 65)},
+        {{}, {MyDirection}},
+        {{}, {MyPrice}, TFormRow::kNoOption, {}, label(AnswerBox, 232)},
+        {{}, {MyQuantity}, TFormRow::kNoOption, {}, label(AnswerBox, 220)},
+        {{}, {Volume}, TFormRow::kNoOption, {}, L_MyVolume},
+    });
+    AddRows({{{}, {offer, GroupBox1, AnswerBox}}});
 
     // Named as the form names them: the test drive sets them by name.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
@@ -168,30 +166,19 @@ int TDirSatDlg::ShowModal()
     FInstrument = pOrder->Instr();
     if (!FInstrument)
         throw Exception("NULL pInstrument in TDirSatDlg::ShowModal()");
-    Setup();
-    for (;;) {
-        const int result = exec();
-        if (result != 1)
-            return result;
-        if (Refused())
-            continue;
-        // Without a session nothing goes out and nothing is recorded as
-        // accepted.
-        if (!Session().IsLoggedOn) {
-            const bool rus = TextSettings().LanguageRus == 1;
-            MsgBox(rus ? W1251("Нет соединения с сервером: ответ не отправлен")
-                       : "Not connected to the server: the answer is not sent",
-                   "", MB_OK);
-            return 2;
-        }
-        Send();
-        return 1;
-    }
+    // At the offer's price as the dialog shows it, to its decimals.
+    FAnswer = MakeSatisfyAnswer(*pOrder, TextToFloat(FInstrument->PriceText(pOrder->FPrice)), 0, 0);
+    if (!FAnswer)
+        throw Exception("NULL OrderGroup in TDirSatDlg::ShowModal()");
+    FSent = false;
+    const int result = CreateRecord(FAnswer.get());
+    return result == 1 && !FSent ? 2 : result;
 }
+
+void TDirSatDlg::ShowRecord(const TItem&) { Setup(); }
 
 void TDirSatDlg::Setup()
 {
-    Razdel->SetItemIndex(0);
     Razdel->hide();
     const TDirOrder& o = *pOrder;
     Instrument->setText(Q(FInstrument->Name()));
@@ -282,7 +269,19 @@ void TDirSatDlg::MyDirectionClick()
         Razdel->setVisible(market->Stock != 0);
 }
 
-bool TDirSatDlg::Refused()
+TTrdAcc* TDirSatDlg::ChosenTrdAcc() const
+{
+    const int i = TrdAcc->currentIndex();
+    return i >= 0 && size_t(i) < FTrdAccs.size() ? FTrdAccs[size_t(i)] : nullptr;
+}
+
+void TDirSatDlg::FillRecord(TItem& copy)
+{
+    TTrdAcc* account = ChosenTrdAcc();
+    static_cast<TDirOrder&>(copy).TrdAccID = account ? account->ID() : 0;
+}
+
+TRecordDlg::TFault TDirSatDlg::Validate(const TItem&)
 {
     TDirSatEntry e;
     e.Direction = Direction->ItemIndex();
@@ -291,7 +290,7 @@ bool TDirSatDlg::Refused()
     e.MyPrice = Text(MyPrice);
     e.Quantity = Text(Quantity);
     e.MyQuantity = Text(MyQuantity);
-    e.TrdAccChosen = TrdAcc->currentIndex() >= 0 && size_t(TrdAcc->currentIndex()) < FTrdAccs.size();
+    e.TrdAccChosen = ChosenTrdAcc() != nullptr;
     TDirSatRewritten out;
     const std::optional<TDirSatFault> f = CheckDirSatEntry(e, out);
     if (out.MyPrice)
@@ -299,9 +298,8 @@ bool TDirSatDlg::Refused()
     if (out.MyQuantity)
         Put(MyQuantity, *out.MyQuantity);
     if (!f)
-        return false;
-    MsgBox(Str(f->StrNo), "", MB_OK);
-    QWidget* focus = nullptr;
+        return {};
+    QWidget* focus = this;
     switch (f->Focus) {
     case TDirSatField::MyDirection: focus = MyDirection; break;
     case TDirSatField::MyPrice: focus = MyPrice; break;
@@ -309,23 +307,21 @@ bool TDirSatDlg::Refused()
     case TDirSatField::TrdAcc: focus = TrdAcc; break;
     default: break;
     }
-    if (focus)
-        focus->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && f->Select)
-        edit->selectAll();
-    return true;
+    return {focus, Str(f->StrNo), f->Select};
 }
 
-void TDirSatDlg::Send()
+void TDirSatDlg::SendCreate(TItem& answer)
 {
-    TTrdAcc* account = FTrdAccs[size_t(TrdAcc->currentIndex())];
-    // The record lives while its request is answered (the please-wait form
-    // shows until then).
-    std::unique_ptr<TDirOrder> answer = MakeSatisfyAnswer(*pOrder, TextToFloat(Text(Price)), account->ID(),
-                                                          uint8_t(std::max(0, Razdel->ItemIndex())));
-    if (!answer)
+    // Without a session nothing goes out and nothing is recorded as accepted.
+    if (!Session().IsLoggedOn) {
+        const bool rus = TextSettings().LanguageRus == 1;
+        MsgBox(rus ? W1251("Нет соединения с сервером: ответ не отправлен")
+                   : "Not connected to the server: the answer is not sent",
+               "", MB_OK);
         return;
-    TLetter().ProcCrtAction(answer.get(), false, false, 0);
+    }
+    FSent = true;
+    TLetter().ProcCrtAction(&answer, false, false, 0);
     TItem* user = FindItem(kUsersWndType, pOrder->UserID);
     TAcptDirOrdLogMsg record;
     record.Set(std::to_string(pOrder->Number), int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),

@@ -1,6 +1,7 @@
 #pragma once
-#include "ui/common/dlg.h"
+#include "ui/common/record_dlg.h"
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -17,9 +18,11 @@ class TTrdAcc;
 // The answer to a direct order another firm addressed to the user's firm:
 // the user enters the direction, price and quantity again, which must be
 // the opposite direction and the offer's price and quantity, and picks a
-// trade account; the answer is a direct order that mirrors the offer.
-// Reject (modal result 5) leaves the decline to the caller.
-class TDirSatDlg : public TDlg {
+// trade account; the answer is a direct order that mirrors the offer,
+// made by the widget-free unit (trading/logic/dir_sat.h) and filled here
+// with the account and the depot section.  Reject (modal result 5) leaves
+// the decline to the caller.
+class TDirSatDlg : public TRecordDlg {
 public:
     explicit TDirSatDlg(QWidget* owner = nullptr);
     ~TDirSatDlg() override;
@@ -46,9 +49,17 @@ public:
     QLabel* L_MyVolume;
     QPushButton* Button4; // Reject: modal result 5
 
+protected:
+    void ShowRecord(const TItem& record) override;
+    void FillRecord(TItem& copy) override;
+    TFault Validate(const TItem& copy) override;
+    void SendCreate(TItem& answer) override;
+
 private:
-    bool Refused();
-    void Send();
+    TTrdAcc* ChosenTrdAcc() const;
+
+    std::unique_ptr<TDirOrder> FAnswer; // lives while its request is answered
+    bool FSent = false;
 
     TInstrument* FInstrument = nullptr;
     std::vector<TTrdAcc*> FTrdAccs;

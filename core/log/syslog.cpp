@@ -1,13 +1,14 @@
 #include "core/log/syslog.h"
 
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 
 #include <cstdio>
 #include <mutex>
 
 namespace {
 std::mutex sinkMutex;
-TSysLogSink* currentSink = nullptr;
+THostSlot<TSysLogSink> currentSink; // empty: lines go to standard error
 } // namespace
 
 void SysLog(const std::string& line)
@@ -15,7 +16,7 @@ void SysLog(const std::string& line)
     TSysLogSink* sink;
     {
         std::lock_guard lock(sinkMutex);
-        sink = currentSink;
+        sink = currentSink.Get();
     }
     if (sink) {
         sink->Write(line);
@@ -28,7 +29,5 @@ void SysLog(const std::string& line)
 TSysLogSink* SetSysLogSink(TSysLogSink* sink)
 {
     std::lock_guard lock(sinkMutex);
-    TSysLogSink* old = currentSink;
-    currentSink = sink;
-    return old;
+    return currentSink.Install(sink);
 }

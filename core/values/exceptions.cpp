@@ -2,6 +2,7 @@
 
 #include "core/log/user_dialogs.h"
 #include "core/log/syslog.h"
+#include "platform/host_slot.h"
 
 #include <mutex>
 
@@ -14,16 +15,14 @@ EColumnUnknown::EColumnUnknown() : Exception("Unknown column index") {}
 namespace {
 
 std::mutex logoutMutex;
-TUsbLogoutHandler* usbLogout = nullptr;
+THostSlot<TUsbLogoutHandler> usbLogout; // empty: no token to log out of
 
 } // namespace
 
 TUsbLogoutHandler* SetUSBLogoutHandler(TUsbLogoutHandler* handler)
 {
     std::lock_guard lock(logoutMutex);
-    TUsbLogoutHandler* old = usbLogout;
-    usbLogout = handler;
-    return old;
+    return usbLogout.Install(handler);
 }
 
 void ZEQ_Exception::LogConstruction() const
@@ -61,7 +60,7 @@ USBException::USBException(std::string message) : SSLException(std::move(message
     TUsbLogoutHandler* logout;
     {
         std::lock_guard lock(logoutMutex);
-        logout = usbLogout;
+        logout = usbLogout.Get();
     }
     try {
         if (logout)

@@ -69,7 +69,8 @@ TfXMLPos::TfXMLPos(QWidget* parent, TPosAccRequests& requests)
     sgPos->verticalHeader()->setDefaultSectionSize(20);
     sgPos->horizontalHeader()->setSectionsMovable(false);
     sgPos->horizontalHeader()->setSectionsClickable(true);
-    const int widths[] = {30, 0, 150, 150, 100, 100};
+    // The initial-position headers read whole in both languages.
+    const int widths[] = {30, 0, 140, 140, 110, 110};
     for (int c = 0; c < 6; ++c)
         sgPos->setColumnWidth(c, widths[c]);
     sgPos->setColumnHidden(1, true);

@@ -535,12 +535,23 @@ TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
 
 // A change the market does not make (an instrument's state, asked by the
 // operator) is refused for what it is, not as a missing record.
-TEST(DemoMarket, ChangesOfRecordsTheMarketKeepsAreRefusedAsSuch)
+// The staff change an instrument's state (the pause of trading), an operator
+// where he holds a right on the market; the market
+// keeps its users as they are; a record it does not hold is named so.
+TEST(DemoMarket, OnlyTheStaffChangeAnInstrumentsStateAndKeptRecordsAreRefusedAsSuch)
 {
     DemoMarket demo;
     const auto brvk = demo.Instr(kBrvk);
+    auto trader = demo.Client("demo");
+    EXPECT_EQ(ReadActionAnswer(trader->Action(11, Change(brvk.Gid, brvk.Id, 12, FakeFrame().Char(21)))).Code,
+              FakeMarket::CannotChange);
+    // An operator only with a right on the instrument's market.
     auto oper = demo.Client("oper");
     EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, brvk.Id, 12, FakeFrame().Char(21)))).Code,
+              FakeMarket::CannotChange);
+    demo.market->GiveMarketRight("oper", FakeMarket::MarketId, 1);
+    EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, brvk.Id, 12, FakeFrame().Char(21)))).Code, 0);
+    EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(5, FakeMarket::TraderId, 20, FakeFrame().Text("X")))).Code,
               FakeMarket::CannotChange);
     EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, 999999, 12, FakeFrame().Char(21)))).Code,
               FakeMarket::NoSuchRecord);

@@ -231,28 +231,35 @@ TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)
     EXPECT_EQ(shown(), "123");
 }
 
-TEST_F(XmlPosWindow, TheEnglishWindowShowsItsRows)
+TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
 {
-    // VELT_SHOTS names a folder for a picture of the English window.
+    // VELT_SHOTS names a folder for pictures of the window in each language.
     const char* shots = std::getenv("VELT_SHOTS");
     if (!shots)
         GTEST_SKIP() << "pictures only";
-    TextSettings().LanguageRus = 0;
-    TfXMLPos w(nullptr, requests);
-    w.show();
-    const std::vector<std::vector<std::string>> rows = {{"D", "DEMO-01", "ALFA", "1 000.00", "1 500.00"},
-                                                        {"L", "DEMO-01", "BRVK", "2 000.00", "2 000.00"},
-                                                        {"N", "DEMO-01", "ALF20", "0", "250.50"},
-                                                        {"D", "DEMO-CONF", "KZT", "10 000 000.00", "12 345.50"}};
-    for (const auto& r : rows) {
-        TXmlPosRow row{r[0], r[1], r[2], r[3], r[4]};
-        row.Number = int(w.Model.Rows.size()) + 1;
-        w.Model.Rows.push_back(row);
+    const struct {
+        uint8_t Russian;
+        const char* Load;
+        const char* Picture;
+    } languages[] = {{0, "Load", "/xml_pos_import.png"}, {1, "Загрузить", "/xml_pos_import_ru.png"}};
+    for (const auto& language : languages) {
+        TextSettings().LanguageRus = language.Russian;
+        TfXMLPos w(nullptr, requests);
+        w.show();
+        const std::vector<std::vector<std::string>> rows = {{"D", "DEMO-01", "ALFA", "1 000.00", "1 500.00"},
+                                                            {"L", "DEMO-01", "BRVK", "2 000.00", "2 000.00"},
+                                                            {"N", "DEMO-01", "ALF20", "0", "250.50"},
+                                                            {"D", "DEMO-CONF", "KZT", "10 000 000.00", "12 345.50"}};
+        for (const auto& r : rows) {
+            TXmlPosRow row{r[0], r[1], r[2], r[3], r[4]};
+            row.Number = int(w.Model.Rows.size()) + 1;
+            w.Model.Rows.push_back(row);
+        }
+        w.SortByColumn(0);
+        w.bbLoad->setEnabled(true);
+        EXPECT_EQ(w.bbLoad->text().toStdString(), language.Load);
+        w.grab().save(QString(shots) + language.Picture);
     }
-    w.SortByColumn(0);
-    w.bbLoad->setEnabled(true);
-    EXPECT_EQ(w.bbLoad->text(), "Load");
-    w.grab().save(QString(shots) + "/xml_pos_en.png");
     TextSettings().LanguageRus = 1;
 }
 

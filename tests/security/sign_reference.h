@@ -78,6 +78,39 @@ inline bool Verify(const std::string& certPem, const std::string& digest, const 
     return ok;
 }
 
+// The running digest a signature file signs after its block: the document
+// 8192 bytes at a time, each with the digest so far (36 zero bytes at
+// first); a last partial chunk keeps the bytes of the chunk before it past
+// its end, and the last pass is made even after a whole chunk.
+inline std::string FileDigest(const std::string& doc)
+{
+    constexpr size_t chunk = 8192;
+    std::string work(chunk, '\0');
+    std::string running(36, '\0');
+    size_t at = 0;
+    for (; at + chunk <= doc.size(); at += chunk) {
+        work.replace(0, chunk, doc, at, chunk);
+        running = H(work + running);
+    }
+    work.replace(0, doc.size() - at, doc, at, doc.size() - at);
+    return H(work + running);
+}
+
+// Whether a signature file's one block signs the document under the
+// certificate: the block's text up to its firm line, then four lines of hex.
+inline bool VerifyFileBlock(const std::string& certPem, const std::string& block, const std::string& doc)
+{
+    constexpr size_t hexPart = 4 * 65;
+    if (block.size() < hexPart)
+        return false;
+    const std::string head = block.substr(0, block.size() - hexPart);
+    std::string hex;
+    for (char c : block.substr(block.size() - hexPart))
+        if (c != '\n')
+            hex += c;
+    return Verify(certPem, H(head + FileDigest(doc)), hex);
+}
+
 // The Russian header as the blocks carry it, in code page 866, written out.
 inline const std::string RussianHeader =
     "--- \x8F\xAE\xA4\xAF\xA8\xE1\xA0\xAD\xAE \xED\xAB\xA5\xAA\xE2\xE0\xAE\xAD\xAD\xAE\xA9 "

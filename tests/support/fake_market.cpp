@@ -210,6 +210,9 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
     };
     v[F::InOrderCount] = orderCount[i];
     v[F::InDealCount] = dealCount[i];
+    if (auto c = staffChanges.find({in.Gid, in.Id}); c != staffChanges.end())
+        for (const auto& [field, value] : c->second)
+            v[field] = value;
     if (in.Bond) {
         const int years = 3 + int(i % 5);
         v[F::InNominal] = 1000.0;

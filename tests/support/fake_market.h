@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,10 @@ public:
     // A text message to the user of the nick, from "system" or from a user's
     // nick, delivered as the server delivers messages (fake_market_admin_users.cpp).
     void SendMessage(const std::string& from, const std::string& to, const std::string& text);
+    // Gives the user of the nick a right on a market, as the rights dialog
+    // makes one: the right bytes of each owner type packed as the server
+    // keeps them (the operator's in the lowest byte).
+    void GiveMarketRight(const std::string& nick, uint32_t market, uint32_t bits);
 
 private:
     struct Order {
@@ -278,6 +283,18 @@ private:
     // one created so; false otherwise.
     bool marketAdminAction(const FakeActionRequest& request, Request& log, FakeActionReply& reply);
     std::map<std::pair<uint32_t, uint32_t>, TreeRecord> tree; // by group and ID
+    // Seeds an instrument the staff may change as one of the tree.
+    void addAdministered(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values);
+    std::set<std::pair<uint32_t, uint32_t>> seededInstruments; // by group and ID
+    // An operator changes the seeded instruments of a market he holds a right
+    // on; the root user any.
+    bool mayAdminister(const FakeActionRequest& request, uint32_t market) const;
+    // What the staff changed in an instrument of the demonstration (its
+    // state when trading is paused), laid over the values the market keeps.
+    std::map<std::pair<uint32_t, uint32_t>, FakeValues> staffChanges; // by group and ID
+    // Changes a seeded instrument for the staff; false when the request names none.
+    bool changeSeededInstrument(const FakeActionRequest& request, uint32_t id, FakeFrameReader& rest, Request& log,
+                                FakeActionReply& reply);
     uint32_t nextTreeId = 9001, nextTreeGid = 90001;
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;

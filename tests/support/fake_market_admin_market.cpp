@@ -1,9 +1,12 @@
 // The demonstration market's administration of the market tree: the
 // exchange's staff (the root user and operators) create markets, sectors,
-// groups of instruments and instruments, and change the ones they created;
-// the records keep the values the requests carried.  The currencies the
+// groups of instruments and instruments, and change the ones they created
+// and the instruments of the demonstration (pausing trading changes their
+// state); the records keep the values the requests carried.  The currencies the
 // instrument parameters name are served too.
 #include "support/fake_market.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,11 +73,14 @@ bool FakeMarket::marketAdminAction(const FakeActionRequest& request, Request& lo
     const uint32_t id = rest.Long();
     auto found = tree.find({request.Gid, id});
     if (found == tree.end())
-        return false;
+        return changeSeededInstrument(request, id, rest, log, reply);
     TreeRecord& record = found->second;
     log.Id = id;
     log.ObjType = record.ObjType;
-    if (!staff) {
+    FakeRecord where;
+    where.Gid = request.Gid;
+    where.ObjType = record.ObjType;
+    if (!staff || (seededInstruments.count({request.Gid, id}) && !mayAdminister(request, marketOf(where)))) {
         reply.Code = CannotChange;
         log.Outcome = "refused: not the exchange's staff";
         return true;
@@ -85,6 +91,38 @@ bool FakeMarket::marketAdminAction(const FakeActionRequest& request, Request& lo
         record.Values[position] = value;
     log.Outcome = "changed";
     if (auto f = session.ChangeRecord(record.Gid, id, FakeCreateFields(layout, record.Values),
+                                      FakeChangeFields(layout, log.Values)))
+        reply.After.push_back(std::move(*f));
+    return true;
+}
+
+void FakeMarket::addAdministered(uint32_t gid, uint32_t id, uint16_t objType, const FakeValues& values)
+{
+    addRecord(gid, id, objType, values);
+    tree[{gid, id}] = TreeRecord{gid, objType, values};
+    seededInstruments.insert({gid, id});
+}
+
+bool FakeMarket::changeSeededInstrument(const FakeActionRequest& request, uint32_t id, FakeFrameReader& rest,
+                                        Request& log, FakeActionReply& reply)
+{
+    auto in = std::find_if(instruments.begin(), instruments.end(),
+                           [&](const Instrument& i) { return i.Id == id && i.Gid == request.Gid; });
+    if (in == instruments.end())
+        return false;
+    log.Id = id;
+    log.ObjType = otInstrument;
+    if ((request.UserType != 1 && request.UserType != 2) || !mayAdminister(request, MarketId)) {
+        reply.Code = CannotChange;
+        log.Outcome = "refused: not the exchange's staff";
+        return true;
+    }
+    const FakeLayout& layout = FakeLayoutOf(otInstrument);
+    log.Values = FakeReadChangeRequest(layout, rest);
+    for (const auto& [position, value] : log.Values)
+        staffChanges[{in->Gid, id}][position] = value;
+    log.Outcome = "changed";
+    if (auto f = session.ChangeRecord(in->Gid, id, FakeCreateFields(layout, instrumentValues(size_t(in - instruments.begin()))),
                                       FakeChangeFields(layout, log.Values)))
         reply.After.push_back(std::move(*f));
     return true;

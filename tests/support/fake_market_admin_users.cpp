@@ -305,6 +305,34 @@ void FakeMarket::SendMessage(const std::string& from, const std::string& to, con
     deliver(none, user->Id, from, {{M::Type, I(0)}, {M::Text, FakeValue(text)}});
 }
 
+void FakeMarket::GiveMarketRight(const std::string& nick, uint32_t market, uint32_t bits)
+{
+    auto lock = session.Lock();
+    const std::optional<FakeUser> user = session.UserByNick(nick);
+    if (!user)
+        throw std::invalid_argument("no user " + nick);
+    const uint32_t id = nextUserId++;
+    FakeValues values{{R::WndType, I(1)}, {R::ObjId, I(market)}, {R::Bits, I(bits)}};
+    rights[id] = {gUserRights + user->Id, values};
+    addRecord(gUserRights + user->Id, id, otRight, values);
+}
+
+bool FakeMarket::mayAdminister(const FakeActionRequest& request, uint32_t market) const
+{
+    if (request.UserType == 1)
+        return true;
+    const std::optional<FakeUser> user = session.UserByNick(request.UserNick);
+    if (!user)
+        return false;
+    for (const auto& [id, right] : rights) {
+        const auto& [gid, values] = right;
+        if (gid == gUserRights + user->Id && FakeInt(values, R::WndType) == 1 &&
+            uint32_t(FakeInt(values, R::ObjId)) == market && (FakeInt(values, R::Bits) & 0xFF) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool FakeMarket::adminMaySee(const FakeUser& user, const FakeRecord& record) const
 {
     if (record.ObjType == otRcvdMsg) {

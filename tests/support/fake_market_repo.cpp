@@ -122,7 +122,7 @@ void FakeMarket::buildRepo()
         in.DealGid = base, in.OrderGid = base + 1;
         repoGids[in.OrderGid] = repoGids[in.DealGid] = repoInstruments.size();
         repoGids[in.Infos] = repoInstruments.size();
-        addRecord(k.Gid, k.Id, otInstrument,
+        addAdministered(k.Gid, k.Id, otInstrument,
                   {{F::InDeals, I(base)}, {F::InOrders, I(base + 1)}, {F::InQuotes, I(base + 2)},
                    {F::InInactive, I(base + 3)}, {F::InDirQuot, I(base + 4)}, {F::InSessions, I(base + 5)},
                    {F::InFullRus, std::string(k.Name) + " " + k.Code}, {F::InFullEng, std::string(k.Name) + " " + k.Code},
@@ -142,7 +142,7 @@ void FakeMarket::buildRepo()
     // The pledge bond: a coupon bond of the bond sector in the valuation
     // group whose parameters the auto-repo sector values collateral by, at
     // the market price and accrued interest less the discount.
-    addRecord(gBonds, CollateralInstrumentId, otInstrument,
+    addAdministered(gBonds, CollateralInstrumentId, otInstrument,
               {{F::InDeals, I(110020)}, {F::InOrders, I(110021)}, {F::InQuotes, I(110022)},
                {F::InInactive, I(110023)}, {F::InDirQuot, I(110024)}, {F::InSessions, I(110025)},
                {F::InFullRus, T("PLG28 DM3028")}, {F::InFullEng, T("PLG28 DM3028")}, {F::InName, T("PLG28")},

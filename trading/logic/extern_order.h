@@ -68,7 +68,8 @@ public:
     // create request with the order flag and the order's key.
     virtual void SendCreate(const TExternOrder& /*order*/) {}
 };
-void SetExternOrderHost(TExternOrderHost* host);
+// Installs the host (none restores the base) and returns the one installed before.
+TExternOrderHost* SetExternOrderHost(TExternOrderHost* host);
 TExternOrderHost& ExternOrderHost();
 
 // Answers written back for a request.

@@ -12,9 +12,16 @@
 
 namespace {
 
-std::unordered_map<const TControlSlot*, QPointer<QWidget>>& Claims()
+// The widget that claimed a slot; Shows false for a dialog that binds the
+// option itself and only holds the claim (Widget: the dialog).
+struct TClaim {
+    QPointer<QWidget> Widget;
+    bool Shows = true;
+};
+
+std::unordered_map<const TControlSlot*, TClaim>& Claims()
 {
-    static auto* claims = new std::unordered_map<const TControlSlot*, QPointer<QWidget>>;
+    static auto* claims = new std::unordered_map<const TControlSlot*, TClaim>;
     return *claims;
 }
 
@@ -23,30 +30,36 @@ std::unordered_map<const TControlSlot*, QPointer<QWidget>>& Claims()
 void ClaimSlot(TControlSlot& slot, QWidget* widget)
 {
     slot.SetClaimed(widget != nullptr);
-    Claims()[&slot] = widget;
+    Claims()[&slot] = {widget, true};
+}
+
+void ClaimSlotFor(TControlSlot& slot, QWidget* owner)
+{
+    slot.SetClaimed(owner != nullptr);
+    Claims()[&slot] = {owner, false};
 }
 
 void ReleaseClaims(const QWidget* owner)
 {
-    for (auto& [slot, widget] : Claims())
-        if (widget && (widget == owner || owner->isAncestorOf(widget))) {
+    for (auto& [slot, claim] : Claims())
+        if (claim.Widget && (claim.Widget == owner || owner->isAncestorOf(claim.Widget))) {
             const_cast<TControlSlot*>(slot)->SetClaimed(false);
-            widget = nullptr;
+            claim.Widget = nullptr;
         }
 }
 
 void ReleaseAllClaims()
 {
-    for (auto& [slot, widget] : Claims()) {
+    for (auto& [slot, claim] : Claims()) {
         const_cast<TControlSlot*>(slot)->SetClaimed(false);
-        widget = nullptr;
+        claim.Widget = nullptr;
     }
 }
 
 QWidget* SlotWidget(const TControlSlot& slot)
 {
     auto found = Claims().find(&slot);
-    return found == Claims().end() ? nullptr : found->second.data();
+    return found == Claims().end() || !found->second.Shows ? nullptr : found->second.Widget.data();
 }
 
 void ShowInWidget(QWidget* widget, const TControlValue& value)

@@ -12,6 +12,12 @@
 // A dialog's widget shows the slot's control from now on; the option lists
 // built after this count the slot as bound.
 void ClaimSlot(TControlSlot& slot, QWidget* widget);
+// A record dialog that binds the slot's option to its widgets itself
+// (TOptionBinding) holds the claim alone: the option lists built after this
+// count the slot as bound, while the slot names no widget, so a record's
+// own ToControls and FromControls leave the dialog alone.  The claim goes
+// with the dialog (ReleaseClaims).
+void ClaimSlotFor(TControlSlot& slot, QWidget* dialog);
 // Gives up the claims of the widgets inside owner (a dialog that goes): the
 // option lists built after this count their slots as unbound.
 void ReleaseClaims(const QWidget* owner);

@@ -8,14 +8,17 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 TRecordDlg::TRecordDlg(QWidget* owner) : TDlg(owner) {}
 
-void TRecordDlg::AddRows(std::initializer_list<TFormRow> rows)
+void TRecordDlg::AddRows(std::initializer_list<TFormRow> rows) { AddRows(Panel2, rows); }
+
+void TRecordDlg::AddRows(QWidget* panel, std::initializer_list<TFormRow> rows)
 {
-    auto* form = qobject_cast<QFormLayout*>(Panel2->layout());
+    auto* form = qobject_cast<QFormLayout*>(panel->layout());
     if (!form)
-        form = new QFormLayout(Panel2);
+        form = new QFormLayout(panel);
     for (const TFormRow& row : rows) {
         QWidget* field = row.Widgets.size() == 1 && row.Beside.empty() ? row.Widgets.front() : nullptr;
         QHBoxLayout* line = nullptr;
@@ -26,7 +29,9 @@ void TRecordDlg::AddRows(std::initializer_list<TFormRow> rows)
                     if (widget)
                         line->addWidget(widget);
         }
-        if (row.Caption.isEmpty())
+        if (row.Label)
+            field ? form->addRow(row.Label, field) : form->addRow(row.Label, line);
+        else if (row.Caption.isEmpty())
             field ? form->addRow(field) : form->addRow(line);
         else
             field ? form->addRow(row.Caption, field) : form->addRow(row.Caption, line);
@@ -45,19 +50,23 @@ std::unique_ptr<TItem> TRecordDlg::RunFor(TItem& record, int& result)
             return nullptr;
         std::unique_ptr<TItem> copy = record.Copy();
         TOptionBinding::TFault unread;
-        TFault fault;
-        if (!FBinding.FromControls(*copy, unread)) {
-            fault = {unread.Widget, unread.Message};
-        } else {
-            FillRecord(*copy);
-            fault = Validate(*copy);
+        TFault fault = CheckEntry();
+        if (fault.Passes()) {
+            if (!FBinding.FromControls(*copy, unread)) {
+                fault = {unread.Widget, unread.Message};
+            } else {
+                FillRecord(*copy);
+                fault = Validate(*copy);
+            }
         }
-        if (!fault.Widget && fault.Message.empty())
+        if (fault.Passes())
             return copy;
         if (!fault.Message.empty())
             MsgBox(fault.Message, "", MB_OK);
         if (fault.Widget)
             fault.Widget->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(fault.Widget); edit && fault.Select)
+            edit->selectAll();
     }
 }
 

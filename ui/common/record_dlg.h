@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+
 // One row of a record dialog's form: a caption and the widgets on its line,
 // and the position of the option they show (kNoOption: a widget the dialog
 // fills itself, such as a choice from a list), then widgets beside them
-// that show no option (an echo of the edit's value).  No caption: the
-// widgets span the row.
+// that show no option (an echo of the edit's value), and a label the
+// dialog rewrites (a caption echoing the value) in place of the caption.
+// No caption and no label: the widgets span the row.
 struct TFormRow {
     static constexpr int kNoOption = -1;
     QString Caption;
     std::vector<QWidget*> Widgets;
     int Option = kNoOption;
     std::vector<QWidget*> Beside = {};
+    QLabel* Label = nullptr;
 };
 
 // The pattern of every record dialog: the form declared as a table of rows
@@ -43,18 +47,28 @@ public:
 protected:
     // Lays the rows out in the field panel and binds their options.
     void AddRows(std::initializer_list<TFormRow> rows);
+    // The same in a part of the field panel (a group box of a side).
+    void AddRows(QWidget* panel, std::initializer_list<TFormRow> rows);
     // Binds the option to widgets a row laid out beside others.
     void BindOption(int position, std::vector<QWidget*> widgets) { FBinding.Bind(position, std::move(widgets)); }
 
     // A field the dialog refuses: the message (Windows-1251) is shown and
-    // the widget takes the focus; no widget: the values are accepted.
+    // the widget takes the focus (an edit's text selected on Select);
+    // neither widget nor message: the values are accepted.
     struct TFault {
         QWidget* Widget = nullptr;
         std::string Message;
+        bool Select = false;
+        bool Passes() const { return !Widget && Message.empty(); }
     };
 
     // What the rows do not show: called after they show the record.
     virtual void ShowRecord(const TItem& /*record*/) {}
+    // Checks the entry as typed, before it fills the copy, and may put its
+    // texts into the form the options read (a quantity without blanks, a
+    // year with its century); a confirmation the user refuses is a fault
+    // without a message.
+    virtual TFault CheckEntry() { return {}; }
     // What the rows do not fill: called on the copy after they filled it.
     virtual void FillRecord(TItem& /*copy*/) {}
     // Checks the filled copy before it is sent.

@@ -269,4 +269,21 @@ TEST_F(DirSatDlgTest, RejectSendsNothingAndNoSessionSendsNothing)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
+TEST_F(DirSatDlgTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no screenshot folder";
+    WhenShown(d, [&] {
+        d.MyDirection->SetItemIndex(0);
+        Type(d.MyPrice, "100.50");
+        Type(d.MyQuantity, "1 000");
+        d.TrdAcc->setCurrentIndex(0);
+        d.grab().save(QString::fromLocal8Bit(folder) + "/direct_answer_dlg.png");
+        d.Button2->click();
+    });
+    d.ShowModal();
+}
+
 } // namespace
