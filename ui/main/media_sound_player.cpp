@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <QAudioBuffer>
+#include <QAudioDecoder>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
@@ -29,24 +31,20 @@ bool MediaFilePlayable(const std::string& fileName)
 {
     if (fileName.empty())
         return false;
-    QMediaPlayer player;
+    // Decoding the first buffer needs no sound device; loading into the
+    // player does, and a machine without one would refuse every file.
+    QAudioDecoder decoder;
     QEventLoop loop;
     bool playable = false;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) {
-            playable = s == QMediaPlayer::LoadedMedia && player.error() == QMediaPlayer::NoError;
-            loop.quit();
-        }
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] {
-        playable = false;
+    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        playable = decoder.read().isValid();
         loop.quit();
     });
+    QObject::connect(&decoder, &QAudioDecoder::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    player.setSource(QUrl::fromLocalFile(codepage::FromCp1251(fileName)));
-    if (player.mediaStatus() == QMediaPlayer::LoadingMedia)
-        loop.exec();
-    else
-        playable = player.mediaStatus() == QMediaPlayer::LoadedMedia && player.error() == QMediaPlayer::NoError;
-    return playable;
+    decoder.setSource(QUrl::fromLocalFile(codepage::FromCp1251(fileName)));
+    decoder.start();
+    loop.exec();
+    return playable && decoder.error() == QAudioDecoder::NoError;
 }

@@ -22,7 +22,7 @@ private:
     bool FBusy = false;
 };
 
-// Whether the media player decodes the file (Windows-1251 path): it loads
-// without an error.  Waits for the answer in a local event loop, a few
-// seconds at most.
+// Whether the media backend decodes the file (Windows-1251 path): its first
+// sound buffer comes without an error.  Waits for the answer in a local
+// event loop, a few seconds at most.
 bool MediaFilePlayable(const std::string& fileName);
