@@ -4,6 +4,7 @@
 // And the poll's tick while a stopped outside program holds every table's
 // lock: the user-interface thread runs it, so it must not wait for them.
 #include "core/model/item_group.h"
+#include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
 #include "exchange/library_full.h"
 #include "exchange/library_status.h"
@@ -25,7 +26,11 @@
 namespace {
 
 struct TBenchInstr : TCurInstr {
-    TBenchInstr(TItemGroup& group, uint32_t id) : TCurInstr(id, &group) { FName = "KZTO"; }
+    TBenchInstr(TItemGroup& group, uint32_t id) : TCurInstr(id, &group)
+    {
+        FName = "KZTO";
+        Params.VisualPrecision = 2;
+    }
 };
 
 struct TBenchOrders : TExternOrderHost {
@@ -44,6 +49,9 @@ void BM_OrdersFromOutside(benchmark::State& state)
     SetTradeApiStatus(&status);
     TBenchOrders orders;
     SetExternOrderHost(&orders);
+    // A trader, logged on: the one order check takes his requests.
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 3;
     TItemGroup group(9800, 4, nullptr);
     TBenchInstr instrument(group, 5);
     TDllPoll poll(dll);
