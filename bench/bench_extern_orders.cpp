@@ -1,6 +1,8 @@
 // Orders from outside programs: the poll takes a full orders-to table of
 // requests in one tick, checks each and hands its order to the create
 // request.  Reported: time per order from the table to the create request.
+// And the poll's tick while a stopped outside program holds every table's
+// lock: the user-interface thread runs it, so it must not wait for them.
 #include "core/model/item_group.h"
 #include "exchange/dll_poll.h"
 #include "exchange/library_full.h"
@@ -8,6 +10,7 @@
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
 #include "trading/logic/extern_order.h"
+#include "support/stopped_holder.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,7 +40,7 @@ void BM_OrdersFromOutside(benchmark::State& state)
 {
     TVornalisDLL dll(VORNALIS_PATH);
     TLibraryFullReport full(dll);
-    TLibraryStatus status(dll, full);
+    TLibraryStatus status(dll);
     SetTradeApiStatus(&status);
     TBenchOrders orders;
     SetExternOrderHost(&orders);
@@ -78,6 +82,46 @@ void BM_OrdersFromOutside(benchmark::State& state)
 }
 // Ten full tables: 10,000 orders.
 BENCHMARK(BM_OrdersFromOutside)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_PollTickWhileAStoppedProgramHoldsTheLocks(benchmark::State& state)
+{
+    TVornalisDLL dll(VORNALIS_PATH);
+    TLibraryFullReport full(dll);
+    TLibraryStatus status(dll);
+    SetTradeApiStatus(&status);
+    TDllPoll poll(dll);
+    poll.Tick(); // opens the tables
+    const std::string data = std::string(std::getenv("LOCALAPPDATA")) + "/Ardenvo/";
+    const std::string run = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/Ardenvo/";
+    const std::pair<std::string, size_t> tables[] = {
+        {data + "IPOordersto.map", 212002},      {data + "IPOordersfrom.map", 12720002},
+        {data + "IPOconforders.map", 16002},     {data + "IPOsatisfyorders.map", 40002},
+        {data + "IPOdelorders.map", 16002},      {data + "IPOrepoconfirm.map", 1602},
+        {data + "IPOdeal.map", 23600002},        {data + "IPOtransitto.map", 76002},
+        {data + "IPOtransitfrom.map", 7600002},  {data + "IPOdealconfirm.map", 1602},
+        {data + "IPOtransitconfirm.map", 1602},  {data + "IPOpricedohod.map", 192002},
+        {run + "IPOdllmemfilemap_cv", 26},
+    };
+    TStoppedHolder holder;
+    for (const auto& [file, bytes] : tables)
+        if (!holder.Hold(file, bytes)) {
+            state.SkipWithError(("cannot lock " + file).c_str());
+            return;
+        }
+    TDllOrder published{};
+    published.instrId = 5;
+    published.serial = 1;
+    dll.putOrderARM(published);
+    for (auto _ : state)
+        poll.Tick();
+    const size_t kept = dll.PendingWrites();
+    holder.Release();
+    poll.Tick();
+    if (kept == 0 || dll.PendingWrites() != 0)
+        state.SkipWithError("the kept writes were not carried out after the locks went");
+    SetTradeApiStatus(nullptr);
+}
+BENCHMARK(BM_PollTickWhileAStoppedProgramHoldsTheLocks)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 # use, by the table of cmake/layers.cmake: a library includes its own folders
 # and what its uses reach, siblings never each other.  The widget-free tier
 # includes no Qt Widgets, Gui, Charts, Multimedia or Print Support header
-# either.  The public header of the trading API library holds the shared
-# record layouts and may be included from anywhere.
+# either.  The public headers of the trading API library (the shared record
+# layouts, the lock wait) may be included from anywhere.
 # Run as: cmake -DSOURCE_DIR=<project> -P check_layers.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -62,7 +62,8 @@ foreach(file ${_files})
       continue()
     endif()
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _inc "${line}")
-    if(_inc STREQUAL "tradeapi/Vornalis.h" OR _inc STREQUAL "tokenlib/Idll.h")
+    if(_inc STREQUAL "tradeapi/Vornalis.h" OR _inc STREQUAL "tradeapi/lock_wait.h"
+       OR _inc STREQUAL "tokenlib/Idll.h")
       continue()
     endif()
     velt_layer_owner("${_inc}" _target)

@@ -125,7 +125,12 @@ TPollRecords& PollRecords() { return records(); }
 
 bool TDllPoll::Tick()
 {
-    if (Off || Busy || inModalLoop())
+    if (Off || Busy)
+        return !Off;
+    // Writes kept from earlier ticks go first, even under a modal window:
+    // they only carry out what was done already.
+    Dll.RetryWrites();
+    if (inModalLoop())
         return !Off;
     Busy = true;
     struct Release {
@@ -143,7 +148,9 @@ void TDllPoll::UpdateDLL()
         return;
     }
     quoteList();
-    if (!TItemGroup::InFirstUpdate())
+    // An answer kept for a locked table would be given twice: the request
+    // still looks unanswered.
+    if (!TItemGroup::InFirstUpdate() && Dll.PendingWrites() == 0)
         priceDohod();
     orders();
     repoConfirms();

@@ -10,7 +10,8 @@ class TDllPoll {
 public:
     explicit TDllPoll(TVornalisDLL& dll) : Dll(dll) {}
 
-    // One timer tick: a poll unless one is running already or the
+    // One timer tick: the library writes kept while their tables were
+    // locked are tried again, then a poll, unless one is running already or the
     // workstation sits in a modal loop (a message box, a dialog, the
     // please-wait form), where carrying out requests would act behind the
     // user's back.  False once the poll has switched itself off for good.

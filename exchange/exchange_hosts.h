@@ -8,12 +8,12 @@
 // published records), on the bound library, installed while this lives.
 class TExchangeHosts {
 public:
-    explicit TExchangeHosts(TVornalisDLL& dll) : Full(dll), Status(dll, Full), Publisher(dll, Full) {}
+    explicit TExchangeHosts(TVornalisDLL& dll) : Full(dll), Status(dll), Publisher(dll) {}
     TExchangeHosts(const TExchangeHosts&) = delete;
     TExchangeHosts& operator=(const TExchangeHosts&) = delete;
 
 private:
-    TLibraryFullReport Full;  // one report for both: each full table told once
+    TLibraryFullReport Full;  // one report for the binding: each full table told once
     TLibraryStatus Status;
     THostInstall<TTradeApiStatus> StatusInstall{SetTradeApiStatus, &Status};
     TLibraryPublisher Publisher;

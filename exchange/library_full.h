@@ -29,7 +29,11 @@ enum class TLibraryTable : uint8_t { Instruments, Orders, RepoInfos, Deals, Tran
 // (a replaced or cleared record makes room).
 class TLibraryFullReport {
 public:
-    explicit TLibraryFullReport(TVornalisDLL& dll) : Dll(dll) {}
+    // Reports the binding's refused publications while it lives.
+    explicit TLibraryFullReport(TVornalisDLL& dll);
+    ~TLibraryFullReport();
+    TLibraryFullReport(const TLibraryFullReport&) = delete;
+    TLibraryFullReport& operator=(const TLibraryFullReport&) = delete;
     // A publication to the table was refused.
     void Refused(TLibraryTable table);
 

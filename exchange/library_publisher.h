@@ -1,15 +1,14 @@
 #pragma once
 #include "session/trade_api_publisher.h"
 
-class TLibraryFullReport;
 class TVornalisDLL;
 
 // The records the workstation publishes, carried into the bound library; a
-// record the library has no room for goes to the full-table report, never
-// back to the record being read.
+// record the library has no room for goes to the binding's full-table
+// report, never back to the record being read.
 class TLibraryPublisher : public TTradeApiPublisher {
 public:
-    TLibraryPublisher(TVornalisDLL& dll, TLibraryFullReport& full) : Dll(dll), Full(full) {}
+    explicit TLibraryPublisher(TVornalisDLL& dll) : Dll(dll) {}
     void putInstrument(const TDllInstrument& record) override;
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index) override;
     void putShortQuotListStatus() override;
@@ -19,5 +18,4 @@ public:
 
 private:
     TVornalisDLL& Dll;
-    TLibraryFullReport& Full;
 };

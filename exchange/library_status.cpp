@@ -1,7 +1,6 @@
 #include "exchange/library_status.h"
 
 #include "core/model/cur_user.h"
-#include "exchange/library_full.h"
 #include "exchange/vornalis_dll.h"
 
 void TLibraryStatus::putOrderStatus(int32_t key, int32_t status)
@@ -42,6 +41,6 @@ void TLibraryStatus::putTransitConfirmStatus(int32_t key, int32_t status)
 
 void TLibraryStatus::putRepoInfoARM(const TDllRepoInfo& rec)
 {
-    if (CurUserDll() && !Dll.putRepoInfoARM(rec))
-        Full.Refused(TLibraryTable::RepoInfos);
+    if (CurUserDll())
+        Dll.putRepoInfoARM(rec);
 }

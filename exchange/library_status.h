@@ -1,7 +1,6 @@
 #pragma once
 #include "session/letter_host.h"
 
-class TLibraryFullReport;
 class TVornalisDLL;
 
 // The answers of pending requests and the repo obligations' publication,
@@ -9,7 +8,7 @@ class TVornalisDLL;
 // otherwise nothing reaches the library.
 class TLibraryStatus : public TTradeApiStatus {
 public:
-    TLibraryStatus(TVornalisDLL& dll, TLibraryFullReport& full) : Dll(dll), Full(full) {}
+    explicit TLibraryStatus(TVornalisDLL& dll) : Dll(dll) {}
     void putOrderStatus(int32_t key, int32_t status) override;
     void putDelOrderStatus(int32_t key, int32_t status) override;
     void putRepoConfirmStatus(int32_t key, int32_t status) override;
@@ -20,5 +19,4 @@ public:
 
 private:
     TVornalisDLL& Dll;
-    TLibraryFullReport& Full;
 };

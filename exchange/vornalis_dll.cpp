@@ -1,6 +1,8 @@
 #include "exchange/vornalis_dll.h"
 
+#include "exchange/library_full.h"
 #include "platform/exception.h"
+#include "tradeapi/lock_wait.h"
 
 #include <dlfcn.h>
 
@@ -36,7 +38,7 @@ namespace {
     X(clearOrderList) X(clearTransitList) X(clearDealList)                                     \
     X(putDealConfirm) X(getDealConfirmStatus) X(getDealConfirm) X(putDealConfirmStatus)        \
     X(putTransitConfirm) X(getTransitConfirmStatus) X(getTransitConfirm)                       \
-    X(putTransitConfirmStatus)
+    X(putTransitConfirmStatus) X(setLockWait) X(getLockMisses)
 
 enum Export {
 #define VORNALIS_ENUM(name) e_##name,
@@ -110,16 +112,71 @@ TVornalisDLL::TVornalisDLL(const std::string& loadName)
         if (!Fn[i])
             RaiseError(missingText(ExportNames[i]), kProcNotFound);
     }
+    // The poll and the publications run on the user-interface thread.
+    CALL(setLockWait)(0);
 }
 
-void TVornalisDLL::putOrderStatus(int32_t key, int32_t status) { CALL(putOrderStatus)(key, status); }
-void TVornalisDLL::putConfOrderStatus(int32_t key, int32_t status) { CALL(putConfOrderStatus)(key, status); }
-void TVornalisDLL::putSatisfyOrderStatus(int32_t key, int32_t status) { CALL(putSatisfyOrderStatus)(key, status); }
-void TVornalisDLL::putDelOrderStatus(int32_t key, int32_t status) { CALL(putDelOrderStatus)(key, status); }
-void TVornalisDLL::putRepoConfirmStatus(int32_t key, int32_t status) { CALL(putRepoConfirmStatus)(key, status); }
-void TVornalisDLL::putTransitStatus(int32_t key, int32_t status) { CALL(putTransitStatus)(key, status); }
-void TVornalisDLL::putDealConfirmStatus(int32_t key, int32_t status) { CALL(putDealConfirmStatus)(key, status); }
-void TVornalisDLL::putTransitConfirmStatus(int32_t key, int32_t status) { CALL(putTransitConfirmStatus)(key, status); }
+uint32_t TVornalisDLL::LockMisses() { return CALL(getLockMisses)(); }
+
+template <class Call> bool TVornalisDLL::locked(Call&& call)
+{
+    const uint32_t before = LockMisses();
+    call();
+    return LockMisses() == before;
+}
+
+void TVornalisDLL::write(uint64_t key, TWrite w)
+{
+    if (Pending.empty() && w())
+        return;
+    if (key != 0) {
+        if (auto found = PendingByKey.find(key); found != PendingByKey.end())
+            Pending.erase(found->second);
+    }
+    Pending.push_back({key, std::move(w)});
+    if (key != 0)
+        PendingByKey[key] = std::prev(Pending.end());
+}
+
+void TVornalisDLL::RetryWrites()
+{
+    while (!Pending.empty()) {
+        // A write may report a full table, and the report reads the library.
+        TWrite w = Pending.front().Write;
+        if (!w())
+            return;
+        if (const uint64_t key = Pending.front().Key)
+            PendingByKey.erase(key);
+        Pending.pop_front();
+    }
+}
+
+void TVornalisDLL::refused(TLibraryTable table)
+{
+    if (Full)
+        Full->Refused(table);
+}
+
+// The record or field a kept write replaces.
+namespace {
+enum class TKeyKind : uint64_t { Instrument = 1, Order, Deal, Transit, RepoInfo, Time, Date, LoadStatus, FilesStatus };
+uint64_t keyOf(TKeyKind kind, int32_t id = 0) { return uint64_t(kind) << 32 | uint32_t(id); }
+} // namespace
+
+#define STATUS(name)                                                                               \
+    void TVornalisDLL::name(int32_t key, int32_t status)                                           \
+    {                                                                                              \
+        write(0, [this, key, status] { return locked([&] { CALL(name)(key, status); }); });        \
+    }
+STATUS(putOrderStatus)
+STATUS(putConfOrderStatus)
+STATUS(putSatisfyOrderStatus)
+STATUS(putDelOrderStatus)
+STATUS(putRepoConfirmStatus)
+STATUS(putTransitStatus)
+STATUS(putDealConfirmStatus)
+STATUS(putTransitConfirmStatus)
+#undef STATUS
 
 // Each take copies the record into a zeroed buffer of ours.
 #define TAKE(Type, name)                                                                           \
@@ -140,13 +197,34 @@ TAKE(TDllActionRequest, getDealConfirm)
 TAKE(TDllActionRequest, getTransitConfirm)
 #undef TAKE
 
-void TVornalisDLL::putPriceOrDohod(int32_t instrId, double value) { CALL(putPriceOrDohod)(instrId, value); }
+void TVornalisDLL::putPriceOrDohod(int32_t instrId, double value)
+{
+    write(0, [this, instrId, value] { return locked([&] { CALL(putPriceOrDohod)(instrId, value); }); });
+}
 uint8_t TVornalisDLL::getShortQuotListStatus() { return CALL(getShortQuotListStatus)(); }
 int32_t TVornalisDLL::getInstrForList() { return CALL(getInstrForList)(); }
 
-bool TVornalisDLL::putOrderARM(const TDllOrder& rec) { return CALL(putOrderARM)(rec) == 0; }
-
-bool TVornalisDLL::putInstrument(const TDllInstrument& rec) { return CALL(putInstrument)(rec) == 0; }
+// A publication of a record with an ID replaces a kept one of the same ID;
+// records without one are never merged.
+#define PUBLISH(Type, name, kind, idField, table)                                                  \
+    void TVornalisDLL::name(const Type& rec)                                                       \
+    {                                                                                              \
+        const uint64_t key = rec.idField != 0 ? keyOf(TKeyKind::kind, rec.idField) : 0;            \
+        write(key, [this, rec] {                                                                   \
+            uint8_t stored = 0;                                                                    \
+            if (!locked([&] { stored = CALL(name)(rec); }))                                        \
+                return false;                                                                      \
+            if (stored != 0)                                                                       \
+                refused(TLibraryTable::table);                                                     \
+            return true;                                                                           \
+        });                                                                                        \
+    }
+PUBLISH(TDllOrder, putOrderARM, Order, serial, Orders)
+PUBLISH(TDllInstrument, putInstrument, Instrument, instrId, Instruments)
+PUBLISH(TDllRepoInfo, putRepoInfoARM, RepoInfo, openDeal, RepoInfos)
+PUBLISH(TDllDeal, putDealARM, Deal, dealId, Deals)
+PUBLISH(TDllTransit, putTransitARM, Transit, number, Transits)
+#undef PUBLISH
 
 void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index)
 {
@@ -156,12 +234,6 @@ void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, i
 
 void TVornalisDLL::putShortQuotListStatus() { CALL(putShortQuotListStatus)(); }
 
-bool TVornalisDLL::putRepoInfoARM(const TDllRepoInfo& rec) { return CALL(putRepoInfoARM)(rec) == 0; }
-
-bool TVornalisDLL::putDealARM(const TDllDeal& rec) { return CALL(putDealARM)(rec) == 0; }
-
-bool TVornalisDLL::putTransitARM(const TDllTransit& rec) { return CALL(putTransitARM)(rec) == 0; }
-
 int32_t TVornalisDLL::getOrderCount() { return CALL(getOrderCount)(); }
 int32_t TVornalisDLL::getInstrumentCount() { return CALL(getInstrumentCount)(); }
 int32_t TVornalisDLL::getRepoInfoCount() { return CALL(getRepoInfoCount)(); }
@@ -169,11 +241,17 @@ int32_t TVornalisDLL::getDealCount() { return CALL(getDealCount)(); }
 int32_t TVornalisDLL::getTransitCount() { return CALL(getTransitCount)(); }
 
 void TVornalisDLL::putClientVersion(int32_t version) { CALL(putClientVersion)(version); }
-void TVornalisDLL::putTime(int32_t packedTime) { CALL(putTime)(packedTime); }
-void TVornalisDLL::putDate(int32_t packedDate) { CALL(putDate)(packedDate); }
-void TVornalisDLL::putLoadStatus(int32_t status) { CALL(putLoadStatus)(status); }
+#define CONTROL(name, kind)                                                                        \
+    void TVornalisDLL::name(int32_t value)                                                         \
+    {                                                                                              \
+        write(keyOf(TKeyKind::kind), [this, value] { return locked([&] { CALL(name)(value); }); }); \
+    }
+CONTROL(putTime, Time)
+CONTROL(putDate, Date)
+CONTROL(putLoadStatus, LoadStatus)
+CONTROL(putFilesStatus, FilesStatus)
+#undef CONTROL
 int32_t TVornalisDLL::getAskFiles() { return CALL(getAskFiles)(); }
-void TVornalisDLL::putFilesStatus(int32_t status) { CALL(putFilesStatus)(status); }
 
 #undef CALL
 

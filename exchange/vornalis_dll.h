@@ -1,14 +1,28 @@
 #pragma once
+#include "exchange/library_full.h"
 #include "tradeapi/Vornalis.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <string>
+#include <unordered_map>
+
 
 // The workstation's one binding of the trading API library: loads the
 // library by name at start, looks up its exports into a fixed table and
 // offers one call operation per export the workstation uses.  The library
 // stays loaded until the process ends.  No operation asks whether the user
 // may use the library: every caller asks CurUserDll() first.
+//
+// The workstation never waits for a table lock an outside program holds
+// (that program may hang or be stopped): a take that finds its table locked
+// finds nothing this time, and a write (a status, an answer, a published
+// record, the control block) that finds it locked is kept and tried again
+// by RetryWrites, in the order written; later writes queue behind it.  A
+// kept record or control-block value is replaced by a newer one of the
+// same record or field.
 class TVornalisDLL {
 public:
     // Loads "lib<name>.so" from the usual places (a name holding a slash is
@@ -46,15 +60,18 @@ public:
     TDllActionRequest getDealConfirm();
     TDllActionRequest getTransitConfirm();
 
-    // ---- publishing: false when the library's table has no room for it ------
-    bool putOrderARM(const TDllOrder& rec);
-    bool putInstrument(const TDllInstrument& rec);
+    // ---- publishing: a record the table has no room for goes to the report --
+    void putOrderARM(const TDllOrder& rec);
+    void putInstrument(const TDllInstrument& rec);
     // A line out of the list's range raises "putShortQuot error #".
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index);
     void putShortQuotListStatus();
-    bool putRepoInfoARM(const TDllRepoInfo& rec);
-    bool putDealARM(const TDllDeal& rec);
-    bool putTransitARM(const TDllTransit& rec);
+    void putRepoInfoARM(const TDllRepoInfo& rec);
+    void putDealARM(const TDllDeal& rec);
+    void putTransitARM(const TDllTransit& rec);
+    // Where refused publications are reported (none: nowhere).
+    void SetFullReport(TLibraryFullReport* full) { Full = full; }
+    TLibraryFullReport* FullReport() const { return Full; }
 
     // ---- the records a published table holds --------------------------------
     int32_t getOrderCount();
@@ -71,13 +88,35 @@ public:
     int32_t getAskFiles();
     void putFilesStatus(int32_t status);
 
+    // ---- writes kept while their table was locked -----------------------------
+    // Tries the kept writes, oldest first, up to the first whose table is
+    // still locked.
+    void RetryWrites();
+    size_t PendingWrites() const { return Pending.size(); }
+    // Library calls of this process that found their table locked so far.
+    uint32_t LockMisses();
+
     // The exports bound, in the order of their lookup.
-    static constexpr int kExports = 87;
+    static constexpr int kExports = 89;
     static const char* const ExportNames[kExports];
 
 private:
     template <class F> F fn(int index) const { return reinterpret_cast<F>(Fn[index]); }
+    // One write into the library: false when its table was locked.
+    using TWrite = std::function<bool()>;
+    struct TKept {
+        uint64_t Key; // the record or field it writes; 0: none to replace
+        TWrite Write;
+    };
+    // Runs a library call; false when the call found its table locked.
+    template <class Call> bool locked(Call&& call);
+    void write(uint64_t key, TWrite w);
+    void refused(TLibraryTable table);
+
     void* Fn[kExports] = {};
+    TLibraryFullReport* Full = nullptr;
+    std::list<TKept> Pending;
+    std::unordered_map<uint64_t, std::list<TKept>::iterator> PendingByKey;
 };
 
 // The program-wide binding; BindVornalis builds it once at start (before any

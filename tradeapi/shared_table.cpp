@@ -211,6 +211,29 @@ void SharedTable::RecomputeExtent() {
   Shrink();
 }
 
+namespace {
+
+// The wait a process set, with its pid: a forked child does not inherit it.
+std::atomic<int64_t> g_lockWaitMs{-1};
+std::atomic<int32_t> g_lockWaitPid{0};
+std::atomic<uint32_t> g_lockMisses{0};
+
+}  // namespace
+
+std::chrono::milliseconds LockWait() {
+  const int64_t ms = g_lockWaitMs.load(std::memory_order_relaxed);
+  if (ms < 0 || g_lockWaitPid.load(std::memory_order_relaxed) != CurrentPid())
+    return kLockWait;
+  return std::chrono::milliseconds(ms);
+}
+
+void SetLockWait(std::chrono::milliseconds wait) {
+  g_lockWaitPid.store(CurrentPid(), std::memory_order_relaxed);
+  g_lockWaitMs.store(wait.count(), std::memory_order_relaxed);
+}
+
+uint32_t LockMisses() { return g_lockMisses.load(std::memory_order_relaxed); }
+
 TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::milliseconds wait)
     : byte_(lockByte), holder_(table.Tail().holder) {
   std::atomic_ref<int32_t> holder(holder_);
@@ -228,8 +251,22 @@ TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::millise
     held_ = true;
     return true;
   };
+  auto takeOver = [&] {
+    int32_t h = holder.load(std::memory_order_acquire);
+    if (h <= 0 || h == me || !HolderGone(h) ||
+        !holder.compare_exchange_strong(h, me, std::memory_order_acq_rel))
+      return false;
+    std::atomic_ref<uint8_t>(byte_).store(1, std::memory_order_relaxed);
+    held_ = true;
+    return true;
+  };
   if (take())
     return;
+  if (wait.count() <= 0) {
+    if (!takeOver())
+      g_lockMisses.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   constexpr int kSpins = 100;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (int tries = 1;; ++tries) {
@@ -239,17 +276,12 @@ TableLock::TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::millise
       SleepUntilAtMost(deadline);
     if (holder.load(std::memory_order_relaxed) == 0 && take())
       return;
-    if (tries > kSpins) {
-      int32_t h = holder.load(std::memory_order_acquire);
-      if (h > 0 && h != me && HolderGone(h) &&
-          holder.compare_exchange_strong(h, me, std::memory_order_acq_rel)) {
-        std::atomic_ref<uint8_t>(byte_).store(1, std::memory_order_relaxed);
-        held_ = true;
-        return;
-      }
-    }
-    if (std::chrono::steady_clock::now() >= deadline)
+    if (tries > kSpins && takeOver())
       return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      g_lockMisses.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
   }
 }
 

@@ -84,15 +84,22 @@ class SharedTable {
 
 // Bounded wait for a lock whose holder hangs.
 inline constexpr std::chrono::milliseconds kLockWait{3000};
+// The wait of this process's locks: kLockWait unless the process set another
+// (a process forked from it has kLockWait again).
+std::chrono::milliseconds LockWait();
+void SetLockWait(std::chrono::milliseconds wait);
+// Lock attempts of this process that gave up.
+uint32_t LockMisses();
 
 // Holds a table's lock for its lifetime.  The lock is the holder's pid in the
 // tail, set by a compare-and-swap shared between processes, so that a waiter
 // can take over the lock of a process that died at any step; the lock byte is
 // set while it is held, for readers.  ok() is false
-// when the lock could not be had within `wait`.
+// when the lock could not be had within `wait`; with no wait the lock is
+// tried once (a dead holder's lock is still taken over).
 class TableLock {
  public:
-  explicit TableLock(SharedTable& table, std::chrono::milliseconds wait = kLockWait)
+  explicit TableLock(SharedTable& table, std::chrono::milliseconds wait = LockWait())
       : TableLock(table, table.Base()[0], wait) {}
   TableLock(SharedTable& table, uint8_t& lockByte, std::chrono::milliseconds wait);
   TableLock(const TableLock&) = delete;

@@ -12,6 +12,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr uint32_t clMaroon = 0x000080;
@@ -40,7 +42,11 @@ TConfOrdDlg::TConfOrdDlg(QWidget* owner)
     setWindowTitle(q("Подтверждение"));
     QFont bold = l_instr->font();
     bold.setBold(true);
-    for (QLabel* l : {l_instr, l_sell_buy, l_price, l_quantity, l_volume}) {
+    const std::pair<QLabel*, const char*> lines[] = {{l_instr, "l_instr"},       {l_sell_buy, "l_sell_buy"},
+                                                     {l_price, "l_price"},       {l_quantity, "l_quantity"},
+                                                     {l_volume, "l_volume"}};
+    for (const auto& [l, name] : lines) {
+        l->setObjectName(QLatin1String(name));
         l->setAlignment(Qt::AlignCenter);
         l->setFont(bold);
     }

@@ -707,7 +707,9 @@ void TOrderDlg::DirectionClick()
         }
         Button1->setText(QS(676));
     } else {
+        // No direction yet: the button names none, whatever the last order was.
         FColor = 0;
+        Button1->setText(QStringLiteral("OK"));
     }
     const QString color = FColor ? ColorOf(FColor).name() : QString();
     for (QLineEdit* e : {Price, Volume, Hidden})

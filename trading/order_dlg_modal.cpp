@@ -164,7 +164,10 @@ bool TOrderDlg::Validate()
     if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
         return Fault(Str(727), OpeningYield, false, true);
     if (!Price->isHidden()) {
-        if (IsBadNumberText(Text(Price).c_str(), true, true))
+        // A price too large for its decimals is refused as typed, not
+        // rewritten into another number first.
+        if (IsBadNumberText(Text(Price).c_str(), true, true)
+            || !PriceInRange(TextToFloat(Text(Price)), pInstrument->VisualPrecision()))
             return Fault(Str(722), Price, false, true);
         const std::string plain = PlainNumber(Price);
         Price->setText(Q(plain));
@@ -220,6 +223,22 @@ bool TOrderDlg::Validate()
     return true;
 }
 
+TOrderDlg::TConfirmedTerms TOrderDlg::ConfirmedTerms() const
+{
+    TInstrument& in = *pInstrument;
+    const int precision = in.VisualPrecision();
+    const int quantity = TextToInt(Text(Volume));
+    if (Type->ItemIndex() != 1)
+        return {FloatToSpacedStr(TextToFloat(Text(Price)), precision), Text(VolContr)};
+    // A market order names no price: it meets the other side of the book,
+    // the best sell price for a buy and the best buy price for a sell.
+    const double side = Direction->ItemIndex() == 0 ? double(in.BestSell) : double(in.BestBuy);
+    if (side <= 0)
+        return {Str(463), Text(VolContr)};
+    const double volume = in.IsRazm() ? in.CalcRazmVolume(quantity) : in.CalcVolume(quantity, side);
+    return {FloatToSpacedStr(side, precision), FloatToSpacedStr(volume, 2)};
+}
+
 bool TOrderDlg::Confirm(bool displayed)
 {
     TConfOrdDlg& box = *ConfBox;
@@ -227,9 +246,9 @@ bool TOrderDlg::Confirm(bool displayed)
     const int direction = Direction->ItemIndex();
     box.l_instr->setText(Instrument->text());
     box.l_sell_buy->setText(QS(direction == 0 ? 234 : 235));
-    box.l_price->setText(QS(464) +
-                         Q(FloatToSpacedStr(TextToFloat(Text(Price)), pInstrument->VisualPrecision())));
-    box.l_volume->setText(QS(233) + QStringLiteral(": ") + VolContr->text());
+    const TConfirmedTerms terms = ConfirmedTerms();
+    box.l_price->setText(QS(464) + Q(terms.Price));
+    box.l_volume->setText(QS(233) + QStringLiteral(": ") + Q(terms.Volume));
     const QString typed = Volume->text();
     const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
     box.l_quantity->setText(QS(465) + spaced);

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "trading/logic/field_rules.h"
+#include "trading/logic/order_check.h"
 #include "trading/price_edit.h"
 #include "trading/up_down.h"
 
@@ -92,14 +93,18 @@ void TOrderFields::SetPriceCheck(std::function<void(double)> check)
 }
 
 double TOrderFields::PriceValue() const { return ValueOf(C.Price); }
-int TOrderFields::QuantityValue() const { return TextToInt(TextOf(C.Volume)); }
+int TOrderFields::QuantityValue() const { return QuantityOf(TextOf(C.Volume)).value_or(0); }
+
+bool TOrderFields::PriceShown() const { return PriceInRange(PriceValue(), FPriceEdit->Precision()); }
 
 bool TOrderFields::SwapShown() const { return Shown(C.TOD_Price) && C.TOM_SPT_Price; }
 
 void TOrderFields::PriceLabel()
 {
+    // A price beyond what the instrument's decimals hold is not written out
+    // as another number.
     const double price = PriceValue();
-    SetTextOf(C.L_Price, Str(464) + FloatToShortStr(&price, true));
+    SetTextOf(C.L_Price, Str(464) + (PriceShown() ? FloatToShortStr(&price, true) : std::string()));
 }
 
 void TOrderFields::PriceChange()
@@ -109,6 +114,10 @@ void TOrderFields::PriceChange()
     PriceLabel();
     if (!FInstrument)
         return;
+    if (!PriceShown()) {
+        SetTextOf(C.VolContr, "");
+        return;
+    }
     const double price = PriceValue();
     if (Shown(C.OpeningYield) && Focused(C.Price) && price != 0)
         SetTextOf(C.OpeningYield, FloatToSpacedStr(FInstrument->DohodFromPrice(price), 4));
@@ -121,7 +130,9 @@ void TOrderFields::PriceChange()
 void TOrderFields::VolumeChange()
 {
     const QLineEdit* shown = FEdited && C.RestVolume ? C.RestVolume : C.Volume;
-    SetTextOf(C.L_Quantity, Str(465) + IntToSpacedStr(TextToInt(TextOf(shown))));
+    // A text that is no quantity is shown as no number at all.
+    const std::optional<int32_t> quantityShown = QuantityOf(TextOf(shown));
+    SetTextOf(C.L_Quantity, Str(465) + (quantityShown ? IntToSpacedStr(*quantityShown) : std::string()));
     if (C.VolContr && !C.VolContr->isReadOnly()) {
         if (Focused(C.Volume) && FCalculator)
             FCalculator();
@@ -129,6 +140,10 @@ void TOrderFields::VolumeChange()
     }
     if (!FInstrument)
         return;
+    if (!QuantityOf(TextOf(C.Volume)) || (!FMarket && !PriceShown())) {
+        SetTextOf(C.VolContr, "");
+        return;
+    }
     const int quantity = QuantityValue();
     if (FMarket && FInstrument->IsRazm())
         SetTextOf(C.VolContr, FloatToSpacedStr(FInstrument->CalcRazmVolume(quantity), 2));

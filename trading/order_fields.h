@@ -84,6 +84,8 @@ public:
 
 private:
     bool SwapShown() const;
+    // The price text holds a price the instrument's decimals can show.
+    bool PriceShown() const;
     void SwapLegsChange();
     void PriceLabel();
 

@@ -4,6 +4,7 @@
 #include "core/logs/event_line.h"
 #include "core/logs/log_files.h"
 #include "core/logs/log_view.h"
+#include "core/logs/protocol_pages.h"
 #include "platform/codepage.h"
 #include "settings/config.h"
 #include "windows/log_print.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 TLog2Wnd::TLog2Wnd(const TLogFiles& files, TConfig& config)
@@ -69,8 +72,14 @@ TLog2Wnd::TLog2Wnd(const TLogFiles& files, TConfig& config)
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(Log->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == Log->verticalScrollBar()->minimum() && MoreEarlier())
+            LoadEarlier();
+    });
     FormCreate();
 }
+
+TLog2Wnd::~TLog2Wnd() = default;
 
 void TLog2Wnd::FormCreate()
 {
@@ -107,6 +116,7 @@ void TLog2Wnd::addLines(const std::vector<std::string>& lines)
 
 void TLog2Wnd::BtnLoadClick()
 {
+    Pages.reset();
     Log->clear();
     const std::string word = codepage::ToCp1251(Text->text());
     try {
@@ -117,6 +127,7 @@ void TLog2Wnd::BtnLoadClick()
         else if (word == ProtocolWord)
             LoadProtocol();
     } catch (const std::exception& e) {
+        Pages.reset();
         Log->clear();
         MsgBox(e.what(), "", MB_OK | MB_ICONERROR);
     }
@@ -124,14 +135,39 @@ void TLog2Wnd::BtnLoadClick()
 
 void TLog2Wnd::LoadProtocol()
 {
-    // The file moved aside when it grew too long first, then the current one;
-    // each is at most the size at which it is moved aside.
-    const std::string date = codepage::ToCp1251(Date->text());
-    const std::filesystem::path older = Files.EventsFile().string() + ".1";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(older, ec))
-        addLines(ProtocolLines(ReadLines(older), date));
-    addLines(ProtocolLines(ReadLines(Files.EventsFile()), date));
+    // The file moved aside when it grew too long first, then the current one.
+    const std::filesystem::path current = Files.EventsFile();
+    Pages = std::make_unique<TProtocolPages>(
+        std::vector<std::filesystem::path>{current.string() + ".1", current},
+        codepage::ToCp1251(Date->text()));
+    addLines(Pages->Earlier(PageLines));
+    Log->verticalScrollBar()->setValue(Log->verticalScrollBar()->maximum());
+}
+
+bool TLog2Wnd::MoreEarlier() const { return Pages && !Pages->AtStart(); }
+
+void TLog2Wnd::LoadEarlier()
+{
+    std::vector<std::string> lines;
+    try {
+        lines = Pages->Earlier(PageLines);
+    } catch (const std::exception& e) {
+        Pages.reset();
+        MsgBox(e.what(), "", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (lines.empty())
+        return;
+    QString text;
+    for (const std::string& line : lines)
+        text += codepage::FromCp1251(line) + '\n';
+    // The lines shown keep their place on the screen.
+    QScrollBar* bar = Log->verticalScrollBar();
+    const int before = bar->value();
+    QTextCursor cursor(Log->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(text);
+    bar->setValue(before + int(lines.size()));
 }
 
 void TLog2Wnd::LoadSysLog()

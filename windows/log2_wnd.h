@@ -2,6 +2,7 @@
 #include "settings/vars.h"
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 class QLineEdit;
@@ -9,15 +10,19 @@ class QPlainTextEdit;
 class QPushButton;
 class TConfig;
 class TLogFiles;
+class TProtocolPages;
 
 // The viewer of the events protocol and of the daily system-log files.  The
 // code word typed decides what "Load" shows for the date: the protocol of
 // that day in words, or that day's system log with its numbers and stamps
-// checked.  The two code words are settings of section "System".
+// checked.  The two code words are settings of section "System".  The
+// protocol shows its newest page first; scrolling to the top brings the
+// page before.
 class TLog2Wnd : public QWidget {
     Q_OBJECT
 public:
     TLog2Wnd(const TLogFiles& files, TConfig& config);
+    ~TLog2Wnd() override;
 
     void FormCreate();
     void FormShow();
@@ -28,6 +33,11 @@ public:
 
     void LoadProtocol();
     void LoadSysLog();
+    // The protocol's page before the lines shown, above them.
+    void LoadEarlier();
+    bool MoreEarlier() const;
+
+    static constexpr size_t PageLines = 500;
 
     QPlainTextEdit* Log;
     QWidget* ControlPanel;
@@ -49,5 +59,6 @@ private:
     void addLines(const std::vector<std::string>& lines);
 
     const TLogFiles& Files;
+    std::unique_ptr<TProtocolPages> Pages; // of the protocol shown
     TStringVar SysLogVar, ProtocolVar;
 };

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -40,6 +41,13 @@ TEST(DemoSsl, TraderAndOperatorLogInOverTlsWithTheirOwnKeys)
         // with the user's own key and certificate (the server requires one).
         const std::string sess = ReadWholeFile(client.Data + "/Ardenvo/Protocol/" + login.nick + ".sess");
         EXPECT_NE(sess.find("Cipher is TLS"), std::string::npos) << login.nick;
+        // The system log names the cryptographic library the session runs on.
+        std::string log;
+        for (const auto& entry : std::filesystem::directory_iterator(client.Data + "/Ardenvo"))
+            if (entry.path().extension() == ".tsl")
+                log += ReadWholeFile(entry.path().string());
+        EXPECT_NE(log.find("Session SSL: need OpenSSL 0.9.8k, using: OpenSSL 3."), std::string::npos)
+            << login.nick << "\n" << log;
     }
     for (auto& client : clients)
         EXPECT_TRUE(client->Close());

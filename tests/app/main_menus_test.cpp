@@ -25,6 +25,7 @@
 #include "ui/common/password_dlg.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
+#include "windows/sheet_bar.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -615,6 +616,13 @@ TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
     ASSERT_NE(w, nullptr);
     QAction* add = w->ItemMenu()->findChild<QAction*>("MM1Add");
     ASSERT_NE(add, nullptr);
+    // The favourites window, whose sheets have a menu of their own.
+    auto* favourites = new TItemGroup(FavouritesGID, 4, nullptr);
+    favourites->EndRefresh();
+    TMDIChild* sheets = form->ShowChild(4, favourites, 0, 0);
+    ASSERT_NE(sheets, nullptr);
+    auto* sheetBar = sheets->findChild<TSheetBar*>();
+    ASSERT_NE(sheetBar, nullptr);
 
     struct TCaption {
         const char* Item;
@@ -622,7 +630,7 @@ TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
     } captions[] = {
         {"MConnection", 71}, {"MIConnect", 77}, {"MView", 72}, {"MIOrders", 103}, {"MActions", 73},
         {"MReports", 22}, {"MWindow", 75}, {"MIWCascade", 132}, {"MHelp", 76}, {"MIHelpAbout", 138},
-        {"MISSL", 534}, {"N4", 171},
+        {"MISSL", 534}, {"N4", 171}, {"N12", 20}, {"MIDepoMsg", 109},
     };
     for (int rus : {0, 1, 0}) {
         TextSettings().LanguageRus = rus;
@@ -632,9 +640,18 @@ TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
                 EXPECT_EQ(Text(c.Item), codepage::FromCp1251(Str(c.TextNo))) << c.Item << " " << rus;
             }
         }
+        // The tool bar's captions and hint follow as well.
+        const std::pair<const char*, int> buttons[] = {{"InstrBtn", 94}, {"OrderBtn", 103}, {"DealBtn", 104}};
+        for (const auto& [button, textNo] : buttons)
+            EXPECT_EQ(form->Menus->Button(button)->text(), codepage::FromCp1251(Str(textNo))) << button << " " << rus;
+        EXPECT_EQ(form->Menus->Button("FavouriteInstrBtn")->toolTip(), codepage::FromCp1251(Str(604)));
+        // Texts of one language stay.
         EXPECT_EQ(Text("MIShutDown"), "Shut down");
         EXPECT_EQ(Text("MISystemLog"), "System log");
         EXPECT_EQ(add->text().section('\t', 0, 0), codepage::FromCp1251(Str(148)));
+        EXPECT_EQ(sheetBar->add_tab->text(), codepage::FromCp1251(Str(755))) << rus;
+        EXPECT_EQ(sheetBar->del_tab->text(), codepage::FromCp1251(Str(756))) << rus;
+        EXPECT_EQ(sheetBar->change_tab->text(), codepage::FromCp1251(Str(757))) << rus;
         EXPECT_EQ(w->ItemMenu()->title(), codepage::FromCp1251(TWndInfo::ElementName(4)));
         EXPECT_EQ(form->windowTitle().startsWith(codepage::FromCp1251(Str(1))), true);
         // Qt's own buttons speak the same language.

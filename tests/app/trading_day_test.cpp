@@ -119,6 +119,19 @@ protected:
         return row;
     }
 
+    // Opens the instruments window, makes the instrument's row current and
+    // opens its quote book (its third child window); the row, -1 none.
+    int OpenBook(const FakeMarket::Instrument& instrument)
+    {
+        if (client.Ask1("menu MIInstrs") != "menu MIInstrs")
+            return -1;
+        const int row = WaitRow(kInstruments, instrument.Name);
+        const std::string current = "current 4 " + std::to_string(row);
+        if (row < 0 || client.Ask1(current) != current || client.Ask1("sub 4 2") != "sub 4 2")
+            return -1;
+        return row;
+    }
+
     QTemporaryDir dir;
     TDemoSession demo{kTradeDate};
     TClientProcess client{dir.path().toStdString()};
@@ -147,12 +160,8 @@ TEST_F(TradingDay, TheTradersDay)
 {
     const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
     Start("demo");
-    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
-    const int row = WaitRow(kInstruments, alfa.Name);
+    const int row = OpenBook(alfa);
     ASSERT_GE(row, 0);
-    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
-    // The instrument's quote book, its third child window.
-    ASSERT_EQ(client.Ask1("sub 4 2"), "sub 4 2");
     const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
     EXPECT_GE(WaitRow(kQuotes, bestSell), 0);
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
@@ -393,6 +402,70 @@ TEST_F(TradingDay, TheConfirmingUserConfirmsTheTradersDealWhileBothWork)
     })) << ::testing::PrintToString(Rows(client, kDeals));
     EXPECT_EQ(demo.Session.LoggedOnCount(), 2u);
     EXPECT_TRUE(conf.Close());
+    EXPECT_TRUE(client.Close());
+}
+
+// The order dialog as the trader meets it: the buy command opens it with
+// the best sell price ("Автоподбор лучших цен" is on by default), the
+// confirmation box tells the money of a limit order and, for a market
+// order, the price it meets and its money; an order without a direction
+// offers no direction on its button.
+TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    const int row = OpenBook(alfa);
+    ASSERT_GE(row, 0);
+    const std::string bestSell = Price(demo.Market.BestSell(alfa.Id));
+    const std::string bestBuy = Price(demo.Market.BestBuy(alfa.Id));
+    ASSERT_GE(WaitRow(kQuotes, bestSell), 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    const auto modalIs = [&](const std::string& name) {
+        return WaitFor([&] { return client.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
+    };
+    const auto priceShown = [&](const std::string& text) { return std::stod(text.substr(text.rfind(' ') + 1)); };
+
+    ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    const std::string prefilled = client.Ask1("text Price");
+    ASSERT_EQ(prefilled.rfind("text Price ", 0), 0u) << prefilled;
+    EXPECT_DOUBLE_EQ(priceShown(prefilled), std::stod(bestSell)) << prefilled;
+    ASSERT_EQ(client.Ask1("set Volume 10"), "set Volume");
+    ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(modalIs("ConfOrdDlg"));
+    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
+    EXPECT_EQ(client.Ask1("text l_quantity"), "text l_quantity Количество: 10");
+    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+
+    // The same as a market order: it meets the best sell price.
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    ASSERT_EQ(client.Ask1("click Рыночная"), "click Рыночная");
+    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_TRUE(modalIs("ConfOrdDlg"));
+    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
+    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
+
+    // A sell opens with the best buy price and names the sell ...
+    ASSERT_EQ(client.Ask1("menu MISell"), "menu MISell");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    EXPECT_DOUBLE_EQ(priceShown(client.Ask1("text Price")), std::stod(bestBuy));
+    EXPECT_NE(client.Ask1("modal").find("[Продажа]"), std::string::npos) << client.Ask1("modal");
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
+    // ... and a new order of the instruments' window, without a direction,
+    // does not.
+    ASSERT_EQ(client.Ask1("new 4"), "new 4");
+    ASSERT_TRUE(modalIs("OrderDlg"));
+    const std::string undirected = client.Ask1("modal");
+    EXPECT_EQ(undirected.find("[Продажа]"), std::string::npos) << undirected;
+    EXPECT_NE(undirected.find("[OK]"), std::string::npos) << undirected;
+    ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
     EXPECT_TRUE(client.Close());
 }
 

@@ -45,6 +45,7 @@ public:
 
     FakeTradingSession& Session() { return *session; }
     FakeMarket& Market() { return *market; }
+    FakeTradingServer& Server() { return *server; }
     TMainForm& Form() { return *form; }
     TManualClock Clock;
 

@@ -12,6 +12,7 @@
 #include "trading/logic/extern_order.h"
 #include "exchange/order_ask.h"
 #include "exchange/outside.h"
+#include "support/stopped_holder.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -90,7 +91,7 @@ protected:
     static inline TVornalisDLL* Dll = nullptr;
     TItemGroup group{9700, 4, nullptr};
     TLibraryFullReport full{*Dll};
-    TLibraryStatus status{*Dll, full};
+    TLibraryStatus status{*Dll};
     TOrders orders;
     TDllPoll poll{*Dll};
 };
@@ -371,7 +372,7 @@ TEST_F(Poll, PriceAndYieldOfAnInstrumentNotQuotedInYieldsIsMinusOne)
 
 TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
 {
-    TLibraryPublisher publisher(*Dll, full);
+    TLibraryPublisher publisher(*Dll);
     SetTradeApiPublisher(&publisher);
     TInstr bond(group, 55, "PUBL");
     bond.Status = 3;
@@ -399,7 +400,7 @@ TEST_F(Poll, PublishedInstrumentsAndQuoteListsReachTheOutsideProgram)
 
 TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
 {
-    TLibraryPublisher publisher(*Dll, full);
+    TLibraryPublisher publisher(*Dll);
     TDllOrder order{};
     order.instrId = 65;
     order.serial = 6501;
@@ -422,6 +423,63 @@ TEST_F(Poll, PublishedOrdersAndTransitsReachTheOutsideProgram)
         return std::vector<int32_t>{b[32] | b[33] << 8, b[48], b[53], t.number, t.instrId};
     });
     EXPECT_EQ(got, (std::vector<int32_t>{6501, 77, 1, 6502, 65}));
+}
+
+TEST_F(Poll, ATableLockedByAStoppedProgramHoldsNothingUpAndLosesNoWrite)
+{
+    TLibraryPublisher publisher(*Dll);
+    TInstr bond(group, 5, "KZTO");
+    const OrderCase before{"placed before the lock", 131, 1, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 2};
+    const OrderCase during{"placed during it", 132, 1, 1, 5, "", "ACC1", 99.5, 20, 0, 0, 2};
+    const auto placed = Outside([&] { return std::vector<int32_t>{putOrder(Request(before))}; });
+    ASSERT_EQ(placed, std::vector<int32_t>{0});
+    ASSERT_TRUE(poll.Tick());
+    ASSERT_EQ(orders.Sent.size(), 1u);
+    // Placed now, it waits in the request table for the lock to go.
+    ASSERT_EQ(Outside([&] { return std::vector<int32_t>{putOrder(Request(during))}; }),
+              std::vector<int32_t>{0});
+
+    const std::string data = Root->filePath("Ardenvo").toStdString();
+    TStoppedHolder holder;
+    ASSERT_TRUE(holder.Hold(data + "/IPOordersto.map", 212002));     // requests and their answers
+    ASSERT_TRUE(holder.Hold(data + "/IPOordersfrom.map", 12720002)); // published orders
+
+    // Each write is tried once and kept; a newer copy of a record replaces
+    // the kept one.
+    const uint32_t misses = Dll->LockMisses();
+    status.putOrderStatus(131, 1402);
+    TDllOrder order{};
+    order.instrId = 5;
+    order.serial = 6601;
+    order.price = 10;
+    publisher.putOrder(order);
+    order.price = 11;
+    publisher.putOrder(order);
+    order.serial = 6602;
+    publisher.putOrder(order);
+    EXPECT_EQ(Dll->LockMisses(), misses + 1) << "later writes queue behind the first, untried";
+    EXPECT_EQ(Dll->PendingWrites(), 3u);
+
+    // The poll tries the locked tables once each and ends: nothing taken,
+    // nothing lost.
+    EXPECT_TRUE(poll.Tick());
+    EXPECT_EQ(Dll->LockMisses(), misses + 3) << "the kept status and the take, once each";
+    EXPECT_EQ(Dll->PendingWrites(), 4u) << "the files status queues behind them";
+    EXPECT_EQ(orders.Sent.size(), 1u);
+
+    holder.Release();
+    EXPECT_TRUE(poll.Tick());
+    EXPECT_EQ(Dll->PendingWrites(), 0u);
+    ASSERT_EQ(orders.Sent.size(), 2u);
+    EXPECT_EQ(orders.Sent[1].Ord, 132);
+    const auto got = Outside([] {
+        TDllOrder first{}, second{};
+        getOrderById(&first, 6601);
+        getOrderById(&second, 6602);
+        return std::vector<int32_t>{getOrderStatus(131), first.serial, int32_t(first.price),
+                                    second.serial};
+    });
+    EXPECT_EQ(got, (std::vector<int32_t>{1402, 6601, 11, 6602}));
 }
 
 } // namespace

@@ -261,3 +261,9 @@ void getTransitConfirm(void) {}
 #ifndef MISSING_putTransitConfirmStatus
 void putTransitConfirmStatus(void) {}
 #endif
+#ifndef MISSING_setLockWait
+void setLockWait(void) {}
+#endif
+#ifndef MISSING_getLockMisses
+void getLockMisses(void) {}
+#endif

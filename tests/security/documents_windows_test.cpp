@@ -3,6 +3,7 @@
 // in the local documents window as a stamped copy and countersigned, the
 // countersignature reaching the server.  Both windows are photographed for
 // docs/.
+#include "support/pdf_to_text.h"
 #include "file_letters_support.h"
 
 #include "core/log/msgbox.h"
@@ -108,20 +109,7 @@ struct Desktop : TUserDialogs {
     std::vector<std::string> opened;
 };
 
-std::string PdfText(const std::string& pdf, int page)
-{
-    const std::string command =
-        "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
+std::string PdfText(const std::string& pdf, int page) { return PdfToText(pdf, page, "-layout"); }
 
 // Saves a picture of the window into the folder VELT_SCREENSHOTS names
 // (docs/ for the pictures of the project); nothing without it.

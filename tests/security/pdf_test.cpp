@@ -1,5 +1,6 @@
 // The PDF component: texts drawn in the embedded fonts, read back with
 // pdftotext at their places; failures named as the component names them.
+#include "support/pdf_to_text.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "security/pdf.h"
@@ -24,16 +25,7 @@ struct Word {
 // left corner).
 std::vector<Word> WordsOf(const std::string& pdf, int page)
 {
-    const std::string command =
-        "pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
-    std::string html;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            html.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string html = PdfToText(pdf, page, "-bbox");
     static const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<Word> out;

@@ -32,8 +32,8 @@ enum : int {
     InCloseDate = 15, InOpenDate = 16, InCirculationEnd = 17, InLastDeal = 19, InLastVol = 20,
     InMinDeal = 21, InMaxDeal = 22, InBestSell = 23, InBestBuy = 24, InTotalQty = 27,
     InTotalVol = 28, InAverPrice = 32, InOrderCount = 35, InDealCount = 36, InPayCnt = 43,
-    InLastPayDate = 44, InNextPayDate = 46, InNominal = 57, InPercent = 62, InPrevDayLast = 70,
-    InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
+    InLastPayDate = 44, InNextPayDate = 46, InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57,
+    InPercent = 62, InPrevDayLast = 70, InAtom = 81, InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
     InCuponBox = 121, InCuponYear = 122,
 };
 enum : int { FirmRights = 2, FirmOrgan = 3, FirmNick = 4, FirmLongCode = 5 };
@@ -207,6 +207,9 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         {F::InDirOrders, I(1)}, {F::InDirQuotes, I(1)},
         {F::InOpenDate, I(FakeFromDayNumber(day - 400))},
         {F::InBestBuy, price(BestBuy(in.Id))}, {F::InBestSell, price(BestSell(in.Id))},
+        // The money of a deal is price times quantity, as this market books
+        // it: no conversion rate, correction or standard quantity of its own.
+        {F::InKurs, 1.0}, {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0}, {F::InAtom, I(1)},
     };
     v[F::InOrderCount] = orderCount[i];
     v[F::InDealCount] = dealCount[i];

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "tradeapi/lock_wait.h"
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace {
@@ -171,6 +172,47 @@ TEST_F(TradeApiTest, LockOfAHangingHolderFailsAfterTheBoundedWait) {
   raw.Holder(212002) = 0;
   release.Send();
   Join(hung);
+}
+
+TEST_F(TradeApiTest, AProcessThatWaitsForNoLockGivesUpAtOnceAndItsChildrenWaitAgain) {
+  Signal ready, release;
+  pid_t hung = Spawn([&] {
+    getOrderCount();
+    ready.Send();
+    ASSERT_TRUE(release.Wait(std::chrono::milliseconds(60000)));
+  });
+  ASSERT_TRUE(ready.Wait());
+  RawFile raw(DataDir() + "/IPOordersto.map", FileSize(212002));
+  raw.Bytes()[0] = 1;
+  raw.Holder(212002) = hung;
+  InChild([] {
+    setLockWait(0);
+    const uint32_t before = getLockMisses();
+    const auto start = Clock::now();
+    EXPECT_EQ(putOrder(MakeOrder(5, 0, 9, 0)), 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "well inside the 3 s wait";
+    EXPECT_EQ(getLockMisses(), before + 1);
+    EXPECT_EQ(getOrderCount(), 0) << "a free table is no miss";
+    EXPECT_EQ(getLockMisses(), before + 1);
+    // A program started from the workstation waits as any other does.
+    const pid_t child = fork();
+    if (child == 0) {
+      const auto childStart = Clock::now();
+      const bool refused = putOrder(MakeOrder(5, 0, 10, 0)) == 1;
+      _exit(refused && Clock::now() - childStart >= std::chrono::milliseconds(2900) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  });
+  // A dead holder's lock is still taken over without a wait.
+  release.Send();
+  Join(hung);
+  InChild([] {
+    setLockWait(0);
+    EXPECT_EQ(putOrder(MakeOrder(5, 0, 11, 0)), 0);
+    EXPECT_EQ(getOrderStatus(11), 1);
+  });
 }
 
 TEST_F(TradeApiTest, KillingALockingProcessAtAnyMomentLeavesNoStuckLock) {

@@ -111,6 +111,8 @@ static const char *const kExports[] = {
     "getAskFiles",
     "getFilesStatus",
     "putFilesStatus",
+    "setLockWait",
+    "getLockMisses",
 };
 
 static void *lib;
@@ -142,7 +144,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "%s\n", dlerror());
     return 1;
   }
-  CHECK(sizeof kExports / sizeof kExports[0] == 89);
+  CHECK(sizeof kExports / sizeof kExports[0] == 91);
   for (i = 0; i < sizeof kExports / sizeof kExports[0]; ++i)
     Sym(kExports[i]);
   CHECK(dlsym(lib, "DllEntryPoint") == NULL);

@@ -2,6 +2,7 @@
 // preliminary-orders state, the order file, the user-action record, the
 // automatic mode and orders placed through the real widgets.
 #include "order_dlg_world.h"
+#include "support/wait_for.h"
 #include "support/when_shown.h"
 #include "support/tagged_values.h"
 #include "trading/conf_ord_dlg.h"
@@ -20,10 +21,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -460,4 +463,168 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
     EXPECT_EQ(dlg.pCurOrder, static_cast<TIntOrder*>(dlg.pTrdOrder));
     EXPECT_EQ(dlg.pTrdOrder->Quantity, 700u);
     EXPECT_TRUE(frames.Frames.empty());
+}
+
+// The confirmation box tells what the order costs: a limit order its price
+// times its quantity; a market order names no price, so the box tells the
+// best price of the side it meets and the money at that price, or "Market"
+// while that side is empty.
+TEST_F(OrderDlgRules, TheConfirmationTellsThePriceAndTheMoney)
+{
+    Options().ConfOrd = true;
+    instrument->Kurs = 1;
+    instrument->KorrSwiftCnt = 1;
+    instrument->KorrSwiftPrc = 1;
+    instrument->Params.Atom = 1;
+    const QString price = codepage::FromCp1251(Str(464)), volume = codepage::FromCp1251(Str(233)) + ": ";
+    const struct {
+        const char* name;
+        uint16_t type;
+        int direction;
+        double bestBuy, bestSell;
+        QString price, volume;
+    } cases[] = {
+        {"limit buy", TLimOrder::kObjType, 0, 100, 102, price + "101.40", volume + "1 014.00"},
+        {"market buy", TTrdOrder::kObjType, 0, 100, 102, price + "102.00", volume + "1 020.00"},
+        {"market sell", TTrdOrder::kObjType, 1, 100, 102, price + "100.00", volume + "1 000.00"},
+        {"market buy, no sellers", TTrdOrder::kObjType, 0, 100, 0, price + codepage::FromCp1251(Str(463)),
+         volume + "0"},
+    };
+    const QString picture = qEnvironmentVariable("VELT_CONFIRM_SCREENSHOT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument->BestBuy = c.bestBuy;
+        instrument->BestSell = c.bestSell;
+        NewOrder(c.direction);
+        dlg.OrdObjType = c.type;
+        dlg.PresetPrice = 101.4;
+        dlg.PresetQty = 10;
+        QString shownPrice, shownVolume;
+        WhenShown(*dlg.ConfBox, [&] {
+            shownPrice = dlg.ConfBox->l_price->text();
+            shownVolume = dlg.ConfBox->l_volume->text();
+            if (!picture.isEmpty() && c.type == TLimOrder::kObjType)
+                dlg.ConfBox->grab().save(picture);
+            dlg.ConfBox->CancelBtn->click();
+        });
+        EXPECT_EQ(dlg.ShowModal(0, false, false, true), 2);
+        EXPECT_EQ(shownPrice, c.price);
+        EXPECT_EQ(shownVolume, c.volume);
+    }
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+// Typed into the real fields, a price or a quantity that no order can carry
+// is refused with its text when the field is left and stays as typed: it is
+// never rewritten into another number, and the labels show no other number
+// in its place.  The dialog keeps its width.
+TEST_F(OrderDlgRules, ANumberNoOrderCarriesIsRefusedAsTyped)
+{
+    NewOrder(0);
+    int widthBefore = 0, widthAfter = 0;
+    bool active = false;
+    QString price, priceLabel, volume, volumeLabel;
+    WhenShown(dlg, [&] {
+        // The fields are entered and left only in the active window.
+        dlg.activateWindow();
+        active = QTest::qWaitForWindowActive(&dlg);
+        widthBefore = dlg.frameGeometry().width();
+        dlg.Price->setFocus();
+        dlg.Price->selectAll();
+        QTest::keyClicks(dlg.Price, "99999999999999999999");
+        dlg.Volume->setFocus(); // leaves the price
+        QApplication::processEvents();
+        price = dlg.Price->text();
+        priceLabel = dlg.L_Price->text();
+        widthAfter = dlg.frameGeometry().width();
+        dlg.Price->setText("101.40");
+        dlg.Volume->setFocus();
+        dlg.Volume->selectAll();
+        QTest::keyClicks(dlg.Volume, "99999999999");
+        dlg.Price->setFocus(); // leaves the quantity
+        QApplication::processEvents();
+        volume = dlg.Volume->text();
+        volumeLabel = dlg.L_Volume->text();
+        dlg.Button2->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 2);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(boxes.Texts, (std::vector<std::string>{Str(722), Str(728)}));
+    EXPECT_EQ(price, "99999999999999999999");
+    EXPECT_EQ(priceLabel, codepage::FromCp1251(Str(464)));
+    EXPECT_EQ(volume, "99999999999");
+    EXPECT_EQ(volumeLabel, codepage::FromCp1251(Str(465)));
+    EXPECT_LE(widthAfter, std::max(widthBefore, 1024));
+
+    // Sent as they stand, each is refused with the field's text and kept.
+    const struct {
+        const char* price;
+        const char* volume;
+        int text;
+    } cases[] = {
+        {"99999999999999999999", "10", 722}, {"0", "10", 722},      {"-101.4", "10", 722},
+        {"101.4", "-3", 728},                {"101.4", "1x0", 728}, {"101.4", "99999999999", 728},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + c.volume);
+        Prepare();
+        Fill(c.price, c.volume);
+        boxes.Texts.clear();
+        EXPECT_EQ(Place(), 2);
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{Str(c.text)});
+        EXPECT_EQ(dlg.Price->text(), QString(c.price));
+        EXPECT_EQ(dlg.Volume->text(), QString(c.volume));
+    }
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+// The button names the direction chosen; with none chosen it names none,
+// whatever the order before was.
+TEST_F(OrderDlgRules, TheButtonNamesOnlyAChosenDirection)
+{
+    Prepare(1);
+    EXPECT_EQ(dlg.Button1->text(), codepage::FromCp1251(Str(676)));
+    Prepare(-1);
+    EXPECT_EQ(dlg.Direction->ItemIndex(), -1);
+    EXPECT_EQ(dlg.Button1->text(), "OK");
+    Prepare(0);
+    EXPECT_EQ(dlg.Button1->text(), codepage::FromCp1251(Str(675)));
+}
+
+// Near the bottom of the screen the dialog moves up rather than off the
+// available area when rows appear (the swap legs), and shrinks back when
+// they go.
+TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
+{
+    NewOrder(0);
+    const std::vector<QWidget*> legs = {dlg.Kurs1_label,   dlg.Kurs2_label,    dlg.Vol1_label,
+                                        dlg.Vol2_label,    dlg.TOD_label,      dlg.TOM_SPT_label,
+                                        dlg.TOD_Price,     dlg.TOM_SPT_Price,  dlg.TOD_Volume,
+                                        dlg.TOM_SPT_Volume};
+    bool placed = false, grewInside = false, shrankInside = false;
+    int small = 0, grown = 0, shrunk = 0;
+    WhenShown(dlg, [&] {
+        const QRect area = dlg.screen()->availableGeometry();
+        const auto inside = [&] { return area.contains(dlg.frameGeometry()); };
+        dlg.move(area.left() + 20, area.bottom() - dlg.frameGeometry().height() - 2);
+        placed = WaitFor(inside);
+        small = dlg.height();
+        for (QWidget* w : legs)
+            w->show();
+        WaitFor([&] { return dlg.height() > small; });
+        grown = dlg.height();
+        grewInside = WaitFor(inside);
+        for (QWidget* w : legs)
+            w->hide();
+        WaitFor([&] { return dlg.height() == small; });
+        shrunk = dlg.height();
+        shrankInside = inside();
+        dlg.Button2->click();
+    });
+    dlg.ShowModal(0, true, false, true);
+    EXPECT_TRUE(placed);
+    EXPECT_GT(grown, small);
+    EXPECT_TRUE(grewInside);
+    EXPECT_EQ(shrunk, small);
+    EXPECT_TRUE(shrankInside);
 }

@@ -3,6 +3,7 @@
 #include "windows/log_wnd.h"
 
 #include "core/logs/event_line.h"
+#include "core/values/date_time.h"
 #include "settings/config.h"
 #include "support/wait_for.h"
 
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -264,4 +266,54 @@ TEST_F(LogWindowsTest, ProtocolViewReadsTheFileMovedAsideFirst)
     viewer.BtnLoad->click();
     EXPECT_EQ(memo(viewer.Log), (QStringList{"14:03:27 0001 User u receives system msg (a)",
                                              "14:03:27 0002 User u receives system msg (b)"}));
+}
+
+TEST_F(LogWindowsTest, ProtocolViewShowsALargeFilePageByPageFromItsEnd)
+{
+    // Files of the size at which the events file is moved aside, written as
+    // the workstation writes them.
+    auto storedLine = [](int number) {
+        TEventStamp s;
+        s.ServerDate = TDate1(5, 11, 2012);
+        s.ServerTime = TPackedTime(14, 3, 27);
+        s.Number = number;
+        std::string line = EventPlainLine(s, ":21:u:" + std::string(60, 'x'));
+        Scramble(line, 0);
+        return line + "\n";
+    };
+    int number = 0;
+    for (const std::string& name : {files.EventsFile().string() + ".1", files.EventsFile().string()}) {
+        std::ofstream out(name, std::ios::binary);
+        for (long long size = 0; size < TLogFiles::EventsFileLimit;) {
+            const std::string line = storedLine(++number);
+            out << line;
+            size += (long long)line.size();
+        }
+    }
+    TLog2Wnd viewer(files, config);
+    viewer.resize(650, 400);
+    viewer.show();
+    viewer.Date->setText("05/11/12");
+    viewer.Text->setText("protocol");
+    viewer.BtnLoad->click();
+
+    const int page = int(TLog2Wnd::PageLines);
+    auto numberAt = [&](int row) { return memo(viewer.Log)[row].section(QChar(' '), 1, 1).toInt(); };
+    ASSERT_EQ(memo(viewer.Log).size(), page);
+    EXPECT_EQ(numberAt(page - 1), number) << "the newest line last";
+    EXPECT_EQ(numberAt(0), number - page + 1);
+    QScrollBar* bar = viewer.Log->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "shown at the end";
+
+    // Scrolling to the top brings the page before, above the lines shown.
+    bar->setValue(bar->minimum());
+    ASSERT_EQ(memo(viewer.Log).size(), 2 * page);
+    EXPECT_EQ(numberAt(0), number - 2 * page + 1);
+    EXPECT_EQ(numberAt(2 * page - 1), number);
+    EXPECT_GT(bar->value(), bar->minimum()) << "the lines read stay in view";
+    EXPECT_TRUE(viewer.MoreEarlier());
+
+    // A new load starts again from the end.
+    viewer.BtnLoad->click();
+    EXPECT_EQ(memo(viewer.Log).size(), page);
 }

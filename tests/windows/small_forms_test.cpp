@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -136,24 +138,27 @@ TEST(SmallForms, ScreenLockOpensOnlyForTheLogonPassword)
     EXPECT_EQ(Boxes(log).size(), 2u);
 }
 
+// Plays nothing; decodes the files it is told of.
 class TTrial : public TSoundTrial {
 public:
     void PlayNow(const std::string& fileName) override { Played.push_back(fileName); }
-    std::vector<std::string> Played;
+    bool Playable(const std::string& fileName) override
+    {
+        return std::find(Decodes.begin(), Decodes.end(), fileName) != Decodes.end();
+    }
+    std::vector<std::string> Played, Decodes;
 };
 
-TEST(SmallForms, SoundBoxChecksTicksFilesAndPlaysOnlyWave)
+TEST(SmallForms, SoundBoxRefusesAMissingOrUnplayableTickedFileAtOk)
 {
     QTemporaryDir dir;
     const std::string wav = dir.filePath("a.wav").toStdString();
     const std::string mp3 = dir.filePath("b.mp3").toStdString();
-    {
-        QFile f(QString::fromStdString(wav));
+    const std::string mid = dir.filePath("c.mid").toStdString(); // no decoder for it
+    for (const std::string& name : {wav, mp3, mid}) {
+        QFile f(QString::fromStdString(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
-        QFile g(QString::fromStdString(mp3));
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write("ID3\x03\0\0\0\0\0\0");
+        f.write("sound");
     }
     const std::string missing = dir.filePath("none.wav").toStdString();
     TMainSettings settings;
@@ -162,6 +167,7 @@ TEST(SmallForms, SoundBoxChecksTicksFilesAndPlaysOnlyWave)
     settings.Snd2 = false;
     settings.SndFile2 = missing; // off: never checked
     TTrial trial;
+    trial.Decodes = {wav, mp3};
     TSndBox box(settings, trial);
     SysLogCapture log;
 
@@ -178,13 +184,17 @@ TEST(SmallForms, SoundBoxChecksTicksFilesAndPlaysOnlyWave)
             EXPECT_EQ(codepage::ToCp1251(box.Edit[0]->text()), wav); // the stored values again
             EXPECT_EQ(codepage::ToCp1251(box.CheckBox[2]->text()), Str(570));
             box.PlayClick(1);                      // a missing file: not playable
-            box.Edit[1]->setText(QString::fromStdString(wav));
+            box.Edit[1]->setText(QString::fromStdString(mp3));
             box.PlayClick(1);                      // plays although switched off
-            box.Edit[2]->setText(QString::fromStdString(mp3));
-            box.PlayClick(2);                      // mp3: a clear message
+            box.Edit[2]->setText(QString::fromStdString(mid));
+            box.PlayClick(2);                      // undecodable: a clear message
             box.Edit[2]->setText(QString::fromStdString(missing));
             box.CheckBox[2]->setChecked(true);
             box.accept();                          // row 3 is ticked and missing
+        },
+        [&] {
+            box.Edit[2]->setText(QString::fromStdString(mid));
+            box.accept();                          // row 3 is ticked and undecodable
         },
         [&] {
             box.Edit[1]->setText(QString::fromStdString(missing));
@@ -193,14 +203,15 @@ TEST(SmallForms, SoundBoxChecksTicksFilesAndPlaysOnlyWave)
         },
     });
     EXPECT_EQ(box.ShowModal(), 1);
-    EXPECT_EQ(trial.Played, std::vector<std::string>{wav});
+    EXPECT_EQ(trial.Played, std::vector<std::string>{mp3});
     const std::vector<std::string> boxes = Boxes(log);
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 4u);
     EXPECT_NE(boxes[0].find(missing), std::string::npos);
-    EXPECT_NE(boxes[1].find(mp3), std::string::npos);
+    EXPECT_NE(boxes[1].find(mid), std::string::npos);
     EXPECT_EQ(boxes[2], Str(828) + missing);
+    EXPECT_EQ(boxes[3], boxes[1]) << "refused at OK as at its play button";
     EXPECT_FALSE(settings.Snd3);
-    EXPECT_EQ(settings.SndFile3, missing);
+    EXPECT_EQ(settings.SndFile3, mid);
     EXPECT_EQ(settings.SndFile2, missing);
 }
 

@@ -1,8 +1,10 @@
 #include "trading/logic/field_rules.h"
 
 #include "core/values/fix.h"
+#include "trading/logic/order_check.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -61,6 +63,8 @@ std::optional<std::string> PriceEnterText(const std::string& text)
     if (text.empty() || IsBadNumberText(text.c_str(), true, false))
         return std::nullopt;
     const double value = TextToFloat(text);
+    if (!PriceInRange(value, 0))
+        return std::nullopt;
     return FloatToShortStr(&value, true);
 }
 
@@ -68,22 +72,41 @@ std::optional<std::string> PriceExitText(const std::string& text, int precision)
 {
     if (IsBadNumberText(text.c_str(), true, true))
         return std::nullopt;
-    return FloatToSpacedStr(TextToFloat(text), precision);
+    const double value = TextToFloat(text);
+    if (!PriceInRange(value, precision))
+        return std::nullopt;
+    return FloatToSpacedStr(value, precision);
+}
+
+std::optional<int32_t> QuantityOf(const std::string& text)
+{
+    if (IsBadNumberText(text.c_str(), false, false))
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (!IsDigitKey(c))
+            continue;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
+    }
+    return int32_t(value);
 }
 
 std::optional<std::string> QuantityEnterText(const std::string& text)
 {
-    if (IsBadNumberText(text.c_str(), false, false))
+    const std::optional<int32_t> value = QuantityOf(text);
+    if (!value)
         return std::nullopt;
-    const int value = TextToInt(text);
-    return value == 0 ? std::string() : std::to_string(value);
+    return *value == 0 ? std::string() : std::to_string(*value);
 }
 
 std::optional<std::string> QuantityExitText(const std::string& text)
 {
-    if (IsBadNumberText(text.c_str(), false, false))
+    const std::optional<int32_t> value = QuantityOf(text);
+    if (!value)
         return std::nullopt;
-    return IntToSpacedStr(TextToInt(text));
+    return IntToSpacedStr(*value);
 }
 
 bool IsYieldText(const std::string& text) { return !IsBadNumberText(text.c_str(), true, true); }

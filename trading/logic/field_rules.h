@@ -43,17 +43,22 @@ bool QuantityKeyPasses(char key);
 
 // Entering the price: a number with an optional point and no minus becomes
 // the plain number (up to 10 decimals, no trailing zeros); none when the
-// text stays (empty, or no such number).
+// text stays (empty, no such number, or one too large to be written back
+// as typed).
 std::optional<std::string> PriceEnterText(const std::string& text);
 // Leaving the price: a number (one point and one minus allowed, blanks
 // skipped, empty reads as 0) becomes the price with the decimals and a blank
-// every three digits; none when the text is no number.
+// every three digits; none when the text is no number or no price in range
+// (PriceInRange), which is refused rather than rewritten.
 std::optional<std::string> PriceExitText(const std::string& text, int precision);
-// Entering a quantity: an unsigned number becomes the plain integer, and ""
-// when it is 0; none when the text stays.
+// The quantity of a text of digits and blanks (empty reads as 0); none for
+// any other text and for a number above 2^31-1, which no order carries.
+std::optional<int32_t> QuantityOf(const std::string& text);
+// Entering a quantity: a quantity (QuantityOf) becomes the plain integer,
+// and "" when it is 0; none when the text stays.
 std::optional<std::string> QuantityEnterText(const std::string& text);
-// Leaving a quantity: an unsigned number becomes the integer with a blank
-// every three digits; none when the text is no unsigned number.
+// Leaving a quantity: a quantity becomes the integer with a blank every
+// three digits; none when the text is none, which is refused.
 std::optional<std::string> QuantityExitText(const std::string& text);
 // A yield text is a number with one point and one minus allowed.
 bool IsYieldText(const std::string& text);

@@ -6,9 +6,16 @@
 #include <cmath>
 #include <limits>
 
-bool PriceHasAtMostDecimals(double price, int decimals)
+bool PriceInRange(double price, int decimals)
 {
     if (!std::isfinite(price) || decimals < 0 || decimals > 10)
+        return false;
+    return std::fabs(price) * std::pow(10.0, decimals) < 1e14;
+}
+
+bool PriceHasAtMostDecimals(double price, int decimals)
+{
+    if (!PriceInRange(price, decimals))
         return false;
     const double scaled = price * std::pow(10.0, decimals);
     if (!std::isfinite(scaled))

@@ -9,7 +9,7 @@
 enum class TOrderFault : uint8_t {
     None,
     NoRight,  // the user may not place this order from where it comes
-    Price,    // not a finite price above 0, or more decimals than the instrument has
+    Price,    // not a finite price above 0 and in range, or more decimals than the instrument has
     Quantity, // not 1 to 2^31-1
 };
 
@@ -39,8 +39,12 @@ bool OrderQuantityValid(int64_t quantity);
 int32_t OrderFaultStatus(TOrderFault fault);
 
 // Whether the price has no more than the decimals (a double's own rounding
-// aside).
+// aside); only a price within PriceInRange can tell.
 bool PriceHasAtMostDecimals(double price, int decimals);
+// Whether the price, written with the decimals, has at most 14 digits: a
+// double holds every such price exactly enough to tell it from the next
+// one, so that what is shown and sent is what was typed.
+bool PriceInRange(double price, int decimals);
 
 // The logged-on user as the asker of an order from the dialog or from
 // outside.

@@ -29,7 +29,7 @@
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
-#include "ui/main/sound_effect_player.h"
+#include "ui/main/media_sound_player.h"
 #include "windows/forms/screen_lock.h"
 
 #include <QApplication>
@@ -163,7 +163,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetFirmHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetCurUserSource(FUserSource.get());
-    SetSoundPlayer(std::make_unique<TSoundEffectPlayer>());
+    SetSoundPlayer(std::make_unique<TMediaSoundPlayer>());
     InstrTimer.SetEnabled(true);
     if (VornalisBound()) {
         if (CurUserDll())

@@ -36,16 +36,15 @@ bool Readable(const std::string& fileName)
     return in.good();
 }
 
-} // namespace
-
-bool SoundFilePlayable(const std::string& fileName)
+// The message of a file the sound player cannot play.
+std::string UnplayableText(const std::string& fileName)
 {
-    std::ifstream in(codepage::FromCp1251(fileName).toStdString(), std::ios::binary);
-    char head[12] = {};
-    if (!in.read(head, sizeof head))
-        return false;
-    return std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE";
+    return (TextSettings().LanguageRus == 1 ? W1251("Этот звук нельзя воспроизвести: ")
+                                            : std::string("This sound cannot be played: "))
+        + fileName;
 }
+
+} // namespace
 
 TSndBox::TSndBox(TMainSettings& settings, TSoundTrial& trial, QWidget* parent)
     : QDialog(parent), Settings(settings), Trial(trial)
@@ -90,14 +89,24 @@ int TSndBox::ShowModal()
         const int result = exec();
         if (result != QDialog::Accepted)
             return 2;
-        int missing = -1;
-        for (int r = 0; r < Rows && missing < 0; ++r)
-            if (CheckBox[r]->isChecked() && !Readable(codepage::ToCp1251(Edit[r]->text())))
-                missing = r;
-        if (missing < 0)
+        int refused = -1;
+        std::string text;
+        for (int r = 0; r < Rows && refused < 0; ++r) {
+            if (!CheckBox[r]->isChecked())
+                continue;
+            const std::string file = codepage::ToCp1251(Edit[r]->text());
+            if (!Readable(file))
+                text = Str(828) + file;
+            else if (!Trial.Playable(file))
+                text = UnplayableText(file);
+            else
+                continue;
+            refused = r;
+        }
+        if (refused < 0)
             break;
-        MsgBox(Str(828) + codepage::ToCp1251(Edit[missing]->text()), "", MB_OK);
-        Edit[missing]->setFocus();
+        MsgBox(text, "", MB_OK);
+        Edit[refused]->setFocus();
     }
     for (int r = 0; r < Rows; ++r) {
         Settings.*RowFields[r].File = codepage::ToCp1251(Edit[r]->text());
@@ -117,12 +126,8 @@ void TSndBox::BrowseClick(int row)
 void TSndBox::PlayClick(int row)
 {
     const std::string file = codepage::ToCp1251(Edit[row]->text());
-    if (!SoundFilePlayable(file)) {
-        // The sound effect player plays uncompressed WAVE files only.
-        MsgBox(TextSettings().LanguageRus == 1
-                   ? W1251("Этот звук нельзя воспроизвести (воспроизводятся только файлы WAV): ") + file
-                   : "This sound cannot be played (only WAV files can be played): " + file,
-               "", MB_OK | MB_ICONEXCLAMATION);
+    if (!Trial.Playable(file)) {
+        MsgBox(UnplayableText(file), "", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     Trial.PlayNow(file);

@@ -8,17 +8,15 @@ class QLineEdit;
 class QToolButton;
 struct TMainSettings;
 
-// Plays a sound file at once, whatever its event's switch (the test of a row).
+// Plays a sound file at once, whatever its event's switch (the test of a
+// row), and tells whether the sound player can play a file at all.
 class TSoundTrial {
 public:
     virtual void PlayNow(const std::string& fileName) = 0;
+    virtual bool Playable(const std::string& fileName) = 0;
 protected:
     ~TSoundTrial() = default;
 };
-
-// Whether Qt Multimedia's sound effect can play the file: a readable RIFF
-// WAVE file (Windows-1251 path).
-bool SoundFilePlayable(const std::string& fileName);
 
 // The sound settings of the eight events: each switched on or off, its file
 // chosen and tried.
@@ -27,8 +25,9 @@ class TSndBox : public QDialog {
 public:
     static constexpr int Rows = 8;
     TSndBox(TMainSettings& settings, TSoundTrial& trial, QWidget* parent = nullptr);
-    // Runs the box; after OK every ticked row's file must open, and the
-    // settings take the rows.  Any other result changes nothing.
+    // Runs the box; after OK every ticked row's file must open and be
+    // playable, and the settings take the rows.  Any other result changes
+    // nothing.
     int ShowModal();
     // The row's browse and play buttons (0-based row).
     void BrowseClick(int row);

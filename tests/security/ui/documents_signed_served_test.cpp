@@ -4,6 +4,7 @@
 // server sends, the stamped copy viewed, and the user's countersignature
 // (signature 2) sent back, where the server checks it with the user's
 // certificate on its own.
+#include "support/pdf_to_text.h"
 #include "../sign_reference.h"
 #include "signatures_served.h"
 #include "support/fake_file_server.h"
@@ -47,20 +48,7 @@ std::string FileText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-std::string PdfText(const std::string& pdf, int page)
-{
-    const std::string command =
-        "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
+std::string PdfText(const std::string& pdf, int page) { return PdfToText(pdf, page, "-layout"); }
 
 class DocumentsSignedServed : public SignaturesServed {
 protected:

@@ -65,6 +65,21 @@ TEST(FieldRules, EnterAndExitTexts)
     EXPECT_EQ(QuantityEnterText("1.5"), std::nullopt);
     EXPECT_EQ(QuantityExitText("1234567"), "1 234 567");
     EXPECT_EQ(QuantityExitText("-3"), std::nullopt);
+    EXPECT_EQ(QuantityExitText("1x0"), std::nullopt);
+
+    // Numbers no order carries stay as typed: refused on leaving, never
+    // rewritten into another number.
+    EXPECT_EQ(PriceEnterText("99999999999999999999"), std::nullopt);
+    EXPECT_EQ(PriceExitText("99999999999999999999", 2), std::nullopt);
+    EXPECT_EQ(PriceExitText("999999999999.99", 2), "999 999 999 999.99");
+    EXPECT_EQ(PriceExitText("1000000000000", 2), std::nullopt);
+    EXPECT_EQ(QuantityEnterText("99999999999"), std::nullopt);
+    EXPECT_EQ(QuantityExitText("99999999999"), std::nullopt);
+    EXPECT_EQ(QuantityExitText("2147483648"), std::nullopt);
+    EXPECT_EQ(QuantityExitText("2147483647"), "2 147 483 647");
+    EXPECT_EQ(QuantityOf(""), 0);
+    EXPECT_EQ(QuantityOf("1 000"), 1000);
+    EXPECT_EQ(QuantityOf("-3"), std::nullopt);
 
     EXPECT_TRUE(IsYieldText("-7.25"));
     EXPECT_FALSE(IsYieldText("7.25 %"));
