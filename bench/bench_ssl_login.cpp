@@ -3,8 +3,8 @@
 // from the connect command to the end of the first load (target: TLS adds
 // under 50 ms).  Over SSL the login takes the certificate request, the key
 // information and the certificate letter, the key files and a verified TLS
-// handshake with a client certificate, through the exchange's SSL side in
-// front of the same local trading server.
+// handshake with a client certificate, spoken by the same local trading
+// server on its SSL port.
 #include <benchmark/benchmark.h>
 
 #include "support/client_process.h"
@@ -52,7 +52,7 @@ void Login(benchmark::State& state, bool ssl)
             o.ServerKey = Pki().ServerKey;
             o.ClientCa = Pki().CaCert;
             o.UserCert = Pki().UserCert;
-            front = std::make_unique<FakeSslFront>(demo.Port(), o);
+            front = std::make_unique<FakeSslFront>(*demo.Server, o);
             port = front->Port();
         }
         if (!client.Start(port, "demo", "demo") || !client.WaitLine("state 0")) {

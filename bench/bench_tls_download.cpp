@@ -1,6 +1,6 @@
 // A 20 MB document fetched section by section from the fake trading server,
-// over TLS through the exchange's SSL side and over a plain socket, in the
-// same run (target: TLS within 2x of plain).  The workstation's own pieces
+// over TLS on its SSL port and over a plain socket, in the same run
+// (target: TLS within 2x of plain).  The workstation's own pieces
 // do the work: the file letters ask for each section and write it, the SSL
 // session reads and writes the bytes, the receive buffer cuts the frames.
 // The section timer ticks as soon as a section has been handled, so the
@@ -191,7 +191,7 @@ void Download(benchmark::State& state, bool ssl)
     front.UserCert = Pki().UserCert;
     std::unique_ptr<FakeSslFront> sslFront;
     if (ssl)
-        sslFront = std::make_unique<FakeSslFront>(server.Port(), front);
+        sslFront = std::make_unique<FakeSslFront>(server, front);
 
     Window window;
     THostInstall<TDocumentsHost> windowInstall{SetDocumentsHost, &window};

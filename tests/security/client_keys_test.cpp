@@ -137,7 +137,7 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
     options.ServerKey = Pki().ServerKey;
     options.ClientCa = Pki().CaCert;
     options.UserCert = issued;
-    FakeSslFront front(demo.Port(), options);
+    FakeSslFront front(*demo.Server, options);
     TClientProcess ssl{dir.path().toStdString() + "/ssl"};
     std::ofstream(ssl.Ini, std::ios::binary)
         << "[System]\r\nSSLSession=1\r\nKeysStore=0\r\nAutoReconnect=0\r\nKeysFolder=" << keys << "\r\n";

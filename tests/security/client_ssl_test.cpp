@@ -1,5 +1,5 @@
 // The real workstation program's SSL login against the demonstration market
-// behind the exchange's SSL side: a whole session over TLS, and the
+// on the exchange's SSL road: a whole session over TLS, and the
 // refusals that must leave the program working.
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
@@ -92,7 +92,7 @@ protected:
     // program did not start.
     bool Start()
     {
-        front = std::make_unique<FakeSslFront>(demo.Port(), options);
+        front = std::make_unique<FakeSslFront>(*demo.Server, options);
         // Without reconnecting, a refused session is not tried again; the
         // first connection is the user's command.
         return client.Start(front->Port(), "demo", "demo") && client.Ask1("menu MIConnect") == "menu MIConnect";

@@ -63,7 +63,7 @@ FakeMarketOptions marketOptions(const DemoServerOptions& o, FakeTradingSession& 
 
 DemoTradingServer::DemoTradingServer(const DemoServerOptions& o)
     : pki(o.SslFolder.empty() ? std::nullopt : std::optional(MakeOrLoadDemoPki(o.SslFolder, usersOf(o)))),
-      // Behind the SSL side the plain server takes a free port of its own.
+      // On the SSL road the plain port is a free one, unused.
       server(std::make_unique<FakeTradingServer>(pki ? uint16_t(0) : o.Port)),
       session(*server, sessionSettings()),
       market(session, marketOptions(o, session))
@@ -76,12 +76,12 @@ DemoTradingServer::DemoTradingServer(const DemoServerOptions& o)
         ssl.ClientCa = pki->CaCert;
         ssl.UserCerts = pki->UserCerts;
         ssl.CaName = DemoPki::CaName;
-        front = std::make_unique<FakeSslFront>(server->Port(), ssl, o.Port);
+        front = std::make_unique<FakeSslFront>(*server, ssl, o.Port);
     }
 }
 
-// The SSL side stops first, then the server, so that no thread answers
-// through a session or a market already gone.
+// The SSL port closes first, then the server stops, so that its thread
+// never answers through a session or a market already gone.
 DemoTradingServer::~DemoTradingServer()
 {
     front.reset();

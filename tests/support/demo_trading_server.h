@@ -1,7 +1,7 @@
 #pragma once
 // The local trading server for trying the workstation, as its program runs
 // it: the demonstration market on the local day and time, served on
-// 127.0.0.1, over plain TCP or behind the exchange's SSL side with the
+// 127.0.0.1, over plain TCP or on the exchange's SSL road with the
 // demonstration PKI of a folder (made there on the first run).
 #include "support/demo_pki.h"
 #include "support/fake_market.h"

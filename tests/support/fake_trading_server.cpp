@@ -223,26 +223,41 @@ std::optional<FakeActionHeader> ReadActionHeader(const FakeBytes& body)
 
 // ---- server -------------------------------------------------------------------
 
-FakeTradingServer::FakeTradingServer(uint16_t listenPort)
+namespace {
+
+// A socket listening on 127.0.0.1 at the port (a free one when 0); the port
+// it got.
+int listenOn(uint16_t& port)
 {
-    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd < 0)
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         throw std::runtime_error("FakeTradingServer: socket failed");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(listenPort);
+    addr.sin_port = htons(port);
     int on = 1;
-    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     socklen_t len = sizeof addr;
-    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd, 16) != 0 ||
-        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe2(wakeFds, O_CLOEXEC) != 0) {
-        ::close(listenFd);
-        throw std::runtime_error("FakeTradingServer: cannot listen on 127.0.0.1");
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        throw std::runtime_error("FakeTradingServer: cannot listen on 127.0.0.1:" + std::to_string(port));
     }
     port = ntohs(addr.sin_port);
+    return fd;
+}
+
+} // namespace
+
+FakeTradingServer::FakeTradingServer(uint16_t listenPort) : port(listenPort)
+{
+    const int fd = listenOn(port);
+    if (::pipe2(wakeFds, O_CLOEXEC) != 0) {
+        ::close(fd);
+        throw std::runtime_error("FakeTradingServer: pipe failed");
+    }
+    listeners[port] = {fd, [](int accepted) { return std::make_unique<FakeTcpTransport>(accepted); }};
     thread = std::thread([this] { run(); });
 }
 
@@ -252,14 +267,53 @@ FakeTradingServer::~FakeTradingServer()
         std::lock_guard lock(mutex);
         stopping = true;
     }
-    char b = 0;
-    (void)!::write(wakeFds[1], &b, 1);
+    wake();
     thread.join();
     std::lock_guard lock(mutex);
     connections.clear();
-    ::close(listenFd);
+    for (const auto& [at, listener] : listeners)
+        ::close(listener.Fd);
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);
+}
+
+void FakeTradingServer::wake()
+{
+    char b = 0;
+    (void)!::write(wakeFds[1], &b, 1);
+}
+
+uint16_t FakeTradingServer::Listen(TransportMaker make, uint16_t at)
+{
+    const int fd = listenOn(at);
+    {
+        std::lock_guard lock(mutex);
+        listeners[at] = {fd, std::move(make)};
+    }
+    wake();
+    return at;
+}
+
+void FakeTradingServer::StopListening(uint16_t at)
+{
+    std::unique_lock lock(mutex);
+    auto l = listeners.find(at);
+    if (l == listeners.end() || at == port)
+        return;
+    l->second.Closing = true;
+    // The server thread sees each stream end and closes its connection.
+    for (const auto& [id, c] : connections)
+        if (c.Port == at)
+            c.Transport->Shutdown();
+    wake();
+    changed.wait_for(lock, std::chrono::seconds(5), [&] {
+        if (listeners.count(at))
+            return false;
+        for (const auto& [id, c] : connections)
+            if (c.Port == at)
+                return false;
+        return true;
+    });
 }
 
 bool FakeTradingServer::WaitForClient(std::chrono::milliseconds timeout)
@@ -443,19 +497,22 @@ void FakeTradingServer::receive(ConnectionId from, const uint8_t* data, size_t n
     }
 }
 
-void FakeTradingServer::accept()
+void FakeTradingServer::accept(uint16_t at, const Listener& listener)
 {
-    const int accepted = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int accepted = ::accept4(listener.Fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (accepted < 0)
         return;
     const int noDelay = 1;
     ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    std::unique_ptr<FakeTransport> transport = listener.Make(accepted);
     ConnectionId id;
     std::vector<ConnectionGreeter> greet;
     {
         std::lock_guard lock(mutex);
         id = ++lastId;
-        connections[id].Transport = std::make_unique<FakeTcpTransport>(accepted);
+        Connection& c = connections[id];
+        c.Transport = std::move(transport);
+        c.Port = at;
         greet = greeters;
         changed.notify_all();
     }
@@ -469,20 +526,36 @@ void FakeTradingServer::accept()
 void FakeTradingServer::run()
 {
     std::vector<pollfd> fds;
+    std::vector<uint16_t> ports;
     std::vector<ConnectionId> ids;
     for (;;) {
-        fds.assign({{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
+        fds.assign({{wakeFds[0], POLLIN, 0}});
+        ports.clear();
         ids.clear();
+        bool buffered = false;
         {
             std::lock_guard lock(mutex);
             if (stopping)
                 return;
+            for (auto l = listeners.begin(); l != listeners.end();) {
+                if (l->second.Closing) {
+                    ::close(l->second.Fd);
+                    l = listeners.erase(l);
+                    changed.notify_all();
+                    continue;
+                }
+                fds.push_back({l->second.Fd, POLLIN, 0});
+                ports.push_back(l->first);
+                ++l;
+            }
             for (const auto& [id, c] : connections) {
                 fds.push_back({c.Transport->Fd(), POLLIN, 0});
                 ids.push_back(id);
+                buffered = buffered || c.Transport->Buffered();
             }
         }
-        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+        // Bytes a transport holds already are read without waiting.
+        if (::poll(fds.data(), nfds_t(fds.size()), buffered ? 0 : -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -491,12 +564,23 @@ void FakeTradingServer::run()
             char b[16];
             (void)!::read(wakeFds[0], b, sizeof b);
         }
-        if (fds[1].revents & POLLIN)
-            accept();
-        for (size_t k = 0; k < ids.size(); ++k) {
-            if (!(fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)))
+        for (size_t k = 0; k < ports.size(); ++k) {
+            if (!(fds[k + 1].revents & POLLIN))
                 continue;
-            uint8_t buf[4096];
+            Listener listener;
+            {
+                std::lock_guard lock(mutex);
+                auto l = listeners.find(ports[k]);
+                if (l == listeners.end() || l->second.Closing)
+                    continue;
+                listener = l->second;
+            }
+            accept(ports[k], listener);
+        }
+        const size_t first = 1 + ports.size();
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const bool readable = fds[first + k].revents & (POLLIN | POLLHUP | POLLERR);
+            uint8_t buf[16384];
             ssize_t n;
             {
                 // The connection stays while its transport reads: only this
@@ -506,6 +590,8 @@ void FakeTradingServer::run()
                 if (c == connections.end())
                     continue;
                 FakeTransport* transport = c->second.Transport.get();
+                if (!readable && !transport->Buffered())
+                    continue;
                 lock.unlock();
                 n = transport->Receive(buf, sizeof buf);
             }

@@ -148,21 +148,36 @@ public:
     // index and the code that the function chooses for it.
     void AnswerActions(std::function<uint16_t(const FakeActionHeader&)> code);
 
+    // One more listening port on 127.0.0.1 (a free one when 0), whose
+    // connections carry their bytes over the transport the maker wraps
+    // round each accepted socket (it owns the socket).  Returns the port.
+    using TransportMaker = std::function<std::unique_ptr<FakeTransport>(int fd)>;
+    uint16_t Listen(TransportMaker make, uint16_t port = 0);
+    // Closes such a port and the connections that came through it.
+    void StopListening(uint16_t port);
+
 private:
     struct Connection {
         std::unique_ptr<FakeTransport> Transport;
+        uint16_t Port = 0; // of the listener it came through
         FakeBytes Pending; // bytes of a frame not yet complete
     };
+    struct Listener {
+        int Fd = -1;
+        TransportMaker Make;
+        bool Closing = false; // the server thread closes it next
+    };
     void run();
-    void accept();
+    void accept(uint16_t at, const Listener& listener);
     void receive(ConnectionId from, const uint8_t* data, size_t n);
     bool sendLocked(ConnectionId to, const FakeBytes& bytes);
     void closeLocked(ConnectionId id);
+    void wake();
     void ended(ConnectionId id);
 
-    int listenFd = -1;
     int wakeFds[2] = {-1, -1};
     uint16_t port = 0;
+    std::map<uint16_t, Listener> listeners; // by port
     std::thread thread;
 
     mutable std::mutex mutex;

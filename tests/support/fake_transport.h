@@ -15,6 +15,9 @@ public:
     // Reads what is there: the number of bytes, 0 at the end of the stream,
     // -1 on an error (errno tells which; EINTR and EAGAIN mean "try later").
     virtual ssize_t Receive(uint8_t* data, size_t size) = 0;
+    // Bytes already taken off the socket that Receive gives without the
+    // descriptor turning readable (a decrypted record read only in part).
+    virtual bool Buffered() const { return false; }
     // Writes all the bytes; false when the stream is broken.
     virtual bool SendAll(const uint8_t* data, size_t size) = 0;
     // Ends both directions; the server then sees the end of the stream.
