@@ -92,6 +92,20 @@ protected:
         return found;
     }
 
+    // What explains a failure: the client's last lines and what the market
+    // made of each request (a printed list would stop at 32 lines).
+    std::string Story()
+    {
+        const std::vector<std::string> lines = client.Lines();
+        std::string story = "client:\n";
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
+            story += "  " + lines[i] + "\n";
+        story += "market:\n";
+        for (const auto& r : demo.Market.Requests())
+            story += "  " + std::to_string(r.ObjType) + " " + r.Outcome + "\n";
+        return story;
+    }
+
     QTemporaryDir dir;
     TDemoSession demo{kTradeDate};
     TClientProcess client{dir.path().toStdString()};
@@ -116,7 +130,7 @@ TEST_F(RepoDay, ARepoOrderBecomesADealAndAnObligationWhoseTermsChange)
     Click("OK");
     Confirm();
     const auto matched = Seen("matched");
-    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    ASSERT_EQ(matched.size(), 1u) << Story();
     EXPECT_EQ(matched[0].ObjType, 77);
     EXPECT_EQ(matched[0].Deals.size(), 1u);
     EXPECT_EQ(FakeInt(matched[0].Values, 24), FakeMarket::PartnerFirmId) << "the counterparty";
@@ -156,7 +170,7 @@ TEST_F(RepoDay, AnOfferIsAnsweredAndAProlongationIsMet)
     Set("TrdAcc", "DEMO-01");
     Click("Удовлетворить");
     const auto answered = Seen("answered");
-    ASSERT_EQ(answered.size(), 1u) << ::testing::PrintToString(client.Lines());
+    ASSERT_EQ(answered.size(), 1u) << Story();
     EXPECT_EQ(FakeInt(answered[0].Values, 25), FakeMarket::RepoOfferNumber) << "the offer answered";
     EXPECT_EQ(answered[0].Deals.size(), 1u);
 
@@ -173,7 +187,7 @@ TEST_F(RepoDay, AnOfferIsAnsweredAndAProlongationIsMet)
     Set("ClosePriceB", "101.5");
     Click("OK");
     const auto prolonged = Seen("prolonged");
-    ASSERT_EQ(prolonged.size(), 1u) << ::testing::PrintToString(client.Lines());
+    ASSERT_EQ(prolonged.size(), 1u) << Story();
     EXPECT_EQ(prolonged[0].Id, FakeMarket::ProlongedObligationId);
     EXPECT_EQ(FakeInt(prolonged[0].Values, 33), later);
     EXPECT_DOUBLE_EQ(FakeDouble(prolonged[0].Values, 34), 101.5);
@@ -212,7 +226,7 @@ TEST_F(RepoDay, AnAutoRepoBuyPledgesTheValuedBondAndTheDealShowsTheSameTerms)
     Click("OK");
     Confirm();
     const auto matched = Seen("matched");
-    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    ASSERT_EQ(matched.size(), 1u) << Story();
     const FakeValues& sent = matched[0].Values;
     EXPECT_EQ(FakeInt(sent, 7), 0) << "a buy";
     EXPECT_DOUBLE_EQ(FakeDouble(sent, 8), 10) << "the rate";
@@ -274,7 +288,7 @@ TEST_F(RepoDay, AnOutsideProgramsRepoOrderIsAnsweredWithItsStatus)
     EXPECT_TRUE(status(501, 1717)) << "an unknown counterparty";
     put(502, "PARTNER");
     const auto matched = Seen("matched");
-    ASSERT_EQ(matched.size(), 1u) << ::testing::PrintToString(client.Lines());
+    ASSERT_EQ(matched.size(), 1u) << Story();
     EXPECT_EQ(FakeInt(matched[0].Values, 15), 502) << "the program's key";
     EXPECT_EQ(FakeInt(matched[0].Values, 9), 50);
     EXPECT_TRUE(client.Close());

@@ -4,6 +4,7 @@
 // countersignature reaching the server.  Both windows are photographed for
 // docs/.
 #include "support/pdf_to_text.h"
+#include "support/recorded_desktop.h"
 #include "file_letters_support.h"
 
 #include "core/log/msgbox.h"
@@ -97,17 +98,7 @@ struct FakeSigner : TDocSigner {
     bool broken = false;
 };
 
-struct Desktop : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
-    {
-        texts.push_back(text);
-        return answer;
-    }
-    void ShellOpen(const std::string& file) override { opened.push_back(file); }
-    int answer = IDNO;
-    std::vector<std::string> texts;
-    std::vector<std::string> opened;
-};
+using Desktop = TRecordedDesktop;
 
 std::string PdfText(const std::string& pdf, int page) { return PdfToText(pdf, page, "-layout"); }
 

@@ -5,6 +5,7 @@
 // (signature 2) sent back, where the server checks it with the user's
 // certificate on its own.
 #include "support/pdf_to_text.h"
+#include "support/recorded_desktop.h"
 #include "../sign_reference.h"
 #include "signatures_served.h"
 #include "support/fake_file_server.h"
@@ -30,17 +31,7 @@
 
 namespace {
 
-struct Desktop : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
-    {
-        texts.push_back(text);
-        return answer;
-    }
-    void ShellOpen(const std::string& file) override { opened.push_back(file); }
-    int answer = IDNO;
-    std::vector<std::string> texts;
-    std::vector<std::string> opened;
-};
+using Desktop = TRecordedDesktop;
 
 std::string FileText(const std::string& path)
 {
