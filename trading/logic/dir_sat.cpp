@@ -4,6 +4,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "core/values/fix.h"
+#include "platform/host_slot.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
 #include "trading/logic/extern_order.h"
@@ -15,7 +16,7 @@ constexpr int kNoDirection = 699, kBadDirection = 719, kBadPrice = 722, kNoPrice
               kNoQuantity = 717, kNoTrdAcc = 713;
 
 TExternSatisfyHost noHost;
-TExternSatisfyHost* host = &noHost;
+THostSlot<TExternSatisfyHost> host{noHost};
 
 TDirSatFault fault(int strNo, TDirSatField focus, bool select = false) { return {strNo, focus, select}; }
 
@@ -25,8 +26,8 @@ uint32_t wholeOrZero(const std::string& text) { return WholeValue(text).value_or
 
 bool TExternSatisfyHost::SendSatisfyCreate(std::unique_ptr<TDirOrder>) { return false; }
 
-void SetExternSatisfyHost(TExternSatisfyHost* h) { host = h ? h : &noHost; }
-TExternSatisfyHost& ExternSatisfyHost() { return *host; }
+TExternSatisfyHost* SetExternSatisfyHost(TExternSatisfyHost* h) { return host.Install(h); }
+TExternSatisfyHost& ExternSatisfyHost() { return host(); }
 
 std::optional<TDirSatFault> CheckDirSatEntry(const TDirSatEntry& e, TDirSatRewritten& out)
 {
@@ -98,7 +99,7 @@ int32_t PutExternSatisfy(TDirOrder& offer, const TExternSatisfy& r)
         return kSatisfyNotLoggedOn;
     SysLog("Extern satisfy (" + std::to_string(offer.Number) + ", " + instrument->NameText() + ", " +
            std::to_string(r.Quantity) + ")");
-    if (!host->SendSatisfyCreate(std::move(answer)))
+    if (!host().SendSatisfyCreate(std::move(answer)))
         return kSatisfyNotLoggedOn;
     return kSatisfySent;
 }

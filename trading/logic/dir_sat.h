@@ -67,7 +67,8 @@ public:
     // request may refer to it; false when nothing went out.
     virtual bool SendSatisfyCreate(std::unique_ptr<TDirOrder> answer);
 };
-void SetExternSatisfyHost(TExternSatisfyHost* host); // none restores the base
+// Installs the host (none restores the base); returns the one before.
+TExternSatisfyHost* SetExternSatisfyHost(TExternSatisfyHost* host);
 TExternSatisfyHost& ExternSatisfyHost();
 
 // The answer to the offer: a new direct order of the instrument's order

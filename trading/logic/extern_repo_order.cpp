@@ -5,6 +5,7 @@
 #include "core/model/item.h"
 #include "core/model/session_values.h"
 #include "core/values/fix.h"
+#include "platform/host_slot.h"
 #include "records/instrument/instrument.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
@@ -21,7 +22,7 @@
 namespace {
 
 TExternRepoHost noRepo;
-TExternRepoHost* repoHost = &noRepo;
+THostSlot<TExternRepoHost> repoHost{noRepo};
 
 constexpr int32_t kNoInstrument = 2000;
 
@@ -90,8 +91,8 @@ TRepoTerms autoRepoTerms(TInstrument& instrument, const TExternRepoRequest& r, c
 
 bool TExternRepoHost::SendRepoCreate(std::unique_ptr<TRepoOrder>, int32_t) { return false; }
 
-void SetExternRepoHost(TExternRepoHost* h) { repoHost = h ? h : &noRepo; }
-TExternRepoHost& ExternRepoHost() { return *repoHost; }
+TExternRepoHost* SetExternRepoHost(TExternRepoHost* h) { return repoHost.Install(h); }
+TExternRepoHost& ExternRepoHost() { return repoHost(); }
 
 int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& r)
 {
@@ -169,7 +170,7 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& r)
     order->RiskLevel = TFix4(r.RiskLevel);
     order->RepoTax = TFix4(r.RepoTax);
     order->CloseVolume = TFix4(terms.CloseVolume);
-    if (!repoHost->SendRepoCreate(std::move(order), r.Key))
+    if (!repoHost().SendRepoCreate(std::move(order), r.Key))
         return answer(r.Key, kRepoNotLoggedOn);
     return kRepoSent;
 }

@@ -52,7 +52,8 @@ public:
     // while the request may refer to it; false when nothing went out.
     virtual bool SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key);
 };
-void SetExternRepoHost(TExternRepoHost* host); // none restores the base
+// Installs the host (none restores the base); returns the one before.
+TExternRepoHost* SetExternRepoHost(TExternRepoHost* host);
 TExternRepoHost& ExternRepoHost();
 
 // Places the repo order for the instrument and answers with its status
