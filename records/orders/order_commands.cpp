@@ -29,25 +29,19 @@ std::string NameOf(int wndType, uint32_t id)
     return item ? item->Name() : "???";
 }
 
+// A change of the status alone: the status option carries the status word
+// set before, and no other field differs.
 void SendChange(TItem* record, int32_t key)
 {
-    TLetter letter;
-    {
-        std::unique_ptr<TItem> changed = record->Copy();
-        changed->FromControls();
-        letter.ProcChgAction(record, changed.get(), false, key, false, false);
-    }
+    std::unique_ptr<TItem> changed = record->Copy();
+    TLetter().ProcChgAction(record, changed.get(), false, key, false, false);
 }
 
 } // namespace
 
 int32_t TOrder::RemovalBit() { return IsRootOrOperUser() ? osOperRemoved : osUserRemoved; }
 
-void TOrder::ShowIn(TOrderForm form)
-{
-    OrderDlgHost().Bind(form, Instrument(), this);
-    ToControls();
-}
+void TOrder::ShowIn(TOrderForm form) { OrderDlgHost().Bind(form, Instrument(), this); }
 
 void TOrder::Remove()
 {
@@ -55,19 +49,11 @@ void TOrder::Remove()
     if (!proto)
         return;
     proto->Assign(this);
-    const bool periodic = ObjType() == TBLimOrder::kObjType;
-    OrderDlgHost().Bind(periodic ? TOrderForm::BOrder : TOrderForm::Order, Instrument(), this);
-    proto->ToControls();
     Session().StatusLongs[0] |= RemovalBit();
-    TLetter letter;
-    if (periodic)
-        letter.ProcDelAction(proto);
+    if (ObjType() == TBLimOrder::kObjType)
+        TLetter().ProcDelAction(proto);
     else
-        {
-            std::unique_ptr<TItem> changed = proto->Copy();
-            changed->FromControls();
-            letter.ProcChgAction(proto, changed.get(), false, Ord, false, false);
-        }
+        SendChange(proto, Ord);
     LogRemove();
 }
 
@@ -277,8 +263,6 @@ void TOfferOrder::OpenChild()
 
 void TOfferOrder::Decline()
 {
-    OrderDlgHost().Bind(EntryForm(), Instrument(), nullptr);
-    ToControls();
     // The removal bit alone: the other bits of the status word go.
     Session().StatusLongs[0] = RemovalBit();
     SendChange(this, 0);
