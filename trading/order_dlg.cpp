@@ -103,36 +103,30 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TRecordDlg(owner)
     setObjectName(QStringLiteral("OrderDlg"));
     MakeWidgets();
     constexpr int none = TFormRow::kNoOption;
+    // A row whose widgets may all hide holds one widget beside its caption,
+    // so that the hidden row leaves no gap.
     AddRows({
         {{}, {Type}, none, {Direction}},
         {{}, {Price}, kPrice, {ud_price, L_OpeningYield, OpeningYield}, L_Price},
         {{}, {Volume}, kVolume, {ud_volume, L_VolContr, VolContr}, L_Volume},
         {{}, {Hidden}, none, {L_restVolume, restVolume, restVolContr}, L_Hidden},
         {{}, {TrdAcc}, none, {L_ExpDate, Day, L_Point1, Month, L_Point2, Year}, L_TrdAcc},
-        {{}, {Hours, L_Semicolon, Minutes}, none, {}, L_ExpTime},
-        {{}, {TotalVolumeOnly}, none, {Razdel}},
-        {{}, {OnePriceOnly}},
-        {{}, {ClearRest}},
+        {{}, {TotalVolumeOnly}}, {{}, {OnePriceOnly}}, {{}, {ClearRest}}, {{}, {Razdel}, kRazdel},
         {{}, {Period11}, none, {avt}},
         {{}, {IndNom}, none, {}, L_IndNom},
-        {{}, {TQuantity}, kRestQuantity, {L_TVolume, TVolume}, L_TQuantity},
-        {{}, {RealVol}, none, {L_TRealVol, TRealVol}, L_RealVol},
-        {{}, {LRealVol}, none, {L_AverPrice, AverPrice}, L_LRealVol},
-        {{}, {TOD_label}, none, {TOM_SPT_label}},
-        {{}, {TOD_Price}, none, {Kurs2_label, TOM_SPT_Price}, Kurs1_label},
-        {{}, {TOD_Volume}, none, {Vol2_label, TOM_SPT_Volume}, Vol1_label},
-        {{}, {DisclMemo}},
-        {{}, {l_attention}},
-        {{}, {l_att_txt}},
-        {{}, {l_min_max}},
-        {{}, {l_frankfurt}},
+        {{}, {TQuantity}, kRestQuantity, {}, L_TQuantity}, {{}, {TVolume}, none, {}, L_TVolume},
+        {{}, {RealVol}, none, {}, L_RealVol}, {{}, {TRealVol}, none, {}, L_TRealVol},
+        {{}, {LRealVol}, none, {}, L_LRealVol}, {{}, {AverPrice}, kAverPrice, {}, L_AverPrice},
+        {{}, {TOD_label}}, {{}, {TOD_Price}, none, {}, Kurs1_label}, {{}, {TOD_Volume}, none, {}, Vol1_label},
+        {{}, {TOM_SPT_label}}, {{}, {TOM_SPT_Price}, none, {}, Kurs2_label},
+        {{}, {TOM_SPT_Volume}, none, {}, Vol2_label},
+        {{}, {DisclMemo}}, {{}, {l_attention}}, {{}, {l_att_txt}}, {{}, {l_min_max}}, {{}, {l_frankfurt}},
     });
-    // Laid out beside others, or hidden; then the options of one kind of
-    // record, positioned in its own class.
+    // Laid out beside others, or hidden (the expiry time never shows); then
+    // the options of one kind of record, positioned in its own class.
     for (auto [position, widget] : std::initializer_list<std::pair<int, QWidget*>>{
-             {kDirection, Direction}, {kFiz, Fiz}, {kOrd, Ord}, {kAverPrice, AverPrice}, {kVolContr, VolContr},
-             {kRestVolContr, restVolContr}, {kTran, Tran}, {kRazdel, Razdel}, {kOpeningYield, OpeningYield},
-             {kMO, MO}})
+             {kDirection, Direction}, {kFiz, Fiz}, {kOrd, Ord}, {kVolContr, VolContr},
+             {kRestVolContr, restVolContr}, {kTran, Tran}, {kOpeningYield, OpeningYield}, {kMO, MO}})
         BindOption(position, {widget});
     BindKind(FLimit, {{kHidden, {Hidden}}, {kExpTime, {Hours, Minutes}}, {kExpDate, {Day, Month, Year}},
                       {kMM, {MM}}, {kTODPrice, {TOD_Price}}, {kTODVolume, {TOD_Volume}},

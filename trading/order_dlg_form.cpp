@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,9 @@ void TOrderDlg::MakeWidgets()
     for (QLineEdit* e : {Day, Month, Hours, Minutes})
         e->setMaximumWidth(40);
     Year->setMaximumWidth(60);
+    // The expiry time is bound, never shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{L_ExpTime, Hours, L_Semicolon, Minutes})
+        w->hide();
     L_IndNom = Label(p, QString::fromUtf8("Индексированная номинальная стоимость"));
     IndNom = Edit(p, "IndNom");
     IndNom->setEnabled(false);
@@ -157,6 +161,8 @@ void TOrderDlg::MakeWidgets()
     ConfBox = &TConfOrdDlg::Instance();
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
         outer->insertWidget(0, Instrument);
+    // The rows' fields keep their own width, as the caption column lines up.
+    (new QFormLayout(p))->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 }
 
 void TOrderDlg::MakeFields()

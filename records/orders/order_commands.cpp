@@ -29,12 +29,12 @@ std::string NameOf(int wndType, uint32_t id)
     return item ? item->Name() : "???";
 }
 
-// A change of the status alone: the status option carries the status word
-// set before, and no other field differs.
-void SendChange(TItem* record, int32_t key)
+// A change of the status word alone: no other field of the copy differs.
+void SendStatus(TOrder& record, int32_t status, int32_t key)
 {
-    std::unique_ptr<TItem> changed = record->Copy();
-    TLetter().ProcChgAction(record, changed.get(), false, key, false, false);
+    std::unique_ptr<TItem> changed = record.Copy();
+    static_cast<TOrder&>(*changed).FStatus = status;
+    TLetter().ProcChgAction(&record, changed.get(), false, key, false, false);
 }
 
 } // namespace
@@ -49,11 +49,10 @@ void TOrder::Remove()
     if (!proto)
         return;
     proto->Assign(this);
-    Session().StatusLongs[0] |= RemovalBit();
     if (ObjType() == TBLimOrder::kObjType)
         TLetter().ProcDelAction(proto);
     else
-        SendChange(proto, Ord);
+        SendStatus(static_cast<TOrder&>(*proto), static_cast<TOrder&>(*proto).FStatus | RemovalBit(), Ord);
     LogRemove();
 }
 
@@ -159,8 +158,7 @@ void TIntOrder::Confirm(bool reject)
     // The order may have changed while the form and the question showed.
     if (!(FStatus & osWaitsConf) || !IsRootOrConfUser())
         return;
-    Session().StatusLongs[0] = (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0);
-    SendChange(this, 0);
+    SendStatus(*this, (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0), 0);
 }
 
 void TIntOrder::EditDlg()
@@ -264,8 +262,7 @@ void TOfferOrder::OpenChild()
 void TOfferOrder::Decline()
 {
     // The removal bit alone: the other bits of the status word go.
-    Session().StatusLongs[0] = RemovalBit();
-    SendChange(this, 0);
+    SendStatus(*this, RemovalBit(), 0);
     LogDecline();
 }
 
