@@ -52,6 +52,9 @@ const std::vector<TActionEntry>& ActionsOf(int kind)
 }
 
 constexpr int kObjectRole = Qt::UserRole;
+// The command's option positions the form shows.
+constexpr int kTime = 3, kVis = 4, kDisabled = 6, kCupTrade = 8, kPayDate = 9, kPercent = 10, kOrdCnf = 11,
+              kMinsCnf = 12, kCD = 13, kTradeOrders = 14, kNegative = 15, kFrMin = 16;
 constexpr int kStructureWndType = 3; // markets 1, sectors 2, groups 3
 
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
@@ -96,43 +99,41 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
     Action = new QListWidget(Panel2);
     Type = new TRadioGroup(Panel2);
     Hours = new QLineEdit(Panel2);
-    ClaimSlot(HoursSlot, Hours);
     Minutes = new QLineEdit(Panel2);
-    ClaimSlot(MinutesSlot, Minutes);
     vis = new QCheckBox(QStringLiteral("vis"), Panel2);
-    ClaimSlot(visSlot, vis);
     Disabled = new QCheckBox(Panel2);
-    ClaimSlot(DisabledSlot, Disabled);
     CupTrade = new QCheckBox(Panel2);
-    ClaimSlot(CupTradeSlot, CupTrade);
     DayP = new QLineEdit(Panel2);
-    ClaimSlot(DayPSlot, DayP);
     MonthP = new QLineEdit(Panel2);
-    ClaimSlot(MonthPSlot, MonthP);
     YearP = new QLineEdit(Panel2);
-    ClaimSlot(YearPSlot, YearP);
     PayLabel = new QLabel(Panel2);
     Percent = new QLineEdit(Panel2);
-    ClaimSlot(PercentSlot, Percent);
     PercentLabel = new QLabel(Panel2);
     OrdCnf = new QCheckBox(Panel2);
-    ClaimSlot(OrdCnfSlot, OrdCnf);
     MinsCnf = new QLineEdit(Panel2);
-    ClaimSlot(MinsCnfSlot, MinsCnf);
     MinsCnfLabel = new QLabel(Panel2);
     CD = new TRadioGroup(Panel2);
-    ClaimSlot(CDSlot, CD);
     for (const char* item : {"НЕТ", "ГЦБ", "НЦБ"})
         CD->AddItem(QString::fromUtf8(item));
     TradeOrders = new TRadioGroup(Panel2);
-    ClaimSlot(TradeOrdersSlot, TradeOrders);
     TradeOrders->AddItem(QString());
     TradeOrders->AddItem(QString());
     Negative = new QCheckBox(Panel2);
-    ClaimSlot(NegativeSlot, Negative);
     frMin_Edit = new QLineEdit(Panel2);
-    ClaimSlot(frMin_EditSlot, frMin_Edit);
     frMinLabel = new QLabel(QStringLiteral("Интервал случ. закрытия"), Panel2);
+    // Every command class shows the same options; the object, the action
+    // and the auction type the dialog fills itself (FillCommand).
+    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
+             {kTime, {Hours, Minutes}}, {kVis, {vis}}, {kDisabled, {Disabled}}, {kCupTrade, {CupTrade}},
+             {kPayDate, {DayP, MonthP, YearP}}, {kPercent, {Percent}}, {kOrdCnf, {OrdCnf}},
+             {kMinsCnf, {MinsCnf}}, {kCD, {CD}}, {kTradeOrders, {TradeOrders}}, {kNegative, {Negative}},
+             {kFrMin, {frMin_Edit}}})
+        FBinding.Bind(position, widgets);
+    // The commands' options count as bound while this dialog binds them.
+    for (TControlSlot* slot : {&HoursSlot, &MinutesSlot, &visSlot, &DisabledSlot, &CupTradeSlot, &DayPSlot,
+                               &MonthPSlot, &YearPSlot, &PercentSlot, &OrdCnfSlot, &MinsCnfSlot, &CDSlot,
+                               &TradeOrdersSlot, &NegativeSlot, &frMin_EditSlot})
+        ClaimSlotFor(*slot, this);
     for (int i = 0; i < 4; ++i)
         ObjType->AddItem(QString());
     for (int i = 0; i < 3; ++i)
@@ -193,6 +194,29 @@ int TCmdDlg::Run(TCommand* command)
 
 int TCmdDlg::Kind() const { return ObjType->ItemIndex(); }
 
+void TCmdDlg::ShowCommand(const TCommand& command)
+{
+    FBinding.ToControls(command);
+    ObjID = command.ObjID;
+    ActionCode = command.Action;
+    AucType = command.AucType;
+}
+
+bool TCmdDlg::FillCommand(TCommand& command)
+{
+    TOptionBinding::TFault unread;
+    if (!FBinding.FromControls(command, unread)) {
+        MsgBox(unread.Message, "", MB_OK);
+        if (unread.Widget)
+            unread.Widget->setFocus();
+        return false;
+    }
+    command.ObjID = ObjID;
+    command.Action = ActionCode;
+    command.AucType = AucType;
+    return true;
+}
+
 // ---- opening -------------------------------------------------------------------
 
 void TCmdDlg::Open()
@@ -208,7 +232,7 @@ void TCmdDlg::Open()
     ObjType->SetItemIndex(kind);
     TCommand* proto = FProtos[kind == kSector ? 1 : kind == kMarket ? 2 : 0];
     proto->Assign(record);
-    proto->ToControls();
+    ShowCommand(*proto);
 
     FillActions(kind);
     FProto = proto;
@@ -293,10 +317,9 @@ void TCmdDlg::Rebuild(int kind)
 {
     FillActions(kind);
     TCommand* proto = FProtos[kind == kSector ? 1 : kind == kMarket ? 2 : 0];
-    if (FProto && FProto != proto) {
-        FProto->FromControls();
+    // What was typed carries over to the other kind's command.
+    if (FProto && FProto != proto && FillCommand(*FProto))
         proto->Assign(FProto);
-    }
     FProto = proto;
     FillTree(kind);
 }
@@ -522,7 +545,8 @@ void TCmdDlg::SendNew()
 {
     Prepare();
     SetAucTypeFromType();
-    FProto->FromControls();
+    if (!FillCommand(*FProto))
+        return;
     for (TCommand* command : TCommand::List()) {
         if (!SameAsDialog(*command, true))
             continue;
@@ -538,8 +562,7 @@ void TCmdDlg::SendEdited()
     auto* record = static_cast<TCommand*>(Item);
     SetAucTypeFromType();
     std::unique_ptr<TItem> shown = record->Copy();
-    shown->FromControls();
-    if (!record->DiffersFrom(*shown))
+    if (!FillCommand(static_cast<TCommand&>(*shown)) || !record->DiffersFrom(*shown))
         return;
     int count = SameAsDialog(*record, false) ? 1 : 0;
     for (TCommand* command : TCommand::List())
@@ -548,6 +571,6 @@ void TCmdDlg::SendEdited()
     if (count == 1 && MsgBox(Str(738), W1251("Внимание"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     std::unique_ptr<TItem> changed = FProto->Copy();
-    changed->FromControls();
+    FillCommand(static_cast<TCommand&>(*changed));
     TLetter().ProcChgAction(FProto, changed.get(), false, 0, false, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/common/dlg.h"
+#include "ui/common/option_binding.h"
 #include "records/schedule/command.h"
 
 #include <string>
@@ -80,8 +81,15 @@ private:
     bool SameAsDialog(const TCommand& command, bool byVisibility) const;
     void SendNew();
     void SendEdited();
+    // Shows the command through the bindings, and its object, action and
+    // auction type in the dialog's values.
+    void ShowCommand(const TCommand& command);
+    // Fills the command from the bindings and the dialog's values; false
+    // after the field it could not read was shown.
+    bool FillCommand(TCommand& command);
 
     TCommand* FProtos[3];      // instrument, sector, market
     TCommand* FProto = nullptr;
     bool FNothingToSend = false;
+    TOptionBinding FBinding;
 };

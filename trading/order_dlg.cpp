@@ -4,6 +4,7 @@
 #include "ui/common/qt_controls.h"
 
 #include "core/columns/column.h"
+#include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
@@ -12,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/accounts/trd_acc.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
@@ -32,7 +34,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,18 +61,37 @@ void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
         w->setHidden(!shown);
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name)
+// The option positions the form shows: those of every limit and market
+// order, those of one kind (a limit order's, a market order's), and a
+// deal's.
+constexpr int kDirection = 7, kPrice = 8, kVolume = 9, kRestQuantity = 10, kFiz = 14, kOrd = 15, kAverPrice = 16,
+              kVolContr = 17, kRestVolContr = 18, kTran = 19, kRazdel = 20, kOpeningYield = 21, kMO = 22;
+constexpr int kHidden = 25, kExpTime = 28, kExpDate = 29, kMM = 30, kTODPrice = 32, kTODVolume = 33,
+              kTomSptPrice = 34, kTomSptVolume = 35, kPeriod = 36;
+constexpr int kTotalVolumeOnly = 24, kOnePriceOnly = 25, kClearRest = 26;
+constexpr int kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealRazdel = 24,
+              kDealOpenPrice = 28, kDealOpenVolume = 29, kDealClosePrice = 30, kDealCloseVolume = 31;
+
+void BindKind(TOptionBinding& binding, std::initializer_list<std::pair<int, std::vector<QWidget*>>> rows)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    for (const auto& [position, widgets] : rows)
+        binding.Bind(position, widgets);
 }
 
-QLabel* Label(QWidget* parent, const QString& text = {}) { return new QLabel(text, parent); }
+// The dialog's position, kept in the settings store.
+void KeepPosition(TConfig& config, int& top, int& left)
+{
+    for (auto [key, value] : {std::pair{"OrdDlgTop", &top}, std::pair{"OrdDlgLeft", &left}}) {
+        auto var = std::make_unique<TIntVar>(config.IniFile(), key, value, 10000);
+        TIntVar& kept = *var;
+        config.AddSysVar(std::move(var));
+        config.LoadSysVar(kept);
+    }
+}
 
 } // namespace
 
-TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
+TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TRecordDlg(owner)
 {
     pLimOrder = dynamic_cast<TLimOrder*>(TItemReg::FindProto(TLimOrder::kObjType));
     if (!pLimOrder)
@@ -81,270 +101,51 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
         throw Exception("NULL pTrdOrder in TOrderDlg constructor");
     pCurOrder = pLimOrder;
     setObjectName(QStringLiteral("OrderDlg"));
-
-    QWidget* p = Panel2;
-    Instrument = Label(this);
-    Instrument->setAlignment(Qt::AlignCenter);
-    Instrument->setAutoFillBackground(true);
-    QFont big = Instrument->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    Instrument->setFont(big);
-    Instrument->setMinimumHeight(32);
-
-    Type = new TRadioGroup(p);
-    Type->AddItem({});
-    Type->AddItem({});
-    Direction = new TRadioGroup(p);
-    Direction->AddItem({});
-    Direction->AddItem({});
-    Razdel = new TRadioGroup(p);
-    Razdel->AddItem(QString::fromUtf8("Основной раздел"));
-    Razdel->AddItem(QString::fromUtf8("Первичное размещение"));
-    Period11 = new TRadioGroup(p);
-    Period11->AddItem(QString::fromUtf8("в указанных ценах"));
-    Period11->AddItem(QString::fromUtf8("в указанных доходностях"));
-    MO = new TRadioGroup(p);
-    MO->AddItem(QStringLiteral("not MO"));
-    MO->AddItem(QStringLiteral("MO"));
-    MO->hide();
-
-    L_Price = Label(p);
-    Price = Edit(p, "Price");
-    ud_price = new TUpDown(p);
-    L_Volume = Label(p);
-    Volume = Edit(p, "Volume");
-    ud_volume = new TUpDown(p);
-    L_Hidden = Label(p, QString::fromUtf8("Скрытое количество:"));
-    Hidden = Edit(p, "Hidden");
-    L_TrdAcc = Label(p);
-    TrdAcc = new QComboBox(p);
-    TrdAcc->setObjectName(QStringLiteral("TrdAcc"));
-    TrdAcc->installEventFilter(this);
-    L_OpeningYield = Label(p);
-    OpeningYield = Edit(p, "OpeningYield");
-    L_VolContr = Label(p);
-    VolContr = Edit(p, "VolContr");
-    L_restVolume = Label(p, QString::fromUtf8("Остаток:"));
-    restVolume = Edit(p, "restVolume");
-    restVolContr = Edit(p, "restVolContr");
-    for (QLineEdit* e : {restVolume, restVolContr})
-        e->setReadOnly(true);
-    L_TQuantity = Label(p, QString::fromUtf8("Кол-во рыночных:"));
-    TQuantity = Edit(p, "TQuantity");
-    L_TVolume = Label(p, QString::fromUtf8("Объем рыночных:"));
-    TVolume = Edit(p, "TVolume");
-    L_RealVol = Label(p, QString::fromUtf8("Реальный объем:"));
-    RealVol = Edit(p, "RealVol");
-    L_TRealVol = Label(p, QString::fromUtf8("Реальный объем рын:"));
-    TRealVol = Edit(p, "TRealVol");
-    L_LRealVol = Label(p, QString::fromUtf8("Реальный объем лим:"));
-    LRealVol = Edit(p, "LRealVol");
-    L_AverPrice = Label(p, QString::fromUtf8("Ср. цена:"));
-    AverPrice = Edit(p, "AverPrice");
-    L_ExpDate = Label(p);
-    Day = Edit(p, "Day");
-    L_Point1 = Label(p, QStringLiteral("."));
-    Month = Edit(p, "Month");
-    L_Point2 = Label(p, QStringLiteral("."));
-    Year = Edit(p, "Year");
-    L_ExpTime = Label(p);
-    Hours = Edit(p, "Hours");
-    L_Semicolon = Label(p, QStringLiteral(":"));
-    Minutes = Edit(p, "Minutes");
-    for (QLineEdit* e : {Day, Month, Hours, Minutes})
-        e->setMaximumWidth(40);
-    Year->setMaximumWidth(60);
-    L_IndNom = Label(p, QString::fromUtf8("Индексированная номинальная стоимость"));
-    IndNom = Edit(p, "IndNom");
-    IndNom->setEnabled(false);
-    Fiz = Edit(p, "Fiz");
-    Ord = Edit(p, "Ord");
-    Tran = Edit(p, "Tran");
-    for (QLineEdit* e : {Fiz, Ord, Tran}) {
-        e->setText(QStringLiteral("0"));
-        e->hide();
-    }
-    TOD_label = Label(p);
-    TOM_SPT_label = Label(p);
-    Kurs1_label = Label(p, QString::fromUtf8("Курс 1:"));
-    Kurs2_label = Label(p, QString::fromUtf8("Курс 2:"));
-    Vol1_label = Label(p, QString::fromUtf8("Объём 1:"));
-    Vol2_label = Label(p, QString::fromUtf8("Объём 2:"));
-    TOD_Price = Edit(p, "TOD_Price");
-    TOD_Volume = Edit(p, "TOD_Volume");
-    TOM_SPT_Price = Edit(p, "TOM_SPT_Price");
-    TOM_SPT_Volume = Edit(p, "TOM_SPT_Volume");
-
-    TotalVolumeOnly = new QCheckBox(p);
-    OnePriceOnly = new QCheckBox(p);
-    ClearRest = new QCheckBox(p);
-    MM = new QCheckBox(p);
-    MM->hide();
-    avt = new QCheckBox(QString::fromUtf8("Автомат"), p);
-    DisclMemo = new QPlainTextEdit(p);
-    DisclMemo->setReadOnly(true);
-    DisclMemo->setPlainText(QString::fromUtf8("Подавая настоящую заявку Вы соглашаетесь с правилами \n"
-                                              "проведения торгов методом подписки, в том числе в части \n"
-                                              "раскрытия информации по торговому счету."));
-    DisclMemo->setMaximumHeight(64);
-    l_attention = Label(p);
-    l_att_txt = Label(p);
-    l_min_max = Label(p);
-    l_frankfurt = Label(p);
-    for (QLabel* l : {l_attention, l_att_txt, l_min_max, l_frankfurt}) {
-        l->setStyleSheet(QStringLiteral("color: red"));
-        l->hide();
-    }
-    Button4 = new QPushButton(QString::fromUtf8("+ Подать"), this);
-    Button5 = new QPushButton(QString::fromUtf8("- Снять"), this);
-    if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(1)->layout())) {
-        buttons->insertWidget(1, Button4);
-        buttons->insertWidget(2, Button5);
-    }
-    ConfBox = &TConfOrdDlg::Instance();
-
-    auto* grid = new QGridLayout(p);
-    int row = 0;
-    grid->addWidget(Type, row, 0, 1, 2);
-    grid->addWidget(Direction, row, 2, 1, 2);
-    ++row;
-    grid->addWidget(L_Price, row, 0);
-    auto* price = new QHBoxLayout;
-    price->addWidget(Price);
-    price->addWidget(ud_price);
-    grid->addLayout(price, row, 1);
-    grid->addWidget(L_OpeningYield, row, 2);
-    grid->addWidget(OpeningYield, row, 3);
-    ++row;
-    grid->addWidget(L_Volume, row, 0);
-    auto* volume = new QHBoxLayout;
-    volume->addWidget(Volume);
-    volume->addWidget(ud_volume);
-    grid->addLayout(volume, row, 1);
-    grid->addWidget(L_VolContr, row, 2);
-    grid->addWidget(VolContr, row, 3);
-    ++row;
-    grid->addWidget(L_Hidden, row, 0);
-    grid->addWidget(Hidden, row, 1);
-    grid->addWidget(L_restVolume, row, 2);
-    auto* rest = new QHBoxLayout;
-    rest->addWidget(restVolume);
-    rest->addWidget(restVolContr);
-    grid->addLayout(rest, row, 3);
-    ++row;
-    grid->addWidget(L_TrdAcc, row, 0);
-    grid->addWidget(TrdAcc, row, 1);
-    grid->addWidget(L_ExpDate, row, 2);
-    auto* date = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
-        date->addWidget(w);
-    date->addStretch();
-    grid->addLayout(date, row, 3);
-    ++row;
-    grid->addWidget(L_ExpTime, row, 2);
-    auto* time = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Hours, L_Semicolon, Minutes})
-        time->addWidget(w);
-    time->addStretch();
-    grid->addLayout(time, row, 3);
-    ++row;
-    grid->addWidget(TotalVolumeOnly, row, 0, 1, 2);
-    grid->addWidget(Razdel, row, 2, 3, 2);
-    ++row;
-    grid->addWidget(OnePriceOnly, row, 0, 1, 2);
-    ++row;
-    grid->addWidget(ClearRest, row, 0, 1, 2);
-    ++row;
-    grid->addWidget(Period11, row, 0, 1, 2);
-    grid->addWidget(avt, row, 2);
-    ++row;
-    grid->addWidget(L_IndNom, row, 0, 1, 2);
-    grid->addWidget(IndNom, row, 2, 1, 2);
-    ++row;
-    const std::pair<QLabel*, QLineEdit*> calc[] = {{L_TQuantity, TQuantity}, {L_TVolume, TVolume},
-                                                   {L_RealVol, RealVol},     {L_TRealVol, TRealVol},
-                                                   {L_LRealVol, LRealVol},   {L_AverPrice, AverPrice}};
-    for (int i = 0; i < 6; ++i) {
-        grid->addWidget(calc[i].first, row + i / 2, (i % 2) * 2);
-        grid->addWidget(calc[i].second, row + i / 2, (i % 2) * 2 + 1);
-    }
-    row += 3;
-    grid->addWidget(TOD_label, row, 0, 1, 2);
-    grid->addWidget(TOM_SPT_label, row, 2, 1, 2);
-    ++row;
-    grid->addWidget(Kurs1_label, row, 0);
-    grid->addWidget(TOD_Price, row, 1);
-    grid->addWidget(Kurs2_label, row, 2);
-    grid->addWidget(TOM_SPT_Price, row, 3);
-    ++row;
-    grid->addWidget(Vol1_label, row, 0);
-    grid->addWidget(TOD_Volume, row, 1);
-    grid->addWidget(Vol2_label, row, 2);
-    grid->addWidget(TOM_SPT_Volume, row, 3);
-    ++row;
-    grid->addWidget(DisclMemo, row, 0, 1, 4);
-    ++row;
-    for (QLabel* l : {l_attention, l_att_txt, l_min_max, l_frankfurt})
-        grid->addWidget(l, row++, 0, 1, 4);
-    if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
-        outer->insertWidget(0, Instrument);
-
-    TOrderFieldControls f;
-    f.Price = Price;
-    f.Volume = Volume;
-    f.RestVolume = restVolume;
-    f.Hidden = Hidden;
-    f.OpeningYield = OpeningYield;
-    f.VolContr = VolContr;
-    f.L_Price = L_Price;
-    f.L_Quantity = L_Volume;
-    f.L_Hidden = L_Hidden;
-    f.ud_price = ud_price;
-    f.ud_volume = ud_volume;
-    f.TOD_Price = TOD_Price;
-    f.TOM_SPT_Price = TOM_SPT_Price;
-    f.TOD_Volume = TOD_Volume;
-    f.TOM_SPT_Volume = TOM_SPT_Volume;
-    Fields = new TOrderFields(f, this);
-    Warnings = std::make_unique<TPriceWarningView>(TWarningControls{l_attention, l_att_txt, l_min_max, l_frankfurt, Button1});
-    Fields->SetDirection([this] { return Direction->ItemIndex(); });
-    Fields->SetRefocus([this] { return Mode == 0; });
-    Fields->SetPriceCheck([this](double price) {
-        if (pInstrument)
-            Warnings->Check(*pInstrument, price, Direction->ItemIndex());
+    MakeWidgets();
+    constexpr int none = TFormRow::kNoOption;
+    // A row whose widgets may all hide holds one widget beside its caption,
+    // so that the hidden row leaves no gap.
+    AddRows({
+        {{}, {Type}, none, {Direction}},
+        {{}, {Price}, kPrice, {ud_price, L_OpeningYield, OpeningYield}, L_Price},
+        {{}, {Volume}, kVolume, {ud_volume, L_VolContr, VolContr}, L_Volume},
+        {{}, {Hidden}, none, {L_restVolume, restVolume, restVolContr}, L_Hidden},
+        {{}, {TrdAcc}, none, {L_ExpDate, Day, L_Point1, Month, L_Point2, Year}, L_TrdAcc},
+        {{}, {TotalVolumeOnly}}, {{}, {OnePriceOnly}}, {{}, {ClearRest}}, {{}, {Razdel}, kRazdel},
+        {{}, {Period11}, none, {avt}},
+        {{}, {IndNom}, none, {}, L_IndNom},
+        {{}, {TQuantity}, kRestQuantity, {}, L_TQuantity}, {{}, {TVolume}, none, {}, L_TVolume},
+        {{}, {RealVol}, none, {}, L_RealVol}, {{}, {TRealVol}, none, {}, L_TRealVol},
+        {{}, {LRealVol}, none, {}, L_LRealVol}, {{}, {AverPrice}, kAverPrice, {}, L_AverPrice},
+        {{}, {TOD_label}}, {{}, {TOD_Price}, none, {}, Kurs1_label}, {{}, {TOD_Volume}, none, {}, Vol1_label},
+        {{}, {TOM_SPT_label}}, {{}, {TOM_SPT_Price}, none, {}, Kurs2_label},
+        {{}, {TOM_SPT_Volume}, none, {}, Vol2_label},
+        {{}, {DisclMemo}}, {{}, {l_attention}}, {{}, {l_att_txt}}, {{}, {l_min_max}}, {{}, {l_frankfurt}},
     });
+    // Laid out beside others, or hidden (the expiry time never shows); then
+    // the options of one kind of record, positioned in its own class.
+    for (auto [position, widget] : std::initializer_list<std::pair<int, QWidget*>>{
+             {kDirection, Direction}, {kFiz, Fiz}, {kOrd, Ord}, {kVolContr, VolContr},
+             {kRestVolContr, restVolContr}, {kTran, Tran}, {kOpeningYield, OpeningYield}, {kMO, MO}})
+        BindOption(position, {widget});
+    BindKind(FLimit, {{kHidden, {Hidden}}, {kExpTime, {Hours, Minutes}}, {kExpDate, {Day, Month, Year}},
+                      {kMM, {MM}}, {kTODPrice, {TOD_Price}}, {kTODVolume, {TOD_Volume}},
+                      {kTomSptPrice, {TOM_SPT_Price}}, {kTomSptVolume, {TOM_SPT_Volume}}, {kPeriod, {Period11}}});
+    BindKind(FMarket, {{kTotalVolumeOnly, {TotalVolumeOnly}}, {kOnePriceOnly, {OnePriceOnly}}, {kClearRest, {ClearRest}}});
+    BindKind(FDeal, {{kDealDirection, {Direction}}, {kDealPrice, {Price}}, {kDealQuantity, {Volume}},
+                     {kDealVolContr, {VolContr}}, {kDealRazdel, {Razdel}}, {kDealOpenPrice, {TOD_Price}},
+                     {kDealOpenVolume, {TOD_Volume}}, {kDealClosePrice, {TOM_SPT_Price}},
+                     {kDealCloseVolume, {TOM_SPT_Volume}}});
+    MakeFields();
 
-    // The controls the order records' options are bound to.
+    // The order records' options count as bound while this dialog binds them.
     TOrderDlgControls& c = OrderDlgControls();
-    ClaimSlot(c.Direction, Direction);
-    ClaimSlot(c.Price, Price);
-    ClaimSlot(c.Volume, Volume);
-    ClaimSlot(c.TQuantity, TQuantity);
-    ClaimSlot(c.Fiz, Fiz);
-    ClaimSlot(c.Ord, Ord);
-    ClaimSlot(c.AverPrice, AverPrice);
-    ClaimSlot(c.VolContr, VolContr);
-    ClaimSlot(c.restVolContr, restVolContr);
-    ClaimSlot(c.Tran, Tran);
-    ClaimSlot(c.Razdel, Razdel);
-    ClaimSlot(c.OpeningYield, OpeningYield);
-    ClaimSlot(c.MO, MO);
-    ClaimSlot(c.Hidden, Hidden);
-    ClaimSlot(c.Hours, Hours);
-    ClaimSlot(c.Minutes, Minutes);
-    ClaimSlot(c.Day, Day);
-    ClaimSlot(c.Month, Month);
-    ClaimSlot(c.Year, Year);
-    ClaimSlot(c.MM, MM);
-    ClaimSlot(c.TOD_Price, TOD_Price);
-    ClaimSlot(c.TOD_Volume, TOD_Volume);
-    ClaimSlot(c.TOM_SPT_Price, TOM_SPT_Price);
-    ClaimSlot(c.TOM_SPT_Volume, TOM_SPT_Volume);
-    ClaimSlot(c.Period11, Period11);
-    ClaimSlot(c.TotalVolumeOnly, TotalVolumeOnly);
-    ClaimSlot(c.OnePriceOnly, OnePriceOnly);
-    ClaimSlot(c.ClearRest, ClearRest);
+    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.TQuantity, &c.Fiz, &c.Ord, &c.AverPrice,
+                               &c.VolContr, &c.restVolContr, &c.Tran, &c.Razdel, &c.OpeningYield, &c.MO, &c.Hidden,
+                               &c.Hours, &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.TOD_Price, &c.TOD_Volume,
+                               &c.TOM_SPT_Price, &c.TOM_SPT_Volume, &c.Period11, &c.TotalVolumeOnly,
+                               &c.OnePriceOnly, &c.ClearRest})
+        ClaimSlotFor(*slot, this);
 
     connect(Type->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { TypeChanged(); });
     connect(Direction->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { DirectionClick(); });
@@ -360,14 +161,8 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TDlg(owner)
     connect(TQuantity, &QLineEdit::textEdited, this, [this] { TQuantityChange(); });
     Fields->SetCalculator([this] { QuantityRecalc(); });
 
-    if (config) {
-        for (auto [key, value] : {std::pair{"OrdDlgTop", &FTop}, std::pair{"OrdDlgLeft", &FLeft}}) {
-            auto var = std::make_unique<TIntVar>(config->IniFile(), key, value, 10000);
-            TIntVar& kept = *var;
-            config->AddSysVar(std::move(var));
-            config->LoadSysVar(kept);
-        }
-    }
+    if (config)
+        KeepPosition(*config, FTop, FLeft);
 }
 
 TOrderDlg::~TOrderDlg() = default;
@@ -385,6 +180,41 @@ void TOrderDlg::Bind(TInstrument* instrument, TItem* record)
     pInstrument = instrument;
     Item = record;
     Fields->SetInstrument(instrument);
+}
+
+const TOptionBinding& TOrderDlg::KindBinding(const TItem& record) const
+{
+    return dynamic_cast<const TTrdOrder*>(&record) ? FMarket : FLimit;
+}
+
+void TOrderDlg::ShowOrder(const TItem& record)
+{
+    if (const auto* deal = dynamic_cast<const TDeal*>(&record)) {
+        FDeal.ToControls(record);
+        FShownTrdAccID = deal->TrdAccID;
+        return;
+    }
+    const auto* order = dynamic_cast<const TIntOrder*>(&record);
+    if (!order)
+        return;
+    Binding().ToControls(record);
+    KindBinding(record).ToControls(record);
+    FShownTrdAccID = order->TrdAccID;
+}
+
+bool TOrderDlg::FillOrder(TItem& order)
+{
+    TOptionBinding::TFault unread;
+    if (!Binding().FromControls(order, unread) || !KindBinding(order).FromControls(order, unread)) {
+        MsgBox(unread.Message, "", MB_OK);
+        if (unread.Widget)
+            unread.Widget->setFocus();
+        return false;
+    }
+    const int index = TrdAcc->currentIndex();
+    if (!TrdAcc->isHidden() && index >= 0 && size_t(index) < TrdAccList.size())
+        static_cast<TOrder&>(order).TrdAccID = TrdAccList[size_t(index)]->ID();
+    return true;
 }
 
 bool TOrderDlg::DateShown() const { return !Day->isHidden(); }
@@ -441,12 +271,8 @@ void TOrderDlg::Setup()
     Fields->SetEditedOrder(Item != nullptr);
     TypeChanged();
     TotalVolumeOnlyClick();
-    uint32_t& trdAccId = OrderDlgControls().TrdAccID;
-    const uint32_t savedAccount = trdAccId;
     if (Mode == 0)
-        pCurOrder->ToControls();
-    if (TransitID)
-        trdAccId = savedAccount;
+        ShowOrder(*pCurOrder);
     FillTrdAcc();
     L_Price->setText(QS(464));
     if (Mode == 0 && !Item)
@@ -650,7 +476,9 @@ void TOrderDlg::FillTrdAcc()
     auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
     if (!market)
         throw Exception("NULL pMarket in TOrderDlg::FillTrdAcc()");
-    const uint32_t trdAccId = OrderDlgControls().TrdAccID;
+    // A new order from a transit takes the transit's account; a shown
+    // record, its own.
+    const uint32_t trdAccId = Mode == 0 && TransitID ? OrderDlgControls().TrdAccID : FShownTrdAccID;
     const uint32_t select = Item || TransitID ? trdAccId : 0;
     int selected = -1;
     if (TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID)) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/common/dlg.h"
+#include "ui/common/record_dlg.h"
 
 #include <QTimer>
 
@@ -34,10 +34,12 @@ class TTrdOrder;
 // properties of an order or a deal, and the modification of a market-maker
 // limit order.  Built once and reused.  A caller sets the members (the
 // instrument, the edited record in Item, the presets) and calls ShowModal;
-// the dialog validates its fields in a fixed order, optionally asks for
-// confirmation, then sends a change or create request or writes an order
-// file, and records the user's action.
-class TOrderDlg : public TDlg {
+// the dialog shows the record through its option bindings, validates its
+// fields in a fixed order, optionally asks for confirmation, then fills a
+// record from the bindings and sends it (a create request, or a change
+// request of the fields that differ) or writes an order file, and records
+// the user's action.
+class TOrderDlg : public TRecordDlg {
 public:
     // Raises "NULL pLimOrder in TOrderDlg constructor" ("NULL pTrdOrder")
     // when the order classes are not registered.  With a settings store the
@@ -128,7 +130,7 @@ private:
     TSector& SectorOrRaise(const char* where) const;
     void ApplyPresets();
     // The validation table; false after the first fault was shown.
-    bool Validate();
+    bool CheckFields();
     bool Fault(const std::string& text, QWidget* focus, bool anyMode = false, bool select = false);
     // The confirmation box; false when the user cancelled.
     bool Confirm(bool displayed);
@@ -142,6 +144,16 @@ private:
     void WriteLog();
     // Ends the automatic mode.
     void StopAutomatic();
+    // The widgets, and the price and volume rules between them.
+    void MakeWidgets();
+    void MakeFields();
+    // Shows a limit or market order, or a deal, through the bindings of its
+    // class, and keeps its account to choose.
+    void ShowOrder(const TItem& order);
+    // Fills an order of the chosen kind from the bindings and the account
+    // chosen; false after the faulty field was shown.
+    bool FillOrder(TItem& order);
+    const TOptionBinding& KindBinding(const TItem& record) const;
     bool DateShown() const;
 
     // The allotment calculator, while the dialog is one.
@@ -151,6 +163,11 @@ private:
 
     std::unique_ptr<TInstrAllot> FAllotInstr;
     std::unique_ptr<TAllotCalc> FAllot;
+    // The options only one kind of record has: a limit order's expiry,
+    // hidden quantity, swap legs and periodicity, a market order's
+    // conditions, and the fields of a deal it shows.
+    TOptionBinding FLimit, FMarket, FDeal;
+    uint32_t FShownTrdAccID = 0;   // the shown record's account, chosen in the list
     uint32_t FColor = 0;           // the direction's colour, 0x00BBGGRR; 0 none
     int FTop = 10000, FLeft = 10000;
     bool FRunning = false;         // an automatic placement is under way

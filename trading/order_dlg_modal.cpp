@@ -14,7 +14,6 @@
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "core/wire/letter.h"
 #include "session/order_repeat.h"
 #include "settings/vars.h"
@@ -112,6 +111,10 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
             }
             pCurOrder->Assign(values);
         }
+        // An order's or a deal's properties show the record itself; a new
+        // order shows the prototype once set up.
+        if (Mode != 0 && Item)
+            ShowOrder(*Item);
         Setup();
     }
     // A placement nobody sees cannot be corrected: its first fault ends it.
@@ -128,7 +131,7 @@ int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
             if (result != 1 && result != 6 && result != 7)
                 return result;
         }
-        if (!Validate() || (Options().ConfOrd && !Confirm(displayed))) {
+        if (!CheckFields() || (Options().ConfOrd && !Confirm(displayed))) {
             if (displayed)
                 continue;
             StopAutomatic();
@@ -152,7 +155,7 @@ bool TOrderDlg::Fault(const std::string& text, QWidget* focus, bool anyMode, boo
     return false;
 }
 
-bool TOrderDlg::Validate()
+bool TOrderDlg::CheckFields()
 {
     if (Direction->ItemIndex() < 0)
         return Fault(Str(699), Direction);
@@ -218,7 +221,6 @@ bool TOrderDlg::Validate()
         const int index = TrdAcc->currentIndex();
         if (index < 0 || size_t(index) >= TrdAccList.size())
             return Fault(Str(713), TrdAcc);
-        OrderDlgControls().TrdAccID = TrdAccList[size_t(index)]->ID();
     }
     return true;
 }
@@ -297,7 +299,8 @@ int TOrderDlg::Submit(int result)
     if (ModifyMode) {
         // Nothing changed: nothing to ask the server.
         std::unique_ptr<TItem> changed = pCurOrder->Copy();
-        changed->FromControls();
+        if (!FillOrder(*changed))
+            return 2;
         if (pCurOrder->DiffersFrom(*changed))
             TLetter().ProcChgAction(pCurOrder, changed.get(), false, 0, false, false);
         return result;
@@ -306,7 +309,8 @@ int TOrderDlg::Submit(int result)
     // while the please-wait form shows, and a record kept longer would
     // outlive its group at the next logout.
     std::unique_ptr<TItem> order(TItemReg::NewItem(OrdObjType, 0, pInstrument->OrderGroup));
-    order->FromControls();
+    if (!FillOrder(*order))
+        return 2;
     bool done = false;
     if (Options().ORD) {
         try {

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The obligation's option positions of the sides' proposals.
+constexpr int kSellerDate = 24, kSellerPrice = 25, kBuyerDate = 33, kBuyerPrice = 34;
+
 // An edit left for another field of the dialog: its exit check runs.  Not
 // when the dialog closes or a button takes the focus: OK checks everything
 // itself, Cancel needs nothing.
@@ -107,15 +110,15 @@ TProlongDlg::TProlongDlg(QWidget* owner)
              {DayB, "DayB"}, {MonthB, "MonthB"}, {YearB, "YearB"}, {ClosePriceB, "ClosePriceB"}})
         e->setObjectName(QLatin1String(name));
 
+    FBinding.Bind(kSellerDate, {DayS, MonthS, YearS});
+    FBinding.Bind(kSellerPrice, {ClosePriceS});
+    FBinding.Bind(kBuyerDate, {DayB, MonthB, YearB});
+    FBinding.Bind(kBuyerPrice, {ClosePriceB});
+    // The proposals' options count as bound while this dialog binds them.
     TRepoInfoControls& c = RepoInfoControls();
-    ClaimSlot(c.DayS, DayS);
-    ClaimSlot(c.MonthS, MonthS);
-    ClaimSlot(c.YearS, YearS);
-    ClaimSlot(c.ClosePriceS, ClosePriceS);
-    ClaimSlot(c.DayB, DayB);
-    ClaimSlot(c.MonthB, MonthB);
-    ClaimSlot(c.YearB, YearB);
-    ClaimSlot(c.ClosePriceB, ClosePriceB);
+    for (TControlSlot* slot : {&c.DayS, &c.MonthS, &c.YearS, &c.ClosePriceS, &c.DayB, &c.MonthB, &c.YearB,
+                               &c.ClosePriceB})
+        ClaimSlotFor(*slot, this);
 }
 
 int TProlongDlg::Precision() const
@@ -199,6 +202,7 @@ int TProlongDlg::ShowModal(int side)
     const bool buyerOpen = !IsConfUser() && side == 1;
     GroupBox1->setEnabled(sellerOpen);
     GroupBox2->setEnabled(buyerOpen);
+    FBinding.ToControls(*pItem);
     auto* instrument = dynamic_cast<TInstrument*>(pItem->Instrument());
     for (QLineEdit* e : {ClosePriceS, ClosePriceB}) {
         const double value = TextToFloat(text(e));
@@ -214,7 +218,13 @@ int TProlongDlg::ShowModal(int side)
             e->setText(codepage::FromCp1251(FloatToShortStr(&value, false)));
         }
         std::unique_ptr<TItem> changed = pItem->Copy();
-        changed->FromControls();
+        TOptionBinding::TFault unread;
+        if (!FBinding.FromControls(*changed, unread)) {
+            MsgBox(unread.Message, "", MB_OK);
+            if (unread.Widget)
+                unread.Widget->setFocus();
+            continue;
+        }
         if (pItem->DiffersFrom(*changed))
             TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/common/option_binding.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -34,4 +36,7 @@ private:
     // The first failed check of the acting side's proposal, shown; false
     // when all passed.
     bool Refused(int side);
+
+    // The two proposals' dates and close prices.
+    TOptionBinding FBinding;
 };

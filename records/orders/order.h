@@ -113,7 +113,7 @@ protected:
     void FileInOrderList();
     // The removal bits a root or operator user sets, else a user's.
     static int32_t RemovalBit();
-    // Shows the order in the form with its instrument.
+    // Binds the form to the order and its instrument; the form shows it.
     void ShowIn(TOrderForm form);
     // The fields of the removal and decline records.
     void FillLog(TOrderLogRecord& record, bool withAccount);

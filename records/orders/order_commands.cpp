@@ -29,25 +29,19 @@ std::string NameOf(int wndType, uint32_t id)
     return item ? item->Name() : "???";
 }
 
-void SendChange(TItem* record, int32_t key)
+// A change of the status word alone: no other field of the copy differs.
+void SendStatus(TOrder& record, int32_t status, int32_t key)
 {
-    TLetter letter;
-    {
-        std::unique_ptr<TItem> changed = record->Copy();
-        changed->FromControls();
-        letter.ProcChgAction(record, changed.get(), false, key, false, false);
-    }
+    std::unique_ptr<TItem> changed = record.Copy();
+    static_cast<TOrder&>(*changed).FStatus = status;
+    TLetter().ProcChgAction(&record, changed.get(), false, key, false, false);
 }
 
 } // namespace
 
 int32_t TOrder::RemovalBit() { return IsRootOrOperUser() ? osOperRemoved : osUserRemoved; }
 
-void TOrder::ShowIn(TOrderForm form)
-{
-    OrderDlgHost().Bind(form, Instrument(), this);
-    ToControls();
-}
+void TOrder::ShowIn(TOrderForm form) { OrderDlgHost().Bind(form, Instrument(), this); }
 
 void TOrder::Remove()
 {
@@ -55,19 +49,10 @@ void TOrder::Remove()
     if (!proto)
         return;
     proto->Assign(this);
-    const bool periodic = ObjType() == TBLimOrder::kObjType;
-    OrderDlgHost().Bind(periodic ? TOrderForm::BOrder : TOrderForm::Order, Instrument(), this);
-    proto->ToControls();
-    Session().StatusLongs[0] |= RemovalBit();
-    TLetter letter;
-    if (periodic)
-        letter.ProcDelAction(proto);
+    if (ObjType() == TBLimOrder::kObjType)
+        TLetter().ProcDelAction(proto);
     else
-        {
-            std::unique_ptr<TItem> changed = proto->Copy();
-            changed->FromControls();
-            letter.ProcChgAction(proto, changed.get(), false, Ord, false, false);
-        }
+        SendStatus(static_cast<TOrder&>(*proto), static_cast<TOrder&>(*proto).FStatus | RemovalBit(), Ord);
     LogRemove();
 }
 
@@ -173,8 +158,7 @@ void TIntOrder::Confirm(bool reject)
     // The order may have changed while the form and the question showed.
     if (!(FStatus & osWaitsConf) || !IsRootOrConfUser())
         return;
-    Session().StatusLongs[0] = (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0);
-    SendChange(this, 0);
+    SendStatus(*this, (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0), 0);
 }
 
 void TIntOrder::EditDlg()
@@ -277,11 +261,8 @@ void TOfferOrder::OpenChild()
 
 void TOfferOrder::Decline()
 {
-    OrderDlgHost().Bind(EntryForm(), Instrument(), nullptr);
-    ToControls();
     // The removal bit alone: the other bits of the status word go.
-    Session().StatusLongs[0] = RemovalBit();
-    SendChange(this, 0);
+    SendStatus(*this, RemovalBit(), 0);
     LogDecline();
 }
 

@@ -10,9 +10,10 @@
 // makes its option unbound (never sent).
 
 // The order entry dialog (limit and market orders, and the fields of other
-// order kinds that it holds).
+// order kinds that it holds).  The dialog claims these slots and binds the
+// options itself; no widget is published to them.
 struct TOrderDlgControls {
-    uint32_t TrdAccID = 0; // the chosen trade account
+    uint32_t TrdAccID = 0; // binds the account option; a new order from a transit takes it
     TControlSlot Direction;
     TControlSlot Price, Volume, TQuantity;
     TControlSlot Fiz, Ord, AverPrice;

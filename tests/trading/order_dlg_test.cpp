@@ -6,11 +6,14 @@
 #include "support/when_shown.h"
 #include "support/tagged_values.h"
 #include "trading/conf_ord_dlg.h"
+#include "trading/confirm_dlg.h"
+#include "trading/deal_dlg_host.h"
 #include "trading/order_dlg_host.h"
 
 #include "core/model/folders.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "records/deals/deal.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
 
@@ -405,6 +408,67 @@ TEST_F(OrderDlgRules, PictureOfTheDialog)
     EXPECT_TRUE(saved);
 }
 
+// Writes pictures of a new order, the change of an order and a deal, in
+// both languages, beside the file VELT_ORDER_SCREENSHOT names.
+TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
+{
+    QString base = qEnvironmentVariable("VELT_ORDER_SCREENSHOT");
+    if (base.isEmpty())
+        GTEST_SKIP() << "VELT_ORDER_SCREENSHOT not set";
+    base.remove(QStringLiteral(".png"));
+    if (!TItemReg::Find(TDeal::kObjType))
+        RegisterDealClasses();
+    if (TItemReg::Find(TDeal::kObjType)->OpList()->Count() == 0)
+        TItemReg::FindProto(TDeal::kObjType)->SetupOptions();
+    TTradingOrderDlgHost orders(dlg);
+    SetOrderDlgHost(&orders);
+    TConfirmDlg confirm;
+    TTradingDealDlgHost deals(confirm);
+    deals.SetOrderDlg(&dlg);
+    SetDealDlgHost(&deals);
+    auto* order = static_cast<TLimOrder*>(TItemReg::NewItem(53, 5001, instrument->OrderGroup));
+    instrument->OrderGroup->Add(order);
+    order->TrdAccID = 41;
+    order->FPrice = 101.5;
+    order->Quantity = 1000;
+    order->MM = 1;
+    order->ExpTime = -1;
+    auto* dealGroup = new TItemGroup(312, 14, instrument);
+    instrument->AddChildGroup(dealGroup);
+    auto* deal = static_cast<TDeal*>(TItemReg::NewItem(TDeal::kObjType, 600, dealGroup));
+    dealGroup->Add(deal);
+    deal->TrdAccID = 41;
+    deal->Direction = 1;
+    deal->FPrice = TFix4(99.5);
+    deal->Quantity = 10;
+    const uint8_t language = TextSettings().LanguageRus;
+    int saved = 0;
+    for (const uint8_t rus : {1, 0}) {
+        TextSettings().LanguageRus = rus;
+        const auto snap = [&](const char* mode) {
+            WhenShown(dlg, [&, mode] {
+                QApplication::processEvents();
+                saved += dlg.grab().save(base + "_" + mode + (rus ? "_ru.png" : "_en.png")) ? 1 : 0;
+                dlg.Button2->click();
+            });
+        };
+        NewOrder(0);
+        dlg.PresetPrice = 101.5;
+        dlg.PresetQty = 1000;
+        snap("new");
+        dlg.ShowModal(0, true, false, true);
+        snap("change");
+        order->DoCommand(4);
+        snap("deal");
+        deal->EditDlg();
+    }
+    TextSettings().LanguageRus = language;
+    SetDealDlgHost(nullptr);
+    SetOrderDlgHost(nullptr);
+    EXPECT_EQ(saved, 6);
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
 TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
 {
     TTradingOrderDlgHost host(dlg);
@@ -449,10 +513,12 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
     order->RestQuantity = 200;
     order->ClearRest = 1;
     dlg.Bind(instrument, order);
-    order->ToControls();
     int type = -1;
     bool readOnly = false;
+    QString quantity, direction;
     WhenShown(dlg, [&] {
+        quantity = dlg.Volume->text();
+        direction = dlg.Direction->ItemIndex() == 1 ? "sell" : "other";
         type = dlg.Type->ItemIndex();
         readOnly = !dlg.Panel2->isEnabled() && dlg.Button1->isHidden();
         dlg.Button2->click();
@@ -460,6 +526,9 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
     EXPECT_EQ(dlg.ShowModal(1, true, false, true), 2);
     EXPECT_EQ(type, 1);
     EXPECT_TRUE(readOnly);
+    // The dialog shows the record itself.
+    EXPECT_EQ(quantity.remove(' '), "700");
+    EXPECT_EQ(direction, "sell");
     EXPECT_EQ(dlg.pCurOrder, static_cast<TIntOrder*>(dlg.pTrdOrder));
     EXPECT_EQ(dlg.pTrdOrder->Quantity, 700u);
     EXPECT_TRUE(frames.Frames.empty());

@@ -11,6 +11,7 @@
 #include "records/deals/deal.h"
 #include "records/repo/repo_info.h"
 #include "trading/confirm_dlg.h"
+#include "ui/common/radio_group.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,8 +85,10 @@ TEST_F(RepoDealModeTest, ATradeDealsPropertiesShowItInTheOrderDialog)
     auto* deal = static_cast<TDeal*>(TItemReg::NewItem(TDeal::kObjType, 600, deals));
     deal->FPrice = TFix4(99.5);
     deal->Quantity = 10;
+    deal->Direction = 1;
     deals->Add(deal);
-    QString title;
+    QString title, price, quantity;
+    int direction = -1;
     bool okShown = true;
     // Once the dialog shows, whatever else is the active window then.
     QTimer shown;
@@ -95,12 +98,19 @@ TEST_F(RepoDealModeTest, ATradeDealsPropertiesShowItInTheOrderDialog)
         shown.stop();
         title = dlg.windowTitle();
         okShown = dlg.Button1->isVisible();
+        price = dlg.Price->text();
+        quantity = dlg.Volume->text();
+        direction = dlg.Direction->ItemIndex();
         dlg.Button2->click();
     });
     shown.start(2);
     deal->EditDlg();
     EXPECT_EQ(title, codepage::FromCp1251(Str(477)));
     EXPECT_FALSE(okShown) << "a deal is only looked at";
+    // The deal's own terms, shown by the dialog from the record.
+    EXPECT_EQ(price.toDouble(), 99.5) << price.toStdString();
+    EXPECT_EQ(quantity.remove(' '), "10");
+    EXPECT_EQ(direction, 1);
     EXPECT_TRUE(frames.Frames.empty());
 }
 

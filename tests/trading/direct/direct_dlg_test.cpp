@@ -403,8 +403,8 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     // order entry form still holds the key and client of an order shown
     // there before, which a new direct order does not take over.
     sector->Params.Tplus = 1;
-    SlotWidget<QLineEdit>(OrderDlgControls().Ord)->setText("501");
-    SlotWidget<QLineEdit>(OrderDlgControls().Fiz)->setText("7001");
+    Dialogs().Order->Ord->setText("501");
+    Dialogs().Order->Fiz->setText("7001");
     const int result = Enter([](TDirectDlg& d) {
         Type(d, {.Day = "2", .Month = "3", .Year = "24"});
         d.Settlement->SetItemIndex(1);

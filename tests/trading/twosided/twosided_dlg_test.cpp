@@ -76,10 +76,9 @@ TEST_F(BOrderDlgTest, AnObligationPresetsBothQuantitiesAndItsSpread)
 TEST_F(BOrderDlgTest, TheSpreadFollowsTheTypedPriceAndTheOrderSendsOnlyItsOwnFields)
 {
     // What a limit order typed earlier left in the order dialog.
-    TOrderDlgControls& o = OrderDlgControls();
-    for (const TControlSlot* slot : {&o.TQuantity, &o.Ord, &o.Hidden, &o.TOD_Price, &o.Fiz})
-        if (auto* e = SlotWidget<QLineEdit>(*slot))
-            e->setText(QStringLiteral("77"));
+    TOrderDlg& o = OrderEntry();
+    for (QLineEdit* e : {o.TQuantity, o.Ord, o.Hidden, o.TOD_Price, o.Fiz})
+        e->setText(QStringLiteral("77"));
     WhenShown(d, [&] {
         Type(d.Spred, "0.5");
         Type(d.Price, "100");

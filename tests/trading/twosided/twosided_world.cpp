@@ -48,6 +48,7 @@ FakeFrameReader recordPart(const Bytes& frame)
 } // namespace
 
 TBOrderDlg& TwoSidedWorld::BOrder() { return *Dialogs().BOrder; }
+TOrderDlg& TwoSidedWorld::OrderEntry() { return *Dialogs().Order; }
 TNtradeDlg& TwoSidedWorld::Ntrade() { return *Dialogs().Ntrade; }
 TDirQuotDlg& TwoSidedWorld::DirQuot() { return *Dialogs().DirQuot; }
 TDirSatDlg& TwoSidedWorld::DirSat() { return *Dialogs().DirSat; }

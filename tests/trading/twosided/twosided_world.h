@@ -24,6 +24,7 @@
 #include <vector>
 
 class TBOrderDlg;
+class TOrderDlg;
 class TDirQuotDlg;
 class TDirSatDlg;
 class TNtradeDlg;
@@ -56,6 +57,8 @@ template <class T> struct TNamedRecord : T {
 class TwoSidedWorld : public ::testing::Test {
 protected:
     static TBOrderDlg& BOrder();
+    // The order entry dialog built beside it.
+    static TOrderDlg& OrderEntry();
     static TNtradeDlg& Ntrade();
     static TDirQuotDlg& DirQuot();
     static TDirSatDlg& DirSat();
