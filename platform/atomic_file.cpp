@@ -57,8 +57,45 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& b
     return true;
 }
 
+namespace {
+
+// The bytes in a file without a name in the folder, synced and then linked
+// under the name: a kill at any moment leaves no trace.  -1 when the file
+// system makes no such file (the caller then goes by a named temporary file).
+int createUnnamedThenLink(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
+{
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == EACCES ? errno : -1;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno ? errno : EIO;
+    // Linking a descriptor by its /proc name needs no privilege, unlike
+    // AT_EMPTY_PATH; like link, it never replaces a file already there.
+    if (!error) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            error = errno;
+            std::error_code ec;
+            if (error == ENOENT && std::filesystem::is_directory(folder, ec))
+                error = -1; // no /proc
+        }
+    }
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
 int CreateFileDurably(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
 {
+    if (const int error = createUnnamedThenLink(file, bytes, mode); error >= 0) {
+        if (!error)
+            syncFolder(file.parent_path());
+        return error;
+    }
     std::string temp = file.string() + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)

@@ -13,10 +13,12 @@
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t newMode);
 
 // Makes a new file holding the bytes such that no reader, and no crash, ever
-// sees it partly written: the bytes go to a temporary file in the same
-// folder, which is synced and then linked under the name, which must not
-// exist yet.  0 when done; else the errno (EEXIST: the name is taken), and
-// no file of either name stays.
+// sees it partly written: the bytes go to a file without a name in the same
+// folder (O_TMPFILE), which is synced and then linked under the name, which
+// must not exist yet; a kill leaves nothing behind.  Where the file system
+// has no unnamed files, a named temporary file ("<name>.XXXXXX") takes their
+// place, which a kill may leave for SweepTemporaryFiles.  0 when done; else
+// the errno (EEXIST: the name is taken), and no file of either name stays.
 int CreateFileDurably(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
 
 // Deletes the temporary files ("<name>.XXXXXX") that the writers above left

@@ -80,7 +80,8 @@ TEST(CreateFileDurably, NeverReplacesAndLeavesNoTemporaryFile)
 }
 
 // A writer killed at any moment: every file under its name is whole, and
-// what is left besides are temporary files the sweep takes away.
+// nothing is left besides where the file system makes unnamed files;
+// elsewhere what is left are temporary files the sweep takes away.
 TEST(CreateFileDurably, KillsLeaveOnlyWholeFilesAndSweepableLeftovers)
 {
     QTemporaryDir dir;
@@ -116,6 +117,10 @@ TEST(CreateFileDurably, KillsLeaveOnlyWholeFilesAndSweepableLeftovers)
         EXPECT_EQ(fs::file_size(e.path()), bytes.size()) << file;
     }
     EXPECT_GE(name, 50);
+    if (const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600); unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(leftovers, 0);
+    }
     // Every leftover is "<name>.XXXXXX" of some file name the sweep is given.
     for (int n = 0; n <= name; ++n)
         SweepTemporaryFiles(folder / ("order_" + std::to_string(n)));

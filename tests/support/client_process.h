@@ -70,15 +70,19 @@ public:
         return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
     }
 
-    // Waits for the first line starting so after the lines already answered.
+    // Waits for the first line starting so after the lines already answered;
+    // false at once when the program has ended.
     bool WaitLine(const std::string& start, int ms = 20000)
     {
-        return WaitFor([&] { return !Next(start).empty(); }, ms);
+        bool found = false;
+        WaitFor([&] { return (found = !Next(start).empty()) || Process.state() == QProcess::NotRunning; }, ms);
+        return found || !Next(start).empty();
     }
 
     // Sends a command and gives the lines that answer it: those after the
     // last answer that start with `collect`, up to the first that starts
-    // with `last` (kept as the final line).  Empty when none came in time.
+    // with `last` (kept as the final line).  Empty when none came in time
+    // or the program ended first.
     std::vector<std::string> Ask(const std::string& command, const std::string& last,
                                  const std::string& collect = "\x01")
     {
@@ -96,7 +100,7 @@ public:
                 if (lines[i].rfind(collect, 0) == 0)
                     answer.push_back(lines[i]);
             }
-            return false;
+            return Process.state() == QProcess::NotRunning;
         });
         if (answer.empty() || answer.back().rfind(last, 0) != 0)
             answer.clear();
