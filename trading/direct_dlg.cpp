@@ -194,14 +194,22 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
         {{}, {MaxQuantity}, TFormRow::kNoOption, {}, L_MaxQuantity},
     });
     BindOption(kPayDate, {Day, Month, Year});
+    // The bill's captions wrap: the box is narrow.
+    const auto wrapped = [this](const char* caption) {
+        auto* label = new QLabel(U(caption), GroupBox1);
+        label->setWordWrap(true);
+        return label;
+    };
     AddRows(GroupBox1, {
-        {U("Срок платежа:"), {v_date}, kBillTerm},
-        {U("Место платежа:"), {v_place}, kBillPlace},
-        {U("Процентная ставка (% годовых):"), {v_proc}, kBillRate},
-        {U("Дополнительно:"), {v_dop}, kBillExtra},
-        {U("Авалист:"), {v_aval}, kBillAvalist},
-        {U("Номинальная цена и валюта:"), {v_nom}, kBillNominal},
+        {{}, {v_date}, kBillTerm, {}, wrapped("Срок платежа:")},
+        {{}, {v_place}, kBillPlace, {}, wrapped("Место платежа:")},
+        {{}, {v_proc}, kBillRate, {}, wrapped("Процентная ставка (% годовых):")},
+        {{}, {v_dop}, kBillExtra, {}, wrapped("Дополнительно:")},
+        {{}, {v_aval}, kBillAvalist, {}, wrapped("Авалист:")},
+        {{}, {v_nom}, kBillNominal, {}, wrapped("Номинальная цена и валюта:")},
     });
+    for (QWidget* panel : {sides, fields})
+        panel->layout()->setContentsMargins(0, 0, 0, 0);
     AddRows({
         {{}, {Instrument}},
         {{}, {sides, fields, GroupBox1}},

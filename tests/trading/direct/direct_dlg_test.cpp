@@ -599,6 +599,34 @@ TEST_F(DirectDlgTest, TheFormFollowsTheSectorAndTheInstrument)
     }
 }
 
+// The form with the pay date and the bill's parameters fits a 1024 x 768
+// screen in both languages; VELT_DIRECT_SCREENSHOTS names a folder for its
+// pictures.
+TEST_F(DirectDlgTest, TheFormFitsTheScreenInBothLanguages)
+{
+    sector->Params.Tplus = 1;
+    const auto language = TextSettings().LanguageRus;
+    const QString folder = qEnvironmentVariable("VELT_DIRECT_SCREENSHOTS");
+    for (const bool bills : {false, true}) {
+        sector->Params.Veksel = bills ? 1 : 0;
+        for (const int russian : {1, 0}) {
+            TextSettings().LanguageRus = russian;
+            QSize size;
+            Enter([&](TDirectDlg& d) {
+                Type(d, {.Day = "2", .Month = "3", .Year = "2024"});
+                d.adjustSize();
+                size = d.size();
+                if (!folder.isEmpty())
+                    d.grab().save(folder + QStringLiteral("/direct_dialog%1_%2.png")
+                                               .arg(bills ? "_bills" : "", russian ? "rus" : "eng"));
+            });
+            EXPECT_LE(size.width(), 1024) << bills << russian;
+            EXPECT_LE(size.height(), 768) << bills << russian;
+        }
+    }
+    TextSettings().LanguageRus = language;
+}
+
 TEST_F(DirectDlgTest, AYieldMayCarryAMinusSign)
 {
     instrument->Params.Dohod = 1;
