@@ -2,12 +2,17 @@
 #include "ui/common/qt_controls.h"
 
 #include "platform/exception.h"
+#include "core/model/item.h"
 #include "core/wire/letter.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+constexpr int kCode = 2, kDesc = 3; // the description's options
+} // namespace
 
 TRepDlg::TRepDlg(QWidget* owner)
     : QDialog(owner), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
@@ -21,8 +26,11 @@ TRepDlg::TRepDlg(QWidget* owner)
     setWindowTitle(QStringLiteral("Reports"));
     Code = new QLineEdit(this);
     Desc = new QLineEdit(this);
-    ClaimSlot(CodeSlot, Code);
-    ClaimSlot(DescSlot, Desc);
+    // The description's options count as bound: the requests carry them.
+    ClaimSlotFor(CodeSlot, this);
+    ClaimSlotFor(DescSlot, this);
+    FBinding.Bind(kCode, {Code});
+    FBinding.Bind(kDesc, {Desc});
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Код:"), Code);
@@ -43,24 +51,29 @@ TRepDlg::~TRepDlg()
 {
     if (RepEditor() == this)
         SetRepEditor(nullptr);
+    ReleaseClaims(this);
 }
 
 int TRepDlg::Run(TRepdesc* description)
 {
     FDesc = description;
+    if (FDesc)
+        FBinding.ToControls(*FDesc);
     return ShowModal();
 }
 
 int TRepDlg::ShowModal()
 {
     const int result = exec();
+    // Texts only: the edits always read.
+    TOptionBinding::TFault unread;
     if (result == 1) {
-        FProto->FromControls();
+        FBinding.FromControls(*FProto, unread);
         if (!FDesc) {
             TLetter().ProcCrtAction(FProto, false, false, 0);
         } else {
             std::unique_ptr<TItem> changed = FDesc->Copy();
-            changed->FromControls();
+            FBinding.FromControls(*changed, unread);
             if (FDesc->DiffersFrom(*changed))
                 TLetter().ProcChgAction(FDesc, changed.get(), false, 0, false, false);
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/calendar/repdesc.h"
+#include "ui/common/option_binding.h"
 
 #include <QDialog>
 
@@ -7,7 +8,8 @@ class QLineEdit;
 class QPushButton;
 
 // The report description dialog: a new description starts from what the
-// edits hold from the last use.
+// edits hold from the last use.  The dialog binds the description's options
+// to its edits itself.
 class TRepDlg : public QDialog, public TRepEditor {
 public:
     // Raises "Wrong Item Type in RepDlg constructor" without the registry.
@@ -27,4 +29,5 @@ public:
 private:
     TRepdesc* FProto;
     TRepdesc* FDesc = nullptr;
+    TOptionBinding FBinding;
 };

@@ -139,8 +139,12 @@ void TRightDlg::ShowRecord(const TItem&)
         ObjectWndType = FEdited->ObjectWndType;
     }
     SetupDialog();
-    if (FEdited)
-        FEdited->ToControls();
+    if (FEdited) {
+        // The edited right's object even where no record stands for it.
+        ObjectID = FEdited->ObjectID;
+        ObjectWndType = FEdited->ObjectWndType;
+        SetRights(FEdited->Rights);
+    }
 }
 
 void TRightDlg::SetupDialog()
@@ -206,7 +210,13 @@ void TRightDlg::SetObjName()
     }
 }
 
-void TRightDlg::FillRecord(TItem& copy) { copy.FromControls(); }
+void TRightDlg::FillRecord(TItem& copy)
+{
+    auto& right = static_cast<TRight&>(copy);
+    right.Rights = GetRights();
+    right.ObjectID = ObjectID;
+    right.ObjectWndType = ObjectWndType;
+}
 
 void TRightDlg::NewRight(TItem& owner)
 {

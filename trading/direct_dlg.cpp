@@ -35,11 +35,25 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
 constexpr int kFirmsGID = 4;
+
+// The direct order's options the form shows.
+enum : int {
+    kDirection = 7, kPrice = 8, kQuantity = 9, kVolContr = 17, kRazdel = 20, kOpeningYield = 21, kMO = 22,
+    kPayDate = 26, kSettlement = 27, kBillTerm = 28, kBillPlace = 29, kBillRate = 30, kBillExtra = 31,
+    kBillAvalist = 32, kBillNominal = 33,
+};
+// The direct deal's, shown in the same rows.
+enum : int {
+    kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealSettlDate = 23,
+    kDealSettlPlace = 38, kDealBillTerm = 39, kDealBillPlace = 40, kDealBillRate = 41, kDealBillExtra = 42,
+    kDealBillAvalist = 43, kDealBillNominal = 44,
+};
 
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 QString QS(int text) { return Q(Str(text)); }
@@ -79,7 +93,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent)
 
 } // namespace
 
-TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
+TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
 {
     FProto = dynamic_cast<TDirOrder*>(TItemReg::FindProto(TDirOrder::kObjType));
     if (!FProto)
@@ -147,74 +161,82 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     v_dop->setFixedHeight(v_dop->fontMetrics().lineSpacing() * 4 + 12);
     v_aval = new QLineEdit(GroupBox1);
     v_nom = new QLineEdit(GroupBox1);
-    auto* bill = new QGridLayout(GroupBox1);
-    const std::pair<const char*, QWidget*> billRows[] = {
-        {"Срок платежа:", v_date},         {"Место платежа:", v_place},
-        {"Процентная ставка (% годовых):", v_proc}, {"Дополнительно:", v_dop},
-        {"Авалист:", v_aval},              {"Номинальная цена и валюта:", v_nom},
-    };
-    for (int r = 0; r < 6; ++r) {
-        auto* label = new QLabel(U(billRows[r].first), GroupBox1);
-        label->setWordWrap(true);
-        bill->addWidget(label, r, 0);
-        bill->addWidget(billRows[r].second, r, 1);
-    }
-    bill->setColumnStretch(1, 1);
-
-    auto* grid = new QGridLayout(p);
-    grid->addWidget(Instrument, 0, 0, 1, 3);
-    grid->addWidget(Direction, 1, 0, 3, 1);
-    grid->addWidget(L_Firm, 1, 1);
-    grid->addWidget(Firm, 1, 2);
-    grid->addWidget(L_TrdAcc, 2, 1);
-    grid->addWidget(TrdAcc, 2, 2);
-    grid->addWidget(L_Price, 3, 1);
-    grid->addWidget(Price, 3, 2);
-    grid->addWidget(L_OpeningYield, 4, 1);
-    grid->addWidget(OpeningYield, 4, 2);
-    grid->addWidget(L_Quantity, 5, 1);
-    grid->addWidget(Quantity, 5, 2);
-    grid->addWidget(L_Volume, 6, 1);
-    grid->addWidget(Volume, 6, 2);
-    grid->addWidget(L_VolContr, 7, 1);
-    grid->addWidget(VolContr, 7, 2);
-    auto* date = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
-        date->addWidget(w);
     for (QLineEdit* e : {Day, Month, Year})
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(e == Year ? "00000" : "000")) + 12);
-    date->addStretch();
-    grid->addWidget(L_PayDate, 8, 1);
-    grid->addLayout(date, 8, 2);
-    grid->addWidget(Label44, 9, 1);
-    grid->addWidget(IndNom, 9, 2);
-    grid->addWidget(Settlement, 4, 0, 2, 1);
-    grid->addWidget(L_MinQuantity, 10, 1);
-    grid->addWidget(MinQuantity, 10, 2);
-    grid->addWidget(L_MaxQuantity, 11, 1);
-    grid->addWidget(MaxQuantity, 11, 2);
-    grid->addWidget(Razdel, 12, 0, 1, 3);
-    grid->addWidget(MO, 9, 0);
-    grid->addWidget(GroupBox1, 0, 3, 13, 1);
+    auto* date = new QWidget(p);
+    auto* dateLine = new QHBoxLayout(date);
+    dateLine->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{Day, L_Point1, Month, L_Point2, Year})
+        dateLine->addWidget(w);
+    dateLine->addStretch();
+    L_PayDate->setBuddy(Day);
 
+    // The direction, the settlement and MO beside the fields, the bill's
+    // parameters to their right, the depo section under them.
+    auto* sides = new QWidget(p);
+    AddRows(sides, {
+        {{}, {Direction}, kDirection},
+        {{}, {Settlement}, kSettlement},
+        {{}, {MO}, kMO},
+    });
+    auto* fields = new QWidget(p);
+    AddRows(fields, {
+        {{}, {Firm}, TFormRow::kNoOption, {}, L_Firm},
+        {{}, {TrdAcc}, TFormRow::kNoOption, {}, L_TrdAcc},
+        {{}, {Price}, kPrice, {}, L_Price},
+        {{}, {OpeningYield}, kOpeningYield, {}, L_OpeningYield},
+        {{}, {Quantity}, kQuantity, {}, L_Quantity},
+        {{}, {Volume}, TFormRow::kNoOption, {}, L_Volume},
+        {{}, {VolContr}, kVolContr, {}, L_VolContr},
+        {{}, {date}, TFormRow::kNoOption, {}, L_PayDate},
+        {{}, {IndNom}, TFormRow::kNoOption, {}, Label44},
+        {{}, {MinQuantity}, TFormRow::kNoOption, {}, L_MinQuantity},
+        {{}, {MaxQuantity}, TFormRow::kNoOption, {}, L_MaxQuantity},
+    });
+    BindOption(kPayDate, {Day, Month, Year});
+    // The bill's captions wrap: the box is narrow.
+    const auto wrapped = [this](const char* caption) {
+        auto* label = new QLabel(U(caption), GroupBox1);
+        label->setWordWrap(true);
+        return label;
+    };
+    AddRows(GroupBox1, {
+        {{}, {v_date}, kBillTerm, {}, wrapped("Срок платежа:")},
+        {{}, {v_place}, kBillPlace, {}, wrapped("Место платежа:")},
+        {{}, {v_proc}, kBillRate, {}, wrapped("Процентная ставка (% годовых):")},
+        {{}, {v_dop}, kBillExtra, {}, wrapped("Дополнительно:")},
+        {{}, {v_aval}, kBillAvalist, {}, wrapped("Авалист:")},
+        {{}, {v_nom}, kBillNominal, {}, wrapped("Номинальная цена и валюта:")},
+    });
+    for (QWidget* panel : {sides, fields})
+        panel->layout()->setContentsMargins(0, 0, 0, 0);
+    AddRows({
+        {{}, {Instrument}},
+        {{}, {sides, fields, GroupBox1}},
+        {{}, {Razdel}, kRazdel},
+    });
+    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
+             {kDealDirection, {Direction}},
+             {kDealPrice, {Price}},
+             {kDealQuantity, {Quantity}},
+             {kDealVolContr, {VolContr}},
+             {kDealSettlDate, {Day, Month, Year}},
+             {kDealSettlPlace, {Settlement}},
+             {kDealBillTerm, {v_date}},
+             {kDealBillPlace, {v_place}},
+             {kDealBillRate, {v_proc}},
+             {kDealBillExtra, {v_dop}},
+             {kDealBillAvalist, {v_aval}},
+             {kDealBillNominal, {v_nom}}})
+        FDealBinding.Bind(position, widgets);
+
+    // The direct order's and deal's options count as bound: the requests
+    // carry them.
     TDirectDlgControls& d = DirectDlgControls();
-    ClaimSlot(d.Direction, Direction);
-    ClaimSlot(d.Price, Price);
-    ClaimSlot(d.Quantity, Quantity);
-    ClaimSlot(d.VolContr, VolContr);
-    ClaimSlot(d.OpeningYield, OpeningYield);
-    ClaimSlot(d.MO, MO);
-    ClaimSlot(d.Day, Day);
-    ClaimSlot(d.Month, Month);
-    ClaimSlot(d.Year, Year);
-    ClaimSlot(d.Settlement, Settlement);
-    ClaimSlot(d.Razdel, Razdel);
-    ClaimSlot(d.v_date, v_date);
-    ClaimSlot(d.v_place, v_place);
-    ClaimSlot(d.v_proc, v_proc);
-    ClaimSlot(d.v_dop, v_dop);
-    ClaimSlot(d.v_aval, v_aval);
-    ClaimSlot(d.v_nom, v_nom);
+    for (TControlSlot* slot : {&d.Direction, &d.Price, &d.Quantity, &d.VolContr, &d.OpeningYield, &d.MO, &d.Day,
+                               &d.Month, &d.Year, &d.Settlement, &d.Razdel, &d.v_date, &d.v_place, &d.v_proc,
+                               &d.v_dop, &d.v_aval, &d.v_nom})
+        ClaimSlotFor(*slot, this);
 
     for (QRadioButton* button : Direction->findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, [this] { DirectionClick(); });
@@ -234,11 +256,9 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TDlg(owner)
     FPriceEdit->SetRefocus(refocus);
     FQuantityEdit->SetRefocus(refocus);
     FYieldEdit->SetRefocus(refocus);
-    disconnect(Button1, nullptr, this, nullptr);
-    connect(Button1, &QPushButton::clicked, this, [this] { OKClick(); });
 }
 
-TDirectDlg::~TDirectDlg() = default;
+TDirectDlg::~TDirectDlg() { ReleaseClaims(this); }
 
 TItem* TDirectDlg::Sector() const { return pInstrument ? SectorOf(*pInstrument) : nullptr; }
 
@@ -271,16 +291,16 @@ void TDirectDlg::Setup()
         Button1->hide();
         DirectionClick();
     } else {
-        FProto->ToControls();
         Direction->SetItemIndex(-1);
         Price->clear();
         Quantity->clear();
         Volume->clear();
+        FTrdAccID = FFirmID = 0;
         if (Preset) {
             Direction->SetItemIndex(Preset->Direction);
             Price->setText(Q(pInstrument->PriceText(Preset->Price)));
             Quantity->setText(QString::number(Preset->Quantity));
-            DirectDlgControls().CounterpartyFirmID = Preset->FirmID;
+            FFirmID = Preset->FirmID;
             Preset.reset();
         }
         setPalette(QPalette());
@@ -346,7 +366,7 @@ void TDirectDlg::FillTrdAcc()
     auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
     if (!market)
         throw Exception("NULL pMarket in TDirectDlg::FillTrdAcc()");
-    const uint32_t chosen = DirectDlgControls().TrdAccID;
+    const uint32_t chosen = FTrdAccID;
     TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID);
     for (int i = 0; accounts && i < accounts->GetCount(); ++i) {
         auto* account = dynamic_cast<TTrdAcc*>(accounts->Item(i));
@@ -367,7 +387,7 @@ void TDirectDlg::FillFirms()
 {
     Firm->clear();
     FFirms.clear();
-    const uint32_t chosen = DirectDlgControls().CounterpartyFirmID;
+    const uint32_t chosen = FFirmID;
     int selected = -1;
     TItemGroup* firms = TItemGroup::Find(kFirmsGID);
     for (int i = 0; firms && i < firms->GetCount(); ++i) {
@@ -485,57 +505,44 @@ void TDirectDlg::OpeningYieldChange()
 
 // ---- OK ----------------------------------------------------------------------------
 
-bool TDirectDlg::Fault(const std::string& text, QWidget* focus, bool select)
-{
-    MsgBox(text, "", MB_OK);
-    if (focus)
-        focus->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && select)
-        edit->selectAll();
-    return false;
-}
-
-bool TDirectDlg::Validate()
+TRecordDlg::TFault TDirectDlg::CheckEntry()
 {
     TInstrument& in = *pInstrument;
     auto* sector = dynamic_cast<TSector*>(Sector());
     if (Direction->ItemIndex() < 0)
-        return Fault(Str(699), Direction);
+        return {Direction, Str(699)};
     const std::string price = Text(Price);
     if (IsBadNumberText(price.c_str(), true, false))
-        return Fault(Str(722), Price, true);
+        return {Price, Str(722), true};
     Price->setText(Q(in.PriceText(TextToFloat(price))));
     if (TextToFloat(price) == 0)
-        return Fault(Str(716), Price);
+        return {Price, Str(716)};
     // A nominal below one whole unit sets no multiple.
     const double nominal = std::trunc(double(in.Nominal));
     if (sector && sector->Clearing && nominal != 0 &&
         std::fmod(double(TextToInt(Text(Quantity))), nominal) != 0)
-        return Fault(W1251("Количество не кратно номиналу"), Quantity);
+        return {Quantity, W1251("Количество не кратно номиналу")};
     const std::string quantity = Text(Quantity);
     if (IsBadNumberText(quantity.c_str(), false, false))
-        return Fault(Str(728), Quantity, true);
+        return {Quantity, Str(728), true};
     if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
-        return Fault(Str(727), FMode == kNew ? OpeningYield : nullptr, true);
+        return {OpeningYield, Str(727), true};
     const int count = TextToInt(quantity);
     Quantity->setText(QString::number(count));
     if (count == 0)
-        return Fault(Str(717), Quantity);
+        return {Quantity, Str(717)};
     if (FPreciousMetals && count < 32) {
         MsgBox(W1251("Неверное количество инструмента."), Str(767), MB_OK | MB_ICONSTOP);
-        return false;
+        return {Quantity, {}};
     }
-    TDirectDlgControls& d = DirectDlgControls();
     const int account = TrdAcc->currentIndex();
     if (account < 0 || account >= int(FTrdAccs.size()))
-        return Fault(Str(713), TrdAcc);
-    d.TrdAccID = FTrdAccs[size_t(account)]->ID();
+        return {TrdAcc, Str(713)};
     const int firm = Firm->currentIndex();
     if (firm < 0 || firm >= int(FFirms.size()))
-        return Fault(Str(695), Firm);
-    d.CounterpartyFirmID = FFirms[size_t(firm)]->ID();
+        return {Firm, Str(695)};
     if (PayDateShown() && (Year->text().isEmpty() || Month->text().isEmpty() || Day->text().isEmpty()))
-        return Fault(W1251("Введите дату расчетов"), Day);
+        return {Day, W1251("Введите дату расчетов")};
     if (!Year->text().isEmpty()) {
         const int year = TextToInt(Text(Year));
         if (year < 100)
@@ -543,66 +550,86 @@ bool TDirectDlg::Validate()
     }
     if (PayDateShown()) {
         if (IsBadDateInput(Text(Year), Text(Month), Text(Day)))
-            return false;
+            return {Day, {}};
         const int32_t packed =
             TextToInt(Text(Year)) * 65536 + TextToInt(Text(Month)) * 256 + TextToInt(Text(Day));
         if (packed != Session().PackedTradeDate)
-            return Fault(Str(720), nullptr);
+            return {nullptr, Str(720)};
     }
-    return true;
-}
-
-void TDirectDlg::OKClick()
-{
-    if (Validate())
-        done(1);
-}
-
-bool TDirectDlg::Submit()
-{
-    FProto->SetGID(pInstrument->OrderGID);
-    const double price = TextToFloat(Text(Price));
+    // The price and the contract volume as plain numbers for their options.
+    const double plain = TextToFloat(Text(Price));
     const double volume = TextToFloat(Text(VolContr));
-    Price->setText(Q(FloatToShortStr(&price, true)));
+    Price->setText(Q(FloatToShortStr(&plain, true)));
     VolContr->setText(Q(FloatToShortStr(&volume, true)));
-    Quantity->setText(QString::number(TextToInt(Text(Quantity))));
-    FProto->FromControls();
+    return {};
+}
+
+void TDirectDlg::FillRecord(TItem& copy)
+{
+    auto& order = static_cast<TDirOrder&>(copy);
+    order.TrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
+    order.CounterpartyFirmID = FFirms[size_t(Firm->currentIndex())]->ID();
+}
+
+void TDirectDlg::SendCreate(TItem& proto)
+{
+    auto& order = static_cast<TDirOrder&>(proto);
     if (Options().ORD) {
-        SaveToFile(*FProto);
+        SaveToFile(order);
         UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      Russian() ? W1251("Внимание") : "Attention", MB_OK);
-    } else {
-        if (!TLetter().ProcCrtAction(FProto, false, false, 0))
-            return false;
+    } else if (!TLetter().ProcCrtAction(&order, false, false, 0)) {
+        return;
     }
+    FSent = true;
     TCrtDirOrdLogMsg record;
     record.Set(int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),
                codepage::ToCp1251(TrdAcc->currentText()), Text(Quantity), Text(Price),
                codepage::ToCp1251(Firm->currentText()));
     record.Write();
-    return true;
 }
 
-int TDirectDlg::ShowModal(int mode)
+void TDirectDlg::ShowRecord(const TItem&)
 {
-    FMode = mode;
-    if (!pInstrument)
-        throw Exception("NULL pInstrument in TDirectDlg::ShowModal()");
-    FProto->Assign(nullptr);
     Setup();
     MO->SetItemIndex(0);
+}
+
+int TDirectDlg::View(int mode, const TItem* record, const TOptionBinding* binding)
+{
+    FMode = mode;
+    if (record && binding)
+        binding->ToControls(*record);
+    Setup();
     const int result = exec();
     setPalette(QPalette());
     Panel1->setEnabled(true);
     Button1->show();
-    if (result != 1 || FMode != kNew)
-        return result;
-    return Submit() ? 1 : 2;
+    return result;
+}
+
+int TDirectDlg::ShowModal(int mode)
+{
+    if (!pInstrument)
+        throw Exception("NULL pInstrument in TDirectDlg::ShowModal()");
+    if (mode != kNew) {
+        TDirOrder* shown = std::exchange(FShown, nullptr);
+        FTrdAccID = shown ? shown->TrdAccID : 0;
+        FFirmID = shown ? shown->CounterpartyFirmID : 0;
+        return View(mode, shown, &Binding());
+    }
+    FMode = kNew;
+    FProto->Assign(nullptr);
+    FProto->SetGID(pInstrument->OrderGID);
+    FSent = false;
+    const int result = CreateRecord(FProto);
+    return result == 1 && !FSent ? 2 : result;
 }
 
 void TDirectDlg::ShowDeal(TDirDeal& deal)
 {
     pInstrument = deal.Instr();
+    FTrdAccID = deal.TrdAccID;
     OpeningYield->setText(Q(FloatToSpacedStr(deal.Dohod, 4) + " %"));
     Firm->clear();
     FFirms.clear();
@@ -610,7 +637,7 @@ void TDirectDlg::ShowDeal(TDirDeal& deal)
         Firm->addItem(Q(deal.PartFirmName));
         Firm->setCurrentIndex(0);
     }
-    ShowModal(kDealView);
+    View(kDealView, &deal, &FDealBinding);
 }
 
 void TDirectDlg::SaveToFile(TDirOrder& order)

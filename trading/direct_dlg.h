@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/common/dlg.h"
+#include "ui/common/record_dlg.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,14 +24,15 @@ class TYieldEdit;
 // price, for a quantity, on one of the user's trade accounts, with its
 // settlement terms and, in a bills sector, the bill's parameters.  It also
 // shows an existing direct order (mode 1) or a direct deal (mode 2) read
-// only.  The direct order's options are bound to its controls, so a direct
-// order's values pass through them even while the form is hidden.
-class TDirectDlg : public TDlg {
+// only.  The form's rows bind the direct order's options (a direct deal's
+// for the deal view); a new order runs the record-dialog kit's one modal
+// loop, its volumes computed by trading/logic/direct_volume.h.
+class TDirectDlg : public TRecordDlg {
 public:
     enum : int { kNew = 0, kOrderView = 1, kDealView = 2 };
 
     // Raises "NULL pDirOrder in TDirectDlg constructor" when no direct order
-    // class is registered.  Binds the direct order's controls.
+    // class is registered.  Claims the direct order's control slots.
     explicit TDirectDlg(QWidget* owner = nullptr);
     ~TDirectDlg() override;
 
@@ -47,10 +48,12 @@ public:
     };
     std::optional<TPreset> Preset;
 
+    // The direct order the next order view shows (none: an empty form).
+    void Bind(TDirOrder* shown) { FShown = shown; }
     // Runs the form; 1 once a new order was sent or saved to its file.
     int ShowModal(int mode);
-    // Shows the direct deal read only, its values already in the controls:
-    // its yield, and its counterparty as the only firm.
+    // Shows the direct deal read only: its fields, its yield, and its
+    // counterparty as the only firm.
     void ShowDeal(TDirDeal& deal);
     void Setup();
     void FillTrdAcc();
@@ -70,8 +73,6 @@ public:
     void MonthChange();
     void YearChange();
     void OpeningYieldChange();
-    // The OK button: the checks, then the modal result 1.
-    void OKClick();
 
     // ---- controls ------------------------------------------------------------------
     TRadioGroup* Direction;
@@ -94,16 +95,27 @@ public:
     QLabel *L_Firm, *L_TrdAcc, *L_Price, *L_OpeningYield, *L_Quantity, *L_Volume, *L_VolContr;
     QLabel *L_PayDate, *L_Point1, *L_Point2;
 
+protected:
+    void ShowRecord(const TItem& record) override;
+    // The checks of the entry as typed; the texts put as the options read them.
+    TFault CheckEntry() override;
+    void FillRecord(TItem& copy) override;
+    // Sends the order, or saves it to its file with order files on.
+    void SendCreate(TItem& proto) override;
+
 private:
     TItem* Sector() const;
-    bool Fault(const std::string& text, QWidget* focus, bool select = false);
-    bool Validate();
     bool PayDateShown() const;
     void ColourBy(uint32_t bgr);
-    // Sends or saves the checked order; false when nothing went out.
-    bool Submit();
+    // Runs a view of a record shown by the binding, read only.
+    int View(int mode, const TItem* record, const TOptionBinding* binding);
 
     TDirOrder* FProto;
+    TDirOrder* FShown = nullptr;
+    TOptionBinding FDealBinding; // the direct deal's fields in the same rows
+    uint32_t FTrdAccID = 0;      // the account and firm a view or preset chooses
+    uint32_t FFirmID = 0;
+    bool FSent = false;
     TPriceEdit* FPriceEdit;
     TQuantityEdit* FQuantityEdit;
     TYieldEdit* FYieldEdit;

@@ -23,8 +23,10 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
         FOrderDlg.Bind(dynamic_cast<TInstrument*>(instrument), record);
         break;
     case TOrderForm::Direct:
-        if (FDirect)
+        if (FDirect) {
             FDirect->pInstrument = dynamic_cast<TInstrument*>(instrument);
+            FDirect->Bind(dynamic_cast<TDirOrder*>(record));
+        }
         break;
     case TOrderForm::Repo:
         if (FRepo) {

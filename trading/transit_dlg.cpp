@@ -29,7 +29,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace transit_text;
 
@@ -46,6 +46,11 @@ namespace {
 constexpr uint32_t kTransitGID = 10;
 constexpr uint32_t kMtableGID = 21;
 constexpr int kNameColumn = 9, kDaysLeftColumn = 33, kQuotPriceColumn = 44;
+
+// The transit's options the form shows.
+enum : int {
+    kDirection = 6, kPrice = 7, kQuantity = 8, kVolContr = 13, kZalogCnt = 17, kCloseDate = 18, kExpDate = 29,
+};
 
 void Paint(QWidget* w, const QColor& background, const QColor& text)
 {
@@ -59,7 +64,7 @@ void Paint(QWidget* w, const QColor& background, const QColor& text)
 } // namespace
 
 TTransitDlg::TTransitDlg(QWidget* owner)
-    : TDlg(owner),
+    : TRecordDlg(owner),
       Instrument(new QLabel(this)),
       Direction(new TRadioGroup(this)),
       L_Price(new QLabel(this)),
@@ -104,64 +109,49 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     for (QLineEdit* e : {VolContr, MarketPrice, VolContrClose, ZalogCnt})
         e->setReadOnly(true);
 
-    auto* fields = new QGridLayout;
-    int row = 0;
-    fields->addWidget(Direction, row, 0, 3, 1);
-    fields->addWidget(L_Firm, row, 1);
-    fields->addWidget(Firm, row++, 2);
-    fields->addWidget(L_TrdAcc, row, 1);
-    fields->addWidget(TrdAcc, row++, 2);
-    fields->addWidget(L_Price, row, 1);
-    fields->addWidget(Price, row++, 2);
-    fields->addWidget(L_Quantity, row, 1);
-    fields->addWidget(Volume, row++, 2);
-    fields->addWidget(L_VolContr, row, 1);
-    fields->addWidget(VolContr, row++, 2);
-    fields->addWidget(L_OpeningYield, row, 1);
-    fields->addWidget(OpeningYield, row++, 2);
-    auto* expiry = new QHBoxLayout;
+    FExpiry = new QWidget(this);
+    auto* expiry = new QHBoxLayout(FExpiry);
+    expiry->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{ExpDay, L_Point1, ExpMonth, L_Point2, ExpYear})
         expiry->addWidget(w);
-    fields->addWidget(L_ExpDate, row, 1);
-    fields->addLayout(expiry, row++, 2);
+    auto* close = new QWidget(ZalogBox);
+    auto* closeLine = new QHBoxLayout(close);
+    closeLine->setContentsMargins(0, 0, 0, 0);
+    for (QLineEdit* e : {Day, Month, Year})
+        closeLine->addWidget(e);
 
-    auto* box = new QGridLayout(ZalogBox);
-    box->addWidget(new QLabel(Q(W1251("Инструмент:")), ZalogBox), 0, 0);
-    box->addWidget(Nins, 0, 1);
-    box->addWidget(new QLabel(Q(W1251("Грязная цена, % (с дисконтом):")), ZalogBox), 1, 0);
-    box->addWidget(MarketPrice, 1, 1);
-    box->addWidget(new QLabel(Q(W1251("Количество:")), ZalogBox), 2, 0);
-    box->addWidget(ZalogCnt, 2, 1);
-    auto* close = new QHBoxLayout;
-    close->addWidget(Day);
-    close->addWidget(Month);
-    close->addWidget(Year);
-    box->addWidget(new QLabel(Q(W1251("Дата закрытия:")), ZalogBox), 3, 0);
-    box->addLayout(close, 3, 1);
-    box->addWidget(new QLabel(Q(W1251("Объем закрытия:")), ZalogBox), 4, 0);
-    box->addWidget(VolContrClose, 4, 1);
-
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(fields);
-    columns->addWidget(ZalogBox);
-    auto* panel = new QVBoxLayout(Panel2);
-    panel->addWidget(Instrument);
-    panel->addLayout(columns);
+    // The direction beside the fields, the collateral to their right.
+    auto* fields = new QWidget(Panel2);
+    AddRows(fields, {
+        {{}, {Firm}, TFormRow::kNoOption, {}, L_Firm},
+        {{}, {TrdAcc}, TFormRow::kNoOption, {}, L_TrdAcc},
+        {{}, {Price}, kPrice, {}, L_Price},
+        {{}, {Volume}, kQuantity, {}, L_Quantity},
+        {{}, {VolContr}, kVolContr, {}, L_VolContr},
+        {{}, {OpeningYield}, TFormRow::kNoOption, {}, L_OpeningYield},
+        {{}, {FExpiry}, TFormRow::kNoOption, {}, L_ExpDate},
+    });
+    BindOption(kExpDate, {ExpDay, ExpMonth, ExpYear});
+    AddRows(ZalogBox, {
+        {Q(W1251("Инструмент:")), {Nins}},
+        {Q(W1251("Грязная цена, % (с дисконтом):")), {MarketPrice}},
+        {Q(W1251("Количество:")), {ZalogCnt}, kZalogCnt},
+        {Q(W1251("Дата закрытия:")), {close}},
+        {Q(W1251("Объем закрытия:")), {VolContrClose}},
+    });
+    BindOption(kCloseDate, {Day, Month, Year});
+    AddRows({
+        {{}, {Instrument}},
+        {{}, {Direction, fields, ZalogBox}},
+    });
+    BindOption(kDirection, {Direction});
     ZalogBox->hide();
 
-    // What the transit's options read and write.
+    // The transit's options count as bound: the requests carry them.
     TTransitDlgControls& c = TransitDlgControls();
-    ClaimSlot(c.Direction, Direction);
-    ClaimSlot(c.Price, Price);
-    ClaimSlot(c.Volume, Volume);
-    ClaimSlot(c.VolContr, VolContr);
-    ClaimSlot(c.ZalogCnt, ZalogCnt);
-    ClaimSlot(c.Day, Day);
-    ClaimSlot(c.Month, Month);
-    ClaimSlot(c.Year, Year);
-    ClaimSlot(c.ExpDay, ExpDay);
-    ClaimSlot(c.ExpMonth, ExpMonth);
-    ClaimSlot(c.ExpYear, ExpYear);
+    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.ZalogCnt, &c.Day, &c.Month,
+                               &c.Year, &c.ExpDay, &c.ExpMonth, &c.ExpYear})
+        ClaimSlotFor(*slot, this);
 
     for (QRadioButton* b : Direction->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this] { DirectionClick(); });
@@ -185,12 +175,7 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     SetWidths(false);
 }
 
-TTransitDlg::~TTransitDlg()
-{
-    TTransitDlgControls& c = TransitDlgControls();
-    c.InstrID = c.TrdAccID = c.ToFirmID = c.AutoRepoInstrID = 0;
-    ReleaseClaims(this);
-}
+TTransitDlg::~TTransitDlg() { ReleaseClaims(this); }
 
 void TTransitDlg::SetWidths(bool wide)
 {
@@ -225,6 +210,7 @@ void TTransitDlg::Open(TInstrument* instrument, TItem* line, int direction)
     FInstrument = instrument;
     FLine = line ? line->ID() : 0;
     FPreset = direction;
+    FOpened = true;
     for (QLineEdit* e : {Price, Volume, VolContr, VolContrClose})
         e->clear();
 }
@@ -233,14 +219,16 @@ int TTransitDlg::ShowModal()
 {
     if (!FInstrument)
         throw Exception("NULL pInstrument in TTransitDlg::ShowModal()");
+    return CreateRecord(FProto);
+}
+
+void TTransitDlg::ShowRecord(const TItem&)
+{
+    // A new entry starts empty; a refused one shows what it sent.
+    if (std::exchange(FOpened, false))
+        for (QLineEdit* e : {Price, Volume, VolContr, VolContrClose})
+            e->clear();
     Setup();
-    for (;;) {
-        const int result = exec();
-        if (result != 1)
-            return result;
-        if (TryAccept())
-            return 1;
-    }
 }
 
 void TTransitDlg::Setup()
@@ -251,8 +239,7 @@ void TTransitDlg::Setup()
         Nins->clear();
         FRows.clear();
     }
-    TTransitDlgControls& c = TransitDlgControls();
-    c.AutoRepoInstrID = 0;
+    FAutoRepoInstrID = 0;
     L_Firm->setText(Q(Str(56)));
     L_TrdAcc->setText(Q(Str(65)));
     L_Price->setText(Q(Str(464)));
@@ -299,7 +286,7 @@ void TTransitDlg::Setup()
     DirectionClick();
 
     const bool expiry = FInstrument->Params.SaveOrderForNextTrade != 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
+    for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, FExpiry, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
         w->setVisible(expiry);
     // The transit carries these edits shown or not: nothing of an earlier
     // entry may stay in them.
@@ -313,7 +300,7 @@ void TTransitDlg::Setup()
         Year->setText(QString::number(close >> 16));
         for (QLineEdit* e : {Day, Month, Year})
             e->setEnabled(false);
-        for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
+        for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, FExpiry, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
             w->hide();
         const QSignalBlocker quiet(Nins);
         TItemGroup* table = TItemGroup::Find(kMtableGID);
@@ -372,7 +359,7 @@ void TTransitDlg::FillTrdAcc()
     FTrdAccs.clear();
     int chosen = -1;
     for (TTrdAcc* account : accounts) {
-        if (account->ID() == TransitDlgControls().TrdAccID)
+        if (account->ID() == FProto->TrdAccID) // the account sent from last
             chosen = TrdAcc->count();
         TrdAcc->addItem(Q(account->AccName));
         FTrdAccs.push_back(account->ID());
@@ -386,11 +373,10 @@ void TTransitDlg::FillTrdAcc()
 
 bool TTransitDlg::EvalCollateral()
 {
-    TTransitDlgControls& c = TransitDlgControls();
     auto fail = [&](const char* text) {
         MarketPrice->setText(text);
         ZalogCnt->setText("0");
-        c.AutoRepoInstrID = 0;
+        FAutoRepoInstrID = 0;
         FUnitValue = 0;
         return false;
     };
@@ -424,7 +410,7 @@ bool TTransitDlg::EvalCollateral()
         return fail("Wrong instrument");
     const double amount = RepoAmount(FInstrument->KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
     ZalogCnt->setText(QString::fromStdString(IntToSpacedStr(int(CollateralCount(amount, value)))));
-    c.AutoRepoInstrID = collateral->ID();
+    FAutoRepoInstrID = collateral->ID();
     FUnitValue = value;
     return true;
 }

@@ -7,7 +7,6 @@
 #include "core/values/fix.h"
 #include "records/instrument/instrument.h"
 #include "records/market/sector.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/valuation/mprice.h"
 #include "core/wire/letter.h"
@@ -50,39 +49,26 @@ std::string Format(int text, double value)
 
 // ---- validation and sending -------------------------------------------------------
 
-void TTransitDlg::Fault(const std::string& text, QWidget* focus, bool select)
-{
-    MsgBox(text, "", MB_OK);
-    if (focus)
-        focus->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && select)
-        edit->selectAll();
-}
-
-bool TTransitDlg::CheckExpiry()
+TRecordDlg::TFault TTransitDlg::CheckExpiry()
 {
     if (!ExpDay->isVisibleTo(this))
-        return true;
+        return {};
     const int empty = int(ExpDay->text().isEmpty()) + int(ExpMonth->text().isEmpty()) + int(ExpYear->text().isEmpty());
     if (empty == 3)
-        return true;
-    if (empty > 0) {
-        Fault(W1251("Введите дату истечения"), ExpDay);
-        return false;
-    }
+        return {};
+    if (empty > 0)
+        return {ExpDay, W1251("Введите дату истечения")};
     int year = TextToInt(Text(ExpYear));
     if (year < 100) {
         year = year == 99 ? 1999 : year + 2000;
         ExpYear->setText(QString::number(year));
     }
     if (IsBadDateInput(Text(ExpYear), Text(ExpMonth), Text(ExpDay)))
-        return false;
+        return {ExpDay, {}};
     const int32_t expiry = (year << 16) | (TextToInt(Text(ExpMonth)) << 8) | TextToInt(Text(ExpDay));
-    if (expiry < Session().PackedTradeDate) {
-        MsgBox(Str(720), "", MB_OK);
-        return false;
-    }
-    return true;
+    if (expiry < Session().PackedTradeDate)
+        return {nullptr, Str(720)};
+    return {};
 }
 
 bool TTransitDlg::BestPriceAgreed(double price, int direction)
@@ -150,83 +136,61 @@ bool TTransitDlg::Confirmed()
     return result == 1;
 }
 
-bool TTransitDlg::Validate()
+TRecordDlg::TFault TTransitDlg::CheckEntry()
 {
-    if (Firm->currentIndex() < 0) {
-        Fault(W1251("Не выбрана фирма"), Firm);
-        return false;
-    }
+    if (Firm->currentIndex() < 0)
+        return {Firm, W1251("Не выбрана фирма")};
     const int direction = Direction->ItemIndex();
-    if (direction < 0) {
-        Fault(Str(699), Direction);
-        return false;
-    }
+    if (direction < 0)
+        return {Direction, Str(699)};
     const std::string priceText = Text(Price);
     const double price = TextToFloat(priceText);
     if (IsBadNumberText(priceText.c_str(), true, false) ||
-        Decimals(FloatToShortStr(&price, false)) > FInstrument->VisualPrecision()) {
-        Fault(Str(722), Price, true);
-        return false;
-    }
-    if (price == 0) {
-        Fault(Str(716), Price);
-        return false;
-    }
-    if (TrdAcc->currentIndex() < 0) {
-        Fault(Str(713), TrdAcc);
-        return false;
-    }
-    if (!CheckExpiry())
-        return false;
-    if (ZalogBox->isVisibleTo(this) && !EvalCollateral()) {
-        Fault(W1251("Неверный залоговый инструмент"), Nins);
-        return false;
-    }
+        Decimals(FloatToShortStr(&price, false)) > FInstrument->VisualPrecision())
+        return {Price, Str(722), true};
+    if (price == 0)
+        return {Price, Str(716)};
+    if (TrdAcc->currentIndex() < 0)
+        return {TrdAcc, Str(713)};
+    if (TFault expiry = CheckExpiry(); !expiry.Passes())
+        return expiry;
+    if (ZalogBox->isVisibleTo(this) && !EvalCollateral())
+        return {Nins, W1251("Неверный залоговый инструмент")};
     if (!MtableAllowsOk()) {
         Setup();
-        return false;
+        return {Price, {}};
     }
-    if (!BestPriceAgreed(price, direction) || !AverageAgreed(price)) {
-        Price->setFocus();
-        return false;
-    }
-    if (IsBadQuantityText(Text(Volume))) {
-        Fault(Str(728), Volume, true);
-        return false;
-    }
-    if (QuantityValue() == 0) {
-        Fault(Str(717), Volume);
-        return false;
-    }
-    return true;
-}
-
-bool TTransitDlg::TryAccept()
-{
-    if (!Validate())
-        return false;
+    if (!BestPriceAgreed(price, direction) || !AverageAgreed(price))
+        return {Price, {}};
+    if (IsBadQuantityText(Text(Volume)))
+        return {Volume, Str(728), true};
+    if (QuantityValue() == 0)
+        return {Volume, Str(717)};
     if (Options().ConfOrd && !Confirmed())
-        return false;
-    SendTransit();
-    FLine = 0;
-    return true;
+        return {Price, {}};
+    // The edits as the options read them: plain numbers without blanks.
+    const QSignalBlocker quietPrice(Price), quietVolume(Volume);
+    const double volume = TextToFloat(Text(VolContr));
+    Put(VolContr, FloatToShortStr(&volume, false));
+    Put(Price, FloatToShortStr(&price, false));
+    Volume->setText(QString::number(QuantityValue()));
+    ZalogCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    return {};
 }
 
-void TTransitDlg::SendTransit()
+void TTransitDlg::FillRecord(TItem& copy)
 {
-    // The edits as the options read them: plain numbers without blanks.
-    {
-        const QSignalBlocker quietPrice(Price), quietVolume(Volume);
-        const double volume = TextToFloat(Text(VolContr)), price = PriceValue();
-        Put(VolContr, FloatToShortStr(&volume, false));
-        Put(Price, FloatToShortStr(&price, false));
-        Volume->setText(QString::number(QuantityValue()));
-        ZalogCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
-    }
-    TTransitDlgControls& c = TransitDlgControls();
-    c.ToFirmID = FFirms.at(size_t(Firm->currentIndex()));
-    c.InstrID = FInstrument->ID();
-    c.TrdAccID = FTrdAccs.at(size_t(TrdAcc->currentIndex()));
-    FProto->FromControls();
-    TLetter().ProcCrtAction(FProto, false, false, 0);
+    auto& transit = static_cast<TTransit&>(copy);
+    transit.InstrID = FInstrument->ID();
+    transit.ToFirmID = FFirms.at(size_t(Firm->currentIndex()));
+    transit.TrdAccID = FTrdAccs.at(size_t(TrdAcc->currentIndex()));
+    transit.AutoRepoInstrID = FAutoRepoInstrID;
+    // Signed last: the signed text is made of the fields above.
+    transit.Sign();
+}
+
+void TTransitDlg::SendCreate(TItem& proto)
+{
+    TLetter().ProcCrtAction(&proto, false, false, 0);
+    FLine = 0;
 }

@@ -33,10 +33,8 @@ void TRepdesc::AddItem()
 
 void TRepdesc::EditDlg()
 {
-    if (!editor.Get())
-        return;
-    ToControls();
-    editor.Get()->Run(this);
+    if (editor.Get())
+        editor.Get()->Run(this);
 }
 
 void RegisterRepdescClass() { RegisterItemClass<TRepdesc>(); }

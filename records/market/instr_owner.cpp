@@ -154,13 +154,4 @@ void TInstrOwner::AddItem() { MarketAdminDialogs().InstrDlg(nullptr, ObjType());
 
 void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType()); }
 
-void TInstrOwner::SendCommand(uint8_t& variable, uint8_t code)
-{
-    ToControls();
-    variable = code;
-    {
-        std::unique_ptr<TItem> changed = this->Copy();
-        changed->FromControls();
-        TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
-    }
-}
+void TInstrOwner::SendChanged(TItem& changed) { TLetter().ProcChgAction(this, &changed, false, 0, false, false); }

@@ -2,6 +2,7 @@
 #include "core/model/item.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A level of the market tree (market, sector, group of instruments,
@@ -48,10 +49,18 @@ public:
 protected:
     // The owner of the group, when it is a level of the market tree.
     static TInstrOwner* OwnerOf(TItemGroup* group);
-    // The command request of markets and sectors: the dialog's controls and
-    // the class's command variable take the record's values, the variable
-    // the code, and the change request then carries the code alone.
-    void SendCommand(uint8_t& variable, uint8_t code);
+    // The command request of markets and sectors: a copy of the record
+    // takes the code in its command field, and the change request carries
+    // the code alone.
+    template <class R>
+    void SendCommand(uint8_t R::*command, uint8_t code)
+    {
+        std::unique_ptr<TItem> changed = Copy();
+        static_cast<R&>(*changed).*command = code;
+        SendChanged(*changed);
+    }
+
+    void SendChanged(TItem& changed);
 
     TInstrOwner* FOwner = nullptr;
     TItemGroup* FChildGroup = nullptr;

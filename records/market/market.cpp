@@ -50,7 +50,7 @@ void TMarket::DoCommand(int command)
 {
     if (command == 3) {
         if (IsRootOrOperUser())
-            SendCommand(CommandVar, 6);
+            SendCommand(&TMarket::Command, 6);
         return;
     }
     TInstrOwner::DoCommand(command);

@@ -116,7 +116,7 @@ void TSector::DoCommand(int command)
     if (cmd->Confirm &&
         MsgBox(Str(cmd->Text), "", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
         return;
-    SendCommand(CommandVar, cmd->Code);
+    SendCommand(&TSector::Command, cmd->Code);
 }
 
 bool TSector::IsKred() const

@@ -11,7 +11,6 @@
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
-#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
@@ -156,11 +155,8 @@ std::string TTransit::SignText() const
     return text;
 }
 
-void TTransit::FromControls()
+void TTransit::Sign()
 {
-    TItem::FromControls();
-    // The create request that follows carries the new signature, and the
-    // signature edits show it.
     const TSignBlock block = OrderSigner().SignText(SignText());
     SignTime = block.Time;
     SignNick = block.Nick;
@@ -168,14 +164,6 @@ void TTransit::FromControls()
     SignFirm = block.Firm;
     for (int i = 0; i < 4; ++i)
         SignHex[i] = block.Hex[i];
-    TTransitDlgControls& t = TransitDlgControls();
-    auto put = [](const TControlSlot& edit, const std::string& text) { ControlHost().Show(&edit, {text}); };
-    put(t.EditSignTime, block.Time);
-    put(t.EditSignUsernick, block.Nick);
-    put(t.EditSignUsername, block.Name);
-    put(t.EditSignUserfirm, block.Firm);
-    for (int i = 0; i < 4; ++i)
-        put(t.EditSignHex[i], block.Hex[i]);
 }
 
 TDllTransit TTransit::DllRecord(const std::string& accountName)

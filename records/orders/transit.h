@@ -21,8 +21,6 @@ public:
     void SetupColumns() override;
     int16_t ObjType() override { return kObjType; }
     void ReadFrom(TLetter& letter, uint32_t flag) override;
-    // Stores the dialog's controls and signs the transit anew.
-    void FromControls() override;
     void Reenter() override;
     bool InGroup(uint32_t gid) override { return gid == 10; }
     void Received() override;
@@ -34,6 +32,8 @@ public:
 
     // The text the investor signs.
     std::string SignText() const;
+    // Signs the transit's fields anew: the create request carries the block.
+    void Sign();
     // The record for the trading API library, with the text as the account
     // name when it is not empty.
     TDllTransit DllRecord(const std::string& accountName);

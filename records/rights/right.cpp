@@ -150,7 +150,6 @@ void TRight::EditDlg()
         return;
     TRightsHost& h = RightsHost();
     h.EditOwnerType = owner->ObjType();
-    ToControls();
     h.EditRight(*this, *owner, Object());
 }
 

@@ -65,8 +65,9 @@ TEST_F(TransitTest, ListsTheOrganisationsFirmsAndTheMarketsAccounts)
     EXPECT_EQ(d.TrdAcc->currentIndex(), -1) << "two accounts and none used before";
     EXPECT_EQ(d.windowTitle().toStdString(), codepage::Cp1251ToUtf8(Str(561)));
 
-    // The account used last is chosen again; root sees every firm.
-    TransitDlgControls().TrdAccID = 42;
+    // The account of the transit sent last is chosen again; root sees every
+    // firm.
+    ASSERT_TRUE(Accept(-1, Fill));
     Session().CurUserType = 1;
     Open(-1);
     EXPECT_EQ(d.TrdAcc->currentText(), "ACC2");
@@ -146,24 +147,22 @@ TEST_F(TransitTest, TheFirstFaultIsShownAndNothingIsSent)
     };
     for (const auto& c : cases) {
         transitBoxes.Texts.clear();
-        Open(-1);
-        Fill(d);
-        c.change();
-        EXPECT_FALSE(d.TryAccept()) << c.what;
+        EXPECT_FALSE(Accept(-1, [&](TTransitDlg&) {
+            Fill(d);
+            c.change();
+        })) << c.what;
         EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{c.message}) << c.what;
     }
     EXPECT_TRUE(frames.Frames.empty());
 
     // An empty expiry date and one on the trading day pass.
-    Open(-1);
-    Fill(d);
-    EXPECT_TRUE(d.TryAccept());
-    Open(-1);
-    Fill(d);
-    d.ExpDay->setText("2");
-    d.ExpMonth->setText("3");
-    d.ExpYear->setText("26");
-    EXPECT_TRUE(d.TryAccept());
+    EXPECT_TRUE(Accept(-1, Fill));
+    EXPECT_TRUE(Accept(-1, [](TTransitDlg& d) {
+        Fill(d);
+        d.ExpDay->setText("2");
+        d.ExpMonth->setText("3");
+        d.ExpYear->setText("26");
+    }));
     EXPECT_EQ(d.ExpYear->text(), "2026");
     EXPECT_EQ(frames.Frames.size(), 2u);
 }
@@ -174,11 +173,11 @@ TEST_F(TransitTest, TheCreateRequestCarriesTheEntry)
     // What an earlier entry left in edits this instrument hides.
     for (QLineEdit* e : {d.ExpDay, d.ExpMonth, d.ExpYear, d.Day, d.Month, d.Year, d.ZalogCnt})
         e->setText("7");
-    Open(-1);
-    Fill(d);
-    d.Volume->setText("1 000"); // as the quantity is shown after leaving it
-    EXPECT_EQ(d.VolContr->text(), "99 500.00");
-    ASSERT_TRUE(d.TryAccept());
+    ASSERT_TRUE(Accept(-1, [](TTransitDlg& d) {
+        Fill(d);
+        d.Volume->setText("1 000"); // as the quantity is shown after leaving it
+        EXPECT_EQ(d.VolContr->text(), "99 500.00");
+    }));
     ASSERT_EQ(frames.Frames.size(), 1u);
     EXPECT_EQ(Op(0), 10);
     // Filed under the transit orders' group 10.
@@ -238,11 +237,11 @@ TEST_F(TransitTest, PriceWarnings)
             transitBoxes.Captions.clear();
             transitBoxes.Answers = {answer};
             const size_t before = frames.Frames.size();
-            Open(-1);
-            Fill(d);
-            Choose(d, c.direction);
-            d.Price->setText(c.price);
-            const bool accepted = d.TryAccept();
+            const bool accepted = Accept(-1, [&](TTransitDlg&) {
+                Fill(d);
+                Choose(d, c.direction);
+                d.Price->setText(c.price);
+            });
             EXPECT_EQ(transitBoxes.Texts, c.texts) << c.what;
             EXPECT_EQ(accepted, c.texts.empty() || answer == 1) << c.what;
             EXPECT_EQ(frames.Frames.size(), before + (accepted ? 1 : 0)) << c.what;
@@ -283,18 +282,21 @@ TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
     EXPECT_EQ(d.VolContrClose->text(), "1 001 992.23");
 
     // The valuation table rebuilt since the set-up refuses once.
-    row->SetChangedMark(true);
-    d.Firm->setCurrentIndex(1);
-    d.TrdAcc->setCurrentIndex(0);
-    EXPECT_FALSE(d.TryAccept());
+    const auto enter = [](TTransitDlg& d) {
+        d.Nins->setCurrentIndex(0);
+        d.Price->setText("10");
+        d.Volume->setText("1000000");
+        d.Firm->setCurrentIndex(1);
+        d.TrdAcc->setCurrentIndex(0);
+    };
+    EXPECT_FALSE(Accept(0, [&](TTransitDlg& d) {
+        enter(d);
+        row->SetChangedMark(true);
+    }));
     EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{W("Таблица оценочных цен изменилась. Повторите ввод заявки.")});
     EXPECT_TRUE(frames.Frames.empty());
 
-    d.Nins->setCurrentIndex(0);
-    d.Price->setText("10");
-    d.Volume->setText("1000000");
-    d.TrdAcc->setCurrentIndex(0);
-    ASSERT_TRUE(d.TryAccept());
+    ASSERT_TRUE(Accept(0, enter));
     auto* proto = dynamic_cast<TTransit*>(TItemReg::FindProto(TTransit::kObjType));
     EXPECT_EQ(proto->AutoRepoInstrID, 12u);
     EXPECT_EQ(proto->ZalogCnt, 10051u);

@@ -2,11 +2,16 @@
 
 #include "records/firm/firm.h"
 #include "records/market/market_facts.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
 #include "trading/transit_dlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -59,7 +64,8 @@ void TransitTest::SetUp()
     Session().CurUserType = 7;
     Session().CurUserID = 101;
     Session().CurUserFirmID = 30;
-    TransitDlgControls().TrdAccID = 0;
+    // Nothing of a transit an earlier test sent: no account used last.
+    TItemReg::FindProto(TTransit::kObjType)->Assign(nullptr);
 
     Bond = instrument;
     Bond->Params.SaveOrderForNextTrade = 0;
@@ -120,6 +126,28 @@ void TransitTest::Open(int direction)
 {
     Form().Open(Bond, nullptr, direction);
     Form().Setup();
+}
+
+bool TransitTest::Accept(int direction, const std::function<void(TTransitDlg&)>& entry)
+{
+    TTransitDlg& d = Form();
+    d.Open(Bond, nullptr, direction);
+    // The entry once the form shows, then OK; a form shown again after a
+    // fault is closed.
+    bool entered = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &d)
+            return;
+        if (std::exchange(entered, true)) {
+            d.reject();
+            return;
+        }
+        entry(d);
+        d.Button1->click();
+    });
+    drive.start(2);
+    return d.ShowModal() == 1;
 }
 
 void TransitTest::TearDown()

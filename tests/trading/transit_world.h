@@ -13,6 +13,7 @@
 #include "records/orders/order_hosts.h"
 
 #include <deque>
+#include <functional>
 
 class TTransitDlg;
 
@@ -56,8 +57,13 @@ protected:
         group->Add(item);
         return item;
     }
-    // Opens the dialog as the instrument's transit command does.
+    // Opens the dialog as the instrument's transit command does and sets it
+    // up, as it shows.
     void Open(int direction);
+    // Runs the dialog opened for the direction: the entry typed into the
+    // shown form, then OK; true when the transit was sent, false when a
+    // fault kept the form open or it was cancelled.
+    bool Accept(int direction, const std::function<void(TTransitDlg&)>& entry);
     // The operation code of frame i (10 create).
     uint8_t Op(size_t i) const { return frames.Frames.at(i).at(1); }
 

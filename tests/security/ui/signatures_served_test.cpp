@@ -2,7 +2,6 @@
 // transit order goes out signed by the user and the server checks it with
 // the user's certificate; the exchange's signature on a report is checked
 // with the certificate the server sends, trusted only under the exchange CA.
-#include "ui/common/qt_controls.h"
 #include "../sign_reference.h"
 #include "signatures_served.h"
 #include "support/served_main_form.h"
@@ -17,7 +16,6 @@
 #include "core/wire/letter.h"
 #include "platform/codepage.h"
 #include "records/firm/firm.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/record_classes.h"
 #include "records/users/user.h"
@@ -64,18 +62,17 @@ TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
         return FakeActionReply{};
     });
 
-    TTransitDlgControls& c = TransitDlgControls();
-    c.InstrID = 9;
-    c.TrdAccID = 41;
-    c.ToFirmID = 31;
     auto transit = std::unique_ptr<TTransit>(
         static_cast<TTransit*>(TItemReg::NewItem(TTransit::kObjType, 0, TItemGroup::Find(10))));
     transit->Direction = 1;
     transit->Price = TFix4(99.5);
     transit->Quantity = 1000;
     transit->VolContr = TFix4(99500);
-    transit->FromControls();
-    EXPECT_EQ(SlotWidget<QLineEdit>(c.EditSignUsernick)->text(), "demo");
+    transit->InstrID = 9;
+    transit->TrdAccID = 41;
+    transit->ToFirmID = 31;
+    transit->Sign();
+    EXPECT_EQ(transit->SignNick, "demo");
     ASSERT_TRUE(TLetter().ProcCrtAction(transit.get(), false, false, 0, TBinding::Every));
     ASSERT_TRUE(WaitFor([&] { return texts.size() >= 8; }));
 

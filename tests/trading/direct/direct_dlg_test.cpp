@@ -35,6 +35,7 @@
 #include "trading/order_dlg_host.h"
 #include "ui/common/radio_group.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +53,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -269,14 +271,24 @@ protected:
         d.Year->setText(e.Year);
     }
     // Opens the form for a new order, lets the step work on it while it
-    // shows, and closes it when the step left it open; the modal result.
+    // shows, and closes it when the step left it open or a fault showed it
+    // again (Reshown); the modal result.
     int Enter(const std::function<void(TDirectDlg&)>& step)
     {
-        QTimer::singleShot(0, dlg, [this, step] {
-            step(*dlg);
+        Reshown = false;
+        bool stepped = false;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != dlg)
+                return;
+            if (std::exchange(stepped, true))
+                Reshown = true;
+            else
+                step(*dlg);
             if (dlg->isVisible())
                 dlg->reject();
         });
+        drive.start(2);
         return dlg->ShowModal(TDirectDlg::kNew);
     }
     int EnterAndOK(const TEntry& entry)
@@ -301,6 +313,7 @@ protected:
     uint16_t Code = 0; // the server's answer to every action
     TServerLink link{server.Port()};
     TDirectDlg* dlg = nullptr;
+    bool Reshown = false; // a fault showed the form again
     TUserDialogs* previousBoxes = nullptr;
     TKeptBoxes boxes;
     TKeptStatus status;
@@ -382,13 +395,11 @@ TEST_F(DirectDlgTest, EachFaultKeepsTheFormOpenWithItsMessage)
         if (c.world)
             c.world();
         boxes.Boxes.clear();
-        bool stayedOpen = false;
         const int result = Enter([&](TDirectDlg& d) {
             Type(d, c.entry);
             d.Button1->click();
-            stayedOpen = d.isVisible();
         });
-        EXPECT_TRUE(stayedOpen) << c.what;
+        EXPECT_TRUE(Reshown) << c.what;
         EXPECT_EQ(result, 2) << c.what;
         ASSERT_FALSE(boxes.Boxes.empty()) << c.what;
         EXPECT_EQ(boxes.Boxes[0], c.box) << c.what;
@@ -411,9 +422,9 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
         d.Razdel->SetItemIndex(1);
         EXPECT_FALSE(d.Razdel->isHidden()) << "a sell on a stock market shows the depo section";
         d.Button1->click();
-        EXPECT_EQ(d.Year->text(), "2024");
     });
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(dlg->Year->text(), "2024");
     EXPECT_EQ(NextRecord(), DirectRecord(1, 1, 0, P(2024, 3, 2), 1));
     ASSERT_TRUE(WaitFor([] { return MakeActList().Count() == 0; }));
     EXPECT_TRUE(status.Statuses.empty()) << "no library request behind it";
@@ -426,8 +437,9 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     Enter([](TDirectDlg& d) {
         Type(d, {.Day = "2", .Month = "3", .Year = "99"});
         d.Button1->click();
-        EXPECT_EQ(d.Year->text(), "1999");
     });
+    EXPECT_TRUE(Reshown);
+    EXPECT_EQ(dlg->Year->text(), "1999");
     EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(720)});
 }
 
@@ -585,6 +597,34 @@ TEST_F(DirectDlgTest, TheFormFollowsTheSectorAndTheInstrument)
         });
         EXPECT_EQ(shown, side.shown) << int(side.stock) << " " << side.direction;
     }
+}
+
+// The form with the pay date and the bill's parameters fits a 1024 x 768
+// screen in both languages; VELT_DIRECT_SCREENSHOTS names a folder for its
+// pictures.
+TEST_F(DirectDlgTest, TheFormFitsTheScreenInBothLanguages)
+{
+    sector->Params.Tplus = 1;
+    const auto language = TextSettings().LanguageRus;
+    const QString folder = qEnvironmentVariable("VELT_DIRECT_SCREENSHOTS");
+    for (const bool bills : {false, true}) {
+        sector->Params.Veksel = bills ? 1 : 0;
+        for (const int russian : {1, 0}) {
+            TextSettings().LanguageRus = russian;
+            QSize size;
+            Enter([&](TDirectDlg& d) {
+                Type(d, {.Day = "2", .Month = "3", .Year = "2024"});
+                d.adjustSize();
+                size = d.size();
+                if (!folder.isEmpty())
+                    d.grab().save(folder + QStringLiteral("/direct_dialog%1_%2.png")
+                                               .arg(bills ? "_bills" : "", russian ? "rus" : "eng"));
+            });
+            EXPECT_LE(size.width(), 1024) << bills << russian;
+            EXPECT_LE(size.height(), 768) << bills << russian;
+        }
+    }
+    TextSettings().LanguageRus = language;
 }
 
 TEST_F(DirectDlgTest, AYieldMayCarryAMinusSign)
