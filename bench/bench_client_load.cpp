@@ -11,6 +11,8 @@
 // BM_ClientFirstLoadTls is the same load on the SSL road as `bash
 // scripts/run.sh` serves it (the server's demonstration PKI, the user's key
 // from its key folder): run beside the plain one, target within 10 % of it.
+// Over TLS written_kb counts the requests sent too: OpenSSL sends with
+// write(), which the count sees, where the plain road's send() is not seen.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
