@@ -8,6 +8,11 @@
 // (peak_mb), and the bytes it wrote meanwhile (written_kb: a settings file
 // rewritten for every log line would show here).  Target: 10,000
 // instruments and 100,000 orders under 2 s, and linear in the market's size.
+// BM_ClientFirstLoadTls is the same load on the SSL road as `bash
+// scripts/run.sh` serves it (the server's demonstration PKI, the user's key
+// from its key folder): run beside the plain one, target within 10 % of it.
+// Over TLS written_kb counts the requests sent too: OpenSSL sends with
+// write(), which the count sees, where the plain road's send() is not seen.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -167,7 +172,18 @@ double Field(const std::string& text, const std::string& key)
     return at == std::string::npos ? 0 : std::stod(text.substr(at + key.size() + 1));
 }
 
-void BM_ClientFirstLoad(benchmark::State& state)
+// The demonstration PKI, made by the first server of the SSL road and
+// shared by the later ones: its making is no part of any load.
+const std::filesystem::path& PkiFolder()
+{
+    static const std::filesystem::path folder = [] {
+        char tmpl[] = "/tmp/bench_client_load_pki_XXXXXX";
+        return std::filesystem::path(mkdtemp(tmpl));
+    }();
+    return folder;
+}
+
+void Load(benchmark::State& state, bool tls)
 {
     const int instruments = int(state.range(0)), orders = int(state.range(1));
     for (auto _ : state) {
@@ -178,14 +194,19 @@ void BM_ClientFirstLoad(benchmark::State& state)
         std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
         {
             std::ofstream ini(root / "Ardenvo" / "VELT.ini", std::ios::binary);
-            ini << "[System]\r\nSSLSession=0\r\nUser=demo\r\n[demo_Selected]\r\n";
+            ini << "[System]\r\nSSLSession=" << (tls ? 1 : 0) << "\r\nUser=demo\r\n";
+            if (tls)
+                ini << "KeysStore=0\r\nKeysFolder=" << (PkiFolder() / "keys").string() << "/\r\n";
+            ini << "[demo_Selected]\r\n";
             for (int i = 0; i < instruments; ++i)
                 ini << kFirstInstrumentId + uint32_t(i) << "=1\r\n";
         }
         const std::string port = std::to_string(FreePort());
-        Child server({FAKE_SERVER_PATH, "--port", port, "--instruments", std::to_string(instruments),
-                      "--orders", std::to_string(orders)},
-                     {});
+        std::vector<std::string> serverArgs{FAKE_SERVER_PATH, "--port", port, "--instruments",
+                                            std::to_string(instruments), "--orders", std::to_string(orders)};
+        if (tls)
+            serverArgs.insert(serverArgs.end(), {"--ssl", PkiFolder().string()});
+        Child server(serverArgs, {});
         if (!server.WaitLine("Trading server on", 300)) {
             state.SkipWithError("the server did not start");
             return;
@@ -218,6 +239,9 @@ void BM_ClientFirstLoad(benchmark::State& state)
         std::filesystem::remove_all(root, ec);
     }
 }
+void BM_ClientFirstLoad(benchmark::State& state) { Load(state, false); }
+void BM_ClientFirstLoadTls(benchmark::State& state) { Load(state, true); }
+
 BENCHMARK(BM_ClientFirstLoad)
     ->Args({1000, 10000})
     ->Args({5000, 50000})
@@ -227,7 +251,23 @@ BENCHMARK(BM_ClientFirstLoad)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientFirstLoadTls)
+    ->Args({1000, 10000})
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(PkiFolder(), ec);
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
+#include "support/drive_steps.h"
 #include "tradeapi/Vornalis.h"
 
 #include <QTemporaryDir>
@@ -56,13 +57,6 @@ bool HasWindow(TClientProcess& client, int type)
         if (w.rfind(std::to_string(type) + " ", 0) == 0)
             return true;
     return false;
-}
-
-std::string Price(int64_t hundredths)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", double(hundredths) / 100);
-    return text;
 }
 
 // An amount as the grids show it: two decimals, a blank every three digits.
@@ -136,25 +130,6 @@ protected:
     TDemoSession demo{kTradeDate};
     TClientProcess client{dir.path().toStdString()};
 };
-
-// The order dialog, filled and sent for the current instrument: a buy;
-// `filled` runs while the filled dialog is open.
-void PlaceBuy(TClientProcess& client, const std::string& price, int quantity,
-              const std::function<void()>& filled = {}, const std::string& account = "DEMO-01")
-{
-    ASSERT_EQ(client.Ask1("menu MIBuy"), "menu MIBuy");
-    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal OrderDlg ", 0) == 0; }));
-    ASSERT_EQ(client.Ask1("set Price " + price), "set Price");
-    ASSERT_EQ(client.Ask1("set Volume " + std::to_string(quantity)), "set Volume");
-    ASSERT_EQ(client.Ask1("set TrdAcc " + account), "set TrdAcc");
-    if (filled)
-        filled();
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
-    // The confirmation box repeats the order; its OK sends it.
-    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
-    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
-}
 
 TEST_F(TradingDay, TheTradersDay)
 {

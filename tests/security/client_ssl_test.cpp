@@ -1,18 +1,11 @@
 // The real workstation program's SSL login against the demonstration market
 // on the exchange's SSL road: a whole session over TLS, and the
 // refusals that must leave the program working.
-#include "core/model/session_values.h"
-#include "core/texts/texts.h"
-#include "security/file_image.h"
-#include "security/ikey_dll.h"
-#include "security/openssl_binding.h"
-#include "security/token_logout.h"
-#include "security/token_password.h"
-#include "security/usb_token.h"
 #include "support/client_process.h"
 #include "support/demo_session.h"
 #include "support/fake_ssl_front.h"
 #include "support/softhsm_token.h"
+#include "support/token_keys.h"
 #include "support/test_pki.h"
 
 #include <QTemporaryDir>
@@ -236,20 +229,7 @@ TEST_F(ClientSsl, LogsInWithTheKeysOfTheToken)
     // The test's own token holds the user's key and the CA certificate as
     // the workstation stores them; its user PIN is the login password's.
     SoftHsmToken token;
-    if (!LibEay32().Loaded())
-        LibEay32().Load();
-    static IKeyDLL binding(IDLL_LIBRARY_PATH);
-    TIKeyInstall install(&binding);
-    TextSettings().KeysStore = 1;
-    Session().ca_cert_filename = "exchange_ca.pem";
-    USBSetPassword("1234", false);
-    USBSetNewUserPass("demo", false);
-    for (const auto& [id, name] : {std::pair<uint16_t, std::string>{1, "demo.p8"}, {257, "ca/exchange_ca.pem"}}) {
-        incomingfile file(keys + name);
-        file.saveToUSB(id);
-    }
-    USBWipePasswords();
-    Session().ca_cert_filename.clear();
+    StoreKeysOnToken(IDLL_LIBRARY_PATH, keys, "demo", "exchange_ca.pem", "1234", "demo");
     std::filesystem::remove_all(keys);
 
     std::ofstream(client.Ini, std::ios::binary)
