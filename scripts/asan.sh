@@ -14,5 +14,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 for t in model/test_model core/test_core session/test_session records/test_records windows/test_windows trading/test_trading trading/logic/test_trading_logic app/test_app security/test_security; do
   echo "asan: $t"
-  "$ASAN_DIR/tests/$t" --gtest_brief=1
+  # The kill test checks files after SIGKILLs, which the normal run covers;
+  # fifty sanitized start-ups would only cost time.
+  "$ASAN_DIR/tests/$t" --gtest_brief=1 --gtest_filter=-ClientKills.*
 done

@@ -168,8 +168,6 @@ void TRepoDlg::Setup()
     if (Mode == 0) {
         const uint32_t account = RepoDlgControls().TrdAccID;
         pRepoOrder->ToControls();
-        if (auto* tran = SlotWidget<QLineEdit>(OrderDlgControls().Tran); TransitID != 0 && tran)
-            tran->setText(Q(IntToSpacedStr(TransitID)));
         RepoDlgControls().TrdAccID = account;
         MarketPrice->clear();
         ZalogCnt->setText(QStringLiteral("0"));
@@ -438,10 +436,10 @@ void TRepoDlg::Submit()
     const QSignalBlocker quietQuantity(Quantity);
     Put(Quantity, std::to_string(TextToInt(NoBlanks(Text(Quantity)))));
     Put(ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
-    if (auto* tran = SlotWidget<QLineEdit>(OrderDlgControls().Tran); TransitID != 0 && tran)
-        Put(tran, std::to_string(TransitID));
-    // The record carries what the controls show.
+    // The record carries what the controls show, and the transit it is
+    // entered for (none: 0).
     pRepoOrder->FromControls();
+    pRepoOrder->Tran = TransitID;
     pRepoOrder->InstrID = pInstrument->ID();
     if (Options().ORD) {
         const TFirm* firm = FirmID != 0 ? FindFirm(FirmID) : nullptr;

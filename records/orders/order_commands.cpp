@@ -280,8 +280,7 @@ bool TRepoOrder::MeetOffered()
 
 void TDirOrder::EditDlg()
 {
-    OrderDlgHost().Bind(TOrderForm::Direct, Instrument(), nullptr);
-    ToControls();
+    OrderDlgHost().Bind(TOrderForm::Direct, Instrument(), this);
     OrderDlgHost().ShowModal(TOrderForm::Direct, 1, 0, 0, 0);
 }
 
