@@ -8,9 +8,9 @@
 // PostgreSQL, where the rows are read back.
 #include "exchange/db_connection.h"
 #include "exchange/db_tables.h"
-#include "exchange/outside.h"
 #include "support/demo_trading_server.h"
 #include "support/drive_steps.h"
+#include "support/outside_sell.h"
 #include "support/pg_cluster.h"
 #include "support/softhsm_token.h"
 #include "support/token_keys.h"
@@ -212,26 +212,8 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
 
     // An outside program of the trader sells at the best buy through the
     // trading API library of his workstation.
-    const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
-        return Outside([&] {
-            setenv("LOCALAPPDATA", trader.Data.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", trader.Run.c_str(), 1);
-            return body();
-        });
-    };
     const double bid = double(demo->Market().BestBuy(alfa.Id)) / 100;
-    EXPECT_EQ(outside([&] {
-                  TDllOrder r{};
-                  r.instrId = int32_t(alfa.Id);
-                  r.ownOrderNum = 701;
-                  r.kind = 1;
-                  r.direction = 2;
-                  r.price = bid;
-                  r.quantity = 2;
-                  std::memcpy(r.trdAcc, "DEMO-01", 7);
-                  return std::vector<int32_t>{putOrder(r)};
-              }),
-              std::vector<int32_t>{0});
+    EXPECT_EQ(SellFromOutside(trader, alfa.Id, bid, 2, 701), 0);
     const auto sold = Seen("filled", 3);
     ASSERT_EQ(sold.size(), 3u) << Story(trader);
     EXPECT_EQ(FakeInt(sold[2].Values, FakeOrderField::Direction), 1);
@@ -241,7 +223,7 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     std::vector<int32_t> seen;
     EXPECT_TRUE(WaitFor(
         [&] {
-            seen = outside([&] {
+            seen = OutsideOf(trader, [&] {
                 TDllDeal d{};
                 getDealById(&d, soldDeal);
                 return std::vector<int32_t>{getOrderStatus(701), d.serial, d.direction, d.quantity};

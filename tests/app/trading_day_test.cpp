@@ -2,11 +2,11 @@
 // demonstration market: the trader's windows and orders, an outside
 // program's order through the trading API library, the operator's and the
 // confirming user's menus, and the layout kept from one run to the next.
-#include "exchange/outside.h"
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
 #include "support/drive_steps.h"
+#include "support/outside_sell.h"
 #include "tradeapi/Vornalis.h"
 
 #include <QTemporaryDir>
@@ -202,26 +202,8 @@ TEST_F(TradingDay, TheTradersDay)
 
     // An outside program of the same user sells at the best buy through the
     // trading API library: its request is answered and its deal published.
-    const auto outside = [&](const std::function<std::vector<int32_t>()>& body) {
-        return Outside([&] {
-            setenv("LOCALAPPDATA", client.Data.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", client.Run.c_str(), 1);
-            return body();
-        });
-    };
     const double bid = double(demo.Market.BestBuy(alfa.Id)) / 100;
-    EXPECT_EQ(outside([&] {
-                  TDllOrder r{};
-                  r.instrId = int32_t(alfa.Id);
-                  r.ownOrderNum = 701;
-                  r.kind = 1;
-                  r.direction = 2;
-                  r.price = bid;
-                  r.quantity = 2;
-                  std::memcpy(r.trdAcc, "DEMO-01", 7);
-                  return std::vector<int32_t>{putOrder(r)};
-              }),
-              std::vector<int32_t>{0});
+    EXPECT_EQ(SellFromOutside(client, alfa.Id, bid, 2, 701), 0);
     const FakeMarket::Request sold = Request(4);
     EXPECT_EQ(FakeInt(sold.Values, O::Direction), 1);
     EXPECT_EQ(FakeInt(sold.Values, 15), 701); // the request's key
@@ -230,7 +212,7 @@ TEST_F(TradingDay, TheTradersDay)
     const int32_t dealId = int32_t(sold.Deals[0]);
     std::vector<int32_t> seen;
     EXPECT_TRUE(WaitFor([&] {
-        seen = outside([&] {
+        seen = OutsideOf(client, [&] {
             TDllDeal d{};
             getDealById(&d, dealId);
             return std::vector<int32_t>{getOrderStatus(701), d.serial, d.instrId, d.direction, d.quantity,
