@@ -134,8 +134,9 @@ protected:
     }
 
     // The files as a kill left them, checked against what the kill before
-    // left.
-    void Check(TSeen& seen, int kill)
+    // left.  `started`: the run got past its start, where the settings'
+    // leftovers are swept (a kill early in the start can come before it).
+    void Check(TSeen& seen, int kill, bool started)
     {
         SCOPED_TRACE("after kill " + std::to_string(kill));
         // The settings file is one the program wrote whole: every section
@@ -151,12 +152,12 @@ protected:
         EXPECT_TRUE(settings.ReadBool("demo_Selected", std::to_string(instrument.Id), false)) << text;
 
         // A copy that a kill left beside the settings is gone after the
-        // next start.
+        // next start that got that far.
         std::set<std::string> leftovers;
         for (const auto& entry : fs::directory_iterator(folder()))
             if (const std::string name = entry.path().filename().string(); name.rfind("VELT.ini.", 0) == 0
                                                                            && name != "VELT.ini.lock") {
-                EXPECT_FALSE(seen.leftovers.count(name)) << name << " stayed after a start";
+                EXPECT_FALSE(started && seen.leftovers.count(name)) << name << " stayed after a start";
                 leftovers.insert(name);
             }
         seen.leftovers = leftovers;
@@ -235,7 +236,7 @@ TEST_F(ClientKills, EveryFileStaysWholeAndNoLogNumberIsReused)
             ASSERT_TRUE(!alive() || client.Process.waitForFinished(20000));
         }
         ASSERT_EQ(client.Process.exitStatus(), QProcess::CrashExit) << "kill " << kill;
-        Check(seen, kill);
+        Check(seen, kill, workStarted > began);
         if (HasFatalFailure() || HasFailure())
             return;
     }
@@ -243,7 +244,7 @@ TEST_F(ClientKills, EveryFileStaysWholeAndNoLogNumberIsReused)
     ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
     ASSERT_TRUE(client.WaitLine("first load done"));
     ASSERT_TRUE(client.Close());
-    Check(seen, kKills);
+    Check(seen, kKills, true);
     EXPECT_TRUE(seen.leftovers.empty());
     // The kills did fall while orders were being saved.
     EXPECT_GE(killedWorking, kKills / 2);
