@@ -529,7 +529,7 @@ int TRepoDlg::ShowModal(int mode)
 void TRepoDlg::ShowOrder(const TRepoOrder& order)
 {
     FOrderBinding.ToControls(order);
-    // Only a deal may have its collateral replaced: the tick of a deal
+    // After the fields, as for a deal.  Only a deal may have its collateral replaced: the tick of a deal
     // shown before must not open an order to it.
     CanChange->setChecked(false);
     TrdAccID = order.TrdAccID;
@@ -540,7 +540,11 @@ void TRepoDlg::ShowOrder(const TRepoOrder& order)
 void TRepoDlg::ShowDealFields(const TRepoDeal& deal)
 {
     FDealBinding.ToControls(deal);
+    // After the fields: their change handlers value whatever collateral the
+    // list held.
     TrdAccID = deal.TrdAccID;
+    FirmID = deal.PartFirmID;
+    ZalogInstrID = deal.KredInstrID;
 }
 
 bool TRepoDlg::ChangeDeal(const TRepoDeal& deal, TRepoDeal& changed)

@@ -192,6 +192,33 @@ TEST_F(RepoDealModeTest, AnAutoRepoDealTakesItsCollateralFromTheObligationOrTheD
     }
 }
 
+TEST_F(RepoDealModeTest, AnAutoRepoDealShowsItsOwnCollateralEachTime)
+{
+    MakeAutoRepo(7);
+    TRepoDlg& r = RepoDlg();
+    TRepoDeal* deal = RepoDeal();
+    deal->FPrice = TFix4(10.0);
+    deal->RepoOpenPrice = TFix4(10.0);
+    deal->RepoOpenDate = Packed(2026, 3, 2);
+    deal->CloseDate = Packed(2026, 3, 9);
+    deal->KredInstrID = Coll->ID();
+    deal->KredCnt = 50;
+    // The second showing finds the collateral box open, and its list
+    // valuing as the fields arrive.
+    for (int showing : {1, 2}) {
+        QString collateral, count;
+        WhenShown(r, [&] {
+            collateral = r.Nins->currentText();
+            count = r.ZalogCnt->text();
+            r.Button2->click();
+        });
+        deal->EditDlg();
+        EXPECT_TRUE(collateral.startsWith("COLL")) << showing << ": " << collateral.toStdString();
+        EXPECT_EQ(count, "50") << showing;
+    }
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
 TEST_F(RepoDealModeTest, ADealThatAllowsItTakesANewCollateral)
 {
     MakeAutoRepo(7);
