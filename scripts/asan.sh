@@ -2,14 +2,17 @@
 # Builds the record-model, session, record, grid-window, trading-dialog, main-window and security test programs (and the
 # client the end-to-end test starts) with AddressSanitizer and UBSan and runs
 # them: groups, lists and linked columns destroyed in any order must leave no
-# dangling pointer.
+# dangling pointer, and nothing of ours may leak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 ASAN_DIR=${ASAN_DIR:-build-asan}
 cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_model test_core test_session test_records test_windows test_trading test_trading_logic test_app test_security client
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks fail the run too; the suppressions say which blocks the libraries keep.
+# The client the tests start inherits both.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 for t in model/test_model core/test_core session/test_session records/test_records windows/test_windows trading/test_trading trading/logic/test_trading_logic app/test_app security/test_security; do

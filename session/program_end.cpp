@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 THostSlot<TProgramEnd> replacement;
 
@@ -35,6 +39,11 @@ void EndProgram(int exitCode)
     }
     CloseDebugLog();
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _Exit skips the leak check a sanitized build makes at exit; what is
+    // unreachable while the windows still live is lost for good.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(exitCode);
 }
 

@@ -114,8 +114,10 @@ TEST(Client, LogsInReconnectsAndExitsThroughTheExitCheck)
     // Closing the main window runs the exit check, which asks; yes ends with 0.
     client.write("close\n");
     ASSERT_TRUE(client.waitForFinished(20000));
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(client.exitCode(), 0);
+    // A sanitizer's report (a leak at the end, say) is on the error output.
+    const std::string errors = client.readAllStandardError().toStdString();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(client.exitCode(), 0) << errors;
     EXPECT_GE(out.Starting("box "), 1);
 
     // The debug log: a date line, then the letter traces.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,12 +115,16 @@ public:
     }
 
     // Closes the main window (the drive answers the exit question) and waits
-    // for the end.
+    // for the end.  An unclean end shows the program's error output: a
+    // sanitizer's report (a leak at the end, say) is there.
     bool Close()
     {
         Process.write("close\n");
-        return Process.waitForFinished(20000) && Process.exitStatus() == QProcess::NormalExit
-               && Process.exitCode() == 0;
+        const bool clean = Process.waitForFinished(20000) && Process.exitStatus() == QProcess::NormalExit
+                           && Process.exitCode() == 0;
+        if (!clean)
+            std::cerr << Process.readAllStandardError().toStdString();
+        return clean;
     }
 
     const std::string Data, Run, Ini;
