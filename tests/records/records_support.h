@@ -50,14 +50,17 @@ struct TCaptureLibrary : TTradeApiStatus {
     std::vector<TDllRepoInfo> Published;
 };
 
-// The firm dialog's edits, never shown; they live for the whole run.
+// The firm dialog's edits, never shown.  A test that gives every claim up
+// makes the next caller claim new ones, so the old edits are deleted then.
 inline TFirmControls& TestFirmControls()
 {
+    static QWidget* const owner = new QWidget;
     TFirmControls& c = FirmControls();
     if (!c.NickName.Claimed()) {
-        ClaimSlot(c.NickName, new QLineEdit);
-        ClaimSlot(c.LongCode, new QLineEdit);
-        ClaimSlot(c.Fizik, new QCheckBox);
+        qDeleteAll(owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        ClaimSlot(c.NickName, new QLineEdit(owner));
+        ClaimSlot(c.LongCode, new QLineEdit(owner));
+        ClaimSlot(c.Fizik, new QCheckBox(owner));
     }
     return c;
 }

@@ -12,6 +12,11 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Event sounds go to the default audio output. Without a sound server the
+    // JACK sink's client library waits forever on a lock in shared memory that
+    // any killed player left held (the kill test kills clients by the dozen),
+    // so the tests and the clients they start never ask for it.
+    setenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE", 0);
     QApplication app(argc, argv);
 #ifdef VELT_UI_HOSTS
     // The workstation's programs drive real dialogs, as the client does.
