@@ -10,12 +10,10 @@
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
 #include "core/texts/texts.h"
-#include "core/values/convert_error.h"
 #include "core/values/fix.h"
 #include "core/wire/letter.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
@@ -105,9 +103,15 @@ TInstrDlg::TInstrDlg(QWidget* owner) : TRecordDlg(owner)
         connect(Control<QCheckBox>(box), &QCheckBox::clicked, this, &TInstrDlg::DirOrderEnabledClick);
     connect(Control<QCheckBox>("MaxOrderVolumeEnabled"), &QCheckBox::clicked, this,
             &TInstrDlg::MaxOrderVolumeEnabledClick);
+    SetAverPriceView(this);
 }
 
-TInstrDlg::~TInstrDlg() { ReleaseClaims(this); }
+TInstrDlg::~TInstrDlg()
+{
+    if (AverPriceView() == this)
+        SetAverPriceView(nullptr);
+    ReleaseClaims(this);
+}
 
 // ---- the run -------------------------------------------------------------------------
 
@@ -153,8 +157,21 @@ void TInstrDlg::ShowRecord(const TItem& shown)
         FChain[k - 1] = level;
         level = level->Owner();
     }
-    record.ToControls();
+    BindingOf(record).ToControls(record);
+    if (const TTradeParams* params = ParamsOf(record)) {
+        FContrCurr = params->ContrCurr;
+        FCrossCurr = params->CrossCurr;
+    }
     Setup();
+}
+
+TTradeParams* TInstrDlg::ParamsOf(TItem& record)
+{
+    if (auto* sector = dynamic_cast<TSector*>(&record))
+        return &sector->Params;
+    if (auto* instrument = dynamic_cast<TInstrument*>(&record))
+        return &instrument->Params;
+    return nullptr;
 }
 
 void TInstrDlg::Setup()
@@ -288,23 +305,23 @@ void TInstrDlg::ShowIndexedNominal()
 
 void TInstrDlg::FillRecord(TItem& copy)
 {
-    TInstrDlgControls& c = InstrDlgControls();
     const auto chosen = [this](QComboBox* list) {
         const int i = list->currentIndex();
         return i >= 0 && size_t(i) < FCurrencies.size() ? FCurrencies[size_t(i)] : 0u;
     };
-    c.ContrCurr = chosen(ContrCurr);
-    c.CrossCurr = chosen(CrossCurr);
-    FUnread = {};
-    TOpList* options = copy.OpList();
-    for (int i = 0; options && i < options->Count(); ++i) {
-        try {
-            options->Option(i)->FromControl(&copy);
-        } catch (const EConvertError& e) {
-            FUnread = {PageControl1, e.Message};
-            return;
-        }
+    if (TTradeParams* params = ParamsOf(copy)) {
+        params->ContrCurr = chosen(ContrCurr);
+        params->CrossCurr = chosen(CrossCurr);
     }
+    FUnread = {};
+    TOptionBinding::TFault unread;
+    if (BindingOf(copy).FromControls(copy, unread))
+        return;
+    // The faulty field's page comes up, the focus on the field.
+    for (int i = 0; i < PageCount; ++i)
+        if (FPages[i]->isAncestorOf(unread.Widget))
+            PageControl1->setCurrentIndex(i);
+    FUnread = {unread.Widget, unread.Message};
 }
 
 TDateEntry TInstrDlg::DateEntry(const char* day, const char* month, const char* year) const
@@ -404,7 +421,6 @@ void TInstrDlg::FillContrCurrList()
     TItemGroup* currencies = TItemGroup::Find(kCurrenciesGID);
     if (!currencies)
         throw Exception("NULL CurrGrp in TInstrDlg::FillContrCurrList()");
-    const TInstrDlgControls& c = InstrDlgControls();
     int contrAt = -1, crossAt = -1;
     for (int i = 0; i < currencies->GetCount(); ++i) {
         TItem* currency = currencies->Item(i);
@@ -413,9 +429,9 @@ void TInstrDlg::FillContrCurrList()
         TColumn1* name = currency->FindCol(2);
         if (!name)
             throw Exception("NULL pCol in TInstrDlg::FillContrCurrList()");
-        if (currency->ID() == c.ContrCurr)
+        if (currency->ID() == FContrCurr)
             contrAt = i;
-        if (currency->ID() == c.CrossCurr)
+        if (currency->ID() == FCrossCurr)
             crossAt = i;
         FCurrencies.push_back(currency->ID());
         ContrCurr->addItem(codepage::FromCp1251(name->Text()));
@@ -427,21 +443,19 @@ void TInstrDlg::FillContrCurrList()
 
 void TInstrDlg::ContrCurrChange(int index)
 {
-    TInstrDlgControls& c = InstrDlgControls();
     if (index < 0 || size_t(index) >= FCurrencies.size())
         return;
-    c.ContrCurr = FCurrencies[size_t(index)];
-    if (ConversionCleared(c.ContrCurr, c.CrossCurr))
+    FContrCurr = FCurrencies[size_t(index)];
+    if (ConversionCleared(FContrCurr, FCrossCurr))
         Control<TRadioGroup>("CrossGroup")->SetItemIndex(0);
 }
 
 void TInstrDlg::CrossCurrChange(int index)
 {
-    TInstrDlgControls& c = InstrDlgControls();
     if (index < 0 || size_t(index) >= FCurrencies.size())
         return;
-    c.CrossCurr = FCurrencies[size_t(index)];
-    if (ConversionCleared(c.ContrCurr, c.CrossCurr))
+    FCrossCurr = FCurrencies[size_t(index)];
+    if (ConversionCleared(FContrCurr, FCrossCurr))
         Control<TRadioGroup>("CrossGroup")->SetItemIndex(0);
 }
 
@@ -538,6 +552,8 @@ void TInstrDlg::MaxOrderVolumeEnabledClick()
 {
     Control<QWidget>("MaxOrderVolume")->setEnabled(Checked("MaxOrderVolumeEnabled") && IsRootOrOperUser());
 }
+
+void TInstrDlg::ShowAverPrice(const std::string& text) { SetText("AverPrice", text); }
 
 // ---- control texts ---------------------------------------------------------------------
 

@@ -1,10 +1,13 @@
 #pragma once
 #include "records/instrument/instr_dlg_rules.h"
+#include "records/instrument/instr_hosts.h"
 #include "ui/common/record_dlg.h"
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -15,15 +18,18 @@ class QTabWidget;
 class QToolButton;
 class TInstrOwner;
 class TInstrument;
+class TControlSlot;
 class TRadioGroup;
+class TTradeParams;
 
 // The parameters of a market, a sector, a group of instruments or an
 // instrument ("Параметры рынка" and so on): made once at start-up, before the
 // option lists are built, and reused for every record of the four levels.
-// Its controls carry the records' options; the pages and controls a level
-// shows, who may change them and the checks after OK follow
-// records/instrument/instr_dlg_rules.h.
-class TInstrDlg : public TRecordDlg {
+// It claims the records' control slots, so the options it shows count as
+// bound, and binds each class's options to its widgets by those slots; the
+// pages and controls a level shows, who may change them and the checks
+// after OK follow records/instrument/instr_dlg_rules.h.
+class TInstrDlg : public TRecordDlg, public TAverPriceView {
 public:
     explicit TInstrDlg(QWidget* owner = nullptr);
     ~TInstrDlg() override;
@@ -64,6 +70,8 @@ public:
     void MinutesChange();
     void DirOrderEnabledClick();
     void MaxOrderVolumeEnabledClick();
+    // A fixing step's price into the average-price edit.
+    void ShowAverPrice(const std::string& text) override;
 
 private:
     void ShowRecord(const TItem& record) override;
@@ -74,6 +82,10 @@ private:
 
     void BuildForm();
     void ClaimSlots();
+    // The binding of the record's class: its options whose slots the
+    // dialog claimed, made when a record of the class first shows.
+    const TOptionBinding& BindingOf(const TItem& record);
+    static TTradeParams* ParamsOf(TItem& record);
     void Setup();
     void ShowOwners();
     void ShowFutures();
@@ -94,8 +106,13 @@ private:
     TItem* FProto = nullptr;
     // The owner chain of the run: market, sector, group, instrument.
     TInstrOwner* FChain[4] = {};
-    // The currencies of the lists, in entry order.
+    // The currencies of the lists, in entry order, and the chosen ones.
     std::vector<uint32_t> FCurrencies;
+    uint32_t FContrCurr = 0;
+    uint32_t FCrossCurr = 0;
+    // The widget of each claimed slot, and the bindings by object type.
+    std::unordered_map<const TControlSlot*, QWidget*> FSlotWidgets;
+    std::map<int16_t, TOptionBinding> FBindings;
     // The kind that last had the first page forced.
     int FFirstPageKind = 0;
     // A field the controls could not be read into, found while filling.

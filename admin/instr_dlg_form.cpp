@@ -1,8 +1,11 @@
 // The form of the instrument parameter dialog: its pages and controls, each
-// named as the rules name it, and the claims of the records' control slots.
+// named as the rules name it, the claims of the records' control slots and
+// the bindings of the records' options to the widgets by those slots.
 #include "admin/instr_dlg.h"
 #include "ui/common/qt_controls.h"
 
+#include "core/model/item.h"
+#include "core/options/op_list.h"
 #include "platform/codepage.h"
 #include "records/instrument/instr_dlg_controls.h"
 #include "records/market/market_dlg_controls.h"
@@ -329,9 +332,13 @@ void TInstrDlg::BuildForm()
 
 void TInstrDlg::ClaimSlots()
 {
+    // The dialog binds the options itself: the claims only make them count
+    // as bound, the widgets stay the dialog's.
     const auto claim = [this](TControlSlot& slot, const char* name) {
         QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
-        ClaimSlot(slot, widget);
+        ClaimSlotFor(slot, widget ? this : nullptr);
+        if (widget)
+            FSlotWidgets[&slot] = widget;
     };
     TInstrDlgControls& c = InstrDlgControls();
 #define VELT_CLAIM(field) claim(c.field, #field)
@@ -376,4 +383,28 @@ void TInstrDlg::ClaimSlots()
     claim(m.ChkObj, "ChkObj"); claim(m.IndexLess1, "IndexLess1"); claim(m.Category1, "Category1");
     claim(m.StopCat1, "StopCat1");
 #undef VELT_CLAIM
+}
+
+const TOptionBinding& TInstrDlg::BindingOf(const TItem& record)
+{
+    auto [at, made] = FBindings.try_emplace(const_cast<TItem&>(record).ObjType());
+    if (!made)
+        return at->second;
+    const TOpList* options = record.OpList();
+    for (int i = 0; options && i < options->Count(); ++i) {
+        const TOption* option = options->Option(i);
+        const auto& controls = option->Slots();
+        if (option->Controls() == 0 || controls.size() != size_t(option->Controls()))
+            continue;
+        std::vector<QWidget*> widgets;
+        bool any = false;
+        for (const TControlSlot* slot : controls) {
+            auto found = FSlotWidgets.find(slot);
+            widgets.push_back(found == FSlotWidgets.end() ? nullptr : found->second);
+            any = any || widgets.back();
+        }
+        if (any)
+            at->second.Bind(i, std::move(widgets));
+    }
+    return at->second;
 }

@@ -2,6 +2,7 @@
 
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
+#include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
 #include "core/wire/letter.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr uint32_t kMessagesGID = 6;
 constexpr int8_t kToUser = 0, kToAll = 2;
 constexpr int8_t kDepositRates = 3; // the category of the deposit rates reminder
+// The options' positions: every message's, then a sent message's own.
+constexpr int kType = 2, kModal = 3, kText = 4, kCategory = 12, kRecipient = 13, kCertain = 14;
 
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 QString S(int id) { return Q(Str(id)); }
@@ -132,15 +135,20 @@ TMsgDlg::TMsgDlg(QWidget* owner)
             TypeClick();
     });
 
-    // The message records' options are bound to these widgets.
-    ClaimSlot(TMsgHost::Type, Type);
-    ClaimSlot(TMsgHost::Modal, Modal);
-    ClaimSlot(TMsgHost::Text[0], Text);
+    // The message records' options count as bound and show in these widgets.
+    TMsgHost& own = *this;
+    for (TControlSlot* slot : {&own.Type, &own.Modal, &own.Type1, &own.NickName, &own.Certain})
+        ClaimSlotFor(*slot, this);
+    for (TControlSlot& part : own.Text)
+        ClaimSlotFor(part, this);
+    FMessage.Bind(kType, {Type});
+    FMessage.Bind(kModal, {Modal});
+    FMessage.Bind(kText, {Text});
     for (int i = 0; i < 7; ++i)
-        ClaimSlot(TMsgHost::Text[i + 1], Parts[i]);
-    ClaimSlot(TMsgHost::Type1, Type1);
-    ClaimSlot(TMsgHost::NickName, NickName);
-    ClaimSlot(TMsgHost::Certain, Certain);
+        FMessage.Bind(kText + 1 + i, {Parts[i]});
+    FMessage.Bind(kCategory, {Type1});
+    FSent.Bind(kRecipient, {NickName});
+    FSent.Bind(kCertain, {Certain});
     SetMsgHost(this);
 }
 
@@ -148,6 +156,7 @@ TMsgDlg::~TMsgDlg()
 {
     if (MsgHost() == this)
         SetMsgHost(nullptr);
+    ReleaseClaims(this);
 }
 
 int TMsgDlg::ShowMessage(TRcvdMsg& message)
@@ -181,7 +190,9 @@ int TMsgDlg::ShowModal()
         proto.Recipient = recipient;
         shown = &proto;
     }
-    shown->ToControls();
+    FMessage.ToControls(*shown);
+    if (FComposing)
+        FSent.ToControls(*shown);
     ShowInWidget(Text, {shown->FullText()});
     if (FComposing)
         SetupComposing();
@@ -311,11 +322,23 @@ bool TMsgDlg::Send()
         ShowInWidget(i == 0 ? Text : Parts[i - 1], {parts[i]});
     if (toAll)
         NickName->clear();
+    // A copy of the prototype takes the form; the prototype takes the
+    // copy's values and goes out.
     TSentMsg& proto = Prototype();
-    proto.FromControls();
+    std::unique_ptr<TItem> copy = proto.Copy();
+    FillHeld(static_cast<TSentMsg&>(*copy));
+    proto.OpList()->CopyFrom(&proto, copy.get());
     proto.SetGID(kMessagesGID);
     TLetter().ProcCrtAction(&proto, false, false, 0);
     return true;
+}
+
+void TMsgDlg::FillHeld(TSentMsg& message)
+{
+    // Texts, ticks and choices: every widget reads.
+    TOptionBinding::TFault unread;
+    FMessage.FromControls(message, unread);
+    FSent.FromControls(message, unread);
 }
 
 void TMsgDlg::ShowSeparately(TRcvdMsg& message)

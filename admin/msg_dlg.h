@@ -1,6 +1,7 @@
 #pragma once
 #include "records/messages/mesg.h"
 #include "ui/common/dlg.h"
+#include "ui/common/option_binding.h"
 
 #include <string>
 
@@ -13,8 +14,9 @@ class TRadioGroup;
 
 // The text message dialog ("Message Properties"): composes a message to a
 // user, a firm or everyone, and shows the messages that arrive, one after
-// another.  Made once at start-up; its widgets are the message records'
-// controls.  While a document is being fetched an arriving message opens in
+// another.  Made once at start-up, before the option lists are built: it
+// claims the message records' control slots and binds their options to its
+// widgets.  While a document is being fetched an arriving message opens in
 // a separate window that does not wait.
 class TMsgDlg : public TDlg, public TMsgHost {
 public:
@@ -26,6 +28,7 @@ public:
     int ShowMessage(TRcvdMsg& message) override;
     // A new message of the type to the recipient (none: typed by the user).
     void Compose(int8_t type, const std::string& recipient) override;
+    void FillHeld(TSentMsg& message) override;
 
     void TypeClick();
     // The shown message becomes an answer to its sender.
@@ -58,6 +61,9 @@ private:
     bool Send();
     void ShowSeparately(TRcvdMsg& message);
 
+    // The options every message has, and a sent message's own.
+    TOptionBinding FMessage;
+    TOptionBinding FSent;
     TRcvdMsg* FShown = nullptr;
     bool FComposing = false;
     int8_t FPresetType = 0;

@@ -89,6 +89,10 @@ public:
     uint32_t DeclaredFlags() const { return FDeclared; }
     bool Bound() const { return FBound; }
     uint32_t FlagsFor(TBinding binding) const { return binding == TBinding::Every ? FDeclared : FFlags; }
+    // The control slots the class names for the field, in the kind's order
+    // of its controls (none for a control no dialog has): a dialog that
+    // claimed them binds its widgets to the option by them.
+    const std::vector<const TControlSlot*>& Slots() const { return FSlots; }
 
 protected:
     // field lies inside record (the class prototype); flags as declared.  An
@@ -110,7 +114,6 @@ protected:
     bool Writes(TBinding binding) const { return FBound || binding == TBinding::Every; }
     // The kind's control slots, one per control (none: no such control).
     void SetSlots(const std::vector<const TControlSlot*>& controls) { FSlots = controls; }
-    const std::vector<const TControlSlot*>& Slots() const { return FSlots; }
     // Every slot given and claimed by a dialog.
     static bool Claimed(const std::vector<const TControlSlot*>& controls);
 

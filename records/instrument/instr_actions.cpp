@@ -8,10 +8,8 @@
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
-#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "core/texts/texts.h"
-#include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
 #include "core/wire/letter.h"
 #include "settings/vars.h"
@@ -311,9 +309,11 @@ void TInstrument::FixingStep()
     price += line->QuotBuyQty() < line->QuotSellQty() ? -step : step;
     // The instrument dialog shows the step, and the request carries the
     // price as the dialog reads it back.
-    ControlHost().Show(&InstrDlgControls().AverPrice, {PriceText(price)});
+    const std::string shown = PriceText(price);
+    if (TAverPriceView* view = AverPriceView())
+        view->ShowAverPrice(shown);
     std::unique_ptr<TItem> changed = Copy();
-    static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(PriceText(price));
+    static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(shown);
     TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 

@@ -17,10 +17,14 @@ TMarketAdminDialogs baseAdminDialogs;
 THostSlot<TMarketAdminDialogs> adminDialogs{baseAdminDialogs};
 TInstrDialogs baseDialogs;
 THostSlot<TInstrDialogs> dialogs{baseDialogs};
+THostSlot<TAverPriceView> averPriceView;
 } // namespace
 
 TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* d) { return adminDialogs.Install(d); }
 TMarketAdminDialogs& MarketAdminDialogs() { return adminDialogs(); }
+
+TAverPriceView* SetAverPriceView(TAverPriceView* view) { return averPriceView.Install(view); }
+TAverPriceView* AverPriceView() { return averPriceView.Get(); }
 
 TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return dialogs.Install(d); }
 TInstrDialogs& InstrDialogs() { return dialogs(); }

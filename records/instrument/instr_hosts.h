@@ -2,6 +2,7 @@
 #include "core/values/fix.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TItem;
@@ -148,6 +149,19 @@ public:
 };
 TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* dialogs);
 TMarketAdminDialogs& MarketAdminDialogs();
+
+// The instrument dialog as an instrument's fixing step reaches it: the
+// step's price shows in its average-price edit.  The dialog installs it;
+// without it nothing shows.
+class TAverPriceView {
+public:
+    virtual void ShowAverPrice(const std::string& text) = 0; // Windows-1251
+
+protected:
+    ~TAverPriceView() = default;
+};
+TAverPriceView* SetAverPriceView(TAverPriceView* view);
+TAverPriceView* AverPriceView();
 
 // The trading dialogs an instrument opens.  The trading layer installs
 // them; the base is a program without them: nothing opens and every dialog

@@ -1,4 +1,5 @@
 #include "records/messages/mesg.h"
+#include "records/messages/msg_text.h"
 
 #include "platform/host_slot.h"
 
@@ -6,10 +7,10 @@
 #include "core/columns/column_number.h"
 #include "platform/exception.h"
 #include "core/log/msgbox.h"
+#include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
-#include "core/options/controls.h"
 #include "platform/codepage.h"
 #include "core/wire/letter.h"
 #include "session/program_end.h"
@@ -42,14 +43,6 @@ std::deque<TRcvdMsg*>& Waiting()
 const TControlSlot* Control(TControlSlot TMsgHost::*control)
 {
     return host.Get() ? &(host.Get()->*control) : nullptr;
-}
-
-TControlValue Shown(std::string text) { return {std::move(text)}; }
-TControlValue Ticked(bool on)
-{
-    TControlValue value;
-    value.On = on;
-    return value;
 }
 
 std::string TimeText(int32_t t)
@@ -122,20 +115,19 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
         throw Exception("NULL pSentMsg in TSentMsg::Send()");
     if (!host.Get())
         throw Exception("NULL pMsgDlg in TSentMsg::Send()");
-    TMsgHost& h = *host.Get();
-    // The message dialog's controls take the message, the prototype reads
-    // it from them as from a message typed there.
-    TControlHost& c = ControlHost();
-    TControlValue chosen;
-    chosen.Index = type;
-    c.Show(&h.Type, chosen);
-    c.Show(&h.NickName, Shown(type == 2 ? std::string() : nick));
-    c.Show(&h.Text[0], Shown(text));
+    // A copy takes what the dialog holds, then the message given; the
+    // prototype takes the copy's values and goes out.
+    std::unique_ptr<TItem> copy = proto->Copy();
+    auto& message = static_cast<TSentMsg&>(*copy);
+    host.Get()->FillHeld(message);
+    message.MsgType = type;
+    message.Recipient = type == 2 ? std::string() : nick;
+    message.Text[0] = CrLfLines(text);
     for (int i = 1; i < 8; ++i)
-        c.Show(&h.Text[i], Shown({}));
-    c.Show(&h.Modal, Ticked(modal));
-    c.Show(&h.Certain, Ticked(certain));
-    proto->FromControls();
+        message.Text[i].clear();
+    message.IsModal = modal ? 1 : 0;
+    message.ToCertain = certain ? 1 : 0;
+    proto->OpList()->CopyFrom(proto, copy.get());
     TLetter().ProcCrtAction(proto, false, false, 0);
 }
 
@@ -233,7 +225,6 @@ void TRcvdMsg::EditDlg()
         return;
     }
     shown = this;
-    ToControls();
     int result = h.ShowMessage(*this);
     if (shown != this) {
         // Deleted by an update while it was showing: only the waiting ones

@@ -6,10 +6,12 @@
 #include <string>
 
 class TRcvdMsg;
+class TSentMsg;
 
-// What text messages need of the message dialog: the controls the message
-// options are bound to, and the showing.  The message dialog installs it;
-// without it messages are read and listed, but none pops up or is sent.
+// What text messages need of the message dialog: the control slots it
+// claims, which make the message options bound, and the showing.  The
+// message dialog installs it; without it messages are read and listed, but
+// none pops up or is sent.
 class TMsgHost {
 public:
     virtual ~TMsgHost() = default;
@@ -28,6 +30,9 @@ public:
     virtual int ShowMessage(TRcvdMsg& message) = 0;
     // Opens the dialog for a new message of the type to the recipient.
     virtual void Compose(int8_t type, const std::string& recipient) = 0;
+    // Fills the message with what the dialog's controls hold, as a message
+    // typed there would carry it (a dialog holding nothing fills nothing).
+    virtual void FillHeld(TSentMsg& /*message*/) {}
 };
 TMsgHost* SetMsgHost(TMsgHost* host);
 TMsgHost* MsgHost();
@@ -85,7 +90,8 @@ public:
     int16_t ObjType() override { return kObjType; }
 
     // Sends one message without showing the dialog: the text in part 1, the
-    // other parts empty, no recipient for a message to all.
+    // other parts empty, no recipient for a message to all; what the call
+    // does not give (the category) as the dialog holds it.
     static void Send(int8_t type, bool modal, bool certain, const std::string& nick,
                      const std::string& text);
 

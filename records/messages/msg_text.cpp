@@ -12,6 +12,22 @@ std::vector<std::string> SplitMsgText(const std::string& text)
     return parts;
 }
 
+std::string CrLfLines(const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            lines += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines += "\r\n";
+    }
+    return lines;
+}
+
 bool AnnouncesPasswordChange(const std::string& text)
 {
     static const std::string phrase = W1251("Текущая сессия: TCP");

@@ -14,6 +14,9 @@ bool MsgTextTooLong(const std::string& text);
 // The parts of a text that is not too long, in order: consecutive pieces of
 // 200 characters, the last one shorter; none for an empty text.
 std::vector<std::string> SplitMsgText(const std::string& text);
+// The text with its line breaks as a memo gives them back: each line feed,
+// carriage return, or pair of them, as a carriage return and a line feed.
+std::string CrLfLines(const std::string& text);
 // The text announces that the user's password was changed and the session
 // must end.
 bool AnnouncesPasswordChange(const std::string& text);

@@ -219,6 +219,48 @@ TEST_F(InstrDlgTest, RefusedEntriesShowTheirPage)
     }
 }
 
+// A text a field's option cannot read brings up the field's page with the
+// focus on it and keeps the dialog open; nothing goes until it reads.
+TEST_F(InstrDlgTest, AFieldThatDoesNotReadShowsItsPageAndTakesTheFocus)
+{
+    QString page, focus;
+    std::string day;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                      day = Shown("DaySes");
+                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Basic);
+                      Type("DaySes", "1x");
+                      Ok();
+                  },
+                  [&] {
+                      page = Dlg().PageControl1->currentWidget()->objectName();
+                      focus = Dlg().focusWidget() ? Dlg().focusWidget()->objectName() : "";
+                      EXPECT_TRUE(frames.Sent.empty());
+                      Type("DaySes", day.c_str());
+                      Ok();
+                  }}),
+              1);
+    ASSERT_EQ(player->Boxes.size(), 1u);
+    EXPECT_EQ(player->Boxes[0], "'1x' is not a valid integer value");
+    EXPECT_EQ(page.toStdString(), "Additional");
+    EXPECT_EQ(focus.toStdString(), "DaySes");
+    EXPECT_TRUE(frames.Sent.empty()) << "the date as it was: nothing changed";
+}
+
+// An instrument's fixing step shows its price in the dialog's
+// average-price edit, which the dialog offers for it.
+TEST_F(InstrDlgTest, AFixingStepShowsItsPriceInTheAveragePriceEdit)
+{
+    ASSERT_EQ(AverPriceView(), &Dlg());
+    std::string shown;
+    EXPECT_EQ(Run(instr, 0, {[&] {
+                  AverPriceView()->ShowAverPrice("99.50");
+                  shown = Shown("AverPrice");
+                  Cancel();
+              }}),
+              2);
+    EXPECT_EQ(shown, "99.50");
+}
+
 TEST_F(InstrDlgTest, TheSameCurrencyInBothListsNeedsNoConversion)
 {
     std::string contr;

@@ -201,6 +201,20 @@ TEST_F(MsgDlgTest, AReplyGoesToTheSenderAndTheMessageCountsAsRead)
     EXPECT_NE(message, nullptr);
 }
 
+// A message sent without the dialog (the pause of all sessions) carries
+// its own type, text and flags, and the category as the dialog holds it:
+// that of the message shown last.
+TEST_F(MsgDlgTest, AMessageSentWithoutTheDialogTakesTheCategoryItHolds)
+{
+    TPlayer player(&Dlg(), {Ok});
+    Arrive(9, "anna", "shown", 1);
+    EXPECT_TRUE(player.Done());
+    const auto sent = Sending([] { TSentMsg::Send(2, true, false, "bob", "to all"); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], 10);
+    EXPECT_TRUE(Holds(sent[0], W(39) + C(2) + C(1) + PartsOnTheWire({"to all"}) + C(1) + T("") + C(0)));
+}
+
 TEST_F(MsgDlgTest, ThePasswordChangeNoticeEndsTheDialogWith777)
 {
     // Arrived without the dialog, then shown by it directly: what follows is

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "core/wire/letter.h"
 #include "support/letter_bytes.h"
+#include "ui/common/option_binding.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,8 @@ struct LogCapture : SysLogCapture {};
 
 // ---- a record class of the tests' own ---------------------------------------
 
-// The controls of its dialog, never shown.
+// The controls of its dialog, never shown; the code is a field no control
+// shows.
 struct TOrderDlgControls {
     QLineEdit qty;
     QLineEdit name;
@@ -73,8 +75,14 @@ protected:
     {
         TTestOrder filled(&list);
         list.CopyFrom(&filled, &record);
-        filled.FromControls();
+        Fill(filled);
         return record.DiffersFrom(filled);
+    }
+    // The record filled from the controls, as the dialog fills it.
+    void Fill(TItem& record)
+    {
+        TOptionBinding::TFault unread;
+        EXPECT_TRUE(binding.FromControls(record, unread)) << unread.Message;
     }
 
     void SetUp() override
@@ -82,6 +90,10 @@ protected:
         Dlg = &controls;
         proto = std::make_unique<TTestOrder>(&list);
         proto->SetupOptions();
+        binding.Bind(2, {&controls.qty});
+        binding.Bind(3, {&controls.name});
+        binding.Bind(4, {&controls.flag});
+        binding.Bind(5, {&controls.amount});
     }
     void TearDown() override { Dlg = nullptr; }
 
@@ -105,6 +117,7 @@ protected:
     }
 
     TOrderDlgControls controls;
+    TOptionBinding binding;
     TOpList list;
     std::unique_ptr<TTestOrder> proto;
 };
@@ -129,7 +142,6 @@ TEST_F(OptionList, CreateRequestHasNoMaskAndTheDialogsBit1FieldsInOrder)
     controls.name.setText("ab");
     controls.flag.setChecked(true);
     controls.amount.setText("9.99");
-    controls.code = 3;
 
     // Two records in different states send the same letter once the dialog
     // filled them: the values are the dialog's.
@@ -137,7 +149,7 @@ TEST_F(OptionList, CreateRequestHasNoMaskAndTheDialogsBit1FieldsInOrder)
     TTestOrder full(&list);
     ReadCreateUpdate(full);
     for (TTestOrder* rec : {&empty, &full}) {
-        rec->FromControls();
+        Fill(*rec);
         auto out = std::make_unique<TLetter>();
         out->WriteCrtFields(rec);
         const Bytes expected = {
@@ -153,7 +165,7 @@ TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
 {
     TTestOrder rec(&list);
     ReadCreateUpdate(rec);
-    rec.ToControls();
+    binding.ToControls(rec);
     EXPECT_FALSE(Shows(rec));
     controls.qty.setText("43");      // bit 4: sent
     controls.flag.setChecked(false); // bit 4: sent
@@ -162,7 +174,7 @@ TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
 
     TTestOrder changed(&list);
     changed.Assign(&rec);
-    changed.FromControls();
+    Fill(changed);
     auto out = std::make_unique<TLetter>();
     out->WriteChgFields(&rec, &changed);
     const Bytes expected = {
@@ -178,11 +190,11 @@ TEST_F(OptionList, UnchangedDialogSendsNothing)
 {
     TTestOrder rec(&list);
     ReadCreateUpdate(rec);
-    rec.ToControls();
+    binding.ToControls(rec);
     controls.name.setText("only a field without bit 4");
     TTestOrder changed(&list);
     changed.Assign(&rec);
-    changed.FromControls();
+    Fill(changed);
     auto out = std::make_unique<TLetter>();
     try {
         out->WriteChgFields(&rec, &changed);
@@ -239,7 +251,7 @@ TEST_F(OptionList, FailingReadNamesOptionAndObjectTypeAndKeepsEarlierFields)
     EXPECT_EQ(rec.Flag, 0);
 }
 
-TEST_F(OptionList, CopyClearAndFromControls)
+TEST_F(OptionList, CopyClearAndFillFromTheControls)
 {
     TTestOrder a(&list), b(&list);
     ReadCreateUpdate(a);
@@ -250,11 +262,13 @@ TEST_F(OptionList, CopyClearAndFromControls)
     EXPECT_EQ(b.Qty, 0);
     EXPECT_EQ(b.Title, "");
     EXPECT_EQ(b.Code, 0);
-    a.ToControls();
-    b.FromControls();
+    binding.ToControls(a);
+    Fill(b);
     EXPECT_EQ(b.Qty, 42);
     EXPECT_EQ(b.Title, "ab");
-    EXPECT_EQ(b.Code, 7);
+    EXPECT_EQ(b.Flag, 1);
+    EXPECT_EQ(double(b.Amount), 1.5);
+    EXPECT_EQ(b.Code, 0) << "no control shows the code: the fill leaves it";
 }
 
 TEST(OptionListSize, A128thOptionFitsTheMaskAnd129thDoesNot)

@@ -1,5 +1,5 @@
 #include "core/model/group_host.h"
-#include "ui/common/qt_controls.h"
+#include "ui/common/option_binding.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records_support.h"
@@ -67,22 +67,30 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
 {
     TFirm* firm = Firm(0x21, 5, "FIRMA");
     firm->LongCode = "LC1";
-    TFirmControls& c = TestFirmControls();
-    firm->ToControls();
-    EXPECT_EQ(SlotWidget<QLineEdit>(c.NickName)->text(), "FIRMA");
-    EXPECT_EQ(c.Organ, 5u);
+    // The firm dialog's edits of the short name and the long code.
+    TestFirmControls();
+    QLineEdit nick, longCode;
+    TOptionBinding binding;
+    binding.Bind(4, {&nick});
+    binding.Bind(5, {&longCode});
+    binding.ToControls(*firm);
+    EXPECT_EQ(nick.text(), "FIRMA");
+    EXPECT_EQ(longCode.text(), "LC1");
+    // The dialog fills a copy from the edits and its organisation list.
+    auto filled = [&](uint32_t organ) {
+        std::unique_ptr<TItem> changed = firm->Copy();
+        TOptionBinding::TFault unread;
+        EXPECT_TRUE(binding.FromControls(*changed, unread));
+        static_cast<TFirm&>(*changed).OrganID = organ;
+        return changed;
+    };
 
     // The short name and the organisation alone: nothing to send.
-    SlotWidget<QLineEdit>(c.NickName)->setText("FIRMB");
-    c.Organ = 6;
+    nick.setText("FIRMB");
     std::string raised;
     auto sent = Sending([&] {
         try {
-            {
-                std::unique_ptr<TItem> changed = firm->Copy();
-                changed->FromControls();
-                TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
-            }
+            TLetter().ProcChgAction(firm, filled(6).get(), false, 0, false, false);
         } catch (const Exception& e) {
             raised = e.Message;
         }
@@ -92,12 +100,8 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
 
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
-    SlotWidget<QLineEdit>(c.LongCode)->setText("LC2");
-    sent = Sending([&] {
-        std::unique_ptr<TItem> changed = firm->Copy();
-        changed->FromControls();
-        TLetter().ProcChgAction(firm, changed.get(), false, 0, false, false);
-    });
+    longCode.setText("LC2");
+    sent = Sending([&] { TLetter().ProcChgAction(firm, filled(6).get(), false, 0, false, false); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x04, 0x08, 'L', 'C', '2', 0x00}));
 }

@@ -1,14 +1,12 @@
 // The instrument's menu over states and user types, the state requests it
 // sends, the order-entry actions and their predicates.
 #include "core/model/wnd_info.h"
-#include "ui/common/qt_controls.h"
+#include "platform/host_slot.h"
 #include "records/instrument/instr_command_runner.h"
-#include "records/instrument/instr_dlg_controls.h"
+#include "records/instrument/instr_hosts.h"
 #include "core/texts/texts.h"
 #include "market_world.h"
 #include "settings/vars.h"
-
-#include <QLineEdit>
 
 using namespace world;
 
@@ -300,10 +298,13 @@ TEST_F(InstrCommands, FixingStep)
     in->FixingStep();
     EXPECT_TRUE(letters.Sent.empty()) << "an empty quote book gives no step";
 
-    // The step goes into the dialog's AverPrice edit: down when the buyers
-    // are fewer, else up.
-    QLineEdit edit;
-    ClaimSlot(InstrDlgControls().AverPrice, &edit);
+    // The step goes into the dialog's average-price edit: down when the
+    // buyers are fewer, else up.
+    struct TShown : TAverPriceView {
+        void ShowAverPrice(const std::string& text) override { Text = text; }
+        std::string Text;
+    } shown;
+    THostInstall<TAverPriceView> view(SetAverPriceView, &shown);
     TTestLine* line = AddLine(100, 3, 5);
     const struct {
         uint32_t buy, sell;
@@ -315,9 +316,8 @@ TEST_F(InstrCommands, FixingStep)
         // The prototype's options were bound before the edit existed, so the
         // request carries nothing and is refused before it is sent.
         EXPECT_ANY_THROW(in->FixingStep());
-        EXPECT_EQ(edit.text().toStdString(), c.text);
+        EXPECT_EQ(shown.Text, c.text);
     }
-    ClaimSlot(InstrDlgControls().AverPrice, nullptr);
 }
 
 TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)

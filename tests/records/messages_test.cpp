@@ -1,5 +1,4 @@
 #include "ui/common/radio_group.h"
-#include "ui/common/qt_controls.h"
 #include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
@@ -136,10 +135,13 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
 TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
 {
     // What the dialog held before does not travel.
-    for (const TControlSlot& part : host.Text)
-        SlotWidget<QPlainTextEdit>(part)->setPlainText("old");
-    SlotWidget<QLineEdit>(host.NickName)->setText("old");
-    SlotWidget<TRadioGroup>(host.Type1)->SetItemIndex(1);
+    for (QPlainTextEdit* part : host.Parts)
+        part->setPlainText("old");
+    host.Recipient->setText("old");
+    host.Urgent->setChecked(false);
+    host.ToCertain->setChecked(true);
+    host.MsgType->SetItemIndex(0);
+    host.Category->SetItemIndex(1);
     TSentMsg::Send(2, true, false, "bob", "hi");
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Op(0), 10);

@@ -40,3 +40,20 @@ TEST(MsgText, ThePasswordChangeNotice)
     EXPECT_TRUE(AnnouncesPasswordChange(W1251("Пароль изменен. Текущая сессия: TCP будет закрыта")));
     EXPECT_FALSE(AnnouncesPasswordChange(W1251("Текущая сессия: SSL")));
 }
+
+TEST(MsgText, LineBreaksTravelAsCarriageReturnAndLineFeed)
+{
+    const struct {
+        std::string text, lines;
+    } cases[] = {
+        {"", ""},
+        {"one", "one"},
+        {"one\ntwo", "one\r\ntwo"},
+        {"one\r\ntwo", "one\r\ntwo"},
+        {"one\rtwo", "one\r\ntwo"},
+        {"\n\n", "\r\n\r\n"},
+        {"one\n\r\ntwo\r", "one\r\n\r\ntwo\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CrLfLines(c.text), c.lines) << c.text;
+}

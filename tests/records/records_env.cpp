@@ -6,7 +6,6 @@
 #include "admin/rep_dlg.h"
 #include "admin/sched_dlg.h"
 #include "core/model/cur_user.h"
-#include "ui/common/radio_group.h"
 #include "records/accounts/accounts.h"
 #include "records/board_sources.h"
 #include "records/calendar/repdesc.h"
@@ -20,23 +19,42 @@
 
 #include <QAbstractButton>
 
-TTestMsgHost::TTestMsgHost() { ClaimControls(); }
+TTestMsgHost::TTestMsgHost()
+    : MsgType(new TRadioGroup(&Form)),
+      Urgent(new QCheckBox(&Form)),
+      Category(new TRadioGroup(&Form)),
+      Recipient(new QLineEdit(&Form)),
+      ToCertain(new QCheckBox(&Form))
+{
+    for (const char* t : {"U", "F", "A"})
+        MsgType->AddItem(t);
+    for (const char* t : {"-", "MM", "Frank"})
+        Category->AddItem(t);
+    for (QPlainTextEdit*& part : Parts)
+        part = new QPlainTextEdit(&Form);
+    // The positions of the sent message's options.
+    Binding.Bind(2, {MsgType});
+    Binding.Bind(3, {Urgent});
+    for (int i = 0; i < 8; ++i)
+        Binding.Bind(4 + i, {Parts[i]});
+    Binding.Bind(12, {Category});
+    Binding.Bind(13, {Recipient});
+    Binding.Bind(14, {ToCertain});
+    ClaimControls();
+}
 
 void TTestMsgHost::ClaimControls()
 {
-    auto* type = new TRadioGroup;
-    for (const char* t : {"U", "F", "A"})
-        type->AddItem(t);
-    ClaimSlot(Type, type);
-    ClaimSlot(Modal, new QCheckBox);
-    for (TControlSlot& t : Text)
-        ClaimSlot(t, new QPlainTextEdit);
-    auto* category = new TRadioGroup;
-    for (const char* t : {"-", "MM", "Frank"})
-        category->AddItem(t);
-    ClaimSlot(Type1, category);
-    ClaimSlot(NickName, new QLineEdit);
-    ClaimSlot(Certain, new QCheckBox);
+    for (TControlSlot* slot : {&Type, &Modal, &Type1, &NickName, &Certain})
+        ClaimSlotFor(*slot, &Form);
+    for (TControlSlot& part : Text)
+        ClaimSlotFor(part, &Form);
+}
+
+void TTestMsgHost::FillHeld(TSentMsg& message)
+{
+    TOptionBinding::TFault unread;
+    Binding.FromControls(message, unread);
 }
 
 int TTestMsgHost::ShowMessage(TRcvdMsg& message)

@@ -12,6 +12,8 @@
 #include "session/action.h"
 #include "session/letter_host.h"
 #include "support/letter_bytes.h"
+#include "ui/common/option_binding.h"
+#include "ui/common/radio_group.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,13 +57,15 @@ struct TActiveGroup : TGroupHost {
     int64_t Active = -1;
 };
 
-// The message dialog's controls, never shown, and what the messages ask of
-// the main window.
+// The message dialog's controls on a form never shown, bound to the message
+// options as the dialog binds them, and what the messages ask of the main
+// window.
 struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TTestMsgHost();
-    // The message dialog's widgets claim its slots (again after a test gave
-    // every claim up).
+    // The form claims the message slots (again after a test gave every claim
+    // up), so the message options count as bound.
     void ClaimControls();
+    void FillHeld(TSentMsg& message) override;
     TRcvdMsg* Shown() override { return Showing; }
     int ShowMessage(TRcvdMsg& message) override;
     void Compose(int8_t type, const std::string& recipient) override
@@ -78,6 +82,15 @@ struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TRcvdMsg* Showing = nullptr;
     bool SoundOn = true;
     std::vector<std::string> Calls;
+
+    QWidget Form; // owns the controls
+    TRadioGroup* MsgType;
+    QCheckBox* Urgent;
+    QPlainTextEdit* Parts[8];
+    TRadioGroup* Category;
+    QLineEdit* Recipient;
+    QCheckBox* ToCertain;
+    TOptionBinding Binding;
 };
 
 struct TTestRightsHost : TRightsHost {

@@ -6,6 +6,7 @@
 #include "core/values/date_time.h"
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
+#include "core/options/op_list.h"
 #include "platform/codepage.h"
 #include "records/users/user.h"
 #include "records/users/user_dlg_host.h"
@@ -293,10 +294,15 @@ TEST_F(UsersTest, PasswordDigestsReachNoColumnExportOrLog)
     std::vector<std::string> texts = log;
     for (int i = 0; i < users->GetCount(); ++i) {
         TItem* user = users->Item(i);
-        // No record keeps a digest, so no dialog is ever shown one.
-        user->ToControls();
-        EXPECT_EQ(UserControls().PwdHash1, 0u);
-        EXPECT_EQ(UserControls().PwdHash2, 0u);
+        // No record keeps a digest, so no dialog is ever shown one: its
+        // digest fields are those of a record with the digests cleared.
+        std::unique_ptr<TItem> cleared = user->Copy();
+        for (int digest : {4, 5}) {
+            TOption* option = user->OpList()->Option(digest);
+            ASSERT_TRUE(option->Bound());
+            option->Clear(cleared.get());
+            EXPECT_FALSE(option->Differs(*cleared, *user)) << "digest " << digest << " of user " << user->ID();
+        }
         for (int c = 0; c < user->ColCount(); ++c) {
             texts.push_back(user->Col(c)->Contents());
             texts.push_back(user->Col(c)->Text());
@@ -312,21 +318,25 @@ TEST_F(UsersTest, PasswordDigestsReachNoColumnExportOrLog)
 TEST_F(UsersTest, OnlyAPasswordChangeSendsTheDigests)
 {
     TUser* trader = AddOfType(3, 1);
-    auto digestBits = [&] {
-        TMask mask;
-        mask.SetPos(0);
-        std::unique_ptr<TItem> changed = trader->Copy();
-        changed->FromControls();
-        trader->ChgMask(mask, *changed);
-        return mask.Byte(0) & 0x0C; // fields 4 and 5
-    };
-    trader->ToControls();
-    EXPECT_EQ(digestBits(), 0);
-    // The password dialog's new digest values differ from the record's.
-    UserControls().PwdHash1 = 0x01020304;
-    UserControls().PwdHash2 = 0x05060708;
-    EXPECT_EQ(digestBits(), 0x0C);
-    UserControls().PwdHash1 = UserControls().PwdHash2 = 0;
+    // A change the user dialog sends: a copy of the record, whose digests
+    // stay the record's.
+    TMask mask;
+    mask.SetPos(0);
+    std::unique_ptr<TItem> changed = trader->Copy();
+    trader->ChgMask(mask, *changed);
+    EXPECT_EQ(mask.Byte(0) & 0x0C, 0); // fields 4 and 5
+
+    // The password dialog's new digest values: the change request names
+    // fields 4 and 5 alone and carries them.
+    sent.Sent.clear();
+    trader->SendPassword(0x01020304, 0x05060708);
+    ASSERT_EQ(sent.Sent.size(), 1u);
+    const Bytes& request = sent.Sent[0];
+    EXPECT_EQ(Bytes(request.begin(), request.begin() + 2), (Bytes{0x01, 11}));
+    const Bytes tail = L(5) + L(1) + Bytes{0x04, 0x00, 0x80, 0x0C} + L(0x01020304) + L(0x05060708);
+    ASSERT_GE(request.size(), tail.size());
+    EXPECT_EQ(Bytes(request.end() - long(tail.size()), request.end()), tail);
+    MakeActList().Clear();
 }
 
 TEST_F(UsersTest, CommandsOfferedByCallerAndUserType)

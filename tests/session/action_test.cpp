@@ -287,10 +287,9 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
         countAfterEachLetter.push_back(MakeActList().Count());
         EXPECT_EQ(boxes.boxes.size(), 1u);
     });
-    DlgCode = 1; // differs from the record's Code
     {
         std::unique_ptr<TItem> changed = record->Copy();
-        changed->FromControls();
+        static_cast<TLetterTestRecord&>(*changed).Code = 1; // differs from the record's Code
         TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
     }
     EXPECT_EQ(countAfterEachLetter, (std::vector<int>{2, 1, 0}));

@@ -321,7 +321,12 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
     ASSERT_EQ(group->Add(record), 0);
     host.Sent.clear();
 
-    DlgCode = 7;
+    // The dialog fills a copy of the record with code 7 and sends it.
+    auto filledCopy = [&] {
+        std::unique_ptr<TItem> changed = record->Copy();
+        static_cast<TLetterTestRecord&>(*changed).Code = 7;
+        return changed;
+    };
     WhileWaiting([&] {
         // Create: header (operation 10, user, first 1, own 1, GID 0x30), the
         // object type 240, the one field sent in create requests; no mask.
@@ -330,22 +335,14 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x00, 0x01, 0x07}));
         // Change: header (own 2), the ID, the mask naming field 2, the value.
         record->Code = 1;
-        {
-            std::unique_ptr<TItem> changed = record->Copy();
-            changed->FromControls();
-            TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
-        }
+        TLetter().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
         EXPECT_EQ(Sent(), (Bytes{0x1D, 0x00, 0x01, 0x0B, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
                                  0x00, 0x02, 0x02, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
                                  0x02, 0x00, 0x00, 0x04, 0x00, 0x80, 0x20, 0x01, 0x07}));
         // Nothing changed: raised before sending, nothing queued.
         record->Code = 7;
         try {
-            {
-                std::unique_ptr<TItem> changed = record->Copy();
-                changed->FromControls();
-                TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
-            }
+            TLetter().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");
@@ -358,7 +355,7 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x02, 0x00, 0x00}));
         EXPECT_EQ(MakeActList().Count(), 3);
     });
-    record->FromControls(); // the dialog fills the record it sends
+    record->Code = 7; // the dialog fills the record it sends
     TLetter().ProcCrtAction(record, false, false, 0);
     // The session start's Clear starts the numbering again.
     EXPECT_EQ(TAction1::FirstIndex, 1);
