@@ -17,14 +17,12 @@ public:
     void SetOrderDlg(TOrderDlg* order) { FOrder = order; }
     void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
     bool ConfirmDeal(TDeal& deal) override;
-    void BindDeal(TDeal& deal) override;
-    // A repo deal: true only when OK chose a valid collateral, which is then
-    // in the repo dialog's variable and its count in the KCnt edit.
-    bool ShowDeal(TDeal& deal) override;
+    void ShowDeal(TDeal& deal) override;
+    bool ChangeRepoDeal(TRepoDeal& deal, TRepoDeal& changed) override;
     void RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6]) override;
 
 private:
-    // The repo dialog's presets for the deal shown in its controls.
+    // The repo dialog's presets for the deal it shows.
     bool PresetRepo(TRepoDeal& deal);
 
     TConfirmDlg& FConfirmDlg;

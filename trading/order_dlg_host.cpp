@@ -31,7 +31,7 @@ void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* recor
     case TOrderForm::Repo:
         if (FRepo) {
             FRepo->pInstrument = dynamic_cast<TInstrument*>(instrument);
-            FRepo->Item = record;
+            FRepo->Bind(dynamic_cast<TRepoOrder*>(record));
         }
         break;
     case TOrderForm::RepoSat:
@@ -130,7 +130,7 @@ void TTradingOrderDlgHost::NewOrderFrom(TItem& instrument, int direction, double
         r.DefPrice = price;
         r.DefQuantity = quantity;
         r.TransitID = int(transitId);
-        RepoDlgControls().TrdAccID = trdAccId;
+        r.TrdAccID = trdAccId;
         r.DefZalogInstrID = autoRepoId;
         r.ShowModal(0);
         r.TransitID = 0;

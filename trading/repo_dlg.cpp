@@ -25,8 +25,23 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The repo order's options the controls show.
+enum : int {
+    kDirection = 7, kOpenPrice = 8, kQuantity = 9, kFiz = 14, kOrd = 15, kVolContr = 17, kMO = 22,
+    kClosePrice = 26, kCloseDate = 27, kCurrGrp = 28, kZalogCnt = 30, kSupportKoeff = 32, kRiskLevel = 33,
+    kRepoTax = 34, kCloseVolume = 35,
+};
+// The repo deal's.
+enum : int {
+    kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealClosePrice = 39,
+    kDealCloseDate = 40, kDealCurrGroup = 42, kDealKredCnt = 44, kDealCanChange = 46, kDealRepoOpenPrice = 47,
+    kDealRepoOpenDate = 48, kDealSupportKoeff = 49, kDealRiskLevel = 50, kDealRepoTax = 51, kDealCloseVolume = 52,
+};
 
 QLineEdit* edit(QWidget* parent, const char* name, bool enabled = true)
 {
@@ -255,37 +270,34 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
         });
     }
 
-    // The repo order's and the obligation's options show and read these.
+    // The repo order's options, and the repo deal's in the same controls,
+    // in option order: the change handlers see the fields arrive as before.
+    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
+             {kDirection, {Direction}}, {kOpenPrice, {OpenPrice}}, {kQuantity, {Quantity}}, {kFiz, {Fiz}},
+             {kOrd, {Ord}}, {kVolContr, {VolContr}}, {kMO, {MO}}, {kClosePrice, {ClosePrice}},
+             {kCloseDate, {Day, Month, Year}}, {kCurrGrp, {CurrGrp}}, {kZalogCnt, {ZalogCnt}},
+             {kSupportKoeff, {SupportKoeff}}, {kRiskLevel, {RiskLevel}}, {kRepoTax, {RepoTax}},
+             {kCloseVolume, {CloseVolume}}})
+        FOrderBinding.Bind(position, widgets);
+    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
+             {kDealDirection, {Direction}}, {kDealPrice, {OpenPrice}}, {kDealQuantity, {Quantity}},
+             {kDealVolContr, {VolContr}}, {kDealClosePrice, {ClosePrice}}, {kDealCloseDate, {Day, Month, Year}},
+             {kDealCurrGroup, {CurrGrp}}, {kDealKredCnt, {KCnt}}, {kDealCanChange, {CanChange}},
+             {kDealRepoOpenPrice, {RepoOpenPrice}}, {kDealRepoOpenDate, {DayOp, MonthOp, YearOp}},
+             {kDealSupportKoeff, {SupportKoeff}}, {kDealRiskLevel, {RiskLevel}}, {kDealRepoTax, {RepoTax}},
+             {kDealCloseVolume, {CloseVolume}}})
+        FDealBinding.Bind(position, widgets);
+    // The repo order's, the deal's and the obligation's options on these
+    // controls count as bound: the requests carry them.
     TRepoDlgControls& c = RepoDlgControls();
-    ClaimSlot(c.Direction, Direction);
-    ClaimSlot(c.OpenPrice, OpenPrice);
-    ClaimSlot(c.Quantity, Quantity);
-    ClaimSlot(c.Fiz, Fiz);
-    ClaimSlot(c.Ord, Ord);
-    ClaimSlot(c.VolContr, VolContr);
-    ClaimSlot(c.MO, MO);
-    ClaimSlot(c.ClosePrice, ClosePrice);
-    ClaimSlot(c.Day, Day);
-    ClaimSlot(c.Month, Month);
-    ClaimSlot(c.Year, Year);
-    ClaimSlot(c.CurrGrp, CurrGrp);
-    ClaimSlot(c.ZalogCnt, ZalogCnt);
-    ClaimSlot(c.SupportKoeff, SupportKoeff);
-    ClaimSlot(c.RiskLevel, RiskLevel);
-    ClaimSlot(c.RepoTax, RepoTax);
-    ClaimSlot(c.CloseVolume, CloseVolume);
     TRepoInfoControls& i = RepoInfoControls();
-    ClaimSlot(i.SupportKoeff, SupportKoeff);
-    ClaimSlot(i.RiskLevel, RiskLevel);
-    ClaimSlot(i.RepoTax, RepoTax);
-    ClaimSlot(i.CloseVolume, CloseVolume);
     TDealDlgControls& d = DealDlgControls();
-    ClaimSlot(d.CanChange, CanChange);
-    ClaimSlot(d.KCnt, KCnt);
-    ClaimSlot(d.RepoOpenPrice, RepoOpenPrice);
-    ClaimSlot(d.OpenDay, DayOp);
-    ClaimSlot(d.OpenMonth, MonthOp);
-    ClaimSlot(d.OpenYear, YearOp);
+    for (TControlSlot* slot : {&c.Direction, &c.OpenPrice, &c.Quantity, &c.Fiz, &c.Ord, &c.VolContr, &c.MO,
+                               &c.ClosePrice, &c.Day, &c.Month, &c.Year, &c.CurrGrp, &c.ZalogCnt, &c.SupportKoeff,
+                               &c.RiskLevel, &c.RepoTax, &c.CloseVolume, &i.SupportKoeff, &i.RiskLevel, &i.RepoTax,
+                               &i.CloseVolume, &d.CanChange, &d.KCnt, &d.RepoOpenPrice, &d.OpenDay, &d.OpenMonth,
+                               &d.OpenYear})
+        ClaimSlotFor(*slot, this);
 }
 
 TRepoDlg::~TRepoDlg() = default;

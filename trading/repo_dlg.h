@@ -1,7 +1,9 @@
 #pragma once
 #include "ui/common/dlg.h"
+#include "ui/common/option_binding.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ class TInstrument;
 class TItem;
 class TMtable;
 class TRadioGroup;
+class TRepoDeal;
 class TRepoOrder;
 struct TRepoEntry;
 
@@ -22,7 +25,9 @@ struct TRepoEntry;
 // properties of a repo order (1) and of a repo deal (2).  Built once; a
 // caller sets pInstrument and the presets and calls ShowModal.  The texts in
 // the controls are the state: every computed field follows the typed ones
-// through the controls' change handlers.
+// through the controls' change handlers.  The dialog binds the repo order's
+// and the repo deal's options to its controls: it shows a record through
+// them, and a new order is a copy of the prototype filled from them.
 class TRepoDlg : public TDlg {
 public:
     // Raises "NULL pRepoOrder in TRepoDlg constructor" without the repo
@@ -34,14 +39,23 @@ public:
     // and 2); otherwise what the user closed the dialog with; 3 without
     // showing anything for a user who may not trade.
     int ShowModal(int mode);
+    // The repo order the next order view (mode 1) shows.
+    void Bind(TRepoOrder* shown) { FShown = shown; }
+    // Shows the order's fields in the controls, its account, firm and
+    // collateral chosen in the lists that Setup fills.
+    void ShowOrder(const TRepoOrder& order);
+    // Shows the repo deal in the deal mode; true when OK chose a collateral
+    // that values: the changed copy then holds the fields as the controls
+    // read, the collateral chosen and its count.
+    bool ChangeDeal(const TRepoDeal& deal, TRepoDeal& changed);
     void Setup();
     void FillTrdAcc();
     void FillFirms();
-    // The six texts of a repo deal that its options have just shown in the
-    // controls, computed unseen in the deal mode: the opening and closing
-    // volumes, the opening and closing prices, the quantity and the yield.
-    // Raises "NULL pInstrument in TRepoDlg::GetCalcValues" without one.
-    void GetCalcValues(std::string (&texts)[6]);
+    // The six texts of a repo deal computed unseen in the deal mode: the
+    // opening and closing volumes, the opening and closing prices, the
+    // quantity and the yield.  Raises "NULL pInstrument in
+    // TRepoDlg::GetCalcValues" without one.
+    void GetCalcValues(const TRepoDeal& deal, std::string (&texts)[6]);
 
     // ---- the values (the fields of the repo market and of the collateral) ---------
     double CalcMarketPrice();
@@ -63,6 +77,7 @@ public:
     TInstrument* pInstrument = nullptr;
     TItem* pQuot = nullptr;
     uint32_t FirmID = 0;
+    uint32_t TrdAccID = 0; // the account a shown record or a transit's order chooses
     uint32_t ZalogInstrID = 0;
     double ZalogPrice = 0;
     int DefDirection = -1;
@@ -115,7 +130,10 @@ private:
     TRepoEntry Entry() const;
     bool Validate();
     bool Confirm();
-    void Submit();
+    // A copy of the prototype filled from the controls and the choices;
+    // none, with the fault shown, when a field cannot be read.
+    std::unique_ptr<TRepoOrder> Filled();
+    void Submit(TRepoOrder& order);
     void WriteLog();
     int32_t CloseDateValue() const;
     int32_t OpenDate() const;
@@ -125,5 +143,11 @@ private:
     void ChangeAllowed();
     uint32_t Color() const;
 
+    // Shows the deal's fields in the controls.
+    void ShowDealFields(const TRepoDeal& deal);
+
     bool FSetting = false; // Setup is filling the controls
+    TRepoOrder* FShown = nullptr;
+    TOptionBinding FOrderBinding; // the repo order's options
+    TOptionBinding FDealBinding;  // the repo deal's, in the same controls
 };

@@ -1,5 +1,4 @@
 // The repo order dialog's set-up, checks, confirmation and sending.
-#include "ui/common/qt_controls.h"
 #include "trading/repo_dlg.h"
 
 #include "core/columns/column.h"
@@ -16,12 +15,12 @@
 #include "core/values/fix.h"
 #include "platform/exception.h"
 #include "records/accounts/trd_acc.h"
+#include "records/deals/deal.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
 #include "core/wire/letter.h"
@@ -42,6 +41,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
+#include <utility>
 
 using namespace transit_text;
 
@@ -85,7 +87,7 @@ void TRepoDlg::FillTrdAcc()
         throw Exception("NULL pMarket in TRepoDlg::FillTrdAcc()");
     if (!pInstrument->Sector())
         throw Exception("NULL pSector in TRepoDlg::FillTrdAcc()");
-    const uint32_t chosen = RepoDlgControls().TrdAccID;
+    const uint32_t chosen = TrdAccID;
     TrdAcc->clear();
     TrdAccList.clear();
     TItemGroup* group = TMainBoard::TrdAccGroup();
@@ -109,9 +111,6 @@ void TRepoDlg::FillFirms()
     Firm->clear();
     FirmList.clear();
     TItemGroup* firms = TItemGroup::Find(kFirmsGID);
-    // An order shown names its firm through its options.
-    if (Mode != 0)
-        FirmID = RepoDlgControls().CounterpartyFirmID;
     int index = -1;
     for (int i = 0; firms && i < firms->GetCount(); ++i) {
         TItem* firm = firms->Item(i);
@@ -166,9 +165,8 @@ void TRepoDlg::Setup()
         throw Exception("NULL pCol in TRepoDlg::Setup()");
     Instrument->setText(Q(name->Contents()));
     if (Mode == 0) {
-        const uint32_t account = RepoDlgControls().TrdAccID;
-        pRepoOrder->ToControls();
-        RepoDlgControls().TrdAccID = account;
+        FOrderBinding.ToControls(*pRepoOrder);
+        ZalogInstrID = pRepoOrder->AutoRepoInstrID;
         MarketPrice->clear();
         ZalogCnt->setText(QStringLiteral("0"));
         Direction->SetItemIndex(-1);
@@ -268,8 +266,6 @@ void TRepoDlg::Setup()
         }
     }
     if (bKred) {
-        if (Mode != 0)
-            ZalogInstrID = RepoDlgControls().AutoRepoInstrID;
         int chosen = -1;
         for (const TCollateralChoice& c : AutoRepoCollateral(*pInstrument, CloseDateValue())) {
             const uint32_t want = Mode != 0 ? ZalogInstrID : TransitID != 0 ? DefZalogInstrID : 0;
@@ -352,10 +348,7 @@ bool TRepoDlg::Validate()
     if (!checked.OpenPrice.empty())
         Put(OpenPrice, checked.OpenPrice);
     if (!fault) {
-        TRepoDlgControls& c = RepoDlgControls();
-        c.TrdAccID = TrdAccList[size_t(TrdAcc->currentIndex())]->ID();
         FirmID = entry.FirmShown ? FirmList[size_t(Firm->currentIndex())]->ID() : 0;
-        c.CounterpartyFirmID = FirmID;
         return true;
     }
     if (!fault->Text.empty())
@@ -425,21 +418,40 @@ bool TRepoDlg::Confirm()
     return result != 2;
 }
 
-void TRepoDlg::Submit()
+std::unique_ptr<TRepoOrder> TRepoDlg::Filled()
 {
-    pRepoOrder->SetGID(pInstrument->OrderGID);
     for (QLineEdit* e : {OpenPrice, ClosePrice, VolContr, CloseVolume})
         Put(e, [&] {
             const double v = TextToFloat(NoBlanks(Text(e)));
             return FloatToShortStr(&v, false);
         }());
-    const QSignalBlocker quietQuantity(Quantity);
-    Put(Quantity, std::to_string(TextToInt(NoBlanks(Text(Quantity)))));
+    {
+        const QSignalBlocker quietQuantity(Quantity);
+        Put(Quantity, std::to_string(TextToInt(NoBlanks(Text(Quantity)))));
+    }
     Put(ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
-    // The record carries what the controls show, and the transit it is
-    // entered for (none: 0).
-    pRepoOrder->FromControls();
-    pRepoOrder->Tran = TransitID;
+    std::unique_ptr<TRepoOrder> order(static_cast<TRepoOrder*>(pRepoOrder->Copy().release()));
+    TOptionBinding::TFault unread;
+    if (!FOrderBinding.FromControls(*order, unread)) {
+        MsgBox(unread.Message, "", MB_OK);
+        if (unread.Widget)
+            unread.Widget->setFocus();
+        return nullptr;
+    }
+    // The choices in the lists, and the transit the order is entered for
+    // (none: 0).
+    order->TrdAccID = TrdAccList[size_t(TrdAcc->currentIndex())]->ID();
+    order->CounterpartyFirmID = FirmID;
+    order->AutoRepoInstrID = ZalogInstrID;
+    order->Tran = TransitID;
+    return order;
+}
+
+void TRepoDlg::Submit(TRepoOrder& order)
+{
+    // The prototype takes the filled values and goes out.
+    pRepoOrder->OpList()->CopyFrom(pRepoOrder, &order);
+    pRepoOrder->SetGID(pInstrument->OrderGID);
     pRepoOrder->InstrID = pInstrument->ID();
     if (Options().ORD) {
         const TFirm* firm = FirmID != 0 ? FindFirm(FirmID) : nullptr;
@@ -472,6 +484,8 @@ int TRepoDlg::ShowModal(int mode)
         throw Exception("NULL pInstrument in TRepoDlg::ShowModal()");
     if (Mode == 0 && !IsRootOrFirmUser())
         return 3;
+    if (TRepoOrder* shown = std::exchange(FShown, nullptr); shown && Mode == 1)
+        ShowOrder(*shown);
     if (!KeepValues)
         pRepoOrder->Assign(nullptr);
     Setup();
@@ -500,7 +514,10 @@ int TRepoDlg::ShowModal(int mode)
             return 2;
         }
         try {
-            Submit();
+            std::unique_ptr<TRepoOrder> order = Filled();
+            if (!order)
+                continue;
+            Submit(*order);
         } catch (const Exception& e) {
             MsgBox(e.what(), "", MB_OK);
             return 2;
@@ -509,8 +526,48 @@ int TRepoDlg::ShowModal(int mode)
     }
 }
 
-void TRepoDlg::GetCalcValues(std::string (&texts)[6])
+void TRepoDlg::ShowOrder(const TRepoOrder& order)
 {
+    FOrderBinding.ToControls(order);
+    // After the fields, as for a deal.  Only a deal may have its collateral replaced: the tick of a deal
+    // shown before must not open an order to it.
+    CanChange->setChecked(false);
+    TrdAccID = order.TrdAccID;
+    FirmID = order.CounterpartyFirmID;
+    ZalogInstrID = order.AutoRepoInstrID;
+}
+
+void TRepoDlg::ShowDealFields(const TRepoDeal& deal)
+{
+    FDealBinding.ToControls(deal);
+    // After the fields: their change handlers value whatever collateral the
+    // list held.
+    TrdAccID = deal.TrdAccID;
+    FirmID = deal.PartFirmID;
+    ZalogInstrID = deal.KredInstrID;
+}
+
+bool TRepoDlg::ChangeDeal(const TRepoDeal& deal, TRepoDeal& changed)
+{
+    ShowDealFields(deal);
+    Put(Yield, FloatToSpacedStr(double(deal.Dohod), 4) + " %");
+    // A collateral that no longer values cannot replace the deal's.
+    if (ShowModal(2) != 1 || ZalogInstrID == 0)
+        return false;
+    NewZalogInstrID = ZalogInstrID;
+    KCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
+    TOptionBinding::TFault unread;
+    if (!FDealBinding.FromControls(changed, unread)) {
+        MsgBox(unread.Message, "", MB_OK);
+        return false;
+    }
+    changed.KredInstrID = ZalogInstrID;
+    return true;
+}
+
+void TRepoDlg::GetCalcValues(const TRepoDeal& deal, std::string (&texts)[6])
+{
+    ShowDealFields(deal);
     Mode = 2;
     if (!pInstrument)
         throw Exception("NULL pInstrument in TRepoDlg::GetCalcValues");

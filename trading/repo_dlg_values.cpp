@@ -8,7 +8,6 @@
 #include "core/values/fix.h"
 #include "core/values/tdatetime.h"
 #include "records/instrument/instrument.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
 #include "trading/logic/repo_values.h"
@@ -229,7 +228,6 @@ bool TRepoDlg::CheckCollateral()
     Put(ZalogCnt, v.Valid ? IntToSpacedStr(int(v.Count)) : "0");
     ZalogInstrID = v.Valid ? v.InstrID : 0;
     ZalogPrice = v.Valid ? v.Price : 0;
-    RepoDlgControls().AutoRepoInstrID = ZalogInstrID;
     return v.Valid;
 }
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The obligation's close terms.
+enum : int { kClosePrice = 6, kCloseDate = 9 };
+
 std::string text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 
 } // namespace
@@ -63,17 +66,19 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(2); });
 
+    FBinding.Bind(kClosePrice, {ClosePrice});
+    FBinding.Bind(kCloseDate, {Day, Month, Year});
+    // The close terms' options count as bound while this dialog binds them.
     TRepoInfoControls& c = RepoInfoControls();
-    ClaimSlot(c.ClosePrice, ClosePrice);
-    ClaimSlot(c.Day, Day);
-    ClaimSlot(c.Month, Month);
-    ClaimSlot(c.Year, Year);
+    for (TControlSlot* slot : {&c.ClosePrice, &c.Day, &c.Month, &c.Year})
+        ClaimSlotFor(*slot, this);
 }
 
 int TRepoInfoDlg::ShowModal()
 {
     if (!pItem)
         throw Exception("NULL pItem in TRepoInfoDlg::ShowModal()");
+    FBinding.ToControls(*pItem);
     for (;;) {
         const int result = exec();
         if (result != 1)
@@ -96,7 +101,13 @@ int TRepoInfoDlg::ShowModal()
         }
         ClosePrice->setText(codepage::FromCp1251(FloatToShortStr(&*price, false)));
         std::unique_ptr<TItem> changed = pItem->Copy();
-        changed->FromControls();
+        TOptionBinding::TFault unread;
+        if (!FBinding.FromControls(*changed, unread)) {
+            MsgBox(unread.Message, "", MB_OK);
+            if (unread.Widget)
+                unread.Widget->setFocus();
+            continue;
+        }
         if (pItem->DiffersFrom(*changed))
             TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;

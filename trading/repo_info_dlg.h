@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/common/option_binding.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -6,8 +8,9 @@ class QPushButton;
 class TRepoInfo;
 
 // The change of a repo obligation's close date and close price.  The
-// obligation's options show its close terms in the edits; OK checks them
-// and sends a change request when something differs.
+// dialog binds the obligation's close terms to its edits; OK checks them,
+// fills a copy of the obligation and sends a change request when something
+// differs.
 class TRepoInfoDlg : public QDialog {
 public:
     // Binds the obligation's close terms to its edits.
@@ -21,4 +24,7 @@ public:
     TRepoInfo* pItem = nullptr;
     QLineEdit *Day, *Month, *Year, *ClosePrice;
     QPushButton *Button1, *Button2;
+
+private:
+    TOptionBinding FBinding;
 };

@@ -8,6 +8,7 @@
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
+#include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
 #include "core/values/fix.h"
@@ -19,7 +20,6 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/valuation/mprice.h"
 #include "core/wire/letter.h"
 #include "trading/logic/repo_checks.h"
@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 using namespace transit_text;
 
@@ -429,7 +430,7 @@ void TRepoSatDlg::ShowFirm()
 void TRepoSatDlg::Setup()
 {
     FRepo.pInstrument = FInstrument;
-    pOrder->ToControls();
+    FRepo.ShowOrder(*pOrder);
     auto* sector = dynamic_cast<TSector*>(FInstrument->Sector());
     if (!sector)
         throw Exception("NULL pSector in TRepoSatDlg::Setup()");
@@ -613,19 +614,16 @@ bool TRepoSatDlg::Refused()
 
 void TRepoSatDlg::Send()
 {
-    FAnswer->ToControls();
-    TRepoDlgControls& c = RepoDlgControls();
-    c.TrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
-    const double volume = value(OpenVolume);
-    Put(FRepo.VolContr, FloatToShortStr(&volume, false));
-    if (ZalogBox->isVisibleTo(this)) {
-        c.AutoRepoInstrID = FCollateralID;
-        Put(FRepo.ZalogCnt, std::to_string(TextToInt(NoBlanks(Text(ZalogCnt)))));
-    } else {
-        c.AutoRepoInstrID = 0;
-        Put(FRepo.ZalogCnt, "0");
-    }
-    FAnswer->FromControls();
+    // The answer carries the offer's terms, the user's account and
+    // collateral, and the offer's opening volume as shown.
+    std::unique_ptr<TItem> copy = FAnswer->Copy();
+    auto& answer = static_cast<TRepoOrder&>(*copy);
+    answer.TrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
+    answer.VolContr = value(OpenVolume);
+    const bool collateral = ZalogBox->isVisibleTo(this);
+    answer.AutoRepoInstrID = collateral ? FCollateralID : 0;
+    answer.ZalogCnt = collateral ? uint32_t(TextToInt(NoBlanks(Text(ZalogCnt)))) : 0;
+    FAnswer->OpList()->CopyFrom(FAnswer, copy.get());
     TLetter().ProcCrtAction(FAnswer, false, true, 0);
     TItem* user = FindItem(kUsersWndType, pOrder->UserID);
     int32_t close = 0;

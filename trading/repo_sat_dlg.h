@@ -20,8 +20,9 @@ class TTrdAcc;
 // user enters the terms again, the dialog recomputes the prices from the
 // market price and the entered rate, and the answer (a repo order that
 // mirrors the offer) goes out only when the terms equal the offer's.  The
-// answer travels through the repo order dialog's controls, which the repo
-// order's options read.
+// offer shows through the repo order dialog's controls, whose computations
+// value it; the answer is a copy of the mirror with the user's account and
+// collateral.
 class TRepoSatDlg : public TDlg {
 public:
     // Raises "NULL pRepoOrder in TRepoSatDlg constructor" without the repo

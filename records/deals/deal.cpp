@@ -393,21 +393,13 @@ void TDeal::AddItem()
         OrderDlgHost().NewOrder(*instrument);
 }
 
-void TDeal::EditDlg()
-{
-    DealDlgHost().BindDeal(*this);
-    ToControls();
-    DealDlgHost().ShowDeal(*this);
-}
+void TDeal::EditDlg() { DealDlgHost().ShowDeal(*this); }
 
 void TRepoDeal::EditDlg()
 {
-    DealDlgHost().BindDeal(*this);
-    ToControls();
-    if (!DealDlgHost().ShowDeal(*this))
-        return;
     std::unique_ptr<TItem> changed = Copy();
-    changed->FromControls(); // what the dialog's controls hold
+    if (!DealDlgHost().ChangeRepoDeal(*this, static_cast<TRepoDeal&>(*changed)))
+        return;
     // The same collateral chosen again changes nothing: no request.
     TMask mask;
     OpList()->ChgMask(mask, *this, *changed);

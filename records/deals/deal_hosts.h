@@ -26,14 +26,12 @@ public:
     virtual ~TDealDlgHost() = default;
     // The deal confirmation dialog; true when it closed with OK.
     virtual bool ConfirmDeal(TDeal& /*deal*/) { return false; }
-    // Points the deal's dialog at the deal's instrument before the deal's
-    // values go into its controls: their change handlers compute with it.
-    virtual void BindDeal(TDeal& /*deal*/) {}
-    // Shows the deal read-only in its kind's order dialog (the values are in
-    // the controls).  For a repo deal, true when the dialog closed with OK,
-    // with the chosen collateral in the repo dialog's variable and its count
-    // in the KCnt edit.
-    virtual bool ShowDeal(TDeal& /*deal*/) { return false; }
+    // Shows the deal read-only in its kind's order dialog.
+    virtual void ShowDeal(TDeal& /*deal*/) {}
+    // Shows the repo deal in the repo order dialog's deal mode; true when
+    // the dialog closed with OK on a collateral that values: the changed
+    // copy of the deal then holds it and its count, as the dialog reads them.
+    virtual bool ChangeRepoDeal(TRepoDeal& /*deal*/, TRepoDeal& /*changed*/) { return false; }
     // Fills the repo dialog from the deal, unseen, and lets it compute the
     // six texts of the signed repo reports.
     virtual void RepoCalcValues(TRepoDeal& /*deal*/, std::string (&/*texts*/)[6]) {}

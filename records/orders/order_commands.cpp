@@ -291,7 +291,6 @@ void TRepoOrder::EditDlg()
     TInstrument* instrument = Instr();
     host.SetRepoKred(instrument && MarketFacts().SectorIsKred(instrument->Sector()));
     host.EnableRepoDates();
-    ToControls();
     host.SetRetryFlag(TOrderForm::Repo, false);
     host.ShowModal(TOrderForm::Repo, 1, 0, 0, 0);
 }

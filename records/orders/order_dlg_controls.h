@@ -48,7 +48,8 @@ struct TDirectDlgControls {
     TControlSlot v_aval, v_nom;
 };
 
-// The repo order dialog.
+// The repo order dialog.  Its IDs only bind their options: the dialog puts
+// the IDs it shows and chooses into the records themselves.
 struct TRepoDlgControls {
     uint32_t TrdAccID = 0;
     uint32_t CounterpartyFirmID = 0;

@@ -18,7 +18,7 @@ class TOrderDlgHost {
 public:
     virtual ~TOrderDlgHost() = default;
     // Hands the instrument and the record (either may be none) to the form,
-    // before the record shows itself in the form's controls.
+    // which shows the record when it opens.
     virtual void Bind(TOrderForm /*form*/, TItem* /*instrument*/, TItem* /*record*/) {}
     // Opens the form modally with its mode arguments; the modal result.
     virtual int ShowModal(TOrderForm /*form*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/) { return 2; }

@@ -225,11 +225,7 @@ TItem* TRepoInfo::Instrument() { return FindItem(kInstrumentsType, InstrID); }
 
 std::string TRepoInfo::Name() { return FloatToSpacedStr(OpenDeal, 0); }
 
-void TRepoInfo::EditDlg()
-{
-    ToControls();
-    RepoDialogs().EditRepoInfo(*this);
-}
+void TRepoInfo::EditDlg() { RepoDialogs().EditRepoInfo(*this); }
 
 int TRepoInfo::Compare(TItem* other, int columnId)
 {
@@ -341,13 +337,12 @@ void TRepoInfo::DoCommand(int command)
 
 void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 {
-    ToControls();
-    Session().StatusChars[side == Seller ? kSellSlot : kBuySlot] = status;
-    {
-        std::unique_ptr<TItem> changed = this->Copy();
-        changed->FromControls();
-        TLetter().ProcChgAction(this, changed.get(), false, key, key != 0, false);
-    }
+    uint8_t& slot = Session().StatusChars[side == Seller ? kSellSlot : kBuySlot];
+    slot = status;
+    // The side's status alone changes.
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TRepoInfo&>(*changed).Sides[side].Status = slot;
+    TLetter().ProcChgAction(this, changed.get(), false, key, key != 0, false);
 }
 
 void TRepoInfo::Execute(int side, int32_t key)
@@ -382,11 +377,7 @@ void TRepoInfo::Reject(int side, int32_t key)
     LogReject(side);
 }
 
-void TRepoInfo::Prolong(int side)
-{
-    ToControls();
-    RepoDialogs().Prolong(*this, side);
-}
+void TRepoInfo::Prolong(int side) { RepoDialogs().Prolong(*this, side); }
 
 void TRepoInfo::DoExternConfirm(int type, int32_t key)
 {

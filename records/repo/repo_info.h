@@ -10,9 +10,9 @@
 class TRepoInfo;
 struct TDllRepoInfo;
 
-// The dialog edits that repo obligation options read and write: the close
+// The dialog edits that repo obligation options are bound to: the close
 // terms of the obligation dialog, each side's prolongation proposal and the
-// repo terms of the repo order dialog.  The dialogs fill them before the
+// repo terms of the repo order dialog.  The dialogs claim them before the
 // option lists are built.
 struct TRepoInfoControls {
     TControlSlot ClosePrice;

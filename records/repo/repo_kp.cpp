@@ -128,9 +128,8 @@ void TRepoKP::DoCommand(int command)
     if (command < 1 || command > 6)
         return;
     PendingKPState = command == 4 ? (IsStaff() ? 7 : 6) : next[command];
-    {
-        std::unique_ptr<TItem> changed = this->Copy();
-        changed->FromControls();
-        TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
-    }
+    // The state alone changes.
+    std::unique_ptr<TItem> changed = Copy();
+    static_cast<TRepoKP&>(*changed).State = PendingKPState;
+    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }

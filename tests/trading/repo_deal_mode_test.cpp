@@ -114,6 +114,30 @@ TEST_F(RepoDealModeTest, ATradeDealsPropertiesShowItInTheOrderDialog)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
+TEST_F(RepoDealModeTest, ARepoDealShowsItsOwnAccountAndPartnerFirm)
+{
+    TRepoDlg& r = RepoDlg();
+    TRepoDeal* deal = RepoDeal();
+    deal->TrdAccID = 41;
+    deal->PartFirmID = 33;
+    QString title, account, firm, quantity, repoTax;
+    WhenShown(r, [&] {
+        title = r.windowTitle();
+        account = r.TrdAcc->currentText();
+        firm = r.Firm->currentText();
+        quantity = r.Quantity->text();
+        repoTax = r.RepoTax->text();
+        r.Button2->click();
+    });
+    deal->EditDlg();
+    EXPECT_EQ(title, codepage::FromCp1251(Str(477)));
+    EXPECT_EQ(account, "ACC1");
+    EXPECT_EQ(firm, "OTHER") << "the deal's partner, not a firm an earlier order named";
+    EXPECT_EQ(quantity.remove(' '), "10");
+    EXPECT_EQ(repoTax.toDouble(), 10.0) << repoTax.toStdString();
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
 TEST_F(RepoDealModeTest, ARepoDealIsValuedOnItsOwnOpeningTerms)
 {
     // Today's market price is not the price the repo opened at.
@@ -166,6 +190,33 @@ TEST_F(RepoDealModeTest, AnAutoRepoDealTakesItsCollateralFromTheObligationOrTheD
             repos->Remove(info->ID(), true);
         deals->Remove(deal->ID(), true);
     }
+}
+
+TEST_F(RepoDealModeTest, AnAutoRepoDealShowsItsOwnCollateralEachTime)
+{
+    MakeAutoRepo(7);
+    TRepoDlg& r = RepoDlg();
+    TRepoDeal* deal = RepoDeal();
+    deal->FPrice = TFix4(10.0);
+    deal->RepoOpenPrice = TFix4(10.0);
+    deal->RepoOpenDate = Packed(2026, 3, 2);
+    deal->CloseDate = Packed(2026, 3, 9);
+    deal->KredInstrID = Coll->ID();
+    deal->KredCnt = 50;
+    // The second showing finds the collateral box open, and its list
+    // valuing as the fields arrive.
+    for (int showing : {1, 2}) {
+        QString collateral, count;
+        WhenShown(r, [&] {
+            collateral = r.Nins->currentText();
+            count = r.ZalogCnt->text();
+            r.Button2->click();
+        });
+        deal->EditDlg();
+        EXPECT_TRUE(collateral.startsWith("COLL")) << showing << ": " << collateral.toStdString();
+        EXPECT_EQ(count, "50") << showing;
+    }
+    EXPECT_TRUE(frames.Frames.empty());
 }
 
 TEST_F(RepoDealModeTest, ADealThatAllowsItTakesANewCollateral)

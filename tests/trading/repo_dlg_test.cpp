@@ -9,10 +9,11 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "records/orders/order_dlg_controls.h"
 #include "settings/vars.h"
+#include "trading/order_dlg_host.h"
 #include "ui/common/radio_group.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -34,7 +35,7 @@ protected:
         TransitTest::SetUp();
         Bond->MarketPrice = 100;
         Bond->Params.VisualPrecision = 4;
-        RepoDlgControls().TrdAccID = 0;
+        d.TrdAccID = 0;
         d.pInstrument = Bond;
         d.pQuot = nullptr;
         d.DefDirection = 0;
@@ -91,6 +92,62 @@ TEST_F(RepoDlgTest, APlainRepoOrderShowsItsTermsAndGoesOut)
     ASSERT_EQ(frames.Frames.size(), 1u);
     EXPECT_EQ(Op(0), 10) << "a create request";
     EXPECT_TRUE(transitBoxes.Texts.empty());
+    // The order sent holds the form's fields and the lists' choices.
+    const TRepoOrder& sent = *d.pRepoOrder;
+    EXPECT_EQ(sent.Direction, 0);
+    EXPECT_DOUBLE_EQ(double(sent.FPrice), 100.0);
+    EXPECT_EQ(sent.Quantity, 10u);
+    EXPECT_DOUBLE_EQ(double(sent.ClosePrice), 100.8219);
+    EXPECT_EQ(sent.CloseDate, Packed(2026, 4, 1));
+    EXPECT_DOUBLE_EQ(double(sent.RepoTax), 10.0);
+    EXPECT_DOUBLE_EQ(double(sent.VolContr), 1000.0);
+    EXPECT_DOUBLE_EQ(double(sent.CloseVolume), 1008.22);
+    EXPECT_EQ(sent.TrdAccID, 41u);
+    EXPECT_EQ(sent.CounterpartyFirmID, 33u);
+    EXPECT_EQ(sent.InstrID, Bond->ID());
+}
+
+TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
+{
+    auto* order = static_cast<TRepoOrder*>(TItemReg::NewItem(TRepoOrder::kObjType, 71, Bond->OrderGroup));
+    Bond->OrderGroup->Add(order);
+    order->Direction = 1;
+    order->FPrice = 100;
+    order->Quantity = 12;
+    order->CloseDate = Packed(2026, 4, 1);
+    order->RepoTax = 10;
+    order->TrdAccID = 41;
+    order->CounterpartyFirmID = 33;
+    TTradingOrderDlgHost host(Dlg());
+    host.SetRepoDlg(&d);
+    SetOrderDlgHost(&host);
+    d.CanChange->setChecked(true); // left by a deal that allowed a new collateral
+    QString title, account, firm, quantity, day, year;
+    int direction = -2;
+    bool okShown = true;
+    WhenShown(d, [&] {
+        title = d.windowTitle();
+        okShown = d.Button1->isVisible();
+        account = d.TrdAcc->currentText();
+        firm = d.Firm->currentText();
+        quantity = d.Quantity->text();
+        day = d.Day->text();
+        year = d.Year->text();
+        direction = d.Direction->ItemIndex();
+        d.Button2->click();
+    });
+    order->EditDlg();
+    SetOrderDlgHost(nullptr);
+    EXPECT_EQ(title, codepage::FromCp1251(Str(435)));
+    EXPECT_FALSE(okShown) << "an order is only looked at";
+    EXPECT_EQ(account, "ACC1");
+    EXPECT_EQ(firm, "OTHER");
+    EXPECT_EQ(quantity.remove(' '), "12");
+    EXPECT_EQ(day, "1");
+    EXPECT_EQ(year, "2026");
+    EXPECT_EQ(direction, 1);
+    EXPECT_TRUE(frames.Frames.empty());
+    Bond->OrderGroup->Remove(order->ID(), true);
 }
 
 TEST_F(RepoDlgTest, ACloseOnTheTradingDayIsRefused)

@@ -79,6 +79,19 @@ TEST_F(RepoSatTest, MatchingTermsSendTheAnswer)
     ASSERT_EQ(frames.Frames.size(), 1u);
     EXPECT_EQ(Op(0), 10) << "the answer is a new repo order";
     EXPECT_TRUE(transitBoxes.Texts.empty());
+    // The answer mirrors the offer, on the user's account.
+    const auto& answer = *static_cast<TRepoOrder*>(TItemReg::FindProto(TRepoOrder::kObjType));
+    EXPECT_EQ(answer.Direction, 0);
+    EXPECT_DOUBLE_EQ(double(answer.FPrice), 100.0);
+    EXPECT_EQ(answer.Quantity, 10u);
+    EXPECT_DOUBLE_EQ(double(answer.ClosePrice), 100.8219);
+    EXPECT_EQ(answer.CloseDate, Packed(2026, 4, 1));
+    EXPECT_DOUBLE_EQ(double(answer.RepoTax), 10.0);
+    EXPECT_EQ(answer.AnsweredOrderID, 70u);
+    EXPECT_EQ(answer.CounterpartyFirmID, 33u);
+    EXPECT_EQ(answer.TrdAccID, 41u);
+    EXPECT_DOUBLE_EQ(double(answer.VolContr), 1000.0);
+    EXPECT_EQ(answer.AutoRepoInstrID, 0u);
 }
 
 TEST_F(RepoSatTest, TermsThatDifferAreRefused)

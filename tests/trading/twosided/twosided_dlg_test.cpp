@@ -1,7 +1,6 @@
 // The two-sided order dialog and its confirmation, driven through their
 // widgets; the requests read back with the demonstration server's layouts.
 #include "twosided_world.h"
-#include "ui/common/qt_controls.h"
 
 #include "core/texts/texts.h"
 #include "records/ntrade/ntrade.h"
@@ -156,8 +155,8 @@ TEST_F(BOrderDlgTest, AnUnchangedEditSendsNothingAndOtherUsersGetNoDialog)
     // The money volumes as the dialog computes them from the prices.
     periodic->VolContr = kzto->CalcVolume(10, 101);
     periodic->BVolContr = kzto->CalcVolume(10, 100);
+    // The dialog shows the edited order itself.
     d.EditedOrder = periodic;
-    periodic->ToControls();
     WhenShown(d, [&] { d.Button1->click(); });
     EXPECT_EQ(d.ShowModal(nullptr, 1), 1);
     EXPECT_TRUE(frames.Frames.empty());
