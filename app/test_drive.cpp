@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -267,6 +268,11 @@ void TTestDrive::run(const std::string& line)
                 files->selectFile(path);
                 static_cast<QDialog*>(files)->accept(); // checks the file, as its Open button does
             });
+    } else if (word == "dismiss") {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        report("dismiss" + std::string(dialog ? "" : " missing"));
+        if (dialog)
+            later(dialog, [dialog] { dialog->reject(); });
     } else if (word == "click") {
         QAbstractButton* button = modalButton(rest);
         report("click " + rest + (button ? "" : " missing"));

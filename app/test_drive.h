@@ -39,6 +39,8 @@ class TMainForm;
 //   file PATH             the modal file dialog chooses that file and is accepted
 //   text NAME             what a control of the modal window shows: "text NAME VALUE"
 //                         (an edit's text, a list's current entry, a label's text)
+//   dismiss               closes the modal dialog as Escape does (one without buttons,
+//                         such as the print preview)
 // Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:

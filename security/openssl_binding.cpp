@@ -334,6 +334,7 @@ void libssl32DLL::Load(const std::string& fileName)
     slot(p_SSL_free, bind("SSL_free", "SSL_free"));
     slot(p_SSL_session_reused, bind("SSL_session_reused", "SSL_session_reused"));
     slot(p_SSL_pending, bind("SSL_pending", "SSL_pending"));
+    slot(p_SSL_has_pending, bind("SSL_has_pending", "SSL_has_pending"));
     slot(p_SSL_get_version, bind("SSL_get_version", "SSL_get_version"));
 }
 

@@ -271,6 +271,8 @@ public:
     void SSL_free(SSL* s) { p_SSL_free(s); }
     int SSL_session_reused(const SSL* s) { return p_SSL_session_reused(s); }
     int SSL_pending(const SSL* s) { return p_SSL_pending(s); }
+    // Bytes read ahead from the socket and not yet decrypted count too.
+    int SSL_has_pending(const SSL* s) { return p_SSL_has_pending(s); }
     const char* SSL_get_version(const SSL* s) { return p_SSL_get_version(s); }
     // The key and certificate a context holds, through a connection made on it.
     EVP_PKEY* SSL_get_privatekey(const SSL* s) { return p_SSL_get_privatekey(s); }
@@ -314,6 +316,7 @@ private:
     decltype(&::SSL_free) p_SSL_free = nullptr;
     decltype(&::SSL_session_reused) p_SSL_session_reused = nullptr;
     decltype(&::SSL_pending) p_SSL_pending = nullptr;
+    decltype(&::SSL_has_pending) p_SSL_has_pending = nullptr;
     decltype(&::SSL_get_version) p_SSL_get_version = nullptr;
 };
 

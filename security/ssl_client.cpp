@@ -143,6 +143,9 @@ void Tssl_client::connect()
     if (ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr) != 1)
         LibSsl32().RaiseError("!SSL_CTX_set_min_proto_version(..)");
     ssl().SSL_CTX_ctrl(context, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+    // One socket read takes every record that has come, not a record
+    // header and then its body.
+    ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
     ssl().SSL_CTX_set_verify(context, SSL_VERIFY_PEER);
     if (ssl().SSL_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER) != 1)
         LibSsl32().RaiseError("!SSL_CTX_set_purpose(..)");
@@ -290,7 +293,10 @@ int Tssl_client::write(const char* buffer, int length)
     return SslWouldBlock;
 }
 
-bool Tssl_client::Pending() const { return connection && ssl().SSL_pending(connection) > 0; }
+bool Tssl_client::Pending() const
+{
+    return connection && (ssl().SSL_pending(connection) > 0 || ssl().SSL_has_pending(connection) == 1);
+}
 
 void Tssl_client::SSLcheck(int result)
 {

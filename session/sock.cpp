@@ -524,36 +524,75 @@ void TSock::Flush()
 {
     if (state != 3 || !writable)
         return;
-    if (!sslOn) {
-        if (!flushPlain())
-            return;
-    }
+    if (sslOn)
+        flushSsl();
+    else if (flushPlain())
+        flushFrames();
+}
+
+void TSock::flushFrames()
+{
     while (!queue.empty()) {
         const std::string& f = queue.front();
         int r = Transmit(f.data() + headSent, int(f.size() - headSent));
-        if (r == SslWouldBlock)
+        if (!consumeWrite(r, f.size() - headSent))
             return;
-        if (r < 0) {
-            int e = WinSockError(errno);
-            writable = false;
-            if (e != WSAEWOULDBLOCK) {
-                lastError = e;
-                ReportError(9, e, 0);
-                return;
-            }
-            writeNotifier->setEnabled(true);
-            return;
+    }
+}
+
+void TSock::flushSsl()
+{
+    // Each SSL write is a TLS record (or several) and a socket write of its
+    // own: the frames waiting go together, the head frame's unsent rest
+    // first.  A retried write starts with the same bytes, as the SSL layer
+    // asks.
+    while (!queue.empty()) {
+        std::string& batch = sslBatch;
+        batch.clear();
+        for (const std::string& f : queue) {
+            const size_t skip = batch.empty() ? headSent : 0;
+            if (!batch.empty() && batch.size() + f.size() > MaxSslBatch)
+                break;
+            batch.append(f, skip);
         }
-        headSent += size_t(r);
-        if (headSent < f.size()) {
-            // The socket took part of the frame: the rest goes on the next
-            // write notice, before any other frame.
-            writable = false;
-            writeNotifier->setEnabled(true);
+        const int r = Transmit(batch.data(), int(batch.size()));
+        if (!consumeWrite(r, batch.size()))
             return;
+    }
+}
+
+bool TSock::consumeWrite(int r, size_t offered)
+{
+    if (r == SslWouldBlock || r < 0) {
+        const int e = r == SslWouldBlock ? WSAEWOULDBLOCK : WinSockError(errno);
+        writable = false;
+        if (e != WSAEWOULDBLOCK) {
+            lastError = e;
+            ReportError(9, e, 0);
+            return false;
         }
+        // The write notice brings the rest.
+        writeNotifier->setEnabled(true);
+        return false;
+    }
+    size_t taken = size_t(r);
+    while (taken > 0) {
+        const size_t rest = queue.front().size() - headSent;
+        if (taken < rest) {
+            headSent += taken;
+            break;
+        }
+        taken -= rest;
         frameSent();
     }
+    if (size_t(r) < offered) {
+        // The socket took part: the rest goes on the next write notice,
+        // before any other frame.
+        writable = false;
+        writeNotifier->setEnabled(true);
+        return false;
+    }
+    return true;
 }
 
 bool TSock::flushPlain()

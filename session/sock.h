@@ -49,8 +49,8 @@ public:
     virtual ~TSockSsl() = default;
     virtual int read(char* buffer, int size) = 0;
     virtual int write(const char* buffer, int length) = 0;
-    // Decrypted bytes wait inside the SSL layer: the socket will not
-    // announce them, so the reader asks again.
+    // Bytes wait inside the SSL layer (decrypted, or read ahead from the
+    // socket): the socket will not announce them, so the reader asks again.
     virtual bool Pending() const { return false; }
 };
 
@@ -132,6 +132,14 @@ private:
     // empty or the socket full; true when a write failed, which the
     // frame-by-frame path then meets and reports.
     bool flushPlain();
+    void flushFrames();
+    // Writes queued frames through SSL, as many per write as MaxSslBatch
+    // allows.
+    void flushSsl();
+    // Takes a write's result of `offered` bytes from the head of the
+    // queue; false when the queue waits for a write notice or the write
+    // failed (reported).
+    bool consumeWrite(int result, size_t offered);
     void frameSent();
     void ReadData();
     int Receive(char* buffer, int size);
@@ -163,6 +171,9 @@ private:
     std::deque<std::string> queue;  // whole frames, length word first
     int frames = 0, queuedBytes = 0;
     size_t headSent = 0;  // bytes of the head frame already written
+    // Most bytes of one SSL write: a few full TLS records.
+    static constexpr size_t MaxSslBatch = 64 << 10;
+    std::string sslBatch;  // the frames of the SSL write under way
     bool flushPosted = false;  // a write pass is on its way
     bool flushDue = false;     // frames wait for the end of the delivery under way
 

@@ -101,6 +101,10 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     if (!FProto)
         throw Exception("Wrong Item Type in TransitDlg constructor");
     FProto->SetGID(kTransitGID);
+    setObjectName(QStringLiteral("TransitDlg"));
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{Direction, "Direction"}, {Price, "Price"},
+                           {Volume, "Volume"}, {Firm, "Firm"}, {TrdAcc, "TrdAcc"}})
+        w->setObjectName(QLatin1String(name));
 
     Direction->AddItem(QString());
     Direction->AddItem(QString());

@@ -2,7 +2,10 @@
 // against the demonstration market served on the SSL road as `bash
 // scripts/run.sh` serves it.  The trader logs in with his key on a token
 // and trades (a limit order filled, a deal that waits for confirmation, a
-// repo order); an outside program trades through the trading API library;
+// repo order), has the exchange's signature on his deal report checked, and
+// downloads the day's document and countersigns it, which the exchange checks
+// under his certificate; an outside program trades through the trading API library;
+// the firm's investor sends a transit order whose signature the exchange checks;
 // the confirming user confirms the waiting deal; the operator creates a user
 // and an instrument and exports the day's orders and deals to SQLite and to
 // PostgreSQL, where the rows are read back.
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +39,31 @@ std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The first file under the folder with the name; empty when none.
+std::string FoundFile(const std::string& folder, const std::string& name)
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file() && e.path().filename() == name)
+            return e.path().string();
+    return {};
+}
+
+// Whether the system log of a day under the folder has a line with both texts.
+bool Logged(const std::string& folder, const std::string& text, const std::string& also)
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".tsl")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos && line.find(also) != std::string::npos)
+                return true;
+    }
+    return false;
 }
 
 // The rows of a table that hold the record ID; -1 when it cannot be read.
@@ -120,7 +149,7 @@ protected:
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     std::unique_ptr<DemoTradingServer> demo;
-    TClientProcess trader{root + "/demo"}, conf{root + "/conf"}, oper{root + "/oper"};
+    TClientProcess trader{root + "/demo"}, conf{root + "/conf"}, oper{root + "/oper"}, inv{root + "/inv"};
 };
 
 } // namespace
@@ -159,6 +188,20 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     EXPECT_EQ(filled[0].ObjType, 53);
     EXPECT_EQ(filled[0].UserId, FakeMarket::TraderId);
     ASSERT_EQ(filled[0].Deals.size(), 1u);
+
+    // The signed report of the filled deal: the exchange's signature is
+    // checked with the certificate the exchange serves for its signer.
+    ASSERT_EQ(trader.Ask1("menu MIDeals"), "menu MIDeals");
+    const std::string filledDeal = std::to_string(filled[0].Deals[0]);
+    ASSERT_NO_FATAL_FAILURE(MakeCurrent(trader, kDeals, WaitRow(trader, kDeals, {filledDeal})));
+    ASSERT_EQ(trader.Ask1("command 14 3"), "command 14 3");
+    ASSERT_FALSE(WaitModal(trader, "ReportPreview").empty()) << Story(trader);
+    EXPECT_TRUE(WaitFor([&] { return Logged(trader.Data, "Check ts sign of document", ": TRUE."); }, 10000))
+        << ::testing::PrintToString(demo->ExchangeFiles()->Events());
+    EXPECT_EQ(demo->ExchangeFiles()->Events(),
+              (std::vector<std::string>{"deal report " + filledDeal, "certificate ts"}));
+    ASSERT_EQ(trader.Ask1("dismiss"), "dismiss");
+    ASSERT_TRUE(WaitFor([&] { return trader.Ask1("modal") == "modal none"; }, 10000));
 
     // A buy on the confirming account: its deal waits, and the confirming
     // user, working meanwhile, confirms it.
@@ -232,7 +275,64 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
         },
         60000));
     EXPECT_EQ(seen, (std::vector<int32_t>{0, soldDeal, 2, 2}));
+
+    // The day's document: fetched from the server, its exchange signature
+    // checked when it is viewed, and countersigned; the exchange checks the
+    // countersignature under the trader's certificate.
+    const std::string document = demo->ExchangeFiles()->DocumentName();
+    ASSERT_EQ(trader.Ask1("menu N16"), "menu N16");
+    ASSERT_FALSE(WaitModal(trader, "FServerFilesPDF").empty());
+    ASSERT_TRUE(WaitFor([&] { return trader.Ask1("set ListBoxFilesNames " + document) == "set ListBoxFilesNames"; }));
+    ClickButton(trader, "BitBtnGet");
+    // The received document opens the window of the documents on the disk.
+    ASSERT_FALSE(WaitModal(trader, "FIncomingDocPDF").empty()) << Story(trader);
+    ASSERT_TRUE(WaitFor([&] { return !FoundFile(trader.Data, "sign_1_" + document).empty(); }, 30000));
+    SetControl(trader, "ListBoxFilesNames", document);
+    ClickButton(trader, "BitBtnView");
+    // The offer to countersign is answered Yes, its default.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto events = demo->ExchangeFiles()->Events();
+            return std::find(events.begin(), events.end(), "countersigned " + document + " by demo: valid")
+                   != events.end();
+        },
+        60000))
+        << ::testing::PrintToString(demo->ExchangeFiles()->Events()) << Story(trader);
+    EXPECT_TRUE(Logged(trader.Data, "check_sign_long: ts sign of document", ": TRUE."));
+    EXPECT_FALSE(FoundFile(trader.Data, "sign_2_" + document).empty());
+    ASSERT_EQ(trader.Ask1("dismiss"), "dismiss");
     EXPECT_TRUE(trader.Close());
+
+    // The firm's investor signs a transit order to it with his key; the
+    // exchange takes it only once the signature verifies for him.
+    ASSERT_NO_FATAL_FAILURE(LogOn(inv, "inv", "[inv_Selected]\r\n" + std::to_string(alfa.Id) + "=1\r\n"));
+    ASSERT_EQ(inv.Ask1("menu MIInstrs"), "menu MIInstrs");
+    ASSERT_NO_FATAL_FAILURE(MakeCurrent(inv, kInstruments, WaitRow(inv, kInstruments, {alfa.Name})));
+    ASSERT_EQ(inv.Ask1("command 4 4"), "command 4 4");
+    ASSERT_FALSE(WaitModal(inv, "TransitDlg").empty()) << Story(inv);
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Direction", "0"},
+             {"Firm", "DEMO"},
+             {"TrdAcc", "DEMO-01"},
+             {"Price", Price(demo->Market().BestSell(alfa.Id))},
+             {"Volume", "10"}})
+        ASSERT_NO_FATAL_FAILURE(SetControl(inv, name, value));
+    ClickButton(inv, "OK");
+    WaitFor(
+        [&] {
+            const std::string m = inv.Ask1("modal");
+            if (m.rfind("modal ConfOrdDlg ", 0) == 0)
+                inv.Ask1("click OK");
+            return m == "modal none";
+        },
+        60000);
+    const auto transit = Seen("transit signed");
+    ASSERT_EQ(transit.size(), 1u) << Story(inv) << ::testing::PrintToString(demo->ExchangeFiles()->Events());
+    EXPECT_EQ(transit[0].UserId, FakeMarket::InvestorId);
+    EXPECT_EQ(FakeText(transit[0].Values, FakeTransitField::SignNick), "inv");
+    const auto events = demo->ExchangeFiles()->Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "transit of inv: valid"), events.end());
+    EXPECT_TRUE(inv.Close());
 
     // The operator creates a user and an instrument.
     // He holds the orders and deals of the instrument he has connected.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,7 +44,7 @@ public:
     std::unique_ptr<TFrameClient> Client(const std::string& nick)
     {
         auto c = std::make_unique<TFrameClient>(server.Port());
-        EXPECT_NE(c->LogIn(nick, nick == "oper" || nick == "conf" ? nick : "demo"), 0);
+        EXPECT_NE(c->LogIn(nick, nick == "oper" || nick == "conf" || nick == "inv" ? nick : "demo"), 0);
         return c;
     }
 
@@ -72,6 +74,21 @@ FakeFrame MarketOrder(uint32_t gid, uint32_t account, uint8_t direction, uint32_
     f.Text("").Long(account).Char(direction).Double(0).Long(qty).Long(qty);
     f.Long(0).Long(0).Double(0).Double(0).Long(0).Char(0).Char(0);
     f.Char(0).Char(0).Char(0);
+    return f;
+}
+
+// A transit order's create request (82): the fields create requests carry,
+// the signature block among them.
+FakeFrame Transit(uint32_t instrument, uint32_t account, uint32_t firm, uint32_t qty, const std::string& nick)
+{
+    FakeFrame f;
+    f.Long(10).Word(82);
+    f.Long(instrument).Char(0).Double(43.28).Long(qty).Double(43.28 * qty).Long(account).Long(firm);
+    f.Long(0).Long(0).Long(0);  // AutoRepoInstrID, ZalogCnt, CloseDate
+    f.Text("02.03.2026 12:00:00").Text(nick).Text("Demo investor").Text("DEMO");
+    for (int line = 0; line < 4; ++line)
+        f.Text(std::string(64, 'A'));
+    f.Long(0);  // ExpDate
     return f;
 }
 
@@ -278,6 +295,56 @@ TEST(DemoMarket, OtherCreateRequestsAreKeptAndRefused)
         EXPECT_FALSE(r.Body.empty());
     }
     EXPECT_EQ(demo.market->Requests().size(), std::size(cases));
+}
+
+// A transit order is taken from the investor of the demonstration firm,
+// addressed to it, and only once the check passes its signature; it is
+// filed in the transits' group.
+TEST(DemoMarket, TransitsAreTakenFromTheInvestorWhenTheirSignatureVerifies)
+{
+    DemoMarket demo;
+    std::vector<std::string> checked;
+    bool verifies = true;
+    demo.market->CheckTransitsWith([&](const std::string& nick, const FakeValues& transit) {
+        checked.push_back(nick + " " + FakeText(transit, FakeTransitField::SignNick));
+        return verifies;
+    });
+    const struct {
+        const char* name;
+        const char* nick;
+        uint32_t firm, qty;
+        bool verifies;
+        uint16_t code;
+        const char* outcome;
+    } cases[] = {
+        {"signed by the investor", "inv", FakeMarket::TraderFirmId, 10, true, 0, "transit signed"},
+        {"a signature that does not verify", "inv", FakeMarket::TraderFirmId, 10, false, FakeMarket::NotAllowed,
+         "refused: the signature does not verify"},
+        {"from a trader", "demo", FakeMarket::TraderFirmId, 10, true, FakeMarket::NotAllowed,
+         "refused: only an investor sends transit orders"},
+        {"to another firm", "inv", FakeMarket::PartnerFirmId, 10, true, FakeMarket::NotAllowed,
+         "refused: not addressed to the demonstration firm"},
+        {"no quantity", "inv", FakeMarket::TraderFirmId, 0, true, FakeMarket::WrongVolume, "refused: bad quantity"},
+    };
+    auto investor = demo.Client("inv");
+    auto trader = demo.Client("demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        verifies = c.verifies;
+        TFrameClient& client = std::string(c.nick) == "inv" ? *investor : *trader;
+        const TActionAnswer a = ReadActionAnswer(client.Action(10, Transit(kBrvk, 31, c.firm, c.qty, c.nick)));
+        EXPECT_EQ(a.Code, c.code);
+        const FakeMarket::Request r = demo.market->Requests().back();
+        EXPECT_EQ(r.ObjType, 82);
+        EXPECT_EQ(r.Outcome, c.outcome);
+        EXPECT_EQ(FakeText(r.Values, FakeTransitField::SignNick), c.nick);
+        if (c.code == 0) {
+            EXPECT_NE(r.NewId, 0u);
+            EXPECT_EQ(a.Lead, r.NewId);
+            EXPECT_TRUE(demo.session->HasRecord(10, r.NewId));
+        }
+    }
+    EXPECT_EQ(checked, (std::vector<std::string>{"inv inv", "inv inv"}));
 }
 
 TEST(DemoMarket, TheBookShowsWhatRestsAndWhatWasTaken)

@@ -30,7 +30,7 @@ TEST(DemoPki, MadeOnceOwnerOnlyAndReused)
     const std::string folder = dir.path().toStdString() + "/pki";
     const DemoPki made = MakeOrLoadDemoPki(folder, FakeMarket::Users());
     EXPECT_EQ(made.KeyFolder, folder + "/keys/");
-    ASSERT_EQ(made.UserCerts.size(), 3u);
+    ASSERT_EQ(made.UserCerts.size(), 4u);
     for (const auto& e : fs::recursive_directory_iterator(folder))
         EXPECT_EQ(modeOf(e.path()), e.is_directory() ? 0700u : 0600u) << e.path();
     EXPECT_EQ(modeOf(folder), 0700u);
@@ -42,6 +42,7 @@ TEST(DemoPki, MadeOnceOwnerOnlyAndReused)
         EXPECT_FALSE(ReadKeyPem(key, u.Password + "x")) << u.Nick;
     }
     EXPECT_EQ(ReadWholeFile(made.KeyFolder + "ca/" + DemoPki::CaName), made.CaCert);
+    EXPECT_TRUE(ReadKeyPem(made.SignerKey));  // the exchange's signing key, with the server
 
     const DemoPki again = MakeOrLoadDemoPki(folder, FakeMarket::Users());
     EXPECT_EQ(again.CaCert, made.CaCert);
@@ -74,6 +75,10 @@ TEST(DemoPki, DamagedFolderIsMadeAgainWhole)
              fs::copy_file(f + "/exchange/demo.cert", f + "/exchange/oper.cert", fs::copy_options::overwrite_existing);
          }},
         {"certificate missing", [](const std::string& f) { fs::remove(f + "/exchange/conf.cert"); }},
+        {"exchange signer's key not its certificate's",
+         [](const std::string& f) {
+             WriteOwnerOnlyFile(f + "/exchange/signer.key", ReadWholeFile(f + "/exchange/server.key"));
+         }},
     };
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/pki";

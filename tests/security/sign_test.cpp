@@ -5,7 +5,7 @@
 #include "core/values/exceptions.h"
 #include "security/openssl_binding.h"
 #include "security/sign.h"
-#include "sign_reference.h"
+#include "support/sign_reference.h"
 #include "support/test_pki.h"
 
 #include <QTemporaryDir>

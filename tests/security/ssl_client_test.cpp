@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -106,7 +107,8 @@ protected:
                     got += r;
                 }
                 firstBytes.assign(first, size_t(got));
-                SSL_write(s, "hello", 5);
+                for (const std::string& reply : replies)
+                    SSL_write(s, reply.data(), int(reply.size()));
                 SSL_shutdown(s);
             }
             SSL_free(s);
@@ -138,6 +140,7 @@ protected:
     Boxes boxes;
     std::thread peer;
     std::string firstBytes;
+    std::vector<std::string> replies{"hello"};  // the peer's records after the first bytes
     bool stall = false;
 };
 
@@ -176,6 +179,32 @@ TEST_F(SslClient, HandshakesSendsTheMarkAndReportsTheSessionWithoutSecrets)
     struct stat st {};
     ASSERT_EQ(::stat(sess.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Records read from the socket ahead of the one asked for are decrypted
+// bytes to come: the socket will not announce them again.
+TEST_F(SslClient, RecordsReadAheadAreKnownPendingAndAllRead)
+{
+    replies.assign(20, "record");
+    const int fd = startPeer();
+    {
+        Tssl_client c(fd, "demo", "secret", "127.0.0.1", files);
+        peer.join();  // every record is in the socket
+        char buf[256];
+        int n = -777;
+        for (int i = 0; i < 100 && n == -777; ++i)
+            n = c.read(buf, 6);
+        ASSERT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "record");
+        EXPECT_TRUE(c.Pending());
+        std::string rest;
+        while (c.Pending() && rest.size() < 19 * 6) {
+            n = c.read(buf, sizeof buf);
+            ASSERT_GT(n, 0);
+            rest.append(buf, size_t(n));
+        }
+        EXPECT_EQ(rest.size(), 19u * 6);
+    }
+    ::close(fd);
 }
 
 TEST_F(SslClient, RefusesAServerThatFailsVerificationOrSpeaksOnlyTls10)

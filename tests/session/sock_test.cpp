@@ -545,12 +545,13 @@ public:
         if (refuse > 0) {
             --refuse;
             errno = EWOULDBLOCK;
-            return -1;
+            return refuseAsSsl ? -777 : -1;
         }
         return int(::send(socket, b, size_t(n), MSG_NOSIGNAL));
     }
     int socket;
     static inline int reads = 0, writes = 0, refuse = 0;
+    static inline bool refuseAsSsl = false;  // the SSL layer's "wait" rather than the socket's
 };
 
 // An SSL client factory made of a function.
@@ -594,8 +595,55 @@ TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
     EXPECT_EQ(std::string(buf, size_t(::recv(peer, buf, sizeof buf, 0))), frame("out"));
 }
 
-TEST_F(Sock, WouldBlockWriteKeepsItsFrameAtTheHead)
+TEST_F(Sock, FramesOfOnePassLeaveInOneSslWrite)
 {
+    open();
+    SslFactory factory([](int s, const std::string&, const std::string&) {
+        return std::make_unique<PassThroughSsl>(s);
+    });
+    SetSslClientFactory(&factory);
+    sock.create_ssl_session("bob", "pw");
+    SetSslClientFactory(nullptr);
+    TData probe = dataOf("probe");  // once it is out, the socket is known writable
+    sock.SendFrame(&probe);
+    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+
+    const int writesBefore = PassThroughSsl::writes;
+    std::string expected = frame("probe");
+    std::vector<TData> batch;
+    for (int i = 0; i < 50; ++i)
+        batch.push_back(dataOf("request " + std::to_string(i)));
+    for (const TData& d : batch) {
+        sock.SendFrame(&d);
+        expected += frame(std::string(reinterpret_cast<const char*>(d.Body), d.Length));
+    }
+    QCoreApplication::sendPostedEvents(&sock);  // the write pass
+    EXPECT_EQ(sock.QueuedFrames(), 0);
+    EXPECT_EQ(PassThroughSsl::writes, writesBefore + 1);
+    // A lone request leaves on the next pass, alone.
+    TData lone = dataOf("lone");
+    sock.SendFrame(&lone);
+    expected += frame("lone");
+    QCoreApplication::sendPostedEvents(&sock);
+    EXPECT_EQ(PassThroughSsl::writes, writesBefore + 2);
+    std::string got;
+    ASSERT_TRUE(waitUntil([&] {
+        char buf[4096];
+        ssize_t n = ::recv(peer, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0)
+            got.append(buf, size_t(n));
+        return got.size() >= expected.size();
+    }));
+    EXPECT_EQ(got, expected);
+}
+
+class SockRefusal : public Sock, public ::testing::WithParamInterface<bool> {};
+
+// The socket's EWOULDBLOCK and the SSL layer's "wait" both leave the frame
+// at the head until the write notice.
+TEST_P(SockRefusal, WouldBlockWriteKeepsItsFrameAtTheHead)
+{
+    PassThroughSsl::refuseAsSsl = GetParam();
     open();
     SslFactory factory([](int s, const std::string&, const std::string&) {
         return std::make_unique<PassThroughSsl>(s);
@@ -629,6 +677,9 @@ TEST_F(Sock, WouldBlockWriteKeepsItsFrameAtTheHead)
         return got.size() >= expected.size();
     }));
     EXPECT_EQ(got, expected);
+    PassThroughSsl::refuseAsSsl = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(SocketOrSsl, SockRefusal, ::testing::Bool());
 
 } // namespace

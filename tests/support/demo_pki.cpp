@@ -75,11 +75,17 @@ std::optional<DemoPki> load(const std::string& folder, const std::vector<FakeUse
     pki.CaCert = ReadWholeFile(at.Exchange + "ca.pem");
     pki.ServerCert = ReadWholeFile(at.Exchange + "server.pem");
     pki.ServerKey = ReadWholeFile(at.Exchange + "server.key");
+    pki.SignerCert = ReadWholeFile(at.Exchange + "signer.pem");
+    pki.SignerKey = ReadWholeFile(at.Exchange + "signer.key");
     pki.KeyFolder = at.Keys;
     PkiCert ca = ReadCertPem(pki.CaCert);
     PkiCert server = ReadCertPem(pki.ServerCert);
     PkiKey serverKey = ReadKeyPem(pki.ServerKey);
-    if (!ca || !server || !serverKey || !verifies(ca.get(), ca.get(), X509_PURPOSE_ANY)
+    PkiCert signer = ReadCertPem(pki.SignerCert);
+    PkiKey signerKey = ReadKeyPem(pki.SignerKey);
+    if (!ca || !server || !serverKey || !signer || !signerKey || !verifies(ca.get(), ca.get(), X509_PURPOSE_ANY)
+        || commonName(signer.get()) != DemoPki::SignerNick || !verifies(ca.get(), signer.get(), X509_PURPOSE_SSL_CLIENT)
+        || X509_check_private_key(signer.get(), signerKey.get()) != 1
         || !verifies(ca.get(), server.get(), X509_PURPOSE_SSL_SERVER)
         || X509_check_ip_asc(server.get(), "127.0.0.1", 0) != 1
         || X509_check_private_key(server.get(), serverKey.get()) != 1
@@ -134,6 +140,11 @@ void make(const std::string& folder, const std::vector<FakeUser>& users)
     WriteOwnerOnlyFile(at.Exchange + "server.pem", CertPem(server.get()));
     WriteOwnerOnlyFile(at.Exchange + "server.key", KeyPem(serverKey.get()));
     WriteOwnerOnlyFile(at.KeysCa + DemoPki::CaName, caPem);
+    PkiKey signerKey = NewRsaKey(UserKeyBits);
+    PkiCert signer =
+        MakeCertificate(signerKey.get(), DemoPki::SignerNick, ca.get(), caKey.get(), -1, ValidDays, "clientAuth", nullptr);
+    WriteOwnerOnlyFile(at.Exchange + "signer.pem", CertPem(signer.get()));
+    WriteOwnerOnlyFile(at.Exchange + "signer.key", KeyPem(signerKey.get()));
     for (const FakeUser& u : users) {
         PkiKey key = NewRsaKey(UserKeyBits);
         PkiCert cert =

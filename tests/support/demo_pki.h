@@ -5,8 +5,10 @@
 // the nick.  The keys lie in a key folder as the workstation reads them:
 // <nick>.p8 encrypted with the user's password as new key files are, and
 // ca/<CaName>.  Everything is owner-only.  A folder with a file missing or
-// not fitting the rest is made again whole, never used in part.
-//   <folder>/exchange/ca.pem, server.pem, server.key, <nick>.cert
+// not fitting the rest is made again whole, never used in part.  The
+// exchange signs its reports and documents with a key of its own, whose
+// certificate names the nick the SSL road's key information gives (ts.pem).
+//   <folder>/exchange/ca.pem, server.pem, server.key, signer.pem, signer.key, <nick>.cert
 //   <folder>/keys/<nick>.p8, keys/ca/<CaName>
 #include "support/fake_trading_session.h"
 
@@ -16,7 +18,9 @@
 
 struct DemoPki {
     static constexpr char CaName[] = "exchange_ca.pem";
+    static constexpr char SignerNick[] = "ts";
     std::string CaCert, ServerCert, ServerKey;      // PEM
+    std::string SignerCert, SignerKey;              // PEM: the exchange's signatures
     std::map<std::string, std::string> UserCerts;  // nick -> PEM
     std::string KeyFolder;                          // ends with '/'
 };

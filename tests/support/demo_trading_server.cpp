@@ -76,6 +76,7 @@ DemoTradingServer::DemoTradingServer(const DemoServerOptions& o)
         ssl.ClientCa = pki->CaCert;
         ssl.UserCerts = pki->UserCerts;
         ssl.CaName = DemoPki::CaName;
+        exchangeFiles = std::make_unique<DemoExchangeFiles>(*server, session, market, *pki, packedDate(localNow()));
         front = std::make_unique<FakeSslFront>(*server, ssl, o.Port);
     }
 }

@@ -2,7 +2,10 @@
 // The local trading server for trying the workstation, as its program runs
 // it: the demonstration market on the local day and time, served on
 // 127.0.0.1, over plain TCP or on the exchange's SSL road with the
-// demonstration PKI of a folder (made there on the first run).
+// demonstration PKI of a folder (made there on the first run).  On the SSL
+// road the exchange also signs: transit orders are checked, and signed deal
+// reports and documents are served.
+#include "support/demo_exchange_files.h"
 #include "support/demo_pki.h"
 #include "support/fake_market.h"
 #include "support/fake_ssl_front.h"
@@ -29,6 +32,8 @@ public:
     // Set on the SSL road.
     const std::optional<DemoPki>& Pki() const { return pki; }
     FakeMarket& Market() { return market; }
+    // Set on the SSL road.
+    DemoExchangeFiles* ExchangeFiles() { return exchangeFiles.get(); }
     // The quote books move a step.
     void Tick() { market.Tick(); }
 
@@ -38,4 +43,5 @@ private:
     FakeTradingSession session;
     FakeMarket market;
     std::unique_ptr<FakeSslFront> front;
+    std::unique_ptr<DemoExchangeFiles> exchangeFiles;
 };

@@ -111,6 +111,14 @@ void FakeBlob(FakeFrame& frame, const FakeBytes& bytes)
     }
 }
 
+FakeFrame FakeCertificateLetter(const std::string& fileName, const std::string& pem)
+{
+    FakeFrame f;
+    f.Char(23).Char(10).Long(2).Text("").Text(fileName);
+    FakeBlob(f, FakeBytes(pem.begin(), pem.end()));
+    return f;
+}
+
 FakeBytes FakePdf(const std::vector<std::string>& lines, size_t padding)
 {
     std::string content = "BT /F1 14 Tf 72 760 Td 18 TL\n";

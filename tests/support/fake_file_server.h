@@ -25,6 +25,10 @@ FakeBytes FakePdf(const std::vector<std::string>& lines, size_t padding = 0);
 // bytes, each with its tag 5 + n.
 void FakeBlob(FakeFrame& frame, const FakeBytes& bytes);
 
+// The answer to a certificate request (sub-operation 10): the certificate
+// (PEM) as the file of that name.
+FakeFrame FakeCertificateLetter(const std::string& fileName, const std::string& pem);
+
 // A file image the workstation sent: sub-operation, folder, name, bytes.
 struct FakeSentImage {
     uint8_t SubOperation = 0;

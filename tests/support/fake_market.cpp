@@ -9,7 +9,7 @@ namespace {
 
 // Object types and the standard groups that hold the records.
 enum : uint16_t {
-    otOperUser = 6, otTradUser = 7, otConfUser = 9, otSector = 15, otMarket = 17, otDeal = 27,
+    otOperUser = 6, otTradUser = 7, otConfUser = 9, otItradUser = 87, otSector = 15, otMarket = 17, otDeal = 27,
     otQuote = 31, otFirm = 34, otOrgan = 44, otGroup = 46, otInstrument = 48, otLimOrder = 53,
     otTrdOrder = 54, otDirOrder = 55, otRepoOrder = 77, otTransit = 82, otTrdAcc = 23, otPosAcc = 25,
     otCalendarDay = 91,
@@ -90,7 +90,8 @@ std::vector<FakeUser> FakeMarket::Users(const std::string& traderNick, const std
     FakeUser trader{traderNick, traderPassword, 3, TraderId, TraderFirmId, 1};
     FakeUser oper{"oper", "oper", 2, OperatorId, 0, 1};
     FakeUser conf{"conf", "conf", 4, ConfirmerId, TraderOrganId, 1};
-    return {trader, oper, conf};
+    FakeUser inv{"inv", "inv", 7, InvestorId, TraderFirmId, 1};
+    return {trader, oper, conf, inv};
 }
 
 FakeMarket::FakeMarket(FakeTradingSession& session, FakeMarketOptions options)
@@ -326,7 +327,8 @@ void FakeMarket::build()
         uint32_t Firm;
     } users[] = {{TraderId, otTradUser, "Demo trader", TraderFirmId},
                  {OperatorId, otOperUser, "Exchange operator", 0},
-                 {ConfirmerId, otConfUser, "Confirming officer", TraderOrganId}};
+                 {ConfirmerId, otConfUser, "Confirming officer", TraderOrganId},
+                 {InvestorId, otItradUser, "Demo investor", TraderFirmId}};
     for (const auto& u : users)
         // The trader may also trade through the trading API library.
         addRecord(gUsers, u.Id, u.Type,
@@ -529,6 +531,25 @@ double FakeMarket::Position(uint32_t account, uint32_t instrumentId) const
     const auto& slots = positions.at(account);
     auto p = slots.find(instrumentId == 0 ? 0 : instrumentId - FirstInstrumentId + 1);
     return p == slots.end() ? 0 : p->second;
+}
+
+std::optional<FakeMarket::DealFacts> FakeMarket::DealOf(uint32_t id) const
+{
+    auto lock = session.Lock();
+    const auto d = deals.find(id);
+    if (d == deals.end())
+        return std::nullopt;
+    DealFacts facts;
+    facts.Serial = d->second.Id;
+    facts.Instrument = instruments[d->second.Instr].Name;
+    facts.Account = d->second.Account == TradeAccountId ? "DEMO-01" : "DEMO-CONF";
+    facts.Firm = "DEMO";
+    facts.Sell = d->second.Direction == 1;
+    facts.Price = d->second.Price;
+    facts.Quantity = d->second.Quantity;
+    facts.Time = d->second.Time;
+    facts.Done = d->second.State == dsDone;
+    return facts;
 }
 
 std::vector<FakeMarket::Instrument> FakeMarket::Instruments() const
@@ -754,11 +775,11 @@ FakeActionReply FakeMarket::onAction(const FakeActionRequest& request)
 
 FakeActionReply FakeMarket::createOrder(const FakeActionRequest& request, Request& log)
 {
-    // Direct, transit and repo orders are kept in the log and refused: the
-    // market carries no such records.
+    // Direct and repo orders are kept in the log and refused: the market
+    // carries no such records.
     switch (log.ObjType) {
     case otLimOrder: case otTrdOrder: break;
-    case otTransit: log.Outcome = "refused: transit orders are disabled"; return {TransitDenied, 0, {}};
+    case otTransit: return createTransit(request, log);
     case otRepoOrder: log.Outcome = "refused: repo orders are disabled"; return {NotAllowed, 0, {}};
     default: log.Outcome = "refused: not an order"; return {CannotCreate, 0, {}};
     }

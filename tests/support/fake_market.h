@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ enum : int {
 };
 } // namespace FakeDealField
 
+// Field positions of the transit orders (82).
+namespace FakeTransitField {
+enum : int {
+    Number = 2, UserID = 3, FromFirmID = 4, InstrID = 5, Direction = 6, Price = 7, Quantity = 8, RestQuantity = 9,
+    State = 10, RegTime = 11, RegDate = 12, VolContr = 13, TrdAccID = 14, ToFirmID = 15, AutoRepoInstrID = 16,
+    ZalogCnt = 17, CloseDate = 18, OrderNumber = 19, SignTime = 20, SignNick = 21, SignName = 22, SignFirm = 23,
+    SignHex = 24, SignResult = 28, ExpDate = 29,  // SignHex: four lines, 24 to 27
+};
+} // namespace FakeTransitField
+
 struct FakeMarketOptions {
     int Instruments = 6;     // at least 6: half shares, half bonds
     int Orders = 0;          // resting orders of the demonstration firm, spread over the instruments
@@ -49,6 +60,8 @@ public:
     static constexpr uint32_t TraderFirmId = 11, PartnerFirmId = 12, TraderOrganId = 21,
                               PartnerOrganId = 22;
     static constexpr uint32_t TraderId = 101, OperatorId = 201, ConfirmerId = 301;
+    // The investor of the demonstration firm sends it transit orders.
+    static constexpr uint32_t InvestorId = 401;
     // Deals on the confirming account wait for the confirming user.
     static constexpr uint32_t TradeAccountId = 31, ConfirmAccountId = 32;
     static constexpr uint32_t FirstInstrumentId = 101;
@@ -104,7 +117,8 @@ public:
                               BadRequest = 8000;       // "Wrong data type in the packet."
 
     // The users of the market: the trader (whose nick and password may be
-    // chosen), the operator "oper"/"oper" and the confirming user "conf"/"conf".
+    // chosen), the operator "oper"/"oper", the confirming user "conf"/"conf"
+    // and the investor "inv"/"inv".
     static std::vector<FakeUser> Users(const std::string& traderNick = "demo",
                                        const std::string& traderPassword = "demo");
 
@@ -138,6 +152,17 @@ public:
     std::pair<int64_t, int64_t> Level(uint32_t instrumentId, int64_t price) const;
     // The position of an account in an instrument (0: money), as served.
     double Position(uint32_t account, uint32_t instrumentId) const;
+    // A deal of the market as its signed report tells it; none for an ID
+    // the market does not hold.
+    struct DealFacts {
+        uint32_t Serial = 0;
+        std::string Instrument, Account, Firm;
+        bool Sell = false;
+        int64_t Price = 0, Quantity = 0;  // hundredths; pieces
+        uint32_t Time = 0;                // packed
+        bool Done = false;                // concluded, not waiting or rejected
+    };
+    std::optional<DealFacts> DealOf(uint32_t id) const;
 
     // An action request as the market saw it, in arrival order.
     struct Request {
@@ -155,6 +180,11 @@ public:
         std::vector<uint32_t> Deals;  // made by the request
     };
     std::vector<Request> Requests() const;
+
+    // Transit orders are taken when the check passes their signature for
+    // the nick that sent them; without a check they are refused.
+    using TransitCheck = std::function<bool(const std::string& nick, const FakeValues& transit)>;
+    void CheckTransitsWith(TransitCheck check);
 
     // A text message to the user of the nick, from "system" or from a user's
     // nick, delivered as the server delivers messages (fake_market_admin_users.cpp).
@@ -234,6 +264,10 @@ private:
     FakeActionReply withdrawOrder(const FakeActionRequest& request, Request& log, Order& order,
                                   int32_t bit);
     FakeActionReply changeDeal(const FakeActionRequest& request, Request& log, Deal& deal);
+    // A signed transit order of the investor (fake_market_transit.cpp).
+    FakeActionReply createTransit(const FakeActionRequest& request, Request& log);
+    TransitCheck transitCheck;
+    uint32_t nextTransit = 7300001;
 
     // Direct orders, two-sided orders, market-maker obligations and direct
     // quotes: kept with the values their requests carried

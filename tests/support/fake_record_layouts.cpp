@@ -69,6 +69,8 @@ const std::map<uint16_t, const char*> kLayouts = {
          "D2 D2 D2 L2 L2 D2 L2 T2 L10 L10 D2 L2 C2 C2 L14 L14 D10 C14 D10 L10 D3 D3 D3 D11"},
     {80, "C0 C0 L2 L10 L2 D2 D14 L2 L2 L14 L2 L2 L10 C2 D2 D10 D10 L2 L2 L2 C0 L10 L10 C6 L31 D31 "
          "L2 L2 L2 C0 L10 L10 C6 L31 D31 L2 L2 D15 D15 D15 D15 D10 D10 C10 D10 D10 D10 D10 D10"},
+    // Transit orders: the investor's signature block goes with the create request.
+    {82, "C0 C0 L2 L2 L2 L3 C3 D3 L3 L10 C6 L2 L2 D3 L3 L3 L3 L11 L3 L10 T11 T11 T11 T11 T11 T11 T11 T11 T10 L3"},
     // Valuation parameters of a valuation group.
     {84, "C0 C0 L31 L31 D31 L31 L31 C31 L31 L31 D31 D31 L31 L31"},
     // Direct quote lines: a firm's, the best and the average.

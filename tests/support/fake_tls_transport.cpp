@@ -1,5 +1,6 @@
 #include "support/fake_tls_transport.h"
 
+#include "support/fake_file_server.h"
 #include "support/fake_trading_server.h"
 #include "support/test_pki.h"
 
@@ -195,16 +196,7 @@ bool FakeTlsTransport::answerCertificateRequest(const std::string& nick)
     const std::string& userCert = known ? own->second : o.UserCert;
     FakeFrame keys;
     keys.Char(30).Char(o.BeginKeysInfo).Text(o.CaName).Text("ts.pem");
-    FakeFrame cert;
-    cert.Char(23).Char(10).Long(2).Text("").Text(known ? nick + ".cert" : o.UserCertName)
-        .Long(uint32_t(userCert.size()));
-    for (size_t at = 0; at < userCert.size(); at += 250) {
-        const size_t k = std::min<size_t>(250, userCert.size() - at);
-        FakeBytes chunk(k + 1);
-        chunk[0] = uint8_t(5 + k);
-        std::memcpy(chunk.data() + 1, userCert.data() + at, k);
-        cert.Raw(chunk);
-    }
+    const FakeFrame cert = FakeCertificateLetter(known ? nick + ".cert" : o.UserCertName, userCert);
     FakeBytes out = keys.Bytes();
     cert.AppendTo(out);
     if (!sendPlain(out.data(), out.size()))

@@ -81,8 +81,8 @@ int main(int argc, char** argv)
             }
         });
         std::printf("Trading server on 127.0.0.1:%d with %d instruments; log in as \"%s\" with "
-                    "password \"%s\" (trader), \"oper\"/\"oper\" (operator) or \"conf\"/\"conf\" "
-                    "(confirming user).\n",
+                    "password \"%s\" (trader), \"oper\"/\"oper\" (operator), \"conf\"/\"conf\" "
+                    "(confirming user) or \"inv\"/\"inv\" (investor).\n",
                     int(demo.Port()), options.Instruments, options.TraderNick.c_str(),
                     options.TraderPassword.c_str());
         if (demo.Pki())

@@ -6,7 +6,7 @@
 // certificate on its own.
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
-#include "../sign_reference.h"
+#include "support/sign_reference.h"
 #include "signatures_served.h"
 #include "support/fake_file_server.h"
 #include "support/syslog_capture.h"

@@ -3,6 +3,7 @@
 // layer's share installed: the crypto and SSL libraries, the file letters
 // (certificates among them) and the real signers.  The server answers every
 // certificate request (sub-operation 10) with the certificate `served`.
+#include "support/fake_file_server.h"
 #include "support/served_main_form.h"
 #include "support/test_pki.h"
 
@@ -19,7 +20,6 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -99,16 +99,7 @@ protected:
         std::lock_guard lock(mutex);
         const std::string nick = r.Text();
         asked.push_back(nick + " " + r.Text());
-        FakeFrame f;
-        f.Char(23).Char(10).Long(2).Text("").Text("signer.crt").Long(uint32_t(served.size()));
-        for (size_t at = 0; at < served.size(); at += 250) {
-            const size_t k = std::min<size_t>(250, served.size() - at);
-            FakeBytes chunk(k + 1);
-            chunk[0] = uint8_t(5 + k);
-            std::memcpy(chunk.data() + 1, served.data() + at, k);
-            f.Raw(chunk);
-        }
-        return {f};
+        return {FakeCertificateLetter("signer.crt", served)};
     }
 
     // The security layer's share: the crypto and SSL libraries, the

@@ -2,7 +2,7 @@
 // transit order goes out signed by the user and the server checks it with
 // the user's certificate; the exchange's signature on a report is checked
 // with the certificate the server sends, trusted only under the exchange CA.
-#include "../sign_reference.h"
+#include "support/sign_reference.h"
 #include "signatures_served.h"
 #include "support/served_main_form.h"
 #include "support/syslog_capture.h"

@@ -125,4 +125,30 @@ inline std::string BlockHead(int n, const std::string& time, const std::string& 
            + "\nUser nick: " + nick + "\nUser name: " + name + "\nUser firm: " + firm;
 }
 
+// The text signed: the text, block 1's head, then its hex lines.
+inline std::string SignedText(const std::string& keyPem, const std::string& text, const std::string& time,
+                              const std::string& nick, const std::string& name, const std::string& firm)
+{
+    const std::string head = text + BlockHead(1, time, nick, name, firm);
+    return head + HexLines(keyPem, H(head));
+}
+
+// Whether the hex lines (without their LFs) of block 1 sign the text with
+// the block's head under the certificate.
+inline bool VerifyText(const std::string& certPem, const std::string& text, const std::string& time,
+                       const std::string& nick, const std::string& name, const std::string& firm,
+                       const std::string& hex)
+{
+    return Verify(certPem, H(text + BlockHead(1, time, nick, name, firm)), hex);
+}
+
+// The signature file of the document: block n's head and hex lines over the
+// head and the document's running digest.
+inline std::string FileBlock(const std::string& keyPem, const std::string& doc, int n, const std::string& time,
+                             const std::string& nick, const std::string& name, const std::string& firm)
+{
+    const std::string head = BlockHead(n, time, nick, name, firm);
+    return head + HexLines(keyPem, H(head + FileDigest(doc)));
+}
+
 } // namespace signref
