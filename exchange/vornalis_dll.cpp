@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -125,10 +126,15 @@ template <class Call> bool TVornalisDLL::locked(Call&& call)
     return LockMisses() == before;
 }
 
-void TVornalisDLL::write(uint64_t key, TWrite w)
+template <class Write> void TVornalisDLL::write(uint64_t key, Write&& w)
 {
     if (Pending.empty() && w())
         return;
+    keep(key, TWrite(std::forward<Write>(w)));
+}
+
+void TVornalisDLL::keep(uint64_t key, TWrite w)
+{
     if (key != 0) {
         if (auto found = PendingByKey.find(key); found != PendingByKey.end())
             Pending.erase(found->second);

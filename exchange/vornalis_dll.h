@@ -110,7 +110,11 @@ private:
     };
     // Runs a library call; false when the call found its table locked.
     template <class Call> bool locked(Call&& call);
-    void write(uint64_t key, TWrite w);
+    // Runs the write at once when nothing is kept before it; only a write
+    // that found its table locked is kept, so a publication costs no copy of
+    // its record on the heap.
+    template <class Write> void write(uint64_t key, Write&& w);
+    void keep(uint64_t key, TWrite w);
     void refused(TLibraryTable table);
 
     void* Fn[kExports] = {};

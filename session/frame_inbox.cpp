@@ -70,9 +70,19 @@ void TFrameInbox::deliver()
     // Each frame goes straight to the receiver's handler: the application's
     // dispatch (event filters, the widget bookkeeping of QApplication::notify)
     // costs more than handling a small frame, and nothing filters frames.
-    while (!frames_.empty()) {
-        TSockMessage m(SO_READ, frames_.front());
-        frames_.pop_front();
-        receiver_->event(&m);
+    // A bounded number of reads joins the batch, so that the event loop
+    // still gets its turn in a steady stream.
+    constexpr int MaxMoreReads = 64;
+    for (int reads = 0;; ++reads) {
+        while (!frames_.empty()) {
+            TSockMessage m(SO_READ, frames_.front());
+            frames_.pop_front();
+            receiver_->event(&m);
+        }
+        if (!more_ || reads == MaxMoreReads)
+            return;
+        more_();
+        if (frames_.empty())
+            return;
     }
 }

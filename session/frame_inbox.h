@@ -24,6 +24,10 @@ public:
     // Runs when a batch of frames has been handled, however it ended; told
     // whether a handler's exception is passing through.
     void OnDelivered(std::function<void(bool unwinding)> done) { done_ = std::move(done); }
+    // Runs when the waiting frames are handled, before the batch ends: it
+    // may add the frames that arrived meanwhile, which the batch handles too,
+    // so that the answers to them leave together.
+    void OnDrained(std::function<void()> more) { more_ = std::move(more); }
 
 protected:
     bool event(QEvent* e) override;
@@ -36,4 +40,5 @@ private:
     bool posted_ = false;  // a delivery event is on its way
     int deliveringAt_ = -1; // the event loop level of the delivery under way
     std::function<void(bool)> done_;
+    std::function<void()> more_;
 };

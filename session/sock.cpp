@@ -198,6 +198,12 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
 {
     // What the handlers of a batch of frames sent leaves together at its
     // end; while an exception passes, in the event loop's next pass.
+    // Frames that came while a batch was handled join it: a read now costs
+    // less than a write and a pass of the event loop for each of them.
+    inbox.OnDrained([this] {
+        if (state == 3 && !sslOn)
+            ReadData();
+    });
     inbox.OnDelivered([this](bool unwinding) {
         if (!flushDue)
             return;

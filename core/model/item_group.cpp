@@ -58,6 +58,18 @@ std::string PathOf(TItem* item)
     return owner ? PathOf(owner) + "|" + part : part;
 }
 
+// Whether the group's list holds the record, found by its ID in the list's
+// index; only an ID that is not the record's alone leaves a scan.
+bool Lists(const TItemGroup& group, const TRecordsByID& byID, const TItem* item)
+{
+    const TRecordsByID::TEntry* entry = byID.Find(item->ID());
+    if (!entry)
+        return false;
+    if (entry->Item)
+        return entry->Item == item;
+    return group.IndexOf(item) >= 0;
+}
+
 void Debug(const std::string& text)
 {
     if (DebugOn(kDebugGroups))
@@ -221,7 +233,7 @@ bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
     if (item->WndType() != kInstrumentType || item->Favourite() != 1)
         return false;
     TItemGroup* favourites = Find(FavouritesGID);
-    if (!favourites || favourites->IndexOf(item) >= 0)
+    if (!favourites || Lists(*favourites, favourites->FByID, item))
         return false;
     auto& list = favourites->FItems;
     if (inFullUpdate || !GroupHost().LoadDialogIdle()) {
@@ -259,8 +271,10 @@ void TItemGroup::SortFavourites()
 
 void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
 {
+    // Every record that goes asks: the favourites' own ID index answers
+    // without a scan for all but the favourites themselves.
     TItemGroup* favourites = Find(FavouritesGID);
-    if (!favourites)
+    if (!favourites || !Lists(*favourites, favourites->FByID, item))
         return;
     const int index = favourites->IndexOf(item);
     if (index < 0)

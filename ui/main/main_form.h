@@ -337,6 +337,8 @@ public:
     void checkLiveness();
     QColor BlinkColour;
     std::string ConnText, LoadText, LibraryText;
+    // What the owner-drawn state panels showed when last drawn.
+    std::string StateDrawn;
     bool FirstLoadDone = false;
     bool FLoadDialogIdle = false;
     bool LoadDialogRequest = false;

@@ -239,12 +239,20 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     // 9. The change of an initial password.
     ChangeInitialPassword();
 
-    // 10. The state panel is drawn again unless a transit notice blinks.
+    // 10. The state panel is drawn again unless a transit notice blinks:
+    // each second, and between seconds only when what it shows changed (the
+    // clock's work runs at once for every instrument connected during a load).
     if (!TranTimer.Enabled()) {
-        StatusBar->Panels[4]->SetOwnerDraw(true);
-        StatusBar->update();
-        for (TStatusPanel* panel : StatusBar->Panels)
-            panel->update();
+        std::string state = ConnText + '\n' + LoadText + '\n' + LibraryText;
+        state += Timer1.Enabled() ? '+' : '-';
+        state += char('0' + Session().SessionKind);
+        if (secondPassed || state != StateDrawn || !StatusBar->Panels[4]->OwnerDraw()) {
+            StateDrawn = std::move(state);
+            StatusBar->Panels[4]->SetOwnerDraw(true);
+            StatusBar->update();
+            for (TStatusPanel* panel : StatusBar->Panels)
+                panel->update();
+        }
     }
 
     // 11.
