@@ -581,16 +581,7 @@ bool TSock::consumeWrite(int r, size_t offered)
         writeNotifier->setEnabled(true);
         return false;
     }
-    size_t taken = size_t(r);
-    while (taken > 0) {
-        const size_t rest = queue.front().size() - headSent;
-        if (taken < rest) {
-            headSent += taken;
-            break;
-        }
-        taken -= rest;
-        frameSent();
-    }
+    dropSent(size_t(r));
     if (size_t(r) < offered) {
         // The socket took part: the rest goes on the next write notice,
         // before any other frame.
@@ -599,6 +590,21 @@ bool TSock::consumeWrite(int r, size_t offered)
         return false;
     }
     return true;
+}
+
+// Takes the frames a write sent whole off the queue; a part-sent head frame
+// keeps how much of it went.
+void TSock::dropSent(size_t taken)
+{
+    while (taken > 0) {
+        const size_t rest = queue.front().size() - headSent;
+        if (taken < rest) {
+            headSent += taken;
+            return;
+        }
+        taken -= rest;
+        frameSent();
+    }
 }
 
 bool TSock::flushPlain()
@@ -623,16 +629,7 @@ bool TSock::flushPlain()
             // Let the frame-by-frame path report it as every write error.
             return true;
         }
-        size_t taken = size_t(r);
-        while (taken > 0) {
-            const size_t rest = queue.front().size() - headSent;
-            if (taken < rest) {
-                headSent += taken;
-                break;
-            }
-            taken -= rest;
-            frameSent();
-        }
+        dropSent(size_t(r));
         if (size_t(r) < offered) {
             // The socket is full: the rest goes on the next write notice,
             // the part-written head frame first.

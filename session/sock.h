@@ -140,6 +140,7 @@ private:
     // queue; false when the queue waits for a write notice or the write
     // failed (reported).
     bool consumeWrite(int result, size_t offered);
+    void dropSent(size_t taken);
     void frameSent();
     void ReadData();
     int Receive(char* buffer, int size);

@@ -206,9 +206,7 @@ bool TCmdDlg::FillCommand(TCommand& command)
 {
     TOptionBinding::TFault unread;
     if (!FBinding.FromControls(command, unread)) {
-        MsgBox(unread.Message, "", MB_OK);
-        if (unread.Widget)
-            unread.Widget->setFocus();
+        unread.Tell();
         return false;
     }
     command.ObjID = ObjID;

@@ -206,9 +206,7 @@ bool TOrderDlg::FillOrder(TItem& order)
 {
     TOptionBinding::TFault unread;
     if (!Binding().FromControls(order, unread) || !KindBinding(order).FromControls(order, unread)) {
-        MsgBox(unread.Message, "", MB_OK);
-        if (unread.Widget)
-            unread.Widget->setFocus();
+        unread.Tell();
         return false;
     }
     const int index = TrdAcc->currentIndex();

@@ -220,9 +220,7 @@ int TProlongDlg::ShowModal(int side)
         std::unique_ptr<TItem> changed = pItem->Copy();
         TOptionBinding::TFault unread;
         if (!FBinding.FromControls(*changed, unread)) {
-            MsgBox(unread.Message, "", MB_OK);
-            if (unread.Widget)
-                unread.Widget->setFocus();
+            unread.Tell();
             continue;
         }
         if (pItem->DiffersFrom(*changed))

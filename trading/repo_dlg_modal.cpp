@@ -433,9 +433,7 @@ std::unique_ptr<TRepoOrder> TRepoDlg::Filled()
     std::unique_ptr<TRepoOrder> order(static_cast<TRepoOrder*>(pRepoOrder->Copy().release()));
     TOptionBinding::TFault unread;
     if (!FOrderBinding.FromControls(*order, unread)) {
-        MsgBox(unread.Message, "", MB_OK);
-        if (unread.Widget)
-            unread.Widget->setFocus();
+        unread.Tell();
         return nullptr;
     }
     // The choices in the lists, and the transit the order is entered for
@@ -558,7 +556,7 @@ bool TRepoDlg::ChangeDeal(const TRepoDeal& deal, TRepoDeal& changed)
     KCnt->setText(QString::number(TextToInt(NoBlanks(Text(ZalogCnt)))));
     TOptionBinding::TFault unread;
     if (!FDealBinding.FromControls(changed, unread)) {
-        MsgBox(unread.Message, "", MB_OK);
+        unread.Tell();
         return false;
     }
     changed.KredInstrID = ZalogInstrID;

@@ -67,6 +67,18 @@ protected:
         deals->Add(deal);
         return deal;
     }
+    // An auto-repo deal at 10 from 2 to 9 March 2026 on 50 of the collateral.
+    TRepoDeal* AutoRepoDeal()
+    {
+        TRepoDeal* deal = RepoDeal();
+        deal->FPrice = TFix4(10.0);
+        deal->RepoOpenPrice = TFix4(10.0);
+        deal->RepoOpenDate = Packed(2026, 3, 2);
+        deal->CloseDate = Packed(2026, 3, 9);
+        deal->KredInstrID = Coll->ID();
+        deal->KredCnt = 50;
+        return deal;
+    }
     std::array<std::string, 6> Texts(TRepoDeal& deal)
     {
         std::string texts[6];
@@ -196,13 +208,7 @@ TEST_F(RepoDealModeTest, AnAutoRepoDealShowsItsOwnCollateralEachTime)
 {
     MakeAutoRepo(7);
     TRepoDlg& r = RepoDlg();
-    TRepoDeal* deal = RepoDeal();
-    deal->FPrice = TFix4(10.0);
-    deal->RepoOpenPrice = TFix4(10.0);
-    deal->RepoOpenDate = Packed(2026, 3, 2);
-    deal->CloseDate = Packed(2026, 3, 9);
-    deal->KredInstrID = Coll->ID();
-    deal->KredCnt = 50;
+    TRepoDeal* deal = AutoRepoDeal();
     // The second showing finds the collateral box open, and its list
     // valuing as the fields arrive.
     for (int showing : {1, 2}) {
@@ -258,13 +264,7 @@ TEST_F(RepoDealModeTest, Screenshot)
         GTEST_SKIP() << "no screenshot folder";
     MakeAutoRepo(7);
     TRepoDlg& r = RepoDlg();
-    TRepoDeal* deal = RepoDeal();
-    deal->FPrice = TFix4(10.0);
-    deal->RepoOpenPrice = TFix4(10.0);
-    deal->RepoOpenDate = Packed(2026, 3, 2);
-    deal->CloseDate = Packed(2026, 3, 9);
-    deal->KredInstrID = Coll->ID();
-    deal->KredCnt = 50;
+    TRepoDeal* deal = AutoRepoDeal();
     deal->CanChangeFlag = 1;
     const int kept = TextSettings().LanguageRus;
     for (const auto& [language, name] : {std::pair{1, "repo_deal_mode_rus.png"}, std::pair{0, "repo_deal_mode_eng.png"}}) {

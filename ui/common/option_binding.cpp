@@ -1,4 +1,5 @@
 #include "ui/common/option_binding.h"
+#include "core/log/msgbox.h"
 
 #include "core/model/item.h"
 #include "core/options/op_list.h"
@@ -65,4 +66,11 @@ QWidget* TOptionBinding::WidgetOf(int position) const
                 if (widget)
                     return widget;
     return nullptr;
+}
+
+void TOptionBinding::TFault::Tell() const
+{
+    MsgBox(Message, "", MB_OK);
+    if (Widget)
+        Widget->setFocus();
 }

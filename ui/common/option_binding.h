@@ -19,6 +19,8 @@ public:
     struct TFault {
         QWidget* Widget = nullptr; // the first widget of the faulty option
         std::string Message;       // Windows-1251
+        // Tells the user and puts the focus on the faulty field.
+        void Tell() const;
     };
 
     // Binds the option at `position` of the records' class to the widgets.
