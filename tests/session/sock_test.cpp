@@ -566,6 +566,21 @@ struct SslFactory : TSslClientFactory {
     Make make;
 };
 
+// Puts an open socket on a pass-through SSL session and sends a "probe"
+// frame: once it is out, the socket is known writable.
+void StartPassThroughSsl(TSock& sock)
+{
+    SslFactory factory([](int s, const std::string&, const std::string&) {
+        return std::make_unique<PassThroughSsl>(s);
+    });
+    SetSslClientFactory(&factory);
+    sock.create_ssl_session("bob", "pw");
+    SetSslClientFactory(nullptr);
+    TData probe = dataOf("probe");
+    sock.SendFrame(&probe);
+    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+}
+
 TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
 {
     open();
@@ -598,15 +613,7 @@ TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
 TEST_F(Sock, FramesOfOnePassLeaveInOneSslWrite)
 {
     open();
-    SslFactory factory([](int s, const std::string&, const std::string&) {
-        return std::make_unique<PassThroughSsl>(s);
-    });
-    SetSslClientFactory(&factory);
-    sock.create_ssl_session("bob", "pw");
-    SetSslClientFactory(nullptr);
-    TData probe = dataOf("probe");  // once it is out, the socket is known writable
-    sock.SendFrame(&probe);
-    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartPassThroughSsl(sock));
 
     const int writesBefore = PassThroughSsl::writes;
     std::string expected = frame("probe");
@@ -645,15 +652,7 @@ TEST_P(SockRefusal, WouldBlockWriteKeepsItsFrameAtTheHead)
 {
     PassThroughSsl::refuseAsSsl = GetParam();
     open();
-    SslFactory factory([](int s, const std::string&, const std::string&) {
-        return std::make_unique<PassThroughSsl>(s);
-    });
-    SetSslClientFactory(&factory);
-    sock.create_ssl_session("bob", "pw");
-    SetSslClientFactory(nullptr);
-    TData probe = dataOf("probe");  // once it is out, the socket is known writable
-    sock.SendFrame(&probe);
-    ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartPassThroughSsl(sock));
 
     PassThroughSsl::refuse = 1;
     const int writesBefore = PassThroughSsl::writes;
