@@ -439,3 +439,36 @@ void FakeMarket::repoConcluded(std::vector<FakeFrame>& out, const Kept& order, u
     repoKept[dealId] = std::move(deal);
     repoKept[infoId] = std::move(info);
 }
+
+std::optional<FakeMarket::DealFacts> FakeMarket::repoDealOf(uint32_t id) const
+{
+    const auto k = repoKept.find(id);
+    if (k == repoKept.end() || k->second.ObjType != otRepoDeal)
+        return std::nullopt;
+    const Kept& deal = k->second;
+    const FakeValues& v = deal.Values;
+    const RepoInstrument& in = repoInstruments[deal.Instr];
+    DealFacts facts;
+    facts.Serial = id;
+    facts.Instrument = in.Name;
+    facts.Account = deal.Account == TradeAccountId ? "DEMO-01" : "DEMO-CONF";
+    facts.Firm = "DEMO";
+    facts.Sell = FakeInt(v, RD::Direction) == 1;
+    facts.Quantity = FakeInt(v, RD::Quantity);
+    facts.Price = std::llround(FakeDouble(v, RD::Price) * 100);
+    facts.Time = uint32_t(FakeInt(v, RD::Time));
+    facts.Done = FakeInt(v, RD::State) == dsDone;
+    RepoFacts repo;
+    repo.AutoRepo = in.Kred;
+    repo.OpenPrice = FakeDouble(v, RD::RepoOpenPrice);
+    repo.ClosePrice = FakeDouble(v, RD::ClosePrice);
+    repo.OpenVolume = FakeDouble(v, RD::VolContr);
+    // The auto-repo market's price is its rate; a repo's rate is its tax.
+    repo.Rate = in.Kred ? FakeDouble(v, RD::Price) : FakeDouble(v, RD::RepoTax);
+    repo.CloseVolume = FakeDouble(v, RD::CloseVolume);
+    if (repo.CloseVolume == 0)
+        repo.CloseVolume = repo.ClosePrice * double(facts.Quantity);
+    repo.RiskLevel = FakeDouble(v, RD::RiskLevel);
+    facts.Repo = repo;
+    return facts;
+}
