@@ -129,8 +129,8 @@ void FakeMarket::buildRepo()
                    {F::InName, T(k.Name)}, {F::InCode, T(k.Code)}, {F::InStatus, I(3)}, {F::InOpening, 100.0},
                    {F::InPrevDayLast, 100.0}, {F::InLastDeal, FakePriceQty{100.0, 10}},
                    {F::InOpenDate, I(RepoDate(-400))}, {F::InMarketPrice, 100.0}, {F::InKredDays, I(k.KredDays)},
-                   {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 0)},
-                   {F::InKorrCnt, k.KredDays ? 1.0 : 0.0},
+                   {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 1)},
+                   {F::InKurs, 1.0}, {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0},
                    {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
                    {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
         // One quote line each: the books are never empty.
