@@ -2,7 +2,8 @@
 // against the demonstration market served on the SSL road as `bash
 // scripts/run.sh` serves it.  The trader logs in with his key on a token
 // and trades (a limit order filled, a deal that waits for confirmation, a
-// repo order), has the exchange's signature on his deal report checked, and
+// repo order), has the exchange's signature on his deal report and on his
+// repo deal's report checked, and
 // downloads the day's document and countersigns it, which the exchange checks
 // under his certificate; an outside program trades through the trading API library;
 // the firm's investor sends a transit order whose signature the exchange checks;
@@ -134,6 +135,22 @@ protected:
         return story;
     }
 
+    // The signed report of the trader's deal, asked for from the deals
+    // window: the exchange sends it as the file of the name, and its
+    // signature is checked with the certificate the exchange serves for
+    // its signer.
+    void SignedReport(const std::string& deal, const std::string& file)
+    {
+        ASSERT_EQ(trader.Ask1("menu MIDeals"), "menu MIDeals");
+        ASSERT_NO_FATAL_FAILURE(MakeCurrent(trader, kDeals, WaitRow(trader, kDeals, {deal})));
+        ASSERT_EQ(trader.Ask1("command 14 3"), "command 14 3");
+        ASSERT_FALSE(WaitModal(trader, "ReportPreview").empty()) << Story(trader);
+        EXPECT_TRUE(WaitFor([&] { return Logged(trader.Data, "Check ts sign of document", file + ": TRUE."); }, 10000))
+            << ::testing::PrintToString(demo->ExchangeFiles()->Events());
+        ASSERT_EQ(trader.Ask1("dismiss"), "dismiss");
+        ASSERT_TRUE(WaitFor([&] { return trader.Ask1("modal") == "modal none"; }, 10000));
+    }
+
     // The operator's database export with the dialog's defaults (schemas TS
     // and ARCTS, alias TRADEDB); the boxes of the two summaries are
     // answered by the drive.
@@ -189,19 +206,11 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     EXPECT_EQ(filled[0].UserId, FakeMarket::TraderId);
     ASSERT_EQ(filled[0].Deals.size(), 1u);
 
-    // The signed report of the filled deal: the exchange's signature is
-    // checked with the certificate the exchange serves for its signer.
-    ASSERT_EQ(trader.Ask1("menu MIDeals"), "menu MIDeals");
+    // The signed report of the filled deal.
     const std::string filledDeal = std::to_string(filled[0].Deals[0]);
-    ASSERT_NO_FATAL_FAILURE(MakeCurrent(trader, kDeals, WaitRow(trader, kDeals, {filledDeal})));
-    ASSERT_EQ(trader.Ask1("command 14 3"), "command 14 3");
-    ASSERT_FALSE(WaitModal(trader, "ReportPreview").empty()) << Story(trader);
-    EXPECT_TRUE(WaitFor([&] { return Logged(trader.Data, "Check ts sign of document", ": TRUE."); }, 10000))
-        << ::testing::PrintToString(demo->ExchangeFiles()->Events());
+    ASSERT_NO_FATAL_FAILURE(SignedReport(filledDeal, "deal_report"));
     EXPECT_EQ(demo->ExchangeFiles()->Events(),
               (std::vector<std::string>{"deal report " + filledDeal, "certificate ts"}));
-    ASSERT_EQ(trader.Ask1("dismiss"), "dismiss");
-    ASSERT_TRUE(WaitFor([&] { return trader.Ask1("modal") == "modal none"; }, 10000));
 
     // A buy on the confirming account: its deal waits, and the confirming
     // user, working meanwhile, confirms it.
@@ -251,7 +260,16 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     const auto matched = Seen("matched");
     ASSERT_EQ(matched.size(), 1u) << Story(trader);
     EXPECT_EQ(matched[0].ObjType, 77);
-    EXPECT_EQ(matched[0].Deals.size(), 1u);
+    ASSERT_EQ(matched[0].Deals.size(), 1u);
+
+    // The repo deal's signed report comes in the repo report's layout, which
+    // the workstation prints with its own figures of the deal.
+    const std::string repoDeal = std::to_string(matched[0].Deals[0]);
+    ASSERT_NO_FATAL_FAILURE(SignedReport(repoDeal, "deal_report_repo"));
+    const auto reported = demo->ExchangeFiles()->Events();
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "repo deal report " + repoDeal), reported.end())
+        << ::testing::PrintToString(reported);
+    EXPECT_FALSE(FoundFile(trader.Data, "_repo_sort").empty()) << "the repo report's form took it";
 
     // An outside program of the trader sells at the best buy through the
     // trading API library of his workstation.

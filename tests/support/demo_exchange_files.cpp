@@ -12,6 +12,7 @@ constexpr char kOk[] = "\x8E\x8A";                            // ОК
 constexpr char kSell[] = "\x8F\xE0\xAE\xA4\xA0\xA6\xA0";       // Продажа
 constexpr char kBuy[] = "\x8F\xAE\xAA\xE3\xAF\xAA\xA0";        // Покупка
 constexpr char kNo[] = "\xAD\xA5\xE2";                        // нет
+constexpr char kRepoOpen[] = "\x90\x8E";                       // РО: a repo's opening leg
 constexpr uint8_t kDealReport = 5, kCertificate = 10;
 
 // The moment of a signature as the blocks carry it.
@@ -32,6 +33,13 @@ std::string hundredths(int64_t value)
     return text;
 }
 
+std::string decimals(double value, int places)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    return text;
+}
+
 std::string packedTime(uint32_t t)
 {
     char text[16];
@@ -48,6 +56,37 @@ std::string blockNick(const std::string& block)
         return {};
     const size_t from = at + mark.size();
     return block.substr(from, block.find('\n', from) - from);
+}
+
+// A plain deal: fifteen lines.
+std::vector<std::string> DealLines(const FakeMarket::DealFacts& deal)
+{
+    return {"-", packedTime(deal.Time), deal.Firm, std::to_string(deal.Serial), deal.Instrument, deal.Account,
+            hundredths(deal.Price), "0", std::to_string(deal.Quantity), hundredths(deal.Price * deal.Quantity),
+            deal.Done ? kOk : "-", "-", deal.Sell ? kSell : kBuy, "-", kNo};
+}
+
+// A repo deal outside the auto-repo market: twenty lines, its opening leg's
+// terms, the risk level and no compensatory payments yet.
+std::vector<std::string> RepoLines(const FakeMarket::DealFacts& deal)
+{
+    const FakeMarket::RepoFacts& repo = *deal.Repo;
+    return {"-", packedTime(deal.Time), deal.Firm, "-", std::to_string(deal.Serial), deal.Instrument, deal.Account,
+            deal.Sell ? kSell : kBuy, std::string(kRepoOpen) + " " + (deal.Done ? kOk : "-"),
+            decimals(repo.OpenPrice, 4), decimals(repo.ClosePrice, 4), std::to_string(deal.Quantity),
+            decimals(repo.OpenVolume, 2), decimals(repo.CloseVolume, 2), decimals(repo.Rate, 4),
+            decimals(repo.RiskLevel, 2), "0.00", "0.00", "0.00", "0.00"};
+}
+
+// A deal of the auto-repo market: fifteen lines, the firm's code as the
+// trade code and the opening leg.
+std::vector<std::string> AutoRepoLines(const FakeMarket::DealFacts& deal)
+{
+    const FakeMarket::RepoFacts& repo = *deal.Repo;
+    return {"-", packedTime(deal.Time), deal.Firm, deal.Firm, "RepoOpen", std::to_string(deal.Serial), deal.Account,
+            decimals(repo.Rate, 4), decimals(repo.OpenVolume, 2), deal.Instrument, std::to_string(deal.Quantity),
+            decimals(repo.CloseVolume, 2), decimals(repo.OpenPrice, 4), decimals(repo.ClosePrice, 4),
+            deal.Done ? kOk : "-"};
 }
 
 } // namespace
@@ -137,23 +176,24 @@ std::vector<FakeFrame> DemoExchangeFiles::fileOperation(FakeFrameReader& r)
     }
 }
 
-// The deals named, fifteen lines each, then the exchange's signature block.
+// The deals named, of the kind asked for, then the exchange's signature
+// block.  The workstation picks the report's form by the market (the
+// auto-repo market's) and by the file name's "_repo" (other repo deals).
 FakeFrame DemoExchangeFiles::dealReport(FakeFrameReader& r)
 {
     const uint32_t marketId = r.Long();
     const uint32_t count = r.Long();
-    r.Long();  // repo deals asked for: the market reports its plain deals only
+    const bool repo = r.Long() != 0;
+    // The auto-repo market's reports take all its deals, and all of them are repos.
+    const bool autoRepo = marketId == FakeMarket::AutoRepoMarketId;
     std::string text, serials;
     uint32_t rows = 0;
     for (uint32_t i = 0; i < count && !r.AtEnd(); ++i) {
         r.Long();  // the deal's group
         const std::optional<FakeMarket::DealFacts> deal = market.DealOf(r.Long());
-        if (!deal)
+        if (!deal || deal->Repo.has_value() != (repo || autoRepo))
             continue;
-        const std::string lines[] = {"-", packedTime(deal->Time), deal->Firm, std::to_string(deal->Serial),
-                                     deal->Instrument, deal->Account, hundredths(deal->Price), "0",
-                                     std::to_string(deal->Quantity), hundredths(deal->Price * deal->Quantity),
-                                     deal->Done ? kOk : "-", "-", deal->Sell ? kSell : kBuy, "-", kNo};
+        const std::vector<std::string> lines = autoRepo ? AutoRepoLines(*deal) : repo ? RepoLines(*deal) : DealLines(*deal);
         for (const std::string& line : lines)
             text += line + "\r\n";
         serials += " " + std::to_string(deal->Serial);
@@ -161,9 +201,10 @@ FakeFrame DemoExchangeFiles::dealReport(FakeFrameReader& r)
     }
     const std::string report = signref::SignedText(pki.SignerKey, text, signTime(), ExchangeNick,
                                                    "Demonstration exchange", "VELT");
-    event("deal report" + serials);
+    event((autoRepo ? "auto-repo deal report" : repo ? "repo deal report" : "deal report") + serials);
     FakeFrame f;
-    f.Char(23).Char(kDealReport).Text("reports/").Text("deal_report");
+    f.Char(23).Char(kDealReport).Text("reports/")
+        .Text(autoRepo ? "deal_report_autorepo" : repo ? "deal_report_repo" : "deal_report");
     FakeBlob(f, FakeBytes(report.begin(), report.end()));
     f.Long(marketId).Long(rows);
     return f;

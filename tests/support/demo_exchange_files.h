@@ -1,7 +1,8 @@
 #pragma once
 // What the demonstration exchange sends and takes as files, over the served
 // market: the certificates workstations ask for (the users' and the
-// exchange signer's), the signed deal reports of the market's deals, and the
+// exchange signer's), the signed deal reports of the market's deals (plain,
+// repo and auto-repo, each in its report's layout), and the
 // day's document of the demonstration firm, signed by the exchange, whose
 // countersignatures the users send back are checked under their
 // certificates; the investor's transit orders are taken only when his
@@ -32,6 +33,7 @@ public:
     const std::string& DocumentName() const { return documentName; }
 
     // What happened, in order: "certificate <nick>", "deal report <serial>...",
+    // "repo deal report <serial>...", "auto-repo deal report <serial>...",
     // "countersigned <document> by <nick>: valid|invalid", "transit of
     // <nick>: valid|invalid".
     std::vector<std::string> Events() const;

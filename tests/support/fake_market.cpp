@@ -538,7 +538,7 @@ std::optional<FakeMarket::DealFacts> FakeMarket::DealOf(uint32_t id) const
     auto lock = session.Lock();
     const auto d = deals.find(id);
     if (d == deals.end())
-        return std::nullopt;
+        return repoDealOf(id);
     DealFacts facts;
     facts.Serial = d->second.Id;
     facts.Instrument = instruments[d->second.Instr].Name;

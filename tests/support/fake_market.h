@@ -78,8 +78,9 @@ public:
     // demonstration firm, its resting auto-repo order, and an obligation
     // on which it proposed a prolongation (fake_market_repo.cpp).  The
     // auto-repo market lends on a pledge bond of the bond sector, valued by
-    // the valuation parameters of its valuation group.
-    static constexpr uint32_t RepoSectorId = 6, AutoRepoMarketId = 7, AutoRepoSectorId = 8,
+    // the valuation parameters of its valuation group.  The auto-repo market
+    // has the number workstations know it by.
+    static constexpr uint32_t RepoSectorId = 6, AutoRepoMarketId = 1354624, AutoRepoSectorId = 8,
                               RepoInstrumentId = 901, AutoRepoInstrumentId = 902, RepoOfferNumber = 7100001,
                               ProlongedObligationId = 7200001, CollateralInstrumentId = 903,
                               CollateralValuationGroup = 7;
@@ -153,7 +154,15 @@ public:
     // The position of an account in an instrument (0: money), as served.
     double Position(uint32_t account, uint32_t instrumentId) const;
     // A deal of the market as its signed report tells it; none for an ID
-    // the market does not hold.
+    // the market does not hold.  A repo deal (the opening leg the partner
+    // firm took) carries its repo terms as well.
+    struct RepoFacts {
+        bool AutoRepo = false;             // of the auto-repo market: money lent against collateral
+        double OpenPrice = 0, ClosePrice = 0;
+        double OpenVolume = 0, CloseVolume = 0;
+        double Rate = 0;                   // percent a year
+        double RiskLevel = 0;
+    };
     struct DealFacts {
         uint32_t Serial = 0;
         std::string Instrument, Account, Firm;
@@ -161,6 +170,7 @@ public:
         int64_t Price = 0, Quantity = 0;  // hundredths; pieces
         uint32_t Time = 0;                // packed
         bool Done = false;                // concluded, not waiting or rejected
+        std::optional<RepoFacts> Repo;
     };
     std::optional<DealFacts> DealOf(uint32_t id) const;
 
@@ -357,6 +367,8 @@ private:
     FakeActionReply createRepoOrder(const FakeActionRequest& request, Request& log);
     void repoConcluded(std::vector<FakeFrame>& out, const Kept& order, uint32_t orderId, const std::string& nick,
                        Request& log);
+    // DealOf for a repo deal, under the session's lock.
+    std::optional<DealFacts> repoDealOf(uint32_t id) const;
     std::vector<RepoInstrument> repoInstruments;
     std::map<uint32_t, size_t> repoGids; // order, deal and obligation groups -> repo instrument
     std::map<uint32_t, Kept> repoKept;   // by record ID

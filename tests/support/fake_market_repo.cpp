@@ -55,14 +55,14 @@ enum : int {
     TrdAccID = 2, Serial = 3, NumberText = 4, OrderSerial = 5, Direction = 8, Price = 9, Quantity = 10,
     State = 11, UserNick = 12, Time = 15, Date = 16, OrderID = 19, VolContr = 22, SettlDate = 23,
     PartnerName = 36, OwnFirm = 37, PartFirm = 38, ClosePrice = 39, CloseDate = 40, CurrGrp = 42,
-    Collateral = 43, CollateralCount = 44, RepoOpenPrice = 47, RepoOpenDate = 48, SupportKoeff = 49,
+    Collateral = 43, CollateralCount = 44, CollateralOpenPrice = 45, RepoOpenPrice = 47, RepoOpenDate = 48, SupportKoeff = 49,
     RiskLevel = 50, RepoTax = 51, CloseVolume = 52,
 };
 }
 namespace RI {
 enum : int {
     Instr = 3, Quantity = 4, OpenPrice = 5, ClosePrice = 6, OpenDate = 7, OpenTime = 8, CloseDate = 9,
-    PlannedCloseDate = 10, OpenDeal = 11, CollateralOpenPrice = 14, CloseVolume = 16,
+    PlannedCloseDate = 10, OpenDeal = 11, CollateralOpenPrice = 14, CollateralClosePrice = 15, CloseVolume = 16,
     SellAcc = 17, SellFirm = 18, SellUser = 19, SellProposedDate = 24, SellProposedPrice = 25,
     BuyAcc = 26, BuyFirm = 27, BuyUser = 28, BuyProposedDate = 33, BuyProposedPrice = 34,
     Collateral = 35, CollateralCount = 36, SupportKoeff = 37, RiskLevel = 38, RepoTax = 39,
@@ -129,8 +129,8 @@ void FakeMarket::buildRepo()
                    {F::InName, T(k.Name)}, {F::InCode, T(k.Code)}, {F::InStatus, I(3)}, {F::InOpening, 100.0},
                    {F::InPrevDayLast, 100.0}, {F::InLastDeal, FakePriceQty{100.0, 10}},
                    {F::InOpenDate, I(RepoDate(-400))}, {F::InMarketPrice, 100.0}, {F::InKredDays, I(k.KredDays)},
-                   {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 0)},
-                   {F::InKorrCnt, k.KredDays ? 1.0 : 0.0},
+                   {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 1)},
+                   {F::InKurs, 1.0}, {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0},
                    {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
                    {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
         // One quote line each: the books are never empty.
@@ -391,6 +391,7 @@ void FakeMarket::repoConcluded(std::vector<FakeFrame>& out, const Kept& order, u
     const double close = FakeDouble(o, R::ClosePrice);
     const int64_t closeDate = in.Kred ? int64_t(RepoDate(7)) : FakeInt(o, R::CloseDate);
     const uint32_t dealId = nextRepo++;
+    double collateralClose = 0;
     Kept deal;
     deal.Gid = in.DealGid;
     deal.ObjType = otRepoDeal;
@@ -409,6 +410,13 @@ void FakeMarket::repoConcluded(std::vector<FakeFrame>& out, const Kept& order, u
                    {RD::RepoOpenDate, I(options.TradeDate)}, {RD::SupportKoeff, FakeDouble(o, R::SupportKoeff)},
                    {RD::RiskLevel, FakeDouble(o, R::RiskLevel)}, {RD::RepoTax, FakeDouble(o, R::RepoTax)},
                    {RD::CloseVolume, FakeDouble(o, R::CloseVolume)}};
+    // The collateral's unit price at the opening, as the order valued it,
+    // and at the close.
+    if (const int64_t count = FakeInt(o, R::CollateralCount); count > 0) {
+        const auto unit = [count](double volume) { return std::round(volume / double(count) * 10000) / 10000; };
+        deal.Values[RD::CollateralOpenPrice] = unit(FakeDouble(o, R::VolContr));
+        collateralClose = unit(FakeDouble(o, R::CloseVolume));
+    }
     created(out, deal.Gid, dealId, otRepoDeal, deal.Values, deal.Account);
     log.Deals.push_back(dealId);
     // The seller of the opening leg buys back at the close.
@@ -431,11 +439,45 @@ void FakeMarket::repoConcluded(std::vector<FakeFrame>& out, const Kept& order, u
                    {RI::SupportKoeff, FakeDouble(o, R::SupportKoeff)}, {RI::RiskLevel, FakeDouble(o, R::RiskLevel)},
                    {RI::RepoTax, FakeDouble(o, R::RepoTax)}, {RI::TermsCloseVolume, FakeDouble(o, R::CloseVolume)},
                    {RI::MarketPrice, 100.0}};
-    // The collateral's unit price at the opening, as the order valued it.
-    if (const int64_t count = FakeInt(o, R::CollateralCount); count > 0)
-        info.Values[RI::CollateralOpenPrice] = std::round(FakeDouble(o, R::VolContr) / double(count) * 10000) / 10000;
+    if (deal.Values.count(RD::CollateralOpenPrice)) {
+        info.Values[RI::CollateralOpenPrice] = deal.Values[RD::CollateralOpenPrice];
+        info.Values[RI::CollateralClosePrice] = collateralClose;
+    }
     const uint32_t infoId = nextRepo++;
     created(out, info.Gid, infoId, otRepoInfo, info.Values, info.Account);
     repoKept[dealId] = std::move(deal);
     repoKept[infoId] = std::move(info);
+}
+
+std::optional<FakeMarket::DealFacts> FakeMarket::repoDealOf(uint32_t id) const
+{
+    const auto k = repoKept.find(id);
+    if (k == repoKept.end() || k->second.ObjType != otRepoDeal)
+        return std::nullopt;
+    const Kept& deal = k->second;
+    const FakeValues& v = deal.Values;
+    const RepoInstrument& in = repoInstruments[deal.Instr];
+    DealFacts facts;
+    facts.Serial = id;
+    facts.Instrument = in.Name;
+    facts.Account = deal.Account == TradeAccountId ? "DEMO-01" : "DEMO-CONF";
+    facts.Firm = "DEMO";
+    facts.Sell = FakeInt(v, RD::Direction) == 1;
+    facts.Quantity = FakeInt(v, RD::Quantity);
+    facts.Price = std::llround(FakeDouble(v, RD::Price) * 100);
+    facts.Time = uint32_t(FakeInt(v, RD::Time));
+    facts.Done = FakeInt(v, RD::State) == dsDone;
+    RepoFacts repo;
+    repo.AutoRepo = in.Kred;
+    repo.OpenPrice = FakeDouble(v, RD::RepoOpenPrice);
+    repo.ClosePrice = FakeDouble(v, RD::ClosePrice);
+    repo.OpenVolume = FakeDouble(v, RD::VolContr);
+    // The auto-repo market's price is its rate; a repo's rate is its tax.
+    repo.Rate = in.Kred ? FakeDouble(v, RD::Price) : FakeDouble(v, RD::RepoTax);
+    repo.CloseVolume = FakeDouble(v, RD::CloseVolume);
+    if (repo.CloseVolume == 0)
+        repo.CloseVolume = repo.ClosePrice * double(facts.Quantity);
+    repo.RiskLevel = FakeDouble(v, RD::RiskLevel);
+    facts.Repo = repo;
+    return facts;
 }
