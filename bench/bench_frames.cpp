@@ -11,16 +11,14 @@
 
 namespace {
 
-// Stands in for the main window: takes each frame and frees it.
+// Stands in for the main window: reads each frame's length.
 class Sink : public QObject {
 public:
     bool event(QEvent* e) override
     {
         if (e->type() != SockMessageType)
             return QObject::event(e);
-        TRecvFrame* f = static_cast<TSockMessage*>(e)->TakeFrame();
-        benchmark::DoNotOptimize(f->Length());
-        TRecvFrame::Free(f);
+        benchmark::DoNotOptimize(static_cast<TSockMessage*>(e)->Frame()->Length);
         return true;
     }
 };
@@ -51,7 +49,7 @@ void cut(benchmark::State& state, bool deliverTimed)
     int64_t frames = 0;
     for (auto _ : state) {
         std::memcpy(buffer.FreeSpace(), bytes.data(), bytes.size());
-        buffer.Add(int(bytes.size()), [&](TRecvFrame* f) { inbox.Add(f); });
+        buffer.Add(int(bytes.size()), [&](const char* run, int n) { inbox.Add(run, size_t(n)); });
         frames += perRead;
         if (!deliverTimed)
             state.PauseTiming();

@@ -111,13 +111,15 @@ public:
             return;
         if (n <= 0)
             throw std::runtime_error("the server closed the connection");
-        std::vector<TRecvFrame*> frames;
-        if (buffer.Add(n, [&](TRecvFrame* f) { frames.push_back(f); }) != TRecvBuffer::Ok)
+        std::string frames;
+        if (buffer.Add(n, [&](const char* run, int bytes) { frames.assign(run, size_t(bytes)); })
+            != TRecvBuffer::Ok)
             throw std::runtime_error("a broken frame");
-        for (TRecvFrame* f : frames) {
+        for (size_t at = 0; at < frames.size();) {
             TData frame;
-            f->CopyTo(frame);
-            TRecvFrame::Free(f);
+            frame.Length = uint16_t(TRecvBuffer::BodyLength(frames.data() + at));
+            std::memcpy(frame.Body, frames.data() + at + 2, frame.Length);
+            at += 2 + size_t(frame.Length);
             TLetter letter(&frame);
             afterFrame();
         }

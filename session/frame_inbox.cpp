@@ -1,5 +1,6 @@
 #include "session/frame_inbox.h"
 
+#include "session/recv_buffer.h"
 #include "session/sock_message.h"
 
 #include <QCoreApplication>
@@ -11,22 +12,25 @@ namespace {
 const QEvent::Type DeliverType = QEvent::Type(QEvent::registerEventType());
 } // namespace
 
-TFrameInbox::~TFrameInbox()
-{
-    for (TRecvFrame* f : frames_)
-        TRecvFrame::Free(f);
-}
-
 void TFrameInbox::Clear()
 {
-    for (TRecvFrame* f : frames_)
-        TRecvFrame::Free(f);
-    frames_.clear();
+    waiting_.clear();
+    next_ = 0;
 }
 
-void TFrameInbox::Add(TRecvFrame* frame)
+void TFrameInbox::Add(const char* frames, size_t bytes)
 {
-    frames_.push_back(frame);
+    if (bytes == 0)
+        return;
+    // The bytes already handled go before new ones come; a delivery under
+    // way keeps only its place, never a pointer into them.
+    if (next_ == waiting_.size()) {
+        Clear();
+    } else if (next_ >= waiting_.size() / 2) {
+        waiting_.erase(0, next_);
+        next_ = 0;
+    }
+    waiting_.append(frames, bytes);
     if (!posted_) {
         posted_ = true;
         QCoreApplication::postEvent(this, new QEvent(DeliverType));
@@ -49,7 +53,7 @@ bool TFrameInbox::Delivering() const
 
 void TFrameInbox::deliver()
 {
-    if (frames_.empty())
+    if (next_ == waiting_.size())
         return;
     // Should a handler run a nested event loop, this event lets that loop
     // deliver the frames behind the one being handled.
@@ -67,22 +71,31 @@ void TFrameInbox::deliver()
         }
     } batch{*this, deliveringAt_};
     deliveringAt_ = QThread::currentThread()->loopLevel();
-    // Each frame goes straight to the receiver's handler: the application's
-    // dispatch (event filters, the widget bookkeeping of QApplication::notify)
-    // costs more than handling a small frame, and nothing filters frames.
+    // Each frame is copied out before its handler runs: the handler reads
+    // it as a whole frame, and whatever arrives or is dropped meanwhile (a
+    // nested loop, a cut-off connection) leaves it alone.  One message
+    // serves the batch; each frame goes straight to the receiver's handler:
+    // the application's dispatch (event filters, the widget bookkeeping of
+    // QApplication::notify) costs more than handling a small frame, and
+    // nothing filters frames.
+    TData frame;
+    TSockMessage message(SO_READ, &frame);
     // A bounded number of reads joins the batch, so that the event loop
     // still gets its turn in a steady stream.
     constexpr int MaxMoreReads = 64;
     for (int reads = 0;; ++reads) {
-        while (!frames_.empty()) {
-            TSockMessage m(SO_READ, frames_.front());
-            frames_.pop_front();
-            receiver_->event(&m);
+        while (next_ < waiting_.size()) {
+            const char* at = waiting_.data() + next_;
+            frame.Length = uint16_t(TRecvBuffer::BodyLength(at));
+            std::memcpy(frame.Body, at + 2, frame.Length);
+            next_ += 2 + size_t(frame.Length);
+            message.setAccepted(true);
+            receiver_->event(&message);
         }
         if (!more_ || reads == MaxMoreReads)
             return;
         more_();
-        if (frames_.empty())
+        if (next_ == waiting_.size())
             return;
     }
 }

@@ -1,21 +1,21 @@
 #pragma once
-#include "session/sock_message.h"
-
 #include <QObject>
-#include <deque>
 #include <functional>
+#include <string>
 
 // Hands received frames to the main window from the event loop, one SO_READ
-// message per frame, in stream order.  Frames cut from one read wait here
-// and one posted event per read starts their delivery (a posted event per
-// frame would wake the event loop once per frame).  When the handler of a
-// frame runs a nested event loop, the nested loop goes on with the next
-// frames, as it would with frames posted one by one.
+// message per frame, in stream order.  The frames of a read are kept as the
+// bytes they came in, and one posted event per read starts their delivery (a
+// posted event or an allocation per frame would cost more than handling a
+// small frame).  When the handler of a frame runs a nested event loop, the
+// nested loop goes on with the next frames, as it would with frames posted
+// one by one.
 class TFrameInbox : public QObject {
 public:
     explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
-    ~TFrameInbox() override;
-    void Add(TRecvFrame* frame);
+    // Takes a run of whole frames, each its length word and body, back to
+    // back, as TRecvBuffer hands them on.
+    void Add(const char* frames, size_t bytes);
     // Drops the frames that wait.
     void Clear();
     // Whether a frame is being handled in the event loop that runs now (not
@@ -36,7 +36,8 @@ private:
     void deliver();
 
     QObject* receiver_;
-    std::deque<TRecvFrame*> frames_;
+    std::string waiting_;  // the frames that wait, from next_ on
+    size_t next_ = 0;
     bool posted_ = false;  // a delivery event is on its way
     int deliveringAt_ = -1; // the event loop level of the delivery under way
     std::function<void(bool)> done_;

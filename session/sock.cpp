@@ -517,15 +517,6 @@ void TSock::SendFrame(const TData* frame)
     }
 }
 
-int TSock::SRecv(TRecvFrame* frame)
-{
-    if (!frame)
-        throw Exception("NULL pDataFrom in TSock::SRecv()");
-    int n = frame->Length();
-    TRecvFrame::Free(frame);
-    return n;
-}
-
 void TSock::Flush()
 {
     if (state != 3 || !writable)
@@ -675,7 +666,7 @@ void TSock::ReadData()
     }
     trace("Data received", buffer.FreeSpace(), n, false);
     TRecvBuffer::Result r =
-        buffer.Add(n, [this](TRecvFrame* frame) { inbox.Add(frame); });
+        buffer.Add(n, [this](const char* frames, int bytes) { inbox.Add(frames, size_t(bytes)); });
     if (r != TRecvBuffer::Ok) {
         SysLog(r == TRecvBuffer::ZeroLength
                    ? std::string("TSock::ReadData() - frame length 0, connection closed")

@@ -104,8 +104,6 @@ public:
     void SendFrame(const TData* frame);
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
-    // Frees a received frame; its body length.
-    int SRecv(TRecvFrame* frame);
     bool IsOpen() const { return state == 3; }
     uint8_t State() const { return state; }
     const std::string& HostText() const { return hostText; }

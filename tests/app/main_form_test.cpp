@@ -335,19 +335,23 @@ TEST_F(MainFormTest, SslChoiceAsksForTheCertificateInsteadOfLoggingIn)
     Session().SessionKind = 0;
 }
 
-TEST_F(MainFormTest, EmptyFrameIsFreedUncountedAndABadLetterIsLoggedOnly)
+TEST_F(MainFormTest, EmptyFrameIsUncountedAndABadLetterIsLoggedOnly)
 {
     LogOn();
     // The count goes on past 2 GiB of traffic.
     form->TotalBytes = INT32_MAX - 1;
     const int64_t bytes = form->TotalBytes;
-    TSockMessage empty(SO_READ, TRecvFrame::New(0, ""));
+    TData none;
+    TSockMessage empty(SO_READ, &none);
     QCoreApplication::sendEvent(form.get(), &empty);
     EXPECT_EQ(form->TotalBytes, bytes);
 
-    const char bad[] = {1, 99};  // operation 99
+    TData bad;  // operation 99
+    bad.Length = 2;
+    bad.Body[0] = 1;
+    bad.Body[1] = 99;
     const size_t before = log.lines.size();
-    TSockMessage m(SO_READ, TRecvFrame::New(2, bad));
+    TSockMessage m(SO_READ, &bad);
     QCoreApplication::sendEvent(form.get(), &m);
     EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);

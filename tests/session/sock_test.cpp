@@ -19,7 +19,6 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
-#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,9 +46,8 @@ public:
         auto* m = static_cast<TSockMessage*>(e);
         codes.push_back(m->Code());
         if (m->Code() == SO_READ) {
-            TRecvFrame* f = m->TakeFrame();
-            frames.emplace_back(f->Body(), f->Length());
-            sock->SRecv(f);
+            frame = m->Frame();
+            frames.emplace_back(frame->Body, frame->Length);
             if (onFrame)
                 onFrame();
         }
@@ -58,6 +56,7 @@ public:
     int count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
 
     TSock* sock = nullptr;
+    const TData* frame = nullptr;  // the one being handled
     std::function<void()> onFrame;
     std::vector<int> codes;
     std::vector<std::string> frames;
@@ -191,17 +190,25 @@ TEST_F(Sock, FramesAreCutFromTheStreamOneMessageEach)
 TEST_F(Sock, NestedEventLoopInAFrameHandlerGetsTheNextFrames)
 {
     open();
-    bool nestedSawSecond = false;
+    bool nestedSawNext = false;
+    std::string outerAfter;
+    const std::string later(20000, '4');
     receiver.onFrame = [&] {
         if (receiver.frames.size() != 1)
             return;
-        // As a modal wait would: the next frames must arrive in here.
-        nestedSawSecond = waitUntil([&] { return receiver.frames.size() == 3; });
+        const TData* mine = receiver.frame;
+        // As a modal wait would: the next frames, those of the same read and
+        // of a later one, must arrive in here and leave this one whole.
+        nestedSawNext = waitUntil([&] { return receiver.frames.size() == 3; });
+        serverSends(frame(later));
+        nestedSawNext = nestedSawNext && waitUntil([&] { return receiver.frames.size() == 4; });
+        outerAfter.assign(mine->Body, mine->Length);
     };
     serverSends(frame("1") + frame("2") + frame("3"));
-    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 3; }));
-    EXPECT_TRUE(nestedSawSecond);
-    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 4; }));
+    EXPECT_TRUE(nestedSawNext);
+    EXPECT_EQ(outerAfter, "1");
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3", later}));
 }
 
 TEST_F(Sock, BadLengthWordClosesTheConnectionWithALoggedError)
@@ -370,6 +377,67 @@ TEST_F(Sock, WhatABatchOfFramesPromptsLeavesAtItsEndAndAModalLoopSendsAtOnce)
     EXPECT_EQ(got, frame("re-m") + frame("modal"));
 }
 
+namespace {
+
+// The connection's own end, found by the address the server sees.
+int clientEnd(int peer)
+{
+    sockaddr_in want{}, got{};
+    socklen_t len = sizeof want;
+    ::getpeername(peer, reinterpret_cast<sockaddr*>(&want), &len);
+    for (int fd = 3; fd < 1024; ++fd) {
+        len = sizeof got;
+        if (fd != peer && ::getsockname(fd, reinterpret_cast<sockaddr*>(&got), &len) == 0
+            && got.sin_family == AF_INET && got.sin_port == want.sin_port
+            && got.sin_addr.s_addr == want.sin_addr.s_addr)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
+{
+    open();
+    ::fcntl(peer, F_SETFL, O_NONBLOCK);
+    std::string got;
+    const auto peerReads = [&] {
+        char buf[256];
+        ssize_t n;
+        while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
+            got.append(buf, size_t(n));
+    };
+    // Once a frame has left, the socket is writable: a batch's answers wait
+    // for its end, and no longer for the first write notice.
+    TData hello = dataOf("hello");
+    sock.SendFrame(&hello);
+    ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("hello"); }));
+    got.clear();
+    const int client = clientEnd(peer);
+    ASSERT_GE(client, 0);
+
+    std::vector<int> queued;
+    receiver.onFrame = [&] {
+        const std::string body = receiver.frames.back();
+        TData answer = dataOf("re-" + body);
+        sock.SendFrame(&answer);
+        queued.push_back(sock.QueuedFrames());
+        if (body != "a")
+            return;
+        // The next frame is in the socket before this handler ends.
+        serverSends(frame("b"));
+        pollfd p{client, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 5000), 1);
+    };
+    serverSends(frame("a"));
+    const std::string answers = frame("re-a") + frame("re-b");
+    ASSERT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(queued, (std::vector<int>{1, 2})); // "b" was handled before the batch's answers left
+    EXPECT_EQ(got, answers);
+}
+
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
 {
     open();
@@ -387,19 +455,6 @@ TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
     EXPECT_EQ(sock.QueuedFrames(), 0);
     EXPECT_EQ(log, std::vector<std::string>{"TSock::SendFrame() - send queue over 64 MiB, connection closed"});
     ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_DISCONNECT) == 1; }));
-}
-
-TEST(RecvFrame, HoldsItsOwnBytesOnlyAndIsNoFullFrame)
-{
-    static_assert(!std::is_copy_constructible_v<TRecvFrame>);
-    static_assert(!std::is_convertible_v<TRecvFrame*, TData*>);
-    TRecvFrame* f = TRecvFrame::New(3, "abc");
-    TData d;
-    std::fill(std::begin(d.Body), std::end(d.Body), 'x');
-    f->CopyTo(d);
-    EXPECT_EQ(d.Length, 3);
-    EXPECT_EQ(std::string(d.Body, 4), "abcx");
-    TRecvFrame::Free(f);
 }
 
 TEST_F(Sock, SConnectResults)
@@ -521,12 +576,6 @@ TEST_F(Sock, ErrorTexts)
     EXPECT_EQ(WinSockError(ECONNREFUSED), 10061);
     EXPECT_EQ(WinSockError(EWOULDBLOCK), 10035);
     EXPECT_EQ(WinSockError(EPIPE), 10054);
-    try {
-        sock.SRecv(nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception& ex) {
-        EXPECT_EQ(ex.Message, "NULL pDataFrom in TSock::SRecv()");
-    }
 }
 
 // Stands in for the SSL client: passes bytes through and records what it saw.

@@ -259,7 +259,7 @@ void TMainForm::WndProc(QEvent* message)
             SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
             break;
         case SO_READ:
-            ReadMsg(m->TakeFrame());
+            ReadMsg(*m->Frame());
             break;
         case SO_DISCONNECT:
             WaitingSince = -1;
@@ -360,13 +360,9 @@ void TMainForm::WndProc(QEvent* message)
     }
 }
 
-void TMainForm::ReadMsg(TRecvFrame* frame)
+void TMainForm::ReadMsg(TData& frame)
 {
-    const uint16_t length = frame->Length();
-    TData data;
-    if (length != 0)
-        frame->CopyTo(data);
-    Sock->SRecv(frame);
+    const uint16_t length = frame.Length;
     LastHeard = Clock.Ms();
     if (ConnState == csConnected)
         WaitingSince = -1; // the greeting came; the login dialog follows
@@ -377,7 +373,7 @@ void TMainForm::ReadMsg(TRecvFrame* frame)
     AddTraffic(length);
     ++FLetterDepth;
     try {
-        TLetter letter(&data);
+        TLetter letter(&frame);
     } catch (const EPacket&) {
         endLetter();
         badFrame();

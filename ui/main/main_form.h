@@ -51,7 +51,6 @@ protected:
 };
 class TTradingCommands;
 class TExchangeCommands;
-class TRecvFrame;
 struct TData;
 
 // The workstation's main window: an MDI frame that owns the one connection to
@@ -79,7 +78,7 @@ public:
 
     // The event handler's core: the socket's notifications and the commands.
     void WndProc(QEvent* message);
-    void ReadMsg(TRecvFrame* frame);
+    void ReadMsg(TData& frame);
     static constexpr int BadFramesLimit = 50;
     void AddTraffic(int n);
     void Login();
