@@ -37,6 +37,7 @@ public:
     bool RetryFlag(TOrderForm form) override;
     void SetRetryFlag(TOrderForm form, bool on) override;
     void SetRepoKred(bool kred) override;
+    bool AskRejectOrder() override;
     void NewOrder(TItem& instrument) override;
     void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
                       uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;
