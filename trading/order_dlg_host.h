@@ -11,8 +11,8 @@ class TRepoSatDlg;
 class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
-// one case per form.  The forms not built yet answer as the bases do (no
-// form opens, Cancel).
+// one case per form.  A form not set answers as the bases do (no form
+// opens, Cancel).
 class TTradingOrderDlgHost : public TOrderDlgHost, public TInstrDialogs {
 public:
     explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
