@@ -23,7 +23,6 @@
 #include "records/orders/order_hosts.h"
 #include "session/action.h"
 #include "core/texts/texts.h"
-#include "ui/common/status_bar.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
@@ -347,8 +346,8 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
 
     ASSERT_EQ(&OrderSources(), static_cast<TOrderSources*>(&windows));
     OrderSources().NewTransitAlert();
-    EXPECT_EQ(form->StatusBar->Panels[4]->Text(), " NEW TRANSIT ORDER !!!");
     EXPECT_TRUE(form->TranTimer.Enabled());
+    EXPECT_TRUE(form->Timer2.Enabled());
     OrderSources().PlayTransitSound();
     EXPECT_EQ(instruments.played, std::vector<int>{7});
     EXPECT_EQ(form->Child(23, 0), nullptr);
