@@ -319,10 +319,11 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     if (!TItemReg::Find(TFirmDirQuot::kObjType))
         RegisterDirQuotClasses();
     TItemGroup* quotes = Group(906, TDirQuot::kWndType);
-    TItem* quote = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
-    ASSERT_EQ(quotes->Add(quote), 0);
     EXPECT_EQ(instruments.ActiveDirectQuote(), nullptr);
     TMDIChild* quoteWindow = form->ShowChild(TDirQuot::kWndType, quotes, 0, 0);
+    TItem* quote = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
+    ASSERT_EQ(quotes->Add(quote), 0);
+    ASSERT_EQ(quoteWindow->Model->Records(), 1);
     form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(quoteWindow->parentWidget()));
     ASSERT_EQ(form->ActiveChild(), quoteWindow);
     EXPECT_EQ(instruments.ActiveDirectQuote(), quote);

@@ -336,8 +336,9 @@ TEST_F(Poll, ConfirmationsOfHeldDealsAndTransitsReachThem)
     transit->Number = 405;
     transit->State = 3; // no withdrawal offered: the command sends nothing
     Outside([] {
-        // Action 3 is no deal action: the deal itself refuses it.
-        TDllActionRequest deal{25, 404, 3, 0}, otherInstrument{26, 404, 3, 0}, transitConf{25, 405, 2, 0};
+        // Action 3 is no deal action: the deal itself refuses it; a deal
+        // is found by its instrument and serial number together.
+        TDllActionRequest deal{25, 404, 3, 0}, otherInstrument{26, 406, 3, 0}, transitConf{25, 405, 2, 0};
         putDealConfirm(deal);
         putDealConfirm(otherInstrument);
         putTransitConfirm(transitConf);
@@ -345,10 +346,12 @@ TEST_F(Poll, ConfirmationsOfHeldDealsAndTransitsReachThem)
     });
     poll.Tick();
     const auto got = Outside([] {
-        return std::vector<int32_t>{getDealConfirmStatus(404), getTransitConfirmStatus(405)};
+        return std::vector<int32_t>{getDealConfirmStatus(404), getDealConfirmStatus(406),
+                                    getTransitConfirmStatus(405)};
     });
     EXPECT_EQ(got[0], RefusedDealActionStatus);
-    EXPECT_NE(got[1], 2000);
+    EXPECT_EQ(got[1], 2000) << "the serial number of another instrument's deal";
+    EXPECT_NE(got[2], 2000);
 }
 
 // A logged-on user whose record lacks the library right.
