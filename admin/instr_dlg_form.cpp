@@ -137,41 +137,44 @@ void TInstrDlg::BuildForm()
         p.Row(1, "Наименование (IPO):", {p.Edit("IPOName", 150)}, "Label69");
         p.Row(1, "Торговый счет (IPO):", {p.Edit("IPOTrdAcc")}, "Label70");
         p.Row(1, "Торговый счет фирмы (IPO):", {p.Edit("IPOTrdAccF")}, "Label71");
-        p.Span(1, p.Radio("OrderDeny", "Запрет заявок", {"Нет", "На продажу", "На покупку", "Все"}));
+        p.Span(1, p.Radio("OrderDeny", "Запрет заявок",
+                          {"Все разрешены", "Запрещены на продажу", "Запрещены на покупку", "Все запрещены"}));
         p.Span(1, p.Box("Quotout", "Экспорт котировок"));
         p.Span(1, p.Box("Robot", "Робот"));
     }
     {
         TColumns p(FPages[Additional]);
         p.Row(0, "Группа для расчета рыночной цены", {p.Edit("MarketGroup"), p.Edit("MarketGroupI")}, "MarketLabel");
-        p.Span(0, p.Box("ChkObj", "Контроль обязательств"));
-        p.Span(0, p.Box("IndexLess1", "Индексация меньше 1"));
-        p.Span(0, p.Box("Category1", "Первая категория"));
+        p.Span(0, p.Box("ChkObj", "Проверка объекта авторепо для покупателя репо"));
+        p.Span(0, p.Box("IndexLess1", "Индексация не может быть < 1"));
+        p.Span(0, p.Box("Category1", "Приостановка торгов"));
         p.Row(0, "Лимит для авт. приостановления торгов (%)", {p.Edit("StopCat1")}, "Label58");
         p.Span(0, p.Box("Clearing", "Дата закрытия"));
         p.Span(0, p.Box("Opening", "Дата открытия"));
-        p.Span(0, p.Box("StopStock", "Приостановка торгов"));
+        p.Span(0, p.Box("StopStock", "Приостановка торгов и выдача предупреждения"));
         p.Row(0, "Порог приостановки, %:", {p.Edit("StopStockPers")}, "Label59");
         p.Row(0, "Длительность аукциона, %:", {p.Edit("AuctPers")}, "L_AuctPers");
         p.Row(0, "Тайм-аут:", {p.Edit("TimeOut")}, "L_TimeOut");
-        p.Span(0, p.Box("DelaySettl", "Отложенные расчеты"));
-        p.Span(0, p.Box("VolContrExists", "Объем в валюте контракта"));
+        p.Span(0, p.Box("DelaySettl", "Режим отложенных расчетов"));
+        p.Span(0, p.Box("VolContrExists", "Сумма в установленной валюте"));
         p.Span(0, p.Box("SpecTChk", "Спец. Торги"));
         p.Span(0, p.Box("SwopChk", "Своп"));
         p.Row(0, "T +", {p.Edit("tplus_sec", 40)}, "ltplus_sec");
-        p.Span(0, p.Box("Depoex", "Депозитарий"));
-        p.Span(1, p.Radio("ClearingWay", "Способ расчетов", {"Валовый", "Нетто"}));
-        p.Span(1, p.Radio("SecurityChar", "Обеспечение", {"Полное", "Частичное"}));
+        p.Span(0, p.Box("Depoex", "Отправлять файлы вручную"));
+        p.Span(1, p.Radio("ClearingWay", "Способ расчетов",
+                          {"Расчеты немедленно", "Расчеты после торгов"}));
+        p.Span(1, p.Radio("SecurityChar", "Ценные бумаги",
+                          {"Государственные ЦБ", "Негосударственные ЦБ"}));
         p.Span(1, p.Box("Dohod", "Есть доходность"));
-        p.Row(1, "Дней до закрытия:", {p.Edit("DaysClose", 40)}, "L_DaysClose");
-        p.Row(1, "Дней до купона:", {p.Edit("DaysCupon", 40)}, "L_DaysCupon");
+        p.Row(1, "Дней до погашения:", {p.Edit("DaysClose", 40)}, "L_DaysClose");
+        p.Row(1, "Дней до выплаты:", {p.Edit("DaysCupon", 40)}, "L_DaysCupon");
         p.Row(1, "Срок авторепо, дней:", {p.Edit("KredDays", 40)}, "L_KredDays");
         p.Row(1, "Дата погашения:", p.Date("Day", "Month", "Year"), "Label1");
         p.Row(1, "Дата прекращения обращения", p.Date("PrDay", "PrMonth", "PrYear"), "Label37");
         p.Row(1, "Дата начала торгов:", p.Date("Day1", "Month1", "Year1"), "Label2");
         p.Row(1, "Текущая сессия:", {p.Edit("NumSes", 40)}, "Label32");
         p.Row(1, "Дата сессии:", p.Date("DaySes", "MonthSes", "YearSes"), "Label33");
-        p.Row(1, "T + n:", {p.Edit("tplusn", 40)}, "L_tplusn");
+        p.Row(1, "Расчеты T + n", {p.Edit("tplusn", 40)}, "L_tplusn");
     }
     {
         TColumns p(FPages[Rate]);
@@ -181,7 +184,7 @@ void TInstrDlg::BuildForm()
         p.Row(0, "Номинал", {p.Edit("Nominal")}, "Label34");
         p.Row(0, "Шаг цены:", {p.Edit("PriceStep")});
         p.Row(0, "Знаков после запятой:", {p.Edit("VisualPrecision", 40)});
-        p.Row(0, "Масштаб цены:", {p.Edit("PriceZoom")});
+        p.Row(0, "Коэффициент масштабирования цены:", {p.Edit("PriceZoom")});
         p.Row(0, "Процент:", {p.Edit("Percent")});
         p.Row(0, "Цена франкфурта:", {p.Edit("frankprice")});
         p.Row(0, "Откл. от расчетной цены, %:", {p.Edit("CalcPriceDispPerc")});
@@ -192,11 +195,11 @@ void TInstrDlg::BuildForm()
     }
     {
         TColumns p(FPages[Positions]);
-        p.Row(0, "Базовый актив в лоте:", {p.Edit("Atom")});
-        p.Row(0, "Лот:", {p.Edit("Lot")});
+        p.Row(0, "Стандартное количество базового актива:", {p.Edit("Atom")});
+        p.Row(0, "Кратное количество базовых активов - лот:", {p.Edit("Lot")});
         p.Row(0, "Мин. количество:", {p.Edit("Min")});
-        p.Row(0, "Спред общий:", {p.Edit("SpreadAll")});
-        p.Row(0, "Спред одной заявки:", {p.Edit("SpreadOne")});
+        p.Row(0, "Ставка деп. маржи по спред. позиции:", {p.Edit("SpreadAll")});
+        p.Row(0, "Ставка деп. маржи по изол. позиции:", {p.Edit("SpreadOne")});
         p.Span(1, p.Box("ExternPDP", "Внешний ПДП"));
         p.Span(1, p.Box("ExternPPI", "Внешний ППИ"));
         p.Span(1, p.Box("OmniBus", "Омнибус"));
@@ -216,21 +219,21 @@ void TInstrDlg::BuildForm()
         p.Span(0, p.Box("BLimOrderEnabled", "Двойная заявка"));
         p.Span(0, p.Box("newrules", "Контроль прямых сделок"));
         p.Row(0, "Ограничение репо:", {p.Edit("RepoRestrict", 60)}, "Label57");
-        p.Span(0, p.Box("Razm", "Размещение"));
-        p.Span(0, p.Box("Obrat", "Обратный порядок котировок"));
-        p.Span(0, p.Box("VolDoh", "Ввод в доходности"));
-        p.Span(1, p.Box("LimOrderEnabled", "Лимитные заявки"));
-        p.Span(1, p.Box("TrdOrderEnabled", "Рыночные заявки"));
-        p.Span(1, p.Box("DirOrderEnabled", "Прямые заявки"));
-        p.Span(1, p.Box("DirOrderConfirm", "Подтверждение прямых заявок"));
+        p.Span(0, p.Box("Razm", "Количество равно объему (размещение)"));
+        p.Span(0, p.Box("Obrat", "Обратное ранжирование"));
+        p.Span(0, p.Box("VolDoh", "Объем выч. из доходности"));
+        p.Span(1, p.Box("LimOrderEnabled", "Лимитированные"));
+        p.Span(1, p.Box("TrdOrderEnabled", "Рыночные"));
+        p.Span(1, p.Box("DirOrderEnabled", "Прямые"));
+        p.Span(1, p.Box("DirOrderConfirm", "Прямые сделки подтверждает маклер"));
         p.Span(1, p.Box("DirQuotEnabled", "Прямые котировки"));
-        p.Span(1, p.Box("RepoOrderEnabled", "Заявки репо"));
+        p.Span(1, p.Box("RepoOrderEnabled", "Репо"));
         p.Span(1, p.Box("MaxOrderVolumeEnabled", "Макс. объем заявки"));
         p.Row(1, "Макс. объем:", {p.Edit("MaxOrderVolume")});
-        p.Span(1, p.Box("HiddenQtyEnabled", "Скрытое количество"));
-        p.Span(1, p.Box("WaitForBuyConfirm", "Ждать подтверждения покупки"));
-        p.Span(1, p.Box("SaveOrderForNextTrade", "Сохранять заявки до след. торгов"));
-        p.Span(1, p.Box("SelfDealEnabled", "Сделки с собой"));
+        p.Span(1, p.Box("HiddenQtyEnabled", "Скрытое количество разрешено"));
+        p.Span(1, p.Box("WaitForBuyConfirm", "Приобретенное кол-во недоступно до расчетов по сделке"));
+        p.Span(1, p.Box("SaveOrderForNextTrade", "Заявки сохраняются до указанной в них даты"));
+        p.Span(1, p.Box("SelfDealEnabled", "Разрешены сделки с одним счетом"));
     }
     {
         TColumns p(FPages[Limits]);
@@ -238,8 +241,8 @@ void TInstrDlg::BuildForm()
         p.Row(0, "Лимит продажи:", {p.Edit("SellLim")});
         p.Row(0, "Лимит откр. позиции, %:", {p.Edit("OpenPosLimitPerc", 40)});
         p.Row(0, "Макс. позиция без лимита:", {p.Edit("NoLimOpenPosMax")});
-        p.Span(1, p.Box("CashLimitCheck", "Контроль денежных лимитов"));
-        p.Span(1, p.Box("InstrLimitCheck", "Контроль лимитов по инструменту"));
+        p.Span(1, p.Box("CashLimitCheck", "Проверка позиций по деньгам"));
+        p.Span(1, p.Box("InstrLimitCheck", "Проверка позиций по инстр."));
     }
     {
         TColumns p(FPages[Comission]);
@@ -264,9 +267,9 @@ void TInstrDlg::BuildForm()
         p.Span(0, p.Radio("CrossGroup", "Способ пересчета",
                           {"Без пересчета", "По установленному курсу", "По курсу биржи"}));
         p.Row(0, "Курс пересчета", {p.Edit("Kurs")}, "Label13");
-        p.Span(0, p.Radio("CuponYear", "Дней в году",
+        p.Span(0, p.Radio("CuponYear", "Метод",
                           {"Факт/365", "30E/360", "Факт/360", "Факт/364", "Факт/365 полугод.", "Факт/Факт"}));
-        p.Span(0, p.Box("CuponBox", "Купонная облигация"));
+        p.Span(0, p.Box("CuponBox", "Купонная бумага"));
         p.Span(0, p.Box("DatesBase", "База дат"));
         auto* button = new QToolButton(page);
         button->setObjectName("SpeedButton1");
@@ -313,7 +316,7 @@ void TInstrDlg::BuildForm()
         TColumns p(FPages[Swift]);
         p.Row(0, "Коррекция количества:", {p.Edit("KorrSwiftCnt")});
         p.Row(0, "Коррекция цены:", {p.Edit("KorrSwiftPrc")});
-        p.Row(0, "Делитель SWIFT:", {p.Edit("SwiftDiv")});
+        p.Row(0, "Делитель кол-ва в SWIFT-сообщении:", {p.Edit("SwiftDiv")});
     }
     {
         TColumns p(FPages[Futures]);

@@ -1,17 +1,16 @@
 #include "exchange/dll_poll.h"
 
-#include "platform/host_slot.h"
-
 #include "core/columns/column.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/asked_files.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
-#include "exchange/poll_records.h"
 #include "exchange/vornalis_dll.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
+#include "records/orders/transit.h"
 #include "records/repo/repo_info.h"
 #include "trading/logic/dir_sat.h"
 #include "trading/logic/extern_order.h"
@@ -22,9 +21,6 @@
 #include <cstring>
 
 namespace {
-
-TPollRecords noRecords;
-THostSlot<TPollRecords> records{noRecords};
 
 // Answers of the poll itself.
 constexpr int32_t kDisabled = 1401;  // "Such orders are disabled now."
@@ -118,10 +114,31 @@ bool inModalLoop()
     return UserDialogs().ModalShown() || QThread::currentThread()->loopLevel() > 1;
 }
 
-} // namespace
+// The first deal of the instrument with the request's serial number acts.
+bool dealAction(const TDllActionRequest& rec)
+{
+    TDeal* deal = FindListedDeal(uint32_t(rec.instrId), uint32_t(rec.key));
+    if (deal)
+        deal->DoAction(rec.action);
+    return deal != nullptr;
+}
 
-TPollRecords* SetPollRecords(TPollRecords* r) { return records.Install(r); }
-TPollRecords& PollRecords() { return records(); }
+// The first transit order of the instrument with the request's number:
+// action 1 enters its order, action 2 withdraws it.
+bool transitAction(const TDllActionRequest& rec)
+{
+    for (TTransit* transit : TransitList())
+        if (transit && int32_t(transit->InstrID) == rec.instrId && int32_t(transit->Number) == rec.key) {
+            if (rec.action == 1)
+                transit->PutExternOrder();
+            else if (rec.action == 2)
+                transit->DoCommand(1);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
 
 bool TDllPoll::Tick()
 {
@@ -249,7 +266,7 @@ void TDllPoll::confirmations()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records().ConfExternOrder(*i, rec.key, rec.serial);
+            i->ConfExternOrder(uint32_t(rec.serial), uint32_t(rec.key));
         else
             Dll.putConfOrderStatus(rec.key, kNotFound);
     }
@@ -286,7 +303,7 @@ void TDllPoll::withdrawals()
         if (rec.status == 0)
             return;
         if (TInstrument* i = findInstrument(rec.instrId))
-            records().DelExternOrder(*i, rec.key, rec.serial);
+            i->DelExternOrder(uint32_t(rec.serial), uint32_t(rec.key));
         else
             Dll.putDelOrderStatus(rec.key, kNotFound);
     }
@@ -299,7 +316,7 @@ void TDllPoll::dealConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records().DealAction(rec))
+        if (!dealAction(rec))
             Dll.putDealConfirmStatus(rec.key, kNotFound);
     }
 }
@@ -311,7 +328,7 @@ void TDllPoll::transitConfirms()
         if (rec.status == 0)
             return;
         rec.action = int8_t(rec.action & 0xFF);
-        if (!records().TransitAction(rec))
+        if (!transitAction(rec))
             Dll.putTransitConfirmStatus(rec.key, kNotFound);
     }
 }

@@ -1,5 +1,8 @@
 #include "trading/order_dlg_host.h"
 
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
+#include "platform/codepage.h"
 #include "records/dirquot/dir_quot.h"
 #include "records/instrument/instrument.h"
 #include "records/market/market_facts.h"
@@ -102,6 +105,13 @@ void TTradingOrderDlgHost::SetRepoKred(bool kred)
 {
     if (FRepo)
         FRepo->bKred = kred;
+}
+
+// The plain box, not the logged one; Cancel is the default answer.
+bool TTradingOrderDlgHost::AskRejectOrder()
+{
+    return UserDialogs().ShowMessageBox(W1251("Вы уверены, что хотите отклонить заявку?"), W1251("Внимание!"),
+                                        MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
 }
 
 void TTradingOrderDlgHost::NewOrder(TItem& instrument)

@@ -11,8 +11,8 @@ class TRepoSatDlg;
 class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
-// one case per form.  The forms not built yet answer as the bases do (no
-// form opens, Cancel).
+// one case per form.  A form not set answers as the bases do (no form
+// opens, Cancel).
 class TTradingOrderDlgHost : public TOrderDlgHost, public TInstrDialogs {
 public:
     explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
@@ -37,6 +37,7 @@ public:
     bool RetryFlag(TOrderForm form) override;
     void SetRetryFlag(TOrderForm form, bool on) override;
     void SetRepoKred(bool kred) override;
+    bool AskRejectOrder() override;
     void NewOrder(TItem& instrument) override;
     void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
                       uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;

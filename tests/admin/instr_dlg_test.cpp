@@ -7,7 +7,9 @@
 #include "platform/codepage.h"
 #include "ui/common/radio_group.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -20,6 +22,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace market_tree;
 
@@ -374,6 +379,33 @@ TEST_F(InstrDlgTest, TheIpoNameTakesTypedDigitsOnly)
 // The dialog fits the screen in both languages (the form's own texts stay
 // Russian in both); the pictures for the documentation are the Russian
 // ones: VELT_INSTR_SCREENSHOTS names their folder.
+// The check boxes and choices say what the record's fields mean.
+TEST_F(InstrDlgTest, ControlsSayWhatTheirFieldsMean)
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        {"ChkObj", "Проверка объекта авторепо для покупателя репо"},
+        {"Depoex", "Отправлять файлы вручную"},
+        {"StopStock", "Приостановка торгов и выдача предупреждения"},
+        {"CuponBox", "Купонная бумага"},
+        {"Obrat", "Обратное ранжирование"},
+        {"WaitForBuyConfirm", "Приобретенное кол-во недоступно до расчетов по сделке"},
+        {"SelfDealEnabled", "Разрешены сделки с одним счетом"},
+    };
+    for (const auto& [name, text] : boxes)
+        EXPECT_EQ(Dlg().Control<QCheckBox>(name)->text().toStdString(), text) << name;
+    const std::pair<const char*, std::vector<std::string>> choices[] = {
+        {"SecurityChar", {"Государственные ЦБ", "Негосударственные ЦБ"}},
+        {"ClearingWay", {"Расчеты немедленно", "Расчеты после торгов"}},
+        {"OrderDeny", {"Все разрешены", "Запрещены на продажу", "Запрещены на покупку", "Все запрещены"}},
+    };
+    for (const auto& [name, items] : choices) {
+        std::vector<std::string> shown;
+        for (QAbstractButton* b : Dlg().Control<TRadioGroup>(name)->Buttons()->buttons())
+            shown.push_back(b->text().toStdString());
+        EXPECT_EQ(shown, items) << name;
+    }
+}
+
 TEST_F(InstrDlgTest, Screenshots)
 {
     const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");

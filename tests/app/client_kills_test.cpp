@@ -124,7 +124,7 @@ protected:
                 || !modalIs("modal OrderDlg "))
                 return;
             if (client.Ask1("set Volume 1") != "set Volume" || client.Ask1("set TrdAcc DEMO-01") != "set TrdAcc"
-                || client.Ask1("click Покупка") != "click Покупка")
+                || client.Ask1("click Купить") != "click Купить")
                 return;
             // Saving answers with a message box, which the drive closes.
             if (!modalIs("modal none"))

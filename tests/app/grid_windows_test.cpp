@@ -18,7 +18,11 @@
 #include "platform/codepage.h"
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
+#include "records/dirquot/dir_quot.h"
 #include "records/firm/firm.h"
+#include "records/orders/order_hosts.h"
+#include "session/action.h"
+#include "core/texts/texts.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
@@ -292,6 +296,65 @@ TEST_F(WindowManagementTest, TransitWindowJoinsThreeStandardWindows)
         for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
             delete sub;
     }
+}
+
+// The instruments and the transit orders reach the main window through its
+// hosts: the loading dialog of a selection change, the buy and sell commands
+// on a direct quote, the deviation texts of the current instrument and a new
+// transit order's alert, sound and window.
+TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
+{
+    struct TSounds : TMainInstrHost {
+        using TMainInstrHost::TMainInstrHost;
+        void PlayEventSound(int n) override { played.push_back(n); }
+        std::vector<int> played;
+    } instruments(*config);
+    SetInstrMainHost(&instruments);
+    TMainRecordWindows windows(*form);
+
+    form->LoadDialogRequest = false;
+    instruments.ShowLoadDialog();
+    EXPECT_TRUE(form->LoadDialogRequest);
+
+    if (!TItemReg::Find(TFirmDirQuot::kObjType))
+        RegisterDirQuotClasses();
+    TItemGroup* quotes = Group(906, TDirQuot::kWndType);
+    EXPECT_EQ(instruments.ActiveDirectQuote(), nullptr);
+    TMDIChild* quoteWindow = form->ShowChild(TDirQuot::kWndType, quotes, 0, 0);
+    TItem* quote = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
+    ASSERT_EQ(quotes->Add(quote), 0);
+    ASSERT_EQ(quoteWindow->Model->Records(), 1);
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(quoteWindow->parentWidget()));
+    ASSERT_EQ(form->ActiveChild(), quoteWindow);
+    EXPECT_EQ(instruments.ActiveDirectQuote(), quote);
+    form->ShowChild(4, nullptr, 0, 0);
+    EXPECT_EQ(instruments.ActiveDirectQuote(), nullptr);
+
+    TNamedInstr::Register();
+    TNamedInstr* instrument = TNamedInstr::Make(Group(907, 4), 1, "I1");
+    ASSERT_EQ(instrument->Group()->Add(instrument), 0);
+    instrument->Params.CalcPriceDispPerc = 2.5;
+    instrument->Params.LastDealPriceDispPerc = 7;
+    const uint8_t language = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 0;
+    form->SetCurInstr(nullptr);
+    EXPECT_EQ(TAction1::ErrText(1405).find("2.5"), std::string::npos);
+    form->SetCurInstr(instrument);
+    EXPECT_NE(TAction1::ErrText(1405).find("by 2.5 or more percent"), std::string::npos);
+    EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
+    TextSettings().LanguageRus = language;
+    form->SetCurInstr(nullptr);
+
+    ASSERT_EQ(&OrderSources(), static_cast<TOrderSources*>(&windows));
+    OrderSources().NewTransitAlert();
+    EXPECT_TRUE(form->TranTimer.Enabled());
+    EXPECT_TRUE(form->Timer2.Enabled());
+    OrderSources().PlayTransitSound();
+    EXPECT_EQ(instruments.played, std::vector<int>{7});
+    EXPECT_EQ(form->Child(23, 0), nullptr);
+    OrderSources().ShowTransitWindow();
+    EXPECT_NE(form->Child(23, 0), nullptr);
+    SetInstrMainHost(nullptr);
 }
 
 // ---- against the local trading server -------------------------------------------------
@@ -784,6 +847,11 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
         QApplication::processEvents();
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
     }
+    // Trading opens again: the caption forgets the fixing.
+    ASSERT_TRUE(Update(77, 2, FakeFrame().Mask(status).Char(3), 700));
+    ASSERT_TRUE(WaitFor([&] { return instrument->Status == 3; }));
+    EXPECT_EQ(window->Caption().find(W1251("Фиксинг")), std::string::npos) << window->Caption();
+    EXPECT_EQ(window->windowTitle().indexOf(QString::fromUtf8("Фиксинг")), -1);
     delete group;
     SetInstrMainHost(nullptr);
 }

@@ -389,7 +389,7 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
     EXPECT_DOUBLE_EQ(priceShown(prefilled), std::stod(bestSell)) << prefilled;
     ASSERT_EQ(client.Ask1("set Volume 10"), "set Volume");
     ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(modalIs("ConfOrdDlg"));
     EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
     EXPECT_EQ(client.Ask1("text l_quantity"), "text l_quantity Количество: 10");
@@ -399,7 +399,7 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
     // The same as a market order: it meets the best sell price.
     ASSERT_TRUE(modalIs("OrderDlg"));
     ASSERT_EQ(client.Ask1("click Рыночная"), "click Рыночная");
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(modalIs("ConfOrdDlg"));
     EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
     EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
@@ -412,7 +412,7 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
     ASSERT_EQ(client.Ask1("menu MISell"), "menu MISell");
     ASSERT_TRUE(modalIs("OrderDlg"));
     EXPECT_DOUBLE_EQ(priceShown(client.Ask1("text Price")), std::stod(bestBuy));
-    EXPECT_NE(client.Ask1("modal").find("[Продажа]"), std::string::npos) << client.Ask1("modal");
+    EXPECT_NE(client.Ask1("modal").find("[Продать]"), std::string::npos) << client.Ask1("modal");
     ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }));
     // ... and a new order of the instruments' window, without a direction,
@@ -420,7 +420,7 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
     ASSERT_EQ(client.Ask1("new 4"), "new 4");
     ASSERT_TRUE(modalIs("OrderDlg"));
     const std::string undirected = client.Ask1("modal");
-    EXPECT_EQ(undirected.find("[Продажа]"), std::string::npos) << undirected;
+    EXPECT_EQ(undirected.find("[Продать]"), std::string::npos) << undirected;
     EXPECT_NE(undirected.find("[OK]"), std::string::npos) << undirected;
     ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
     EXPECT_TRUE(client.Close());
@@ -443,9 +443,9 @@ TEST_F(TradingDay, ARefusedOrderOfTheDialogIsReportedAndReopens)
     ASSERT_EQ(client.Ask1("set Price " + Price(demo.Market.BestSell(alfa.Id))), "set Price");
     ASSERT_EQ(client.Ask1("set Volume " + tooMany), "set Volume");
     ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
 
     EXPECT_EQ(Request(1).Code, FakeMarket::OverLimit);
     ASSERT_TRUE(client.WaitLine("box ")) << ::testing::PrintToString(client.Lines());

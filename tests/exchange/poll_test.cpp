@@ -8,7 +8,9 @@
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
+#include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
+#include "records/orders/transit.h"
 #include "trading/logic/extern_order.h"
 #include "exchange/order_ask.h"
 #include "exchange/outside.h"
@@ -311,6 +313,45 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
     // A new transit order for an instrument outside the market tree lists no
     // trade account; one without a direction is refused, never turned.
     EXPECT_EQ(got, (std::vector<int32_t>{2000, 2000, 1712, 2000, 2000, 2000, 1700, 2000, 1401}));
+}
+
+// Deal and transit confirmations find the instrument's deal by its serial
+// number and its transit order by its number, and hand them the action.
+TEST_F(Poll, ConfirmationsOfHeldDealsAndTransitsReachThem)
+{
+    if (!TItemReg::Find(TDeal::kObjType))
+        RegisterDealClasses();
+    if (!TItemReg::Find(TTransit::kObjType))
+        RegisterTransitClasses();
+    TInstr bond(group, 25, "TAB");
+    TItemGroup deals{9701, 14, &bond};
+    auto* deal = static_cast<TDeal*>(TItemReg::NewItem(TDeal::kObjType, 1, &deals));
+    ASSERT_EQ(deals.Add(deal), 0);
+    deal->Serial = 404;
+    ASSERT_EQ(deal->InstrID(), 25u);
+    TItemGroup transits{9702, 23, nullptr};
+    auto* transit = static_cast<TTransit*>(TItemReg::NewItem(TTransit::kObjType, 2, &transits));
+    ASSERT_EQ(transits.Add(transit), 0);
+    transit->InstrID = 25;
+    transit->Number = 405;
+    transit->State = 3; // no withdrawal offered: the command sends nothing
+    Outside([] {
+        // Action 3 is no deal action: the deal itself refuses it; a deal
+        // is found by its instrument and serial number together.
+        TDllActionRequest deal{25, 404, 3, 0}, otherInstrument{26, 406, 3, 0}, transitConf{25, 405, 2, 0};
+        putDealConfirm(deal);
+        putDealConfirm(otherInstrument);
+        putTransitConfirm(transitConf);
+        return std::vector<int32_t>{};
+    });
+    poll.Tick();
+    const auto got = Outside([] {
+        return std::vector<int32_t>{getDealConfirmStatus(404), getDealConfirmStatus(406),
+                                    getTransitConfirmStatus(405)};
+    });
+    EXPECT_EQ(got[0], RefusedDealActionStatus);
+    EXPECT_EQ(got[1], 2000) << "the serial number of another instrument's deal";
+    EXPECT_NE(got[2], 2000);
 }
 
 // A logged-on user whose record lacks the library right.

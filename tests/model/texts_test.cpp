@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/exception.h"
@@ -153,6 +154,42 @@ TEST_F(TextsTest, EveryNumberHasBothTexts)
             }
         }
     }
+}
+
+// The Russian wording the user reads where it is not a translation of the
+// English one: the menu, dialog and question texts as the exchange words them.
+TEST_F(TextsTest, RussianWordingOfMenusDialogsAndQuestions)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "Рабочее место участника торгов"},
+        {6, "Избранные финансовые инструменты"},
+        {42, "Компенсационные платежи"},
+        {154, "Выполнить покупку"},
+        {193, "Учет регистра"},
+        {474, "Регистрация"},
+        {544, "Выбор инструментов:"},
+        {581, "Приостановить сессии"},
+        {607, "Вы действительно решили подтвердить эту сделку?"},
+        {675, "Купить"},
+        {693, "Закончить работу программы?"},
+        {742, "Необходимо дождаться окончания процесса начальной загрузки"},
+        {817, "Инструмент не подключен или заблокирован."},
+    };
+    TextSettings().LanguageRus = 1;
+    for (const auto& [number, russian] : cases)
+        EXPECT_EQ(utf8(number), russian) << number;
+}
+
+// A price warning is the first text followed by the formatted second one.
+TEST_F(TextsTest, PriceWarningsReadAsOneRussianSentence)
+{
+    TextSettings().LanguageRus = 1;
+    EXPECT_EQ(utf8(831) + utf8(830).substr(0, utf8(830).find("\r")),
+              "Цена вашей заявки отличается от последнего значения средневзвешенной цены "
+              "данного инструмента на %s и более процентов.");
+    EXPECT_EQ(utf8(832) + utf8(833).substr(0, utf8(833).find("\r")),
+              "Цена вашей заявки отличается от наилучшей цены других заявок "
+              "на покупку данного инструмента на %s и более процентов.");
 }
 
 } // namespace

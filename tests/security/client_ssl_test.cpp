@@ -132,9 +132,9 @@ TEST_F(ClientSsl, LogsInOverTlsLoadsTheMarketAndPlacesAnOrder)
     ASSERT_EQ(client.Ask1(std::string("set Price ") + price), "set Price");
     ASSERT_EQ(client.Ask1("set Volume 5"), "set Volume");
     ASSERT_EQ(client.Ask1("set TrdAcc DEMO-01"), "set TrdAcc");
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal").rfind("modal ConfOrdDlg ", 0) == 0; }));
-    ASSERT_EQ(client.Ask1("click Покупка"), "click Покупка");
+    ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(WaitFor([&] { return !demo.Market.Requests().empty(); }));
     EXPECT_EQ(demo.Market.Requests()[0].Outcome, "filled");
     ASSERT_TRUE(client.Close());

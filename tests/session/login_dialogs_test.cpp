@@ -121,7 +121,7 @@ TEST(PasswordDlg, OkHandsTheRightPasswordToTheToken)
         EXPECT_EQ(dlg.ShowModal(), 1);
         EXPECT_EQ(tokenShown, !c.same);
         EXPECT_EQ(USBStoredPassword(), c.expected);
-        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Аутентификация"));
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Регистрация"));
     }
 
     // With the key diskette nothing goes to the token; Settings answers 6.

@@ -65,9 +65,9 @@ inline void PlaceBuy(TClientProcess& client, const std::string& price, int quant
     SetControl(client, "TrdAcc", account);
     if (filled)
         filled();
-    ClickButton(client, "Покупка");
+    ClickButton(client, "Купить");
     // The confirmation box repeats the order; its OK sends it.
     ASSERT_FALSE(WaitModal(client, "ConfOrdDlg").empty());
-    ClickButton(client, "Покупка");
+    ClickButton(client, "Купить");
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }, 60000));
 }

@@ -46,7 +46,7 @@ TEST_F(ConfirmDlgTest, ShowsTheDealWithTheInstrumentsPrecision)
     EXPECT_EQ(dialog.Price->text(), "12 345.6785");
     EXPECT_EQ(dialog.Quantity->text(), "1 234 567");
     EXPECT_EQ(dialog.L_Price->text(), "Цена: ");
-    EXPECT_EQ(dialog.Question->text(), "Вы действительно хотите подтвердить эти сделки?");
+    EXPECT_EQ(dialog.Question->text(), "Вы действительно решили подтвердить эту сделку?");
 
     dialog.pDeal = Deal(0, 99.5, 10);
     dialog.Setup();

@@ -10,6 +10,8 @@
 #include "trading/deal_dlg_host.h"
 #include "trading/order_dlg_host.h"
 
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/folders.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
@@ -467,6 +469,33 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     SetOrderDlgHost(nullptr);
     EXPECT_EQ(saved, 6);
     EXPECT_TRUE(frames.Frames.empty());
+}
+
+// Rejecting an order waiting for confirmation asks first; only OK goes on.
+TEST_F(OrderDlgRules, RejectingAnOrderAsksFirstWithCancelAsTheDefault)
+{
+    TTradingOrderDlgHost host(dlg);
+    struct TAsked : TUserDialogs {
+        int ShowMessageBox(const std::string& text, const std::string& caption, int style) override
+        {
+            Text = text;
+            Caption = caption;
+            Style = style;
+            return Answer;
+        }
+        std::string Text, Caption;
+        int Style = 0;
+        int Answer = IDCANCEL;
+    } boxes;
+    TUserDialogs* before = SetUserDialogs(&boxes);
+    for (int answer : {IDCANCEL, IDOK}) {
+        boxes.Answer = answer;
+        EXPECT_EQ(host.AskRejectOrder(), answer == IDOK) << answer;
+    }
+    EXPECT_EQ(boxes.Text, W1251("Вы уверены, что хотите отклонить заявку?"));
+    EXPECT_EQ(boxes.Caption, W1251("Внимание!"));
+    EXPECT_EQ(boxes.Style, MB_OKCANCEL | MB_DEFBUTTON2);
+    SetUserDialogs(before);
 }
 
 TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)

@@ -137,6 +137,8 @@ public:
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
     void NewTransitNotice();
+    // A bulk load is coming: the next clock tick shows the loading dialog.
+    void AskLoadDialog() { LoadDialogRequest = true; }
     // A table of the trading API library is full: the state panel says so
     // after the load text for the rest of the run.
     void LibraryTableFull(const std::string& text) override;
@@ -252,6 +254,7 @@ public:
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
     void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
     std::string SslVersionText() override;
+    bool CurInstrDispPerc(double& calcPrice, double& lastDealPrice) override;
     void ShowUpdateOpt() override;
 
     // ---- what the groups ask --------------------------------------------------

@@ -379,7 +379,7 @@ void TMainForm::SaveChild(TMDIChild* child)
 
 void TMainForm::RequestInstrumentLoad()
 {
-    LoadDialogRequest = true;
+    AskLoadDialog();
     ClockTimerEvent(false);
 }
 

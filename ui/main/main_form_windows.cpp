@@ -14,6 +14,7 @@
 #include "core/wire/letter.h"
 #include "core/model/session_values.h"
 #include "windows/graf_opt.h"
+#include "records/instrument/instrument.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -147,4 +148,14 @@ std::vector<TConfigInstr> TMainForm::Instruments() const
 QSize TMainForm::DesktopSize() const
 {
     return MdiArea->viewport()->size();
+}
+
+bool TMainForm::CurInstrDispPerc(double& calcPrice, double& lastDealPrice)
+{
+    auto* instrument = dynamic_cast<TInstrument*>(CurInstr());
+    if (!instrument)
+        return false;
+    calcPrice = instrument->Params.CalcPriceDispPerc;
+    lastDealPrice = instrument->Params.LastDealPriceDispPerc;
+    return true;
 }

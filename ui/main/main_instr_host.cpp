@@ -1,7 +1,10 @@
 #include "ui/main/main_instr_host.h"
 
+#include "records/dirquot/dir_quot.h"
 #include "records/instrument/instrument.h"
+#include "records/quote/quot.h"
 #include "ui/main/main_form.h"
+#include "windows/mdi_child.h"
 
 void TMainInstrHost::InstrumentGone(TInstrument* instrument)
 {
@@ -44,4 +47,27 @@ void TMainInstrHost::PlayEventSound(int n)
                                   &s.SndFile5, &s.SndFile6, &s.SndFile7, &s.SndFile8};
     if (on[n - 1])
         MainForm->PlayDealSound(*files[n - 1], false);
+}
+
+void TMainInstrHost::ShowLoadDialog()
+{
+    if (MainForm)
+        MainForm->AskLoadDialog();
+}
+
+void TMainInstrHost::ResetQuoteBookTexts(uint32_t quoteGid)
+{
+    TMDIChild* child = MainForm ? MainForm->Child(TQuot::kWndType, quoteGid) : nullptr;
+    if (!child)
+        return;
+    child->SetAuctionText("", false, true);
+    child->FormPaint();
+}
+
+TItem* TMainInstrHost::ActiveDirectQuote()
+{
+    TMDIChild* child = MainForm ? MainForm->ActiveChild() : nullptr;
+    if (!child || child->Type() != TDirQuot::kWndType)
+        return nullptr;
+    return dynamic_cast<TFirmDirQuot*>(child->CurItem());
 }

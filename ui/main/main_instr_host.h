@@ -5,7 +5,9 @@
 // and favourites, and the main window forgetting a destroyed instrument as
 // its current one, updating its menus, ticking its clock and opening the
 // windows of an instrument's or a market level's group, and the event
-// sounds the user switched on.
+// sounds the user switched on; the loading dialog of a selection change,
+// the quote book's texts after an auction and the direct quote the buy and
+// sell commands answer.
 class TMainInstrHost : public TConfigInstrHost {
 public:
     using TConfigInstrHost::TConfigInstrHost;
@@ -15,4 +17,7 @@ public:
     void ClockTimerEvent() override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
     void PlayEventSound(int n) override;
+    void ShowLoadDialog() override;
+    void ResetQuoteBookTexts(uint32_t quoteGid) override;
+    TItem* ActiveDirectQuote() override;
 };

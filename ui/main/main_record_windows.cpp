@@ -1,18 +1,26 @@
 #include "ui/main/main_record_windows.h"
 
+#include "core/wire/letter.h"
 #include "exchange/ui/exchange_commands.h"
+#include "records/instrument/instr_hosts.h"
 #include "records/quote/quot.h"
 #include "ui/main/main_form.h"
 #include "windows/mdi_child.h"
+
+namespace {
+constexpr int kTransitWndType = 23;
+} // namespace
 
 TMainRecordWindows::TMainRecordWindows(TMainForm& form) : FForm(form)
 {
     SetQuoteWindows(this);
     SetAccountHost(this);
+    SetOrderSources(this);
 }
 
 TMainRecordWindows::~TMainRecordWindows()
 {
+    SetOrderSources(nullptr);
     SetQuoteWindows(nullptr);
     SetAccountHost(nullptr);
 }
@@ -37,3 +45,12 @@ void TMainRecordWindows::PosAccChanged(TPosAcc& account)
     if (FForm.Exchange)
         FForm.Exchange->PosAccChanged(account);
 }
+
+void TMainRecordWindows::NewTransitAlert() { FForm.NewTransitNotice(); }
+
+// The transit sound is the seventh event sound.
+void TMainRecordWindows::PlayTransitSound() { InstrMainHost().PlayEventSound(7); }
+
+void TMainRecordWindows::ShowTransitWindow() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
+
+void TMainRecordWindows::TransitReport(uint32_t number) { TLetter().ProcTransitReport(int32_t(number)); }

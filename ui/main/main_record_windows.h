@@ -1,13 +1,15 @@
 #pragma once
 #include "records/accounts/acc_hosts.h"
+#include "records/orders/order_hosts.h"
 #include "records/quote/quot_hosts.h"
 
 class TMainForm;
 
 // The main window's grid windows as the quote lines and the accounts reach
-// them: the quote book's auction caption and the position accounts' window.
+// them: the quote book's auction caption, the position accounts' window, and
+// a new transit order's alert, sound and window and its report request.
 // It is installed while it lives: records that outlive it meet the base.
-class TMainRecordWindows : public TQuoteWindows, public TAccountHost {
+class TMainRecordWindows : public TQuoteWindows, public TAccountHost, public TOrderSources {
 public:
     explicit TMainRecordWindows(TMainForm& form);
     ~TMainRecordWindows() override;
@@ -17,6 +19,10 @@ public:
     void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
     void PosAccChanged(TPosAcc& account) override;
+    void NewTransitAlert() override;
+    void PlayTransitSound() override;
+    void ShowTransitWindow() override;
+    void TransitReport(uint32_t number) override;
 
 private:
     TMainForm& FForm;
