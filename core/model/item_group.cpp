@@ -24,7 +24,18 @@ constexpr int kInstrumentType = 4;
 constexpr int kObligationsType = 29;
 constexpr int kDebugGroups = 128;
 
-std::vector<TItemGroup*> groups; // ascending by GID
+// Every group, ascending by GID.  A destroyed group leaves a hole that keeps
+// its GID, so the list stays searchable: a logout destroys tens of thousands
+// of groups, and closing each gap at once moved the rest of the list every
+// time.  The holes go when they make up half of the list.
+struct TGroupSlot {
+    uint32_t Gid;
+    TItemGroup* Group; // none: a hole
+};
+std::vector<TGroupSlot> groupSlots;
+size_t holes = 0;
+std::vector<TItemGroup*> listed; // the groups of the slots, for Groups()
+bool listedStale = false;
 TIdMap<TItemGroup*> groupByGid;  // the same groups, found by GID without a search
 TItemGroup* oldest = nullptr;    // refresh queue: refreshes start here
 TItemGroup* newest = nullptr;    // and groups join here
@@ -33,10 +44,10 @@ uint32_t refreshCounter = 0;     // never reset: the first refresh of the run is
 bool inFullUpdate = false;
 bool inFirstUpdate = true;
 
-std::vector<TItemGroup*>::iterator LowerBound(uint32_t gid)
+std::vector<TGroupSlot>::iterator LowerBound(uint32_t gid)
 {
-    return std::lower_bound(groups.begin(), groups.end(), gid,
-                            [](const TItemGroup* g, uint32_t id) { return g->GID() < id; });
+    return std::lower_bound(groupSlots.begin(), groupSlots.end(), gid,
+                            [](const TGroupSlot& s, uint32_t id) { return s.Gid < id; });
 }
 
 // Column 2 (the code or name), compared the way the platform's locale sorts.
@@ -83,11 +94,18 @@ void Debug(const std::string& text)
 TItemGroup::TItemGroup(uint32_t gid, int wndType, TItem* owner) : FOwner(owner), FGID(gid)
 {
     auto place = LowerBound(gid);
-    if (place != groups.end() && (*place)->GID() == gid)
+    const bool hole = place != groupSlots.end() && place->Gid == gid;
+    if (hole && place->Group)
         throw Exception("Item Group " + std::to_string(gid) + " already exists!");
     FWndInfo = TWndInfo::Get(wndType, true);
     DebugLine("): Created");
-    groups.insert(place, this);
+    if (hole) {
+        place->Group = this;
+        --holes;
+    } else {
+        groupSlots.insert(place, TGroupSlot{gid, this});
+    }
+    listedStale = true;
     groupByGid[gid] = this;
     Refresh();
 }
@@ -102,9 +120,14 @@ TItemGroup::~TItemGroup()
     FByID.Clear();
     LeaveQueue();
     auto place = LowerBound(FGID);
-    if (place != groups.end() && *place == this) {
-        groups.erase(place);
+    if (place != groupSlots.end() && place->Group == this) {
+        place->Group = nullptr;
+        listedStale = true;
         groupByGid.Erase(FGID);
+        if (++holes * 2 > groupSlots.size()) {
+            std::erase_if(groupSlots, [](const TGroupSlot& s) { return !s.Group; });
+            holes = 0;
+        }
     }
     GroupHost().DoChildAction(caGroupGone, this, nullptr);
 }
@@ -185,9 +208,9 @@ TItemGroup* TItemGroup::Find(uint32_t gid)
 
 TItemGroup* TItemGroup::FindByKey(const std::string& key)
 {
-    for (TItemGroup* group : groups)
-        if (group->Key() == key)
-            return group;
+    for (const TGroupSlot& slot : groupSlots)
+        if (slot.Group && slot.Group->Key() == key)
+            return slot.Group;
     return nullptr;
 }
 
@@ -199,7 +222,17 @@ std::string TItemGroup::Key() const
     return key;
 }
 
-const std::vector<TItemGroup*>& TItemGroup::Groups() { return groups; }
+const std::vector<TItemGroup*>& TItemGroup::Groups()
+{
+    if (listedStale) {
+        listed.clear();
+        for (const TGroupSlot& slot : groupSlots)
+            if (slot.Group)
+                listed.push_back(slot.Group);
+        listedStale = false;
+    }
+    return listed;
+}
 
 int TItemGroup::Add(TItem* item)
 {

@@ -289,7 +289,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
         }
         for (TItem* item : doomed) {
             forget(item);
-            FGone.insert(item);
+            FGone.push_back(item);
         }
         for (TItem* item : doomed)
             DestroyRecord(item);
@@ -304,7 +304,9 @@ void TWndInfo::RemoveGroup(uint32_t gid)
 
 void TWndInfo::compact() const
 {
-    FItems.eraseIf([this](TItem* item) { return FGone.count(item) != 0; });
+    const std::less<const TItem*> before;
+    std::sort(FGone.begin(), FGone.end(), before);
+    FItems.eraseIf([&](TItem* item) { return std::binary_search(FGone.begin(), FGone.end(), item, before); });
     FGone.clear();
 }
 

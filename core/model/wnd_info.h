@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class TItem;
@@ -108,8 +107,9 @@ private:
     std::vector<THint> FHints;
     // Records of removed groups, destroyed but still in FItems until the
     // list is next read: a logout removes thousands of groups from lists of
-    // a hundred thousand records, and so takes them out in one pass.
-    mutable std::unordered_set<const TItem*> FGone;
+    // a hundred thousand records, and so takes them out in one pass.  Kept
+    // unsorted until then: a set would allocate for every record.
+    mutable std::vector<const TItem*> FGone;
     // Records per group number: whether a group has records, without a scan.
     TIdMap<int> FGidCount;
     TRecordsByID FByID; // so that links resolve without a scan

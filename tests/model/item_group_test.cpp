@@ -223,6 +223,45 @@ TEST_F(GroupTest, GroupsAreFiledByNumberOnceAndAnInactiveOwnerHoldsBackTheirRefr
         delete TItemGroup::Find(gid);
 }
 
+// Destroyed groups leave holes in the list of groups until half of it is
+// holes: the list, the search by number and the refusal of a number in use
+// must not see them, whether a number comes back into its hole or not.
+TEST_F(GroupTest, DestroyedGroupsLeaveNoTraceInTheListOfGroups)
+{
+    auto gidsOf = [] {
+        Ids gids;
+        for (TItemGroup* g : TItemGroup::Groups())
+            gids.push_back(g->GID());
+        return gids;
+    };
+    for (uint32_t gid = 10; gid <= 100; gid += 10)
+        new TItemGroup(gid, 9, nullptr);
+    for (uint32_t gid : {20, 50, 90})
+        delete TItemGroup::Find(gid);
+    EXPECT_EQ(gidsOf(), (Ids{10, 30, 40, 60, 70, 80, 100}));
+    EXPECT_EQ(TItemGroup::Find(50), nullptr);
+    EXPECT_EQ(TItemGroup::FindByKey("9"), TItemGroup::Find(10));
+
+    // Back into its hole, beside a hole, and refused while in use.
+    new TItemGroup(50, 10, nullptr);
+    new TItemGroup(55, 9, nullptr);
+    EXPECT_THROW(new TItemGroup(50, 9, nullptr), Exception);
+    EXPECT_EQ(TItemGroup::Find(50)->WndType(), 10);
+    EXPECT_EQ(gidsOf(), (Ids{10, 30, 40, 50, 55, 60, 70, 80, 100}));
+
+    // Past half of the list in holes, and the last group.
+    for (uint32_t gid : {10, 30, 40, 55, 60, 70})
+        delete TItemGroup::Find(gid);
+    EXPECT_EQ(gidsOf(), (Ids{50, 80, 100}));
+    new TItemGroup(20, 9, nullptr);
+    new TItemGroup(90, 9, nullptr);
+    EXPECT_EQ(gidsOf(), (Ids{20, 50, 80, 90, 100}));
+    for (uint32_t gid : {20, 50, 80, 90, 100})
+        delete TItemGroup::Find(gid);
+    EXPECT_TRUE(TItemGroup::Groups().empty());
+    EXPECT_EQ(TItemGroup::Find(100), nullptr);
+}
+
 TEST_F(GroupTest, KeyIsTheWindowTypeAndTheOwnersPath)
 {
     auto* markets = new TItemGroup(2, 1, nullptr);
