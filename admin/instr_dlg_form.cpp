@@ -339,7 +339,7 @@ void TInstrDlg::ClaimSlots()
     // as bound, the widgets stay the dialog's.
     const auto claim = [this](TControlSlot& slot, const char* name) {
         QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
-        ClaimSlotFor(slot, widget ? this : nullptr);
+        ClaimSlot(slot, widget ? this : nullptr);
         if (widget)
             FSlotWidgets[&slot] = widget;
     };

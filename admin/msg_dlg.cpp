@@ -138,9 +138,9 @@ TMsgDlg::TMsgDlg(QWidget* owner)
     // The message records' options count as bound and show in these widgets.
     TMsgHost& own = *this;
     for (TControlSlot* slot : {&own.Type, &own.Modal, &own.Type1, &own.NickName, &own.Certain})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
     for (TControlSlot& part : own.Text)
-        ClaimSlotFor(part, this);
+        ClaimSlot(part, this);
     FMessage.Bind(kType, {Type});
     FMessage.Bind(kModal, {Modal});
     FMessage.Bind(kText, {Text});

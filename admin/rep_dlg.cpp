@@ -27,8 +27,8 @@ TRepDlg::TRepDlg(QWidget* owner)
     Code = new QLineEdit(this);
     Desc = new QLineEdit(this);
     // The description's options count as bound: the requests carry them.
-    ClaimSlotFor(CodeSlot, this);
-    ClaimSlotFor(DescSlot, this);
+    ClaimSlot(CodeSlot, this);
+    ClaimSlot(DescSlot, this);
     FBinding.Bind(kCode, {Code});
     FBinding.Bind(kDesc, {Desc});
 

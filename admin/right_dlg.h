@@ -17,9 +17,6 @@ public:
     explicit TRightDlg(QWidget* owner = nullptr);
     ~TRightDlg() override;
 
-    void SetRights(uint8_t rights) override;
-    uint8_t GetRights() override;
-
     // Runs the dialog for the right (none: a new right of FOwner on the
     // object set before) and sends the request on OK; the modal result.
     int ShowModal(TRight* right);
@@ -50,6 +47,9 @@ private:
     void FillRecord(TItem& copy) override;
     void SetupDialog();
     void SetObjName();
+    // The rights byte shown in the controls and the byte they hold.
+    void SetRights(uint8_t rights);
+    uint8_t GetRights();
 
     TRight* FEdited = nullptr;
     TItem* FOwner = nullptr;

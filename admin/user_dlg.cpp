@@ -16,6 +16,7 @@
 #include "records/users/user.h"
 #include "records/users/user_lookup.h"
 #include "security/key_state.h"
+#include "ui/common/option_binding.h"
 #include "ui/common/qt_controls.h"
 #include "ui/common/radio_group.h"
 
@@ -35,7 +36,7 @@ constexpr uint32_t kOrgansGID = 3;
 
 // The user records' option positions.
 constexpr int kNick = 3, kPwdDate = 8, kSSLOnly = 9, kSertSn = 10, kReserve2 = 12, kQualifDate = 14, kDll = 15,
-              kChgLim = 18, kFirmOrOrgan = 19, kUserName = 20, kAdmin = 21;
+              kChgLim = 18, kUserName = 20, kAdmin = 21;
 
 // The entries of UserType and the object types of their kinds.
 enum { kTrader, kOperator, kConfirmative, kITrader, kBroker };
@@ -60,22 +61,6 @@ int EntryOfUserType(uint8_t userType)
 bool HasOption(const TItem& record, int position)
 {
     return record.OpList() && position < record.OpList()->Count() && record.OpList()->Option(position);
-}
-
-void ShowOption(const TItem& record, int position, QWidget* widget)
-{
-    TControlValue value;
-    if (HasOption(record, position))
-        record.OpList()->Option(position)->Show(record, {&value, 1});
-    ShowInWidget(widget, value);
-}
-
-void FillOption(TItem& record, int position, const QWidget* widget)
-{
-    if (!HasOption(record, position))
-        return;
-    const TControlValue value = HeldByWidget(widget);
-    record.OpList()->Option(position)->Fill(record, {&value, 1});
 }
 
 // The label QFormLayout made for the row that holds the widget.
@@ -240,8 +225,10 @@ void TUserDlg::ShowRecord(const TItem& record)
     FFirmValue = 0;
     if (FEdited)
         FFirmValue = FEdited->FirmID();
-    ShowOption(record, kUserName, UserName);
-    ShowOption(record, kAdmin, Admin);
+    // A kind without the name or the admin flag shows them empty.
+    UserName->clear();
+    Admin->setChecked(false);
+    KindBinding(record).ToControls(record);
     Setup();
     if (FEdited && FEdited->PwdDate() != 0) {
         try {
@@ -401,18 +388,30 @@ void TUserDlg::SetCaptions()
     ChgLim->setText(S(401));
 }
 
+TOptionBinding TUserDlg::KindBinding(const TItem& record) const
+{
+    TOptionBinding binding;
+    if (HasOption(record, kUserName))
+        binding.Bind(kUserName, {UserName});
+    if (dynamic_cast<const TBrokUser*>(&record))
+        binding.Bind(kAdmin, {Admin});
+    return binding;
+}
+
 void TUserDlg::FillRecord(TItem& copy)
 {
-    FillOption(copy, kUserName, UserName);
-    if (dynamic_cast<TBrokUser*>(&copy))
-        FillOption(copy, kAdmin, Admin);
-    if (FEdited || !HasOption(copy, kFirmOrOrgan))
+    // A text edit and a check box: nothing here the options cannot read.
+    TOptionBinding::TFault unread;
+    KindBinding(copy).FromControls(copy, unread);
+    if (FEdited)
         return;
-    TUserControls& c = UserControls();
+    // A new trader belongs to the chosen firm, a new confirming user to the
+    // chosen organisation.
     const int firm = Firm->currentIndex(), organ = Organ->currentIndex();
-    c.FirmID = firm >= 0 && size_t(firm) < FFirmIDs.size() ? FFirmIDs[size_t(firm)] : 0;
-    c.OrganID = organ >= 0 && size_t(organ) < FOrganIDs.size() ? FOrganIDs[size_t(organ)] : 0;
-    copy.OpList()->Option(kFirmOrOrgan)->FromControl(&copy);
+    if (auto* trader = dynamic_cast<TTradUser*>(&copy))
+        trader->SetFirmID(firm >= 0 && size_t(firm) < FFirmIDs.size() ? FFirmIDs[size_t(firm)] : 0);
+    else if (auto* confirming = dynamic_cast<TConfUser*>(&copy))
+        confirming->SetOrganID(organ >= 0 && size_t(organ) < FOrganIDs.size() ? FOrganIDs[size_t(organ)] : 0);
 }
 
 TRecordDlg::TFault TUserDlg::Validate(const TItem&)

@@ -73,6 +73,9 @@ private:
     void FillLists();
     void EmptyLists();
     TItem& Prototype(int16_t objType) const;
+    // The options only some user kinds have: the user's name, a broker's
+    // admin flag.
+    TOptionBinding KindBinding(const TItem& record) const;
 
     TSetPwdDlg& FSetPwd;
     TUser* FEdited = nullptr;

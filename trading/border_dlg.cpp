@@ -210,7 +210,7 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TRecordDlg(owner)
     for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.Tran, &c.Razdel, &c.MO, &c.Hours,
                                &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.Period1, &c.BPrice, &c.BVolume,
                                &c.BVolContr, &c.Period, &c.OpeningYield, &c.BOpeningYield})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 
     // ---- handlers ----
     connect(Price, &QLineEdit::textChanged, this, [this] { PriceChange(); });

@@ -133,7 +133,7 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
     for (TControlSlot* slot : {&HoursSlot, &MinutesSlot, &visSlot, &DisabledSlot, &CupTradeSlot, &DayPSlot,
                                &MonthPSlot, &YearPSlot, &PercentSlot, &OrdCnfSlot, &MinsCnfSlot, &CDSlot,
                                &TradeOrdersSlot, &NegativeSlot, &frMin_EditSlot})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
     for (int i = 0; i < 4; ++i)
         ObjType->AddItem(QString());
     for (int i = 0; i < 3; ++i)

@@ -236,7 +236,7 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     for (TControlSlot* slot : {&d.Direction, &d.Price, &d.Quantity, &d.VolContr, &d.OpeningYield, &d.MO, &d.Day,
                                &d.Month, &d.Year, &d.Settlement, &d.Razdel, &d.v_date, &d.v_place, &d.v_proc,
                                &d.v_dop, &d.v_aval, &d.v_nom})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 
     for (QRadioButton* button : Direction->findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, [this] { DirectionClick(); });

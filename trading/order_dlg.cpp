@@ -145,7 +145,7 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TRecordDlg(owner)
                                &c.Hours, &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.TOD_Price, &c.TOD_Volume,
                                &c.TOM_SPT_Price, &c.TOM_SPT_Volume, &c.Period11, &c.TotalVolumeOnly,
                                &c.OnePriceOnly, &c.ClearRest})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 
     connect(Type->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { TypeChanged(); });
     connect(Direction->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { DirectionClick(); });

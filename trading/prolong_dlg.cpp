@@ -118,7 +118,7 @@ TProlongDlg::TProlongDlg(QWidget* owner)
     TRepoInfoControls& c = RepoInfoControls();
     for (TControlSlot* slot : {&c.DayS, &c.MonthS, &c.YearS, &c.ClosePriceS, &c.DayB, &c.MonthB, &c.YearB,
                                &c.ClosePriceB})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 }
 
 int TProlongDlg::Precision() const

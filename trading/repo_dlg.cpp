@@ -297,7 +297,7 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
                                &c.RiskLevel, &c.RepoTax, &c.CloseVolume, &i.SupportKoeff, &i.RiskLevel, &i.RepoTax,
                                &i.CloseVolume, &d.CanChange, &d.KCnt, &d.RepoOpenPrice, &d.OpenDay, &d.OpenMonth,
                                &d.OpenYear})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 }
 
 TRepoDlg::~TRepoDlg() = default;

@@ -71,7 +71,7 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
     // The close terms' options count as bound while this dialog binds them.
     TRepoInfoControls& c = RepoInfoControls();
     for (TControlSlot* slot : {&c.ClosePrice, &c.Day, &c.Month, &c.Year})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 }
 
 int TRepoInfoDlg::ShowModal()

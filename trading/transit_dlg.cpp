@@ -155,7 +155,7 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     TTransitDlgControls& c = TransitDlgControls();
     for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.ZalogCnt, &c.Day, &c.Month,
                                &c.Year, &c.ExpDay, &c.ExpMonth, &c.ExpYear})
-        ClaimSlotFor(*slot, this);
+        ClaimSlot(*slot, this);
 
     for (QRadioButton* b : Direction->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this] { DirectionClick(); });

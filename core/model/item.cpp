@@ -118,8 +118,6 @@ void TItem::Assign(TItem* other)
 }
 
 void TItem::Clear() { FOpList->Clear(this); }
-void TItem::FromControls() { FOpList->FromControls(this); }
-void TItem::ToControls() { FOpList->ToControls(this); }
 void TItem::Reenter() {}
 
 TItem* TItem::Instrument()

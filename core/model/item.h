@@ -54,10 +54,6 @@ public:
     void Mask(TMask& mask, uint32_t flag);
     virtual void Assign(TItem* other);
     virtual void Clear();
-    // The record's fields to and from the dialog controls that claimed its
-    // options' slots, and the program variables some options are bound to.
-    virtual void FromControls();
-    virtual void ToControls();
     virtual void Reenter();
     virtual TItem* Instrument();
     virtual bool InGroup(uint32_t gid);

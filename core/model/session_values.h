@@ -58,11 +58,6 @@ struct TSessionValues {
     // checks read and clear it, so their errors go to the library.
     bool LibraryRequestCheck = false;
 
-    // Slots that a record command fills with the status word or command code
-    // it sends; the status options carry them in change requests.
-    int32_t StatusLongs[8] = {};
-    uint8_t StatusChars[8] = {};
-
     // The deals of the latest signed deal report request, from index 1; the
     // deals window's report commands fill them.
     TDeal* ReportDeals[MaxReportDeals + 1] = {};

@@ -33,28 +33,6 @@ bool TOption::Claimed(const std::vector<const TControlSlot*>& controls)
     return true;
 }
 
-void TOption::ToControl(TItem* item)
-{
-    if (FSlots.empty())
-        return;
-    std::vector<TControlValue> shown(FSlots.size());
-    Show(*item, shown);
-    for (size_t i = 0; i < FSlots.size(); ++i)
-        ControlHost().Show(FSlots[i], shown[i]);
-}
-
-void TOption::FromControl(TItem* item)
-{
-    std::vector<TControlValue> held;
-    bool any = false;
-    for (const TControlSlot* slot : FSlots) {
-        held.push_back(ControlHost().Held(slot));
-        any = any || held.back().Held;
-    }
-    if (any)
-        Fill(*item, held);
-}
-
 // ---- TOpList ----------------------------------------------------------------
 
 TOpList::~TOpList() = default;
@@ -69,19 +47,6 @@ TOption* TOpList::Option(int index) const
         throw Exception("NULL Option in TOpList::Option()");
     return FItems[index].get();
 }
-
-void TOpList::ToControls(TItem* item)
-{
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->ToControl(item);
-}
-
-void TOpList::FromControls(TItem* item)
-{
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->FromControl(item);
-}
-
 
 void TOpList::Clear(TItem* item)
 {

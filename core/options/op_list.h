@@ -40,15 +40,16 @@ struct TControlValue {
 };
 
 // One field of a record class: where it lies in the record, its flag bits,
-// how it travels in letters and which dialog control shows it.  One option
+// how it travels in letters and how a dialog control shows it.  One option
 // serves every record of its class.
 //
-// A request is written from a record's fields alone (WriteTo, Differs); the
-// controls are only a place to show a record and to fill one from
-// (ToControl, FromControl): a dialog fills a copy of the record and sends
-// the copy.  An option whose control no dialog binds is unbound: it keeps
-// only the update bits (ofUnbound) of its flags and writes its empty value,
-// so the requests carry what the program's dialogs send.
+// A request is written from a record's fields alone (WriteTo, Differs).  An
+// option reads and writes its record's field only: it shows the field as
+// control values and fills it back from them (Show, Fill), and the dialog
+// that binds it to widgets (ui/common/option_binding.h) fills a copy of the
+// record and sends the copy.  An option whose control no dialog binds is
+// unbound: it keeps only the update bits (ofUnbound) of its flags and writes
+// its empty value, so the requests carry what the program's dialogs send.
 class TOption {
 public:
     virtual ~TOption() = default;
@@ -56,9 +57,6 @@ public:
     TOption& operator=(const TOption&) = delete;
 
     virtual int Kind() const;
-    // Shows the record's field in the dialog controls of its slots (a kind
-    // bound to a program variable sets the variable).
-    virtual void ToControl(TItem* item);
     virtual bool HasValue() const;
     virtual void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) = 0;
     // The record's field as the request carries it: an unbound option its
@@ -68,9 +66,6 @@ public:
     // option: what it would write differs from the original's field.
     virtual bool Differs(const TItem& original, const TItem& changed) const = 0;
     virtual void Clear(TItem* item);
-    // The record's field from the dialog controls of its slots, when any
-    // holds a value (a kind bound to a program variable reads the variable).
-    virtual void FromControl(TItem* item);
     // How many dialog controls show the field, in the kind's order (a date:
     // day, month, year); 0 for a field no control shows.
     virtual int Controls() const { return 0; }
@@ -138,8 +133,6 @@ public:
     TOption* Option(int index) const;
     int Count() const { return static_cast<int>(FItems.size()); }
 
-    void ToControls(TItem* item);
-    void FromControls(TItem* item);
     void Clear(TItem* item);
     void CopyFrom(TItem* item, TItem* other);
     void AfterCreate(TItem* item);

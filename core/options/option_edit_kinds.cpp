@@ -188,12 +188,6 @@ TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, const 
     SetSlots({edit});
 }
 
-void TStrOption::FromControl(TItem* item)
-{
-    // Without its edit the text reads empty.
-    Field<std::string>(item) = ControlHost().Held(Slots()[0]).Text;
-}
-
 void TStrOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteStr(Writes(binding) ? Field<std::string>(item) : std::string());
@@ -212,13 +206,6 @@ TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, cons
     : TFieldOption(record, field, flags, Claimed({memo}), true)
 {
     SetSlots({memo});
-}
-
-void TMemoOption::FromControl(TItem* item)
-{
-    // Without its memo the text reads empty.
-    Field<std::string>(item) = ControlHost().Held(Slots()[0]).Text.substr(0, kMaxMemo);
-    ControlHost().ClearModified(Slots()[0]);
 }
 
 void TMemoOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const

@@ -1,5 +1,5 @@
-// Option kinds bound to program variables, status slots, the rights dialog,
-// check boxes and radio groups.
+// Option kinds no edit shows: IDs, bytes and statuses a dialog or a command
+// sets in the record, the rights byte, check boxes and radio groups.
 #include "core/options/option_kinds.h"
 
 #include "platform/exception.h"
@@ -11,14 +11,8 @@
 #include "core/options/controls.h"
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
-#include "core/model/session_values.h"
 
 #include <cstring>
-
-namespace {
-
-
-} // namespace
 
 // ---- TNoOption ----------------------------------------------------------------
 
@@ -35,19 +29,13 @@ bool TNoOption::Differs(const TItem&, const TItem&) const { return false; }
 // ---- TIDOption ----------------------------------------------------------------
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr)
 {
 }
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
-    : TFieldOption(record, field, flags, variable != nullptr, true), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr, true)
 {
-}
-
-void TIDOption::ToControl(TItem* item)
-{
-    if (FVar)
-        *FVar = Field<uint32_t>(item);
 }
 
 void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
@@ -63,12 +51,6 @@ void TIDOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) co
 }
 
 bool TIDOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
-
-void TIDOption::FromControl(TItem* item)
-{
-    if (FVar)
-        Field<uint32_t>(item) = *FVar;
-}
 
 // ---- TGIDOption ---------------------------------------------------------------
 
@@ -133,12 +115,6 @@ int TRtOption::MaskOffset(int ownerType)
     }
 }
 
-void TRtOption::ToControl(TItem* item)
-{
-    if (FDialog)
-        FDialog->SetRights(Field<uint8_t>(item));
-}
-
 void TRtOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
     int offset = MaskOffset(FOwnerType(item));
@@ -161,12 +137,6 @@ void TRtOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 
 bool TRtOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-void TRtOption::FromControl(TItem* item)
-{
-    if (FDialog)
-        Field<uint8_t>(item) = FDialog->GetRights();
-}
-
 // ---- TBoolOption --------------------------------------------------------------
 
 TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* box)
@@ -185,14 +155,8 @@ bool TBoolOption::Differs(const TItem& original, const TItem& changed) const { r
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
 TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr)
 {
-}
-
-void TCharOption::ToControl(TItem* item)
-{
-    if (FVar)
-        *FVar = Field<uint8_t>(item);
 }
 
 void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -201,12 +165,6 @@ void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 }
 
 bool TCharOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
-
-void TCharOption::FromControl(TItem* item)
-{
-    if (FVar)
-        Field<uint8_t>(item) = *FVar;
-}
 
 TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
     : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
@@ -217,14 +175,8 @@ TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
 // ---- TShortOption -------------------------------------------------------------
 
 TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr), FVar(variable)
+    : TFieldOption(record, field, flags, variable != nullptr)
 {
-}
-
-void TShortOption::ToControl(TItem* item)
-{
-    if (FVar)
-        *FVar = Field<int16_t>(item);
 }
 
 void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -233,12 +185,6 @@ void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 }
 
 bool TShortOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
-
-void TShortOption::FromControl(TItem* item)
-{
-    if (FVar)
-        Field<int16_t>(item) = *FVar;
-}
 
 // ---- TRadioOption -------------------------------------------------------------
 
@@ -263,14 +209,13 @@ void TRadioOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 
 bool TRadioOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-// ---- status slots -------------------------------------------------------------
+// ---- statuses -----------------------------------------------------------------
 
-TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot)
-    : TFieldOption(record, field, flags, true), FSlot(&Session().StatusLongs[slot])
+TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags)
+    : TFieldOption(record, field, flags, true)
 {
 }
 
-void TLongStatusOption::ToControl(TItem* item) { *FSlot = Field<int32_t>(item); }
 void TLongStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
     letter.WriteLong(Field<int32_t>(item));
@@ -279,14 +224,12 @@ bool TLongStatusOption::Differs(const TItem& original, const TItem& changed) con
 {
     return FieldDiffers(original, changed);
 }
-void TLongStatusOption::FromControl(TItem* item) { Field<int32_t>(item) = *FSlot; }
 
-TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot)
-    : TFieldOption(record, field, flags, true), FSlot(&Session().StatusChars[slot])
+TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags)
+    : TFieldOption(record, field, flags, true)
 {
 }
 
-void TStatusOption::ToControl(TItem* item) { *FSlot = Field<uint8_t>(item); }
 void TStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
     letter.WriteChar(Field<uint8_t>(item));
@@ -295,7 +238,6 @@ bool TStatusOption::Differs(const TItem& original, const TItem& changed) const
 {
     return FieldDiffers(original, changed);
 }
-void TStatusOption::FromControl(TItem* item) { Field<uint8_t>(item) = *FSlot; }
 
 // ---- TMultiCharOption ---------------------------------------------------------
 

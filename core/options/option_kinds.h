@@ -17,12 +17,11 @@ struct TVP {
     int32_t Qty = 0;
 };
 
-// The rights dialog as the rights option sees it.
+// The rights dialog as the rights option sees it: the owner type of the
+// edited right places the byte on the wire.
 class TRightsEditor {
 public:
-    virtual void SetRights(uint8_t rights) = 0;   // shows the byte
-    virtual uint8_t GetRights() = 0;              // the byte the controls hold
-    virtual int OwnerType() = 0;                  // owner type of the edited right
+    virtual int OwnerType() = 0;
 protected:
     ~TRightsEditor() = default;
 };
@@ -66,16 +65,16 @@ class TNoOption : public TOption {
 public:
     TNoOption() = default;
     bool HasValue() const override;
-    void ToControl(TItem*) override {}
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem*) override {}
 
     static uint8_t Placeholder; // shared by every placeholder
 };
 
-// An unsigned 32-bit ID whose "control" is a program variable.
+// An unsigned 32-bit ID that a dialog sets in the record itself.  The
+// program variable the class names for it only marks the option bound: the
+// option reads and writes the record's field alone.
 class TIDOption : public TFieldOption<uint32_t> {
 public:
     struct KeepFlagsTag {};
@@ -86,14 +85,9 @@ public:
     // The flags stay as given even without a variable.
     TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag);
 
-    void ToControl(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
-
-protected:
-    uint32_t* FVar;
 };
 
 // The number of a group owned by the record; reading it builds the group.
@@ -118,11 +112,9 @@ public:
 
     static int MaskOffset(int ownerType);
 
-    void ToControl(TItem* item) override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
 
 private:
     TRightsEditor* FDialog;
@@ -139,17 +131,13 @@ public:
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
 };
 
-// A byte whose "control" is a program variable.
+// A byte that a dialog or a command sets in the record itself; the program
+// variable only marks the option bound, as for TIDOption.
 class TCharOption : public TFieldOption<uint8_t> {
 public:
     TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
-    void ToControl(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
-
-protected:
-    uint8_t* FVar;
 };
 
 // The window type of a record: always bound, flags always 3.
@@ -158,16 +146,12 @@ public:
     TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable);
 };
 
+// A 16-bit number; the program variable only marks the option bound.
 class TShortOption : public TFieldOption<int16_t> {
 public:
     TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
-    void ToControl(TItem* item) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
-
-private:
-    int16_t* FVar;
 };
 
 // A signed byte shown as a number (-128 to 127).
@@ -205,38 +189,29 @@ public:
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
 };
 
-// A 32-bit status bound to a slot of StatusLongs.
+// A 32-bit status, always bound: a command sets it in a changed copy of the
+// record and the change request carries it.
 class TLongStatusOption : public TFieldOption<int32_t> {
 public:
-    TLongStatusOption(TItem* record, int32_t* field, uint32_t flags, int slot);
-    void ToControl(TItem* item) override;
+    TLongStatusOption(TItem* record, int32_t* field, uint32_t flags);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
-
-private:
-    int32_t* FSlot;
 };
 
-// A byte status bound to a slot of StatusChars.
+// A byte status, always bound, as TLongStatusOption.
 class TStatusOption : public TFieldOption<uint8_t> {
 public:
-    TStatusOption(TItem* record, uint8_t* field, uint32_t flags, int slot);
-    void ToControl(TItem* item) override;
+    TStatusOption(TItem* record, uint8_t* field, uint32_t flags);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
-    void FromControl(TItem* item) override;
-
-private:
-    uint8_t* FSlot;
 };
 
-// A text in an edit.  Without an edit the flags stay and the text reads empty.
+// A text in an edit.  Without an edit the flags stay and the requests carry
+// an empty text.
 class TStrOption : public TFieldOption<std::string> {
 public:
     TStrOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* edit, uint8_t maxLen);
     uint8_t MaxLen() const { return FMaxLen; }
-    void FromControl(TItem* item) override;
 
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -249,8 +224,8 @@ private:
     uint8_t FMaxLen;
 };
 
-// A multi-line text, at most 250 characters on the wire; changed only when
-// the user typed into the memo.
+// A multi-line text, at most 250 characters on the wire; what the memo holds
+// beyond them is cut, never refused.
 class TMemoOption : public TFieldOption<std::string> {
 public:
     TMemoOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* memo);
@@ -260,7 +235,6 @@ public:
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-    void FromControl(TItem* item) override;
 };
 
 class TIntOption : public TFieldOption<int32_t> {

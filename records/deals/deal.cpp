@@ -132,7 +132,7 @@ void TDeal::AddCommonOptions()
     AddOption(new TRadioOption(r, &Direction, 2, c.Direction));                   // 8
     AddOption(new TFix4Option(r, &FPrice, 2, c.Price));
     AddOption(new TUINTOption(r, &Quantity, 2, c.Quantity));
-    AddOption(new TStatusOption(r, &State, 14, 0));                               // 11
+    AddOption(new TStatusOption(r, &State, 14));                                  // 11
     AddOption(new TStrOption(r, &UserNick, 2, nullptr, 10));
     AddOption(new TFix2Option(r, &Commission, 2, nullptr));
     AddOption(new TFix2Option(r, &Tax, 2, nullptr));

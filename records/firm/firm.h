@@ -8,9 +8,9 @@
 class TFirm;
 class TOrgan;
 
-// The firm dialog's controls that the firm's options read and write; the
-// dialog fills the edits before the option lists are built.  The IDs are the
-// dialog's chosen organisation and clearing firm.
+// The firm dialog's control slots, which it claims before the option lists
+// are built.  The IDs only mark the organisation and clearing-firm options
+// bound: the dialog sets the chosen ones in the record.
 struct TFirmControls {
     uint32_t Organ = 0;
     TControlSlot NickName;

@@ -146,7 +146,7 @@ void TRcvdMsg::SetupOptions()
     TMesg::SetupOptions();
     AddOption(new TStrOption(this, &Sender, 2, nullptr, 10));
     AddOption(new TIntOption(this, &Number, 2, nullptr));
-    AddOption(new TStatusOption(this, &Status, 6, 0));
+    AddOption(new TStatusOption(this, &Status, 6));
     AddOption(new TTimeOption(this, &Time, 2, nullptr, nullptr));
 }
 
@@ -238,7 +238,6 @@ void TRcvdMsg::EditDlg()
         result = 1;
     if (result == 777) {
         shown = nullptr;
-        Session().StatusChars[0] = Status | 1;
         MsgBox(W1251("Был изменен пароль.\nНеобходимо перезапустить программу."), "", MB_OK);
         SendStatus(Status | 1);
         MsgMainHost().SaveAndEnd(0);

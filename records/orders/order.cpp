@@ -115,7 +115,7 @@ void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonControls& c)
     AddOption(new TFix4Option(r, &FPrice, f.Price, c.Price));
     AddOption(new TUINTOption(r, &Quantity, f.Quantity, c.Quantity));
     AddOption(new TUINTOption(r, &RestQuantity, f.Rest, c.TQuantity));
-    AddOption(new TLongStatusOption(r, &FStatus, 14, 0));
+    AddOption(new TLongStatusOption(r, &FStatus, 14));
     AddOption(new TTimeOption(r, &RegTime, f.RegTime, nullptr, nullptr));
     AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
     AddOption(new TIntOption(r, &Fiz, 3, c.Fiz));
@@ -155,7 +155,7 @@ void TIntOrder::SetupOptions()
                      {&o.TrdAccID, &o.Direction, &o.Price, &o.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
                       &o.AverPrice, &o.VolContr, &o.restVolContr, &o.Tran, &o.Razdel, &o.OpeningYield,
                       &o.MO});
-    AddOption(new TStatusOption(this, &CDState, 10, 0));
+    AddOption(new TStatusOption(this, &CDState, 10));
 }
 
 void TIntOrder::SetupColumns()

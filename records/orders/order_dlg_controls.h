@@ -11,7 +11,7 @@
 
 // The order entry dialog (limit and market orders, and the fields of other
 // order kinds that it holds).  The dialog claims these slots and binds the
-// options itself; no widget is published to them.
+// options itself.
 struct TOrderDlgControls {
     uint32_t TrdAccID = 0; // binds the account option; a new order from a transit takes it
     TControlSlot Direction;

@@ -82,7 +82,7 @@ void TTransit::SetupOptions()
     AddOption(new TFix4Option(r, &Price, 3, &t.Price));
     AddOption(new TUINTOption(r, &Quantity, 3, &t.Volume));
     AddOption(new TUINTOption(r, &RestQuantity, 10, nullptr));
-    AddOption(new TStatusOption(r, &State, 6, 0));
+    AddOption(new TStatusOption(r, &State, 6));
     AddOption(new TTimeOption(r, &RegTime, 2, nullptr, nullptr));
     AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
     AddOption(new TFix4Option(r, &VolContr, 3, &t.VolContr));
@@ -270,11 +270,10 @@ void TTransit::DoCommand(int command)
     case 2: case 12: codes[0] = 10, codes[1] = 7, codes[2] = 8; break;
     default: return;
     }
-    Session().StatusChars[0] = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
     // The state alone changes: what the transit dialog happens to show is
     // no part of this request.
     std::unique_ptr<TItem> changed = Copy();
-    static_cast<TTransit&>(*changed).State = Session().StatusChars[0];
+    static_cast<TTransit&>(*changed).State = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
     TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 

@@ -34,8 +34,6 @@ constexpr uint8_t kTrdAccType = 7;
 constexpr uint8_t kUsersType = 9;
 constexpr uint8_t kFirmsType = 10;
 constexpr uint8_t kPaymentsType = 34;
-constexpr int kSellSlot = 0;
-constexpr int kBuySlot = 1;
 
 TRepoDialogs baseDialogs;
 THostSlot<TRepoDialogs> dialogs{baseDialogs};
@@ -140,7 +138,7 @@ void TRepoInfo::SetupOptions()
         AddOption(new TNoOption);                                                     // 20 / 29
         AddOption(new TIntOption(this, &s.ActDate, 10, nullptr));                     // 21 / 30
         AddOption(new TIntOption(this, &s.ActTime, 10, nullptr));                     // 22 / 31
-        AddOption(new TStatusOption(this, &s.Status, 6, side == Seller ? kSellSlot : kBuySlot)); // 23 / 32
+        AddOption(new TStatusOption(this, &s.Status, 6));                             // 23 / 32
         AddOption(new TDateOption(this, &s.ProposedDate, 31, p[0], p[1], p[2]));       // 24 / 33
         AddOption(new TFix4Option(this, &s.ProposedPrice, 31, p[3]));                 // 25 / 34
     }
@@ -337,11 +335,9 @@ void TRepoInfo::DoCommand(int command)
 
 void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
 {
-    uint8_t& slot = Session().StatusChars[side == Seller ? kSellSlot : kBuySlot];
-    slot = status;
     // The side's status alone changes.
     std::unique_ptr<TItem> changed = Copy();
-    static_cast<TRepoInfo&>(*changed).Sides[side].Status = slot;
+    static_cast<TRepoInfo&>(*changed).Sides[side].Status = status;
     TLetter().ProcChgAction(this, changed.get(), false, key, key != 0, false);
 }
 

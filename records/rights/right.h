@@ -14,9 +14,7 @@ class TRight;
 class TRightsHost : public TRightsEditor {
 public:
     virtual ~TRightsHost() = default;
-    // The rights editor's controls: the byte, the object and its window type.
-    void SetRights(uint8_t rights) override { Rights = rights; }
-    uint8_t GetRights() override { return Rights; }
+    // The rights editor's owner type, object and its window type.
     int OwnerType() override { return EditOwnerType; }
 
     virtual bool IsUser(TItem& owner);
@@ -28,7 +26,6 @@ public:
     // The rights editor on an existing right.
     virtual void EditRight(TRight& /*right*/, TItem& /*owner*/, TItem* /*object*/) {}
 
-    uint8_t Rights = 0;
     int EditOwnerType = 0;
     uint32_t ObjectID = 0;
     uint8_t ObjectWndType = 0;

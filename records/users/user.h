@@ -8,10 +8,9 @@
 
 class TItemGroup;
 
-// The user dialog's controls that the users' options read and write, and
-// the password dialog's two digest values; the dialogs fill them before the
-// option lists are built.  FirmID and OrganID are the dialog's chosen firm
-// and organisation.
+// The user dialog's control slots, which it claims before the option lists
+// are built; the password dialog's two digest values and FirmID and OrganID
+// only mark their options bound (the dialogs set the fields in the record).
 struct TUserControls {
     TControlSlot NickName;
     uint32_t PwdHash1 = 0;
@@ -124,6 +123,7 @@ public:
     uint8_t UserType() const override { return 3; }
     std::string FullName() const override { return FUserName; }
     uint32_t FirmID() const override { return FFirmID; }
+    void SetFirmID(uint32_t firmId) { FFirmID = firmId; }
 
 protected:
     uint32_t FFirmID = 0;
@@ -140,6 +140,7 @@ public:
     uint8_t UserType() const override { return 4; }
     std::string FullName() const override { return FUserName; }
     uint32_t OrganID() const { return FOrganID; }
+    void SetOrganID(uint32_t organId) { FOrganID = organId; }
 
 private:
     uint32_t FOrganID = 0;

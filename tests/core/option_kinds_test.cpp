@@ -4,13 +4,14 @@
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
+#include "ui/common/option_binding.h"
 #include "ui/common/radio_group.h"
 #include "core/log/syslog.h"
 #include "platform/codepage.h"
 #include "core/wire/letter.h"
 #include "support/letter_bytes.h"
-#include "core/model/session_values.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,10 +62,7 @@ public:
 int OwnerOf(TItem* right) { return static_cast<TKinds*>(right)->RightOwner; }
 
 struct FakeRightDlg : TRightsEditor {
-    uint8_t rights = 0;
     int owner = 7;
-    void SetRights(uint8_t r) override { rights = r; }
-    uint8_t GetRights() override { return rights; }
     int OwnerType() override { return owner; }
 };
 
@@ -78,50 +76,92 @@ protected:
             multiRadio.AddItem(QString::number(i));
     }
 
-    // Letter -> record a -> controls -> record b -> letter.  The controls
-    // show a without a change, and the outgoing value equals the incoming.
-    void RoundTrip(TOption& option, const Bytes& wire)
+    // The option under test is the whole class of the records a and b (the
+    // first option of a list of its own), bound to the widgets as a dialog
+    // binds it, in the order of its controls.
+    template <class O>
+    O& Use(O* option, std::vector<QWidget*> widgets = {})
     {
+        list = std::make_unique<TOpList>();
+        list->Add(option);
+        a.SetOpList(list.get());
+        b.SetOpList(list.get());
+        binding = TOptionBinding();
+        binding.Bind(0, std::move(widgets));
+        return *option;
+    }
+    TOption& Option() const { return *list->Option(0); }
+
+    // The option shows the record's field in its widgets.
+    template <class O>
+    void ShowIn(O* option, std::vector<QWidget*> widgets)
+    {
+        Use(option, std::move(widgets));
+        binding.ToControls(a);
+    }
+
+    // The record's field from the widgets; false, with the fault, when they
+    // hold what the option cannot read.
+    bool Fill(TItem& item)
+    {
+        fault = {};
+        return binding.FromControls(item, fault);
+    }
+
+    // Letter -> record a -> widgets -> record b -> letter.  The widgets
+    // show a without a change, and the outgoing value equals the incoming.
+    // A field no widget shows goes from a to b as the dialog's copy of the
+    // record carries it.
+    void RoundTrip(const Bytes& wire)
+    {
+        TOption& option = Option();
         auto frame = FrameOf(wire);
         auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
         in->Mask().Set(0);
         in->Mask().SetPos(0);
         option.ReadFrom(*in, &a, ofCrtUpd);
         EXPECT_EQ(in->Packet().Rest(), 0);
-        option.ToControl(&a);
-        EXPECT_FALSE(Shows(option, a));
-        option.FromControl(&b);
-        EXPECT_FALSE(Shows(option, b));
-        auto out = std::make_unique<TLetter>();
-        out->Mask().Set(0);
-        out->Mask().SetPos(0);
-        option.WriteTo(*out, b, TBinding::Dialog);
-        EXPECT_EQ(Written(*out), wire);
+        binding.ToControls(a);
+        EXPECT_FALSE(Shows(a));
+        if (option.Controls() == 0)
+            option.CopyFrom(&b, &a);
+        else
+            EXPECT_TRUE(Fill(b)) << fault.Message;
+        EXPECT_FALSE(Shows(b));
+        EXPECT_EQ(WrittenOf(b), wire);
     }
 
-    // The value the option writes, with its mask bit set, for a record the
-    // controls filled.
-    Bytes Sent(TOption& option)
+    // The value the option writes for the record, with its mask bit set.
+    Bytes WrittenOf(const TItem& item) const
     {
-        option.FromControl(&b);
         auto out = std::make_unique<TLetter>();
         out->Mask().Set(0);
         out->Mask().SetPos(0);
-        option.WriteTo(*out, b, TBinding::Dialog);
+        Option().WriteTo(*out, item, TBinding::Dialog);
         return Written(*out);
     }
 
-    // The controls show other than the record's field: a record filled
-    // from them differs from it.
-    static bool Shows(TOption& option, TItem& item)
+    // The value the option writes for a record the widgets filled.
+    Bytes Sent()
     {
-        TKinds filled;
-        option.CopyFrom(&filled, &item);
-        option.FromControl(&filled);
-        return option.Differs(item, filled);
+        EXPECT_TRUE(Fill(b)) << fault.Message;
+        return WrittenOf(b);
     }
 
+    // The widgets show other than the record's field: a copy of the record
+    // filled from them differs from it.
+    bool Shows(TItem& item)
+    {
+        TKinds filled(list.get());
+        list->CopyFrom(&filled, &item);
+        EXPECT_TRUE(Fill(filled)) << fault.Message;
+        return Option().Differs(item, filled);
+    }
+
+    std::unique_ptr<TOpList> list; // outlives the records of its class
     TKinds proto, a, b;
+    TOptionBinding binding;
+    TOptionBinding::TFault fault;
     QLineEdit e1, e2, e3;
     QCheckBox c0, c2, c4, c5, c6, c7;
     QPlainTextEdit memo;
@@ -137,59 +177,62 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
     uint8_t charVar = 0, wndVar = 0;
     int16_t shortVar = 0;
     const std::string cyr = W1251("Яб");
+    // Kinds set by a dialog or a command in the record itself show in no
+    // widget: their variable only marks them bound.
     struct Case {
         const char* name;
         std::function<TOption*()> make;
+        std::vector<QWidget*> widgets;
         Bytes wire;
         std::function<void(TKinds&)> check;
     };
     const std::vector<Case> cases = {
         {"id", [&] { return new TIDOption(&proto, &proto.Id, 15, &idVar); },
-         {0x00, 0x39, 0x30, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Id, 12345u); }},
+         {}, {0x00, 0x39, 0x30, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Id, 12345u); }},
         {"char", [&] { return new TCharOption(&proto, &proto.Char, 15, &charVar); },
-         {0x01, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Char, 7); }},
+         {}, {0x01, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Char, 7); }},
         {"window type", [&] { return new TWndTypeOption(&proto, &proto.Wnd, &wndVar); },
-         {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
+         {}, {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
         {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, &shortVar); },
-         {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
+         {}, {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
         {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, ClaimedBy(&c0)); },
-         {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
+         {&c0}, {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
         {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)); },
-         {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
+         {&e1}, {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
         {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, ClaimedBy(&e1)); },
-         {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
+         {&e1}, {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
         {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, ClaimedBy(&e1)); },
-         {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
+         {&e1}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
         {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, ClaimedBy(&e1)); },
-         {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
+         {&e1}, {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
         {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
-         {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
+         {&radio}, {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
         {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
-         {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
-        {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15, 0); },
-         {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
-        {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15, 1); },
-         {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
+         {&radio}, {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
+        {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15); },
+         {}, {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
+        {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15); },
+         {}, {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
         {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, ClaimedBy(&e1), 20); },
-         {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
+         {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
         {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, ClaimedBy(&memo)); },
-         {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
+         {&memo}, {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
         {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
-         {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
+         {&e1, &e2}, {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
         {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
-         {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
+         {&e1, &e2}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
         {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
-         {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
+         {&e1, &e2, &e3}, {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
         {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
-         {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
+         {&e1, &e2, &e3}, {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
         {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)); },
-         {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
+         {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
         {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
-         {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
+         {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
         {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
-         {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
+         {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
         {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
-         {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
+         {&e1, &e2}, {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
          [](TKinds& r) {
              EXPECT_EQ(double(r.VP.Price), 12.5);
              EXPECT_EQ(r.VP.Qty, 300);
@@ -198,15 +241,16 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          [&] {
              return new TMultiCharOption(&proto, &proto.Multi, 15, ClaimedBy(&c0), ClaimedBy(&multiRadio), ClaimedBy(&c2), ClaimedBy(&e1), ClaimedBy(&c4), ClaimedBy(&c5), ClaimedBy(&c6), ClaimedBy(&c7));
          },
+         {&c0, &multiRadio, &c2, &e1, &c4, &c5, &c6, &c7},
          {0x01, 1, 0x01, 3, 0x01, 0, 0x01, 200, 0x01, 1, 0x01, 0, 0x01, 0, 0x01, 1},
          [](TKinds& r) { EXPECT_EQ(Bytes(r.Multi, r.Multi + 8), (Bytes{1, 3, 0, 200, 1, 0, 0, 1})); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<TOption> option(c.make());
-        option->Clear(&a);
-        option->Clear(&b);
-        RoundTrip(*option, c.wire);
+        TOption& option = Use(c.make(), c.widgets);
+        option.Clear(&a);
+        option.Clear(&b);
+        RoundTrip(c.wire);
         c.check(a);
         c.check(b);
     }
@@ -215,19 +259,19 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
 TEST_F(OptionKinds, ControlsShowTheFieldsAsText)
 {
     a.Fix2 = 1.5;
-    TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)).ToControl(&a);
+    ShowIn(new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)), {&e1});
     EXPECT_EQ(e1.text(), "1.50");
     a.Time = 10 * 65536 + 5 * 256;
-    TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)).ToControl(&a);
+    ShowIn(new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
     EXPECT_EQ(e1.text() + ":" + e2.text(), "10:5");
     a.Date = 2024 * 65536 + 3 * 256 + 15;
-    TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)).ToControl(&a);
+    ShowIn(new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)), {&e1, &e2, &e3});
     EXPECT_EQ(e1.text() + "." + e2.text() + "." + e3.text(), "15.3.2024");
     a.VP = {12.5, 300};
-    TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)).ToControl(&a);
+    ShowIn(new TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
     EXPECT_EQ(e1.text() + " x " + e2.text(), "12.5000 x 300");
     a.CharInt = -5;
-    TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)).ToControl(&a);
+    ShowIn(new TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)), {&e1});
     EXPECT_EQ(e1.text(), "-5");
 }
 
@@ -241,31 +285,34 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
     EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr, TIDOption::KeepFlags).Flags(), 15u);
     EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, &proto.Wnd).Flags(), 3u);
     EXPECT_EQ(TStrOption(&proto, &proto.Str, 15, nullptr, 10).Flags(), 15u);
-    EXPECT_EQ(TLongStatusOption(&proto, &proto.LongStatus, 15, 0).Flags(), 15u);
+    EXPECT_EQ(TLongStatusOption(&proto, &proto.LongStatus, 15).Flags(), 15u);
 
-    TIntOption unbound(&proto, &proto.Int, 15, nullptr);
+    // No dialog binds it: a changed copy never differs, and the field goes
+    // as zero.
+    TIntOption& unbound = Use(new TIntOption(&proto, &proto.Int, 15, nullptr));
     a.Int = 5;
-    EXPECT_FALSE(Shows(unbound, a));
-    EXPECT_EQ(Sent(unbound), (Bytes{0x00, 0, 0, 0, 0}));
+    b.Int = 6;
+    EXPECT_FALSE(unbound.Differs(a, b));
+    EXPECT_EQ(WrittenOf(a), (Bytes{0x00, 0, 0, 0, 0}));
 
-    // A text without its edit reads as empty and is sent empty.
-    TStrOption noEdit(&proto, &proto.Str, 3, nullptr, 10);
+    // A text without its edit is sent empty: the unchanged copy of a record
+    // with a text differs from it.
+    TStrOption& noEdit = Use(new TStrOption(&proto, &proto.Str, 3, nullptr, 10));
     a.Str = "x";
-    EXPECT_TRUE(Shows(noEdit, a));
-    EXPECT_EQ(Sent(noEdit), (Bytes{0x05, 0x00}));
-    noEdit.FromControl(&a);
-    EXPECT_EQ(a.Str, "");
+    list->CopyFrom(&b, &a);
+    EXPECT_TRUE(noEdit.Differs(a, b));
+    EXPECT_EQ(WrittenOf(b), (Bytes{0x05, 0x00}));
 }
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
 {
-    TRadioOption option(&proto, &proto.Radio, 3, ClaimedBy(&radio));
+    TRadioOption& option = Use(new TRadioOption(&proto, &proto.Radio, 3, ClaimedBy(&radio)), {&radio});
     radio.SetItemIndex(1);
     a.Radio = 5; // three items
-    option.ToControl(&a);
+    binding.ToControls(a);
     EXPECT_EQ(radio.ItemIndex(), 1);
     a.Radio = -1;
-    option.ToControl(&a);
+    binding.ToControls(a);
     EXPECT_EQ(radio.ItemIndex(), -1);
 
     // Flags 3 have no bit 8: a change update's value is read and dropped.
@@ -288,12 +335,12 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
     };
     for (Owner o : {Owner{6, 0}, Owner{7, 1}, Owner{87, 1}, Owner{88, 1}, Owner{9, 2}, Owner{34, 3}}) {
         SCOPED_TRACE(o.type);
-        TRtOption option(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf);
+        TRtOption& option = Use(new TRtOption(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf));
         a.RightOwner = o.type;
         rightDlg.owner = o.type;
         Bytes wire = {0x00, 0, 0, 0, 0};
         wire[1 + o.byte] = 0x1F;
-        RoundTrip(option, wire);
+        RoundTrip(wire);
         EXPECT_EQ(a.Rights, 0x1F);
         EXPECT_EQ(b.Rights, 0x1F);
 
@@ -326,12 +373,13 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
     }
 }
 
-TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
+TEST_F(OptionKinds, MemoChangesOnlyWhenItsTextDoes)
 {
-    TMemoOption option(&proto, &proto.Memo, 15, ClaimedBy(&memo));
+    Use(new TMemoOption(&proto, &proto.Memo, 15, ClaimedBy(&memo)), {&memo});
     a.Memo = "ab";
-    option.ToControl(&a);
-    EXPECT_FALSE(Shows(option, a));
+    binding.ToControls(a);
+    EXPECT_FALSE(memo.document()->isModified());
+    EXPECT_FALSE(Shows(a));
     memo.setFocus();
     memo.selectAll();
     for (QChar ch : QStringLiteral("ab")) {
@@ -340,46 +388,48 @@ TEST_F(OptionKinds, MemoChangesOnlyWhenTypedInto)
     }
     EXPECT_EQ(memo.toPlainText(), "ab");
     // Typed over with the same text: marked as typed, but the record it
-    // fills does not differ; reading it clears the mark.
+    // fills does not differ.
     EXPECT_TRUE(memo.document()->isModified());
-    EXPECT_FALSE(Shows(option, a));
-    EXPECT_FALSE(memo.document()->isModified());
-    option.FromControl(&a);
-    EXPECT_FALSE(Shows(option, a));
+    EXPECT_FALSE(Shows(a));
 
     // Longer than 250 characters: cut, never refused.
     memo.setPlainText(QString(300, QLatin1Char('z')));
-    Bytes sent = Sent(option);
+    Bytes sent = Sent();
     ASSERT_EQ(sent.size(), 252u);
     EXPECT_EQ(sent[0], 255);
 }
 
 TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
 {
-    TTimeOption time(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2));
+    Use(new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
     e1.setText("25");
     e2.setText("61");
-    EXPECT_EQ(Sent(time), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
+    EXPECT_EQ(Sent(), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
     e1.clear();
     e2.clear();
-    EXPECT_EQ(Sent(time), (Bytes{0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Sent(), (Bytes{0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // A text that is no number names the option's first edit.
     e1.setText("x");
-    EXPECT_THROW(Sent(time), EConvertError);
+    EXPECT_FALSE(Fill(b));
+    EXPECT_EQ(fault.Widget, &e1);
+    EXPECT_FALSE(fault.Message.empty());
     e1.setText("10");
-    EXPECT_THROW(time.FromControl(&a), EConvertError); // one edit empty
+    EXPECT_FALSE(Fill(a)); // one edit empty
+    EXPECT_EQ(fault.Widget, &e1);
 
-    TDateOption date(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3));
+    Use(new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)), {&e1, &e2, &e3});
     e1.setText("0");
     e2.setText("13");
     e3.setText("2024");
-    date.FromControl(&a);
+    EXPECT_TRUE(Fill(a));
     EXPECT_EQ(a.Date, 2024 * 65536 + 1 * 256 + 31);
     e1.setText("32");
     e2.setText("0");
-    date.FromControl(&a);
+    EXPECT_TRUE(Fill(a));
     EXPECT_EQ(a.Date, 2024 * 65536 + 12 * 256 + 1);
     e3.setText("20x4");
-    EXPECT_THROW(Shows(date, a), EConvertError);
+    EXPECT_FALSE(Fill(b));
+    EXPECT_EQ(fault.Widget, &e1);
     TTimeOption cleared(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2));
     cleared.Clear(&a);
     EXPECT_EQ(a.Time, -1);
@@ -387,59 +437,60 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
 
 TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 {
-    TIntOption intOption(&proto, &proto.Int, 15, ClaimedBy(&e1));
+    Use(new TIntOption(&proto, &proto.Int, 15, ClaimedBy(&e1)), {&e1});
     e1.setText("  -12abc");
-    EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Sent(), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
     e1.setText("abc");
-    EXPECT_EQ(Sent(intOption), (Bytes{0x00, 0, 0, 0, 0}));
+    EXPECT_EQ(Sent(), (Bytes{0x00, 0, 0, 0, 0}));
 
-    TUCHAROption byteOption(&proto, &proto.UChar, 15, ClaimedBy(&e1));
+    Use(new TUCHAROption(&proto, &proto.UChar, 15, ClaimedBy(&e1)), {&e1});
     e1.setText("300"); // low 8 bits
-    EXPECT_EQ(Sent(byteOption), (Bytes{0x01, 44}));
+    EXPECT_EQ(Sent(), (Bytes{0x01, 44}));
 
-    TFix2Option amount(&proto, &proto.Fix2, 15, ClaimedBy(&e1));
+    Use(new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)), {&e1});
     e1.setText("1.5e1xyz");
-    amount.FromControl(&a);
+    EXPECT_TRUE(Fill(a));
     EXPECT_EQ(double(a.Fix2), 15.0);
     e1.setText("1,5"); // a comma ends the number
-    amount.FromControl(&a);
+    EXPECT_TRUE(Fill(a));
     EXPECT_EQ(double(a.Fix2), 1.0);
 }
 
 TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 {
-    TUINTOption option(&proto, &proto.UInt, 15, ClaimedBy(&e1));
     a.UInt = 4294967295u;
-    option.ToControl(&a);
+    ShowIn(new TUINTOption(&proto, &proto.UInt, 15, ClaimedBy(&e1)), {&e1});
     EXPECT_EQ(e1.text(), "4294967295");
-    EXPECT_FALSE(Shows(option, a));
+    EXPECT_FALSE(Shows(a));
     // Read as the classic C conversion: 2^32 wraps to 0, -1 to the top.
     e1.setText("4294967296");
-    EXPECT_TRUE(Shows(option, a));
+    EXPECT_TRUE(Shows(a));
     e1.setText("-1");
-    EXPECT_FALSE(Shows(option, a));
+    EXPECT_FALSE(Shows(a));
 }
 
 TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
 {
     a.Fix4 = 1.23456;
-    TFix4DispOption shown(&proto, &proto.Fix4, 15, ClaimedBy(&e1));
-    TFix4Option plain(&proto, &proto.Fix4, 15, ClaimedBy(&e1));
-    shown.ToControl(&a);
+    ShowIn(new TFix4DispOption(&proto, &proto.Fix4, 15, ClaimedBy(&e1)), {&e1});
     EXPECT_EQ(e1.text(), "1.2346");
-    EXPECT_FALSE(Shows(shown, a));
-    EXPECT_TRUE(Shows(plain, a));
+    EXPECT_FALSE(Shows(a));
+    Use(new TFix4Option(&proto, &proto.Fix4, 15, ClaimedBy(&e1)), {&e1});
+    EXPECT_TRUE(Shows(a));
 }
 
-TEST_F(OptionKinds, StatusSlotsCarryACommandIntoAChangeRequest)
+// A command sets its status word in a changed copy of the record; the
+// status, bound with no dialog, goes in the change request.
+TEST_F(OptionKinds, StatusOptionsCarryACommandIntoAChangeRequest)
 {
-    TLongStatusOption option(&proto, &proto.LongStatus, 14, 0);
+    TLongStatusOption& option = Use(new TLongStatusOption(&proto, &proto.LongStatus, 14));
+    EXPECT_TRUE(option.Bound());
     a.LongStatus = 1;
-    option.ToControl(&a); // the controls match the record
-    EXPECT_FALSE(Shows(option, a));
-    Session().StatusLongs[0] = 8;   // the command's status word
-    EXPECT_TRUE(Shows(option, a));
-    EXPECT_EQ(Sent(option), (Bytes{0x00, 0x08, 0, 0, 0}));
+    list->CopyFrom(&b, &a);
+    EXPECT_FALSE(option.Differs(a, b));
+    b.LongStatus = 8; // the command's status word
+    EXPECT_TRUE(option.Differs(a, b));
+    EXPECT_EQ(WrittenOf(b), (Bytes{0x00, 0x08, 0, 0, 0}));
 }
 
 TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
@@ -465,7 +516,7 @@ TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
 
 TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
 {
-    TNoOption option;
+    TNoOption& option = Use(new TNoOption);
     EXPECT_FALSE(option.HasValue());
     EXPECT_EQ(option.Flags(), 0u);
     auto frame = FrameOf({0x01, 0x09});
@@ -474,7 +525,7 @@ TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
     in->Mask().SetPos(0);
     option.ReadFrom(*in, &a, ofChgUpd);
     EXPECT_EQ(in->Packet().Rest(), 0);
-    EXPECT_FALSE(Shows(option, a));
+    EXPECT_FALSE(Shows(a));
 }
 
 // What a dialog's controls show of a field and read back, without widgets:

@@ -277,12 +277,12 @@ TEST(OptionListSize, A128thOptionFitsTheMaskAnd129thDoesNot)
     TTestOrder proto(&list);
     int32_t field = 0;
     for (int i = 0; i < 128; ++i)
-        list.Add(new TLongStatusOption(&proto, &field, ofCreate, 0));
+        list.Add(new TLongStatusOption(&proto, &field, ofCreate));
     TMask mask;
     list.Mask(mask, ofCreate);
     EXPECT_EQ(mask.GetPos(), 128);
 
-    list.Add(new TLongStatusOption(&proto, &field, ofCreate, 0));
+    list.Add(new TLongStatusOption(&proto, &field, ofCreate));
     TMask full;
     try {
         list.Mask(full, ofCreate);

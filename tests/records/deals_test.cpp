@@ -219,8 +219,6 @@ TEST_F(DealsTest, LibraryActionsKeepTheMenuRules)
         Session().CurUserType = c.userType;
         TDeal* d = Deal(id, id, c.direction, c.state);
         ++id;
-        // A stale byte left by another deal's action must not travel.
-        Session().StatusChars[0] = 23;
         const size_t before = sent.Frames.size(), statuses = Status.Statuses.size();
         d->DoAction(c.action);
         if (c.code < 0) {
@@ -263,7 +261,6 @@ TEST_F(DealsTest, SettlementsToggleSendsOnlyTheFlag)
 {
     TDeal* d = Deal(1, 5, 0, 6);
     d->Settles = 1;
-    Session().StatusChars[0] = 9; // left by another deal
     EXPECT_EQ(d->CmdText(16), W("Отложить расчеты"));
     d->DoCommand(16);
     d->Settles = 0;

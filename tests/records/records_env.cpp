@@ -46,9 +46,9 @@ TTestMsgHost::TTestMsgHost()
 void TTestMsgHost::ClaimControls()
 {
     for (TControlSlot* slot : {&Type, &Modal, &Type1, &NickName, &Certain})
-        ClaimSlotFor(*slot, &Form);
+        ClaimSlot(*slot, &Form);
     for (TControlSlot& part : Text)
-        ClaimSlotFor(part, &Form);
+        ClaimSlot(part, &Form);
 }
 
 void TTestMsgHost::FillHeld(TSentMsg& message)

@@ -6,22 +6,17 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 
 #include <unordered_map>
 
 namespace {
 
-// The widget that claimed a slot; Shows false for a dialog that binds the
-// option itself and only holds the claim (Widget: the dialog).
-struct TClaim {
-    QPointer<QWidget> Widget;
-    bool Shows = true;
-};
-
-std::unordered_map<const TControlSlot*, TClaim>& Claims()
+// The widget (or dialog) that claimed each slot; gone when it is destroyed.
+std::unordered_map<const TControlSlot*, QPointer<QWidget>>& Claims()
 {
-    static auto* claims = new std::unordered_map<const TControlSlot*, TClaim>;
+    static auto* claims = new std::unordered_map<const TControlSlot*, QPointer<QWidget>>;
     return *claims;
 }
 
@@ -30,21 +25,15 @@ std::unordered_map<const TControlSlot*, TClaim>& Claims()
 void ClaimSlot(TControlSlot& slot, QWidget* widget)
 {
     slot.SetClaimed(widget != nullptr);
-    Claims()[&slot] = {widget, true};
-}
-
-void ClaimSlotFor(TControlSlot& slot, QWidget* owner)
-{
-    slot.SetClaimed(owner != nullptr);
-    Claims()[&slot] = {owner, false};
+    Claims()[&slot] = widget;
 }
 
 void ReleaseClaims(const QWidget* owner)
 {
     for (auto& [slot, claim] : Claims())
-        if (claim.Widget && (claim.Widget == owner || owner->isAncestorOf(claim.Widget))) {
+        if (claim && (claim == owner || owner->isAncestorOf(claim))) {
             const_cast<TControlSlot*>(slot)->SetClaimed(false);
-            claim.Widget = nullptr;
+            claim = nullptr;
         }
 }
 
@@ -52,14 +41,8 @@ void ReleaseAllClaims()
 {
     for (auto& [slot, claim] : Claims()) {
         const_cast<TControlSlot*>(slot)->SetClaimed(false);
-        claim.Widget = nullptr;
+        claim = nullptr;
     }
-}
-
-QWidget* SlotWidget(const TControlSlot& slot)
-{
-    auto found = Claims().find(&slot);
-    return found == Claims().end() || !found->second.Shows ? nullptr : found->second.Widget.data();
 }
 
 void ShowInWidget(QWidget* widget, const TControlValue& value)
@@ -86,28 +69,10 @@ TControlValue HeldByWidget(const QWidget* widget)
     } else if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
         // A memo's lines joined by carriage return and line feed.
         value.Text = codepage::ToCp1251(memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-        value.On = memo->document()->isModified();
     } else if (auto* box = qobject_cast<const QCheckBox*>(widget)) {
         value.On = box->isChecked();
     } else if (auto* group = dynamic_cast<const TRadioGroup*>(widget)) {
         value.Index = group->ItemIndex();
     }
     return value;
-}
-
-void TQtControls::Show(const TControlSlot* slot, const TControlValue& value)
-{
-    if (QWidget* widget = slot ? SlotWidget(*slot) : nullptr)
-        ShowInWidget(widget, value);
-}
-
-TControlValue TQtControls::Held(const TControlSlot* slot)
-{
-    return HeldByWidget(slot ? SlotWidget(*slot) : nullptr);
-}
-
-void TQtControls::ClearModified(const TControlSlot* slot)
-{
-    if (auto* memo = slot ? SlotWidget<QPlainTextEdit>(*slot) : nullptr)
-        memo->document()->setModified(false);
 }

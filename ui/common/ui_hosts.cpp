@@ -1,6 +1,5 @@
 #include "ui/common/ui_hosts.h"
 
-#include "ui/common/qt_controls.h"
 #include "ui/common/qt_user_dialogs.h"
 #include "ui/common/screen_fit.h"
 
@@ -9,9 +8,7 @@
 void InstallUiHosts()
 {
     static TQtUserDialogs dialogs;
-    static TQtControls controls;
     SetUserDialogs(&dialogs);
-    SetControlHost(&controls);
     // Every dialog stays on the screen and fits its content.
     qApp->installEventFilter(new TScreenFit(qApp));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // Installs the Qt implementations of the model's user-interface hosts
-// (message boxes, cursor, please-wait form, dialog controls) and the fit of
-// every dialog to the screen (TScreenFit) for the whole run.  Called once, after the QApplication exists.
+// (message boxes, cursor, please-wait form) and the fit of every dialog to
+// the screen (TScreenFit) for the whole run.  Called once, after the
+// QApplication exists.
 void InstallUiHosts();
