@@ -59,6 +59,10 @@ void TMDIChild::Fill(int mode)
     ComputePages();
     ShowPage();
     if (Deferred()) {
+        // The rows shown may name records the load is replacing: none stays
+        // until the reload after the load writes the page again.
+        Model->ClearRows();
+        FSortItem = nullptr;
         FReloadPending = true;
         return;
     }
@@ -314,6 +318,12 @@ void TMDIChild::DeleteRow(TItem* item)
     ShowPage();
     FormPaint();
     if (Deferred()) {
+        // The reload after the load renumbers the rows; until then no row may
+        // keep a record that is gone, or the next paint reads freed memory.
+        if (const int row = Model->RowOf(item); row >= 0)
+            Model->RemoveRow(row);
+        if (FSortItem == item)
+            FSortItem = nullptr;
         FReloadPending = true;
     } else {
         const int index = ItemIndex(item);

@@ -350,8 +350,11 @@ TEST_F(GridWindowTest, NoticesWaitWhileTheLoadingDialogShows)
     w->ChangeRow(a);
     EXPECT_TRUE(w->ReloadPending());
     EXPECT_EQ(w->Model->Records(), 1);
-    w->Reload(); // still loading: nothing either
-    EXPECT_EQ(w->Model->Records(), 1);
+    // A reload while loading writes nothing, and keeps no row whose record
+    // the load may destroy before the reload after it.
+    w->Reload();
+    EXPECT_EQ(w->Model->Records(), 0);
+    EXPECT_TRUE(w->ReloadPending());
     host.Loading = false;
     w->Reload();
     EXPECT_FALSE(w->ReloadPending());
