@@ -46,7 +46,7 @@ inline std::vector<TItem*> GroupRecords(uint32_t gid)
 // The record's grid column text, empty without the column.
 inline std::string ColText(TItem* item, int columnId)
 {
-    TColumn1* column = item ? item->FindCol(columnId) : nullptr;
+    const TColumnRef column = item ? item->FindCol(columnId) : TColumnRef();
     return column ? column->Contents() : std::string();
 }
 

@@ -44,7 +44,7 @@ const char* const kCouponDates[] = {"DayP", "MonthP", "YearP", "DayN", "MonthN",
 
 std::string column2(TItem* item)
 {
-    TColumn1* column = item ? item->FindCol(2) : nullptr;
+    const TColumnRef column = item ? item->FindCol(2) : TColumnRef();
     return column ? column->Text() : std::string();
 }
 
@@ -426,7 +426,7 @@ void TInstrDlg::FillContrCurrList()
         TItem* currency = currencies->Item(i);
         if (!currency)
             throw Exception("NULL pCurCurr in TInstrDlg::FillContrCurrList()");
-        TColumn1* name = currency->FindCol(2);
+        const TColumnRef name = currency->FindCol(2);
         if (!name)
             throw Exception("NULL pCol in TInstrDlg::FillContrCurrList()");
         if (currency->ID() == FContrCurr)

@@ -194,7 +194,7 @@ void TRightDlg::SetupDialog()
 void TRightDlg::SetObjName()
 {
     if (FObject) {
-        TColumn1* column = FObject->FindCol(2);
+        const TColumnRef column = FObject->FindCol(2);
         if (!column)
             throw Exception("NULL pCol in TRightDlg::SetObjName()");
         ObjName->setText(codepage::FromCp1251(column->Contents()));

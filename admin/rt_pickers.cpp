@@ -34,7 +34,7 @@ constexpr uint32_t kSystemIDs[] = {1, 3, 4, 5};
 
 std::string Caption(TItem& record, int column)
 {
-    TColumn1* c = record.FindCol(column);
+    const TColumnRef c = record.FindCol(column);
     return c ? c->Contents() : std::string();
 }
 

@@ -1,7 +1,10 @@
 // The first full update of 100,000 orders over 1,000 instruments: create
 // update frames of limit orders dispatched as received letters into the
 // instruments' order groups, the window-type list, the link index and the
-// program-wide order list (target: under 1 s of CPU on one core).
+// program-wide order list (target: under 1 s of CPU on one core), and the
+// memory an order and an instrument hold (target: 700 bytes a record,
+// everything it brings along included: its columns, its group's and lists'
+// entries and its link columns' index entries).
 #include <benchmark/benchmark.h>
 
 #include "core/model/item_group.h"
@@ -13,6 +16,7 @@
 #include "session/letter_host.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -79,9 +83,52 @@ struct World {
     TItemGroup* instruments = nullptr;
 };
 
-void BM_FirstFullUpdateOfOrders(benchmark::State& state)
+// Built once: the record classes register once a run.
+World& TheWorld()
 {
     static World world;
+    return world;
+}
+
+// The heap's bytes in use, its separately mapped large blocks included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The memory a record holds: the bytes in use after the records are made,
+// less those before, over their number.
+void BM_OrderMemory(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const auto count = size_t(state.range(0));
+    auto frame = std::make_unique<TData>();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t empty = HeapInUse();
+        world.Build();
+        const size_t before = HeapInUse();
+        for (size_t i = 0; i < count; ++i) {
+            const auto& body = world.frames[i];
+            std::memcpy(frame->Body, body.data(), body.size());
+            frame->Length = uint16_t(body.size());
+            TLetter letter(frame.get());
+        }
+        const size_t after = HeapInUse();
+        if (OrderList().size() != count)
+            state.SkipWithError("orders missing from the order list");
+        // The instruments' figure includes their order groups.
+        state.counters["bytes_per_instrument"] = double(before - empty) / kInstruments;
+        state.counters["bytes_per_order"] = double(after - before) / double(count);
+        world.TearDown();
+    }
+}
+BENCHMARK(BM_OrderMemory)->Arg(kMaxOrders)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstFullUpdateOfOrders(benchmark::State& state)
+{
+    World& world = TheWorld();
     const auto count = size_t(state.range(0));
     auto frame = std::make_unique<TData>();
     for (auto _ : state) {

@@ -63,7 +63,7 @@ TDirOrder* findDirOrder(int32_t number)
 bool onRepoMarket(TInstrument& instrument)
 {
     TItem* market = instrument.Market();
-    TColumn1* name = market ? market->FindCol(2) : nullptr;
+    const TColumnRef name = market ? market->FindCol(2) : TColumnRef();
     return name && name->Contents() == "Repo";
 }
 

@@ -364,7 +364,7 @@ void TOrderDlg::ApplyPresets()
             dir = 0;
         Direction->SetItemIndex(dir);
         std::string price;
-        if (TColumn1* column = line->FindCol(44))
+        if (const TColumnRef column = line->FindCol(44))
             price = column->Contents();
         if (const size_t bracket = price.find('['); bracket != std::string::npos)
             price = price.substr(0, bracket > 0 ? bracket - 1 : 0);

@@ -69,7 +69,7 @@ bool valuationChanged()
 
 std::string priceOfQuote(TItem& line)
 {
-    TColumn1* column = line.FindCol(kQuotPriceColumn);
+    const TColumnRef column = line.FindCol(kQuotPriceColumn);
     std::string text = column ? column->Contents() : std::string();
     if (const size_t bracket = text.find('['); bracket != std::string::npos)
         text.erase(bracket == 0 ? 0 : bracket - 1);
@@ -160,7 +160,7 @@ void TRepoDlg::Setup()
     for (QWidget* w : std::initializer_list<QWidget*>{OpenPrice, VolContr, Quantity})
         w->setStyleSheet(QString());
     OpeningYield->clear();
-    TColumn1* name = pInstrument->FindCol(2);
+    const TColumnRef name = pInstrument->FindCol(2);
     if (!name)
         throw Exception("NULL pCol in TRepoDlg::Setup()");
     Instrument->setText(Q(name->Contents()));

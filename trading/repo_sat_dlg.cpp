@@ -78,7 +78,7 @@ TRadioGroup* radio(QWidget* parent, std::initializer_list<const char*> items)
 
 std::string columnText(TItem& item, int column)
 {
-    TColumn1* c = item.FindCol(column);
+    const TColumnRef c = item.FindCol(column);
     return c ? c->Contents() : std::string();
 }
 

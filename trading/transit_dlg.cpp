@@ -272,7 +272,7 @@ void TTransitDlg::Setup()
     if (line) {
         Direction->SetItemIndex(line->IsBuy() ? 1 : 0);
         std::string price;
-        if (TColumn1* column = line->FindCol(kQuotPriceColumn))
+        if (const TColumnRef column = line->FindCol(kQuotPriceColumn))
             price = column->Contents();
         size_t cut = price.find('[');
         if (cut != std::string::npos) {

@@ -94,7 +94,7 @@ TColInfoList BuildColumns(int wndType, int userType, bool groupWindow, const TCo
         if (!proto || proto->WndType() != wndType)
             continue;
         for (int i = 0; i < proto->ColCount(); ++i) {
-            const TColumn1* column = proto->Col(i);
+            const TColumnRef column = proto->Col(i);
             if (!column->Visible(set) || list.IndexOfID(column->ColID()) >= 0)
                 continue;
             const int byChars = column->Width() * measure.PointSize;

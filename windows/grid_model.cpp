@@ -159,11 +159,11 @@ std::string TGridModel::CellText(int row, int column) const
     const TRow& r = FRows[row];
     if (column == 0)
         return std::to_string(r.Number);
-    const TColumn1* c = r.Item->FindCol(FColumns.At(column - 1).ColID);
-    return c ? shownText(*r.Item, *c) : std::string("-");
+    const TColumnRef c = r.Item->FindCol(FColumns.At(column - 1).ColID);
+    return c ? shownText(*r.Item, c) : std::string("-");
 }
 
-std::string TGridModel::shownText(TItem& item, const TColumn1& column) const
+std::string TGridModel::shownText(TItem& item, const TColumnRef& column) const
 {
     if (FWndType == TPosAcc::kWndType && column.ColID() == kPositionInstrumentColumn)
         if (auto* position = dynamic_cast<TPosAcc*>(&item))
@@ -223,10 +223,10 @@ QVariant TGridModel::cellData(const TRow& r, int, int column, int role) const
         return {};
     }
     const uint8_t id = FColumns.At(column - 1).ColID;
-    const TColumn1* c = r.Item->FindCol(id);
+    const TColumnRef c = r.Item->FindCol(id);
     switch (role) {
     case Qt::DisplayRole:
-        return c ? codepage::FromCp1251(shownText(*r.Item, *c)) : QStringLiteral("-");
+        return c ? codepage::FromCp1251(shownText(*r.Item, c)) : QStringLiteral("-");
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c ? AlignmentOf(c->Align()) : Qt::AlignHCenter | Qt::AlignVCenter);
     case Qt::DecorationRole:

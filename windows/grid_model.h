@@ -9,7 +9,7 @@
 #include <vector>
 
 class TItem;
-class TColumn1;
+class TColumnRef;
 
 // The rows of a grid window's page: one record per row, the record's
 // position number and the row's text colour.  Cell texts are asked of the
@@ -71,7 +71,7 @@ private:
     QVariant cellData(const TRow& row, int rowIndex, int column, int role) const;
     // What a cell shows: the column's contents, but for the positions' own
     // reading of their instrument code.
-    std::string shownText(TItem& item, const TColumn1& column) const;
+    std::string shownText(TItem& item, const TColumnRef& column) const;
     void emitRow(int row);
 
     const TColInfoList& FColumns;

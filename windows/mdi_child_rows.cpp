@@ -187,7 +187,7 @@ int TMDIChild::FillRow(int row, TItem* item, bool bulk)
     TItem* current = CurItem();
     const bool sorted = FSortCol > 0 && !bulk && !Model->Empty();
     const uint8_t sortId = sorted ? FColumns.ColID(FSortCol - 1) : 0;
-    const TColumn1* key = sorted ? item->FindCol(sortId) : nullptr;
+    const TColumnRef key = sorted ? item->FindCol(sortId) : TColumnRef();
     int at;
     if (key) {
         at = FindInsertRow(Model->KindOf(FSortCol), FSortAscending, key->Contents(), Model->Records(),

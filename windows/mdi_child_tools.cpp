@@ -28,13 +28,13 @@ namespace {
 
 QString q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 
-const TColumn1* SearchColumn(TItem* item, int sortedId)
+TColumnRef SearchColumn(TItem* item, int sortedId)
 {
     if (sortedId > 0)
         return item->FindCol(sortedId);
     if (item->SortCol())
         return item->FindCol(item->SortCol());
-    return item->ColCount() > 1 ? item->Col(1) : nullptr;
+    return item->ColCount() > 1 ? item->Col(1) : TColumnRef();
 }
 
 bool WriteFile(const std::string& fileName, const std::string& bytes)
@@ -138,7 +138,7 @@ void TMDIChild::collectSearchHits()
     const int sortedId = FSortCol > 0 ? FColumns.ColID(FSortCol - 1) : 0;
     FSearchHits.clear();
     ForEachItem([&](TItem* item) {
-        const TColumn1* column = SearchColumn(item, sortedId);
+        const TColumnRef column = SearchColumn(item, sortedId);
         if (column && column->Contents().starts_with(FSearchText))
             FSearchHits.push_back(item);
     });
@@ -228,7 +228,7 @@ bool TMDIChild::ExportTo(const std::string& fileName, int filterIndex)
         std::string text = ExportLine(fields);
         ForEachItem([&](TItem* item) {
             for (int c = 0; c < FColumns.Count(); ++c) {
-                const TColumn1* column = item->FindCol(FColumns.ColID(c));
+                const TColumnRef column = item->FindCol(FColumns.ColID(c));
                 fields[c] = column ? column->Contents() : std::string();
             }
             text += ExportLine(fields);

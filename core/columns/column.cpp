@@ -27,50 +27,24 @@ TColumn1::TColumn1(const TColumn1& other)
 {
 }
 
-TColumn1::~TColumn1()
+TColumn1::~TColumn1() = default;
+
+void TColumn1::Share(const TItem* record, const void* start, size_t size)
 {
-    while (FViewers)
-        FViewers->ForgetShown();
+    FBase = reinterpret_cast<uintptr_t>(record);
+    FStart = reinterpret_cast<uintptr_t>(start);
+    FSize = size;
 }
 
-// A column keeps the list of the link columns that cache it, so that they can
-// forget it when it is destroyed together with its record.
-void TLinkColumn::Cache(TItem* linked, TColumn1* shown) const
+std::string TColumn1::Contents(TItem*) const { throw Exception("TColumn1 can't have contents"); }
+
+int TColumn1::Align(TItem*) const { return caLeft; }
+
+std::string TColumn1::Text(TItem* record) const { return Contents(record); }
+
+int TColumn1::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (FShown != shown) {
-        if (FShown) {
-            if (FPrevViewer)
-                FPrevViewer->FNextViewer = FNextViewer;
-            else
-                FShown->FViewers = FNextViewer;
-            if (FNextViewer)
-                FNextViewer->FPrevViewer = FPrevViewer;
-            FPrevViewer = FNextViewer = nullptr;
-        }
-        if (shown) {
-            FNextViewer = shown->FViewers;
-            if (FNextViewer)
-                FNextViewer->FPrevViewer = this;
-            shown->FViewers = this;
-        }
-        FShown = shown;
-    }
-    // A record is cached only together with its shown column, so that its
-    // lifetime is watched.
-    FLinked = shown ? linked : nullptr;
-}
-
-void TLinkColumn::ForgetShown() const { Cache(nullptr, nullptr); }
-
-std::string TColumn1::Contents() const { throw Exception("TColumn1 can't have contents"); }
-
-int TColumn1::Align() const { return caLeft; }
-
-std::string TColumn1::Text() const { return Contents(); }
-
-int TColumn1::CompareTo(const TColumn1* other) const
-{
-    const int c = Contents().compare(other->Contents());
+    const int c = Contents(record).compare(other->Contents(otherRecord));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -86,20 +60,20 @@ TStrColumn::TStrColumn(uint8_t columnId, uint32_t mask, int32_t width)
 {
 }
 
-std::string TStrColumn::Contents() const { return FField ? *FField : std::string(); }
+std::string TStrColumn::Contents(TItem* record) const { return FField ? *At(FField, record) : std::string(); }
 
-int TStrColumn::Align() const { return ColID() == 9 ? caCenter : caLeft; }
+int TStrColumn::Align(TItem*) const { return ColID() == 9 ? caCenter : caLeft; }
 
 TCharColumn::TCharColumn(uint8_t columnId, uint32_t mask, const int8_t* field, std::string letters)
     : TColumn1(columnId, 3, ckCode, mask), FField(field), FLetters(std::move(letters))
 {
 }
 
-std::string TCharColumn::Contents() const
+std::string TCharColumn::Contents(TItem* record) const
 {
     if (FLetters.empty())
         return std::string();
-    const int code = *FField;
+    const int code = *At(FField, record);
     if (code < 0 || code >= int(FLetters.size()))
         return std::string(1, FLetters.back());
     return std::string(1, FLetters[code]);
@@ -110,9 +84,9 @@ TBoolColumn::TBoolColumn(uint8_t columnId, uint32_t mask, const uint8_t* field, 
 {
 }
 
-std::string TBoolColumn::Contents() const
+std::string TBoolColumn::Contents(TItem* record) const
 {
-    const size_t at = *FField == 0 ? 0 : 1;
+    const size_t at = *At(FField, record) == 0 ? 0 : 1;
     return at < FLetters.size() ? std::string(1, FLetters[at]) : std::string();
 }
 
@@ -124,30 +98,33 @@ TRusEngColumn::TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string*
 
 // Any flag but 0 picks the Russian field, although the text table takes only
 // 1 for Russian.
-std::string TRusEngColumn::Contents() const { return TextSettings().LanguageRus != 0 ? *FRussian : *FEnglish; }
+std::string TRusEngColumn::Contents(TItem* record) const
+{
+    return TextSettings().LanguageRus != 0 ? *At(FRussian, record) : *At(FEnglish, record);
+}
 
 TCharIntColumn::TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field)
     : TColumn1(columnId, 4, ckText, mask), FField(field)
 {
 }
 
-std::string TCharIntColumn::Contents() const { return std::to_string(int(*FField)); }
+std::string TCharIntColumn::Contents(TItem* record) const { return std::to_string(int(*At(FField, record))); }
 
 TRt2Column::TRt2Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits)
     : TColumn1(columnId, 5, ckCode, mask), FRights(rights), FBits(bits)
 {
 }
 
-std::string TRt2Column::Contents() const { return (*FRights & FBits) ? "+" : ""; }
+std::string TRt2Column::Contents(TItem* record) const { return (*At(FRights, record) & FBits) ? "+" : ""; }
 
 TRt3Column::TRt3Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits)
     : TColumn1(columnId, 5, ckCode, mask), FRights(rights), FBits(bits)
 {
 }
 
-std::string TRt3Column::Contents() const
+std::string TRt3Column::Contents(TItem* record) const
 {
-    const uint8_t set = *FRights & FBits;
+    const uint8_t set = *At(FRights, record) & FBits;
     if (set & 0x05)
         return "Y";
     if (set & 0x0A)

@@ -1,8 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-class TLinkColumn;
+class TItem;
 
 // Sort kinds of the grid: how a column's cells are ordered.
 enum : uint8_t {
@@ -33,10 +34,14 @@ constexpr uint32_t cmOneGroup = 16;
 // window's scope bit.
 uint32_t ColumnViewSet(int userType, bool oneGroupWindow);
 
-// One grid column of a record, bound by address to a field of the record that
-// owns it; every text is computed from the field at the time of the call.  A
-// plain TColumn1 (a class prototype's copy) carries only id, mask, kind and
-// width and has no contents.
+// One grid column of a record class.  A column reads the fields of the record
+// it is asked about: it was made with the addresses of a record's fields, and
+// once shared (Share) by the records of a class it takes those inside that
+// record as places relative to it, so one column serves every record of the
+// class.  Addresses outside the record (a constant text) stay as they are.  A
+// column never shared reads the addresses it was given.  A plain TColumn1 (a
+// class prototype's copy) carries only id, mask, kind and width and has no
+// contents.
 class TColumn1 {
 public:
     TColumn1(uint8_t columnId, int32_t width, uint8_t kind, uint32_t mask);
@@ -44,15 +49,22 @@ public:
     TColumn1(const TColumn1& other);
     TColumn1& operator=(const TColumn1&) = delete;
 
-    // The display text; a plain column raises.
-    virtual std::string Contents() const;
-    virtual int Align() const;
+    // The display text of the record's cell; a plain column raises.
+    virtual std::string Contents(TItem* record) const;
+    virtual int Align(TItem* record) const;
     // The plain text of a grid's text export.
-    virtual std::string Text() const;
+    virtual std::string Text(TItem* record) const;
     // -1, 0 or 1 against the column of the same id in another record: the
     // display texts as byte strings.
-    virtual int CompareTo(const TColumn1* other) const;
+    virtual int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const;
+    // A column that keeps a state of its own record (a link's cache and index
+    // entry, a worked-out value) belongs to that record alone.
+    virtual bool PerRecord() const { return false; }
     virtual ~TColumn1();
+
+    // From now on the addresses inside the record, which starts at `start`
+    // and takes `size` bytes, are read relative to the record asked about.
+    void Share(const TItem* record, const void* start, size_t size);
 
     uint8_t ColID() const { return FID; }
     uint32_t Mask() const { return FMask; }
@@ -61,9 +73,6 @@ public:
     int32_t Width() const { return FWidth; }
     uint8_t Kind() const { return FKind; }
 
-    static bool Less(const TColumn1* a, const TColumn1* b) { return a->CompareTo(b) < 0; }
-    static bool Greater(const TColumn1* a, const TColumn1* b) { return a->CompareTo(b) > 0; }
-
 protected:
     // -1, 0 or 1 of two ordered values; 0 also for unordered ones.
     template <class T>
@@ -71,25 +80,67 @@ protected:
     {
         return a < b ? -1 : (b < a ? 1 : 0);
     }
+    // The address of a field of the record the column was made on, in the
+    // record asked about.
+    template <class T>
+    T* At(T* field, const TItem* record) const
+    {
+        const auto address = reinterpret_cast<uintptr_t>(field);
+        if (!record || address - FStart >= FSize)
+            return field;
+        return reinterpret_cast<T*>(address - FBase + reinterpret_cast<uintptr_t>(record));
+    }
 
 private:
-    friend class TLinkColumn;
+    friend class TItem;
 
     uint8_t FID;
     uint32_t FMask;
     uint8_t FKind;
     int32_t FWidth;
-    // The link columns whose cache shows this column; they forget it when it
-    // goes, together with its record.
-    mutable const TLinkColumn* FViewers = nullptr;
+    // The record the column was shared from: its TItem's address, its first
+    // byte and its size; nothing while the column is not shared.
+    uintptr_t FBase = 0;
+    uintptr_t FStart = 0;
+    size_t FSize = 0;
+};
+
+// A column of one record: what the grids, the sorts and every reader of a
+// cell hold.  Empty when the record has no such column.
+class TColumnRef {
+public:
+    TColumnRef() = default;
+    TColumnRef(const TColumn1* column, TItem* record) : FColumn(column), FRecord(record) {}
+
+    explicit operator bool() const { return FColumn != nullptr; }
+    const TColumnRef* operator->() const { return this; }
+
+    std::string Contents() const { return FColumn->Contents(FRecord); }
+    int Align() const { return FColumn->Align(FRecord); }
+    std::string Text() const { return FColumn->Text(FRecord); }
+    int CompareTo(const TColumnRef& other) const
+    {
+        return FColumn->CompareTo(FRecord, other.FColumn, other.FRecord);
+    }
+    uint8_t ColID() const { return FColumn->ColID(); }
+    uint32_t Mask() const { return FColumn->Mask(); }
+    bool Visible(uint32_t set) const { return FColumn->Visible(set); }
+    int32_t Width() const { return FColumn->Width(); }
+    uint8_t Kind() const { return FColumn->Kind(); }
+    const TColumn1* Column() const { return FColumn; }
+    TItem* Record() const { return FRecord; }
+
+private:
+    const TColumn1* FColumn = nullptr;
+    TItem* FRecord = nullptr;
 };
 
 // A text field; centred in the instrument column (id 9), else left.
 class TStrColumn : public TColumn1 {
 public:
     TStrColumn(uint8_t columnId, uint32_t mask, const std::string* field, int32_t width);
-    std::string Contents() const override;
-    int Align() const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem* record) const override;
 
 protected:
     // For columns that make their text themselves.
@@ -104,8 +155,8 @@ private:
 class TCharColumn : public TColumn1 {
 public:
     TCharColumn(uint8_t columnId, uint32_t mask, const int8_t* field, std::string letters);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const int8_t* FField;
@@ -116,8 +167,8 @@ private:
 class TBoolColumn : public TColumn1 {
 public:
     TBoolColumn(uint8_t columnId, uint32_t mask, const uint8_t* field, std::string letters);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const uint8_t* FField;
@@ -130,7 +181,7 @@ class TRusEngColumn : public TColumn1 {
 public:
     TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string* russian,
                   const std::string* english, int32_t width);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const std::string* FRussian;
@@ -141,8 +192,8 @@ private:
 class TCharIntColumn : public TColumn1 {
 public:
     TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const int8_t* FField;
@@ -152,8 +203,8 @@ private:
 class TRt2Column : public TColumn1 {
 public:
     TRt2Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const uint8_t* FRights;
@@ -165,8 +216,8 @@ private:
 class TRt3Column : public TColumn1 {
 public:
     TRt3Column(uint8_t columnId, uint32_t mask, const uint8_t* rights, uint8_t bits);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const uint8_t* FRights;

@@ -14,48 +14,50 @@ TFix4Column::TFix4Column(uint8_t columnId, uint32_t mask, TItem* owner, const TF
 {
 }
 
-TPriceInstrument* TFix4Column::Instr() const
+TPriceInstrument* TFix4Column::Instr(TItem* record) const
 {
-    TItem* instrument = FOwner ? FOwner->Instrument() : nullptr;
+    TItem* owner = Owner(record);
+    TItem* instrument = owner ? owner->Instrument() : nullptr;
     return dynamic_cast<TPriceInstrument*>(instrument);
 }
 
-std::string TFix4Column::PriceText(double value) const
+std::string TFix4Column::PriceText(TItem* record, double value) const
 {
-    if (TPriceInstrument* instrument = Instr())
+    if (TPriceInstrument* instrument = Instr(record))
         return FloatToSpacedStr(value, instrument->PricePrecision());
     const TFix4 plain(value);
     return Fix4Text(&plain);
 }
 
-std::string TFix4Column::ShownText(bool blankZero) const
+std::string TFix4Column::ShownText(TItem* record, bool blankZero) const
 {
-    const double value = *FField;
+    const double value = *At(FField, record);
     if (blankZero && IsZero(value))
         return "";
     if (FFullPrecision)
         return FloatToSpacedStr(value, 6) + "...";
-    return PriceText(value);
+    return PriceText(record, value);
 }
 
-std::string TFix4Column::Contents() const { return ShownText(true); }
+std::string TFix4Column::Contents(TItem* record) const { return ShownText(record, true); }
 
-std::string TFix4Column::Text() const
+std::string TFix4Column::Text(TItem* record) const
 {
-    const double value = *FField;
+    const TFix4* field = At(FField, record);
+    const double value = *field;
     if (SameFix4(&value, 0))
         return "";
-    std::string s = Fix4Text(FField);
+    std::string s = Fix4Text(field);
     while (s.size() > 2 && (s.back() == '0' || s.back() == ' '))
         s.pop_back();
     return s;
 }
 
-int TFix4Column::CompareTo(const TColumn1* other) const
+int TFix4Column::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     if (auto* fix = dynamic_cast<const TFix4Column*>(other))
-        return Order(double(*FField), double(*fix->FField));
-    return TColumn1::CompareTo(other);
+        return Order(Value(record), fix->Value(otherRecord));
+    return TColumn1::CompareTo(record, other, otherRecord);
 }
 
 // ---- TFix4Column1 ---------------------------------------------------------------
@@ -65,7 +67,7 @@ TFix4Column1::TFix4Column1(uint8_t columnId, uint32_t mask, TItem* owner, const 
 {
 }
 
-std::string TFix4Column1::Contents() const { return ShownText(false); }
+std::string TFix4Column1::Contents(TItem* record) const { return ShownText(record, false); }
 
 // ---- price or yield ---------------------------------------------------------------
 
@@ -74,13 +76,13 @@ TFix4DohColumn::TFix4DohColumn(uint8_t columnId, uint32_t mask, TItem* owner, co
 {
 }
 
-std::string TFix4DohColumn::DohText(bool blankZero) const
+std::string TFix4DohColumn::DohText(TItem* record, bool blankZero) const
 {
     std::string text;
-    const double value = *FField;
+    const double value = Value(record);
     if (!blankZero || !IsZero(value)) {
-        TPriceInstrument* instrument = Instr();
-        text = PriceText(value);
+        TPriceInstrument* instrument = Instr(record);
+        text = PriceText(record, value);
         if (instrument && instrument->PricesAreYields()) {
             if (instrument->IsObrat())
                 text += "%";
@@ -88,29 +90,30 @@ std::string TFix4DohColumn::DohText(bool blankZero) const
                 text += " [" + FloatToSpacedStr(instrument->DohodFromPrice(value), 2) + "%]";
         }
     }
-    if (FOwner && FOwner->Mark())
+    TItem* owner = Owner(record);
+    if (owner && owner->Mark())
         text = "-";
     return text;
 }
 
-std::string TFix4DohColumn::Contents() const { return DohText(true); }
+std::string TFix4DohColumn::Contents(TItem* record) const { return DohText(record, true); }
 
-std::string TFix4DohColumn1::Contents() const { return DohText(false); }
+std::string TFix4DohColumn1::Contents(TItem* record) const { return DohText(record, false); }
 
 TFix4Doh1Column::TFix4Doh1Column(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field)
     : TFix4Column(columnId, mask, owner, field)
 {
 }
 
-std::string TFix4Doh1Column::Contents() const
+std::string TFix4Doh1Column::Contents(TItem* record) const
 {
-    const double value = *FField;
+    const double value = Value(record);
     if (IsZero(value))
         return "";
-    std::string text = PriceText(value);
-    if (FOwner) {
-        const double price2 = FOwner->Price2();
-        if (price2 != 0 && FOwner->Kind() && !(price2 < double(FOwner->Price())))
+    std::string text = PriceText(record, value);
+    if (TItem* owner = Owner(record)) {
+        const double price2 = owner->Price2();
+        if (price2 != 0 && owner->Kind() && !(price2 < double(owner->Price())))
             text = "(" + text + ")";
     }
     return text;
@@ -121,27 +124,27 @@ TFix4Doh2Column::TFix4Doh2Column(uint8_t columnId, uint32_t mask, TItem* owner, 
 {
 }
 
-double TFix4Doh2Column::OpeningYield(TPriceInstrument* instrument) const
+double TFix4Doh2Column::OpeningYield(TItem* record, TPriceInstrument* instrument) const
 {
     if (instrument->PriceCalcWay() == 1)
         return instrument->OpeningYieldField();
-    return instrument->DohodFromPrice(*FField);
+    return instrument->DohodFromPrice(Value(record));
 }
 
-std::string TFix4Doh2Column::Contents() const
+std::string TFix4Doh2Column::Contents(TItem* record) const
 {
-    const double value = *FField;
+    const double value = Value(record);
     if (IsZero(value))
         return "";
-    TPriceInstrument* instrument = Instr();
+    TPriceInstrument* instrument = Instr(record);
     if (!instrument)
-        return Fix4Text(FField);
-    std::string text = PriceText(value);
+        return Fix4Text(At(FField, record));
+    std::string text = PriceText(record, value);
     if (instrument->PricesAreYields()) {
         if (instrument->IsObrat())
             text += "%";
         else
-            text += " [" + FloatToSpacedStr(OpeningYield(instrument), 2) + "%]";
+            text += " [" + FloatToSpacedStr(OpeningYield(record, instrument), 2) + "%]";
     }
     return text;
 }
@@ -157,7 +160,7 @@ TRateColumn::TRateColumn(uint8_t columnId, bool useInstrument, uint32_t mask, TI
 
 void TRateColumn::Recalc() const
 {
-    TPriceInstrument* instrument = FUseInstrument ? Instr() : nullptr;
+    TPriceInstrument* instrument = FUseInstrument ? Instr(nullptr) : nullptr;
     // An instrument without an atom shows the average unscaled, as for 1.
     const uint32_t atom = instrument && instrument->Atom() != 0 ? instrument->Atom() : 1;
     const double amount = *FAmount;
@@ -174,16 +177,16 @@ void TRateColumn::Recalc() const
     FRate = std::isfinite(rate) ? rate : 0;
 }
 
-std::string TRateColumn::Contents() const
+std::string TRateColumn::Contents(TItem* record) const
 {
     Recalc();
-    return TFix4Column::Contents();
+    return TFix4Column::Contents(record);
 }
 
-int TRateColumn::CompareTo(const TColumn1* other) const
+int TRateColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     Recalc();
     if (auto* rate = dynamic_cast<const TRateColumn*>(other))
         rate->Recalc();
-    return TFix4Column::CompareTo(other);
+    return TFix4Column::CompareTo(record, other, otherRecord);
 }

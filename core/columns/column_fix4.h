@@ -16,19 +16,20 @@ public:
     // With fullPrecision the value shows six decimals followed by "...".
     TFix4Column(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field,
                 bool fullPrecision = false);
-    std::string Contents() const override;
-    int Align() const override { return caRight; }
-    std::string Text() const override;
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caRight; }
+    std::string Text(TItem* record) const override;
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
-    double Value() const { return *FField; }
+    double Value(TItem* record) const { return *At(FField, record); }
 
 protected:
-    TPriceInstrument* Instr() const;
+    TItem* Owner(TItem* record) const { return At(FOwner, record); }
+    TPriceInstrument* Instr(TItem* record) const;
     // The instrument's precision text, or the plain "%.4lf" text without one.
-    std::string PriceText(double value) const;
+    std::string PriceText(TItem* record, double value) const;
     // Both with a blank cell for 0 (or a value that is no number).
-    std::string ShownText(bool blankZero) const;
+    std::string ShownText(TItem* record, bool blankZero) const;
     static bool IsZero(double value) { return !(value != 0); }
 
     const TFix4* FField;
@@ -40,7 +41,7 @@ protected:
 class TFix4Column1 : public TFix4Column {
 public:
     TFix4Column1(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 };
 
 // A price that is shown with its yield for instruments whose prices are
@@ -49,17 +50,17 @@ public:
 class TFix4DohColumn : public TFix4Column {
 public:
     TFix4DohColumn(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 protected:
-    std::string DohText(bool blankZero) const;
+    std::string DohText(TItem* record, bool blankZero) const;
 };
 
 // As TFix4DohColumn, but 0 is printed (still "-" when marked).
 class TFix4DohColumn1 : public TFix4DohColumn {
 public:
     using TFix4DohColumn::TFix4DohColumn;
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 };
 
 // A yield, in brackets while the owner's second price is set, its kind is set
@@ -67,17 +68,17 @@ public:
 class TFix4Doh1Column : public TFix4Column {
 public:
     TFix4Doh1Column(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 };
 
 // The opening price with the opening yield beside it.
 class TFix4Doh2Column : public TFix4Column {
 public:
     TFix4Doh2Column(uint8_t columnId, uint32_t mask, TItem* owner, const TFix4* field);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
     // The yield the opening price was set from while it is the previous
     // trading's weighted average, else the yield of the shown price.
-    double OpeningYield(TPriceInstrument* instrument) const;
+    double OpeningYield(TItem* record, TPriceInstrument* instrument) const;
 };
 
 // An average price, or the repo rate on a market of automatic repo, worked
@@ -89,8 +90,10 @@ public:
     // and the market; without it there is none.
     TRateColumn(uint8_t columnId, bool useInstrument, uint32_t mask, TItem* owner,
                 const TFix2* amount, const TFix2* amount2, const TFix2* quantity);
-    std::string Contents() const override;
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
+    // The rate is worked out into the column itself.
+    bool PerRecord() const override { return true; }
     void Recalc() const;
 
 private:

@@ -67,6 +67,36 @@ TLinkColumn::~TLinkColumn()
     }
 }
 
+// A record keeps the list of the link columns that cache it, so that they can
+// forget it when it is destroyed.
+void TLinkColumn::Cache(TItem* linked, const TColumn1* shown) const
+{
+    // A record is cached only together with its shown column.
+    if (!shown)
+        linked = nullptr;
+    if (FLinked != linked) {
+        if (FLinked) {
+            if (FPrevViewer)
+                FPrevViewer->FNextViewer = FNextViewer;
+            else
+                FLinked->FViewers = FNextViewer;
+            if (FNextViewer)
+                FNextViewer->FPrevViewer = FPrevViewer;
+            FPrevViewer = FNextViewer = nullptr;
+        }
+        if (linked) {
+            FNextViewer = linked->FViewers;
+            if (FNextViewer)
+                FNextViewer->FPrevViewer = this;
+            linked->FViewers = this;
+        }
+        FLinked = linked;
+    }
+    FShown = shown;
+}
+
+void TLinkColumn::ForgetShown() const { Cache(nullptr, nullptr); }
+
 uint32_t TLinkColumn::SelectedID() const
 {
     FAlternative = FSelector && FAlternativeId && *FSelector != 0;
@@ -80,12 +110,12 @@ void TLinkColumn::Resolve(uint8_t wndType, uint32_t id) const
     ClearCache();
     TItem* linked = FindLinked(wndType, id);
     if (linked)
-        Cache(linked, linked->FindCol(FShownColumnId));
+        Cache(linked, linked->FindCol(FShownColumnId).Column());
 }
 
 void TLinkColumn::Relink() const { Resolve(FWndType, SelectedID()); }
 
-std::string TLinkColumn::Contents() const
+std::string TLinkColumn::Contents(TItem*) const
 {
     if (SelectedID() == 0)
         return std::string();
@@ -94,19 +124,19 @@ std::string TLinkColumn::Contents() const
     if (*FLinkedId == kClientMoneyPosition)
         return W1251("KZT (клиентский счет)");
     Relink();
-    return FShown ? FShown->Contents() : Str(0);
+    return FShown ? Shown().Contents() : Str(0);
 }
 
-int TLinkColumn::Align() const
+int TLinkColumn::Align(TItem*) const
 {
     if (!FShown)
         Relink();
-    return FShown ? FShown->Align() : caCenter;
+    return FShown ? Shown().Align() : caCenter;
 }
 
 // By the cached shown columns, without resolving: links without a target sort
 // first.
-int TLinkColumn::CompareTo(const TColumn1* other) const
+int TLinkColumn::CompareTo(TItem*, const TColumn1* other, TItem*) const
 {
     const auto* link = dynamic_cast<const TLinkColumn*>(other);
     if (!link)
@@ -115,9 +145,9 @@ int TLinkColumn::CompareTo(const TColumn1* other) const
         return -1;
     if (!link->FShown)
         return 1;
-    if (Less(FShown, link->FShown))
+    if (Shown().CompareTo(link->Shown()) < 0)
         return -1;
-    return Greater(FShown, link->FShown) ? 1 : 0;
+    return Shown().CompareTo(link->Shown()) > 0 ? 1 : 0;
 }
 
 void TLinkColumn::Unlink(uint32_t id)
@@ -167,7 +197,7 @@ void TRtObjColumn::Relink() const
     TLinkColumn::Relink();
 }
 
-std::string TRtObjColumn::Contents() const
+std::string TRtObjColumn::Contents(TItem* record) const
 {
     std::string text;
     switch (*LinkedIdField()) {
@@ -184,7 +214,7 @@ std::string TRtObjColumn::Contents() const
         text = Str(46);
         break;
     default:
-        text = TLinkColumn::Contents();
+        text = TLinkColumn::Contents(record);
     }
     if (FRight->OwnerType() == 6)
         return text;

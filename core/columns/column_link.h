@@ -43,8 +43,9 @@ protected:
 // ID.  The found record and its column are cached; the text resolves again at
 // every call, so a record that arrives later shows from then on.  A cache is
 // cleared when its record is removed (Unlink) and, at the latest, when the
-// shown column is destroyed with its record, so no link ever reads a record
-// that is gone.
+// linked record is destroyed, so no link ever reads a record that is gone.
+// A link column belongs to its own record: its cache and index entry are
+// that record's.
 class TLinkColumn : public TColumn1 {
 public:
     // Files the column in the program-wide index under its linked ID and
@@ -56,15 +57,16 @@ public:
     TLinkColumn(const TLinkColumn&) = delete;
     ~TLinkColumn() override;
 
-    std::string Contents() const override;
-    int Align() const override;
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem* record) const override;
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
+    bool PerRecord() const override { return true; }
     // Resolves the reference into the cache.
     virtual void Relink() const;
 
     TItem* Owner() const { return FOwner; }
     TItem* Linked() const { return FLinked; }
-    const TColumn1* Shown() const { return FShown; }
+    TColumnRef Shown() const { return TColumnRef(FShown, FLinked); }
     uint8_t WndType() const { return FWndType; }
     const uint32_t* LinkedIdField() const { return FLinkedId; }
 
@@ -90,13 +92,13 @@ protected:
     mutable uint8_t FWndType;
 
 private:
-    friend class TColumn1;
+    friend class TItem;
     friend class TFastList;
-    void Cache(TItem* linked, TColumn1* shown) const;
-    // The shown column is being destroyed with its record.
+    void Cache(TItem* linked, const TColumn1* shown) const;
+    // The linked record is being destroyed.
     void ForgetShown() const;
 
-    mutable TColumn1* FShown = nullptr;
+    mutable const TColumn1* FShown = nullptr;
     mutable TItem* FLinked = nullptr;
     TItem* FOwner;
     const uint32_t* FLinkedId;
@@ -104,7 +106,7 @@ private:
     const uint32_t* FSelector;
     mutable uint8_t FAlternative = 0;
     uint8_t FShownColumnId;
-    // Links of the viewers list of the cached shown column.
+    // Links of the viewers list of the cached record.
     mutable const TLinkColumn* FPrevViewer = nullptr;
     mutable const TLinkColumn* FNextViewer = nullptr;
     // Its entry's place in the program-wide index (TFastList), kept by the
@@ -119,8 +121,8 @@ private:
 class TRtObjColumn : public TLinkColumn {
 public:
     TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask);
-    std::string Contents() const override;
-    int Align() const override { return caLeft; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caLeft; }
     void Relink() const override;
 
 private:

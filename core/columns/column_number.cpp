@@ -16,15 +16,15 @@ TIntColumn::TIntColumn(uint8_t columnId, uint32_t mask, const int32_t* field, in
 {
 }
 
-std::string TIntColumn::Contents() const { return IntToSpacedStr(*FField); }
+std::string TIntColumn::Contents(TItem* record) const { return IntToSpacedStr(*At(FField, record)); }
 
-std::string TIntColumn::Text() const { return std::to_string(*FField); }
+std::string TIntColumn::Text(TItem* record) const { return std::to_string(*At(FField, record)); }
 
-int TIntColumn::CompareTo(const TColumn1* other) const
+int TIntColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     if (const auto* column = dynamic_cast<const TIntColumn*>(other))
-        return Order(*FField, *column->FField);
-    return TColumn1::CompareTo(other);
+        return Order(*At(FField, record), *column->At(column->FField, otherRecord));
+    return TColumn1::CompareTo(record, other, otherRecord);
 }
 
 // ---- TUINTColumn and TIPAddrColumn -------------------------------------------
@@ -48,20 +48,21 @@ std::string Spaced(uint32_t n)
 
 } // namespace
 
-std::string TUINTColumn::Contents() const
+std::string TUINTColumn::Contents(TItem* record) const
 {
-    if (FBlankZero && *FField == 0)
+    const uint32_t value = *At(FField, record);
+    if (FBlankZero && value == 0)
         return std::string();
-    return Spaced(*FField);
+    return Spaced(value);
 }
 
-std::string TUINTColumn::Text() const { return std::to_string(*FField); }
+std::string TUINTColumn::Text(TItem* record) const { return std::to_string(*At(FField, record)); }
 
-int TUINTColumn::CompareTo(const TColumn1* other) const
+int TUINTColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     if (const auto* column = dynamic_cast<const TUINTColumn*>(other))
-        return Order(*FField, *column->FField);
-    return TColumn1::CompareTo(other);
+        return Order(*At(FField, record), *column->At(column->FField, otherRecord));
+    return TColumn1::CompareTo(record, other, otherRecord);
 }
 
 TIPAddrColumn::TIPAddrColumn(uint8_t columnId, uint32_t mask, const uint32_t* field)
@@ -69,9 +70,9 @@ TIPAddrColumn::TIPAddrColumn(uint8_t columnId, uint32_t mask, const uint32_t* fi
 {
 }
 
-std::string TIPAddrColumn::Contents() const
+std::string TIPAddrColumn::Contents(TItem* record) const
 {
-    const uint32_t a = *FField;
+    const uint32_t a = *At(FField, record);
     if (a == 0)
         return std::string();
     return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
@@ -90,14 +91,14 @@ TDateColumn::TDateColumn(uint8_t columnId, uint32_t mask, const int32_t* date, i
 {
 }
 
-std::string TDateColumn::Contents() const { return DateStr(*FField); }
+std::string TDateColumn::Contents(TItem* record) const { return DateStr(*At(FField, record)); }
 
 TTimeColumn::TTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* time)
     : TIntColumn(columnId, mask, time, 8, ckText, caCenter)
 {
 }
 
-std::string TTimeColumn::Contents() const { return TimeStr(TPackedTime(*FField)); }
+std::string TTimeColumn::Contents(TItem* record) const { return TimeStr(TPackedTime(*At(FField, record))); }
 
 TDateTimeColumn::TDateTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* date,
                                  const int32_t* time)
@@ -105,9 +106,9 @@ TDateTimeColumn::TDateTimeColumn(uint8_t columnId, uint32_t mask, const int32_t*
 {
 }
 
-std::string TDateTimeColumn::Contents() const
+std::string TDateTimeColumn::Contents(TItem* record) const
 {
-    return DateStr(*FField) + "  " + TimeStr(TPackedTime(*FTime));
+    return DateStr(*At(FField, record)) + "  " + TimeStr(TPackedTime(*At(FTime, record)));
 }
 
 // ---- amounts ----------------------------------------------------------------------
@@ -122,13 +123,13 @@ TFix2Column::TFix2Column(uint8_t columnId, uint32_t mask, const TFix4* field)
 {
 }
 
-std::string TFix2Column::Contents() const { return FloatToSpacedStr(*FField, 2); }
+std::string TFix2Column::Contents(TItem* record) const { return FloatToSpacedStr(*At(FField, record), 2); }
 
-int TFix2Column::CompareTo(const TColumn1* other) const
+int TFix2Column::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     if (const auto* column = dynamic_cast<const TFix2Column*>(other))
-        return Order(*FField, *column->FField);
-    return TColumn1::CompareTo(other);
+        return Order(*At(FField, record), *column->At(column->FField, otherRecord));
+    return TColumn1::CompareTo(record, other, otherRecord);
 }
 
 TCLimColumn::TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet,
@@ -137,6 +138,9 @@ TCLimColumn::TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, co
 {
 }
 
-std::string TCLimColumn::Contents() const { return *FSet ? TFix2Column::Contents() : FUnsetText; }
+std::string TCLimColumn::Contents(TItem* record) const
+{
+    return *At(FSet, record) ? TFix2Column::Contents(record) : FUnsetText;
+}
 
-int TCLimColumn::Align() const { return *FSet ? caRight : caCenter; }
+int TCLimColumn::Align(TItem* record) const { return *At(FSet, record) ? caRight : caCenter; }

@@ -11,10 +11,10 @@ class TIntColumn : public TColumn1 {
 public:
     TIntColumn(uint8_t columnId, uint32_t mask, const int32_t* field, int32_t width,
                uint8_t kind = ckSigned);
-    std::string Contents() const override;
-    int Align() const override { return FAlign; }
-    std::string Text() const override;
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return FAlign; }
+    std::string Text(TItem* record) const override;
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 protected:
     TIntColumn(uint8_t columnId, uint32_t mask, const int32_t* field, int32_t width, uint8_t kind,
@@ -30,10 +30,10 @@ class TUINTColumn : public TColumn1 {
 public:
     TUINTColumn(uint8_t columnId, uint32_t mask, const uint32_t* field, int32_t width,
                 bool blankZero);
-    std::string Contents() const override;
-    int Align() const override { return caRight; }
-    std::string Text() const override;
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caRight; }
+    std::string Text(TItem* record) const override;
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 protected:
     const uint32_t* FField;
@@ -44,15 +44,15 @@ protected:
 class TIPAddrColumn : public TUINTColumn {
 public:
     TIPAddrColumn(uint8_t columnId, uint32_t mask, const uint32_t* field);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 };
 
 // A packed date, "--.--.----" for none; exported as the packed number.
 class TDateColumn : public TIntColumn {
 public:
     TDateColumn(uint8_t columnId, uint32_t mask, const int32_t* date);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 protected:
     TDateColumn(uint8_t columnId, uint32_t mask, const int32_t* date, int align);
@@ -62,7 +62,7 @@ protected:
 class TTimeColumn : public TIntColumn {
 public:
     TTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* time);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 };
 
 // A packed date and time shown together; exported and compared by the date
@@ -70,7 +70,7 @@ public:
 class TDateTimeColumn : public TDateColumn {
 public:
     TDateTimeColumn(uint8_t columnId, uint32_t mask, const int32_t* date, const int32_t* time);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int32_t* FTime;
@@ -82,9 +82,9 @@ public:
     TFix2Column(uint8_t columnId, uint32_t mask, const TFix2* field);
     // A 4-decimal field shown with 2 decimals.
     TFix2Column(uint8_t columnId, uint32_t mask, const TFix4* field);
-    std::string Contents() const override;
-    int Align() const override { return caRight; }
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caRight; }
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 protected:
     const double* FField;
@@ -96,8 +96,8 @@ class TCLimColumn : public TFix2Column {
 public:
     TCLimColumn(uint8_t columnId, uint32_t mask, const TFix2* limit, const uint8_t* isSet,
                 std::string unsetText = "XXX");
-    std::string Contents() const override;
-    int Align() const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem* record) const override;
 
 private:
     const uint8_t* FSet;

@@ -190,13 +190,13 @@ TOrderStateColumn::TOrderStateColumn(const int32_t* status, uint32_t mask, const
 {
 }
 
-std::string TOrderStateColumn::Contents() const
+std::string TOrderStateColumn::Contents(TItem* record) const
 {
-    const int16_t status = int16_t(*FStatus & 0xFFFF);
+    const int16_t status = int16_t(*At(FStatus, record) & 0xFFFF);
     // The status word names a deal as "partly satisfied" whatever is left;
     // an order with nothing left that no one removed is filled.
     constexpr int16_t osDeal = 64, removedOrWaiting = 8 | 16 | 32 | 128 | 256 | 512;
-    if (FRest && *FRest == 0 && (status & osDeal) && !(status & removedOrWaiting))
+    if (FRest && *At(FRest, record) == 0 && (status & osDeal) && !(status & removedOrWaiting))
         return TextSettings().LanguageRus == 1 ? W1251("Удовлетворена") : std::string("Filled");
     const auto* it = std::lower_bound(std::begin(kOrderStates), std::end(kOrderStates), status,
                                       [](StatusText t, int16_t s) { return t.status < s; });
@@ -210,9 +210,9 @@ TCDOrderStateColumn::TCDOrderStateColumn(const int8_t* state, uint32_t mask)
 {
 }
 
-std::string TCDOrderStateColumn::Contents() const
+std::string TCDOrderStateColumn::Contents(TItem* record) const
 {
-    const int state = *FState;
+    const int state = *At(FState, record);
     if (state < 0 || state >= int(std::size(kCDStates)))
         return kIllegalState;
     return Str(kCDStates[state]);
@@ -223,30 +223,30 @@ TDealStateColumn::TDealStateColumn(const int8_t* state, uint32_t mask)
 {
 }
 
-std::string TDealStateColumn::Contents() const { return FixedText(kDealStates, *FState); }
+std::string TDealStateColumn::Contents(TItem* record) const { return FixedText(kDealStates, *At(FState, record)); }
 
 TTransitStateColumn::TTransitStateColumn(const int8_t* state, uint32_t mask)
     : TStrColumn(57, mask, kStateWidth), FState(state)
 {
 }
 
-std::string TTransitStateColumn::Contents() const { return FixedText(kTransitStates, *FState); }
+std::string TTransitStateColumn::Contents(TItem* record) const { return FixedText(kTransitStates, *At(FState, record)); }
 
 TRepoKPStateColumn::TRepoKPStateColumn(const int8_t* state, uint32_t mask)
     : TStrColumn(57, mask, kStateWidth), FState(state)
 {
 }
 
-std::string TRepoKPStateColumn::Contents() const { return FixedText(kRepoKPStates, *FState); }
+std::string TRepoKPStateColumn::Contents(TItem* record) const { return FixedText(kRepoKPStates, *At(FState, record)); }
 
 TActionColumn::TActionColumn(const int8_t* action, uint32_t mask)
     : TStrColumn(106, mask, kStateWidth), FAction(action)
 {
 }
 
-std::string TActionColumn::Contents() const
+std::string TActionColumn::Contents(TItem* record) const
 {
-    const int action = *FAction;
+    const int action = *At(FAction, record);
     if (action < 0 || action >= int(std::size(kActions)) || kActions[action] == 0)
         return kIllegalState;
     return Str(kActions[action]);
@@ -257,9 +257,9 @@ TDepoErrorColumn::TDepoErrorColumn(const int16_t* code, uint32_t mask)
 {
 }
 
-std::string TDepoErrorColumn::Contents() const
+std::string TDepoErrorColumn::Contents(TItem* record) const
 {
     const auto& texts = DepoTexts();
-    const auto it = texts.find(*FCode);
+    const auto it = texts.find(*At(FCode, record));
     return it == texts.end() ? std::string(kIllegalState) : it->second;
 }

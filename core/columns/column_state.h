@@ -12,7 +12,7 @@
 class TOrderStateColumn : public TStrColumn {
 public:
     TOrderStateColumn(const int32_t* status, uint32_t mask, const uint32_t* rest = nullptr);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int32_t* FStatus;
@@ -23,7 +23,7 @@ private:
 class TCDOrderStateColumn : public TStrColumn {
 public:
     TCDOrderStateColumn(const int8_t* state, uint32_t mask);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int8_t* FState;
@@ -33,7 +33,7 @@ private:
 class TDealStateColumn : public TStrColumn {
 public:
     TDealStateColumn(const int8_t* state, uint32_t mask);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int8_t* FState;
@@ -43,7 +43,7 @@ private:
 class TTransitStateColumn : public TStrColumn {
 public:
     TTransitStateColumn(const int8_t* state, uint32_t mask);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int8_t* FState;
@@ -53,7 +53,7 @@ private:
 class TRepoKPStateColumn : public TStrColumn {
 public:
     TRepoKPStateColumn(const int8_t* state, uint32_t mask);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int8_t* FState;
@@ -63,7 +63,7 @@ private:
 class TActionColumn : public TStrColumn {
 public:
     TActionColumn(const int8_t* action, uint32_t mask);
-    std::string Contents() const override;
+    std::string Contents(TItem* record) const override;
 
 private:
     const int8_t* FAction;
@@ -73,8 +73,8 @@ private:
 class TDepoErrorColumn : public TStrColumn {
 public:
     TDepoErrorColumn(const int16_t* code, uint32_t mask);
-    std::string Contents() const override;
-    int Align() const override { return caCenter; }
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caCenter; }
 
 private:
     const int16_t* FCode;

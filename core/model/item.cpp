@@ -3,7 +3,7 @@
 #include "platform/exception.h"
 #include "core/values/exceptions.h"
 #include "core/model/item_group.h"
-#include "core/columns/column.h"
+#include "core/columns/column_link.h"
 #include "core/model/group_host.h"
 #include "core/wire/letter.h"
 #include "core/model/session_link.h"
@@ -40,7 +40,11 @@ TItem::TItem(uint32_t id, TItemGroup* group) : FID(id)
 TItem::~TItem()
 {
     DetachActions();
-    FColumns.clear();
+    while (FViewers)
+        FViewers->ForgetShown();
+    FKept.reset();
+    FOwnColumns.reset();
+    FColumns = nullptr;
     DeleteChildGroups();
 }
 
@@ -132,10 +136,10 @@ bool TItem::InGroup(uint32_t gid) { return FGID == gid; }
 
 std::string TItem::Name()
 {
-    if (TColumn1* column = FindCol(2))
-        return column->Contents();
-    if (TColumn1* column = FindCol(3))
-        return column->Contents();
+    if (const TColumnRef column = FindCol(2))
+        return column.Contents();
+    if (const TColumnRef column = FindCol(3))
+        return column.Contents();
     return std::to_string(FID);
 }
 
@@ -175,10 +179,10 @@ int TItem::Compare(TItem* other, int columnId)
     if (columnId == 0 || columnId > kMaxColumnId)
         columnId = FSortCol;
     if (columnId >= 1 && columnId <= kMaxColumnId) {
-        TColumn1* mine = FindCol(columnId);
-        TColumn1* theirs = other->FindCol(columnId);
+        const TColumnRef mine = FindCol(columnId);
+        const TColumnRef theirs = other->FindCol(columnId);
         if (mine && theirs) {
-            int c = mine->CompareTo(theirs);
+            int c = mine.CompareTo(theirs);
             if (c < 0)
                 return -1;
             if (c > 0)
@@ -211,33 +215,48 @@ std::unique_ptr<TItem> TItem::Copy()
 void TItem::AddColumn(TColumn1* column)
 {
     std::unique_ptr<TColumn1> owned(column);
-    if (FindCol(owned->ColID()))
-        throw Exception("Adding Column already in List");
+    if (FColumns && !FOwnColumns)
+        throw Exception("Adding Column to a record of a shared layout");
     if (FID == 0)
         // A prototype keeps only what the grid header needs.
         owned = std::make_unique<TColumn1>(*owned);
-    FColumns.push_back(std::move(owned));
+    if (!FOwnColumns) {
+        FOwnColumns = std::make_unique<TColumnTable>();
+        FColumns = FOwnColumns.get();
+    }
+    FOwnColumns->Add(std::move(owned));
 }
 
-void TItem::ReserveColumns(int count)
+void TItem::ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, const void* start,
+                         size_t size)
 {
-    if (count > 0)
-        FColumns.reserve(size_t(count));
+    if (!FOwnColumns)
+        return;
+    for (const auto& layout : layouts)
+        if (layout->SameLayout(*FOwnColumns)) {
+            FKept = FOwnColumns->TakeKept();
+            FOwnColumns.reset();
+            FColumns = layout.get();
+            return;
+        }
+    if (layouts.size() >= kMaxLayouts)
+        return;
+    FKept = FOwnColumns->Share(this, start, size);
+    layouts.push_back(std::move(FOwnColumns));
 }
 
-TColumn1* TItem::Col(int index) const
+TColumnRef TItem::Col(int index)
 {
     if (index < 0 || index >= ColCount())
         throw Exception("Column index out of bounds in TItem::Col()");
-    return FColumns[index].get();
+    const int kept = FColumns->KeptAt(index);
+    return TColumnRef(kept < 0 ? FColumns->At(index) : FKept[size_t(kept)].get(), this);
 }
 
-TColumn1* TItem::FindCol(int columnId) const
+TColumnRef TItem::FindCol(int columnId)
 {
-    for (const auto& column : FColumns)
-        if (column->ColID() == columnId)
-            return column.get();
-    return nullptr;
+    const int index = FColumns && columnId >= 0 && columnId <= 255 ? FColumns->IndexOf(columnId) : -1;
+    return index < 0 ? TColumnRef() : Col(index);
 }
 
 void TItem::SetSortCol(int columnId)

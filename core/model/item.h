@@ -1,4 +1,5 @@
 #pragma once
+#include "core/columns/column_table.h"
 #include "core/values/fix.h"
 
 #include <cstdint>
@@ -6,8 +7,8 @@
 #include <string>
 #include <vector>
 
-class TColumn1;
 class TItemGroup;
+class TLinkColumn;
 class TLetter;
 class TMask;
 class TOpList;
@@ -98,14 +99,19 @@ public:
     void SetDisabled(uint8_t disabled) { FDisabled = disabled; }
     uint8_t ActiveFlag() const { return FActive; }
 
-    // Takes the column over; a second column of the same ID raises.
+    // Takes the column over into the record's own columns; a second column
+    // of the same ID raises.
     void AddColumn(TColumn1* column);
-    TColumn1* Col(int index) const;
-    int ColCount() const { return static_cast<int>(FColumns.size()); }
-    // Room for the columns a record of the class gets, so adding them does
-    // not grow the list step by step.
-    void ReserveColumns(int count);
-    TColumn1* FindCol(int columnId) const;
+    TColumnRef Col(int index);
+    int ColCount() const { return FColumns ? FColumns->Count() : 0; }
+    // Empty when the record has no column of the ID.
+    TColumnRef FindCol(int columnId);
+    // The record reads its columns from the class's table of the same
+    // layout, or lends it its own as a new one while the class has fewer
+    // than kMaxLayouts; `start` and `size` are the whole record's.
+    void ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, const void* start,
+                      size_t size);
+    static constexpr size_t kMaxLayouts = 8;
     uint8_t SortCol() const { return FSortCol; }
     void SetSortCol(int columnId);
 
@@ -134,7 +140,15 @@ private:
     uint8_t FSortCol = 0;
     TItemGroup* FFirstChild = nullptr;
     TOpList* FOpList = nullptr;
-    std::vector<std::unique_ptr<TColumn1>> FColumns;
+    // The table the record reads its columns from: its own, or its class's
+    // together with the per-record columns it keeps.
+    const TColumnTable* FColumns = nullptr;
+    std::unique_ptr<TColumnTable> FOwnColumns;
+    TKeptColumns FKept;
+    // The link columns whose cache shows this record; they forget it when it
+    // goes.
+    friend class TLinkColumn;
+    mutable const TLinkColumn* FViewers = nullptr;
     uint8_t FDisabled = 0;
 };
 
@@ -167,6 +181,8 @@ public:
 
 protected:
     TItemReg();
+    // The column tables the records of the class share, one for each layout.
+    std::vector<std::unique_ptr<TColumnTable>> FLayouts;
     std::unique_ptr<TOpList> FOpList;
     std::unique_ptr<TItem> FProto;
 };
@@ -185,8 +201,8 @@ public:
     {
         auto item = std::make_unique<T>(id, group);
         item->SetOpList(FOpList.get());
-        item->ReserveColumns(FProto->ColCount());
         SetupColumns(item.get());
+        item->ShareColumns(FLayouts, item.get(), sizeof(T));
         return item.release(); // the caller files it into its group
     }
     std::unique_ptr<TItem> NewCopy(TItem& of) override

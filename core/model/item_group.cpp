@@ -53,7 +53,7 @@ std::vector<TGroupSlot>::iterator LowerBound(uint32_t gid)
 // Column 2 (the code or name), compared the way the platform's locale sorts.
 QString SortText(TItem* item)
 {
-    TColumn1* column = item->FindCol(2);
+    const TColumnRef column = item->FindCol(2);
     return column ? codepage::FromCp1251(column->Contents()) : QString();
 }
 

@@ -233,7 +233,7 @@ TItem* TMainBoard::FindUser(const std::string& nick) const
         TItem* item = group->Item(i);
         if (!IsUser(*item))
             continue;
-        if (TColumn1* login = item->FindCol(3); login && login->Contents() == nick)
+        if (const TColumnRef login = item->FindCol(3); login && login->Contents() == nick)
             return item;
     }
     return nullptr;

@@ -26,12 +26,12 @@ class TPosQtyColumn : public TFix2Column {
 public:
     TPosQtyColumn(uint8_t columnId, const TFix2* field, const uint8_t* moneyFlag)
         : TFix2Column(columnId, kAll, field), FMoney(moneyFlag) {}
-    std::string Contents() const override
+    std::string Contents(TItem* record) const override
     {
-        const double v = *FField;
-        if (!*FMoney && std::isfinite(v) && v == std::trunc(v))
+        const double v = *At(FField, record);
+        if (!*At(FMoney, record) && std::isfinite(v) && v == std::trunc(v))
             return FloatToSpacedStr(v, 0);
-        return TFix2Column::Contents();
+        return TFix2Column::Contents(record);
     }
 
 private:

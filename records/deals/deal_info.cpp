@@ -11,7 +11,7 @@ namespace {
 
 std::string ColumnText(TItem* item, int columnId)
 {
-    TColumn1* column = item ? item->FindCol(columnId) : nullptr;
+    const TColumnRef column = item ? item->FindCol(columnId) : TColumnRef();
     return column ? column->Contents() : std::string();
 }
 

@@ -25,7 +25,7 @@ THostSlot<TNtradeDialogs> dialogs{noDialogs};
 
 std::string columnText(TItem& item, int columnId)
 {
-    TColumn1* column = item.FindCol(columnId);
+    const TColumnRef column = item.FindCol(columnId);
     return column ? column->Contents() : std::string();
 }
 

@@ -265,8 +265,8 @@ int TBLimOrder::Compare(TItem* other, int columnId)
 {
     if (columnId == 0 || columnId > 223)
         columnId = SortCol();
-    TColumn1* mine = FindCol(columnId);
-    TColumn1* theirs = other->FindCol(columnId);
+    const TColumnRef mine = FindCol(columnId);
+    const TColumnRef theirs = other->FindCol(columnId);
     if (mine && theirs) {
         const std::string a = mine->Contents(), b = theirs->Contents();
         if (a != b)

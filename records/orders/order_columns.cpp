@@ -5,13 +5,16 @@ TFix4AmountColumn::TFix4AmountColumn(uint8_t columnId, uint32_t mask, const TFix
 {
 }
 
-std::string TFix4AmountColumn::Contents() const { return FloatToSpacedStr(FField->Value, 2); }
+std::string TFix4AmountColumn::Contents(TItem* record) const
+{
+    return FloatToSpacedStr(At(FField, record)->Value, 2);
+}
 
-int TFix4AmountColumn::CompareTo(const TColumn1* other) const
+int TFix4AmountColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     if (const auto* column = dynamic_cast<const TFix4AmountColumn*>(other))
-        return Order(FField->Value, column->FField->Value);
-    return TColumn1::CompareTo(other);
+        return Order(At(FField, record)->Value, column->At(column->FField, otherRecord)->Value);
+    return TColumn1::CompareTo(record, other, otherRecord);
 }
 
 #include "core/model/item.h"
@@ -20,6 +23,6 @@ int TFix4AmountColumn::CompareTo(const TColumn1* other) const
 std::string LinkedText(int wndType, uint32_t id, int columnId)
 {
     TItem* item = FindItem(wndType, id);
-    TColumn1* column = item ? item->FindCol(columnId) : nullptr;
+    const TColumnRef column = item ? item->FindCol(columnId) : TColumnRef();
     return column ? column->Contents() : std::string();
 }

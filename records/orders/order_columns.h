@@ -6,9 +6,9 @@
 class TFix4AmountColumn : public TColumn1 {
 public:
     TFix4AmountColumn(uint8_t columnId, uint32_t mask, const TFix4* field);
-    std::string Contents() const override;
-    int Align() const override { return caRight; }
-    int CompareTo(const TColumn1* other) const override;
+    std::string Contents(TItem* record) const override;
+    int Align(TItem*) const override { return caRight; }
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 private:
     const TFix4* FField;

@@ -127,7 +127,7 @@ void TRight::AddItem()
         if (!h.IsUser(*owner))
             return;
         // Checks on this side only guide the user; the server decides.
-        if (TColumn1* login = owner->FindCol(3); login && login->Contents() == Session().CurUserNick) {
+        if (const TColumnRef login = owner->FindCol(3); login && login->Contents() == Session().CurUserNick) {
             MsgBox(Str(704), "", MB_OK);
             return;
         }

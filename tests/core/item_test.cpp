@@ -97,7 +97,7 @@ TEST(Item, PrototypeDefaults)
     EXPECT_EQ(proto.GetTS(), 0u);
     EXPECT_EQ(proto.Name(), "0");
     EXPECT_EQ(proto.ColCount(), 0);
-    EXPECT_EQ(proto.FindCol(2), nullptr);
+    EXPECT_FALSE(proto.FindCol(2));
     EXPECT_EQ(proto.ChildGroupCount(), 0);
     EXPECT_EQ(proto.Instrument(), nullptr);
     EXPECT_EQ(proto.FindOwner(9), &proto);

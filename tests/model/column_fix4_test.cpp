@@ -83,7 +83,7 @@ TEST(Fix4Columns, DisplayTexts)
         r.First = r.Second = 0.0;
         v = c.value;
         c.setup();
-        EXPECT_EQ(c.column->Contents(), c.text) << c.what;
+        EXPECT_EQ(c.column->Contents(nullptr), c.text) << c.what;
         EXPECT_EQ(v.Value, c.value) << "showing never changes the field";
     }
 }
@@ -99,7 +99,7 @@ TEST(Fix4Columns, ExportText)
     };
     for (const auto& [value, text] : cases) {
         v = value;
-        EXPECT_EQ(column.Text(), text) << value;
+        EXPECT_EQ(column.Text(nullptr), text) << value;
     }
 }
 
@@ -109,11 +109,11 @@ TEST(Fix4Columns, CompareByValueWithinTheFamily)
     TFix4 a = 9.5, b = 10.25;
     TFix4Column ca(31, 0xFF, &r, &a);
     TFix4DohColumn cb(31, 0xFF, &r, &b);
-    EXPECT_LT(ca.CompareTo(&cb), 0) << "by value, not by text";
-    EXPECT_GT(cb.CompareTo(&ca), 0);
+    EXPECT_LT(ca.CompareTo(nullptr, &cb, nullptr), 0) << "by value, not by text";
+    EXPECT_GT(cb.CompareTo(nullptr, &ca, nullptr), 0);
     TFix2 amount = 10.25;
     TFix2Column other(31, 0xFF, &amount);
-    EXPECT_GT(ca.CompareTo(&other), 0) << "text order against another kind";
+    EXPECT_GT(ca.CompareTo(nullptr, &other, nullptr), 0) << "text order against another kind";
 }
 
 TEST(Fix4Columns, RateColumn)
@@ -122,20 +122,20 @@ TEST(Fix4Columns, RateColumn)
     TFix2 amount = 1000, amount2 = 1010, quantity = 10;
     TRateColumn rate(124, true, 0xFF, &r, &amount, &amount2, &quantity);
     r.Kred = true;
-    EXPECT_EQ(rate.Contents(), "365.00") << "a repo rate over one day for a term of 0";
+    EXPECT_EQ(rate.Contents(nullptr), "365.00") << "a repo rate over one day for a term of 0";
     r.Term = 2;
-    EXPECT_EQ(rate.Contents(), "182.50");
+    EXPECT_EQ(rate.Contents(nullptr), "182.50");
     r.Kred = false;
-    EXPECT_EQ(rate.Contents(), "100.00") << "the average price";
+    EXPECT_EQ(rate.Contents(nullptr), "100.00") << "the average price";
     r.AtomValue = 4;
-    EXPECT_EQ(rate.Contents(), "25.00");
+    EXPECT_EQ(rate.Contents(nullptr), "25.00");
     r.AtomValue = 0;
-    EXPECT_EQ(rate.Contents(), "100.00") << "no atom: unscaled";
+    EXPECT_EQ(rate.Contents(nullptr), "100.00") << "no atom: unscaled";
     quantity = 0;
-    EXPECT_EQ(rate.Contents(), "");
+    EXPECT_EQ(rate.Contents(nullptr), "");
     quantity = 1e-300;
     amount = 1e300;
-    EXPECT_EQ(rate.Contents(), "") << "a rate that is no number shows empty";
+    EXPECT_EQ(rate.Contents(nullptr), "") << "a rate that is no number shows empty";
 
     // Without the instrument flag there is no atom and no auto-repo market.
     r.Kred = true;
@@ -143,11 +143,11 @@ TEST(Fix4Columns, RateColumn)
     amount = 1000;
     quantity = 10;
     TRateColumn plain(125, false, 0xFF, &r, &amount, &amount2, &quantity);
-    EXPECT_EQ(plain.Contents(), "100.00") << "atom 1, shown as the owner's prices";
+    EXPECT_EQ(plain.Contents(nullptr), "100.00") << "atom 1, shown as the owner's prices";
 
     TFix2 amount3 = 50, quantity3 = 1;
     TRateColumn lower(125, false, 0xFF, &r, &amount3, &amount2, &quantity3);
-    EXPECT_GT(plain.CompareTo(&lower), 0) << "both recomputed first";
+    EXPECT_GT(plain.CompareTo(nullptr, &lower, nullptr), 0) << "both recomputed first";
 }
 
 } // namespace

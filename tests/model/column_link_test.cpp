@@ -51,7 +51,10 @@ public:
                                   &Selector));
     }
     uint8_t WndType() override { return kType; }
-    TLinkColumn* Link() const { return static_cast<TLinkColumn*>(FindCol(14)); }
+    TLinkColumn* Link()
+    {
+        return const_cast<TLinkColumn*>(static_cast<const TLinkColumn*>(FindCol(14).Column()));
+    }
 
     static constexpr uint8_t kType = 7;
     static constexpr uint8_t kFirms = 10;
@@ -148,13 +151,13 @@ TEST_F(LinkColumnTest, LateTargetShowsWithoutReindex)
     TLinkColumn* link = order.Link();
     EXPECT_EQ(link->Kind(), ckCode);
     EXPECT_EQ(link->Width(), 20);
-    EXPECT_EQ(link->Contents(), "???");
-    EXPECT_EQ(link->Text(), "???");
-    EXPECT_EQ(link->Align(), caCenter);
+    EXPECT_EQ(link->Contents(nullptr), "???");
+    EXPECT_EQ(link->Text(nullptr), "???");
+    EXPECT_EQ(link->Align(nullptr), caCenter);
 
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha Bank");
-    EXPECT_EQ(link->Contents(), "Alpha Bank");
-    EXPECT_EQ(link->Align(), caLeft);
+    EXPECT_EQ(link->Contents(nullptr), "Alpha Bank");
+    EXPECT_EQ(link->Align(nullptr), caLeft);
     EXPECT_EQ(link->Linked(), firm);
     Remove(firm, 7);
 }
@@ -162,18 +165,18 @@ TEST_F(LinkColumnTest, LateTargetShowsWithoutReindex)
 TEST_F(LinkColumnTest, SpecialIDs)
 {
     TReferrer none(1, 0);
-    EXPECT_EQ(none.Link()->Contents(), "");
+    EXPECT_EQ(none.Link()->Contents(nullptr), "");
     ASSERT_EQ(TFastList::Index()->ColumnsOf(0).size(), 1u);
 
     // Money positions are no records: no lookup.
     TNamed* record500 = Arrive(500, TReferrer::kFirms, "a record with ID 500");
     TReferrer money(2, 500), clientMoney(3, 501);
-    EXPECT_EQ(money.Link()->Contents(), "KZT");
-    EXPECT_EQ(clientMoney.Link()->Contents(), W1251("KZT (клиентский счет)"));
+    EXPECT_EQ(money.Link()->Contents(nullptr), "KZT");
+    EXPECT_EQ(clientMoney.Link()->Contents(nullptr), W1251("KZT (клиентский счет)"));
     // The primary ID decides that, whatever the selection.
     money.OtherFirmID = 9;
     money.Selector = 1;
-    EXPECT_EQ(money.Link()->Contents(), "KZT");
+    EXPECT_EQ(money.Link()->Contents(nullptr), "KZT");
     Leave(record500, 500);
 }
 
@@ -183,11 +186,11 @@ TEST_F(LinkColumnTest, SelectorPicksTheAlternative)
     TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
     TReferrer repo(1, 7);
     repo.OtherFirmID = 8;
-    EXPECT_EQ(repo.Link()->Contents(), "Alpha");
+    EXPECT_EQ(repo.Link()->Contents(nullptr), "Alpha");
     repo.Selector = 5;
-    EXPECT_EQ(repo.Link()->Contents(), "Beta");
+    EXPECT_EQ(repo.Link()->Contents(nullptr), "Beta");
     repo.OtherFirmID = 0;
-    EXPECT_EQ(repo.Link()->Contents(), "");
+    EXPECT_EQ(repo.Link()->Contents(nullptr), "");
     Remove(alpha, 7);
     Remove(beta, 8);
 }
@@ -196,8 +199,8 @@ TEST_F(LinkColumnTest, RemovedTargetShowsUnknownAndRedraws)
 {
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     TReferrer a(1, 7), b(2, 7), other(3, 8);
-    EXPECT_EQ(a.Link()->Contents(), "Alpha");
-    EXPECT_EQ(b.Link()->Contents(), "Alpha");
+    EXPECT_EQ(a.Link()->Contents(nullptr), "Alpha");
+    EXPECT_EQ(b.Link()->Contents(nullptr), "Alpha");
 
     Remove(firm, 7);
     // Both referring rows, in index order; nothing else.
@@ -206,10 +209,10 @@ TEST_F(LinkColumnTest, RemovedTargetShowsUnknownAndRedraws)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(redrawn, expected);
     for (TReferrer* r : {&a, &b}) {
-        EXPECT_EQ(r->Link()->Shown(), nullptr);
+        EXPECT_EQ(r->Link()->Shown().Column(), nullptr);
         EXPECT_EQ(r->Link()->Linked(), nullptr);
-        EXPECT_EQ(r->Link()->Contents(), "???");
-        EXPECT_EQ(r->Link()->Align(), caCenter);
+        EXPECT_EQ(r->Link()->Contents(nullptr), "???");
+        EXPECT_EQ(r->Link()->Align(nullptr), caCenter);
     }
 }
 
@@ -219,13 +222,13 @@ TEST_F(LinkColumnTest, RedrawDuringRemovalDoesNotKeepTheRecord)
 {
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     TReferrer a(1, 7), b(2, 7);
-    onRedraw = [](TItem* owner) { static_cast<TReferrer*>(owner)->Link()->Contents(); };
+    onRedraw = [](TItem* owner) { static_cast<TReferrer*>(owner)->Link()->Contents(nullptr); };
     Remove(firm, 7);
     EXPECT_EQ(redrawn.size(), 2u);
-    EXPECT_EQ(a.Link()->Shown(), nullptr);
-    EXPECT_EQ(a.Link()->Align(), caCenter);
-    EXPECT_EQ(a.Link()->CompareTo(b.Link()), -1);
-    EXPECT_EQ(a.Link()->Contents(), "???");
+    EXPECT_EQ(a.Link()->Shown().Column(), nullptr);
+    EXPECT_EQ(a.Link()->Align(nullptr), caCenter);
+    EXPECT_EQ(a.Link()->CompareTo(nullptr, b.Link(), nullptr), -1);
+    EXPECT_EQ(a.Link()->Contents(nullptr), "???");
 }
 
 // A reference that changed since the last re-index is filed under its old ID:
@@ -236,19 +239,19 @@ TEST_F(LinkColumnTest, ChangedReferenceBetweenReindexes)
     TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
     TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
     TReferrer order(1, 7), sorted(2, 7);
-    EXPECT_EQ(order.Link()->Contents(), "Alpha");
+    EXPECT_EQ(order.Link()->Contents(nullptr), "Alpha");
 
     order.FirmID = 8;
-    EXPECT_EQ(order.Link()->Contents(), "Beta");
+    EXPECT_EQ(order.Link()->Contents(nullptr), "Beta");
     EXPECT_EQ(TFastList::Index()->ColumnsOf(7).size(), 2u);
     EXPECT_TRUE(TFastList::Index()->ColumnsOf(8).empty());
 
     Remove(beta, 8);
     EXPECT_TRUE(redrawn.empty());
-    EXPECT_EQ(order.Link()->Shown(), nullptr);
-    EXPECT_EQ(order.Link()->CompareTo(sorted.Link()), -1);
-    EXPECT_EQ(order.Link()->Align(), caCenter);
-    EXPECT_EQ(order.Link()->Contents(), "???");
+    EXPECT_EQ(order.Link()->Shown().Column(), nullptr);
+    EXPECT_EQ(order.Link()->CompareTo(nullptr, sorted.Link(), nullptr), -1);
+    EXPECT_EQ(order.Link()->Align(nullptr), caCenter);
+    EXPECT_EQ(order.Link()->Contents(nullptr), "???");
 
     TLinkColumn::ReindexAll();
     EXPECT_EQ(TFastList::Index()->ColumnsOf(7), std::vector<TLinkColumn*>{sorted.Link()});
@@ -264,16 +267,16 @@ TEST_F(LinkColumnTest, SortsUnresolvedFirst)
     TLinkColumn* a = toAlpha.Link();
     TLinkColumn* b = toBeta.Link();
     TLinkColumn* n = toNone.Link();
-    EXPECT_EQ(a->CompareTo(b), -1);
-    EXPECT_EQ(b->CompareTo(a), 1);
-    EXPECT_EQ(a->CompareTo(a), 0);
-    EXPECT_EQ(n->CompareTo(a), -1);
-    EXPECT_EQ(a->CompareTo(n), 1);
-    EXPECT_EQ(n->CompareTo(toNone2.Link()), -1);
+    EXPECT_EQ(a->CompareTo(nullptr, b, nullptr), -1);
+    EXPECT_EQ(b->CompareTo(nullptr, a, nullptr), 1);
+    EXPECT_EQ(a->CompareTo(nullptr, a, nullptr), 0);
+    EXPECT_EQ(n->CompareTo(nullptr, a, nullptr), -1);
+    EXPECT_EQ(a->CompareTo(nullptr, n, nullptr), 1);
+    EXPECT_EQ(n->CompareTo(nullptr, toNone2.Link(), nullptr), -1);
     // Against another kind of column a link sorts after.
     std::string text = "Zzz";
     TStrColumn plain(14, 0, &text, 10);
-    EXPECT_EQ(a->CompareTo(&plain), 1);
+    EXPECT_EQ(a->CompareTo(nullptr, &plain, nullptr), 1);
     Remove(alpha, 7);
     Remove(beta, 8);
 }
@@ -286,13 +289,13 @@ TEST_F(LinkColumnTest, DestructionInAnyOrder)
         TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
         auto* a = new TReferrer(1, 7);
         auto* b = new TReferrer(2, 7);
-        EXPECT_EQ(a->Link()->Contents(), "Alpha");
-        EXPECT_EQ(b->Link()->Contents(), "Alpha");
+        EXPECT_EQ(a->Link()->Contents(nullptr), "Alpha");
+        EXPECT_EQ(b->Link()->Contents(nullptr), "Alpha");
         switch (order) {
         case 0: // target without unlink, then the columns
             Leave(firm, 7);
-            EXPECT_EQ(a->Link()->Align(), caCenter);
-            EXPECT_EQ(a->Link()->CompareTo(b->Link()), -1);
+            EXPECT_EQ(a->Link()->Align(nullptr), caCenter);
+            EXPECT_EQ(a->Link()->CompareTo(nullptr, b->Link(), nullptr), -1);
             delete a;
             delete b;
             break;
@@ -304,7 +307,7 @@ TEST_F(LinkColumnTest, DestructionInAnyOrder)
         case 2: // interleaved
             delete a;
             Leave(firm, 7);
-            EXPECT_EQ(b->Link()->Contents(), "???");
+            EXPECT_EQ(b->Link()->Contents(nullptr), "???");
             delete b;
             break;
         case 3: // unlinked target, columns in creation order
@@ -331,11 +334,11 @@ TEST_F(LinkColumnTest, ChainedLinks)
     uint32_t accountId = 20;
     TNamed holder(30, 15, "order");
     auto* outer = new TLinkColumn(11, 20, 7, &accountId, 14, &holder, 0xFFFFFFFF);
-    EXPECT_EQ(outer->Contents(), "Alpha");
+    EXPECT_EQ(outer->Contents(nullptr), "Alpha");
     lists.erase({7, 20});
     delete account;
-    EXPECT_EQ(outer->Shown(), nullptr);
-    EXPECT_EQ(outer->Contents(), "???");
+    EXPECT_EQ(outer->Shown().Column(), nullptr);
+    EXPECT_EQ(outer->Contents(nullptr), "???");
     delete outer;
     Leave(firm, 7);
 }
@@ -360,15 +363,15 @@ TEST_F(LinkColumnTest, RightObjectTexts)
     };
     for (const Case& c : cases) {
         TTestRight right(40, c.objectId, c.objWndType, c.ownerType);
-        TColumn1* column = right.FindCol(27);
-        ASSERT_NE(column, nullptr);
-        EXPECT_EQ(column->Contents(), c.text) << c.objectId << " " << c.ownerType;
-        EXPECT_EQ(column->Align(), caLeft);
+        const TColumnRef column = right.FindCol(27);
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column.Contents(), c.text) << c.objectId << " " << c.ownerType;
+        EXPECT_EQ(column.Align(), caLeft);
         EXPECT_EQ(column->Width(), 20);
     }
     TextSettings().LanguageRus = 1;
     TTestRight all(41, 1, 0, 6);
-    EXPECT_EQ(all.FindCol(27)->Contents(), W1251("Все типы данных"));
+    EXPECT_EQ(all.FindCol(27).Contents(), W1251("Все типы данных"));
     Remove(market, 8);
 }
 
@@ -394,7 +397,7 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     {
         TReferrer order(1, 7);
-        EXPECT_EQ(order.Link()->Contents(), "???"); // the firm is in no window-type list
+        EXPECT_EQ(order.Link()->Contents(nullptr), "???"); // the firm is in no window-type list
         TLinkColumn::Unlink(7);
     }
     Leave(firm, 7);

@@ -74,9 +74,9 @@ TEST(NumberColumnTest, TextsAlignmentKindAndWidth)
          ckDecimal, 10},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.column->Contents(), c.contents) << c.what;
-        EXPECT_EQ(c.column->Text(), c.text) << c.what;
-        EXPECT_EQ(c.column->Align(), c.align) << c.what;
+        EXPECT_EQ(c.column->Contents(nullptr), c.contents) << c.what;
+        EXPECT_EQ(c.column->Text(nullptr), c.text) << c.what;
+        EXPECT_EQ(c.column->Align(nullptr), c.align) << c.what;
         EXPECT_EQ(c.column->Kind(), c.kind) << c.what;
         EXPECT_EQ(c.column->Width(), c.width) << c.what;
     }
@@ -89,29 +89,29 @@ TEST(NumberColumnTest, ComparedByValue)
 {
     int32_t small = 9, large = 10, neg = -5;
     TIntColumn a(5, 0, &small, 8), b(5, 0, &large, 8), n(5, 0, &neg, 8);
-    EXPECT_EQ(a.CompareTo(&b), -1); // "9" > "10" as texts
-    EXPECT_EQ(b.CompareTo(&a), 1);
-    EXPECT_EQ(n.CompareTo(&a), -1);
-    EXPECT_EQ(a.CompareTo(&a), 0);
+    EXPECT_EQ(a.CompareTo(nullptr, &b, nullptr), -1); // "9" > "10" as texts
+    EXPECT_EQ(b.CompareTo(nullptr, &a, nullptr), 1);
+    EXPECT_EQ(n.CompareTo(nullptr, &a, nullptr), -1);
+    EXPECT_EQ(a.CompareTo(nullptr, &a, nullptr), 0);
 
     uint32_t u9 = 9, uBig = 0x80000000u;
     TUINTColumn ua(45, 0, &u9, 8, false), ub(45, 0, &uBig, 8, false);
     TIPAddrColumn ip(45, 0, &uBig);
-    EXPECT_EQ(ua.CompareTo(&ub), -1); // unsigned: 2^31 is large
-    EXPECT_EQ(ub.CompareTo(&ua), 1);
-    EXPECT_EQ(ip.CompareTo(&ua), 1); // a subclass compares as its base
-    EXPECT_EQ(ua.CompareTo(&ip), -1);
+    EXPECT_EQ(ua.CompareTo(nullptr, &ub, nullptr), -1); // unsigned: 2^31 is large
+    EXPECT_EQ(ub.CompareTo(nullptr, &ua, nullptr), 1);
+    EXPECT_EQ(ip.CompareTo(nullptr, &ua, nullptr), 1); // a subclass compares as its base
+    EXPECT_EQ(ua.CompareTo(nullptr, &ip, nullptr), -1);
 
     TFix2 f1(2.5), f2(10), nan(std::numeric_limits<double>::quiet_NaN());
     uint8_t unset = 0;
     TFix2Column fa(46, 0, &f1), fb(46, 0, &f2), fn(46, 0, &nan);
     TCLimColumn lim(46, 0, &f2, &unset);
-    EXPECT_EQ(fa.CompareTo(&fb), -1);
-    EXPECT_EQ(fb.CompareTo(&fa), 1);
-    EXPECT_EQ(fa.CompareTo(&lim), -1); // the amount, whatever the flag
-    EXPECT_EQ(lim.CompareTo(&fb), 0);
-    EXPECT_EQ(fn.CompareTo(&fa), 0); // unordered
-    EXPECT_EQ(fa.CompareTo(&fn), 0);
+    EXPECT_EQ(fa.CompareTo(nullptr, &fb, nullptr), -1);
+    EXPECT_EQ(fb.CompareTo(nullptr, &fa, nullptr), 1);
+    EXPECT_EQ(fa.CompareTo(nullptr, &lim, nullptr), -1); // the amount, whatever the flag
+    EXPECT_EQ(lim.CompareTo(nullptr, &fb, nullptr), 0);
+    EXPECT_EQ(fn.CompareTo(nullptr, &fa, nullptr), 0); // unordered
+    EXPECT_EQ(fa.CompareTo(nullptr, &fn, nullptr), 0);
 }
 
 TEST(NumberColumnTest, DatesComparedByDateOnly)
@@ -119,14 +119,14 @@ TEST(NumberColumnTest, DatesComparedByDateOnly)
     int32_t d1 = Packed(5, 3, 2024), d2 = Packed(6, 3, 2024), d3 = Packed(5, 3, 2024);
     int32_t t1 = PackedTime(17, 0, 0), t2 = PackedTime(9, 0, 0), t3 = PackedTime(9, 0, 0);
     TDateTimeColumn a(78, 0, &d1, &t1), b(78, 0, &d2, &t2), c(78, 0, &d3, &t3);
-    EXPECT_EQ(a.CompareTo(&c), 0); // same date, different times
-    EXPECT_EQ(c.CompareTo(&a), 0);
-    EXPECT_EQ(a.CompareTo(&b), -1);
-    EXPECT_EQ(b.CompareTo(&a), 1);
+    EXPECT_EQ(a.CompareTo(nullptr, &c, nullptr), 0); // same date, different times
+    EXPECT_EQ(c.CompareTo(nullptr, &a, nullptr), 0);
+    EXPECT_EQ(a.CompareTo(nullptr, &b, nullptr), -1);
+    EXPECT_EQ(b.CompareTo(nullptr, &a, nullptr), 1);
     // Packed dates order by year first, although the day leads the text.
     int32_t early = Packed(31, 12, 2023);
     TDateColumn e(70, 0, &early), f(70, 0, &d1);
-    EXPECT_EQ(e.CompareTo(&f), -1);
+    EXPECT_EQ(e.CompareTo(nullptr, &f, nullptr), -1);
 }
 
 TEST(NumberColumnTest, OtherClassesComparedAsTexts)
@@ -136,16 +136,16 @@ TEST(NumberColumnTest, OtherClassesComparedAsTexts)
     TIntColumn number(5, 0, &n, 8);
     TStrColumn text(5, 0, &s, 8);
     // "10" sorts before "9" as text.
-    EXPECT_EQ(number.CompareTo(&text), -1);
-    EXPECT_EQ(text.CompareTo(&number), 1);
+    EXPECT_EQ(number.CompareTo(nullptr, &text, nullptr), -1);
+    EXPECT_EQ(text.CompareTo(nullptr, &number, nullptr), 1);
 
     uint32_t u = 10;
     TUINTColumn unsignedColumn(5, 0, &u, 8, false);
     TFix2 amount(10);
     TFix2Column amountColumn(5, 0, &amount);
-    EXPECT_EQ(number.CompareTo(&unsignedColumn), 0);     // "10" and "10"
-    EXPECT_EQ(amountColumn.CompareTo(&number), 1);       // "10.00" after "10"
-    EXPECT_EQ(unsignedColumn.CompareTo(&amountColumn), -1);
+    EXPECT_EQ(number.CompareTo(nullptr, &unsignedColumn, nullptr), 0);     // "10" and "10"
+    EXPECT_EQ(amountColumn.CompareTo(nullptr, &number, nullptr), 1);       // "10.00" after "10"
+    EXPECT_EQ(unsignedColumn.CompareTo(nullptr, &amountColumn, nullptr), -1);
 }
 
 } // namespace

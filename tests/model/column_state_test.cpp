@@ -30,7 +30,7 @@ TEST_F(StateColumnTest, OrderStatusTexts)
     EXPECT_EQ(column.ColID(), 57);
     EXPECT_EQ(column.Kind(), ckText);
     EXPECT_EQ(column.Width(), 20);
-    EXPECT_EQ(column.Align(), caLeft);
+    EXPECT_EQ(column.Align(nullptr), caLeft);
 
     struct Case {
         int32_t status;
@@ -59,15 +59,15 @@ TEST_F(StateColumnTest, OrderStatusTexts)
     for (const Case& c : cases) {
         status = c.status;
         TextSettings().LanguageRus = 0;
-        EXPECT_EQ(column.Contents(), c.english) << c.status;
-        EXPECT_EQ(column.Text(), c.english) << c.status;
+        EXPECT_EQ(column.Contents(nullptr), c.english) << c.status;
+        EXPECT_EQ(column.Text(nullptr), c.english) << c.status;
         TextSettings().LanguageRus = 1;
-        EXPECT_EQ(column.Contents(), W1251(c.russian)) << c.status;
+        EXPECT_EQ(column.Contents(nullptr), W1251(c.russian)) << c.status;
     }
 
     TextSettings().LanguageRus = 0;
     for (status = 0; status < 1024; ++status)
-        EXPECT_EQ(column.Contents() != "Illegal state", kKnownStatuses.count(status) == 1) << status;
+        EXPECT_EQ(column.Contents(nullptr) != "Illegal state", kKnownStatuses.count(status) == 1) << status;
 }
 
 // Told the order's rest, a filled order reads filled; one with a rest, or
@@ -94,9 +94,9 @@ TEST_F(StateColumnTest, AnOrderWithNothingLeftReadsFilled)
         status = c.status;
         rest = c.rest;
         TextSettings().LanguageRus = 0;
-        EXPECT_EQ(column.Contents(), c.english) << c.status << " " << c.rest;
+        EXPECT_EQ(column.Contents(nullptr), c.english) << c.status << " " << c.rest;
         TextSettings().LanguageRus = 1;
-        EXPECT_EQ(column.Contents(), W1251(c.russian)) << c.status << " " << c.rest;
+        EXPECT_EQ(column.Contents(nullptr), W1251(c.russian)) << c.status << " " << c.rest;
     }
 }
 
@@ -153,16 +153,16 @@ TEST_F(StateColumnTest, SmallStateTexts)
     for (const Case& c : cases) {
         state = c.state;
         TextSettings().LanguageRus = 0;
-        EXPECT_EQ(c.column->Contents(), c.english) << int(c.column->ColID()) << " " << int(c.state);
-        EXPECT_EQ(c.column->Text(), c.english);
+        EXPECT_EQ(c.column->Contents(nullptr), c.english) << int(c.column->ColID()) << " " << int(c.state);
+        EXPECT_EQ(c.column->Text(nullptr), c.english);
         TextSettings().LanguageRus = 1;
-        EXPECT_EQ(c.column->Contents(), W1251(c.russian)) << int(c.column->ColID()) << " " << int(c.state);
+        EXPECT_EQ(c.column->Contents(nullptr), W1251(c.russian)) << int(c.column->ColID()) << " " << int(c.state);
     }
 
     // Action codes without an action show as illegal too.
     for (int code : {0, 2, 4, 8, 9, 11, 12, 14, 28, 34, 48, 127, -1, -128}) {
         state = int8_t(code);
-        EXPECT_EQ(action->Contents(), "Illegal state") << code;
+        EXPECT_EQ(action->Contents(nullptr), "Illegal state") << code;
     }
 
     for (const TColumn1* column : {static_cast<TColumn1*>(cd.get()), static_cast<TColumn1*>(deal.get()),
@@ -170,7 +170,7 @@ TEST_F(StateColumnTest, SmallStateTexts)
                                     static_cast<TColumn1*>(action.get())}) {
         EXPECT_EQ(column->Kind(), ckText);
         EXPECT_EQ(column->Width(), 20);
-        EXPECT_EQ(column->Align(), caLeft);
+        EXPECT_EQ(column->Align(nullptr), caLeft);
         EXPECT_EQ(column->Mask(), 27u);
     }
     EXPECT_EQ(cd->ColID(), 223);
@@ -184,7 +184,7 @@ TEST_F(StateColumnTest, DepositoryAnswerCodes)
     TDepoErrorColumn column(&code, 0xFFFFFFFF);
     EXPECT_EQ(column.ColID(), 57);
     EXPECT_EQ(column.Width(), 12);
-    EXPECT_EQ(column.Align(), caCenter);
+    EXPECT_EQ(column.Align(nullptr), caCenter);
 
     struct Case {
         int16_t code;
@@ -207,8 +207,8 @@ TEST_F(StateColumnTest, DepositoryAnswerCodes)
         TextSettings().LanguageRus = language;
         for (const Case& c : cases) {
             code = c.code;
-            EXPECT_EQ(column.Contents(), W1251(c.text)) << c.code;
-            EXPECT_EQ(column.Text(), W1251(c.text)) << c.code;
+            EXPECT_EQ(column.Contents(nullptr), W1251(c.text)) << c.code;
+            EXPECT_EQ(column.Text(nullptr), W1251(c.text)) << c.code;
         }
     }
 }
@@ -221,10 +221,10 @@ TEST_F(StateColumnTest, ComparedAsTexts)
     TDealStateColumn done(&a, 0xFFFFFFFF);
     TDealStateColumn waits(&b, 0xFFFFFFFF);
     // "Done" < "Waits for Confirm"
-    EXPECT_EQ(done.CompareTo(&waits), -1);
-    EXPECT_EQ(waits.CompareTo(&done), 1);
+    EXPECT_EQ(done.CompareTo(nullptr, &waits, nullptr), -1);
+    EXPECT_EQ(waits.CompareTo(nullptr, &done, nullptr), 1);
     b = 0;
-    EXPECT_EQ(done.CompareTo(&waits), 0);
+    EXPECT_EQ(done.CompareTo(nullptr, &waits, nullptr), 0);
 }
 
 } // namespace

@@ -19,9 +19,9 @@ TEST(ColumnTest, PlainCopyKeepsOnlyTheLayout)
     EXPECT_EQ(copy.Mask(), 63u);
     EXPECT_EQ(copy.Kind(), ckText);
     EXPECT_EQ(copy.Width(), 15);
-    EXPECT_EQ(copy.Align(), caLeft);
+    EXPECT_EQ(copy.Align(nullptr), caLeft);
     for (const std::function<void()>& ask : std::initializer_list<std::function<void()>>{
-             [&] { copy.Contents(); }, [&] { copy.Text(); }}) {
+             [&] { copy.Contents(nullptr); }, [&] { copy.Text(nullptr); }}) {
         try {
             ask();
             ADD_FAILURE() << "a plain column gave a text";
@@ -72,9 +72,9 @@ struct TextCase {
 void CheckTexts(const std::vector<TextCase>& cases)
 {
     for (const TextCase& c : cases) {
-        EXPECT_EQ(c.column->Contents(), c.contents) << c.what;
-        EXPECT_EQ(c.column->Text(), c.contents) << c.what;
-        EXPECT_EQ(c.column->Align(), c.align) << c.what;
+        EXPECT_EQ(c.column->Contents(nullptr), c.contents) << c.what;
+        EXPECT_EQ(c.column->Text(nullptr), c.contents) << c.what;
+        EXPECT_EQ(c.column->Align(nullptr), c.align) << c.what;
     }
 }
 
@@ -115,7 +115,7 @@ TEST(ColumnTest, TextAndCodeKinds)
         {"rt3 3/12", std::make_shared<TRt3Column>(186, 0, &rights3, 12), "", caCenter},
     });
     TextSettings().LanguageRus = 0;
-    EXPECT_EQ(TRusEngColumn(2, 0, &rus, &eng, 20).Contents(), "Rouble");
+    EXPECT_EQ(TRusEngColumn(2, 0, &rus, &eng, 20).Contents(nullptr), "Rouble");
 
     // Kinds and widths fixed by the classes.
     EXPECT_EQ(TStrColumn(2, 0, &name, 20).Kind(), ckText);
@@ -135,13 +135,13 @@ TEST(ColumnTest, TextOrderIsByteOrder)
     std::string a = "Zeta", b = W1251("Альфа"), c = "Zeta";
     TStrColumn ca(2, 0, &a, 10), cb(2, 0, &b, 10), cc(2, 0, &c, 10);
     // Cyrillic bytes lie above ASCII.
-    EXPECT_EQ(ca.CompareTo(&cb), -1);
-    EXPECT_EQ(cb.CompareTo(&ca), 1);
-    EXPECT_EQ(ca.CompareTo(&cc), 0);
-    EXPECT_TRUE(TColumn1::Less(&ca, &cb));
-    EXPECT_TRUE(TColumn1::Greater(&cb, &ca));
-    EXPECT_FALSE(TColumn1::Less(&ca, &cc));
-    EXPECT_FALSE(TColumn1::Greater(&ca, &cc));
+    EXPECT_EQ(ca.CompareTo(nullptr, &cb, nullptr), -1);
+    EXPECT_EQ(cb.CompareTo(nullptr, &ca, nullptr), 1);
+    EXPECT_EQ(ca.CompareTo(nullptr, &cc, nullptr), 0);
+    // The same order through a record's column.
+    EXPECT_LT(TColumnRef(&ca, nullptr).CompareTo(TColumnRef(&cb, nullptr)), 0);
+    EXPECT_GT(TColumnRef(&cb, nullptr).CompareTo(TColumnRef(&ca, nullptr)), 0);
+    EXPECT_EQ(TColumnRef(&ca, nullptr).CompareTo(TColumnRef(&cc, nullptr)), 0);
 }
 
 } // namespace

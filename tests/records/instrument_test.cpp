@@ -421,7 +421,7 @@ struct TClearing : TMarketFacts {
     bool SectorClearing(TItem*) override { return true; }
 };
 
-std::vector<int> ColumnIds(const TItem& item)
+std::vector<int> ColumnIds(TItem& item)
 {
     std::vector<int> ids;
     for (int i = 0; i < item.ColCount(); ++i)

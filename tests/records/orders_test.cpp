@@ -100,9 +100,9 @@ TEST_F(OrdersTest, RowColoursAndThePriceColumn)
     EXPECT_EQ(repo->Color(), 0x800080u);
 
     for (int16_t type : {53, 55, 59, 61, 77, 78})
-        EXPECT_NE(TItemReg::FindProto(type)->FindCol(44), nullptr) << type;
+        EXPECT_TRUE(TItemReg::FindProto(type)->FindCol(44)) << type;
     for (int16_t type : {54, 60})
-        EXPECT_EQ(TItemReg::FindProto(type)->FindCol(44), nullptr) << type;
+        EXPECT_FALSE(TItemReg::FindProto(type)->FindCol(44)) << type;
     EXPECT_EQ(limit->FindCol(9)->Contents(), "BOND-7");
     EXPECT_EQ(periodic->SortCol(), 9);
     delete limit;

@@ -174,7 +174,7 @@ protected:
 
 std::string Contents(TItem* item, int columnId)
 {
-    TColumn1* column = item->FindCol(columnId);
+    const TColumnRef column = item->FindCol(columnId);
     return column ? column->Contents() : "(no column)";
 }
 

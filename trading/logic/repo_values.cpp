@@ -20,7 +20,7 @@ constexpr int kNameColumn = 9, kDaysLeftColumn = 33;
 
 std::string columnText(TItem& row, int column)
 {
-    TColumn1* c = row.FindCol(column);
+    const TColumnRef c = row.FindCol(column);
     return c ? c->Contents() : std::string();
 }
 

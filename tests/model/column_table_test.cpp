@@ -1,0 +1,120 @@
+// The records of a class share its columns: each reads its own fields.
+#include "core/columns/column_link.h"
+#include "core/columns/column_number.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "platform/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A name, a quantity, a constant text, a link to another record, and a note
+// that only records with an odd ID show.
+class TShared : public TItem {
+public:
+    explicit TShared(TOpList* list) : TItem(list) {}
+    TShared(uint32_t id, TItemGroup* group)
+        : TItem(id, group), Name("record " + std::to_string(id)), Qty(id * 10), FirmID(id)
+    {
+    }
+    int16_t ObjType() override { return 90; }
+    uint8_t WndType() override { return 9; }
+    void SetupColumns() override
+    {
+        AddColumn(new TStrColumn(2, 0xFF, &Name, 10));
+        AddColumn(new TUINTColumn(4, 0xFF, &Qty, 8, false));
+        AddColumn(new TStrColumn(14, 0xFF, &kConstant, 6));
+        AddColumn(new TLinkColumn(11, 10, 7, &FirmID, 2, this, 0xFF));
+        if (ID() % 2)
+            AddColumn(new TStrColumn(40, 0xFF, &Note, 6));
+    }
+    std::string Name;
+    uint32_t Qty;
+    uint32_t FirmID;
+    std::string Note = "odd";
+    static const std::string kConstant;
+};
+const std::string TShared::kConstant = "fixed";
+
+class ColumnTable : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterItemClass<TShared>(); }
+    void TearDown() override { TItemReg::DestroyAll(); }
+};
+
+const TLinkColumn* LinkOf(TItem* record)
+{
+    return dynamic_cast<const TLinkColumn*>(record->FindCol(11).Column());
+}
+
+// Records of one layout share one column and show their own values; a record
+// of another layout gets a table of that layout; every record keeps its own
+// link column.
+TEST_F(ColumnTable, RecordsShowTheirOwnValuesThroughSharedColumns)
+{
+    TItemGroup group(77, 9, nullptr);
+    std::unique_ptr<TItem> records[4];
+    const uint32_t ids[] = {2, 4, 1, 3};
+    for (int i = 0; i < 4; ++i)
+        records[i].reset(TItemReg::NewItem(90, ids[i], &group));
+    TItem *two = records[0].get(), *four = records[1].get(), *one = records[2].get(), *three = records[3].get();
+    static_cast<TShared*>(two)->Name = "changed";
+
+    EXPECT_EQ(two->FindCol(2).Contents(), "changed");
+    EXPECT_EQ(four->FindCol(2).Contents(), "record 4");
+    EXPECT_EQ(four->FindCol(4).Contents(), "40");
+    EXPECT_EQ(one->FindCol(4).Contents(), "10");
+    for (auto& r : records)
+        EXPECT_EQ(r->FindCol(14).Contents(), "fixed");
+    EXPECT_EQ(two->FindCol(2).Column(), four->FindCol(2).Column()) << "one layout, one column";
+    EXPECT_EQ(one->FindCol(2).Column(), three->FindCol(2).Column());
+    EXPECT_NE(two->FindCol(2).Column(), one->FindCol(2).Column()) << "another layout";
+    EXPECT_FALSE(two->FindCol(40));
+    EXPECT_EQ(three->FindCol(40).Contents(), "odd");
+    EXPECT_EQ(three->ColCount(), 5);
+    EXPECT_EQ(three->Col(4).ColID(), 40);
+    EXPECT_EQ(three->Col(3).ColID(), 11);
+
+    const TLinkColumn* link2 = LinkOf(two);
+    const TLinkColumn* link4 = LinkOf(four);
+    ASSERT_TRUE(link2 && link4);
+    EXPECT_NE(link2, link4);
+    EXPECT_EQ(link2->Owner(), two);
+    EXPECT_EQ(*link4->LinkedIdField(), 4u);
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(4), std::vector<TLinkColumn*>{const_cast<TLinkColumn*>(link4)});
+
+    // Sorting reads both records.
+    EXPECT_EQ(four->Compare(two, 4), 1);
+    EXPECT_EQ(two->Compare(four, 4), -1);
+    EXPECT_EQ(four->Compare(three, 4), 1);
+
+    // The first records of each layout go; the others still read their own.
+    records[0].reset();
+    records[2].reset();
+    EXPECT_EQ(four->FindCol(2).Contents(), "record 4");
+    EXPECT_EQ(three->FindCol(2).Contents(), "record 3");
+    EXPECT_EQ(three->FindCol(4).Contents(), "30");
+    records[1].reset();
+    records[3].reset();
+    EXPECT_EQ(TFastList::Index(), nullptr);
+}
+
+TEST_F(ColumnTable, ARecordOfASharedLayoutTakesNoColumnsOfItsOwn)
+{
+    TItemGroup group(78, 9, nullptr);
+    std::unique_ptr<TItem> record(TItemReg::NewItem(90, 6, &group));
+    try {
+        record->AddColumn(new TStrColumn(41, 0xFF, &TShared::kConstant, 6));
+        ADD_FAILURE() << "a column was added to a shared layout";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Adding Column to a record of a shared layout");
+    }
+    EXPECT_FALSE(record->FindCol(41));
+}
+
+} // namespace
