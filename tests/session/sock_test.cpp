@@ -115,6 +115,14 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return receiver.count(SO_CONNECT) == connects + 1; }));
         ASSERT_TRUE(sock.IsOpen());
     }
+    // Appends what the server's end has received so far.
+    void serverReads(std::string& into)
+    {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
+            into.append(buf, size_t(n));
+    }
     void serverSends(const std::string& bytes)
     {
         ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
@@ -277,10 +285,7 @@ TEST_F(Sock, BlockedWritesKeepTheirFramesInOrderAndCompleteShortWrites)
         std::string stream;
         int seen = 0;
         ASSERT_TRUE(waitUntil([&] {
-            char buf[65536];
-            ssize_t n;
-            while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
-                stream.append(buf, size_t(n));
+            serverReads(stream);
             size_t at = 0;
             while (stream.size() - at >= 2) {
                 size_t len = (unsigned char)stream[at] | (unsigned char)stream[at + 1] << 8;
@@ -319,10 +324,7 @@ TEST_F(Sock, FramesOfOnePassLeaveTogetherAndBeforeAClose)
     sock.SendFrame(&last);
     sock.SClose();
     std::string stream;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
-        stream.append(buf, size_t(n));
+    serverReads(stream);
     EXPECT_EQ(stream, frame("one") + frame("two") + frame("three") + frame("last"));
 }
 
@@ -331,12 +333,7 @@ TEST_F(Sock, WhatABatchOfFramesPromptsLeavesAtItsEndAndAModalLoopSendsAtOnce)
     open();
     ::fcntl(peer, F_SETFL, O_NONBLOCK);
     std::string got;
-    const auto peerReads = [&] {
-        char buf[256];
-        ssize_t n;
-        while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
-            got.append(buf, size_t(n));
-    };
+    const auto peerReads = [&] { serverReads(got); };
     std::vector<int> queued;
     bool modalSent = false;
     receiver.onFrame = [&] {
@@ -402,12 +399,7 @@ TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
     open();
     ::fcntl(peer, F_SETFL, O_NONBLOCK);
     std::string got;
-    const auto peerReads = [&] {
-        char buf[256];
-        ssize_t n;
-        while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
-            got.append(buf, size_t(n));
-    };
+    const auto peerReads = [&] { serverReads(got); };
     // Once a frame has left, the socket is writable: a batch's answers wait
     // for its end, and no longer for the first write notice.
     TData hello = dataOf("hello");
