@@ -224,6 +224,7 @@ private:
     void toolTexts();
     bool Searching() const;
     void collectSearchHits();
+    void dropGoneRows();
 
     TChildHost& FHost;
     TWndInfo* FList;

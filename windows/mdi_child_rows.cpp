@@ -14,6 +14,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -48,6 +49,40 @@ bool TMDIChild::Skipped(TItem* item) const
 
 // ---- filling -------------------------------------------------------------------------
 
+// While the loading dialog shows, the rows stay as they were until the reload
+// after the load; a record destroyed meanwhile (its group went) must not keep
+// its row, or the next paint reads freed memory.
+void TMDIChild::dropGoneRows()
+{
+    std::unordered_map<const TItem*, bool> shown;
+    for (int r = 0; r < Model->Records(); ++r)
+        shown.emplace(Model->ItemAt(r), false);
+    bool sortItemAlive = FSortItem == nullptr;
+    size_t found = 0;
+    auto see = [&](const TItem* item) {
+        sortItemAlive = sortItemAlive || item == FSortItem;
+        if (auto at = shown.find(item); at != shown.end() && !at->second) {
+            at->second = true;
+            ++found;
+        }
+        return found == shown.size() && sortItemAlive;
+    };
+    if (FGroup) {
+        for (int i = 0; i < FGroup->GetCount(); ++i)
+            if (see(FGroup->Item(i)))
+                break;
+    } else {
+        for (int i = 0; i < FList->Count(); ++i)
+            if (see(FList->Item(i)))
+                break;
+    }
+    if (!sortItemAlive)
+        FSortItem = nullptr;
+    for (int r = Model->Records() - 1; r >= 0 && found < shown.size(); --r)
+        if (!shown[Model->ItemAt(r)])
+            Model->RemoveRow(r);
+}
+
 void TMDIChild::Reload() { Fill(3); }
 
 void TMDIChild::Fill(int mode)
@@ -59,10 +94,7 @@ void TMDIChild::Fill(int mode)
     ComputePages();
     ShowPage();
     if (Deferred()) {
-        // The rows shown may name records the load is replacing: none stays
-        // until the reload after the load writes the page again.
-        Model->ClearRows();
-        FSortItem = nullptr;
+        dropGoneRows();
         FReloadPending = true;
         return;
     }

@@ -350,15 +350,29 @@ TEST_F(GridWindowTest, NoticesWaitWhileTheLoadingDialogShows)
     w->ChangeRow(a);
     EXPECT_TRUE(w->ReloadPending());
     EXPECT_EQ(w->Model->Records(), 1);
-    // A reload while loading writes nothing, and keeps no row whose record
-    // the load may destroy before the reload after it.
-    w->Reload();
-    EXPECT_EQ(w->Model->Records(), 0);
-    EXPECT_TRUE(w->ReloadPending());
+    w->Reload(); // still loading: nothing either
+    EXPECT_EQ(w->Model->Records(), 1);
     host.Loading = false;
     w->Reload();
     EXPECT_FALSE(w->ReloadPending());
     EXPECT_EQ(Cells(*w, 2), (Strings{"AA", "B"}));
+}
+
+TEST_F(GridWindowTest, ARecordDestroyedWhileTheLoadingDialogShowsLeavesNoRow)
+{
+    const TItem* a = Add(deals, 1, "A", 1);
+    Add(deals, 2, "B", 2);
+    auto w = Open(nullptr);
+    ASSERT_EQ(w->Model->Records(), 2);
+    host.Loading = true;
+    deals->Remove(1, true); // its group drops it; the window hears only a reload
+    w->Reload();
+    ASSERT_EQ(w->Model->Records(), 1);
+    EXPECT_NE(w->Model->ItemAt(0), a);
+    EXPECT_EQ(Cells(*w, 2), Strings{"B"});
+    host.Loading = false;
+    w->Reload();
+    EXPECT_EQ(Cells(*w, 0), Strings{"1"});
 }
 
 TEST_F(GridWindowTest, RowColoursAndTheCurrentRow)
