@@ -20,7 +20,11 @@ public:
     void Add(std::unique_ptr<TColumn1> column);
     int Count() const { return int(FEntries.size()); }
     // The place of the column with the id, -1 when there is none.
-    int IndexOf(int columnId) const { return int(FPlaces[uint8_t(columnId)]) - 1; }
+    int IndexOf(int columnId) const
+    {
+        // Ids are bytes; a wider number (a damaged saved layout) names no column.
+        return columnId < 0 || columnId > 255 ? -1 : int(FPlaces[size_t(columnId)]) - 1;
+    }
     const TColumn1* At(int index) const { return FEntries[size_t(index)].Column.get(); }
     // The place among a record's kept columns of the column at the index;
     // -1 for a column read from the table.

@@ -69,6 +69,7 @@ TEST_F(ColumnTable, RecordsShowTheirOwnValuesThroughSharedColumns)
     EXPECT_EQ(four->FindCol(2).Contents(), "record 4");
     EXPECT_EQ(four->FindCol(4).Contents(), "40");
     EXPECT_EQ(one->FindCol(4).Contents(), "10");
+    EXPECT_FALSE(one->FindCol(4 + 256)) << "an id wider than a byte names no column";
     for (auto& r : records)
         EXPECT_EQ(r->FindCol(14).Contents(), "fixed");
     EXPECT_EQ(two->FindCol(2).Column(), four->FindCol(2).Column()) << "one layout, one column";
