@@ -173,6 +173,20 @@ TIniFile::FileId TIniFile::idOf(const std::filesystem::path& p)
     return id;
 }
 
+void TIniFile::refreshForRead()
+{
+    // A burst of reads (the first load asks two keys per instrument, tens of
+    // thousands in all) looks at the file once per few milliseconds rather
+    // than with a system call per read; a read after a pause, and the first
+    // read after a write of ours, look at it again.
+    const auto now = std::chrono::steady_clock::now();
+    if (checked_ && now - checkedAt_ < kRecheck)
+        return;
+    refresh();
+    checked_ = true;
+    checkedAt_ = now;
+}
+
 void TIniFile::refresh()
 {
     if (dirty_)
@@ -241,6 +255,7 @@ void TIniFile::store()
             text += (l.entry ? writeKey(l.key) + "=" + writeValue(l.value) : l.raw) + "\r\n";
     }
 
+    checked_ = false;
     if (!WriteFileAtomically(fileName_, text, 0600)) {
         loaded_ = FileId{};  // read the file as it is on disk next time
         dirty_ = false;
@@ -331,7 +346,7 @@ TIniFile::Line* TIniFile::findEntry(Section& s, const std::string& key)
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def)
 {
-    refresh();
+    refreshForRead();
     if (Section* s = find(section))
         if (const Line* l = findEntry(*s, key))
             return l->value;
@@ -395,14 +410,14 @@ bool TIniFile::SectionExists(const std::string& section)
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key)
 {
-    refresh();
+    refreshForRead();
     Section* s = find(section);
     return s && findEntry(*s, key);
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section)
 {
-    refresh();
+    refreshForRead();
     std::vector<std::string> keys;
     if (Section* s = find(section))
         for (const auto& l : s->lines)
@@ -413,7 +428,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section)
 
 std::vector<std::string> TIniFile::ReadSections()
 {
-    refresh();
+    refreshForRead();
     std::vector<std::string> names;
     for (const auto& s : sections_)
         names.push_back(s.name);

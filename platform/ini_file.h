@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +94,9 @@ private:
     };
     void lockForWrite();
     void refresh();
+    // refresh, skipped while the file was looked at less than kRecheck ago
+    // and nothing was written since.
+    void refreshForRead();
     void parse(const std::string& text);
     void store();
     void changed();
@@ -109,6 +113,9 @@ private:
     int updateDepth_ = 0;
     std::unique_ptr<TFileLock> lock_;
     bool dirty_ = false;
+    static constexpr std::chrono::milliseconds kRecheck{2};
+    bool checked_ = false;
+    std::chrono::steady_clock::time_point checkedAt_;
 };
 
 // Windows-1251 case-insensitive equality, as the profile functions compare.

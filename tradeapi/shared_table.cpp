@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -168,6 +169,7 @@ void SharedTable::Close() {
   tail_ = nullptr;
   mapped_ = 0;
   fd_ = -1;
+  populated_ = 0;
 }
 
 bool SharedTable::IsFree(uint32_t i) const {
@@ -193,8 +195,32 @@ uint32_t SharedTable::Extent() const {
 }
 
 void SharedTable::Grow(uint32_t i) {
-  if (i >= Extent())
+  if (i >= Extent()) {
+    Prefault(i);
     tail_->extent = int32_t(i + 1);
+  }
+}
+
+void SharedTable::Prefault(uint32_t i) {
+  // A table filling up (the first load publishes tens of thousands of
+  // records) otherwise takes one page fault per page it reaches, each of
+  // them a trap into the system and, for a file-backed table, a call into
+  // its file system.  Pages ahead of the extent are made writable a chunk
+  // at a time instead; their contents do not change.  A system without the
+  // advice, or a file cut short, just leaves the faults to come.
+  constexpr size_t kChunk = 256 * 1024;
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t end = 1 + (size_t(i) + 1) * layout_->recSize;
+  if (end <= populated_)
+    return;
+  const size_t start = std::max(populated_, (end - layout_->recSize) / page * page);
+  const size_t upTo = std::min(TailOffset(layout_->bytes), (end + kChunk + page - 1) / page * page);
+  if (upTo <= start)
+    return;
+#ifdef MADV_POPULATE_WRITE
+  madvise(base_ + start, upTo - start, MADV_POPULATE_WRITE);
+#endif
+  populated_ = upTo;
 }
 
 void SharedTable::Shrink() {

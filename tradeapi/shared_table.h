@@ -72,11 +72,14 @@ class SharedTable {
 
  private:
   void RecomputeExtent();
+  // Makes the pages from slot i on writable ahead of the writes to come.
+  void Prefault(uint32_t i);
 
   const TableLayout* layout_;
   uint8_t* base_ = nullptr;
   TableTail* tail_ = nullptr;
   size_t mapped_ = 0;
+  size_t populated_ = 0;  // bytes from the start this process made writable
   int fd_ = -1;
   std::atomic<bool> lost_{false};
   SlotIndex index_;

@@ -20,6 +20,59 @@ uint32_t NextGeneration(SharedTable& t) {
 
 }  // namespace
 
+void IdSlots::clear() {
+  entries_.clear();
+  count_ = 0;
+}
+
+void IdSlots::reserve(size_t n) {
+  size_t capacity = 16;
+  while (capacity * 3 < n * 4)
+    capacity *= 2;
+  if (capacity > entries_.size())
+    grow(capacity);
+}
+
+size_t IdSlots::home(int32_t id) const {
+  return size_t((uint64_t(uint32_t(id)) * 0x9E3779B97F4A7C15ull) >> 32) & (entries_.size() - 1);
+}
+
+int64_t IdSlots::find(int32_t id) const {
+  if (count_ == 0)
+    return -1;
+  for (size_t i = home(id);; i = (i + 1) & (entries_.size() - 1)) {
+    const Entry& e = entries_[i];
+    if (e.slot == kNone)
+      return -1;
+    if (e.id == id)
+      return e.slot;
+  }
+}
+
+void IdSlots::keepLowest(int32_t id, uint32_t slot) {
+  if ((count_ + 1) * 4 > entries_.size() * 3)
+    grow(entries_.empty() ? 16 : entries_.size() * 2);
+  size_t i = home(id);
+  for (; entries_[i].slot != kNone; i = (i + 1) & (entries_.size() - 1)) {
+    if (entries_[i].id == id) {
+      if (slot < entries_[i].slot)
+        entries_[i].slot = slot;
+      return;
+    }
+  }
+  entries_[i] = Entry{id, slot};
+  ++count_;
+}
+
+void IdSlots::grow(size_t capacity) {
+  std::vector<Entry> old = std::move(entries_);
+  entries_.assign(capacity, Entry{0, kNone});
+  count_ = 0;
+  for (const Entry& e : old)
+    if (e.slot != kNone)
+      keepLowest(e.id, e.slot);
+}
+
 bool SlotIndex::Current(const SharedTable& t, uint32_t idOff) const {
   return built_ && idOff_ == idOff && generation_ == Generation(t);
 }
@@ -38,7 +91,7 @@ void SlotIndex::Rebuild(SharedTable& t, uint32_t idOff) {
     if (t.IsFree(i))
       free_.push_back(i);  // ascending: already a heap
     else
-      slotOf_.try_emplace(GetI32(t.Slot(i) + idOff), i);
+      slotOf_.keepLowest(GetI32(t.Slot(i) + idOff), i);
   }
   built_ = true;
   idOff_ = idOff;
@@ -46,8 +99,7 @@ void SlotIndex::Rebuild(SharedTable& t, uint32_t idOff) {
 }
 
 int64_t SlotIndex::Find(int32_t id) const {
-  const auto it = slotOf_.find(id);
-  return it == slotOf_.end() ? -1 : int64_t(it->second);
+  return slotOf_.find(id);
 }
 
 int64_t SlotIndex::FirstFree(const SharedTable& t) {
@@ -71,9 +123,7 @@ void SlotIndex::Stored(SharedTable& t, uint32_t at, int32_t id) {
     free_.push_back(at);
     std::push_heap(free_.begin(), free_.end(), std::greater<>());
   } else {
-    auto [it, added] = slotOf_.try_emplace(id, at);
-    if (!added && at < it->second)
-      it->second = at;
+    slotOf_.keepLowest(id, at);
   }
   generation_ = NextGeneration(t);
 }

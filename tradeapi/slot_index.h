@@ -6,13 +6,38 @@
 // is built again before a publication uses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tradeapi {
 
 class SharedTable;
+
+// Record ID to slot, in one array (open addressing, linear probing): a
+// load publishes a record per call, and a map of separately allocated
+// nodes costs an allocation and a wait for memory on each.
+class IdSlots {
+ public:
+  void clear();
+  void reserve(size_t n);
+  // The slot of the ID, or -1.
+  int64_t find(int32_t id) const;
+  // Files the ID at the slot, or moves it there when that slot comes first.
+  void keepLowest(int32_t id, uint32_t slot);
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;  // no table has that many slots
+  struct Entry {
+    int32_t id;
+    uint32_t slot;
+  };
+  size_t home(int32_t id) const;
+  void grow(size_t capacity);
+
+  std::vector<Entry> entries_;
+  size_t count_ = 0;
+};
 
 class SlotIndex {
  public:
@@ -41,7 +66,7 @@ class SlotIndex {
   bool built_ = false;
   uint32_t generation_ = 0;
   uint32_t idOff_ = 0;
-  std::unordered_map<int32_t, uint32_t> slotOf_;
+  IdSlots slotOf_;
   std::vector<uint32_t> free_;  // a heap, smallest slot first
 };
 

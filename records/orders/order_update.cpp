@@ -28,8 +28,12 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
 {
     TDllOrder rec{};
     const int16_t type = ObjType();
-    auto* repo = dynamic_cast<TRepoOrder*>(this);
-    auto* direct = dynamic_cast<TDirOrder*>(this);
+    // The class by its type number: every order of a load is published, and
+    // a cast that walks the class tree twice per order showed in the load.
+    const bool isRepo = type == TRepoOrder::kObjType || type == TDelRepoOrder::kObjType;
+    const bool isDirect = type == TDirOrder::kObjType || type == TDelDirOrder::kObjType;
+    auto* repo = isRepo ? static_cast<TRepoOrder*>(this) : nullptr;
+    auto* direct = isDirect ? static_cast<TDirOrder*>(this) : nullptr;
     auto* limit = type == TLimOrder::kObjType ? static_cast<TLimOrder*>(this) : nullptr;
     if (TInstrument* instrument = Instr()) {
         rec.instrId = int32_t(instrument->ID());

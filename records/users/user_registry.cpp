@@ -17,9 +17,18 @@ public:
         TItemGroup* group = TItemGroup::Find(kUsersGID);
         if (!group)
             return nullptr;
+        // Every publication to the trading API library asks for the current
+        // user: the user last found answers while the group still holds it
+        // by its ID (so it is alive), under the same nick, and the group has
+        // neither gained nor lost a record.
+        if (Last.Group == group && Last.Count == group->GetCount() && Last.Nick == nick &&
+            group->FindItem(Last.ID) == Last.User && Last.User->Nick() == nick)
+            return Last.User;
         for (int i = 0; i < group->GetCount(); ++i)
-            if (auto* user = dynamic_cast<TUser*>(group->Item(i)); user && user->Nick() == nick)
+            if (auto* user = dynamic_cast<TUser*>(group->Item(i)); user && user->Nick() == nick) {
+                Last = {group, group->GetCount(), user->ID(), user, nick};
                 return user;
+            }
         return nullptr;
     }
     bool UserAdmin(const TUser& user) const override
@@ -28,6 +37,16 @@ public:
         return broker && broker->Admin();
     }
     bool UserDll(const TUser& user) const override { return user.Dll(); }
+
+private:
+    struct TFound {
+        TItemGroup* Group = nullptr;
+        int Count = 0;
+        uint32_t ID = 0;
+        TUser* User = nullptr; // read only once the group names it by ID
+        std::string Nick;
+    };
+    mutable TFound Last;
 };
 
 const TUsers users;

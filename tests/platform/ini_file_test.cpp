@@ -184,6 +184,23 @@ TEST_F(IniFile, FileReplacedOnDiskIsReadAgain)
     EXPECT_EQ(readBytes(), "[S]\r\nk=new\r\nj=1\r\n");
 }
 
+TEST_F(IniFile, ABurstOfReadsSeesAChangeOnDiskOnceItPauses)
+{
+    // Reads close together look at the file once; another process's change
+    // shows at the first read after a pause of a few milliseconds.
+    writeBytes("[S]\r\nk=old\r\n");
+    TIniFile ini(path());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(ini.ReadString("S", "k", ""), "old");
+    std::filesystem::path other = path();
+    other += ".new";
+    std::ofstream(other, std::ios::binary) << "[S]\r\nk=new\r\n";
+    std::filesystem::rename(other, path());
+    ::usleep(20000);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+    EXPECT_EQ(ini.ReadInteger("S", "none", 7), 7);
+}
+
 TEST_F(IniFile, BatchedWritesReachTheFileAtTheEnd)
 {
     TIniFile ini(path());

@@ -521,6 +521,30 @@ TEST_F(UsersTest, CurrentUserLookupsAnswerFromTheRecords)
     SetCurUserSource(nullptr);
 }
 
+TEST_F(UsersTest, TheCurrentUserFoundOnceIsNeverAGoneRecord)
+{
+    // The lookup keeps the user it found; a record that went, or came back
+    // as a new one, is found afresh.
+    struct TSession : TCurUserParts {
+        std::string LoginName() const override { return "u1"; }
+        int32_t ServerDate() const override { return kServerDate; }
+        bool InFirstUpdate() const override { return false; }
+    } session;
+    SetCurUserSource(&session);
+    AddOfType(3, 1);
+    AddOfType(3, 2);
+    EXPECT_EQ(CurUser(), users->FindItem(1));
+    users->Remove(1, true);
+    EXPECT_EQ(CurUser(), nullptr);
+    TUser* again = AddOfType(3, 1);
+    EXPECT_EQ(CurUser(), again);
+    // Another record, of another ID, under the same nick once the first goes.
+    users->Remove(1, true);
+    TUser* other = Add(7, 3, "u1", 0, L(77) + T("Trader"));
+    EXPECT_EQ(CurUser(), other);
+    SetCurUserSource(nullptr);
+}
+
 TEST_F(UsersTest, SocketTraceMasksTheDigestsWhereverTheChunksEnd)
 {
     auto framed = [](const Bytes& body) {
