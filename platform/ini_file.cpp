@@ -178,13 +178,16 @@ void TIniFile::refreshForRead()
     // A burst of reads (the first load asks two keys per instrument, tens of
     // thousands in all) looks at the file once per few milliseconds rather
     // than with a system call per read; a read after a pause, and the first
-    // read after a write of ours, look at it again.
+    // read after a write of this process (through any TIniFile), look at it
+    // again.
     const auto now = std::chrono::steady_clock::now();
-    if (checked_ && now - checkedAt_ < kRecheck)
+    const uint64_t writes = processWrites.load(std::memory_order_relaxed);
+    if (checked_ && writes == checkedWrites_ && now - checkedAt_ < kRecheck)
         return;
     refresh();
     checked_ = true;
     checkedAt_ = now;
+    checkedWrites_ = writes;
 }
 
 void TIniFile::refresh()
@@ -256,6 +259,7 @@ void TIniFile::store()
     }
 
     checked_ = false;
+    processWrites.fetch_add(1, std::memory_order_relaxed);
     if (!WriteFileAtomically(fileName_, text, 0600)) {
         loaded_ = FileId{};  // read the file as it is on disk next time
         dirty_ = false;

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,6 +118,9 @@ private:
     static constexpr std::chrono::milliseconds kRecheck{2};
     bool checked_ = false;
     std::chrono::steady_clock::time_point checkedAt_;
+    uint64_t checkedWrites_ = 0;
+    // Writes of every TIniFile of the process.
+    static inline std::atomic<uint64_t> processWrites{0};
 };
 
 // Windows-1251 case-insensitive equality, as the profile functions compare.
