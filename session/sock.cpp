@@ -674,12 +674,16 @@ void TSock::ReadData()
                          + " over 32498, connection closed");
         buffer.Clear();
         SClose();
+        inbox.Deliver();  // the frames before the bad word
         return;
     }
     // Bytes the SSL layer already decrypted are not announced by the
     // socket: they are read on the next pass of the event loop.
     if (sslOn && ssl->Pending())
         QMetaObject::invokeMethod(this, [this] { ReadData(); }, Qt::QueuedConnection);
+    // Only now, with the receive buffer whole again: a handler may cut the
+    // connection off or read on in a nested event loop.
+    inbox.Deliver();
 }
 
 int TSock::Receive(char* buf, int size)

@@ -197,26 +197,49 @@ TEST_F(Sock, FramesAreCutFromTheStreamOneMessageEach)
 
 TEST_F(Sock, NestedEventLoopInAFrameHandlerGetsTheNextFrames)
 {
-    open();
-    bool nestedSawNext = false;
-    std::string outerAfter;
-    const std::string later(20000, '4');
-    receiver.onFrame = [&] {
-        if (receiver.frames.size() != 1)
-            return;
-        const TData* mine = receiver.frame;
-        // As a modal wait would: the next frames, those of the same read and
-        // of a later one, must arrive in here and leave this one whole.
-        nestedSawNext = waitUntil([&] { return receiver.frames.size() == 3; });
-        serverSends(frame(later));
-        nestedSawNext = nestedSawNext && waitUntil([&] { return receiver.frames.size() == 4; });
-        outerAfter.assign(mine->Body, mine->Length);
+    // A wait that runs the event loop by hand, and a modal loop of its own.
+    const std::function<bool(const std::function<bool()>&)> waits[] = {
+        [](const std::function<bool()>& done) { return waitUntil(done); },
+        [](const std::function<bool()>& done) {
+            QEventLoop modal;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, [&] {
+                if (done())
+                    modal.quit();
+            });
+            check.start(1);
+            QTimer::singleShot(5000, &modal, &QEventLoop::quit);
+            modal.exec();
+            return done();
+        },
     };
-    serverSends(frame("1") + frame("2") + frame("3"));
-    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 4; }));
-    EXPECT_TRUE(nestedSawNext);
-    EXPECT_EQ(outerAfter, "1");
-    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3", later}));
+    for (const auto& wait : waits) {
+        receiver.frames.clear();
+        if (peer >= 0)
+            ::close(peer);
+        ASSERT_TRUE(waitUntil([&] { return !sock.IsOpen(); }));
+        open();
+        bool nestedSawNext = false;
+        std::string outerAfter;
+        const std::string later(20000, '4');
+        receiver.onFrame = [&] {
+            if (receiver.frames.size() != 1)
+                return;
+            const TData* mine = receiver.frame;
+            // As a modal wait would: the next frames, those of the same read
+            // and of a later one, must arrive in here and leave this one whole.
+            nestedSawNext = wait([&] { return receiver.frames.size() == 3; });
+            serverSends(frame(later));
+            nestedSawNext = nestedSawNext && wait([&] { return receiver.frames.size() == 4; });
+            outerAfter.assign(mine->Body, mine->Length);
+        };
+        serverSends(frame("1") + frame("2") + frame("3"));
+        ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 4; }));
+        EXPECT_TRUE(nestedSawNext);
+        EXPECT_EQ(outerAfter, "1");
+        EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3", later}));
+        receiver.onFrame = nullptr;
+    }
 }
 
 TEST_F(Sock, BadLengthWordClosesTheConnectionWithALoggedError)
