@@ -453,6 +453,61 @@ TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
     EXPECT_EQ(got, answers);
 }
 
+TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
+{
+    open();
+    ::fcntl(peer, F_SETFL, O_NONBLOCK);
+    std::string got;
+    const auto peerReads = [&] { serverReads(got); };
+    TData hello = dataOf("hello");
+    sock.SendFrame(&hello);
+    ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("hello"); }));
+    const int client = clientEnd(peer);
+    ASSERT_GE(client, 0);
+
+    std::vector<int> queued;
+    bool sendDuring = false;
+    receiver.onFrame = [&] {
+        const std::string body = receiver.frames.back();
+        TData answer = dataOf("re-" + body);
+        sock.SendFrame(&answer);
+        queued.push_back(sock.QueuedFrames());
+        if (!sendDuring || body != "a")
+            return;
+        serverSends(frame("b"));
+        pollfd p{client, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 5000), 1);
+    };
+    // A peer that waits for each answer, as a load's refreshes do: nothing
+    // arrives while a batch is handled.
+    for (int i = 0; i < 50; ++i) {
+        got.clear();
+        serverSends(frame("x"));
+        ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("re-x"); }));
+    }
+    // A frame that arrives during a batch is handled and answered whether it
+    // joins the batch or comes on the next pass; before long one joins, and
+    // from then on they join again.
+    sendDuring = true;
+    const auto batch = [&] {
+        queued.clear();
+        got.clear();
+        receiver.frames.clear();
+        serverSends(frame("a"));
+        const std::string answers = frame("re-a") + frame("re-b");
+        EXPECT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
+        EXPECT_EQ(got, answers);
+        EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
+        return queued == std::vector<int>{1, 2};
+    };
+    bool joined = false;
+    for (int i = 0; i < 100 && !joined && !HasFailure(); ++i)
+        joined = batch();
+    EXPECT_TRUE(joined);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(batch());
+}
+
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
 {
     open();
