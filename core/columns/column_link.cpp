@@ -46,13 +46,30 @@ TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const
 TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
                          const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner,
                          uint32_t mask, const uint32_t* alternativeId, const uint32_t* selector)
-    : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FOwner(owner),
-      FLinkedId(linkedId), FAlternativeId(alternativeId), FSelector(selector),
-      FShownColumnId(shownColumnId)
+    : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FShownColumnId(shownColumnId),
+      FOwner(owner), FLinkedId(linkedId), FAlternativeId(alternativeId), FSelector(selector)
 {
     if (!TFastList::FIndex)
         TFastList::FIndex = new TFastList;
     TFastList::FIndex->Add(FLinkedId, this);
+}
+
+TLinkColumn::TLinkColumn(TModelOf, const TLinkColumn& of)
+    : TColumn1(of), FWndType(of.FWndType), FShownColumnId(of.FShownColumnId), FOwner(of.FOwner),
+      FLinkedId(of.FLinkedId), FAlternativeId(of.FAlternativeId), FSelector(of.FSelector)
+{
+}
+
+std::unique_ptr<TColumn1> TLinkColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TLinkColumn(TModelOf{}, *this));
+}
+
+// Fields left outside the record (none given) stay as they are.
+std::unique_ptr<TColumn1> TLinkColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TLinkColumn>(ColID(), Width(), FWndType, At(FLinkedId, record), FShownColumnId,
+                                         record, Mask(), At(FAlternativeId, record), At(FSelector, record));
 }
 
 TLinkColumn::~TLinkColumn()
@@ -178,6 +195,20 @@ TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask
     Relink();
 }
 
+TRtObjColumn::TRtObjColumn(TModelOf, const TRtObjColumn& of) : TLinkColumn(TModelOf{}, of), FRight(of.FRight)
+{
+}
+
+std::unique_ptr<TColumn1> TRtObjColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TRtObjColumn(TModelOf{}, *this));
+}
+
+std::unique_ptr<TColumn1> TRtObjColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TRtObjColumn>(At(LinkedIdField(), record), record, Mask());
+}
+
 void TRtObjColumn::Relink() const
 {
     const uint32_t id = *LinkedIdField();
@@ -237,22 +268,22 @@ std::string TRtObjColumn::Contents(TItem* record) const
 
 TFastList::~TFastList() = default;
 
-void TFastList::File(size_t entry)
+void TFastList::File(uint32_t entry)
 {
-    std::vector<size_t>& places = FByKey[FEntries[entry].Key];
-    FEntries[entry].Slot = places.size();
+    std::vector<uint32_t>& places = FByKey[FEntries[entry].Key];
+    FEntries[entry].Slot = uint32_t(places.size());
     places.push_back(entry);
 }
 
 // The last entry of the key takes the leaving one's place.
-void TFastList::Unfile(size_t entry)
+void TFastList::Unfile(uint32_t entry)
 {
     auto bucket = FByKey.find(FEntries[entry].Key);
     if (bucket == FByKey.end())
         return;
-    std::vector<size_t>& places = bucket->second;
-    const size_t slot = FEntries[entry].Slot;
-    const size_t last = places.back();
+    std::vector<uint32_t>& places = bucket->second;
+    const uint32_t slot = FEntries[entry].Slot;
+    const uint32_t last = places.back();
     places[slot] = last;
     FEntries[last].Slot = slot;
     places.pop_back();
@@ -262,15 +293,17 @@ void TFastList::Unfile(size_t entry)
 
 void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
 {
-    const size_t entry = FEntries.size();
-    FEntries.push_back(Entry{int32_t(*keySource), keySource, column, 0});
+    if (FEntries.size() >= TLinkColumn::NoPlace)
+        throw Exception("Too many link columns");
+    const auto entry = uint32_t(FEntries.size());
+    FEntries.push_back(Entry{int32_t(*keySource), 0, keySource, column});
     File(entry);
     column->FIndexPlace = entry;
 }
 
 bool TFastList::Contains(const TLinkColumn* column) const
 {
-    const size_t place = column->FIndexPlace;
+    const uint32_t place = column->FIndexPlace;
     return place < FEntries.size() && FEntries[place].Column == column;
 }
 
@@ -278,10 +311,10 @@ void TFastList::Remove(const TLinkColumn* column)
 {
     if (!Contains(column))
         return;
-    const size_t entry = column->FIndexPlace;
+    const uint32_t entry = column->FIndexPlace;
     Unfile(entry);
     column->FIndexPlace = TLinkColumn::NoPlace;
-    const size_t last = FEntries.size() - 1;
+    const auto last = uint32_t(FEntries.size() - 1);
     if (entry != last) {
         Entry& moved = FEntries[entry] = FEntries[last];
         moved.Column->FIndexPlace = entry;
@@ -295,14 +328,14 @@ std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
     std::vector<TLinkColumn*> columns;
     auto bucket = FByKey.find(int32_t(id));
     if (bucket != FByKey.end())
-        for (const size_t entry : bucket->second)
+        for (const uint32_t entry : bucket->second)
             columns.push_back(FEntries[entry].Column);
     return columns;
 }
 
 void TFastList::Reindex()
 {
-    for (size_t entry = 0; entry < FEntries.size(); ++entry) {
+    for (uint32_t entry = 0; entry < FEntries.size(); ++entry) {
         const int32_t value = int32_t(*FEntries[entry].KeySource);
         if (value == FEntries[entry].Key)
             continue;
