@@ -101,15 +101,16 @@ protected:
 private:
     friend class TItem;
 
+    // Packed: every link column of every record carries these.
     uint8_t FID;
-    uint32_t FMask;
     uint8_t FKind;
+    uint32_t FMask;
     int32_t FWidth;
-    // The record the column was shared from: its TItem's address, its first
-    // byte and its size; nothing while the column is not shared.
+    // The record the column was shared from: its size, its TItem's address
+    // and its first byte; nothing while the column is not shared.
+    uint32_t FSize = 0;
     uintptr_t FBase = 0;
     uintptr_t FStart = 0;
-    size_t FSize = 0;
 };
 
 // A column of one record: what the grids, the sorts and every reader of a

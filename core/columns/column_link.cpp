@@ -35,19 +35,17 @@ constexpr uint32_t kClientMoneyPosition = 501;
 // ---- TLinkColumn ------------------------------------------------------------
 
 TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                         uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                         const uint32_t* alternativeId, const uint32_t* selector)
-    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask,
-                  alternativeId, selector)
+                         uint8_t shownColumnId, TItem* owner, uint32_t mask)
+    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask)
 {
     Relink();
 }
 
 TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
                          const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner,
-                         uint32_t mask, const uint32_t* alternativeId, const uint32_t* selector)
+                         uint32_t mask)
     : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FShownColumnId(shownColumnId),
-      FOwner(owner), FLinkedId(linkedId), FAlternativeId(alternativeId), FSelector(selector)
+      FOwner(owner), FLinkedId(linkedId)
 {
     if (!TFastList::FIndex)
         TFastList::FIndex = new TFastList;
@@ -56,7 +54,7 @@ TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t
 
 TLinkColumn::TLinkColumn(TModelOf, const TLinkColumn& of)
     : TColumn1(of), FWndType(of.FWndType), FShownColumnId(of.FShownColumnId), FOwner(of.FOwner),
-      FLinkedId(of.FLinkedId), FAlternativeId(of.FAlternativeId), FSelector(of.FSelector)
+      FLinkedId(of.FLinkedId)
 {
 }
 
@@ -65,11 +63,10 @@ std::unique_ptr<TColumn1> TLinkColumn::Model() const
     return std::unique_ptr<TColumn1>(new TLinkColumn(TModelOf{}, *this));
 }
 
-// Fields left outside the record (none given) stay as they are.
 std::unique_ptr<TColumn1> TLinkColumn::MakeFor(TItem* record) const
 {
     return std::make_unique<TLinkColumn>(ColID(), Width(), FWndType, At(FLinkedId, record), FShownColumnId,
-                                         record, Mask(), At(FAlternativeId, record), At(FSelector, record));
+                                         record, Mask());
 }
 
 TLinkColumn::~TLinkColumn()
@@ -114,11 +111,6 @@ void TLinkColumn::Cache(TItem* linked, const TColumn1* shown) const
 
 void TLinkColumn::ForgetShown() const { Cache(nullptr, nullptr); }
 
-uint32_t TLinkColumn::SelectedID() const
-{
-    FAlternative = FSelector && FAlternativeId && *FSelector != 0;
-    return FAlternative ? *FAlternativeId : *FLinkedId;
-}
 
 void TLinkColumn::ClearCache() const { Cache(nullptr, nullptr); }
 
@@ -184,10 +176,43 @@ void TLinkColumn::ReindexAll()
         index->Reindex();
 }
 
+// ---- TAltLinkColumn ----------------------------------------------------------
+
+TAltLinkColumn::TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                               uint8_t shownColumnId, TItem* owner, uint32_t mask,
+                               const uint32_t* alternativeId, const uint32_t* selector)
+    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask),
+      FAlternativeId(alternativeId), FSelector(selector)
+{
+    Relink();
+}
+
+TAltLinkColumn::TAltLinkColumn(TModelOf, const TAltLinkColumn& of)
+    : TLinkColumn(TModelOf{}, of), FAlternativeId(of.FAlternativeId), FSelector(of.FSelector)
+{
+}
+
+std::unique_ptr<TColumn1> TAltLinkColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TAltLinkColumn(TModelOf{}, *this));
+}
+
+std::unique_ptr<TColumn1> TAltLinkColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TAltLinkColumn>(ColID(), Width(), FWndType, At(LinkedIdField(), record),
+                                            FShownColumnId, record, Mask(), At(FAlternativeId, record),
+                                            At(FSelector, record));
+}
+
+uint32_t TAltLinkColumn::SelectedID() const
+{
+    return FSelector && FAlternativeId && *FSelector != 0 ? *FAlternativeId : *LinkedIdField();
+}
+
 // ---- TRtObjColumn -------------------------------------------------------------
 
 TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask)
-    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask, nullptr, nullptr),
+    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask),
       FRight(dynamic_cast<TRtObjSource*>(owner))
 {
     if (!FRight)

@@ -49,11 +49,9 @@ protected:
 class TLinkColumn : public TColumn1 {
 public:
     // Files the column in the program-wide index under its linked ID and
-    // resolves once.  With a selector given and not 0, the alternative ID is
-    // the one shown.
+    // resolves once.
     TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                const uint32_t* alternativeId = nullptr, const uint32_t* selector = nullptr);
+                uint8_t shownColumnId, TItem* owner, uint32_t mask);
     TLinkColumn(const TLinkColumn&) = delete;
     ~TLinkColumn() override;
 
@@ -83,26 +81,24 @@ protected:
     // For a subclass that resolves at the end of its own constructor.
     struct TDeferResolve {};
     TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
-                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                const uint32_t* alternativeId, const uint32_t* selector);
+                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask);
     // A model of a shared table: the reference without cache or index entry.
     struct TModelOf {};
     TLinkColumn(TModelOf, const TLinkColumn& of);
 
-    // The ID the column shows: the alternative while the selector says so.
-    uint32_t SelectedID() const;
+    // The ID the column shows.
+    virtual uint32_t SelectedID() const { return *FLinkedId; }
     void Resolve(uint8_t wndType, uint32_t id) const;
     void ClearCache() const;
 
     mutable uint8_t FWndType;
+    uint8_t FShownColumnId;
 
 private:
     // Its entry's place in the program-wide index (TFastList), kept by the
     // index; NoPlace while not filed.
     static constexpr uint32_t NoPlace = uint32_t(-1);
     mutable uint32_t FIndexPlace = NoPlace;
-    mutable uint8_t FAlternative = 0;
-    uint8_t FShownColumnId;
     friend class TItem;
     friend class TFastList;
     void Cache(TItem* linked, const TColumn1* shown) const;
@@ -113,11 +109,27 @@ private:
     mutable TItem* FLinked = nullptr;
     TItem* FOwner;
     const uint32_t* FLinkedId;
-    const uint32_t* FAlternativeId;
-    const uint32_t* FSelector;
     // Links of the viewers list of the cached record.
     mutable const TLinkColumn* FPrevViewer = nullptr;
     mutable const TLinkColumn* FNextViewer = nullptr;
+};
+
+// A link column that shows an alternative ID while a selector is not 0.
+class TAltLinkColumn : public TLinkColumn {
+public:
+    TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                   uint8_t shownColumnId, TItem* owner, uint32_t mask, const uint32_t* alternativeId,
+                   const uint32_t* selector);
+    std::unique_ptr<TColumn1> Model() const override;
+    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
+
+protected:
+    uint32_t SelectedID() const override;
+
+private:
+    TAltLinkColumn(TModelOf, const TAltLinkColumn& of);
+    const uint32_t* FAlternativeId;
+    const uint32_t* FSelector;
 };
 
 // The link column of a right: the object the right applies to (column 27),

@@ -373,9 +373,11 @@ TItem* TItemReg::NewItem(int objType, uint32_t id, TItemGroup* group)
 
 void TItemReg::SetupColumns(TItem* item) { item->SetupColumns(); }
 
+// A record of ID 0 (a dialog's new record) keeps plain columns, as a
+// prototype does: it neither reads nor gives a keyed layout.
 void TItemReg::GiveColumns(TItem& item, const void* start, size_t size)
 {
-    const int key = item.LayoutKey();
+    const int key = item.ID() != 0 ? item.LayoutKey() : -1;
     if (key >= 0)
         for (const TKeyedLayout& keyed : FKeyed)
             if (keyed.Key == key) {

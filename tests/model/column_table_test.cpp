@@ -165,7 +165,8 @@ struct TFirms : TLinkServices {
 
 // Only the first record of each layout key makes columns; the others read
 // its table, with link columns of their own that resolve, refresh and forget
-// a firm that goes as those of a record that made them.
+// a firm that goes as those of a record that made them.  A record of ID 0
+// before them, which keeps plain columns, gives them none.
 TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 {
     RegisterItemClass<TKeyed>();
@@ -176,10 +177,11 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
         services.firms.push_back(std::make_unique<TFirm>(id, &firmGroup));
     TItemGroup group(80, 9, nullptr);
     TKeyed::built = 0;
+    std::unique_ptr<TItem> blank(TItemReg::NewItem(91, 0, &group));
     std::unique_ptr<TItem> records[4];
     for (uint32_t id = 1; id <= 4; ++id)
         records[id - 1].reset(TItemReg::NewItem(91, id, &group));
-    EXPECT_EQ(TKeyed::built, 2) << "one record of each key made columns";
+    EXPECT_EQ(TKeyed::built, 3) << "one record of each key made columns";
 
     for (uint32_t id = 1; id <= 4; ++id) {
         TItem* record = records[id - 1].get();
@@ -206,6 +208,7 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 
     for (auto& r : records)
         r.reset();
+    blank.reset();
     services.firms.clear();
     SetLinkServices(saved);
     EXPECT_EQ(TFastList::Index(), nullptr);
