@@ -1,4 +1,4 @@
-// Frames cut from the receive buffer and posted to the main window, per
+// Frames cut from the receive buffer and handed to the main window, per
 // second, when a read brings many small frames at once.
 #include "session/frame_inbox.h"
 #include "session/recv_buffer.h"
@@ -53,7 +53,7 @@ void cut(benchmark::State& state, bool deliverTimed)
         frames += perRead;
         if (!deliverTimed)
             state.PauseTiming();
-        QCoreApplication::sendPostedEvents();
+        inbox.Deliver();
         if (!deliverTimed)
             state.ResumeTiming();
     }
@@ -61,11 +61,11 @@ void cut(benchmark::State& state, bool deliverTimed)
     state.counters["frames_per_read"] = perRead;
 }
 
-void BM_CutAndPost(benchmark::State& state) { cut(state, false); }
-void BM_CutPostAndDeliver(benchmark::State& state) { cut(state, true); }
+void BM_Cut(benchmark::State& state) { cut(state, false); }
+void BM_CutAndDeliver(benchmark::State& state) { cut(state, true); }
 
-BENCHMARK(BM_CutAndPost);
-BENCHMARK(BM_CutPostAndDeliver);
+BENCHMARK(BM_Cut);
+BENCHMARK(BM_CutAndDeliver);
 
 } // namespace
 

@@ -3,14 +3,10 @@
 #include "session/recv_buffer.h"
 #include "session/sock_message.h"
 
-#include <QCoreApplication>
 #include <QThread>
+#include <QTimerEvent>
 
 #include <exception>
-
-namespace {
-const QEvent::Type DeliverType = QEvent::Type(QEvent::registerEventType());
-} // namespace
 
 void TFrameInbox::Clear()
 {
@@ -31,19 +27,20 @@ void TFrameInbox::Add(const char* frames, size_t bytes)
         next_ = 0;
     }
     waiting_.append(frames, bytes);
-    if (!posted_) {
-        posted_ = true;
-        QCoreApplication::postEvent(this, new QEvent(DeliverType));
-    }
 }
 
-bool TFrameInbox::event(QEvent* e)
+void TFrameInbox::Deliver()
 {
-    if (e->type() != DeliverType)
-        return QObject::event(e);
-    posted_ = false;
+    if (!draining_)
+        deliver();
+}
+
+void TFrameInbox::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != nested_.timerId())
+        return QObject::timerEvent(e);
+    nested_.stop();
     deliver();
-    return true;
 }
 
 bool TFrameInbox::Delivering() const
@@ -55,10 +52,6 @@ void TFrameInbox::deliver()
 {
     if (next_ == waiting_.size())
         return;
-    // Should a handler run a nested event loop, this event lets that loop
-    // deliver the frames behind the one being handled.
-    posted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(DeliverType));
     struct Batch {
         TFrameInbox& inbox;
         int outer;
@@ -66,6 +59,13 @@ void TFrameInbox::deliver()
         ~Batch()
         {
             inbox.deliveringAt_ = outer;
+            inbox.draining_ = false;
+            // Frames a handler's exception left behind go on the event
+            // loop's next pass.
+            if (inbox.next_ == inbox.waiting_.size())
+                inbox.nested_.stop();
+            else if (!inbox.nested_.isActive())
+                inbox.nested_.start(0, Qt::PreciseTimer, &inbox);
             if (inbox.done_)
                 inbox.done_(std::uncaught_exceptions() > exceptions);
         }
@@ -89,12 +89,16 @@ void TFrameInbox::deliver()
             frame.Length = uint16_t(TRecvBuffer::BodyLength(at));
             std::memcpy(frame.Body, at + 2, frame.Length);
             next_ += 2 + size_t(frame.Length);
+            if (next_ < waiting_.size() && !nested_.isActive())
+                nested_.start(0, Qt::PreciseTimer, this);
             message.setAccepted(true);
             receiver_->event(&message);
         }
         if (!more_ || reads == MaxMoreReads)
             return;
+        draining_ = true;
         more_();
+        draining_ = false;
         if (next_ == waiting_.size())
             return;
     }

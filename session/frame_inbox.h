@@ -1,21 +1,26 @@
 #pragma once
+#include <QBasicTimer>
 #include <QObject>
 #include <functional>
 #include <string>
 
-// Hands received frames to the main window from the event loop, one SO_READ
-// message per frame, in stream order.  The frames of a read are kept as the
-// bytes they came in, and one posted event per read starts their delivery (a
-// posted event or an allocation per frame would cost more than handling a
-// small frame).  When the handler of a frame runs a nested event loop, the
-// nested loop goes on with the next frames, as it would with frames posted
-// one by one.
+// Hands received frames to the main window, one SO_READ message per frame,
+// in stream order.  The frames of a read are kept as the bytes they came in
+// and handed on as soon as the read is done, in the same pass of the event
+// loop (a posted event per read, or an allocation per frame, would cost more
+// than handling a small frame).  When the handler of a frame runs a nested
+// event loop, the nested loop goes on with the next frames, as it would with
+// frames posted one by one.
 class TFrameInbox : public QObject {
 public:
     explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
     // Takes a run of whole frames, each its length word and body, back to
-    // back, as TRecvBuffer hands them on.
+    // back, as TRecvBuffer hands them on; Deliver() hands them on.
     void Add(const char* frames, size_t bytes);
+    // Hands on the frames that wait, unless the delivery under way takes
+    // them in itself (a read made by its OnDrained).  Called from the event
+    // loop, never from inside a handler's own call chain.
+    void Deliver();
     // Drops the frames that wait.
     void Clear();
     // Whether a frame is being handled in the event loop that runs now (not
@@ -30,7 +35,7 @@ public:
     void OnDrained(std::function<void()> more) { more_ = std::move(more); }
 
 protected:
-    bool event(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
 
 private:
     void deliver();
@@ -38,7 +43,11 @@ private:
     QObject* receiver_;
     std::string waiting_;  // the frames that wait, from next_ on
     size_t next_ = 0;
-    bool posted_ = false;  // a delivery event is on its way
+    // Runs while frames wait behind the one being handled: a nested event
+    // loop in its handler delivers them.  Starting and stopping a timer
+    // costs no system call, unlike a posted event's wake-up.
+    QBasicTimer nested_;
+    bool draining_ = false;  // OnDrained runs: what it adds joins the batch
     int deliveringAt_ = -1; // the event loop level of the delivery under way
     std::function<void(bool)> done_;
     std::function<void()> more_;

@@ -199,10 +199,21 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     // What the handlers of a batch of frames sent leaves together at its
     // end; while an exception passes, in the event loop's next pass.
     // Frames that came while a batch was handled join it: a read now costs
-    // less than a write and a pass of the event loop for each of them.
+    // less than a write and a pass of the event loop for each of them.  A
+    // peer that waits for the answers (a load's refreshes) sends nothing
+    // meanwhile: after a run of reads that found nothing, a batch looks only
+    // when a while has passed since the last look, and the read notice
+    // brings the rest as ever.
     inbox.OnDrained([this] {
-        if (state == 3 && !sslOn)
-            ReadData();
+        if (state != 3 || sslOn)
+            return;
+        if (emptyJoins >= TrustedEmptyJoins && !lastJoin.hasExpired(JoinLookMs))
+            return;
+        lastJoin.start();
+        if (ReadData())
+            emptyJoins = 0;
+        else if (emptyJoins < TrustedEmptyJoins)
+            ++emptyJoins;
     });
     inbox.OnDelivered([this](bool unwinding) {
         if (!flushDue)
@@ -308,6 +319,7 @@ void TSock::Connect()
     dropSocket();  // a socket left by an earlier attempt
     headSent = 0;
     writable = false;
+    emptyJoins = 0;
 
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
     if (s < 0) {
@@ -642,27 +654,27 @@ void TSock::frameSent()
     queue.pop_front();
 }
 
-void TSock::ReadData()
+bool TSock::ReadData()
 {
     if (state != 3)
-        return;
+        return false;
     if (buffer.FreeBytes() == 0)
         throw Exception("TSock::ReadData() - buffer overflow");
     int n = Receive(buffer.FreeSpace(), buffer.FreeBytes());
     if (n == SslWouldBlock)
-        return;
+        return false;
     if (n < 0) {
         int e = WinSockError(errno);
         if (e == WSAEWOULDBLOCK || e == 10004)
-            return;  // nothing to read after all
+            return false;  // nothing to read after all
         lastError = e;
         readNotifier->setEnabled(false);  // no more notices from a failed socket
         ReportError(10, e, 0);
-        return;
+        return false;
     }
     if (n == 0) {
         SClose();  // the server closed the connection
-        return;
+        return false;
     }
     trace("Data received", buffer.FreeSpace(), n, false);
     TRecvBuffer::Result r =
@@ -674,12 +686,17 @@ void TSock::ReadData()
                          + " over 32498, connection closed");
         buffer.Clear();
         SClose();
-        return;
+        inbox.Deliver();  // the frames before the bad word
+        return true;
     }
     // Bytes the SSL layer already decrypted are not announced by the
     // socket: they are read on the next pass of the event loop.
     if (sslOn && ssl->Pending())
         QMetaObject::invokeMethod(this, [this] { ReadData(); }, Qt::QueuedConnection);
+    // Only now, with the receive buffer whole again: a handler may cut the
+    // connection off or read on in a nested event loop.
+    inbox.Deliver();
+    return true;
 }
 
 int TSock::Receive(char* buf, int size)

@@ -4,6 +4,7 @@
 #include "session/recv_buffer.h"
 #include "session/trace_secrets.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
@@ -140,7 +141,9 @@ private:
     bool consumeWrite(int result, size_t offered);
     void dropSent(size_t taken);
     void frameSent();
-    void ReadData();
+    // Reads what the socket has and hands its whole frames on; true when
+    // bytes came.
+    bool ReadData();
     int Receive(char* buffer, int size);
     int Transmit(const char* buffer, int length);
     void post(int code);
@@ -175,6 +178,12 @@ private:
     std::string sslBatch;  // the frames of the SSL write under way
     bool flushPosted = false;  // a write pass is on its way
     bool flushDue = false;     // frames wait for the end of the delivery under way
+    // Reads after a batch that found nothing, in a row, up to
+    // TrustedEmptyJoins, and when the last was made.
+    int emptyJoins = 0;
+    QElapsedTimer lastJoin;
+    static constexpr int TrustedEmptyJoins = 8;
+    static constexpr qint64 JoinLookMs = 1;
 
     TRecvBuffer buffer;
     TFrameInbox inbox;

@@ -197,26 +197,49 @@ TEST_F(Sock, FramesAreCutFromTheStreamOneMessageEach)
 
 TEST_F(Sock, NestedEventLoopInAFrameHandlerGetsTheNextFrames)
 {
-    open();
-    bool nestedSawNext = false;
-    std::string outerAfter;
-    const std::string later(20000, '4');
-    receiver.onFrame = [&] {
-        if (receiver.frames.size() != 1)
-            return;
-        const TData* mine = receiver.frame;
-        // As a modal wait would: the next frames, those of the same read and
-        // of a later one, must arrive in here and leave this one whole.
-        nestedSawNext = waitUntil([&] { return receiver.frames.size() == 3; });
-        serverSends(frame(later));
-        nestedSawNext = nestedSawNext && waitUntil([&] { return receiver.frames.size() == 4; });
-        outerAfter.assign(mine->Body, mine->Length);
+    // A wait that runs the event loop by hand, and a modal loop of its own.
+    const std::function<bool(const std::function<bool()>&)> waits[] = {
+        [](const std::function<bool()>& done) { return waitUntil(done); },
+        [](const std::function<bool()>& done) {
+            QEventLoop modal;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, [&] {
+                if (done())
+                    modal.quit();
+            });
+            check.start(1);
+            QTimer::singleShot(5000, &modal, &QEventLoop::quit);
+            modal.exec();
+            return done();
+        },
     };
-    serverSends(frame("1") + frame("2") + frame("3"));
-    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 4; }));
-    EXPECT_TRUE(nestedSawNext);
-    EXPECT_EQ(outerAfter, "1");
-    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3", later}));
+    for (const auto& wait : waits) {
+        receiver.frames.clear();
+        if (peer >= 0)
+            ::close(peer);
+        ASSERT_TRUE(waitUntil([&] { return !sock.IsOpen(); }));
+        open();
+        bool nestedSawNext = false;
+        std::string outerAfter;
+        const std::string later(20000, '4');
+        receiver.onFrame = [&] {
+            if (receiver.frames.size() != 1)
+                return;
+            const TData* mine = receiver.frame;
+            // As a modal wait would: the next frames, those of the same read
+            // and of a later one, must arrive in here and leave this one whole.
+            nestedSawNext = wait([&] { return receiver.frames.size() == 3; });
+            serverSends(frame(later));
+            nestedSawNext = nestedSawNext && wait([&] { return receiver.frames.size() == 4; });
+            outerAfter.assign(mine->Body, mine->Length);
+        };
+        serverSends(frame("1") + frame("2") + frame("3"));
+        ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 4; }));
+        EXPECT_TRUE(nestedSawNext);
+        EXPECT_EQ(outerAfter, "1");
+        EXPECT_EQ(receiver.frames, (std::vector<std::string>{"1", "2", "3", later}));
+        receiver.onFrame = nullptr;
+    }
 }
 
 TEST_F(Sock, BadLengthWordClosesTheConnectionWithALoggedError)
@@ -428,6 +451,61 @@ TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
     EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(queued, (std::vector<int>{1, 2})); // "b" was handled before the batch's answers left
     EXPECT_EQ(got, answers);
+}
+
+TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
+{
+    open();
+    ::fcntl(peer, F_SETFL, O_NONBLOCK);
+    std::string got;
+    const auto peerReads = [&] { serverReads(got); };
+    TData hello = dataOf("hello");
+    sock.SendFrame(&hello);
+    ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("hello"); }));
+    const int client = clientEnd(peer);
+    ASSERT_GE(client, 0);
+
+    std::vector<int> queued;
+    bool sendDuring = false;
+    receiver.onFrame = [&] {
+        const std::string body = receiver.frames.back();
+        TData answer = dataOf("re-" + body);
+        sock.SendFrame(&answer);
+        queued.push_back(sock.QueuedFrames());
+        if (!sendDuring || body != "a")
+            return;
+        serverSends(frame("b"));
+        pollfd p{client, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 5000), 1);
+    };
+    // A peer that waits for each answer, as a load's refreshes do: nothing
+    // arrives while a batch is handled.
+    for (int i = 0; i < 50; ++i) {
+        got.clear();
+        serverSends(frame("x"));
+        ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("re-x"); }));
+    }
+    // A frame that arrives during a batch is handled and answered whether it
+    // joins the batch or comes on the next pass; before long one joins, and
+    // from then on they join again.
+    sendDuring = true;
+    const auto batch = [&] {
+        queued.clear();
+        got.clear();
+        receiver.frames.clear();
+        serverSends(frame("a"));
+        const std::string answers = frame("re-a") + frame("re-b");
+        EXPECT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
+        EXPECT_EQ(got, answers);
+        EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
+        return queued == std::vector<int>{1, 2};
+    };
+    bool joined = false;
+    for (int i = 0; i < 100 && !joined && !HasFailure(); ++i)
+        joined = batch();
+    EXPECT_TRUE(joined);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(batch());
 }
 
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)

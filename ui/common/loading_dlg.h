@@ -27,11 +27,12 @@ signals:
 protected:
     void reject() override { emit Cancelled(); }
     // Lets the busy bar repaint at most every kFrameMs: its animation asks
-    // for a frame each few milliseconds, and every frame painted is time the
-    // load it waits for does not get.
+    // for a frame each few milliseconds, and every frame painted is raster
+    // work, handed to the painting threads and waited for, that the load
+    // does not get; a few frames a second still show that it goes on.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr qint64 kFrameMs = 100;
+    static constexpr qint64 kFrameMs = 250;
     QElapsedTimer FLastFrame;
 };
