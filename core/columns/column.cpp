@@ -18,22 +18,31 @@ uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
 // ---- TColumn1 ---------------------------------------------------------------
 
 TColumn1::TColumn1(uint8_t columnId, int32_t width, uint8_t kind, uint32_t mask)
-    : FID(columnId), FMask(mask), FKind(kind), FWidth(width)
+    : FID(columnId), FKind(kind), FMask(mask), FWidth(width)
 {
 }
 
 TColumn1::TColumn1(const TColumn1& other)
-    : FID(other.FID), FMask(other.FMask), FKind(other.FKind), FWidth(other.FWidth)
+    : FID(other.FID), FKind(other.FKind), FMask(other.FMask), FWidth(other.FWidth)
 {
 }
 
 TColumn1::~TColumn1() = default;
 
+std::unique_ptr<TColumn1> TColumn1::Model() const { return std::make_unique<TColumn1>(*this); }
+
+std::unique_ptr<TColumn1> TColumn1::MakeFor(TItem*) const
+{
+    throw Exception("No per-record copy of a column shared by every record");
+}
+
 void TColumn1::Share(const TItem* record, const void* start, size_t size)
 {
     FBase = reinterpret_cast<uintptr_t>(record);
     FStart = reinterpret_cast<uintptr_t>(start);
-    FSize = size;
+    if (size > UINT32_MAX)
+        throw Exception("A record too large to share its columns");
+    FSize = uint32_t(size);
 }
 
 std::string TColumn1::Contents(TItem*) const { throw Exception("TColumn1 can't have contents"); }

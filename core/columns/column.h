@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TItem;
@@ -60,6 +61,12 @@ public:
     // A column that keeps a state of its own record (a link's cache and index
     // entry, a worked-out value) belongs to that record alone.
     virtual bool PerRecord() const { return false; }
+    // What a shared table keeps in a per-record column's place: a plain copy
+    // here; a per-record class keeps what MakeFor needs.
+    virtual std::unique_ptr<TColumn1> Model() const;
+    // The per-record column of another record of the layout, made from the
+    // model once it is shared; a class that is not per-record raises.
+    virtual std::unique_ptr<TColumn1> MakeFor(TItem* record) const;
     virtual ~TColumn1();
 
     // From now on the addresses inside the record, which starts at `start`
@@ -94,15 +101,16 @@ protected:
 private:
     friend class TItem;
 
+    // Packed: every link column of every record carries these.
     uint8_t FID;
-    uint32_t FMask;
     uint8_t FKind;
+    uint32_t FMask;
     int32_t FWidth;
-    // The record the column was shared from: its TItem's address, its first
-    // byte and its size; nothing while the column is not shared.
+    // The record the column was shared from: its size, its TItem's address
+    // and its first byte; nothing while the column is not shared.
+    uint32_t FSize = 0;
     uintptr_t FBase = 0;
     uintptr_t FStart = 0;
-    size_t FSize = 0;
 };
 
 // A column of one record: what the grids, the sorts and every reader of a

@@ -158,6 +158,14 @@ TRateColumn::TRateColumn(uint8_t columnId, bool useInstrument, uint32_t mask, TI
 {
 }
 
+std::unique_ptr<TColumn1> TRateColumn::Model() const { return std::make_unique<TRateColumn>(*this); }
+
+std::unique_ptr<TColumn1> TRateColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TRateColumn>(ColID(), FUseInstrument, Mask(), At(FOwner, record), At(FAmount, record),
+                                         At(FAmount2, record), At(FQuantity, record));
+}
+
 void TRateColumn::Recalc() const
 {
     TPriceInstrument* instrument = FUseInstrument ? Instr(nullptr) : nullptr;

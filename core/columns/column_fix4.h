@@ -94,6 +94,8 @@ public:
     int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
     // The rate is worked out into the column itself.
     bool PerRecord() const override { return true; }
+    std::unique_ptr<TColumn1> Model() const override;
+    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
     void Recalc() const;
 
 private:

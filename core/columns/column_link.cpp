@@ -35,24 +35,38 @@ constexpr uint32_t kClientMoneyPosition = 501;
 // ---- TLinkColumn ------------------------------------------------------------
 
 TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                         uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                         const uint32_t* alternativeId, const uint32_t* selector)
-    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask,
-                  alternativeId, selector)
+                         uint8_t shownColumnId, TItem* owner, uint32_t mask)
+    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask)
 {
     Relink();
 }
 
 TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
                          const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner,
-                         uint32_t mask, const uint32_t* alternativeId, const uint32_t* selector)
-    : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FOwner(owner),
-      FLinkedId(linkedId), FAlternativeId(alternativeId), FSelector(selector),
-      FShownColumnId(shownColumnId)
+                         uint32_t mask)
+    : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FShownColumnId(shownColumnId),
+      FOwner(owner), FLinkedId(linkedId)
 {
     if (!TFastList::FIndex)
         TFastList::FIndex = new TFastList;
     TFastList::FIndex->Add(FLinkedId, this);
+}
+
+TLinkColumn::TLinkColumn(TModelOf, const TLinkColumn& of)
+    : TColumn1(of), FWndType(of.FWndType), FShownColumnId(of.FShownColumnId), FOwner(of.FOwner),
+      FLinkedId(of.FLinkedId)
+{
+}
+
+std::unique_ptr<TColumn1> TLinkColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TLinkColumn(TModelOf{}, *this));
+}
+
+std::unique_ptr<TColumn1> TLinkColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TLinkColumn>(ColID(), Width(), FWndType, At(FLinkedId, record), FShownColumnId,
+                                         record, Mask());
 }
 
 TLinkColumn::~TLinkColumn()
@@ -97,11 +111,6 @@ void TLinkColumn::Cache(TItem* linked, const TColumn1* shown) const
 
 void TLinkColumn::ForgetShown() const { Cache(nullptr, nullptr); }
 
-uint32_t TLinkColumn::SelectedID() const
-{
-    FAlternative = FSelector && FAlternativeId && *FSelector != 0;
-    return FAlternative ? *FAlternativeId : *FLinkedId;
-}
 
 void TLinkColumn::ClearCache() const { Cache(nullptr, nullptr); }
 
@@ -167,15 +176,62 @@ void TLinkColumn::ReindexAll()
         index->Reindex();
 }
 
+// ---- TAltLinkColumn ----------------------------------------------------------
+
+TAltLinkColumn::TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                               uint8_t shownColumnId, TItem* owner, uint32_t mask,
+                               const uint32_t* alternativeId, const uint32_t* selector)
+    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask),
+      FAlternativeId(alternativeId), FSelector(selector)
+{
+    Relink();
+}
+
+TAltLinkColumn::TAltLinkColumn(TModelOf, const TAltLinkColumn& of)
+    : TLinkColumn(TModelOf{}, of), FAlternativeId(of.FAlternativeId), FSelector(of.FSelector)
+{
+}
+
+std::unique_ptr<TColumn1> TAltLinkColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TAltLinkColumn(TModelOf{}, *this));
+}
+
+std::unique_ptr<TColumn1> TAltLinkColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TAltLinkColumn>(ColID(), Width(), FWndType, At(LinkedIdField(), record),
+                                            FShownColumnId, record, Mask(), At(FAlternativeId, record),
+                                            At(FSelector, record));
+}
+
+uint32_t TAltLinkColumn::SelectedID() const
+{
+    return FSelector && FAlternativeId && *FSelector != 0 ? *FAlternativeId : *LinkedIdField();
+}
+
 // ---- TRtObjColumn -------------------------------------------------------------
 
 TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask)
-    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask, nullptr, nullptr),
+    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask),
       FRight(dynamic_cast<TRtObjSource*>(owner))
 {
     if (!FRight)
         throw Exception("Wrong Owner type in TRtObjColumn ructor");
     Relink();
+}
+
+TRtObjColumn::TRtObjColumn(TModelOf, const TRtObjColumn& of) : TLinkColumn(TModelOf{}, of), FRight(of.FRight)
+{
+}
+
+std::unique_ptr<TColumn1> TRtObjColumn::Model() const
+{
+    return std::unique_ptr<TColumn1>(new TRtObjColumn(TModelOf{}, *this));
+}
+
+std::unique_ptr<TColumn1> TRtObjColumn::MakeFor(TItem* record) const
+{
+    return std::make_unique<TRtObjColumn>(At(LinkedIdField(), record), record, Mask());
 }
 
 void TRtObjColumn::Relink() const
@@ -237,22 +293,22 @@ std::string TRtObjColumn::Contents(TItem* record) const
 
 TFastList::~TFastList() = default;
 
-void TFastList::File(size_t entry)
+void TFastList::File(uint32_t entry)
 {
-    std::vector<size_t>& places = FByKey[FEntries[entry].Key];
-    FEntries[entry].Slot = places.size();
+    std::vector<uint32_t>& places = FByKey[FEntries[entry].Key];
+    FEntries[entry].Slot = uint32_t(places.size());
     places.push_back(entry);
 }
 
 // The last entry of the key takes the leaving one's place.
-void TFastList::Unfile(size_t entry)
+void TFastList::Unfile(uint32_t entry)
 {
     auto bucket = FByKey.find(FEntries[entry].Key);
     if (bucket == FByKey.end())
         return;
-    std::vector<size_t>& places = bucket->second;
-    const size_t slot = FEntries[entry].Slot;
-    const size_t last = places.back();
+    std::vector<uint32_t>& places = bucket->second;
+    const uint32_t slot = FEntries[entry].Slot;
+    const uint32_t last = places.back();
     places[slot] = last;
     FEntries[last].Slot = slot;
     places.pop_back();
@@ -262,15 +318,17 @@ void TFastList::Unfile(size_t entry)
 
 void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
 {
-    const size_t entry = FEntries.size();
-    FEntries.push_back(Entry{int32_t(*keySource), keySource, column, 0});
+    if (FEntries.size() >= TLinkColumn::NoPlace)
+        throw Exception("Too many link columns");
+    const auto entry = uint32_t(FEntries.size());
+    FEntries.push_back(Entry{int32_t(*keySource), 0, keySource, column});
     File(entry);
     column->FIndexPlace = entry;
 }
 
 bool TFastList::Contains(const TLinkColumn* column) const
 {
-    const size_t place = column->FIndexPlace;
+    const uint32_t place = column->FIndexPlace;
     return place < FEntries.size() && FEntries[place].Column == column;
 }
 
@@ -278,10 +336,10 @@ void TFastList::Remove(const TLinkColumn* column)
 {
     if (!Contains(column))
         return;
-    const size_t entry = column->FIndexPlace;
+    const uint32_t entry = column->FIndexPlace;
     Unfile(entry);
     column->FIndexPlace = TLinkColumn::NoPlace;
-    const size_t last = FEntries.size() - 1;
+    const auto last = uint32_t(FEntries.size() - 1);
     if (entry != last) {
         Entry& moved = FEntries[entry] = FEntries[last];
         moved.Column->FIndexPlace = entry;
@@ -295,14 +353,14 @@ std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
     std::vector<TLinkColumn*> columns;
     auto bucket = FByKey.find(int32_t(id));
     if (bucket != FByKey.end())
-        for (const size_t entry : bucket->second)
+        for (const uint32_t entry : bucket->second)
             columns.push_back(FEntries[entry].Column);
     return columns;
 }
 
 void TFastList::Reindex()
 {
-    for (size_t entry = 0; entry < FEntries.size(); ++entry) {
+    for (uint32_t entry = 0; entry < FEntries.size(); ++entry) {
         const int32_t value = int32_t(*FEntries[entry].KeySource);
         if (value == FEntries[entry].Key)
             continue;

@@ -49,11 +49,9 @@ protected:
 class TLinkColumn : public TColumn1 {
 public:
     // Files the column in the program-wide index under its linked ID and
-    // resolves once.  With a selector given and not 0, the alternative ID is
-    // the one shown.
+    // resolves once.
     TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                const uint32_t* alternativeId = nullptr, const uint32_t* selector = nullptr);
+                uint8_t shownColumnId, TItem* owner, uint32_t mask);
     TLinkColumn(const TLinkColumn&) = delete;
     ~TLinkColumn() override;
 
@@ -61,6 +59,8 @@ public:
     int Align(TItem* record) const override;
     int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
     bool PerRecord() const override { return true; }
+    std::unique_ptr<TColumn1> Model() const override;
+    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
     // Resolves the reference into the cache.
     virtual void Relink() const;
 
@@ -81,17 +81,24 @@ protected:
     // For a subclass that resolves at the end of its own constructor.
     struct TDeferResolve {};
     TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
-                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                const uint32_t* alternativeId, const uint32_t* selector);
+                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask);
+    // A model of a shared table: the reference without cache or index entry.
+    struct TModelOf {};
+    TLinkColumn(TModelOf, const TLinkColumn& of);
 
-    // The ID the column shows: the alternative while the selector says so.
-    uint32_t SelectedID() const;
+    // The ID the column shows.
+    virtual uint32_t SelectedID() const { return *FLinkedId; }
     void Resolve(uint8_t wndType, uint32_t id) const;
     void ClearCache() const;
 
     mutable uint8_t FWndType;
+    uint8_t FShownColumnId;
 
 private:
+    // Its entry's place in the program-wide index (TFastList), kept by the
+    // index; NoPlace while not filed.
+    static constexpr uint32_t NoPlace = uint32_t(-1);
+    mutable uint32_t FIndexPlace = NoPlace;
     friend class TItem;
     friend class TFastList;
     void Cache(TItem* linked, const TColumn1* shown) const;
@@ -102,17 +109,27 @@ private:
     mutable TItem* FLinked = nullptr;
     TItem* FOwner;
     const uint32_t* FLinkedId;
-    const uint32_t* FAlternativeId;
-    const uint32_t* FSelector;
-    mutable uint8_t FAlternative = 0;
-    uint8_t FShownColumnId;
     // Links of the viewers list of the cached record.
     mutable const TLinkColumn* FPrevViewer = nullptr;
     mutable const TLinkColumn* FNextViewer = nullptr;
-    // Its entry's place in the program-wide index (TFastList), kept by the
-    // index; NoPlace while not filed.
-    static constexpr size_t NoPlace = size_t(-1);
-    mutable size_t FIndexPlace = NoPlace;
+};
+
+// A link column that shows an alternative ID while a selector is not 0.
+class TAltLinkColumn : public TLinkColumn {
+public:
+    TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
+                   uint8_t shownColumnId, TItem* owner, uint32_t mask, const uint32_t* alternativeId,
+                   const uint32_t* selector);
+    std::unique_ptr<TColumn1> Model() const override;
+    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
+
+protected:
+    uint32_t SelectedID() const override;
+
+private:
+    TAltLinkColumn(TModelOf, const TAltLinkColumn& of);
+    const uint32_t* FAlternativeId;
+    const uint32_t* FSelector;
 };
 
 // The link column of a right: the object the right applies to (column 27),
@@ -124,8 +141,12 @@ public:
     std::string Contents(TItem* record) const override;
     int Align(TItem*) const override { return caLeft; }
     void Relink() const override;
+    std::unique_ptr<TColumn1> Model() const override;
+    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
 
 private:
+    TRtObjColumn(TModelOf, const TRtObjColumn& of);
+
     TRtObjSource* FRight;
 };
 
@@ -156,13 +177,13 @@ public:
 private:
     friend class TLinkColumn;
     struct Entry {
-        int32_t Key; // signed, as the IDs were
+        int32_t Key;   // signed, as the IDs were
+        uint32_t Slot; // its place among its key's entries
         const uint32_t* KeySource;
         TLinkColumn* Column;
-        size_t Slot; // its place among its key's entries
     };
-    void File(size_t entry);
-    void Unfile(size_t entry);
+    void File(uint32_t entry);
+    void Unfile(uint32_t entry);
     // Constant-time filing and unfiling both ways, so a first full update (or
     // a logout) of hundreds of thousands of columns stays linear overall, even
     // when most of them share one key.  The entries stand side by side, since
@@ -170,7 +191,7 @@ private:
     // goes to the last one.  Each column holds its own entry's place, so
     // filing a column allocates nothing beyond its key's list.
     std::vector<Entry> FEntries;
-    std::unordered_map<int32_t, std::vector<size_t>> FByKey; // entry places by key
+    std::unordered_map<int32_t, std::vector<uint32_t>> FByKey; // entry places by key
 
     static TFastList* FIndex;
 };

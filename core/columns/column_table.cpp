@@ -35,14 +35,14 @@ TKeptColumns TColumnTable::Share(const TItem* record, const void* start, size_t 
     int next = 0;
     for (Entry& entry : FEntries) {
         if (entry.Column->PerRecord()) {
-            auto copy = std::make_unique<TColumn1>(*entry.Column);
+            auto model = entry.Column->Model();
             kept[size_t(next)] = std::move(entry.Column);
-            entry.Column = std::move(copy);
+            entry.Column = std::move(model);
             entry.Kept = next++;
-        } else {
-            entry.Column->Share(record, start, size);
         }
+        entry.Column->Share(record, start, size);
     }
+    FKeptCount = count;
     return kept;
 }
 
@@ -56,5 +56,16 @@ TKeptColumns TColumnTable::TakeKept()
     for (Entry& entry : FEntries)
         if (entry.Column->PerRecord())
             kept[size_t(next++)] = std::move(entry.Column);
+    return kept;
+}
+
+TKeptColumns TColumnTable::MakeKept(TItem* record) const
+{
+    if (FKeptCount == 0)
+        return nullptr;
+    auto kept = std::make_unique<std::unique_ptr<TColumn1>[]>(size_t(FKeptCount));
+    for (const Entry& entry : FEntries)
+        if (entry.Kept >= 0)
+            kept[size_t(entry.Kept)] = entry.Column->MakeFor(record);
     return kept;
 }

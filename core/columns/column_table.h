@@ -13,7 +13,7 @@ using TKeptColumns = std::unique_ptr<std::unique_ptr<TColumn1>[]>;
 // The columns of a record in grid order, found by id.  A record that makes its
 // own columns keeps them in a table of its own; the records of a class share
 // one table of each layout their class makes, where a per-record column has a
-// place holding a plain copy and each record keeps its own column for it.
+// place holding its model and each record keeps its own column for it.
 class TColumnTable {
 public:
     // Takes the column over; a second column of the same id raises.
@@ -38,13 +38,17 @@ public:
     // The per-record columns of a table of the same layout as a shared one,
     // taken out of this one.
     TKeptColumns TakeKept();
+    // The per-record columns of another record of a shared table's layout,
+    // made from the table's models.
+    TKeptColumns MakeKept(TItem* record) const;
 
 private:
     struct Entry {
         std::unique_ptr<TColumn1> Column;
-        const std::type_info* Class; // the column's, kept when a plain copy takes its place
+        const std::type_info* Class; // the column's, kept when its model takes its place
         int Kept = -1;
     };
     std::vector<Entry> FEntries;
+    int FKeptCount = 0;
     std::array<uint8_t, 256> FPlaces{}; // place + 1 by id, 0 for none
 };

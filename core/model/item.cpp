@@ -193,6 +193,8 @@ int TItem::Compare(TItem* other, int columnId)
 }
 
 int TItem::CompareText(TItem*, int) { return 0; }
+int TItem::LayoutKey() { return -1; }
+void TItem::SetupShared() {}
 
 void TItem::AddOption(TOption* option) { FOpList->Add(option); }
 
@@ -243,6 +245,14 @@ void TItem::ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, co
         return;
     FKept = FOwnColumns->Share(this, start, size);
     layouts.push_back(std::move(FOwnColumns));
+}
+
+void TItem::UseLayout(const TColumnTable& layout)
+{
+    if (FColumns)
+        throw Exception("A record with columns given a shared layout");
+    FColumns = &layout;
+    FKept = layout.MakeKept(this);
 }
 
 TColumnRef TItem::Col(int index)
@@ -362,6 +372,25 @@ TItem* TItemReg::NewItem(int objType, uint32_t id, TItemGroup* group)
 }
 
 void TItemReg::SetupColumns(TItem* item) { item->SetupColumns(); }
+
+// A record of ID 0 (a dialog's new record) keeps plain columns, as a
+// prototype does: it neither reads nor gives a keyed layout.
+void TItemReg::GiveColumns(TItem& item, const void* start, size_t size)
+{
+    const int key = item.ID() != 0 ? item.LayoutKey() : -1;
+    if (key >= 0)
+        for (const TKeyedLayout& keyed : FKeyed)
+            if (keyed.Key == key) {
+                item.SetupShared();
+                item.UseLayout(*keyed.Layout);
+                return;
+            }
+    item.SetupColumns();
+    item.ShareColumns(FLayouts, start, size);
+    if (key >= 0)
+        if (const TColumnTable* layout = item.SharedLayout())
+            FKeyed.push_back(TKeyedLayout{key, layout});
+}
 
 void TItemReg::SetupAllOptions()
 {

@@ -73,6 +73,14 @@ public:
     virtual uint32_t CmdMask();
     virtual int Compare(TItem* other, int columnId);
     virtual int CompareText(TItem* other, int columnId);
+    // The layout of the record's columns among its class's, where it is
+    // known before they are made: records of a known key read its shared
+    // table without making columns.  -1 (the default): only SetupColumns
+    // tells.
+    virtual int LayoutKey();
+    // What SetupColumns sets besides its columns, done alone by a record
+    // that reads a shared layout without making them.
+    virtual void SetupShared();
 
     uint32_t ID() const { return FID; }
     uint32_t GID() const { return FGID; }
@@ -112,6 +120,10 @@ public:
     void ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, const void* start,
                       size_t size);
     static constexpr size_t kMaxLayouts = 8;
+    // Reads the shared table, with its per-record columns made for it.
+    void UseLayout(const TColumnTable& layout);
+    // The shared table the record reads, none while it has its own.
+    const TColumnTable* SharedLayout() const { return FOwnColumns ? nullptr : FColumns; }
     uint8_t SortCol() const { return FSortCol; }
     void SetSortCol(int columnId);
 
@@ -174,6 +186,10 @@ public:
     static TItem* FindProto(int objType);
     static TItem* NewItem(int objType, uint32_t id, TItemGroup* group);
     static void SetupColumns(TItem* item);
+    // Gives a new record its columns: the shared table of its layout key
+    // when the class has one, else those SetupColumns makes, shared when
+    // their layout is.  The record starts at `start` and takes `size` bytes.
+    void GiveColumns(TItem& item, const void* start, size_t size);
     // Once, after the dialogs exist: every prototype builds its option list.
     static void SetupAllOptions();
     // End of the run: every registry is destroyed, highest object type first.
@@ -183,6 +199,12 @@ protected:
     TItemReg();
     // The column tables the records of the class share, one for each layout.
     std::vector<std::unique_ptr<TColumnTable>> FLayouts;
+    // The layouts found by key, in FLayouts.
+    struct TKeyedLayout {
+        int Key;
+        const TColumnTable* Layout;
+    };
+    std::vector<TKeyedLayout> FKeyed;
     std::unique_ptr<TOpList> FOpList;
     std::unique_ptr<TItem> FProto;
 };
@@ -201,8 +223,7 @@ public:
     {
         auto item = std::make_unique<T>(id, group);
         item->SetOpList(FOpList.get());
-        SetupColumns(item.get());
-        item->ShareColumns(FLayouts, item.get(), sizeof(T));
+        GiveColumns(*item, item.get(), sizeof(T));
         return item.release(); // the caller files it into its group
     }
     std::unique_ptr<TItem> NewCopy(TItem& of) override

@@ -190,12 +190,14 @@ void TInstrument::SetupColumns()
     AddColumn(new TUINTColumn(112, kAll, &FirmOrderCount, 8, false));
     AddColumn(new TUINTColumn(113, kAll, &FirmDealCount, 8, false));
     AddColumn(new TUINTColumn(34, kAll, &OpLimit, 8, false));
-    if (ID() == 0 || MarketFacts().SectorClearing(Sector())) {
+    if (LayoutKey() == 1) {
         AddColumn(new TDateColumn(162, kAll, &CloseDate));
         AddColumn(new TIntColumn(33, kAll, &DaysLeft, 4));
     }
     AddColumn(new TDateColumn(220, kAll, &LastDealDate));
 }
+
+int TInstrument::LayoutKey() { return ID() == 0 || MarketFacts().SectorClearing(Sector()) ? 1 : 0; }
 
 TFix2 TInstrument::ScaledVolume(double price, double quantity)
 {

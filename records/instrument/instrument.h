@@ -43,6 +43,8 @@ public:
     uint32_t Color() override;
     void SetupOptions() override;
     void SetupColumns() override;
+    // 1 with the clearing columns, which instruments of clearing sectors show.
+    int LayoutKey() override;
     TItem* Instrument() override { return this; }
     uint8_t WndType() override { return 4; }
     uint8_t ChildWndType() override { return 0; }

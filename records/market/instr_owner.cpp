@@ -44,10 +44,16 @@ void TInstrOwner::SetupOptions()
 void TInstrOwner::SetupColumns()
 {
     TItem::SetupColumns();
+    SetupShared();
     if (WndType() == kInstrumentsWndType)
         AddColumn(new TLinkColumn(8, 10, kGroupsWndType, &FOwnerID, 2, this, 111));
     AddColumn(new TStrColumn(2, 0xFFFFFFFF, &FName, 15));
     AddColumn(new TRusEngColumn(13, 0xFFFFFFFF, &FFullNameRus, &FFullNameEng, 25));
+}
+
+// The owner's ID, which a market has from the server.
+void TInstrOwner::SetupShared()
+{
     if (ObjType() != kMarketObjType && FOwner)
         FOwnerID = FOwner->ID();
 }

@@ -19,6 +19,7 @@ public:
     uint32_t Color() override;
     void SetupOptions() override;
     void SetupColumns() override;
+    void SetupShared() override;
     void SetGID(uint32_t gid) override;
     void SetGroup(TItemGroup* group) override;
     void Assign(TItem* other) override;

@@ -129,10 +129,16 @@ void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonControls& c)
     AddOption(new TRadioOption(r, &MO, 3, c.MO));
 }
 
-void TOrder::SetupColumns()
+// The instrument column links the owner of the order's group.
+void TOrder::SetupShared()
 {
     TItem* instrument = Instrument();
     InstrID = instrument ? instrument->ID() : 0;
+}
+
+void TOrder::SetupColumns()
+{
+    SetupShared();
     AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, 111));
     AddColumn(new TStrColumn(5, kAll, &FNumberText, 9));
     AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
@@ -241,8 +247,7 @@ void TBLimOrder::SetupOptions()
 
 void TBLimOrder::SetupColumns()
 {
-    TItem* instrument = Instrument();
-    InstrID = instrument ? instrument->ID() : 0;
+    SetupShared();
     AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, 111));
     AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
     AddColumn(new TUINTColumn(32, kAll, &Quantity, 10, false));

@@ -35,6 +35,9 @@ public:
     uint32_t Color() override;
     void SetupOptions() override;
     void SetupColumns() override;
+    // Every order class has one layout.
+    int LayoutKey() override { return 0; }
+    void SetupShared() override;
     TFix4 Price() override { return FPrice; }
     uint8_t WndType() override { return 15; }
     void SendDel() override { Remove(); }

@@ -21,6 +21,7 @@ public:
     uint32_t Color() override;
     void SetupOptions() override;
     void SetupColumns() override;
+    int LayoutKey() override { return 0; }
     uint8_t Kind() override { return LineKind; }
     TFix4 Price() override { return QPrice; }
     uint8_t Mark() override { return MarketMark; }

@@ -168,8 +168,8 @@ void TRepoInfo::SetupColumns()
     AddColumn(new TFix4Column(133, kAll, this, &ClosePrice));
     AddColumn(new TIntColumn(45, kAll, &Quantity, 10));
     // An auto-repo obligation shows each account in the other side's column.
-    AddColumn(new TLinkColumn(154, 6, kTrdAccType, &sell.AccID, 2, this, kAll, &buy.AccID, &AutoRepoObj));
-    AddColumn(new TLinkColumn(150, 6, kTrdAccType, &buy.AccID, 2, this, kAll, &sell.AccID, &AutoRepoObj));
+    AddColumn(new TAltLinkColumn(154, 6, kTrdAccType, &sell.AccID, 2, this, kAll, &buy.AccID, &AutoRepoObj));
+    AddColumn(new TAltLinkColumn(150, 6, kTrdAccType, &buy.AccID, 2, this, kAll, &sell.AccID, &AutoRepoObj));
     AddColumn(new TLinkColumn(159, 6, kFirmsType, &sell.FirmID, 2, this, kAll));
     AddColumn(new TLinkColumn(158, 6, kFirmsType, &buy.FirmID, 2, this, kAll));
     AddColumn(new TFix4Column(132, kAll, this, &OpenPrice));

@@ -47,7 +47,7 @@ class TReferrer : public TItem {
 public:
     explicit TReferrer(uint32_t id, uint32_t firmId = 0) : TItem(id, GroupOf(kType)), FirmID(firmId)
     {
-        AddColumn(new TLinkColumn(14, 20, kFirms, &FirmID, 2, this, 0xFFFFFFFF, &OtherFirmID,
+        AddColumn(new TAltLinkColumn(14, 20, kFirms, &FirmID, 2, this, 0xFFFFFFFF, &OtherFirmID,
                                   &Selector));
     }
     uint8_t WndType() override { return kType; }

@@ -3,6 +3,7 @@
 #include "core/columns/column_number.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/texts/texts.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,101 @@ TEST_F(ColumnTable, ARecordOfASharedLayoutTakesNoColumnsOfItsOwn)
         EXPECT_EQ(e.Message, "Adding Column to a record of a shared layout");
     }
     EXPECT_FALSE(record->FindCol(41));
+}
+
+// A class that knows its layout before making columns: odd and even IDs, as
+// TShared.  What SetupColumns sets besides the columns (the firm the link
+// shows) every record sets.
+class TKeyed : public TShared {
+public:
+    using TShared::TShared;
+    int16_t ObjType() override { return 91; }
+    int LayoutKey() override { return int(ID() % 2); }
+    void SetupShared() override { FirmID = ID() + 100; }
+    void SetupColumns() override
+    {
+        ++built;
+        SetupShared();
+        TShared::SetupColumns();
+    }
+    static int built;
+};
+int TKeyed::built = 0;
+
+// A firm: a record of its own columns, with a name.
+class TFirm : public TItem {
+public:
+    TFirm(uint32_t id, TItemGroup* group) : TItem(id, group), Name("firm " + std::to_string(id))
+    {
+        AddColumn(new TStrColumn(2, 0xFF, &Name, 10));
+    }
+    uint8_t WndType() override { return 7; }
+    std::string Name;
+};
+
+// The firms' window-type list.
+struct TFirms : TLinkServices {
+    TItem* FindItem(uint8_t wndType, uint32_t id) override
+    {
+        for (auto& firm : firms)
+            if (wndType == 7 && firm && firm->ID() == id)
+                return firm.get();
+        return nullptr;
+    }
+    void RowChanged(TItem* owner) override { redrawn.push_back(owner); }
+    std::vector<std::unique_ptr<TItem>> firms;
+    std::vector<TItem*> redrawn;
+};
+
+// Only the first record of each layout key makes columns; the others read
+// its table, with link columns of their own that resolve, refresh and forget
+// a firm that goes as those of a record that made them.  A record of ID 0
+// before them, which keeps plain columns, gives them none.
+TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
+{
+    RegisterItemClass<TKeyed>();
+    TFirms services;
+    TLinkServices* saved = SetLinkServices(&services);
+    TItemGroup firmGroup(79, 7, nullptr);
+    for (uint32_t id = 101; id <= 104; ++id)
+        services.firms.push_back(std::make_unique<TFirm>(id, &firmGroup));
+    TItemGroup group(80, 9, nullptr);
+    TKeyed::built = 0;
+    std::unique_ptr<TItem> blank(TItemReg::NewItem(91, 0, &group));
+    std::unique_ptr<TItem> records[4];
+    for (uint32_t id = 1; id <= 4; ++id)
+        records[id - 1].reset(TItemReg::NewItem(91, id, &group));
+    EXPECT_EQ(TKeyed::built, 3) << "one record of each key made columns";
+
+    for (uint32_t id = 1; id <= 4; ++id) {
+        TItem* record = records[id - 1].get();
+        SCOPED_TRACE(id);
+        EXPECT_EQ(record->ColCount(), id % 2 ? 5 : 4);
+        EXPECT_EQ(bool(record->FindCol(40)), id % 2 == 1);
+        EXPECT_EQ(record->FindCol(2).Contents(), "record " + std::to_string(id));
+        EXPECT_EQ(record->FindCol(11).Contents(), "firm " + std::to_string(id + 100));
+        const TLinkColumn* link = LinkOf(record);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->Owner(), record);
+        EXPECT_EQ(link->Linked(), services.firms[id - 1].get()) << "resolved when made";
+        EXPECT_EQ(TFastList::Index()->ColumnsOf(id + 100), std::vector<TLinkColumn*>{const_cast<TLinkColumn*>(link)});
+    }
+    EXPECT_EQ(records[0]->FindCol(2).Column(), records[2]->FindCol(2).Column());
+    EXPECT_NE(LinkOf(records[0].get()), LinkOf(records[2].get()));
+
+    // A firm that goes is forgotten and its viewer's row redrawn.
+    TLinkColumn::Unlink(103);
+    EXPECT_EQ(services.redrawn, std::vector<TItem*>{records[2].get()});
+    services.firms[3].reset();
+    EXPECT_EQ(LinkOf(records[3].get())->Linked(), nullptr);
+    EXPECT_EQ(records[3]->FindCol(11).Contents(), Str(0));
+
+    for (auto& r : records)
+        r.reset();
+    blank.reset();
+    services.firms.clear();
+    SetLinkServices(saved);
+    EXPECT_EQ(TFastList::Index(), nullptr);
 }
 
 } // namespace
