@@ -123,6 +123,13 @@ protected:
         while ((n = ::recv(peer, buf, sizeof buf, 0)) > 0)
             into.append(buf, size_t(n));
     }
+    // Opens the connection with a first frame gone, so that the socket is
+    // writable, and answers each frame X with "re-X", noting how many frames
+    // are queued after each answer; while a frame is handled for which
+    // sendsDuring says so, the server sends "b".  The client's socket, -1
+    // when it is not found.
+    int openAnswering(std::string& got, std::vector<int>& queued,
+                      std::function<bool(const std::string&)> sendsDuring);
     void serverSends(const std::string& bytes)
     {
         ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
@@ -417,34 +424,39 @@ int clientEnd(int peer)
 
 } // namespace
 
-TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
+int Sock::openAnswering(std::string& got, std::vector<int>& queued,
+                        std::function<bool(const std::string&)> sendsDuring)
 {
     open();
     ::fcntl(peer, F_SETFL, O_NONBLOCK);
-    std::string got;
-    const auto peerReads = [&] { serverReads(got); };
     // Once a frame has left, the socket is writable: a batch's answers wait
     // for its end, and no longer for the first write notice.
     TData hello = dataOf("hello");
     sock.SendFrame(&hello);
-    ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("hello"); }));
+    EXPECT_TRUE(waitUntil([&] { serverReads(got); return got == frame("hello"); }));
     got.clear();
     const int client = clientEnd(peer);
-    ASSERT_GE(client, 0);
-
-    std::vector<int> queued;
-    receiver.onFrame = [&] {
+    receiver.onFrame = [this, &queued, client, sendsDuring] {
         const std::string body = receiver.frames.back();
         TData answer = dataOf("re-" + body);
         sock.SendFrame(&answer);
         queued.push_back(sock.QueuedFrames());
-        if (body != "a")
+        if (!sendsDuring(body))
             return;
         // The next frame is in the socket before this handler ends.
         serverSends(frame("b"));
         pollfd p{client, POLLIN, 0};
         EXPECT_EQ(::poll(&p, 1, 5000), 1);
     };
+    return client;
+}
+
+TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
+{
+    std::string got;
+    std::vector<int> queued;
+    ASSERT_GE(openAnswering(got, queued, [](const std::string& body) { return body == "a"; }), 0);
+    const auto peerReads = [&] { serverReads(got); };
     serverSends(frame("a"));
     const std::string answers = frame("re-a") + frame("re-b");
     ASSERT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
@@ -455,29 +467,13 @@ TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
 
 TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
 {
-    open();
-    ::fcntl(peer, F_SETFL, O_NONBLOCK);
     std::string got;
-    const auto peerReads = [&] { serverReads(got); };
-    TData hello = dataOf("hello");
-    sock.SendFrame(&hello);
-    ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("hello"); }));
-    const int client = clientEnd(peer);
-    ASSERT_GE(client, 0);
-
     std::vector<int> queued;
     bool sendDuring = false;
-    receiver.onFrame = [&] {
-        const std::string body = receiver.frames.back();
-        TData answer = dataOf("re-" + body);
-        sock.SendFrame(&answer);
-        queued.push_back(sock.QueuedFrames());
-        if (!sendDuring || body != "a")
-            return;
-        serverSends(frame("b"));
-        pollfd p{client, POLLIN, 0};
-        EXPECT_EQ(::poll(&p, 1, 5000), 1);
-    };
+    ASSERT_GE(openAnswering(got, queued,
+                            [&](const std::string& body) { return sendDuring && body == "a"; }),
+              0);
+    const auto peerReads = [&] { serverReads(got); };
     // A peer that waits for each answer, as a load's refreshes do: nothing
     // arrives while a batch is handled.
     for (int i = 0; i < 50; ++i) {
