@@ -530,9 +530,12 @@ bool TItemGroup::InFullUpdate() { return inFullUpdate; }
 bool TItemGroup::InFirstUpdate() { return inFirstUpdate; }
 int TItemGroup::RefreshesInFlight() { return inFlight; }
 
-void TItemGroup::DebugLine(const std::string& text) const
+void TItemGroup::DebugLine(const char* text) const
 {
-    Debug(" - TItemGroup(" + std::to_string(FGID) + text);
+    // A load starts tens of thousands of refreshes: no text is built unless
+    // the debug log takes it.
+    if (DebugOn(kDebugGroups))
+        Debug(" - TItemGroup(" + std::to_string(FGID) + text);
 }
 
 // ---- what the record base asks of its groups (core/item_links.h) -----------

@@ -113,7 +113,7 @@ private:
     void Enqueue();
     void LeaveQueue();
     bool Skipped() const;
-    void DebugLine(const std::string& text) const;
+    void DebugLine(const char* text) const;
 
     TDeadline FDeadline;
     TItemGroup* FOlder = nullptr;
