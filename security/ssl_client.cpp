@@ -266,12 +266,16 @@ void Tssl_client::handshake()
 int Tssl_client::read(char* buffer, int size)
 {
     // Everything the SSL layer holds is taken, record after record, so no
-    // decrypted byte waits for a socket notice that will not come.
+    // decrypted byte waits for a socket notice that will not come; once it
+    // holds nothing more the socket is not asked again (it would only say
+    // that nothing has come: the read notice tells when something does).
     int total = 0;
     while (total < size) {
         const int r = ssl().SSL_read(connection, buffer + total, size - total);
         if (r > 0) {
             total += r;
+            if (ssl().SSL_has_pending(connection) != 1)
+                break;
             continue;
         }
         if (total > 0 && ssl().SSL_get_error(connection, r) == SSL_ERROR_WANT_READ)

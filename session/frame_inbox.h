@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Hands received frames to the main window, one SO_READ message per frame,
 // in stream order.  The frames of a read are kept as the bytes they came in
@@ -23,6 +24,8 @@ public:
     void Deliver();
     // Drops the frames that wait.
     void Clear();
+    // The frames that wait, back to back, as Add took them.
+    std::string_view Waiting() const { return std::string_view(waiting_).substr(next_); }
     // Whether a frame is being handled in the event loop that runs now (not
     // in a loop nested in a handler).
     bool Delivering() const;

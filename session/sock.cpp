@@ -15,6 +15,7 @@
 #include <QHostInfo>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include <netinet/tcp.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -317,7 +317,7 @@ void TSock::Connect()
     buffer.Clear();
     traceSecrets.Reset();
     dropSocket();  // a socket left by an earlier attempt
-    headSent = 0;
+    sendAt = head;
     writable = false;
     emptyJoins = 0;
 
@@ -387,7 +387,7 @@ void TSock::dropQueue()
 {
     queue.clear();
     frames = queuedBytes = 0;
-    headSent = 0;
+    head = sendAt = 0;
 }
 
 void TSock::onWritable()
@@ -467,8 +467,10 @@ void TSock::SClose()
         return;
     // What is queued still leaves, as far as the socket takes it now; a
     // failure here is of no interest to a connection being closed.
-    if (writable && !sslOn)
-        flushPlain();
+    for (ssize_t r; writable && !sslOn && sendAt < queue.size()
+                    && (r = ::send(socketHandle, queue.data() + sendAt, queue.size() - sendAt,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT)) > 0;)
+        dropSent(size_t(r));
     state = 0;
     if (readNotifier) {
         readNotifier->setEnabled(false);
@@ -486,7 +488,7 @@ void TSock::SClose()
     ssl.reset();
     sslOn = false;
     writable = false;
-    headSent = 0;
+    sendAt = head;  // a part-sent frame goes whole on the next connection
     post(SO_DISCONNECT);
 }
 
@@ -518,7 +520,13 @@ void TSock::SendFrame(const TData* frame)
         SClose();
         return;
     }
-    queue.emplace_back(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
+    // The bytes already sent go before the queue would have to grow.
+    if (head > 0 && queue.size() + 2 + frame->Length > queue.capacity()) {
+        queue.erase(0, head);
+        sendAt -= head;
+        head = 0;
+    }
+    queue.append(reinterpret_cast<const char*>(frame), 2 + size_t(frame->Length));
     ++frames;
     queuedBytes += frame->Length;
     if (inbox.Delivering()) {
@@ -533,39 +541,15 @@ void TSock::Flush()
 {
     if (state != 3 || !writable)
         return;
-    if (sslOn)
-        flushSsl();
-    else if (flushPlain())
-        flushFrames();
-}
-
-void TSock::flushFrames()
-{
-    while (!queue.empty()) {
-        const std::string& f = queue.front();
-        int r = Transmit(f.data() + headSent, int(f.size() - headSent));
-        if (!consumeWrite(r, f.size() - headSent))
-            return;
-    }
-}
-
-void TSock::flushSsl()
-{
-    // Each SSL write is a TLS record (or several) and a socket write of its
-    // own: the frames waiting go together, the head frame's unsent rest
-    // first.  A retried write starts with the same bytes, as the SSL layer
-    // asks.
-    while (!queue.empty()) {
-        std::string& batch = sslBatch;
-        batch.clear();
-        for (const std::string& f : queue) {
-            const size_t skip = batch.empty() ? headSent : 0;
-            if (!batch.empty() && batch.size() + f.size() > MaxSslBatch)
-                break;
-            batch.append(f, skip);
-        }
-        const int r = Transmit(batch.data(), int(batch.size()));
-        if (!consumeWrite(r, batch.size()))
+    // One write takes every frame waiting, back to back; through SSL a few
+    // full TLS records at most.  A retried SSL write starts with the same
+    // bytes, as the SSL layer asks.
+    while (sendAt < queue.size()) {
+        size_t n = queue.size() - sendAt;
+        if (sslOn)
+            n = std::min(n, MaxSslBatch);
+        const int r = Transmit(queue.data() + sendAt, int(n));
+        if (!consumeWrite(r, n))
             return;
     }
 }
@@ -595,63 +579,24 @@ bool TSock::consumeWrite(int r, size_t offered)
     return true;
 }
 
-// Takes the frames a write sent whole off the queue; a part-sent head frame
-// keeps how much of it went.
+// Counts the frames a write sent whole as gone; a part-sent head frame
+// stays the head.
 void TSock::dropSent(size_t taken)
 {
-    while (taken > 0) {
-        const size_t rest = queue.front().size() - headSent;
-        if (taken < rest) {
-            headSent += taken;
-            return;
-        }
-        taken -= rest;
-        frameSent();
+    sendAt += taken;
+    while (head + 2 <= sendAt) {
+        const size_t size = 2 + size_t(TRecvBuffer::BodyLength(queue.data() + head));
+        if (head + size > sendAt)
+            break;
+        trace("Data sent", queue.data() + head, int(size), true);
+        queuedBytes -= int(size) - 2;
+        --frames;
+        head += size;
     }
-}
-
-bool TSock::flushPlain()
-{
-    constexpr size_t MaxParts = 64;
-    while (!queue.empty()) {
-        iovec parts[MaxParts];
-        size_t n = 0, offered = 0;
-        for (auto f = queue.begin(); f != queue.end() && n < MaxParts; ++f, ++n) {
-            const size_t skip = n == 0 ? headSent : 0;
-            parts[n].iov_base = const_cast<char*>(f->data() + skip);
-            parts[n].iov_len = f->size() - skip;
-            offered += parts[n].iov_len;
-        }
-        msghdr msg{};
-        msg.msg_iov = parts;
-        msg.msg_iovlen = n;
-        const ssize_t r = ::sendmsg(socketHandle, &msg, MSG_NOSIGNAL);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            // Let the frame-by-frame path report it as every write error.
-            return true;
-        }
-        dropSent(size_t(r));
-        if (size_t(r) < offered) {
-            // The socket is full: the rest goes on the next write notice,
-            // the part-written head frame first.
-            writable = false;
-            writeNotifier->setEnabled(true);
-            return false;
-        }
+    if (head == queue.size()) {
+        queue.clear();
+        head = sendAt = 0;
     }
-    return false;
-}
-
-void TSock::frameSent()
-{
-    const std::string& f = queue.front();
-    trace("Data sent", f.data(), int(f.size()), true);
-    queuedBytes -= int(f.size()) - 2;
-    --frames;
-    headSent = 0;
-    queue.pop_front();
 }
 
 bool TSock::ReadData()
@@ -710,7 +655,11 @@ int TSock::Transmit(const char* buf, int length)
 {
     if (sslOn)
         return ssl->write(buf, length);
-    return int(::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL));
+    ssize_t r;
+    do
+        r = ::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL);
+    while (r < 0 && errno == EINTR);
+    return int(r);
 }
 
 void TSock::create_ssl_session(const std::string& nick, const std::string& keyPassword)
@@ -771,19 +720,24 @@ void TSock::SocketErrorText(int function, int error, int event, std::string& fTe
 
 void TSock::SetTrace(bool on)
 {
+    // The trace finds the secrets of received frames by following them
+    // from frame to frame; while it is off nothing follows them, so it
+    // starts from what is known now: the frames received and not yet
+    // handled, then the start of the frame under way.
+    if (on && !traceOn) {
+        traceSecrets.Reset();
+        const std::string_view waiting = inbox.Waiting();
+        traceSecrets.Follow(waiting.data(), int(waiting.size()));
+        traceSecrets.Follow(buffer.Data, buffer.Held);
+    }
     traceOn = on;
     traceLine(std::string(ClockTimeStr()) + (on ? " - Log open\n\n" : " - Log closed\n\n"));
 }
 
 void TSock::trace(const char* what, const char* bytes, int n, bool sent)
 {
-    // Received chunks are followed even while the trace is off, so that it
-    // knows where the frames begin when it is switched on.
-    if (!traceOn) {
-        if (!sent)
-            traceSecrets.Follow(bytes, n);
+    if (!traceOn)
         return;
-    }
     std::vector<bool> secret = sent ? traceSecrets.Sent(bytes, n) : traceSecrets.Received(bytes, n);
     // The two digest values of the password answer stay out of the trace.
     if (sent && isPasswordAnswer(bytes, n))

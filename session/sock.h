@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -127,20 +126,11 @@ private:
     void onReadable();
     void onWritable();
     void Flush();
-    // Writes queued frames without SSL, many per call, until the queue is
-    // empty or the socket full; true when a write failed, which the
-    // frame-by-frame path then meets and reports.
-    bool flushPlain();
-    void flushFrames();
-    // Writes queued frames through SSL, as many per write as MaxSslBatch
-    // allows.
-    void flushSsl();
     // Takes a write's result of `offered` bytes from the head of the
     // queue; false when the queue waits for a write notice or the write
     // failed (reported).
     bool consumeWrite(int result, size_t offered);
     void dropSent(size_t taken);
-    void frameSent();
     // Reads what the socket has and hands its whole frames on; true when
     // bytes came.
     bool ReadData();
@@ -170,12 +160,15 @@ private:
     bool writable = false;
     int lastError = 0;        // WinSock number of the last failed call
 
-    std::deque<std::string> queue;  // whole frames, length word first
+    // The frames waiting, back to back as they go on the wire (length word
+    // first): a frame costs no allocation of its own, and a write takes
+    // them as one run of bytes.  The head frame starts at head; sendAt bytes
+    // are written, part of the head frame among them.
+    std::string queue;
+    size_t head = 0, sendAt = 0;
     int frames = 0, queuedBytes = 0;
-    size_t headSent = 0;  // bytes of the head frame already written
     // Most bytes of one SSL write: a few full TLS records.
     static constexpr size_t MaxSslBatch = 64 << 10;
-    std::string sslBatch;  // the frames of the SSL write under way
     bool flushPosted = false;  // a write pass is on its way
     bool flushDue = false;     // frames wait for the end of the delivery under way
     // Reads after a batch that found nothing, in a row, up to

@@ -111,7 +111,7 @@ bool FakeTlsTransport::Buffered() const
     std::lock_guard lock(mutex);
     if (stage == Stage::Plain)
         return delivered > 0 && delivered < frame.size();
-    return ssl && (stage == Stage::FirstBytes || stage == Stage::Open) && SSL_pending(ssl) > 0;
+    return ssl && (stage == Stage::FirstBytes || stage == Stage::Open) && full && SSL_has_pending(ssl) == 1;
 }
 
 ssize_t FakeTlsTransport::Receive(uint8_t* data, size_t size)
@@ -208,6 +208,9 @@ bool FakeTlsTransport::answerCertificateRequest(const std::string& nick)
     ssl = SSL_new(endpoint->Context());
     SSL_set_fd(ssl, fd);
     SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // One socket read takes every record that has come, not a record's
+    // header and then its body.
+    SSL_set_read_ahead(ssl, 1);
     stage = Stage::Handshake;
     return true;
 }
@@ -278,11 +281,23 @@ ssize_t FakeTlsTransport::readFirstBytes(uint8_t* data, size_t size)
 
 ssize_t FakeTlsTransport::readOpen(uint8_t* data, size_t size)
 {
-    for (;;) {
+    // The records read ahead are taken in this call, one after another, and
+    // the socket is asked again only when none is left: bytes held back
+    // once the data is full are read at once (Buffered), a record's start
+    // waits for the socket to bring the rest.
+    size_t total = 0;
+    full = false;
+    while (total < size) {
         ERR_clear_error();
-        const int r = SSL_read(ssl, data, clampToInt(size));
-        if (r > 0)
-            return r;
+        const int r = SSL_read(ssl, data + total, clampToInt(size - total));
+        if (r > 0) {
+            total += size_t(r);
+            if (SSL_has_pending(ssl) != 1)
+                return ssize_t(total);
+            continue;
+        }
+        if (total > 0)
+            return ssize_t(total);  // what stopped this read shows on the next one
         const int error = SSL_get_error(ssl, r);
         if (error == SSL_ERROR_WANT_READ) {
             errno = EAGAIN;
@@ -291,6 +306,8 @@ ssize_t FakeTlsTransport::readOpen(uint8_t* data, size_t size)
         if (!waitFor(error))
             return 0;
     }
+    full = true;
+    return ssize_t(total);
 }
 
 bool FakeTlsTransport::waitFor(int sslError)

@@ -96,4 +96,5 @@ private:
     size_t delivered = 0;          // plain: of a whole frame, bytes handed on
     std::string first;             // the first bytes through TLS
     std::vector<uint8_t> held;     // sent before TLS was open
+    bool full = false;             // the last TLS read filled its data, with bytes left
 };

@@ -26,8 +26,20 @@ void append(FakeBytes& out, const void* data, size_t n)
 template <class T>
 void appendLE(FakeBytes& out, T value)
 {
+    uint8_t bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(uint8_t(uint64_t(value) >> (8 * i)));
+        bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+// A value of a whole number kind: its tag, then the value, low byte first.
+template <class T>
+void appendTagged(FakeBytes& out, uint8_t tag, T value)
+{
+    uint8_t bytes[1 + sizeof(T)] = {tag};
+    for (size_t i = 0; i < sizeof(T); ++i)
+        bytes[1 + i] = uint8_t(uint64_t(value) >> (8 * i));
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
 } // namespace
@@ -36,22 +48,19 @@ void appendLE(FakeBytes& out, T value)
 
 FakeFrame& FakeFrame::Char(uint8_t value)
 {
-    body.push_back(1);
-    body.push_back(value);
+    appendTagged(body, 1, value);
     return *this;
 }
 
 FakeFrame& FakeFrame::Word(uint16_t value)
 {
-    body.push_back(2);
-    appendLE(body, value);
+    appendTagged(body, 2, value);
     return *this;
 }
 
 FakeFrame& FakeFrame::Long(uint32_t value)
 {
-    body.push_back(0);
-    appendLE(body, value);
+    appendTagged(body, 0, value);
     return *this;
 }
 
@@ -104,6 +113,39 @@ void FakeFrame::AppendTo(FakeBytes& out) const
 {
     appendLE(out, uint16_t(body.size()));
     append(out, body.data(), body.size());
+}
+
+FakeFrameAt::FakeFrameAt(FakeBytes& out) : out(out), start(out.size()) { out.resize(start + 2); }
+
+FakeFrameAt::~FakeFrameAt()
+{
+    const size_t length = out.size() - start - 2;
+    out[start] = uint8_t(length);
+    out[start + 1] = uint8_t(length >> 8);
+}
+
+FakeFrameAt& FakeFrameAt::Char(uint8_t value)
+{
+    appendTagged(out, 1, value);
+    return *this;
+}
+
+FakeFrameAt& FakeFrameAt::Word(uint16_t value)
+{
+    appendTagged(out, 2, value);
+    return *this;
+}
+
+FakeFrameAt& FakeFrameAt::Long(uint32_t value)
+{
+    appendTagged(out, 0, value);
+    return *this;
+}
+
+FakeFrameAt& FakeFrameAt::Raw(std::span<const uint8_t> bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return *this;
 }
 
 const uint8_t* FakeFrameReader::take(uint8_t tag, size_t size)
@@ -422,7 +464,9 @@ void FakeTradingServer::OnFrameWrite(Writer writer)
 void FakeTradingServer::OnConnectionFrame(ConnectionWriter writer)
 {
     std::lock_guard lock(mutex);
-    responders.push_back(std::move(writer));
+    auto more = std::make_shared<Script>(*responders);
+    more->push_back(std::move(writer));
+    responders = std::move(more);
 }
 
 void FakeTradingServer::OnConnect(Greeter greeter)
@@ -454,46 +498,55 @@ void FakeTradingServer::AnswerActions(std::function<uint16_t(const FakeActionHea
 
 void FakeTradingServer::receive(ConnectionId from, const uint8_t* data, size_t n)
 {
-    // The whole frames of this read, taken out of the pending bytes at once,
-    // and where each body lies in them.
-    FakeBytes whole;
-    std::vector<std::pair<size_t, size_t>> bodies;
-    std::vector<ConnectionWriter> script;
+    // The whole frames of this read are answered where they lie: in the
+    // bytes read, or, when a frame began in an earlier read, in those bytes
+    // joined to the ones before.  Only the start of a frame still to come
+    // is kept.  The server thread alone reads and closes connections, so
+    // what it holds here stays while the responders run.
+    std::shared_ptr<const Script> script;
+    const uint8_t* bytes = data;
+    size_t size = n;
+    bodies.clear();
     {
         std::lock_guard lock(mutex);
         auto c = connections.find(from);
         if (c == connections.end())
             return;
         FakeBytes& pending = c->second.Pending;
-        pending.insert(pending.end(), data, data + n);
+        if (!pending.empty()) {
+            pending.insert(pending.end(), data, data + n);
+            std::swap(pending, joined);
+            pending.clear();
+            bytes = joined.data();
+            size = joined.size();
+        }
         size_t at = 0;
-        while (pending.size() - at >= 2) {
-            const size_t length = pending[at] | pending[at + 1] << 8;
+        while (size - at >= 2) {
+            const size_t length = bytes[at] | bytes[at + 1] << 8;
             if (length > MaxBody) { // not a frame of this protocol: hang up
                 c->second.Transport->Shutdown();
                 return;
             }
-            if (pending.size() - at < 2 + length)
+            if (size - at < 2 + length)
                 break;
             bodies.emplace_back(at + 2, length);
             at += 2 + length;
         }
-        whole.assign(pending.begin(), pending.begin() + long(at));
-        pending.erase(pending.begin(), pending.begin() + long(at));
+        pending.assign(bytes + at, bytes + size);
         if (keepReceived)
             for (auto [start, length] : bodies)
-                received.emplace_back(whole.begin() + long(start), whole.begin() + long(start + length));
+                received.emplace_back(bytes + start, bytes + start + length);
         script = responders;
         changed.notify_all();
     }
     // The answers to one read leave in one write, as a busy server's do.
-    FakeBytes out;
+    answers.clear();
     for (auto [start, length] : bodies)
-        for (const ConnectionWriter& w : script)
-            w(from, std::span<const uint8_t>(whole.data() + start, length), out);
-    if (!out.empty()) {
+        for (const ConnectionWriter& w : *script)
+            w(from, std::span<const uint8_t>(bytes + start, length), answers);
+    if (!answers.empty()) {
         std::lock_guard lock(mutex);
-        sendLocked(from, out);
+        sendLocked(from, answers);
     }
 }
 

@@ -43,6 +43,25 @@ private:
     FakeBytes body;
 };
 
+// One frame written straight at the end of a buffer of frames, as a busy
+// session answers: no buffer of its own; its length word is filled in when
+// the writer goes (at the end of the statement that made it).
+class FakeFrameAt {
+public:
+    explicit FakeFrameAt(FakeBytes& out);
+    ~FakeFrameAt();
+    FakeFrameAt(const FakeFrameAt&) = delete;
+    FakeFrameAt& operator=(const FakeFrameAt&) = delete;
+    FakeFrameAt& Char(uint8_t value);
+    FakeFrameAt& Word(uint16_t value);
+    FakeFrameAt& Long(uint32_t value);
+    FakeFrameAt& Raw(std::span<const uint8_t> bytes);  // bytes as they are
+
+private:
+    FakeBytes& out;
+    size_t start;  // of the length word
+};
+
 // Reads the tagged values of a received body; a value that is not there or
 // carries another tag raises std::runtime_error.
 class FakeFrameReader {
@@ -162,6 +181,7 @@ private:
         uint16_t Port = 0; // of the listener it came through
         FakeBytes Pending; // bytes of a frame not yet complete
     };
+    using Script = std::vector<ConnectionWriter>;
     struct Listener {
         int Fd = -1;
         TransportMaker Make;
@@ -187,7 +207,14 @@ private:
     bool stopping = false;
     std::deque<FakeBytes> received;
     bool keepReceived = true;
-    std::vector<ConnectionWriter> responders;
+    // Replaced, never changed, when a responder is added: a read takes the
+    // one it finds without copying the responders.
+    std::shared_ptr<const Script> responders = std::make_shared<const Script>();
+    // The server thread's own, kept from read to read: the bytes of frames
+    // that spanned reads, where the frames' bodies lie, the answers.
+    FakeBytes joined;
+    std::vector<std::pair<size_t, size_t>> bodies;
+    FakeBytes answers;
     std::vector<ConnectionGreeter> greeters;
     std::vector<std::function<void(ConnectionId)>> farewells;
 };

@@ -142,6 +142,8 @@ std::optional<FakeFrame> FakeTradingSession::CreateRecord(FakeRecord record)
     record.Ts = ++lastTs;
     store(record);
     FakeRecord& stored = groups[record.Gid].ById[record.Id];
+    if (clients.empty())
+        return std::nullopt;  // a market being filed: nobody to tell
     FakeFrame tail;
     tail.Word(stored.ObjType).Raw(stored.Fields.Body());
     return update(stored, 1, stored.SentTo, tail.Body());
@@ -346,9 +348,9 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
                 while (next != g->second.IdByTs.end() && !maySee(client, g->second.ById.at(next->second)))
                     ++next;
             if (g != groups.end() && next != g->second.IdByTs.end())
-                put(FakeFrame().Char(5).Long(gid).Long(number).Long(next->second).Long(next->first));
+                FakeFrameAt(out).Char(5).Long(gid).Long(number).Long(next->second).Long(next->first);
             else
-                put(FakeFrame().Char(7).Long(gid).Long(number));
+                FakeFrameAt(out).Char(7).Long(gid).Long(number);
             break;
         }
         case 4: {
@@ -364,14 +366,8 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
                 rec.SentTo |= uint64_t(1) << client.Slot;
                 // The create update: its head, then the record's fields as
                 // they are, straight into the answer.
-                FakeFrame head;
-                head.Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType);
-                const FakeBytes& fields = rec.Fields.Body();
-                const size_t length = head.Body().size() + fields.size();
-                out.push_back(uint8_t(length));
-                out.push_back(uint8_t(length >> 8));
-                out.insert(out.end(), head.Body().begin(), head.Body().end());
-                out.insert(out.end(), fields.begin(), fields.end());
+                FakeFrameAt(out).Char(4).Long(gid).Long(id).Long(rec.Ts).Char(1).Word(rec.ObjType).Raw(
+                    rec.Fields.Body());
             }
             break;
         }
