@@ -19,6 +19,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -107,8 +110,11 @@ protected:
                     got += r;
                 }
                 firstBytes.assign(first, size_t(got));
-                for (const std::string& reply : replies)
-                    SSL_write(s, reply.data(), int(reply.size()));
+                if (sendRecords)
+                    sendRecords(s, serverFd);
+                else
+                    for (const std::string& reply : replies)
+                        SSL_write(s, reply.data(), int(reply.size()));
                 SSL_shutdown(s);
             }
             SSL_free(s);
@@ -141,6 +147,8 @@ protected:
     std::thread peer;
     std::string firstBytes;
     std::vector<std::string> replies{"hello"};  // the peer's records after the first bytes
+    // Sends the peer's records its own way instead (over the socket given).
+    std::function<void(SSL*, int)> sendRecords;
     bool stall = false;
 };
 
@@ -205,6 +213,68 @@ TEST_F(SslClient, RecordsReadAheadAreKnownPendingAndAllRead)
         EXPECT_EQ(rest.size(), 19u * 6);
     }
     ::close(fd);
+}
+
+// A read takes every record that came whole and asks the socket no more;
+// the start of a record read along with them waits, without a byte lost,
+// for the rest to come.
+TEST_F(SslClient, AReadTakesTheWholeRecordsThatCameAndACutRecordWaitsForItsRest)
+{
+    struct Case {
+        const char* name;
+        std::function<size_t(size_t)> firstPart;  // of the second record's bytes, sent with the first
+    } cases[] = {
+        {"both whole", [](size_t n) { return n; }},
+        {"cut in the header", [](size_t) { return size_t(3); }},
+        {"cut before the last byte", [](size_t n) { return n - 1; }},
+    };
+    for (const Case& c : cases) {
+        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));  // each session wipes it
+        std::promise<void> restMayGo;
+        sendRecords = [&](SSL* s, int fd) {
+            // The two records are made in memory, then sent cut as the case says.
+            BIO* out = BIO_new(BIO_s_mem());
+            SSL_set0_wbio(s, out);
+            std::string records[2];
+            for (std::string& record : records) {
+                SSL_write(s, &record == records ? "one" : "two", 3);
+                char* bytes = nullptr;
+                const long n = BIO_get_mem_data(out, &bytes);
+                record.assign(bytes, size_t(n));
+                (void)BIO_reset(out);
+            }
+            const size_t first = c.firstPart(records[1].size());
+            const std::string now = records[0] + records[1].substr(0, first), later = records[1].substr(first);
+            (void)!::send(fd, now.data(), now.size(), 0);
+            restMayGo.get_future().wait();
+            (void)!::send(fd, later.data(), later.size(), 0);
+        };
+        const int fd = startPeer();
+        {
+            Tssl_client client(fd, "demo", "secret", "127.0.0.1", files);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            char buf[256];
+            const auto readWhenThere = [&] {
+                pollfd p{fd, POLLIN, 0};
+                int n = -777;
+                for (int i = 0; i < 100 && n == -777 && ::poll(&p, 1, 5000) == 1; ++i)
+                    n = client.read(buf, sizeof buf);
+                return std::string(buf, size_t(std::max(n, 0)));
+            };
+            std::string got = readWhenThere();
+            if (got == "one") {
+                EXPECT_EQ(client.read(buf, sizeof buf), -777) << c.name;  // the rest has not come
+                restMayGo.set_value();
+                got += readWhenThere();
+            } else {
+                restMayGo.set_value();
+            }
+            EXPECT_EQ(got, "onetwo") << c.name;
+        }
+        ::close(fd);
+        peer.join();
+        sendRecords = nullptr;
+    }
 }
 
 TEST_F(SslClient, RefusesAServerThatFailsVerificationOrSpeaksOnlyTls10)
