@@ -17,14 +17,10 @@ namespace {
 
 constexpr size_t MaxBody = 32498;
 
-// A few bytes at a time mostly: a copy into the grown end costs less than
-// the vector's general insert.
 void append(FakeBytes& out, const void* data, size_t n)
 {
-    const size_t at = out.size();
-    out.resize(at + n);
-    if (n > 0)
-        std::memcpy(out.data() + at, data, n);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + n);
 }
 
 template <class T>
@@ -33,7 +29,7 @@ void appendLE(FakeBytes& out, T value)
     uint8_t bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
         bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
-    append(out, bytes, sizeof bytes);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
 // A value of a whole number kind: its tag, then the value, low byte first.
@@ -43,7 +39,7 @@ void appendTagged(FakeBytes& out, uint8_t tag, T value)
     uint8_t bytes[1 + sizeof(T)] = {tag};
     for (size_t i = 0; i < sizeof(T); ++i)
         bytes[1 + i] = uint8_t(uint64_t(value) >> (8 * i));
-    append(out, bytes, sizeof bytes);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
 } // namespace
@@ -148,7 +144,7 @@ FakeFrameAt& FakeFrameAt::Long(uint32_t value)
 
 FakeFrameAt& FakeFrameAt::Raw(std::span<const uint8_t> bytes)
 {
-    append(out, bytes.data(), bytes.size());
+    out.insert(out.end(), bytes.begin(), bytes.end());
     return *this;
 }
 
