@@ -385,7 +385,7 @@ void TSock::dropSocket()
 
 void TSock::dropQueue()
 {
-    queue.clear();
+    queue = std::string();
     frames = queuedBytes = 0;
     head = sendAt = 0;
 }
@@ -594,6 +594,9 @@ void TSock::dropSent(size_t taken)
         head += size;
     }
     if (head == queue.size()) {
+        // A queue that grew while the server read slowly gives its memory back.
+        if (queue.capacity() > MaxKeptQueue)
+            queue = std::string();
         queue.clear();
         head = sendAt = 0;
     }

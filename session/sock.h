@@ -166,6 +166,7 @@ private:
     // are written, part of the head frame among them.
     std::string queue;
     size_t head = 0, sendAt = 0;
+    static constexpr size_t MaxKeptQueue = 1 << 20;  // bytes an empty queue keeps
     int frames = 0, queuedBytes = 0;
     // Most bytes of one SSL write: a few full TLS records.
     static constexpr size_t MaxSslBatch = 64 << 10;
