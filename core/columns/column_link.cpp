@@ -64,37 +64,52 @@ void TLinkValue::Cache(TItem* linked)
     FLinked = linked;
 }
 
+TItem* TLinkValue::Owner() const { return *(reinterpret_cast<TItem* const*>(this - FPlace) - 1); }
+
 // ---- TLinkValues --------------------------------------------------------------
+
+static_assert(alignof(TLinkValue) <= sizeof(TItem*), "the values follow the owner without a gap");
+
+TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count)
+{
+    if (count > UINT8_MAX)
+        throw Exception("Too many link columns in a record");
+    auto* block = static_cast<TItem**>(::operator new(sizeof(TItem*) + count * sizeof(TLinkValue)));
+    *block = owner;
+    auto* values = reinterpret_cast<TLinkValue*>(block + 1);
+    for (size_t i = 0; i < count; ++i) {
+        new (values + i) TLinkValue;
+        values[i].FPlace = uint8_t(i);
+    }
+    values[count - 1].FLast = true;
+    return values;
+}
+
+size_t TLinkValues::Count() const
+{
+    if (!FValues)
+        return 0;
+    size_t count = 1;
+    while (!FValues[count - 1].FLast)
+        ++count;
+    return count;
+}
 
 void TLinkValues::Make(TItem* owner, size_t count)
 {
     Reset();
-    if (count == 0)
-        return;
-    if (count > UINT8_MAX)
-        throw Exception("Too many link columns in a record");
-    auto* values = static_cast<TLinkValue*>(::operator new(count * sizeof(TLinkValue)));
-    for (size_t i = 0; i < count; ++i)
-        new (values + i) TLinkValue;
-    for (size_t i = 0; i < count; ++i)
-        values[i].FOwner = owner;
-    FValues = values;
-    FCount = uint8_t(count);
+    if (count > 0)
+        FValues = NewBlock(owner, count);
 }
 
 TLinkValue& TLinkValues::Add(TItem* owner)
 {
-    if (FCount == UINT8_MAX)
-        throw Exception("Too many link columns in a record");
-    const size_t count = FCount;
-    auto* values = static_cast<TLinkValue*>(::operator new((count + 1) * sizeof(TLinkValue)));
-    for (size_t i = 0; i <= count; ++i)
-        new (values + i) TLinkValue;
+    const size_t count = Count();
+    TLinkValue* values = NewBlock(owner, count + 1);
     // The values move: their viewers lists and index entries follow them.
     for (size_t i = 0; i < count; ++i) {
         TLinkValue& from = FValues[i];
         TLinkValue& to = values[i];
-        to.FOwner = from.FOwner;
         to.FWndType = from.FWndType;
         TItem* linked = from.FLinked;
         from.Cache(nullptr);
@@ -105,21 +120,20 @@ TLinkValue& TLinkValues::Add(TItem* owner)
             TFastList::FIndex->Moved(&to);
     }
     Reset();
-    values[count].FOwner = owner;
     FValues = values;
-    FCount = uint8_t(count + 1);
     return values[count];
 }
 
 void TLinkValues::Reset()
 {
     TLinkValue* values = FValues;
-    const size_t count = FCount;
+    if (!values)
+        return;
+    const size_t count = Count();
     FValues = nullptr;
-    FCount = 0;
     for (size_t i = 0; i < count; ++i)
         values[i].~TLinkValue();
-    ::operator delete(values);
+    ::operator delete(BlockOf(values));
 }
 
 // ---- TLinkColumn ------------------------------------------------------------
@@ -201,7 +215,7 @@ void TLinkColumn::Unlink(uint32_t id)
         return;
     for (TLinkValue* value : index->ColumnsOf(id)) {
         value->Cache(nullptr);
-        LinkServices().RowChanged(value->FOwner);
+        LinkServices().RowChanged(value->Owner());
     }
 }
 

@@ -53,7 +53,8 @@ public:
     // Unfiles the value and forgets the cached record.
     ~TLinkValue();
 
-    TItem* Owner() const { return FOwner; }
+    // The record the value belongs to, kept once for all of its values.
+    TItem* Owner() const;
     // The cached record, none when it was not found or has no shown column.
     TItem* Linked() const { return FLinked; }
 
@@ -69,7 +70,6 @@ private:
     // Its entry's place in the program-wide index, kept by the index;
     // NoPlace while not filed.
     static constexpr uint32_t NoPlace = uint32_t(-1);
-    TItem* FOwner = nullptr;
     TItem* FLinked = nullptr;
     // Links of the viewers list of the cached record.
     TLinkValue* FPrevViewer = nullptr;
@@ -78,10 +78,14 @@ private:
     // The window type the link looks in: the column's, or what a right's
     // column learns of its record.
     uint8_t FWndType = 0;
+    // Its place among its record's values, and whether it is the last.
+    uint8_t FPlace = 0;
+    bool FLast = false;
 };
 
 // The link values of one record, in the order of its table's link columns:
-// one block, since a record of a known layout makes all of them at once.
+// one block, the owner first, since a record of a known layout makes all of
+// them at once.
 class TLinkValues {
 public:
     TLinkValues() = default;
@@ -89,7 +93,7 @@ public:
     TLinkValues& operator=(const TLinkValues&) = delete;
     ~TLinkValues() { Reset(); }
 
-    uint8_t Count() const { return FCount; }
+    size_t Count() const;
     TLinkValue& operator[](size_t place) const { return FValues[place]; }
     // Count values of the owner, none filed yet.
     void Make(TItem* owner, size_t count);
@@ -98,8 +102,11 @@ public:
     void Reset();
 
 private:
+    // A block of the owner followed by count values, none filed yet.
+    static TLinkValue* NewBlock(TItem* owner, size_t count);
+    static void* BlockOf(TLinkValue* values) { return reinterpret_cast<TItem**>(values) - 1; }
+
     TLinkValue* FValues = nullptr;
-    uint8_t FCount = 0;
 };
 
 // A column that shows a column of another record, found by window type and
