@@ -48,10 +48,19 @@ TOption* TOpList::Option(int index) const
     return FItems[index].get();
 }
 
+// The lists run once per record read: straight over the entries, an empty
+// one raising as Option() does.
+TOption& TOpList::Entry(const std::unique_ptr<TOption>& option)
+{
+    if (!option) [[unlikely]]
+        throw Exception("NULL Option in TOpList::Option()");
+    return *option;
+}
+
 void TOpList::Clear(TItem* item)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->Clear(item);
+    for (const auto& option : FItems)
+        Entry(option).Clear(item);
 }
 
 void TOpList::CopyFrom(TItem* item, TItem* other)
@@ -60,42 +69,43 @@ void TOpList::CopyFrom(TItem* item, TItem* other)
         Clear(item);
         return;
     }
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->CopyFrom(item, other);
+    for (const auto& option : FItems)
+        Entry(option).CopyFrom(item, other);
 }
 
 void TOpList::AfterCreate(TItem* item)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->AfterCreate(item);
+    for (const auto& option : FItems)
+        Entry(option).AfterCreate(item);
 }
 
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    for (int i = 0; i < Count(); ++i) {
-        try {
-            Option(i)->ReadFrom(letter, item, flag);
-        } catch (const Exception& e) {
-            std::string text = "Error reading option " + std::to_string(i) + " in object type "
-                               + std::to_string(item->ObjType()) + " (" + e.Message + ")";
-            SysLog(text);
-            if (DebugOn(2))
-                DebugWrite(text);
-            throw Exception(text);
-        }
+    const size_t count = FItems.size();
+    size_t i = 0;
+    try {
+        for (; i < count; ++i)
+            Entry(FItems[i]).ReadFrom(letter, item, flag);
+    } catch (const Exception& e) {
+        std::string text = "Error reading option " + std::to_string(i) + " in object type "
+                           + std::to_string(item->ObjType()) + " (" + e.Message + ")";
+        SysLog(text);
+        if (DebugOn(2))
+            DebugWrite(text);
+        throw Exception(text);
     }
 }
 
 void TOpList::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->WriteTo(letter, item, binding);
+    for (const auto& option : FItems)
+        Entry(option).WriteTo(letter, item, binding);
 }
 
 void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (Option(i)->FlagsFor(binding) & flags)
+    for (const auto& option : FItems) {
+        if (Entry(option).FlagsFor(binding) & flags)
             mask.Set(0);
         else
             mask.Reset(0);
@@ -104,9 +114,9 @@ void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
 
 void TOpList::ChgMask(TMask& mask, const TItem& original, const TItem& changed)
 {
-    for (int i = 0; i < Count(); ++i) {
-        TOption* option = Option(i);
-        if ((option->Flags() & ofChange) && option->Differs(original, changed))
+    for (const auto& entry : FItems) {
+        TOption& option = Entry(entry);
+        if ((option.Flags() & ofChange) && option.Differs(original, changed))
             mask.Set(0);
         else
             mask.Reset(0);
@@ -115,8 +125,8 @@ void TOpList::ChgMask(TMask& mask, const TItem& original, const TItem& changed)
 
 bool TOpList::Differs(const TItem& original, const TItem& changed)
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Option(i)->Differs(original, changed))
+    for (const auto& option : FItems)
+        if (Entry(option).Differs(original, changed))
             return true;
     return false;
 }

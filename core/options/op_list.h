@@ -146,5 +146,7 @@ public:
     bool Differs(const TItem& original, const TItem& changed);
 
 private:
+    static TOption& Entry(const std::unique_ptr<TOption>& option);
+
     std::vector<std::unique_ptr<TOption>> FItems;
 };
