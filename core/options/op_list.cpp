@@ -37,7 +37,11 @@ bool TOption::Claimed(const std::vector<const TControlSlot*>& controls)
 
 TOpList::~TOpList() = default;
 
-void TOpList::Add(TOption* option) { FItems.emplace_back(option); }
+void TOpList::Add(TOption* option)
+{
+    FItems.emplace_back(option);
+    FMaskMade.Valid = false;
+}
 
 TOption* TOpList::Option(int index) const
 {
@@ -48,14 +52,7 @@ TOption* TOpList::Option(int index) const
     return FItems[index].get();
 }
 
-// The lists run once per record read: straight over the entries, an empty
-// one raising as Option() does.
-TOption& TOpList::Entry(const std::unique_ptr<TOption>& option)
-{
-    if (!option) [[unlikely]]
-        throw Exception("NULL Option in TOpList::Option()");
-    return *option;
-}
+void TOpList::RaiseEmpty() { throw Exception("NULL Option in TOpList::Option()"); }
 
 void TOpList::Clear(TItem* item)
 {
@@ -103,6 +100,30 @@ void TOpList::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 }
 
 void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
+{
+    const size_t count = FItems.size();
+    // Every create update asks for the same mask from the first field: it
+    // is made once and copied.  Option flags do not change once declared.
+    if (mask.GetPos() != 0 || count > size_t(TMask::Fields)) {
+        MaskEach(mask, flags, binding);
+        return;
+    }
+    if (!FMaskMade.Valid || FMaskMade.Flags != flags || FMaskMade.Binding != binding) {
+        TMask made;
+        MaskEach(made, flags, binding);
+        FMaskMade = {flags, binding, true, made};
+    }
+    const size_t whole = count / 8;
+    for (size_t i = 0; i < whole; ++i)
+        mask.SetByte(int(i), FMaskMade.Mask.Byte(int(i)));
+    if (const size_t rest = count % 8) {
+        const auto covered = uint8_t(0xFF00 >> rest);
+        mask.SetByte(int(whole), uint8_t((mask.Byte(int(whole)) & ~covered) | (FMaskMade.Mask.Byte(int(whole)) & covered)));
+    }
+    mask.SetPos(int32_t(count));
+}
+
+void TOpList::MaskEach(TMask& mask, uint32_t flags, TBinding binding) const
 {
     for (const auto& option : FItems) {
         if (Entry(option).FlagsFor(binding) & flags)
