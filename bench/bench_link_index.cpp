@@ -1,5 +1,5 @@
-// The index of linked columns: removing a record finds the columns that show
-// it by binary search, and a re-index touches only changed references.
+// The index of link values: removing a record finds the links that show it
+// without a search, and a re-index touches only changed references.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,33 +7,37 @@
 
 #include "core/columns/column_link.h"
 #include "core/model/item.h"
+#include "core/model/item_group.h"
 
 namespace {
 
+// A record with one link, to the ID it is given.
 class TOwner : public TItem {
 public:
-    TOwner() : TItem(nullptr) {}
+    TOwner(uint32_t id, TItemGroup* group, const uint32_t* linkedId) : TItem(id, group)
+    {
+        AddColumn(new TLinkColumn(9, 20, 4, linkedId, 2, 0xFFFFFFFF));
+    }
     uint8_t WndType() override { return 15; }
 };
 
-// n link columns, ten per referenced ID.
+// n links, ten per referenced ID.
 struct Links {
     explicit Links(int n) : ids(size_t(n))
     {
         SetLinkServices(&quiet);
         for (int i = 0; i < n; ++i) {
             ids[size_t(i)] = uint32_t(i / 10 + 1);
-            columns.push_back(
-                std::make_unique<TLinkColumn>(9, 20, 4, &ids[size_t(i)], 2, &owner, 0xFFFFFFFF));
+            owners.push_back(std::make_unique<TOwner>(uint32_t(i + 1), &group, &ids[size_t(i)]));
         }
     }
     // No window to redraw.
     struct Quiet : TLinkServices {
         void RowChanged(TItem*) override {}
     } quiet;
-    TOwner owner;
+    TItemGroup group{1, 15, nullptr};
     std::vector<uint32_t> ids;
-    std::vector<std::unique_ptr<TLinkColumn>> columns;
+    std::vector<std::unique_ptr<TOwner>> owners;
 };
 
 void BM_Unlink(benchmark::State& state)

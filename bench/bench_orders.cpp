@@ -3,8 +3,8 @@
 // instruments' order groups, the window-type list, the link index and the
 // program-wide order list (target: under 1 s of CPU on one core), and the
 // memory an order and an instrument hold (target: 700 bytes a record,
-// everything it brings along included: its columns, its group's and lists'
-// entries and its link columns' index entries).
+// everything it brings along included: its link values, its group's and
+// lists' entries and its links' index entries).
 #include <benchmark/benchmark.h>
 
 #include "core/model/item_group.h"

@@ -29,13 +29,6 @@ TColumn1::TColumn1(const TColumn1& other)
 
 TColumn1::~TColumn1() = default;
 
-std::unique_ptr<TColumn1> TColumn1::Model() const { return std::make_unique<TColumn1>(*this); }
-
-std::unique_ptr<TColumn1> TColumn1::MakeFor(TItem*) const
-{
-    throw Exception("No per-record copy of a column shared by every record");
-}
-
 void TColumn1::Share(const TItem* record, const void* start, size_t size)
 {
     FBase = reinterpret_cast<uintptr_t>(record);

@@ -58,15 +58,6 @@ public:
     // -1, 0 or 1 against the column of the same id in another record: the
     // display texts as byte strings.
     virtual int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const;
-    // A column that keeps a state of its own record (a link's cache and index
-    // entry, a worked-out value) belongs to that record alone.
-    virtual bool PerRecord() const { return false; }
-    // What a shared table keeps in a per-record column's place: a plain copy
-    // here; a per-record class keeps what MakeFor needs.
-    virtual std::unique_ptr<TColumn1> Model() const;
-    // The per-record column of another record of the layout, made from the
-    // model once it is shared; a class that is not per-record raises.
-    virtual std::unique_ptr<TColumn1> MakeFor(TItem* record) const;
     virtual ~TColumn1();
 
     // From now on the addresses inside the record, which starts at `start`

@@ -31,7 +31,7 @@ std::string TFix4Column::PriceText(TItem* record, double value) const
 
 std::string TFix4Column::ShownText(TItem* record, bool blankZero) const
 {
-    const double value = *At(FField, record);
+    const double value = Value(record);
     if (blankZero && IsZero(value))
         return "";
     if (FFullPrecision)
@@ -43,11 +43,11 @@ std::string TFix4Column::Contents(TItem* record) const { return ShownText(record
 
 std::string TFix4Column::Text(TItem* record) const
 {
-    const TFix4* field = At(FField, record);
-    const double value = *field;
+    const TFix4 field(Value(record));
+    const double value = field;
     if (SameFix4(&value, 0))
         return "";
-    std::string s = Fix4Text(field);
+    std::string s = Fix4Text(&field);
     while (s.size() > 2 && (s.back() == '0' || s.back() == ' '))
         s.pop_back();
     return s;
@@ -153,48 +153,26 @@ std::string TFix4Doh2Column::Contents(TItem* record) const
 
 TRateColumn::TRateColumn(uint8_t columnId, bool useInstrument, uint32_t mask, TItem* owner,
                          const TFix2* amount, const TFix2* amount2, const TFix2* quantity)
-    : TFix4Column(columnId, mask, owner, &FRate), FAmount(amount), FAmount2(amount2),
-      FQuantity(quantity), FUseInstrument(useInstrument)
+    : TFix4Column(columnId, mask, owner, nullptr), FAmount(amount), FAmount2(amount2), FQuantity(quantity),
+      FUseInstrument(useInstrument)
 {
 }
 
-std::unique_ptr<TColumn1> TRateColumn::Model() const { return std::make_unique<TRateColumn>(*this); }
-
-std::unique_ptr<TColumn1> TRateColumn::MakeFor(TItem* record) const
+double TRateColumn::Value(TItem* record) const
 {
-    return std::make_unique<TRateColumn>(ColID(), FUseInstrument, Mask(), At(FOwner, record), At(FAmount, record),
-                                         At(FAmount2, record), At(FQuantity, record));
-}
-
-void TRateColumn::Recalc() const
-{
-    TPriceInstrument* instrument = FUseInstrument ? Instr(nullptr) : nullptr;
+    TPriceInstrument* instrument = FUseInstrument ? Instr(record) : nullptr;
     // An instrument without an atom shows the average unscaled, as for 1.
     const uint32_t atom = instrument && instrument->Atom() != 0 ? instrument->Atom() : 1;
-    const double amount = *FAmount;
+    const double amount = *At(FAmount, record);
     double rate = 0;
     if (instrument && instrument->OnKredMarket()) {
         if (amount != 0) {
             const int32_t days = instrument->RepoTermDays() != 0 ? instrument->RepoTermDays() : 1;
-            rate = (double(*FAmount2) - amount) / amount * 100 * 365 / days;
+            rate = (double(*At(FAmount2, record)) - amount) / amount * 100 * 365 / days;
         }
-    } else if (double(*FQuantity) != 0) {
-        rate = amount / double(*FQuantity) / atom;
+    } else if (double(*At(FQuantity, record)) != 0) {
+        rate = amount / double(*At(FQuantity, record)) / atom;
     }
     // A row is painted whatever the data: a rate that is no number shows empty.
-    FRate = std::isfinite(rate) ? rate : 0;
-}
-
-std::string TRateColumn::Contents(TItem* record) const
-{
-    Recalc();
-    return TFix4Column::Contents(record);
-}
-
-int TRateColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
-{
-    Recalc();
-    if (auto* rate = dynamic_cast<const TRateColumn*>(other))
-        rate->Recalc();
-    return TFix4Column::CompareTo(record, other, otherRecord);
+    return std::isfinite(rate) ? rate : 0;
 }

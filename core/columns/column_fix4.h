@@ -21,7 +21,7 @@ public:
     std::string Text(TItem* record) const override;
     int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
-    double Value(TItem* record) const { return *At(FField, record); }
+    virtual double Value(TItem* record) const { return *At(FField, record); }
 
 protected:
     TItem* Owner(TItem* record) const { return At(FOwner, record); }
@@ -82,24 +82,17 @@ public:
 };
 
 // An average price, or the repo rate on a market of automatic repo, worked
-// out from three 2-decimal fields of the owner whenever it is shown or
+// out from three 2-decimal fields of the record whenever it is shown or
 // compared.
 class TRateColumn : public TFix4Column {
 public:
-    // With useInstrument the owner's instrument gives the atom, the repo term
-    // and the market; without it there is none.
+    // With useInstrument the record's instrument gives the atom, the repo
+    // term and the market; without it there is none.
     TRateColumn(uint8_t columnId, bool useInstrument, uint32_t mask, TItem* owner,
                 const TFix2* amount, const TFix2* amount2, const TFix2* quantity);
-    std::string Contents(TItem* record) const override;
-    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
-    // The rate is worked out into the column itself.
-    bool PerRecord() const override { return true; }
-    std::unique_ptr<TColumn1> Model() const override;
-    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
-    void Recalc() const;
+    double Value(TItem* record) const override;
 
 private:
-    mutable TFix4 FRate;
     const TFix2* FAmount;
     const TFix2* FAmount2;
     const TFix2* FQuantity;

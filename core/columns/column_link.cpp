@@ -32,131 +32,180 @@ constexpr uint32_t kClientMoneyPosition = 501;
 
 } // namespace
 
+// ---- TLinkValue ---------------------------------------------------------------
+
+TLinkValue::~TLinkValue()
+{
+    Cache(nullptr);
+    TFastList::UnfileValue(this);
+}
+
+// A record keeps the list of the link values that cache it, so that they can
+// forget it when it is destroyed.
+void TLinkValue::Cache(TItem* linked)
+{
+    if (FLinked == linked)
+        return;
+    if (FLinked) {
+        if (FPrevViewer)
+            FPrevViewer->FNextViewer = FNextViewer;
+        else
+            FLinked->FViewers = FNextViewer;
+        if (FNextViewer)
+            FNextViewer->FPrevViewer = FPrevViewer;
+        FPrevViewer = FNextViewer = nullptr;
+    }
+    if (linked) {
+        FNextViewer = linked->FViewers;
+        if (FNextViewer)
+            FNextViewer->FPrevViewer = this;
+        linked->FViewers = this;
+    }
+    FLinked = linked;
+}
+
+TItem* TLinkValue::Owner() const { return *(reinterpret_cast<TItem* const*>(this - FPlace) - 1); }
+
+// ---- TLinkValues --------------------------------------------------------------
+
+static_assert(alignof(TLinkValue) <= sizeof(TItem*), "the values follow the owner without a gap");
+
+TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count)
+{
+    if (count > UINT8_MAX)
+        throw Exception("Too many link columns in a record");
+    auto* block = static_cast<TItem**>(::operator new(sizeof(TItem*) + count * sizeof(TLinkValue)));
+    *block = owner;
+    auto* values = reinterpret_cast<TLinkValue*>(block + 1);
+    for (size_t i = 0; i < count; ++i) {
+        new (values + i) TLinkValue;
+        values[i].FPlace = uint8_t(i);
+    }
+    values[count - 1].FLast = true;
+    return values;
+}
+
+size_t TLinkValues::Count() const
+{
+    if (!FValues)
+        return 0;
+    size_t count = 1;
+    while (!FValues[count - 1].FLast)
+        ++count;
+    return count;
+}
+
+void TLinkValues::Make(TItem* owner, size_t count)
+{
+    Reset();
+    if (count > 0)
+        FValues = NewBlock(owner, count);
+}
+
+TLinkValue& TLinkValues::Add(TItem* owner)
+{
+    const size_t count = Count();
+    TLinkValue* values = NewBlock(owner, count + 1);
+    // The values move: their viewers lists and index entries follow them.
+    for (size_t i = 0; i < count; ++i) {
+        TLinkValue& from = FValues[i];
+        TLinkValue& to = values[i];
+        to.FWndType = from.FWndType;
+        TItem* linked = from.FLinked;
+        from.Cache(nullptr);
+        to.Cache(linked);
+        to.FIndexPlace = from.FIndexPlace;
+        from.FIndexPlace = TLinkValue::NoPlace;
+        if (to.FIndexPlace != TLinkValue::NoPlace)
+            TFastList::FIndex->Moved(&to);
+    }
+    Reset();
+    FValues = values;
+    return values[count];
+}
+
+void TLinkValues::Reset()
+{
+    TLinkValue* values = FValues;
+    if (!values)
+        return;
+    const size_t count = Count();
+    FValues = nullptr;
+    for (size_t i = 0; i < count; ++i)
+        values[i].~TLinkValue();
+    ::operator delete(BlockOf(values));
+}
+
 // ---- TLinkColumn ------------------------------------------------------------
 
 TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                         uint8_t shownColumnId, TItem* owner, uint32_t mask)
-    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask)
-{
-    Relink();
-}
-
-TLinkColumn::TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
-                         const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner,
-                         uint32_t mask)
+                         uint8_t shownColumnId, uint32_t mask)
     : TColumn1(columnId, width, ckCode, mask), FWndType(wndType), FShownColumnId(shownColumnId),
-      FOwner(owner), FLinkedId(linkedId)
-{
-    if (!TFastList::FIndex)
-        TFastList::FIndex = new TFastList;
-    TFastList::FIndex->Add(FLinkedId, this);
-}
-
-TLinkColumn::TLinkColumn(TModelOf, const TLinkColumn& of)
-    : TColumn1(of), FWndType(of.FWndType), FShownColumnId(of.FShownColumnId), FOwner(of.FOwner),
-      FLinkedId(of.FLinkedId)
+      FLinkedId(linkedId)
 {
 }
 
-std::unique_ptr<TColumn1> TLinkColumn::Model() const
+void TLinkColumn::Attach(TItem* record, TLinkValue& value) const
 {
-    return std::unique_ptr<TColumn1>(new TLinkColumn(TModelOf{}, *this));
+    value.FWndType = FWndType;
+    TFastList::FileValue(LinkedId(record), &value);
+    Relink(record);
 }
 
-std::unique_ptr<TColumn1> TLinkColumn::MakeFor(TItem* record) const
+TLinkValue& TLinkColumn::Value(TItem* record) const { return record->LinkValue(FPlace); }
+
+TColumnRef TLinkColumn::Shown(TItem* record) const
 {
-    return std::make_unique<TLinkColumn>(ColID(), Width(), FWndType, At(FLinkedId, record), FShownColumnId,
-                                         record, Mask());
+    TItem* linked = Linked(record);
+    return linked ? linked->FindCol(FShownColumnId) : TColumnRef();
 }
 
-TLinkColumn::~TLinkColumn()
+// A record is cached only when it has the shown column.
+void TLinkColumn::Resolve(TLinkValue& value, uint8_t wndType, uint32_t id) const
 {
-    ClearCache();
-    if (TFastList* index = TFastList::FIndex) {
-        index->Remove(this);
-        if (index->Count() == 0) {
-            TFastList::FIndex = nullptr;
-            delete index;
-        }
-    }
-}
-
-// A record keeps the list of the link columns that cache it, so that they can
-// forget it when it is destroyed.
-void TLinkColumn::Cache(TItem* linked, const TColumn1* shown) const
-{
-    // A record is cached only together with its shown column.
-    if (!shown)
-        linked = nullptr;
-    if (FLinked != linked) {
-        if (FLinked) {
-            if (FPrevViewer)
-                FPrevViewer->FNextViewer = FNextViewer;
-            else
-                FLinked->FViewers = FNextViewer;
-            if (FNextViewer)
-                FNextViewer->FPrevViewer = FPrevViewer;
-            FPrevViewer = FNextViewer = nullptr;
-        }
-        if (linked) {
-            FNextViewer = linked->FViewers;
-            if (FNextViewer)
-                FNextViewer->FPrevViewer = this;
-            linked->FViewers = this;
-        }
-        FLinked = linked;
-    }
-    FShown = shown;
-}
-
-void TLinkColumn::ForgetShown() const { Cache(nullptr, nullptr); }
-
-
-void TLinkColumn::ClearCache() const { Cache(nullptr, nullptr); }
-
-void TLinkColumn::Resolve(uint8_t wndType, uint32_t id) const
-{
-    ClearCache();
     TItem* linked = FindLinked(wndType, id);
-    if (linked)
-        Cache(linked, linked->FindCol(FShownColumnId).Column());
+    value.Cache(linked && linked->FindCol(FShownColumnId) ? linked : nullptr);
 }
 
-void TLinkColumn::Relink() const { Resolve(FWndType, SelectedID()); }
+void TLinkColumn::Relink(TItem* record) const { Resolve(Value(record), Value(record).FWndType, SelectedID(record)); }
 
-std::string TLinkColumn::Contents(TItem*) const
+std::string TLinkColumn::Contents(TItem* record) const
 {
-    if (SelectedID() == 0)
+    if (SelectedID(record) == 0)
         return std::string();
-    if (*FLinkedId == kMoneyPosition)
+    const uint32_t id = *LinkedId(record);
+    if (id == kMoneyPosition)
         return "KZT";
-    if (*FLinkedId == kClientMoneyPosition)
+    if (id == kClientMoneyPosition)
         return W1251("KZT (клиентский счет)");
-    Relink();
-    return FShown ? Shown().Contents() : Str(0);
+    Relink(record);
+    const TColumnRef shown = Shown(record);
+    return shown ? shown.Contents() : Str(0);
 }
 
-int TLinkColumn::Align(TItem*) const
+int TLinkColumn::Align(TItem* record) const
 {
-    if (!FShown)
-        Relink();
-    return FShown ? Shown().Align() : caCenter;
+    if (!Linked(record))
+        Relink(record);
+    const TColumnRef shown = Shown(record);
+    return shown ? shown.Align() : caCenter;
 }
 
 // By the cached shown columns, without resolving: links without a target sort
 // first.
-int TLinkColumn::CompareTo(TItem*, const TColumn1* other, TItem*) const
+int TLinkColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     const auto* link = dynamic_cast<const TLinkColumn*>(other);
     if (!link)
         return 1;
-    if (!FShown)
+    const TColumnRef mine = Shown(record);
+    if (!mine)
         return -1;
-    if (!link->FShown)
+    const TColumnRef theirs = link->Shown(otherRecord);
+    if (!theirs)
         return 1;
-    if (Shown().CompareTo(link->Shown()) < 0)
-        return -1;
-    return Shown().CompareTo(link->Shown()) > 0 ? 1 : 0;
+    const int c = mine.CompareTo(theirs);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void TLinkColumn::Unlink(uint32_t id)
@@ -164,9 +213,9 @@ void TLinkColumn::Unlink(uint32_t id)
     TFastList* index = TFastList::FIndex;
     if (!index)
         return;
-    for (TLinkColumn* column : index->ColumnsOf(id)) {
-        column->ClearCache();
-        LinkServices().RowChanged(column->FOwner);
+    for (TLinkValue* value : index->ColumnsOf(id)) {
+        value->Cache(nullptr);
+        LinkServices().RowChanged(value->Owner());
     }
 }
 
@@ -179,84 +228,53 @@ void TLinkColumn::ReindexAll()
 // ---- TAltLinkColumn ----------------------------------------------------------
 
 TAltLinkColumn::TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                               uint8_t shownColumnId, TItem* owner, uint32_t mask,
-                               const uint32_t* alternativeId, const uint32_t* selector)
-    : TLinkColumn(TDeferResolve{}, columnId, width, wndType, linkedId, shownColumnId, owner, mask),
-      FAlternativeId(alternativeId), FSelector(selector)
-{
-    Relink();
-}
-
-TAltLinkColumn::TAltLinkColumn(TModelOf, const TAltLinkColumn& of)
-    : TLinkColumn(TModelOf{}, of), FAlternativeId(of.FAlternativeId), FSelector(of.FSelector)
+                               uint8_t shownColumnId, uint32_t mask, const uint32_t* alternativeId,
+                               const uint32_t* selector)
+    : TLinkColumn(columnId, width, wndType, linkedId, shownColumnId, mask), FAlternativeId(alternativeId),
+      FSelector(selector)
 {
 }
 
-std::unique_ptr<TColumn1> TAltLinkColumn::Model() const
+uint32_t TAltLinkColumn::SelectedID(const TItem* record) const
 {
-    return std::unique_ptr<TColumn1>(new TAltLinkColumn(TModelOf{}, *this));
-}
-
-std::unique_ptr<TColumn1> TAltLinkColumn::MakeFor(TItem* record) const
-{
-    return std::make_unique<TAltLinkColumn>(ColID(), Width(), FWndType, At(LinkedIdField(), record),
-                                            FShownColumnId, record, Mask(), At(FAlternativeId, record),
-                                            At(FSelector, record));
-}
-
-uint32_t TAltLinkColumn::SelectedID() const
-{
-    return FSelector && FAlternativeId && *FSelector != 0 ? *FAlternativeId : *LinkedIdField();
+    const uint32_t* selector = At(FSelector, record);
+    return selector && FAlternativeId && *selector != 0 ? *At(FAlternativeId, record) : *LinkedId(record);
 }
 
 // ---- TRtObjColumn -------------------------------------------------------------
 
 TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask)
-    : TLinkColumn(TDeferResolve{}, 27, 20, 0, objectId, 2, owner, mask),
-      FRight(dynamic_cast<TRtObjSource*>(owner))
+    : TLinkColumn(27, 20, 0, objectId, 2, mask)
 {
-    if (!FRight)
+    if (!dynamic_cast<TRtObjSource*>(owner))
         throw Exception("Wrong Owner type in TRtObjColumn ructor");
-    Relink();
 }
 
-TRtObjColumn::TRtObjColumn(TModelOf, const TRtObjColumn& of) : TLinkColumn(TModelOf{}, of), FRight(of.FRight)
+void TRtObjColumn::Relink(TItem* record) const
 {
-}
-
-std::unique_ptr<TColumn1> TRtObjColumn::Model() const
-{
-    return std::unique_ptr<TColumn1>(new TRtObjColumn(TModelOf{}, *this));
-}
-
-std::unique_ptr<TColumn1> TRtObjColumn::MakeFor(TItem* record) const
-{
-    return std::make_unique<TRtObjColumn>(At(LinkedIdField(), record), record, Mask());
-}
-
-void TRtObjColumn::Relink() const
-{
-    const uint32_t id = *LinkedIdField();
+    const uint32_t id = *LinkedId(record);
     if (id == 0)
         return; // the cache keeps what it held
+    TLinkValue& value = Value(record);
     if (id > 5) {
-        if (!FRight)
+        auto* right = dynamic_cast<TRtObjSource*>(record);
+        if (!right)
             return;
-        if (FWndType == 0)
-            FWndType = FRight->ObjWndType();
-        TItem* object = FRight->Object();
+        if (value.FWndType == 0)
+            value.FWndType = right->ObjWndType();
+        TItem* object = right->Object();
         if (!object)
             return;
-        if (FWndType == 0)
-            FWndType = object->WndType();
+        if (value.FWndType == 0)
+            value.FWndType = object->WndType();
     }
-    TLinkColumn::Relink();
+    TLinkColumn::Relink(record);
 }
 
 std::string TRtObjColumn::Contents(TItem* record) const
 {
     std::string text;
-    switch (*LinkedIdField()) {
+    switch (*LinkedId(record)) {
     case 1:
         text = Str(43);
         break;
@@ -272,9 +290,10 @@ std::string TRtObjColumn::Contents(TItem* record) const
     default:
         text = TLinkColumn::Contents(record);
     }
-    if (FRight->OwnerType() == 6)
+    auto* right = dynamic_cast<TRtObjSource*>(record);
+    if (!right || right->OwnerType() == 6)
         return text;
-    switch (FWndType) {
+    switch (Value(record).FWndType) {
     case 1:
         return "M> " + text;
     case 2:
@@ -293,79 +312,109 @@ std::string TRtObjColumn::Contents(TItem* record) const
 
 TFastList::~TFastList() = default;
 
+void TFastList::FileValue(const uint32_t* keySource, TLinkValue* value)
+{
+    if (!FIndex)
+        FIndex = new TFastList;
+    FIndex->Add(keySource, value);
+}
+
+void TFastList::UnfileValue(const TLinkValue* value)
+{
+    TFastList* index = FIndex;
+    if (!index)
+        return;
+    index->Remove(value);
+    if (index->Count() == 0) {
+        FIndex = nullptr;
+        delete index;
+    }
+}
+
 void TFastList::File(uint32_t entry)
 {
-    std::vector<uint32_t>& places = FByKey[FEntries[entry].Key];
-    FEntries[entry].Slot = uint32_t(places.size());
+    Entry& e = At(entry);
+    std::vector<uint32_t>& places = FByKey[e.Key];
+    e.Slot = uint32_t(places.size());
     places.push_back(entry);
 }
 
 // The last entry of the key takes the leaving one's place.
 void TFastList::Unfile(uint32_t entry)
 {
-    auto bucket = FByKey.find(FEntries[entry].Key);
+    auto bucket = FByKey.find(At(entry).Key);
     if (bucket == FByKey.end())
         return;
     std::vector<uint32_t>& places = bucket->second;
-    const uint32_t slot = FEntries[entry].Slot;
+    const uint32_t slot = At(entry).Slot;
     const uint32_t last = places.back();
     places[slot] = last;
-    FEntries[last].Slot = slot;
+    At(last).Slot = slot;
     places.pop_back();
     if (places.empty())
         FByKey.erase(bucket);
 }
 
-void TFastList::Add(const uint32_t* keySource, TLinkColumn* column)
+void TFastList::Add(const uint32_t* keySource, TLinkValue* value)
 {
-    if (FEntries.size() >= TLinkColumn::NoPlace)
+    if (FCount >= TLinkValue::NoPlace)
         throw Exception("Too many link columns");
-    const auto entry = uint32_t(FEntries.size());
-    FEntries.push_back(Entry{int32_t(*keySource), 0, keySource, column});
+    const uint32_t entry = FCount;
+    if ((entry >> kPageBits) == FPages.size())
+        FPages.push_back(std::make_unique_for_overwrite<Entry[]>(kPageSize));
+    At(entry) = Entry{int32_t(*keySource), 0, keySource, value};
+    ++FCount;
     File(entry);
-    column->FIndexPlace = entry;
+    value->FIndexPlace = entry;
 }
 
-bool TFastList::Contains(const TLinkColumn* column) const
+void TFastList::Moved(TLinkValue* value) { At(value->FIndexPlace).Value = value; }
+
+bool TFastList::Contains(const TLinkValue* value) const
 {
-    const uint32_t place = column->FIndexPlace;
-    return place < FEntries.size() && FEntries[place].Column == column;
+    const uint32_t place = value->FIndexPlace;
+    return place < FCount && At(place).Value == value;
 }
 
-void TFastList::Remove(const TLinkColumn* column)
+void TFastList::Remove(const TLinkValue* value)
 {
-    if (!Contains(column))
+    if (!Contains(value))
         return;
-    const uint32_t entry = column->FIndexPlace;
+    const uint32_t entry = value->FIndexPlace;
     Unfile(entry);
-    column->FIndexPlace = TLinkColumn::NoPlace;
-    const auto last = uint32_t(FEntries.size() - 1);
+    const_cast<TLinkValue*>(value)->FIndexPlace = TLinkValue::NoPlace;
+    const uint32_t last = FCount - 1;
     if (entry != last) {
-        Entry& moved = FEntries[entry] = FEntries[last];
-        moved.Column->FIndexPlace = entry;
+        Entry& moved = At(entry) = At(last);
+        moved.Value->FIndexPlace = entry;
         FByKey[moved.Key][moved.Slot] = entry;
     }
-    FEntries.pop_back();
+    --FCount;
+    // An empty last page goes, but for one kept, so a record that comes and
+    // goes at a page's edge does not make and free a page each time.
+    const size_t needed = (size_t(FCount) + kPageSize - 1) >> kPageBits;
+    if (FPages.size() > needed + 1)
+        FPages.pop_back();
 }
 
-std::vector<TLinkColumn*> TFastList::ColumnsOf(uint32_t id) const
+std::vector<TLinkValue*> TFastList::ColumnsOf(uint32_t id) const
 {
-    std::vector<TLinkColumn*> columns;
+    std::vector<TLinkValue*> values;
     auto bucket = FByKey.find(int32_t(id));
     if (bucket != FByKey.end())
         for (const uint32_t entry : bucket->second)
-            columns.push_back(FEntries[entry].Column);
-    return columns;
+            values.push_back(At(entry).Value);
+    return values;
 }
 
 void TFastList::Reindex()
 {
-    for (uint32_t entry = 0; entry < FEntries.size(); ++entry) {
-        const int32_t value = int32_t(*FEntries[entry].KeySource);
-        if (value == FEntries[entry].Key)
+    for (uint32_t entry = 0; entry < FCount; ++entry) {
+        const int32_t value = int32_t(*At(entry).KeySource);
+        if (value == At(entry).Key)
             continue;
         Unfile(entry);
-        FEntries[entry].Key = value;
+        At(entry).Key = value;
         File(entry);
     }
 }

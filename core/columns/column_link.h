@@ -39,120 +39,156 @@ protected:
     ~TRtObjSource() = default;
 };
 
+class TLinkColumn;
+
+// One link of one record: the record it shows, cached, and its place in the
+// program-wide index.  A record keeps one for each link column of its table,
+// side by side (TLinkValues); the column itself is shared by the records of a
+// layout and reads the value of the record it is asked about.
+class TLinkValue {
+public:
+    TLinkValue() = default;
+    TLinkValue(const TLinkValue&) = delete;
+    TLinkValue& operator=(const TLinkValue&) = delete;
+    // Unfiles the value and forgets the cached record.
+    ~TLinkValue();
+
+    // The record the value belongs to, kept once for all of its values.
+    TItem* Owner() const;
+    // The cached record, none when it was not found or has no shown column.
+    TItem* Linked() const { return FLinked; }
+
+private:
+    friend class TLinkColumn;
+    friend class TRtObjColumn;
+    friend class TLinkValues;
+    friend class TFastList;
+    friend class TItem;
+    // Caches the record (or none), moving the value between viewers lists.
+    void Cache(TItem* linked);
+
+    // Its entry's place in the program-wide index, kept by the index;
+    // NoPlace while not filed.
+    static constexpr uint32_t NoPlace = uint32_t(-1);
+    TItem* FLinked = nullptr;
+    // Links of the viewers list of the cached record.
+    TLinkValue* FPrevViewer = nullptr;
+    TLinkValue* FNextViewer = nullptr;
+    uint32_t FIndexPlace = NoPlace;
+    // The window type the link looks in: the column's, or what a right's
+    // column learns of its record.
+    uint8_t FWndType = 0;
+    // Its place among its record's values, and whether it is the last.
+    uint8_t FPlace = 0;
+    bool FLast = false;
+};
+
+// The link values of one record, in the order of its table's link columns:
+// one block, the owner first, since a record of a known layout makes all of
+// them at once.
+class TLinkValues {
+public:
+    TLinkValues() = default;
+    TLinkValues(const TLinkValues&) = delete;
+    TLinkValues& operator=(const TLinkValues&) = delete;
+    ~TLinkValues() { Reset(); }
+
+    size_t Count() const;
+    TLinkValue& operator[](size_t place) const { return FValues[place]; }
+    // Count values of the owner, none filed yet.
+    void Make(TItem* owner, size_t count);
+    // One more value at the end; those before keep their caches and entries.
+    TLinkValue& Add(TItem* owner);
+    void Reset();
+
+private:
+    // A block of the owner followed by count values, none filed yet.
+    static TLinkValue* NewBlock(TItem* owner, size_t count);
+    static void* BlockOf(TLinkValue* values) { return reinterpret_cast<TItem**>(values) - 1; }
+
+    TLinkValue* FValues = nullptr;
+};
+
 // A column that shows a column of another record, found by window type and
-// ID.  The found record and its column are cached; the text resolves again at
-// every call, so a record that arrives later shows from then on.  A cache is
-// cleared when its record is removed (Unlink) and, at the latest, when the
-// linked record is destroyed, so no link ever reads a record that is gone.
-// A link column belongs to its own record: its cache and index entry are
-// that record's.
+// ID.  The found record is cached in the record's link value; the text
+// resolves again at every call, so a record that arrives later shows from
+// then on.  A cache is cleared when its record is removed (Unlink) and, at
+// the latest, when the linked record is destroyed, so no link ever reads a
+// record that is gone.  The column holds no state of a record: the records
+// of a layout share it, each with its own link value at the column's place.
 class TLinkColumn : public TColumn1 {
 public:
-    // Files the column in the program-wide index under its linked ID and
-    // resolves once.
     TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                uint8_t shownColumnId, TItem* owner, uint32_t mask);
-    TLinkColumn(const TLinkColumn&) = delete;
-    ~TLinkColumn() override;
+                uint8_t shownColumnId, uint32_t mask);
 
     std::string Contents(TItem* record) const override;
     int Align(TItem* record) const override;
     int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
-    bool PerRecord() const override { return true; }
-    std::unique_ptr<TColumn1> Model() const override;
-    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
-    // Resolves the reference into the cache.
-    virtual void Relink() const;
 
-    TItem* Owner() const { return FOwner; }
-    TItem* Linked() const { return FLinked; }
-    TColumnRef Shown() const { return TColumnRef(FShown, FLinked); }
+    // Files the record's value in the program-wide index under the linked
+    // ID and resolves once.
+    void Attach(TItem* record, TLinkValue& value) const;
+    // Resolves the record's reference into its value.
+    virtual void Relink(TItem* record) const;
+
+    TItem* Linked(TItem* record) const { return Value(record).FLinked; }
+    TColumnRef Shown(TItem* record) const;
     uint8_t WndType() const { return FWndType; }
-    const uint32_t* LinkedIdField() const { return FLinkedId; }
+    // The column's place among the link values of a record of its table.
+    uint8_t Place() const { return FPlace; }
 
-    // Clears the caches of the columns filed under the ID and redraws their
+    // Clears the caches of the values filed under the ID and redraws their
     // rows; the group calls it before it removes the record with that ID.
     static void Unlink(uint32_t id);
-    // Files again every column whose linked ID changed since it was filed;
+    // Files again every value whose linked ID changed since it was filed;
     // the main window's timer calls it every minute and after a bulk load.
     static void ReindexAll();
 
 protected:
-    // For a subclass that resolves at the end of its own constructor.
-    struct TDeferResolve {};
-    TLinkColumn(TDeferResolve, uint8_t columnId, int32_t width, uint8_t wndType,
-                const uint32_t* linkedId, uint8_t shownColumnId, TItem* owner, uint32_t mask);
-    // A model of a shared table: the reference without cache or index entry.
-    struct TModelOf {};
-    TLinkColumn(TModelOf, const TLinkColumn& of);
+    // The ID the record's link shows.
+    virtual uint32_t SelectedID(const TItem* record) const { return *At(FLinkedId, record); }
+    const uint32_t* LinkedId(const TItem* record) const { return At(FLinkedId, record); }
+    TLinkValue& Value(TItem* record) const;
+    void Resolve(TLinkValue& value, uint8_t wndType, uint32_t id) const;
 
-    // The ID the column shows.
-    virtual uint32_t SelectedID() const { return *FLinkedId; }
-    void Resolve(uint8_t wndType, uint32_t id) const;
-    void ClearCache() const;
-
-    mutable uint8_t FWndType;
+    uint8_t FWndType;
     uint8_t FShownColumnId;
 
 private:
-    // Its entry's place in the program-wide index (TFastList), kept by the
-    // index; NoPlace while not filed.
-    static constexpr uint32_t NoPlace = uint32_t(-1);
-    mutable uint32_t FIndexPlace = NoPlace;
-    friend class TItem;
-    friend class TFastList;
-    void Cache(TItem* linked, const TColumn1* shown) const;
-    // The linked record is being destroyed.
-    void ForgetShown() const;
-
-    mutable const TColumn1* FShown = nullptr;
-    mutable TItem* FLinked = nullptr;
-    TItem* FOwner;
+    friend class TColumnTable;
+    uint8_t FPlace = 0;
     const uint32_t* FLinkedId;
-    // Links of the viewers list of the cached record.
-    mutable const TLinkColumn* FPrevViewer = nullptr;
-    mutable const TLinkColumn* FNextViewer = nullptr;
 };
 
 // A link column that shows an alternative ID while a selector is not 0.
 class TAltLinkColumn : public TLinkColumn {
 public:
     TAltLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
-                   uint8_t shownColumnId, TItem* owner, uint32_t mask, const uint32_t* alternativeId,
+                   uint8_t shownColumnId, uint32_t mask, const uint32_t* alternativeId,
                    const uint32_t* selector);
-    std::unique_ptr<TColumn1> Model() const override;
-    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
 
 protected:
-    uint32_t SelectedID() const override;
+    uint32_t SelectedID(const TItem* record) const override;
 
 private:
-    TAltLinkColumn(TModelOf, const TAltLinkColumn& of);
     const uint32_t* FAlternativeId;
     const uint32_t* FSelector;
 };
 
 // The link column of a right: the object the right applies to (column 27),
-// which for IDs 1 to 5 is a whole class of objects.  The owner must be a
-// right (a TRtObjSource).
+// which for IDs 1 to 5 is a whole class of objects.  The records it is made
+// for and asked about must be rights (TRtObjSource).
 class TRtObjColumn : public TLinkColumn {
 public:
     TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask);
     std::string Contents(TItem* record) const override;
     int Align(TItem*) const override { return caLeft; }
-    void Relink() const override;
-    std::unique_ptr<TColumn1> Model() const override;
-    std::unique_ptr<TColumn1> MakeFor(TItem* record) const override;
-
-private:
-    TRtObjColumn(TModelOf, const TRtObjColumn& of);
-
-    TRtObjSource* FRight;
+    void Relink(TItem* record) const override;
 };
 
-// The program-wide index of the link columns by the ID they refer to, so that
-// the removal of a record finds the columns that show it by binary search.
-// Entries are found both by key (signed) and by column.
+// The program-wide index of the link values by the ID they refer to, so that
+// the removal of a record finds the links that show it without a search.
+// Entries are found both by key (signed) and by value.
 class TFastList {
 public:
     TFastList() = default;
@@ -160,37 +196,52 @@ public:
     TFastList& operator=(const TFastList&) = delete;
     virtual ~TFastList();
 
-    // Files the column under the current value of its key source.
-    void Add(const uint32_t* keySource, TLinkColumn* column);
-    // Unfiles the column; nothing when it is not filed.
-    void Remove(const TLinkColumn* column);
-    bool Contains(const TLinkColumn* column) const;
-    // The columns filed under the ID.
-    std::vector<TLinkColumn*> ColumnsOf(uint32_t id) const;
+    // Files the value under the current value of its key source.
+    void Add(const uint32_t* keySource, TLinkValue* value);
+    // Unfiles the value; nothing when it is not filed.
+    void Remove(const TLinkValue* value);
+    bool Contains(const TLinkValue* value) const;
+    // The values filed under the ID.
+    std::vector<TLinkValue*> ColumnsOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
     void Reindex();
-    int Count() const { return int(FEntries.size()); }
+    int Count() const { return int(FCount); }
 
-    // The program-wide index: present while any link column exists.
+    // The program-wide index: present while any link value is filed.
     static TFastList* Index() { return FIndex; }
 
 private:
     friend class TLinkColumn;
+    friend class TLinkValue;
+    friend class TLinkValues;
     struct Entry {
         int32_t Key;   // signed, as the IDs were
         uint32_t Slot; // its place among its key's entries
         const uint32_t* KeySource;
-        TLinkColumn* Column;
+        TLinkValue* Value;
     };
+    Entry& At(uint32_t entry) const { return FPages[entry >> kPageBits][entry & (kPageSize - 1)]; }
     void File(uint32_t entry);
     void Unfile(uint32_t entry);
+    // The value moved to another address.
+    void Moved(TLinkValue* value);
+    // Files a value, making the index if there is none.
+    static void FileValue(const uint32_t* keySource, TLinkValue* value);
+    // Unfiles a value, destroying the index when it is left empty.
+    static void UnfileValue(const TLinkValue* value);
+
     // Constant-time filing and unfiling both ways, so a first full update (or
-    // a logout) of hundreds of thousands of columns stays linear overall, even
-    // when most of them share one key.  The entries stand side by side, since
-    // Reindex reads them all after every bulk load; a leaving entry's place
-    // goes to the last one.  Each column holds its own entry's place, so
-    // filing a column allocates nothing beyond its key's list.
-    std::vector<Entry> FEntries;
+    // a logout) of hundreds of thousands of links stays linear overall, even
+    // when most of them share one key.  The entries stand side by side in
+    // pages, since Reindex reads them all after every bulk load, and a page
+    // at a time, so a growing index neither copies them nor holds twice the
+    // room it needs; a leaving entry's place goes to the last one.  Each
+    // value holds its own entry's place, so filing a value allocates nothing
+    // beyond its key's list and, every kPageSize entries, a page.
+    static constexpr uint32_t kPageBits = 12;
+    static constexpr uint32_t kPageSize = uint32_t(1) << kPageBits;
+    std::vector<std::unique_ptr<Entry[]>> FPages;
+    uint32_t FCount = 0;
     std::unordered_map<int32_t, std::vector<uint32_t>> FByKey; // entry places by key
 
     static TFastList* FIndex;

@@ -41,10 +41,12 @@ TItem::~TItem()
 {
     DetachActions();
     while (FViewers)
-        FViewers->ForgetShown();
-    FKept.reset();
-    FOwnColumns.reset();
+        FViewers->Cache(nullptr);
+    FLinks.Reset();
+    if (FOwnsColumns)
+        delete FColumns;
     FColumns = nullptr;
+    FOwnsColumns = false;
     DeleteChildGroups();
 }
 
@@ -217,50 +219,59 @@ std::unique_ptr<TItem> TItem::Copy()
 void TItem::AddColumn(TColumn1* column)
 {
     std::unique_ptr<TColumn1> owned(column);
-    if (FColumns && !FOwnColumns)
+    if (FColumns && !FOwnsColumns)
         throw Exception("Adding Column to a record of a shared layout");
     if (FID == 0)
         // A prototype keeps only what the grid header needs.
         owned = std::make_unique<TColumn1>(*owned);
-    if (!FOwnColumns) {
-        FOwnColumns = std::make_unique<TColumnTable>();
-        FColumns = FOwnColumns.get();
+    if (!FOwnsColumns) {
+        FColumns = new TColumnTable;
+        FOwnsColumns = true;
     }
-    FOwnColumns->Add(std::move(owned));
+    const auto* link = dynamic_cast<const TLinkColumn*>(owned.get());
+    OwnColumns().Add(std::move(owned));
+    if (link)
+        link->Attach(this, FLinks.Add(this));
 }
 
 void TItem::ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, const void* start,
                          size_t size)
 {
-    if (!FOwnColumns)
+    if (!FOwnsColumns)
         return;
     for (const auto& layout : layouts)
-        if (layout->SameLayout(*FOwnColumns)) {
-            FKept = FOwnColumns->TakeKept();
-            FOwnColumns.reset();
+        if (layout->SameLayout(*FColumns)) {
+            delete FColumns;
             FColumns = layout.get();
+            FOwnsColumns = false;
             return;
         }
     if (layouts.size() >= kMaxLayouts)
         return;
-    FKept = FOwnColumns->Share(this, start, size);
-    layouts.push_back(std::move(FOwnColumns));
+    OwnColumns().Share(this, start, size);
+    layouts.emplace_back(&OwnColumns());
+    FOwnsColumns = false;
 }
+
+// The record made the table it owns, so it may change it.
+TColumnTable& TItem::OwnColumns() { return const_cast<TColumnTable&>(*FColumns); }
 
 void TItem::UseLayout(const TColumnTable& layout)
 {
     if (FColumns)
         throw Exception("A record with columns given a shared layout");
     FColumns = &layout;
-    FKept = layout.MakeKept(this);
+    const size_t count = layout.LinkCount();
+    FLinks.Make(this, count);
+    for (size_t place = 0; place < count; ++place)
+        layout.LinkAt(place)->Attach(this, FLinks[place]);
 }
 
 TColumnRef TItem::Col(int index)
 {
     if (index < 0 || index >= ColCount())
         throw Exception("Column index out of bounds in TItem::Col()");
-    const int kept = FColumns->KeptAt(index);
-    return TColumnRef(kept < 0 ? FColumns->At(index) : FKept[size_t(kept)].get(), this);
+    return TColumnRef(FColumns->At(index), this);
 }
 
 TColumnRef TItem::FindCol(int columnId)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/columns/column_link.h"
 #include "core/columns/column_table.h"
 #include "core/values/fix.h"
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 class TItemGroup;
-class TLinkColumn;
 class TLetter;
 class TMask;
 class TOpList;
@@ -108,7 +108,8 @@ public:
     uint8_t ActiveFlag() const { return FActive; }
 
     // Takes the column over into the record's own columns; a second column
-    // of the same ID raises.
+    // of the same ID raises.  A link column gets the record's link value
+    // for it, filed and resolved.
     void AddColumn(TColumn1* column);
     TColumnRef Col(int index);
     int ColCount() const { return FColumns ? FColumns->Count() : 0; }
@@ -120,10 +121,13 @@ public:
     void ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, const void* start,
                       size_t size);
     static constexpr size_t kMaxLayouts = 8;
-    // Reads the shared table, with its per-record columns made for it.
+    // Reads the shared table, with a link value made and resolved for each
+    // of its link columns.
     void UseLayout(const TColumnTable& layout);
     // The shared table the record reads, none while it has its own.
-    const TColumnTable* SharedLayout() const { return FOwnColumns ? nullptr : FColumns; }
+    const TColumnTable* SharedLayout() const { return FOwnsColumns ? nullptr : FColumns; }
+    // The record's link value for the link column at the place of its table.
+    TLinkValue& LinkValue(size_t place) const { return FLinks[place]; }
     uint8_t SortCol() const { return FSortCol; }
     void SetSortCol(int columnId);
 
@@ -142,26 +146,29 @@ protected:
     void DeleteChildGroups();
 
 private:
+    // The table the record owns; only while FOwnsColumns.
+    TColumnTable& OwnColumns();
     uint32_t FID = 0;
     uint32_t FGID = 0;
     uint32_t FTS = 0;
-    TItemGroup* FGroup = nullptr;
     uint8_t FMark = 0;
     uint8_t FActive = 0;
     uint8_t FFavourite = 0;
     uint8_t FSortCol = 0;
+    TItemGroup* FGroup = nullptr;
     TItemGroup* FFirstChild = nullptr;
     TOpList* FOpList = nullptr;
-    // The table the record reads its columns from: its own, or its class's
-    // together with the per-record columns it keeps.
+    // The table the record reads its columns from: its own (owned), or its
+    // class's.
     const TColumnTable* FColumns = nullptr;
-    std::unique_ptr<TColumnTable> FOwnColumns;
-    TKeptColumns FKept;
-    // The link columns whose cache shows this record; they forget it when it
+    // The values of the table's link columns, by their places.
+    TLinkValues FLinks;
+    // The link values whose cache shows this record; they forget it when it
     // goes.
-    friend class TLinkColumn;
-    mutable const TLinkColumn* FViewers = nullptr;
+    friend class TLinkValue;
+    TLinkValue* FViewers = nullptr;
     uint8_t FDisabled = 0;
+    bool FOwnsColumns = false;
 };
 
 // The registry of one record class: its prototype and its option list, filed

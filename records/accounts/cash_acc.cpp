@@ -43,7 +43,7 @@ void TCashAcc::SetupOptions()
 void TCashAcc::SetupColumns()
 {
     AddColumn(new TStrColumn(2, kAll, &AccName, 15));
-    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FirmID, 2, kAll));
     AddColumn(new TFix2Column(63, kAll, &InPos));
     AddColumn(new TFix2Column(64, kAll, &CurPos));
     AddColumn(new TFix2Column(68, kAll, &PlanPos));

@@ -62,7 +62,7 @@ void TPosAcc::SetupColumns()
     FTrdAcc = Group() ? dynamic_cast<TTrdAcc*>(Group()->Owner()) : nullptr;
     FTrdAccID = FTrdAcc ? FTrdAcc->ID() : 0;
     FInstrumentID = 0;
-    AddColumn(new TLinkColumn(11, 12, TTrdAcc::kWndType, &FTrdAccID, 2, this, kAllPositionsMask));
+    AddColumn(new TLinkColumn(11, 12, TTrdAcc::kWndType, &FTrdAccID, 2, kAllPositionsMask));
     AddColumn(new TStrColumn(9, kAll, &Instr, 12));
     AddColumn(new TPosQtyColumn(63, &InPos, &MoneyFlag));
     AddColumn(new TPosQtyColumn(64, &CurPos, &MoneyFlag));

@@ -52,7 +52,7 @@ void TTrdAcc::SetupOptions()
 void TTrdAcc::SetupColumns()
 {
     AddColumn(new TStrColumn(2, kAll, &AccName, 15));
-    AddColumn(new TLinkColumn(15, 20, kOrganWndType, &OrganID, 2, this, kAll));
+    AddColumn(new TLinkColumn(15, 20, kOrganWndType, &OrganID, 2, kAll));
     AddColumn(new TBoolColumn(190, kAll, &ReqConfirm, kCheck));
     AddColumn(new TBoolColumn(191, kAll, &Avtomat, kCheck));
     AddColumn(new TBoolColumn(58, kAll, &Blocked, kCheck));

@@ -119,7 +119,7 @@ void TGraf::SetupOptions()
 
 void TGraf::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &InstrumentID, 2, this, kAll));
+    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &InstrumentID, 2, kAll));
     AddColumn(new TFix4Column(44, kAll, this, &FPrice));
     AddColumn(new TUINTColumn(45, kAll, &Quantity, 8, false));
     AddColumn(new TTimeColumn(71, kAll, &Time));

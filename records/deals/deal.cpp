@@ -213,14 +213,14 @@ void TDeal::SetupColumns()
 {
     TInstrument* instrument = Instr();
     FInstrID = instrument ? instrument->ID() : 0;
-    AddColumn(new TLinkColumn(9, 10, 4, &FInstrID, 2, this, 111));
+    AddColumn(new TLinkColumn(9, 10, 4, &FInstrID, 2, 111));
     AddColumn(new TStrColumn(5, kAll, &NumberText, 9));
     AddColumn(new TUINTColumn(56, kAll, &OrderSerial, 5, false));
     AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
     AddColumn(new TFix4Column1(44, kAll, this, &FPrice));
     AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
     AddColumn(new TStrColumn(24, kAll, &UserNick, 10));
-    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &Date, &Time));
     AddColumn(new TDealStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
     AddColumn(new TStrColumn(69, kAll, &FKindText, 3));

@@ -85,7 +85,7 @@ void TFirmDirQuot::SetupOptions()
 
 void TFirmDirQuot::SetupColumns()
 {
-    AddColumn(new TLinkColumn(14, 10, kFirmsWndType, &FirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(14, 10, kFirmsWndType, &FirmID, 2, kAll));
     addPriceColumns(*this);
     AddColumn(new TStrColumn(82, kAll, &Note, 50));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));

@@ -96,7 +96,7 @@ void TFirm::SetupOptions()
 void TFirm::SetupColumns()
 {
     AddColumn(new TStrColumn(2, kAll, &Nick, 15));
-    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, this, kAll));
+    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, kAll));
     AddColumn(new TStrColumn(26, kAll, &LongCode, 15));
     SetSortCol(2);
 }

@@ -23,7 +23,7 @@ void TDepoMsg::SetupOptions()
 void TDepoMsg::SetupColumns()
 {
     TItem::SetupColumns();
-    AddColumn(new TLinkColumn(9, 30, 4, &InstrID, 2, this, 0xFFFFFFFF));
+    AddColumn(new TLinkColumn(9, 30, 4, &InstrID, 2, 0xFFFFFFFF));
     AddColumn(new TUINTColumn(5, 0xFFFFFFFF, &Number, 8, false));
     AddColumn(new TDateTimeColumn(77, 0xFFFFFFFF, &SentDate, &SentTime));
     AddColumn(new TDateTimeColumn(78, 0xFFFFFFFF, &RecvDate, &RecvTime));

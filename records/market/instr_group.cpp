@@ -27,7 +27,7 @@ void TGroup::SetupOptions()
 void TGroup::SetupColumns()
 {
     TInstrOwner::SetupColumns();
-    AddColumn(new TLinkColumn(7, 30, 2, &FOwnerID, 2, this, 0xFFFFFFFF));
+    AddColumn(new TLinkColumn(7, 30, 2, &FOwnerID, 2, 0xFFFFFFFF));
     AddColumn(new TCharIntColumn(4, 0xFFFFFFFF, &SwiftCode));
 }
 

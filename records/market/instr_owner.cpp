@@ -46,7 +46,7 @@ void TInstrOwner::SetupColumns()
     TItem::SetupColumns();
     SetupShared();
     if (WndType() == kInstrumentsWndType)
-        AddColumn(new TLinkColumn(8, 10, kGroupsWndType, &FOwnerID, 2, this, 111));
+        AddColumn(new TLinkColumn(8, 10, kGroupsWndType, &FOwnerID, 2, 111));
     AddColumn(new TStrColumn(2, 0xFFFFFFFF, &FName, 15));
     AddColumn(new TRusEngColumn(13, 0xFFFFFFFF, &FFullNameRus, &FFullNameEng, 25));
 }

@@ -85,7 +85,7 @@ void TSector::SetupOptions()
 void TSector::SetupColumns()
 {
     TInstrOwner::SetupColumns();
-    AddColumn(new TLinkColumn(6, 30, 1, &FOwnerID, 2, this, 0xFFFFFFFF));
+    AddColumn(new TLinkColumn(6, 30, 1, &FOwnerID, 2, 0xFFFFFFFF));
     AddColumn(new TBoolColumn(58, 0xFFFFFFFF, &Blocked, " X"));
 }
 

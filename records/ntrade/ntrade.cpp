@@ -84,9 +84,9 @@ void TNtrade::SetupOptions()
 
 void TNtrade::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, kAll));
-    AddColumn(new TLinkColumn(57, 3, 4, &InstrID, 57, this, kAll));
-    AddColumn(new TLinkColumn(14, 10, 10, &FFirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kAll));
+    AddColumn(new TLinkColumn(57, 3, 4, &InstrID, 57, kAll));
+    AddColumn(new TLinkColumn(14, 10, 10, &FFirmID, 2, kAll));
     AddColumn(new TFix4DohColumn(47, kAll, this, &BuyPrice));
     AddColumn(new TUINTColumn(130, kAll, &BuyQty, 10, false));
     AddColumn(new TFix2Column(128, kAll, &BuyVol));

@@ -42,7 +42,7 @@ void AddRemovedOptions(TItem* r, int32_t* time, int32_t* date, uint32_t* by)
 void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const uint32_t* by)
 {
     r->AddColumn(new TDateTimeColumn(120, kAll, date, time));
-    r->AddColumn(new TLinkColumn(121, 10, 9, by, 3, r, kAll));
+    r->AddColumn(new TLinkColumn(121, 10, 9, by, 3, kAll));
 }
 
 } // namespace
@@ -139,7 +139,7 @@ void TOrder::SetupShared()
 void TOrder::SetupColumns()
 {
     SetupShared();
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, 111));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, 111));
     AddColumn(new TStrColumn(5, kAll, &FNumberText, 9));
     AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
     const int16_t type = ObjType();
@@ -170,7 +170,7 @@ void TIntOrder::SetupColumns()
     AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
     AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
     AddColumn(new TCDOrderStateColumn(reinterpret_cast<const int8_t*>(&CDState), kAll));
 }
@@ -208,7 +208,7 @@ void TLimOrder::AddLimitOptions()
 void TLimOrder::SetupColumns()
 {
     TIntOrder::SetupColumns();
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
 }
 
 void TDelLimOrder::SetupOptions()
@@ -248,7 +248,7 @@ void TBLimOrder::SetupOptions()
 void TBLimOrder::SetupColumns()
 {
     SetupShared();
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, 111));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, 111));
     AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
     AddColumn(new TUINTColumn(32, kAll, &Quantity, 10, false));
     AddColumn(new TFix4AmountColumn(129, kAll, &VolContr));
@@ -258,9 +258,9 @@ void TBLimOrder::SetupColumns()
     AddColumn(new TFix4Column(165, kAll, this, &BOpeningYield));
     AddColumn(new TFix4AmountColumn(128, kAll, &BVolContr));
     AddColumn(new TUINTColumn(31, kAll, &BVolume, 10, false));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
     AddColumn(new TTimeColumn(75, kAll, &ExpTime));
     AddColumn(new TDateColumn(76, kAll, &ExpDate));
     AddColumn(new TBoolColumn(211, kAll, &MM, " +"));
@@ -292,7 +292,7 @@ void TTrdOrder::SetupOptions()
 void TTrdOrder::SetupColumns()
 {
     TIntOrder::SetupColumns();
-    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kAll));
 }
 
 void TDelTrdOrder::SetupOptions()
@@ -335,8 +335,8 @@ void TDirOrder::SetupColumns()
 {
     TOrder::SetupColumns();
     AddColumn(new TOrderStateColumn(&FStatus, kAll));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
 }
 
@@ -382,8 +382,8 @@ void TRepoOrder::SetupColumns()
     AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
     AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
 }
 

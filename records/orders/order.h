@@ -76,13 +76,15 @@ public:
     bool InOrderList() const { return FListIndex >= 0; }
 
     // ---- fields carried in letters -------------------------------------
+    // In an order that leaves no gaps, since a market holds a hundred
+    // thousand orders.
+    int8_t Direction = 0;     // 0 buy, 1 sell
+    int8_t Razdel = 0;
     uint32_t Number = 0;
     std::string FNumberText;
-    uint32_t UserID = 0;
     std::string ExtraText;
+    uint32_t UserID = 0;
     uint32_t TrdAccID = 0;
-    int8_t Direction = 0;     // 0 buy, 1 sell
-    TFix4 FPrice;
     uint32_t Quantity = 0;
     uint32_t RestQuantity = 0;
     int32_t FStatus = 0;      // TOrderStatusBit
@@ -90,20 +92,19 @@ public:
     int32_t RegDate = 0;
     int32_t Fiz = 0;
     int32_t Ord = 0;          // the trading API library's own number
-    TFix4 AverPrice;
-    TFix4 VolContr;
-    TFix4 RestVolContr;
     int32_t Tran = 0;         // the transit order entered for
-    int8_t Razdel = 0;
-    TFix4 OpeningYield;
-    int8_t MO = 0;
     // the firms of an offer (direct and repo orders)
     uint32_t SenderFirmID = 0;
     uint32_t CounterpartyFirmID = 0;
     uint32_t AnsweredOrderID = 0;
-
     // Not a field: the instrument's ID, for the instrument column.
     uint32_t InstrID = 0;
+    TFix4 FPrice;
+    TFix4 AverPrice;
+    TFix4 VolContr;
+    TFix4 RestVolContr;
+    TFix4 OpeningYield;
+    int8_t MO = 0;
 
 protected:
     struct TCommonFlags {
@@ -166,15 +167,15 @@ public:
     // in QuoteLine.
     TItem* FindQuoteLine();
 
+    uint8_t MM = 0;
+    uint8_t ExtraFlag = 0;
+    int8_t Period = 0;
     uint32_t Hidden = 0;
     uint32_t LineQuantity = 0;
     uint32_t QuoteLineID = 0;
     int32_t ExpTime = 0;
     int32_t ExpDate = 0;
-    uint8_t MM = 0;
-    uint8_t ExtraFlag = 0;
     TFix4 TODPrice, TODVolume, TomSptPrice, TomSptVolume;
-    int8_t Period = 0;
     TItem* QuoteLine = nullptr; // not owned; valid between reads only
 
 protected:

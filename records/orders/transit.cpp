@@ -106,19 +106,19 @@ void TTransit::SetupColumns()
 {
     AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
     AddColumn(new TUINTColumn(56, kAll, &OrderNumber, 7, false));
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, this, kAll));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kAll));
     AddColumn(new TTransitStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, this, kAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
     AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
     AddColumn(new TFix4Column(44, kAll, this, &Price));
     AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
-    AddColumn(new TLinkColumn(168, 10, 7, &TrdAccID, 2, this, kAll));
+    AddColumn(new TLinkColumn(168, 10, 7, &TrdAccID, 2, kAll));
     AddColumn(new TFix4AmountColumn(46, kAll, &VolContr));
     AddColumn(new TUINTColumn(53, kAll, &RestQuantity, 10, false));
     AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TLinkColumn(22, 10, 10, &FromFirmID, 2, this, kAll));
-    AddColumn(new TLinkColumn(23, 10, 10, &ToFirmID, 2, this, kAll));
-    AddColumn(new TLinkColumn(174, 10, 4, &AutoRepoInstrID, 2, this, kAll));
+    AddColumn(new TLinkColumn(22, 10, 10, &FromFirmID, 2, kAll));
+    AddColumn(new TLinkColumn(23, 10, 10, &ToFirmID, 2, kAll));
+    AddColumn(new TLinkColumn(174, 10, 4, &AutoRepoInstrID, 2, kAll));
     AddColumn(new TUINTColumn(175, kAll, &ZalogCnt, 10, true));
     AddColumn(new TStrColumn(176, kAll, &SignResult, 17));
     AddColumn(new TDateColumn(76, kAll, &ExpDate));
@@ -136,7 +136,7 @@ void TDelTransit::SetupColumns()
 {
     TTransit::SetupColumns();
     AddColumn(new TDateTimeColumn(120, kAll, &RemovedDate, &RemovedTime));
-    AddColumn(new TLinkColumn(121, 10, 9, &RemovedByID, 3, this, kAll));
+    AddColumn(new TLinkColumn(121, 10, 9, &RemovedByID, 3, kAll));
 }
 
 std::string TTransit::SignText() const

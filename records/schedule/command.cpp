@@ -71,7 +71,7 @@ void TCommand::SetupOptions()
 void TCommand::SetupColumns()
 {
     AddColumn(new TTimeColumn(71, kAll, &Time));
-    AddColumn(new TLinkColumn(27, 15, ObjWndType(), &ObjID, 2, this, kAll));
+    AddColumn(new TLinkColumn(27, 15, ObjWndType(), &ObjID, 2, kAll));
     AddColumn(new TActionColumn(reinterpret_cast<const int8_t*>(&Action), kAll));
 }
 

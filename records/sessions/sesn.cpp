@@ -44,7 +44,7 @@ void TSesn::SetupColumns()
 {
     Instrument();
     AddColumn(new TDateColumn(70, kAll, &Date));
-    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &FInstrumentID, 2, this, kAll));
+    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &FInstrumentID, 2, kAll));
     AddColumn(new TCharColumn(69, kAll, reinterpret_cast<const int8_t*>(&Kind), "TA"));
     AddColumn(new TTimeColumn(73, kAll, &OpenTime));
     AddColumn(new TTimeColumn(74, kAll, &CloseTime));

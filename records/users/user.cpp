@@ -122,7 +122,7 @@ void TTradUser::SetupOptions()
 void TTradUser::SetupColumns()
 {
     TUser::SetupColumns();
-    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FFirmID, 2, this, kAll));
+    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FFirmID, 2, kAll));
     AddColumn(new TStrColumn(24, 63, &FUserName, 30));
 }
 
@@ -139,7 +139,7 @@ void TConfUser::SetupOptions()
 void TConfUser::SetupColumns()
 {
     TUser::SetupColumns();
-    AddColumn(new TLinkColumn(15, 64, kOrganWndType, &FOrganID, 2, this, kAll));
+    AddColumn(new TLinkColumn(15, 64, kOrganWndType, &FOrganID, 2, kAll));
     AddColumn(new TStrColumn(24, 63, &FUserName, 30));
 }
 

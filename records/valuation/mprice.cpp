@@ -95,8 +95,8 @@ void TMprice::SetupColumns()
     AddColumn(new TUINTColumn(172, kAll, &Ndiskont2, 15, false));
     AddColumn(new TUINTColumn(173, kAll, &Ndiskont3, 15, false));
     AddColumn(new TUINTColumn(177, kAll, &Rdays, 15, false));
-    AddColumn(new TLinkColumn(7, 12, kSectorsType, &SectorID, 2, this, kAll));
-    AddColumn(new TLinkColumn(8, 12, kInstrGroupsType, &GroupID, 2, this, kAll));
+    AddColumn(new TLinkColumn(7, 12, kSectorsType, &SectorID, 2, kAll));
+    AddColumn(new TLinkColumn(8, 12, kInstrGroupsType, &GroupID, 2, kAll));
     AddColumn(new TCharColumn(178, kAll, &Nway, "YKMH"));
 }
 
@@ -138,7 +138,7 @@ TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id
 
 void TMtable::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 15, kInstrumentsType, &FInstrID, 2, this, kAll));
+    AddColumn(new TLinkColumn(9, 15, kInstrumentsType, &FInstrID, 2, kAll));
     AddColumn(new TFix4Column(179, kAll, this, &Mprice, true));
     AddColumn(new TFix4Column(221, kAll, this, &MarketPrice, true));
     AddColumn(new TUINTColumn(5, kAll, &NGroup, 10, false));

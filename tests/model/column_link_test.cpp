@@ -47,14 +47,15 @@ class TReferrer : public TItem {
 public:
     explicit TReferrer(uint32_t id, uint32_t firmId = 0) : TItem(id, GroupOf(kType)), FirmID(firmId)
     {
-        AddColumn(new TAltLinkColumn(14, 20, kFirms, &FirmID, 2, this, 0xFFFFFFFF, &OtherFirmID,
+        AddColumn(new TAltLinkColumn(14, 20, kFirms, &FirmID, 2, 0xFFFFFFFF, &OtherFirmID,
                                   &Selector));
     }
     uint8_t WndType() override { return kType; }
-    TLinkColumn* Link()
-    {
-        return const_cast<TLinkColumn*>(static_cast<const TLinkColumn*>(FindCol(14).Column()));
-    }
+    TColumnRef Link() { return FindCol(14); }
+    const TLinkColumn* Column() { return static_cast<const TLinkColumn*>(Link().Column()); }
+    TItem* Linked() { return Column()->Linked(this); }
+    TColumnRef Shown() { return Column()->Shown(this); }
+    TLinkValue* Value() { return &LinkValue(Column()->Place()); }
 
     static constexpr uint8_t kType = 7;
     static constexpr uint8_t kFirms = 10;
@@ -148,35 +149,35 @@ protected:
 TEST_F(LinkColumnTest, LateTargetShowsWithoutReindex)
 {
     TReferrer order(1, 7);
-    TLinkColumn* link = order.Link();
+    const TColumnRef link = order.Link();
     EXPECT_EQ(link->Kind(), ckCode);
     EXPECT_EQ(link->Width(), 20);
-    EXPECT_EQ(link->Contents(nullptr), "???");
-    EXPECT_EQ(link->Text(nullptr), "???");
-    EXPECT_EQ(link->Align(nullptr), caCenter);
+    EXPECT_EQ(link->Contents(), "???");
+    EXPECT_EQ(link->Text(), "???");
+    EXPECT_EQ(link->Align(), caCenter);
 
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha Bank");
-    EXPECT_EQ(link->Contents(nullptr), "Alpha Bank");
-    EXPECT_EQ(link->Align(nullptr), caLeft);
-    EXPECT_EQ(link->Linked(), firm);
+    EXPECT_EQ(link->Contents(), "Alpha Bank");
+    EXPECT_EQ(link->Align(), caLeft);
+    EXPECT_EQ(order.Linked(), firm);
     Remove(firm, 7);
 }
 
 TEST_F(LinkColumnTest, SpecialIDs)
 {
     TReferrer none(1, 0);
-    EXPECT_EQ(none.Link()->Contents(nullptr), "");
+    EXPECT_EQ(none.Link()->Contents(), "");
     ASSERT_EQ(TFastList::Index()->ColumnsOf(0).size(), 1u);
 
     // Money positions are no records: no lookup.
     TNamed* record500 = Arrive(500, TReferrer::kFirms, "a record with ID 500");
     TReferrer money(2, 500), clientMoney(3, 501);
-    EXPECT_EQ(money.Link()->Contents(nullptr), "KZT");
-    EXPECT_EQ(clientMoney.Link()->Contents(nullptr), W1251("KZT (клиентский счет)"));
+    EXPECT_EQ(money.Link()->Contents(), "KZT");
+    EXPECT_EQ(clientMoney.Link()->Contents(), W1251("KZT (клиентский счет)"));
     // The primary ID decides that, whatever the selection.
     money.OtherFirmID = 9;
     money.Selector = 1;
-    EXPECT_EQ(money.Link()->Contents(nullptr), "KZT");
+    EXPECT_EQ(money.Link()->Contents(), "KZT");
     Leave(record500, 500);
 }
 
@@ -186,11 +187,11 @@ TEST_F(LinkColumnTest, SelectorPicksTheAlternative)
     TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
     TReferrer repo(1, 7);
     repo.OtherFirmID = 8;
-    EXPECT_EQ(repo.Link()->Contents(nullptr), "Alpha");
+    EXPECT_EQ(repo.Link()->Contents(), "Alpha");
     repo.Selector = 5;
-    EXPECT_EQ(repo.Link()->Contents(nullptr), "Beta");
+    EXPECT_EQ(repo.Link()->Contents(), "Beta");
     repo.OtherFirmID = 0;
-    EXPECT_EQ(repo.Link()->Contents(nullptr), "");
+    EXPECT_EQ(repo.Link()->Contents(), "");
     Remove(alpha, 7);
     Remove(beta, 8);
 }
@@ -199,8 +200,8 @@ TEST_F(LinkColumnTest, RemovedTargetShowsUnknownAndRedraws)
 {
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     TReferrer a(1, 7), b(2, 7), other(3, 8);
-    EXPECT_EQ(a.Link()->Contents(nullptr), "Alpha");
-    EXPECT_EQ(b.Link()->Contents(nullptr), "Alpha");
+    EXPECT_EQ(a.Link()->Contents(), "Alpha");
+    EXPECT_EQ(b.Link()->Contents(), "Alpha");
 
     Remove(firm, 7);
     // Both referring rows, in index order; nothing else.
@@ -209,10 +210,10 @@ TEST_F(LinkColumnTest, RemovedTargetShowsUnknownAndRedraws)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(redrawn, expected);
     for (TReferrer* r : {&a, &b}) {
-        EXPECT_EQ(r->Link()->Shown().Column(), nullptr);
-        EXPECT_EQ(r->Link()->Linked(), nullptr);
-        EXPECT_EQ(r->Link()->Contents(nullptr), "???");
-        EXPECT_EQ(r->Link()->Align(nullptr), caCenter);
+        EXPECT_EQ(r->Shown().Column(), nullptr);
+        EXPECT_EQ(r->Linked(), nullptr);
+        EXPECT_EQ(r->Link()->Contents(), "???");
+        EXPECT_EQ(r->Link()->Align(), caCenter);
     }
 }
 
@@ -222,13 +223,13 @@ TEST_F(LinkColumnTest, RedrawDuringRemovalDoesNotKeepTheRecord)
 {
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     TReferrer a(1, 7), b(2, 7);
-    onRedraw = [](TItem* owner) { static_cast<TReferrer*>(owner)->Link()->Contents(nullptr); };
+    onRedraw = [](TItem* owner) { static_cast<TReferrer*>(owner)->Link()->Contents(); };
     Remove(firm, 7);
     EXPECT_EQ(redrawn.size(), 2u);
-    EXPECT_EQ(a.Link()->Shown().Column(), nullptr);
-    EXPECT_EQ(a.Link()->Align(nullptr), caCenter);
-    EXPECT_EQ(a.Link()->CompareTo(nullptr, b.Link(), nullptr), -1);
-    EXPECT_EQ(a.Link()->Contents(nullptr), "???");
+    EXPECT_EQ(a.Shown().Column(), nullptr);
+    EXPECT_EQ(a.Link()->Align(), caCenter);
+    EXPECT_EQ(a.Link().CompareTo(b.Link()), -1);
+    EXPECT_EQ(a.Link()->Contents(), "???");
 }
 
 // A reference that changed since the last re-index is filed under its old ID:
@@ -239,23 +240,23 @@ TEST_F(LinkColumnTest, ChangedReferenceBetweenReindexes)
     TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
     TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
     TReferrer order(1, 7), sorted(2, 7);
-    EXPECT_EQ(order.Link()->Contents(nullptr), "Alpha");
+    EXPECT_EQ(order.Link()->Contents(), "Alpha");
 
     order.FirmID = 8;
-    EXPECT_EQ(order.Link()->Contents(nullptr), "Beta");
+    EXPECT_EQ(order.Link()->Contents(), "Beta");
     EXPECT_EQ(TFastList::Index()->ColumnsOf(7).size(), 2u);
     EXPECT_TRUE(TFastList::Index()->ColumnsOf(8).empty());
 
     Remove(beta, 8);
     EXPECT_TRUE(redrawn.empty());
-    EXPECT_EQ(order.Link()->Shown().Column(), nullptr);
-    EXPECT_EQ(order.Link()->CompareTo(nullptr, sorted.Link(), nullptr), -1);
-    EXPECT_EQ(order.Link()->Align(nullptr), caCenter);
-    EXPECT_EQ(order.Link()->Contents(nullptr), "???");
+    EXPECT_EQ(order.Shown().Column(), nullptr);
+    EXPECT_EQ(order.Link().CompareTo(sorted.Link()), -1);
+    EXPECT_EQ(order.Link()->Align(), caCenter);
+    EXPECT_EQ(order.Link()->Contents(), "???");
 
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(7), std::vector<TLinkColumn*>{sorted.Link()});
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(8), std::vector<TLinkColumn*>{order.Link()});
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(7), std::vector<TLinkValue*>{sorted.Value()});
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(8), std::vector<TLinkValue*>{order.Value()});
     Remove(alpha, 7);
 }
 
@@ -264,19 +265,19 @@ TEST_F(LinkColumnTest, SortsUnresolvedFirst)
     TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
     TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
     TReferrer toAlpha(1, 7), toBeta(2, 8), toNone(3, 9), toNone2(4, 10);
-    TLinkColumn* a = toAlpha.Link();
-    TLinkColumn* b = toBeta.Link();
-    TLinkColumn* n = toNone.Link();
-    EXPECT_EQ(a->CompareTo(nullptr, b, nullptr), -1);
-    EXPECT_EQ(b->CompareTo(nullptr, a, nullptr), 1);
-    EXPECT_EQ(a->CompareTo(nullptr, a, nullptr), 0);
-    EXPECT_EQ(n->CompareTo(nullptr, a, nullptr), -1);
-    EXPECT_EQ(a->CompareTo(nullptr, n, nullptr), 1);
-    EXPECT_EQ(n->CompareTo(nullptr, toNone2.Link(), nullptr), -1);
+    const TColumnRef a = toAlpha.Link();
+    const TColumnRef b = toBeta.Link();
+    const TColumnRef n = toNone.Link();
+    EXPECT_EQ(a.CompareTo(b), -1);
+    EXPECT_EQ(b.CompareTo(a), 1);
+    EXPECT_EQ(a.CompareTo(a), 0);
+    EXPECT_EQ(n.CompareTo(a), -1);
+    EXPECT_EQ(a.CompareTo(n), 1);
+    EXPECT_EQ(n.CompareTo(toNone2.Link()), -1);
     // Against another kind of column a link sorts after.
     std::string text = "Zzz";
     TStrColumn plain(14, 0, &text, 10);
-    EXPECT_EQ(a->CompareTo(nullptr, &plain, nullptr), 1);
+    EXPECT_EQ(a.CompareTo(TColumnRef(&plain, nullptr)), 1);
     Remove(alpha, 7);
     Remove(beta, 8);
 }
@@ -289,13 +290,13 @@ TEST_F(LinkColumnTest, DestructionInAnyOrder)
         TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
         auto* a = new TReferrer(1, 7);
         auto* b = new TReferrer(2, 7);
-        EXPECT_EQ(a->Link()->Contents(nullptr), "Alpha");
-        EXPECT_EQ(b->Link()->Contents(nullptr), "Alpha");
+        EXPECT_EQ(a->Link()->Contents(), "Alpha");
+        EXPECT_EQ(b->Link()->Contents(), "Alpha");
         switch (order) {
         case 0: // target without unlink, then the columns
             Leave(firm, 7);
-            EXPECT_EQ(a->Link()->Align(nullptr), caCenter);
-            EXPECT_EQ(a->Link()->CompareTo(nullptr, b->Link(), nullptr), -1);
+            EXPECT_EQ(a->Link()->Align(), caCenter);
+            EXPECT_EQ(a->Link().CompareTo(b->Link()), -1);
             delete a;
             delete b;
             break;
@@ -307,7 +308,7 @@ TEST_F(LinkColumnTest, DestructionInAnyOrder)
         case 2: // interleaved
             delete a;
             Leave(firm, 7);
-            EXPECT_EQ(b->Link()->Contents(nullptr), "???");
+            EXPECT_EQ(b->Link()->Contents(), "???");
             delete b;
             break;
         case 3: // unlinked target, columns in creation order
@@ -333,13 +334,13 @@ TEST_F(LinkColumnTest, ChainedLinks)
     lists[{7, 20}] = account;
     uint32_t accountId = 20;
     TNamed holder(30, 15, "order");
-    auto* outer = new TLinkColumn(11, 20, 7, &accountId, 14, &holder, 0xFFFFFFFF);
-    EXPECT_EQ(outer->Contents(nullptr), "Alpha");
+    holder.AddColumn(new TLinkColumn(11, 20, 7, &accountId, 14, 0xFFFFFFFF));
+    const TColumnRef outer = holder.FindCol(11);
+    EXPECT_EQ(outer.Contents(), "Alpha");
     lists.erase({7, 20});
     delete account;
-    EXPECT_EQ(outer->Shown().Column(), nullptr);
-    EXPECT_EQ(outer->Contents(nullptr), "???");
-    delete outer;
+    EXPECT_EQ(static_cast<const TLinkColumn*>(outer.Column())->Linked(&holder), nullptr);
+    EXPECT_EQ(outer.Contents(), "???");
     Leave(firm, 7);
 }
 
@@ -397,7 +398,7 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
     TNamed* firm = Arrive(7, TReferrer::kFirms, "Alpha");
     {
         TReferrer order(1, 7);
-        EXPECT_EQ(order.Link()->Contents(nullptr), "???"); // the firm is in no window-type list
+        EXPECT_EQ(order.Link()->Contents(), "???"); // the firm is in no window-type list
         TLinkColumn::Unlink(7);
     }
     Leave(firm, 7);
@@ -405,9 +406,8 @@ TEST_F(LinkColumnTest, DefaultRedrawGoesToTheMainWindow)
 
 // ---- the index ------------------------------------------------------------------
 
-// Index entries refer to columns only by address; these never get resolved.
-// The program-wide index of the link columns, through records that refer
-// to firms: each record's link column is filed under its firm's ID.
+// The program-wide index of the link values, through records that refer to
+// firms: each record's link value is filed under its firm's ID.
 class FastListTest : public LinkColumnTest {
 protected:
     void TearDown() override
@@ -420,18 +420,18 @@ protected:
         for (uint32_t firm : firms)
             records.push_back(std::make_unique<TReferrer>(uint32_t(records.size() + 1), firm));
     }
-    TLinkColumn* Col(size_t n) const { return records[n]->Link(); }
+    TLinkValue* Col(size_t n) const { return records[n]->Value(); }
     static TFastList& Index() { return *TFastList::Index(); }
     // The columns under the key, in address order.
-    static std::vector<TLinkColumn*> Filed(uint32_t key)
+    static std::vector<TLinkValue*> Filed(uint32_t key)
     {
-        std::vector<TLinkColumn*> columns = Index().ColumnsOf(key);
+        std::vector<TLinkValue*> columns = Index().ColumnsOf(key);
         std::sort(columns.begin(), columns.end());
         return columns;
     }
-    std::vector<TLinkColumn*> Cols(std::initializer_list<size_t> ns) const
+    std::vector<TLinkValue*> Cols(std::initializer_list<size_t> ns) const
     {
-        std::vector<TLinkColumn*> columns;
+        std::vector<TLinkValue*> columns;
         for (size_t n : ns)
             columns.push_back(Col(n));
         std::sort(columns.begin(), columns.end());
@@ -445,13 +445,13 @@ TEST_F(FastListTest, KeepsBothOrders)
 {
     Referrers({5, 3, 5, 9, 0xFFFFFFFF});
     EXPECT_EQ(Index().Count(), 5);
-    EXPECT_EQ(Index().ColumnsOf(0xFFFFFFFF), std::vector<TLinkColumn*>{Col(4)});
+    EXPECT_EQ(Index().ColumnsOf(0xFFFFFFFF), std::vector<TLinkValue*>{Col(4)});
     EXPECT_TRUE(Index().ColumnsOf(4).empty());
-    EXPECT_EQ(Index().ColumnsOf(5), (std::vector<TLinkColumn*>{Col(0), Col(2)}));
+    EXPECT_EQ(Index().ColumnsOf(5), (std::vector<TLinkValue*>{Col(0), Col(2)}));
     EXPECT_TRUE(Index().Contains(Col(3)));
 
     Index().Remove(Col(0));
-    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkColumn*>{Col(2)});
+    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkValue*>{Col(2)});
     Index().Remove(Col(0)); // not filed: nothing
     EXPECT_EQ(Index().Count(), 4);
     EXPECT_FALSE(Index().Contains(Col(0)));
@@ -460,8 +460,8 @@ TEST_F(FastListTest, KeepsBothOrders)
     records[1]->FirmID = 9;
     records[3]->FirmID = 1;
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(1), std::vector<TLinkColumn*>{Col(3)});
-    EXPECT_EQ(Index().ColumnsOf(9), std::vector<TLinkColumn*>{Col(1)});
+    EXPECT_EQ(Index().ColumnsOf(1), std::vector<TLinkValue*>{Col(3)});
+    EXPECT_EQ(Index().ColumnsOf(9), std::vector<TLinkValue*>{Col(1)});
     EXPECT_TRUE(Index().ColumnsOf(3).empty());
     EXPECT_EQ(Index().Count(), 4);
 }
@@ -473,9 +473,9 @@ TEST_F(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
     records[1]->FirmID = 6;
     TLinkColumn::ReindexAll();
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkColumn*>{Col(0)});
-    EXPECT_EQ(Index().ColumnsOf(6), std::vector<TLinkColumn*>{Col(1)});
-    EXPECT_EQ(Index().ColumnsOf(3), std::vector<TLinkColumn*>{Col(2)});
+    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkValue*>{Col(0)});
+    EXPECT_EQ(Index().ColumnsOf(6), std::vector<TLinkValue*>{Col(1)});
+    EXPECT_EQ(Index().ColumnsOf(3), std::vector<TLinkValue*>{Col(2)});
     EXPECT_TRUE(Index().ColumnsOf(1).empty());
     EXPECT_TRUE(Index().ColumnsOf(2).empty());
 }
@@ -485,7 +485,7 @@ TEST_F(FastListTest, SingleEntryRefiled)
     Referrers({7});
     records[0]->FirmID = 8;
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(8), std::vector<TLinkColumn*>{Col(0)});
+    EXPECT_EQ(Index().ColumnsOf(8), std::vector<TLinkValue*>{Col(0)});
     EXPECT_TRUE(Index().ColumnsOf(7).empty());
     Index().Remove(Col(0));
     EXPECT_EQ(Index().Count(), 0);

@@ -30,7 +30,7 @@ public:
         AddColumn(new TStrColumn(2, 0xFF, &Name, 10));
         AddColumn(new TUINTColumn(4, 0xFF, &Qty, 8, false));
         AddColumn(new TStrColumn(14, 0xFF, &kConstant, 6));
-        AddColumn(new TLinkColumn(11, 10, 7, &FirmID, 2, this, 0xFF));
+        AddColumn(new TLinkColumn(11, 10, 7, &FirmID, 2, 0xFF));
         if (ID() % 2)
             AddColumn(new TStrColumn(40, 0xFF, &Note, 6));
     }
@@ -54,8 +54,8 @@ const TLinkColumn* LinkOf(TItem* record)
 }
 
 // Records of one layout share one column and show their own values; a record
-// of another layout gets a table of that layout; every record keeps its own
-// link column.
+// of another layout gets a table of that layout; the link column is shared
+// too, every record keeping its own link value.
 TEST_F(ColumnTable, RecordsShowTheirOwnValuesThroughSharedColumns)
 {
     TItemGroup group(77, 9, nullptr);
@@ -82,13 +82,11 @@ TEST_F(ColumnTable, RecordsShowTheirOwnValuesThroughSharedColumns)
     EXPECT_EQ(three->Col(4).ColID(), 40);
     EXPECT_EQ(three->Col(3).ColID(), 11);
 
-    const TLinkColumn* link2 = LinkOf(two);
-    const TLinkColumn* link4 = LinkOf(four);
-    ASSERT_TRUE(link2 && link4);
-    EXPECT_NE(link2, link4);
-    EXPECT_EQ(link2->Owner(), two);
-    EXPECT_EQ(*link4->LinkedIdField(), 4u);
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(4), std::vector<TLinkColumn*>{const_cast<TLinkColumn*>(link4)});
+    const TLinkColumn* link = LinkOf(two);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(LinkOf(four), link);
+    EXPECT_EQ(two->LinkValue(link->Place()).Owner(), two);
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(4), std::vector<TLinkValue*>{&four->LinkValue(link->Place())});
 
     // Sorting reads both records.
     EXPECT_EQ(four->Compare(two, 4), 1);
@@ -163,10 +161,11 @@ struct TFirms : TLinkServices {
     std::vector<TItem*> redrawn;
 };
 
-// Only the first record of each layout key makes columns; the others read
-// its table, with link columns of their own that resolve, refresh and forget
-// a firm that goes as those of a record that made them.  A record of ID 0
-// before them, which keeps plain columns, gives them none.
+// Only the first record of each layout key makes columns; the others read its
+// table, link columns included, and keep only their link values, which
+// resolve, sort, refresh and forget a firm that goes as those of a record that
+// made its columns.  A record of ID 0 before them, which keeps plain columns
+// and no link values, gives them none.
 TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 {
     RegisterItemClass<TKeyed>();
@@ -178,11 +177,20 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
     TItemGroup group(80, 9, nullptr);
     TKeyed::built = 0;
     std::unique_ptr<TItem> blank(TItemReg::NewItem(91, 0, &group));
+    EXPECT_EQ(TFastList::Index(), nullptr) << "a blank record files no link";
     std::unique_ptr<TItem> records[4];
     for (uint32_t id = 1; id <= 4; ++id)
         records[id - 1].reset(TItemReg::NewItem(91, id, &group));
     EXPECT_EQ(TKeyed::built, 3) << "one record of each key made columns";
+    ASSERT_NE(TFastList::Index(), nullptr);
+    EXPECT_EQ(TFastList::Index()->Count(), 4) << "one link value a record";
 
+    // The blank record still shows its columns' header data.
+    EXPECT_EQ(blank->ColCount(), 4);
+    EXPECT_EQ(blank->FindCol(11).Width(), 10);
+
+    const TLinkColumn* link = LinkOf(records[0].get());
+    ASSERT_TRUE(link);
     for (uint32_t id = 1; id <= 4; ++id) {
         TItem* record = records[id - 1].get();
         SCOPED_TRACE(id);
@@ -190,21 +198,39 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
         EXPECT_EQ(bool(record->FindCol(40)), id % 2 == 1);
         EXPECT_EQ(record->FindCol(2).Contents(), "record " + std::to_string(id));
         EXPECT_EQ(record->FindCol(11).Contents(), "firm " + std::to_string(id + 100));
-        const TLinkColumn* link = LinkOf(record);
-        ASSERT_TRUE(link);
-        EXPECT_EQ(link->Owner(), record);
-        EXPECT_EQ(link->Linked(), services.firms[id - 1].get()) << "resolved when made";
-        EXPECT_EQ(TFastList::Index()->ColumnsOf(id + 100), std::vector<TLinkColumn*>{const_cast<TLinkColumn*>(link)});
+        if (id % 2) {
+            EXPECT_EQ(LinkOf(record), link) << "the layout's one link column";
+        }
+        const TLinkValue& value = record->LinkValue(LinkOf(record)->Place());
+        EXPECT_EQ(value.Owner(), record);
+        EXPECT_EQ(value.Linked(), services.firms[id - 1].get());
+        EXPECT_EQ(TFastList::Index()->ColumnsOf(id + 100), std::vector<TLinkValue*>{const_cast<TLinkValue*>(&value)});
     }
     EXPECT_EQ(records[0]->FindCol(2).Column(), records[2]->FindCol(2).Column());
-    EXPECT_NE(LinkOf(records[0].get()), LinkOf(records[2].get()));
+    // Sorting by the link reads each record's own firm.
+    EXPECT_EQ(records[2]->Compare(records[0].get(), 11), 1);
+    EXPECT_EQ(records[0]->Compare(records[2].get(), 11), -1);
 
-    // A firm that goes is forgotten and its viewer's row redrawn.
+    // A firm that goes is forgotten and its viewer's row redrawn; the others
+    // keep theirs.
     TLinkColumn::Unlink(103);
     EXPECT_EQ(services.redrawn, std::vector<TItem*>{records[2].get()});
+    EXPECT_EQ(LinkOf(records[2].get())->Linked(records[2].get()), nullptr);
+    EXPECT_EQ(records[2]->Compare(records[0].get(), 11), -1) << "a link without a target sorts first";
+    EXPECT_EQ(LinkOf(records[0].get())->Linked(records[0].get()), services.firms[0].get());
+    // One destroyed without the group's notice is forgotten all the same.
     services.firms[3].reset();
-    EXPECT_EQ(LinkOf(records[3].get())->Linked(), nullptr);
+    EXPECT_EQ(LinkOf(records[3].get())->Linked(records[3].get()), nullptr);
     EXPECT_EQ(records[3]->FindCol(11).Contents(), Str(0));
+    EXPECT_EQ(records[1]->FindCol(11).Contents(), "firm 102");
+
+    // The first record of a layout goes; the others still read its table.
+    records[0].reset();
+    EXPECT_EQ(records[2]->FindCol(11).Contents(), "firm 103") << "resolved again when shown";
+    static_cast<TKeyed*>(records[2].get())->FirmID = 101;
+    EXPECT_EQ(records[2]->FindCol(11).Contents(), "firm 101");
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(TFastList::Index()->ColumnsOf(101).size(), 1u);
 
     for (auto& r : records)
         r.reset();
