@@ -26,16 +26,21 @@ public:
     const V* Find(uint32_t key) const { return const_cast<TIdMap*>(this)->Find(key); }
     bool Contains(uint32_t key) const { return Find(key) != nullptr; }
 
-    // The key's value, a default one added when the key is new.
+    // The key's value, a default one added when the key is new.  One probe
+    // finds the key or the free slot it goes into.
     V& operator[](uint32_t key)
     {
-        if (V* found = Find(key))
-            return *found;
-        if ((FCount + 1) * 4 > FSlots.size() * 3)
+        if (FSlots.empty())
             grow();
         size_t i = home(key);
-        while (FSlots[i].Used)
-            i = next(i);
+        for (; FSlots[i].Used; i = next(i))
+            if (FSlots[i].Key == key)
+                return FSlots[i].Value;
+        if ((FCount + 1) * 4 > FSlots.size() * 3) {
+            grow();
+            for (i = home(key); FSlots[i].Used; i = next(i)) {
+            }
+        }
         FSlots[i] = Slot{key, true, V{}};
         ++FCount;
         return FSlots[i].Value;

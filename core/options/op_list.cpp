@@ -37,7 +37,11 @@ bool TOption::Claimed(const std::vector<const TControlSlot*>& controls)
 
 TOpList::~TOpList() = default;
 
-void TOpList::Add(TOption* option) { FItems.emplace_back(option); }
+void TOpList::Add(TOption* option)
+{
+    FItems.emplace_back(option);
+    FMaskMade.Valid = false;
+}
 
 TOption* TOpList::Option(int index) const
 {
@@ -48,10 +52,12 @@ TOption* TOpList::Option(int index) const
     return FItems[index].get();
 }
 
+void TOpList::RaiseEmpty() { throw Exception("NULL Option in TOpList::Option()"); }
+
 void TOpList::Clear(TItem* item)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->Clear(item);
+    for (const auto& option : FItems)
+        Entry(option).Clear(item);
 }
 
 void TOpList::CopyFrom(TItem* item, TItem* other)
@@ -60,42 +66,67 @@ void TOpList::CopyFrom(TItem* item, TItem* other)
         Clear(item);
         return;
     }
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->CopyFrom(item, other);
+    for (const auto& option : FItems)
+        Entry(option).CopyFrom(item, other);
 }
 
 void TOpList::AfterCreate(TItem* item)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->AfterCreate(item);
+    for (const auto& option : FItems)
+        Entry(option).AfterCreate(item);
 }
 
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    for (int i = 0; i < Count(); ++i) {
-        try {
-            Option(i)->ReadFrom(letter, item, flag);
-        } catch (const Exception& e) {
-            std::string text = "Error reading option " + std::to_string(i) + " in object type "
-                               + std::to_string(item->ObjType()) + " (" + e.Message + ")";
-            SysLog(text);
-            if (DebugOn(2))
-                DebugWrite(text);
-            throw Exception(text);
-        }
+    const size_t count = FItems.size();
+    size_t i = 0;
+    try {
+        for (; i < count; ++i)
+            Entry(FItems[i]).ReadFrom(letter, item, flag);
+    } catch (const Exception& e) {
+        std::string text = "Error reading option " + std::to_string(i) + " in object type "
+                           + std::to_string(item->ObjType()) + " (" + e.Message + ")";
+        SysLog(text);
+        if (DebugOn(2))
+            DebugWrite(text);
+        throw Exception(text);
     }
 }
 
 void TOpList::WriteTo(TLetter& letter, const TItem& item, TBinding binding)
 {
-    for (int i = 0; i < Count(); ++i)
-        Option(i)->WriteTo(letter, item, binding);
+    for (const auto& option : FItems)
+        Entry(option).WriteTo(letter, item, binding);
 }
 
 void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (Option(i)->FlagsFor(binding) & flags)
+    const size_t count = FItems.size();
+    // Every create update asks for the same mask from the first field: it
+    // is made once and copied.  Option flags do not change once declared.
+    if (mask.GetPos() != 0 || count > size_t(TMask::Fields)) {
+        MaskEach(mask, flags, binding);
+        return;
+    }
+    if (!FMaskMade.Valid || FMaskMade.Flags != flags || FMaskMade.Binding != binding) {
+        TMask made;
+        MaskEach(made, flags, binding);
+        FMaskMade = {flags, binding, true, made};
+    }
+    const size_t whole = count / 8;
+    for (size_t i = 0; i < whole; ++i)
+        mask.SetByte(int(i), FMaskMade.Mask.Byte(int(i)));
+    if (const size_t rest = count % 8) {
+        const auto covered = uint8_t(0xFF00 >> rest);
+        mask.SetByte(int(whole), uint8_t((mask.Byte(int(whole)) & ~covered) | (FMaskMade.Mask.Byte(int(whole)) & covered)));
+    }
+    mask.SetPos(int32_t(count));
+}
+
+void TOpList::MaskEach(TMask& mask, uint32_t flags, TBinding binding) const
+{
+    for (const auto& option : FItems) {
+        if (Entry(option).FlagsFor(binding) & flags)
             mask.Set(0);
         else
             mask.Reset(0);
@@ -104,9 +135,9 @@ void TOpList::Mask(TMask& mask, uint32_t flags, TBinding binding)
 
 void TOpList::ChgMask(TMask& mask, const TItem& original, const TItem& changed)
 {
-    for (int i = 0; i < Count(); ++i) {
-        TOption* option = Option(i);
-        if ((option->Flags() & ofChange) && option->Differs(original, changed))
+    for (const auto& entry : FItems) {
+        TOption& option = Entry(entry);
+        if ((option.Flags() & ofChange) && option.Differs(original, changed))
             mask.Set(0);
         else
             mask.Reset(0);
@@ -115,8 +146,8 @@ void TOpList::ChgMask(TMask& mask, const TItem& original, const TItem& changed)
 
 bool TOpList::Differs(const TItem& original, const TItem& changed)
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Option(i)->Differs(original, changed))
+    for (const auto& option : FItems)
+        if (Entry(option).Differs(original, changed))
             return true;
     return false;
 }

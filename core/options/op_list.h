@@ -1,4 +1,6 @@
 #pragma once
+#include "core/wire/mask.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -10,7 +12,6 @@
 class TControlSlot;
 class TItem;
 class TLetter;
-class TMask;
 
 // Which options a request carries: those a dialog binds, as the program's
 // dialogs send them (Dialog), or every option as declared, as a dialog that
@@ -146,5 +147,24 @@ public:
     bool Differs(const TItem& original, const TItem& changed);
 
 private:
+    // The lists run once per record read: straight over the entries, an
+    // empty one raising as Option() does.
+    static TOption& Entry(const std::unique_ptr<TOption>& option)
+    {
+        if (!option) [[unlikely]]
+            RaiseEmpty();
+        return *option;
+    }
+    [[noreturn]] static void RaiseEmpty();
+    void MaskEach(TMask& mask, uint32_t flags, TBinding binding) const;
+
+    // The mask from the first field last made for these flags.
+    struct TMaskMade {
+        uint32_t Flags = 0;
+        TBinding Binding = TBinding::Dialog;
+        bool Valid = false;
+        TMask Mask;
+    } FMaskMade;
+
     std::vector<std::unique_ptr<TOption>> FItems;
 };

@@ -11,6 +11,7 @@
 #include "records/chart/graf.h"
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instr_hosts.h"
+#include "records/instrument/record_cast.h"
 #include "records/market/currency.h"
 #include "core/wire/letter.h"
 #include "session/trade_api_publisher.h"
@@ -173,7 +174,7 @@ double CurrencyRate(const std::string& name)
     TItemGroup* currencies = TItemGroup::Find(8);
     double rate = 0;
     for (int i = 0; currencies && i < currencies->GetCount(); ++i) {
-        auto* currency = dynamic_cast<TCurr*>(currencies->Item(i));
+        auto* currency = RecordCast<TCurr>(currencies->Item(i));
         if (currency && currency->Code == name)
             rate = currency->UstKurs;
     }
@@ -249,8 +250,16 @@ TDllInstrument TInstrument::LibraryRecord()
 
 void TInstrument::PublishInstrument()
 {
-    if (CurUserDll())
-        TradeApiPublisher().putInstrument(LibraryRecord());
+    if (!CurUserDll())
+        return;
+    const TDllInstrument record = LibraryRecord();
+    if (FPublished && std::memcmp(FPublished.get(), &record, sizeof record) == 0)
+        return;
+    TradeApiPublisher().putInstrument(record);
+    if (FPublished)
+        *FPublished = record;
+    else
+        FPublished = std::make_unique<TDllInstrument>(record);
 }
 
 void TInstrument::PutShortQuots()
@@ -280,7 +289,7 @@ void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price
         TItem* item = OrderGroup->Item(i);
         if (item->ObjType() != counted)
             continue;
-        auto* order = dynamic_cast<TInstrOrder*>(item);
+        auto* order = RecordCast<TInstrOrder>(item);
         if (!order)
             continue;
         const double orderPrice = order->OrderPrice();

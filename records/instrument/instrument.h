@@ -8,6 +8,7 @@
 #include "tradeapi/Vornalis.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,6 +297,10 @@ public:
 
 private:
     friend class TBondMath;
+    // What the library last took of the instrument (none before the first
+    // publication): the instrument is offered again on every quote line and
+    // order of its books, mostly unchanged.
+    std::unique_ptr<TDllInstrument> FPublished;
     // The trading day moved on by the sector's "T +" working days.
     int32_t SettlementDate() const;
     // Trading states where orders are entered: 3, 27, 24 and the auctions.

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
+#include "records/instrument/record_cast.h"
 #include "records/market/sector.h"
 #include "records/quote/quot_hosts.h"
 
@@ -68,7 +69,7 @@ void TQuot::SetupColumns()
     AddColumn(new TUINTColumn(55, kStaffMask, &OwnRest, 8, true));
 }
 
-TInstrument* TQuot::LineInstrument() { return dynamic_cast<TInstrument*>(Instrument()); }
+TInstrument* TQuot::LineInstrument() { return RecordCast<TInstrument>(Instrument()); }
 
 TInstrument& TQuot::InstrumentOrRaise(const char* where)
 {

@@ -304,3 +304,43 @@ TEST(OptionListSize, EmptyEntryAndIndexOutsideTheList)
     }
     EXPECT_THROW(list.Option(1), Exception);
 }
+
+TEST(OptionListMask, TheMadeMaskIsTheOneOptionByOptionAndLeavesTheRestAlone)
+{
+    // 11 options: a partial last byte, whose other bits the mask keeps.
+    const uint32_t declared[] = {ofCreate, ofCrtUpd, ofCreate | ofCrtUpd, 0,        ofCrtUpd, ofChange,
+                                 ofCrtUpd, ofCreate, ofCrtUpd,            ofChgUpd, ofCrtUpd};
+    TOpList list;
+    TTestOrder proto(&list);
+    int32_t field = 0;
+    for (uint32_t flags : declared)
+        list.Add(new TLongStatusOption(&proto, &field, flags));
+    const struct {
+        uint32_t flags;
+        int start;
+    } cases[] = {{ofCrtUpd, 0}, {ofCreate, 0}, {ofCrtUpd, 0}, {ofCrtUpd, 3}, {ofChgUpd, 0}, {ofCrtUpd, 0}};
+    for (const auto& c : cases) {
+        for (int twice = 0; twice < 2; ++twice) {
+            TMask mask;
+            for (int b = 0; b < TMask::Bytes; ++b)
+                mask.SetByte(b, 0xA5);
+            mask.SetPos(c.start);
+            list.Mask(mask, c.flags);
+            EXPECT_EQ(mask.GetPos(), c.start + int(std::size(declared)));
+            for (int i = 0; i < TMask::Fields; ++i) {
+                mask.SetPos(i);
+                const bool listed = i >= c.start && i < c.start + int(std::size(declared));
+                const bool expected = listed ? (list.Option(i - c.start)->Flags() & c.flags) != 0
+                                             : (0xA5 & (0x80 >> (i % 8))) != 0;
+                EXPECT_EQ(mask.Get(), expected) << "flags " << c.flags << " from " << c.start << " bit " << i;
+            }
+        }
+    }
+    // An option added later counts.
+    list.Add(new TLongStatusOption(&proto, &field, ofCrtUpd));
+    TMask mask;
+    list.Mask(mask, ofCrtUpd);
+    EXPECT_EQ(mask.GetPos(), int(std::size(declared)) + 1);
+    mask.SetPos(int(std::size(declared)));
+    EXPECT_TRUE(mask.Get());
+}

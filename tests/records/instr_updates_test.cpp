@@ -4,6 +4,8 @@
 #include "market_world.h"
 #include "records/valuation/mprice.h"
 
+#include <functional>
+
 using namespace world;
 
 namespace {
@@ -148,19 +150,39 @@ TEST_F(InstrUpdates, TheRecordPublishedToTheLibrary)
     EXPECT_EQ(TextAt(r, 801, 250), eng);
 }
 
-TEST_F(InstrUpdates, ABlockedInstrumentIsNotPublished)
+TEST_F(InstrUpdates, TheLibraryHearsOfAChangedRecordOnlyAndNeverOfABlockedOne)
 {
+    // Own-order sums are taken on every quote line and order of the books;
+    // the library's record of the instrument holds none of them.
     Session().CurUserType = 3;
-    in->Flags[ifBlocked] = 1;
-    uint32_t quantity = 1, rest = 1;
-    Update({fTotalQty}, L(5));
-    in->OwnQuantityAt(quantity, rest, 100);
-    EXPECT_TRUE(publisher.Records.empty());
-    in->Flags[ifBlocked] = 0;
-    Update({fTotalQty}, L(6));
-    AddOrder(in, 53, 100);
-    in->OwnQuantityAt(quantity, rest, 100);
-    EXPECT_EQ(publisher.Records.size(), 2u);
+    uint32_t quantity = 0, rest = 0;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        size_t published; // records the library has had so far
+    } steps[] = {
+        {"blocked, changed", [&] { in->Flags[ifBlocked] = 1; Update({fTotalQty}, L(5)); }, 0},
+        {"blocked, own sums", [&] { in->OwnQuantityAt(quantity, rest, 100); }, 0},
+        {"unblocked, changed", [&] { in->Flags[ifBlocked] = 0; Update({fTotalQty}, L(6)); }, 1},
+        {"an own order at the price",
+         [&] {
+             AddOrder(in, 53, 100)->Qty = 4;
+             in->OwnQuantityAt(quantity, rest, 100);
+         },
+         1},
+        {"the same value again", [&] { Update({fTotalQty}, L(6)); }, 1},
+        {"changed again", [&] { Update({fTotalQty}, L(7)); }, 2},
+        {"own sums after it", [&] { in->OwnQuantityAt(quantity, rest, 100); }, 2},
+        {"a change while blocked", [&] { in->Flags[ifBlocked] = 1; Update({fTotalQty}, L(8)); }, 2},
+        {"unblocked, the same record", [&] { in->Flags[ifBlocked] = 0; in->OwnQuantityAt(quantity, rest, 100); }, 3},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(publisher.Records.size(), s.published) << s.step;
+    }
+    EXPECT_EQ(quantity, 4u) << "the own order counts all the same";
+    ASSERT_FALSE(publisher.Records.empty());
+    EXPECT_EQ(At<int32_t>(publisher.Records.back(), 388), 8) << "the change made while blocked";
 }
 
 TEST_F(InstrUpdates, RecolouringOfTradesAndFixing)
