@@ -32,36 +32,16 @@ void appendLE(FakeBytes& out, T value)
     out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
-// A value of a whole number kind: its tag, then the value, low byte first.
-template <class T>
-void appendTagged(FakeBytes& out, uint8_t tag, T value)
-{
-    uint8_t bytes[1 + sizeof(T)] = {tag};
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[1 + i] = uint8_t(uint64_t(value) >> (8 * i));
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
-}
-
 } // namespace
 
 // ---- frames -----------------------------------------------------------------
 
-FakeFrame& FakeFrame::Char(uint8_t value)
+void FakeAppendTagged(FakeBytes& out, uint8_t tag, uint32_t value, size_t size)
 {
-    appendTagged(body, 1, value);
-    return *this;
-}
-
-FakeFrame& FakeFrame::Word(uint16_t value)
-{
-    appendTagged(body, 2, value);
-    return *this;
-}
-
-FakeFrame& FakeFrame::Long(uint32_t value)
-{
-    appendTagged(body, 0, value);
-    return *this;
+    uint8_t bytes[5] = {tag};
+    for (size_t i = 0; i < size; ++i)
+        bytes[1 + i] = uint8_t(value >> (8 * i));
+    out.insert(out.end(), bytes, bytes + 1 + size);
 }
 
 FakeFrame& FakeFrame::Double(double value)
@@ -96,12 +76,6 @@ FakeFrame& FakeFrame::Mask(const uint8_t (&bits)[16])
     return *this;
 }
 
-FakeFrame& FakeFrame::Raw(const FakeBytes& bytes)
-{
-    append(body, bytes.data(), bytes.size());
-    return *this;
-}
-
 FakeBytes FakeFrame::Bytes() const
 {
     FakeBytes out;
@@ -122,30 +96,6 @@ FakeFrameAt::~FakeFrameAt()
     const size_t length = out.size() - start - 2;
     out[start] = uint8_t(length);
     out[start + 1] = uint8_t(length >> 8);
-}
-
-FakeFrameAt& FakeFrameAt::Char(uint8_t value)
-{
-    appendTagged(out, 1, value);
-    return *this;
-}
-
-FakeFrameAt& FakeFrameAt::Word(uint16_t value)
-{
-    appendTagged(out, 2, value);
-    return *this;
-}
-
-FakeFrameAt& FakeFrameAt::Long(uint32_t value)
-{
-    appendTagged(out, 0, value);
-    return *this;
-}
-
-FakeFrameAt& FakeFrameAt::Raw(std::span<const uint8_t> bytes)
-{
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return *this;
 }
 
 const uint8_t* FakeFrameReader::take(uint8_t tag, size_t size)

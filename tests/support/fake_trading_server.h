@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,20 +25,44 @@
 using FakeBytes = std::vector<uint8_t>;
 
 // One frame as the server writes it: tagged values appended in order.
-class FakeFrame {
+// Writes a frame's whole-number values (a tag, then the value, low byte
+// first) and raw bytes at the end of the bytes Self gives by Sink().
+void FakeAppendTagged(FakeBytes& out, uint8_t tag, uint32_t value, size_t size);
+
+template <class Self>
+class FakeTaggedWriter {
+public:
+    Self& Char(uint8_t value) { return put(1, value, 1); }
+    Self& Word(uint16_t value) { return put(2, value, 2); }
+    Self& Long(uint32_t value) { return put(0, value, 4); }
+    Self& Raw(std::span<const uint8_t> bytes) // bytes as they are
+    {
+        FakeBytes& out = self().Sink();
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return self();
+    }
+    Self& Raw(std::initializer_list<uint8_t> bytes) { return Raw(std::span<const uint8_t>(bytes.begin(), bytes.size())); }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+    Self& put(uint8_t tag, uint32_t value, size_t size)
+    {
+        FakeAppendTagged(self().Sink(), tag, value, size);
+        return self();
+    }
+};
+
+class FakeFrame : public FakeTaggedWriter<FakeFrame> {
 public:
     FakeFrame() { body.reserve(64); }
-    FakeFrame& Char(uint8_t value);
-    FakeFrame& Word(uint16_t value);
-    FakeFrame& Long(uint32_t value);
     FakeFrame& Double(double value);
     FakeFrame& Text(std::string_view text);  // tag 5 + n, the bytes, a zero byte
     FakeFrame& Mask(const uint8_t (&bits)[16]); // tag 4, presence word, present bytes
-    FakeFrame& Raw(const FakeBytes& bytes);  // bytes as they are
 
     const FakeBytes& Body() const { return body; }
     FakeBytes Bytes() const; // the length word, then the body
     void AppendTo(FakeBytes& out) const; // Bytes() at the end of out
+    FakeBytes& Sink() { return body; }
 
 private:
     FakeBytes body;
@@ -46,16 +71,13 @@ private:
 // One frame written straight at the end of a buffer of frames, as a busy
 // session answers: no buffer of its own; its length word is filled in when
 // the writer goes (at the end of the statement that made it).
-class FakeFrameAt {
+class FakeFrameAt : public FakeTaggedWriter<FakeFrameAt> {
 public:
     explicit FakeFrameAt(FakeBytes& out);
     ~FakeFrameAt();
     FakeFrameAt(const FakeFrameAt&) = delete;
     FakeFrameAt& operator=(const FakeFrameAt&) = delete;
-    FakeFrameAt& Char(uint8_t value);
-    FakeFrameAt& Word(uint16_t value);
-    FakeFrameAt& Long(uint32_t value);
-    FakeFrameAt& Raw(std::span<const uint8_t> bytes);  // bytes as they are
+    FakeBytes& Sink() { return out; }
 
 private:
     FakeBytes& out;
