@@ -213,7 +213,7 @@ void TLinkColumn::Unlink(uint32_t id)
     TFastList* index = TFastList::FIndex;
     if (!index)
         return;
-    for (TLinkValue* value : index->ColumnsOf(id)) {
+    for (TLinkValue* value : index->ValuesOf(id)) {
         value->Cache(nullptr);
         LinkServices().RowChanged(value->Owner());
     }
@@ -397,7 +397,7 @@ void TFastList::Remove(const TLinkValue* value)
         FPages.pop_back();
 }
 
-std::vector<TLinkValue*> TFastList::ColumnsOf(uint32_t id) const
+std::vector<TLinkValue*> TFastList::ValuesOf(uint32_t id) const
 {
     std::vector<TLinkValue*> values;
     auto bucket = FByKey.find(int32_t(id));

@@ -202,7 +202,7 @@ public:
     void Remove(const TLinkValue* value);
     bool Contains(const TLinkValue* value) const;
     // The values filed under the ID.
-    std::vector<TLinkValue*> ColumnsOf(uint32_t id) const;
+    std::vector<TLinkValue*> ValuesOf(uint32_t id) const;
     // Refiles every entry whose key source no longer holds its key.
     void Reindex();
     int Count() const { return int(FCount); }

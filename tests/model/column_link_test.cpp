@@ -167,7 +167,7 @@ TEST_F(LinkColumnTest, SpecialIDs)
 {
     TReferrer none(1, 0);
     EXPECT_EQ(none.Link()->Contents(), "");
-    ASSERT_EQ(TFastList::Index()->ColumnsOf(0).size(), 1u);
+    ASSERT_EQ(TFastList::Index()->ValuesOf(0).size(), 1u);
 
     // Money positions are no records: no lookup.
     TNamed* record500 = Arrive(500, TReferrer::kFirms, "a record with ID 500");
@@ -244,8 +244,8 @@ TEST_F(LinkColumnTest, ChangedReferenceBetweenReindexes)
 
     order.FirmID = 8;
     EXPECT_EQ(order.Link()->Contents(), "Beta");
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(7).size(), 2u);
-    EXPECT_TRUE(TFastList::Index()->ColumnsOf(8).empty());
+    EXPECT_EQ(TFastList::Index()->ValuesOf(7).size(), 2u);
+    EXPECT_TRUE(TFastList::Index()->ValuesOf(8).empty());
 
     Remove(beta, 8);
     EXPECT_TRUE(redrawn.empty());
@@ -255,8 +255,8 @@ TEST_F(LinkColumnTest, ChangedReferenceBetweenReindexes)
     EXPECT_EQ(order.Link()->Contents(), "???");
 
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(7), std::vector<TLinkValue*>{sorted.Value()});
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(8), std::vector<TLinkValue*>{order.Value()});
+    EXPECT_EQ(TFastList::Index()->ValuesOf(7), std::vector<TLinkValue*>{sorted.Value()});
+    EXPECT_EQ(TFastList::Index()->ValuesOf(8), std::vector<TLinkValue*>{order.Value()});
     Remove(alpha, 7);
 }
 
@@ -425,7 +425,7 @@ protected:
     // The columns under the key, in address order.
     static std::vector<TLinkValue*> Filed(uint32_t key)
     {
-        std::vector<TLinkValue*> columns = Index().ColumnsOf(key);
+        std::vector<TLinkValue*> columns = Index().ValuesOf(key);
         std::sort(columns.begin(), columns.end());
         return columns;
     }
@@ -445,13 +445,13 @@ TEST_F(FastListTest, KeepsBothOrders)
 {
     Referrers({5, 3, 5, 9, 0xFFFFFFFF});
     EXPECT_EQ(Index().Count(), 5);
-    EXPECT_EQ(Index().ColumnsOf(0xFFFFFFFF), std::vector<TLinkValue*>{Col(4)});
-    EXPECT_TRUE(Index().ColumnsOf(4).empty());
-    EXPECT_EQ(Index().ColumnsOf(5), (std::vector<TLinkValue*>{Col(0), Col(2)}));
+    EXPECT_EQ(Index().ValuesOf(0xFFFFFFFF), std::vector<TLinkValue*>{Col(4)});
+    EXPECT_TRUE(Index().ValuesOf(4).empty());
+    EXPECT_EQ(Index().ValuesOf(5), (std::vector<TLinkValue*>{Col(0), Col(2)}));
     EXPECT_TRUE(Index().Contains(Col(3)));
 
     Index().Remove(Col(0));
-    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkValue*>{Col(2)});
+    EXPECT_EQ(Index().ValuesOf(5), std::vector<TLinkValue*>{Col(2)});
     Index().Remove(Col(0)); // not filed: nothing
     EXPECT_EQ(Index().Count(), 4);
     EXPECT_FALSE(Index().Contains(Col(0)));
@@ -460,9 +460,9 @@ TEST_F(FastListTest, KeepsBothOrders)
     records[1]->FirmID = 9;
     records[3]->FirmID = 1;
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(1), std::vector<TLinkValue*>{Col(3)});
-    EXPECT_EQ(Index().ColumnsOf(9), std::vector<TLinkValue*>{Col(1)});
-    EXPECT_TRUE(Index().ColumnsOf(3).empty());
+    EXPECT_EQ(Index().ValuesOf(1), std::vector<TLinkValue*>{Col(3)});
+    EXPECT_EQ(Index().ValuesOf(9), std::vector<TLinkValue*>{Col(1)});
+    EXPECT_TRUE(Index().ValuesOf(3).empty());
     EXPECT_EQ(Index().Count(), 4);
 }
 
@@ -473,11 +473,11 @@ TEST_F(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
     records[1]->FirmID = 6;
     TLinkColumn::ReindexAll();
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(5), std::vector<TLinkValue*>{Col(0)});
-    EXPECT_EQ(Index().ColumnsOf(6), std::vector<TLinkValue*>{Col(1)});
-    EXPECT_EQ(Index().ColumnsOf(3), std::vector<TLinkValue*>{Col(2)});
-    EXPECT_TRUE(Index().ColumnsOf(1).empty());
-    EXPECT_TRUE(Index().ColumnsOf(2).empty());
+    EXPECT_EQ(Index().ValuesOf(5), std::vector<TLinkValue*>{Col(0)});
+    EXPECT_EQ(Index().ValuesOf(6), std::vector<TLinkValue*>{Col(1)});
+    EXPECT_EQ(Index().ValuesOf(3), std::vector<TLinkValue*>{Col(2)});
+    EXPECT_TRUE(Index().ValuesOf(1).empty());
+    EXPECT_TRUE(Index().ValuesOf(2).empty());
 }
 
 TEST_F(FastListTest, SingleEntryRefiled)
@@ -485,8 +485,8 @@ TEST_F(FastListTest, SingleEntryRefiled)
     Referrers({7});
     records[0]->FirmID = 8;
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(Index().ColumnsOf(8), std::vector<TLinkValue*>{Col(0)});
-    EXPECT_TRUE(Index().ColumnsOf(7).empty());
+    EXPECT_EQ(Index().ValuesOf(8), std::vector<TLinkValue*>{Col(0)});
+    EXPECT_TRUE(Index().ValuesOf(7).empty());
     Index().Remove(Col(0));
     EXPECT_EQ(Index().Count(), 0);
 }

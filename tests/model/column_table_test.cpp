@@ -86,7 +86,7 @@ TEST_F(ColumnTable, RecordsShowTheirOwnValuesThroughSharedColumns)
     ASSERT_TRUE(link);
     EXPECT_EQ(LinkOf(four), link);
     EXPECT_EQ(two->LinkValue(link->Place()).Owner(), two);
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(4), std::vector<TLinkValue*>{&four->LinkValue(link->Place())});
+    EXPECT_EQ(TFastList::Index()->ValuesOf(4), std::vector<TLinkValue*>{&four->LinkValue(link->Place())});
 
     // Sorting reads both records.
     EXPECT_EQ(four->Compare(two, 4), 1);
@@ -204,7 +204,7 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
         const TLinkValue& value = record->LinkValue(LinkOf(record)->Place());
         EXPECT_EQ(value.Owner(), record);
         EXPECT_EQ(value.Linked(), services.firms[id - 1].get());
-        EXPECT_EQ(TFastList::Index()->ColumnsOf(id + 100), std::vector<TLinkValue*>{const_cast<TLinkValue*>(&value)});
+        EXPECT_EQ(TFastList::Index()->ValuesOf(id + 100), std::vector<TLinkValue*>{const_cast<TLinkValue*>(&value)});
     }
     EXPECT_EQ(records[0]->FindCol(2).Column(), records[2]->FindCol(2).Column());
     // Sorting by the link reads each record's own firm.
@@ -230,7 +230,7 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
     static_cast<TKeyed*>(records[2].get())->FirmID = 101;
     EXPECT_EQ(records[2]->FindCol(11).Contents(), "firm 101");
     TLinkColumn::ReindexAll();
-    EXPECT_EQ(TFastList::Index()->ColumnsOf(101).size(), 1u);
+    EXPECT_EQ(TFastList::Index()->ValuesOf(101).size(), 1u);
 
     for (auto& r : records)
         r.reset();
