@@ -11,6 +11,7 @@
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
 #include "platform/host_slot.h"
+#include "platform/huge_page_heap.h"
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
             OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        KeepHeapOnHugePages();
         InstallSessionHosts();
         InstallUiHosts();
         TConfig config{std::filesystem::path(DataFolder())};
