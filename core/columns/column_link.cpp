@@ -69,12 +69,13 @@ TItem* TLinkValue::Owner() const { return *(reinterpret_cast<TItem* const*>(this
 // ---- TLinkValues --------------------------------------------------------------
 
 static_assert(alignof(TLinkValue) <= sizeof(TItem*), "the values follow the owner without a gap");
+static_assert(sizeof(TLinkValue) <= 4 * sizeof(void*), "a link value takes four words");
 
-TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count)
+TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count, void* room)
 {
     if (count > UINT8_MAX)
         throw Exception("Too many link columns in a record");
-    auto* block = static_cast<TItem**>(::operator new(sizeof(TItem*) + count * sizeof(TLinkValue)));
+    auto* block = static_cast<TItem**>(room ? room : ::operator new(BlockBytes(count)));
     *block = owner;
     auto* values = reinterpret_cast<TLinkValue*>(block + 1);
     for (size_t i = 0; i < count; ++i) {
@@ -82,6 +83,7 @@ TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count)
         values[i].FPlace = uint8_t(i);
     }
     values[count - 1].FLast = true;
+    values[0].FInRecord = room != nullptr;
     return values;
 }
 
@@ -95,11 +97,11 @@ size_t TLinkValues::Count() const
     return count;
 }
 
-void TLinkValues::Make(TItem* owner, size_t count)
+void TLinkValues::Make(TItem* owner, size_t count, TLinkRoom room)
 {
     Reset();
     if (count > 0)
-        FValues = NewBlock(owner, count);
+        FValues = NewBlock(owner, count, count <= room.Capacity ? room.Start : nullptr);
 }
 
 TLinkValue& TLinkValues::Add(TItem* owner)
@@ -130,10 +132,12 @@ void TLinkValues::Reset()
     if (!values)
         return;
     const size_t count = Count();
+    const bool inRecord = values[0].FInRecord;
     FValues = nullptr;
     for (size_t i = 0; i < count; ++i)
         values[i].~TLinkValue();
-    ::operator delete(BlockOf(values));
+    if (!inRecord)
+        ::operator delete(BlockOf(values));
 }
 
 // ---- TLinkColumn ------------------------------------------------------------

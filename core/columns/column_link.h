@@ -81,6 +81,15 @@ private:
     // Its place among its record's values, and whether it is the last.
     uint8_t FPlace = 0;
     bool FLast = false;
+    // Its block lies in its record's own allocation, which frees it.
+    bool FInRecord = false;
+};
+
+// Room for the link values of a record in the record's own allocation, after
+// the record: a block of Capacity values at Start, none when Capacity is 0.
+struct TLinkRoom {
+    void* Start = nullptr;
+    size_t Capacity = 0;
 };
 
 // The link values of one record, in the order of its table's link columns:
@@ -95,15 +104,18 @@ public:
 
     size_t Count() const;
     TLinkValue& operator[](size_t place) const { return FValues[place]; }
-    // Count values of the owner, none filed yet.
-    void Make(TItem* owner, size_t count);
+    // Count values of the owner, none filed yet: in the room when they fit.
+    void Make(TItem* owner, size_t count, TLinkRoom room = {});
+    // The bytes of a block of count values.
+    static size_t BlockBytes(size_t count) { return count ? sizeof(TItem*) + count * sizeof(TLinkValue) : 0; }
     // One more value at the end; those before keep their caches and entries.
     TLinkValue& Add(TItem* owner);
     void Reset();
 
 private:
-    // A block of the owner followed by count values, none filed yet.
-    static TLinkValue* NewBlock(TItem* owner, size_t count);
+    // A block of the owner followed by count values, none filed yet, made in
+    // the room given or else allocated.
+    static TLinkValue* NewBlock(TItem* owner, size_t count, void* room = nullptr);
     static void* BlockOf(TLinkValue* values) { return reinterpret_cast<TItem**>(values) - 1; }
 
     TLinkValue* FValues = nullptr;

@@ -10,6 +10,7 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -256,13 +257,13 @@ void TItem::ShareColumns(std::vector<std::unique_ptr<TColumnTable>>& layouts, co
 // The record made the table it owns, so it may change it.
 TColumnTable& TItem::OwnColumns() { return const_cast<TColumnTable&>(*FColumns); }
 
-void TItem::UseLayout(const TColumnTable& layout)
+void TItem::UseLayout(const TColumnTable& layout, TLinkRoom room)
 {
     if (FColumns)
         throw Exception("A record with columns given a shared layout");
     FColumns = &layout;
     const size_t count = layout.LinkCount();
-    FLinks.Make(this, count);
+    FLinks.Make(this, count, room);
     for (size_t place = 0; place < count; ++place)
         layout.LinkAt(place)->Attach(this, FLinks[place]);
 }
@@ -386,21 +387,23 @@ void TItemReg::SetupColumns(TItem* item) { item->SetupColumns(); }
 
 // A record of ID 0 (a dialog's new record) keeps plain columns, as a
 // prototype does: it neither reads nor gives a keyed layout.
-void TItemReg::GiveColumns(TItem& item, const void* start, size_t size)
+void TItemReg::GiveColumns(TItem& item, void* start, size_t size, size_t links)
 {
     const int key = item.ID() != 0 ? item.LayoutKey() : -1;
     if (key >= 0)
         for (const TKeyedLayout& keyed : FKeyed)
             if (keyed.Key == key) {
                 item.SetupShared();
-                item.UseLayout(*keyed.Layout);
+                item.UseLayout(*keyed.Layout, TLinkRoom{static_cast<char*>(start) + size, links});
                 return;
             }
     item.SetupColumns();
     item.ShareColumns(FLayouts, start, size);
     if (key >= 0)
-        if (const TColumnTable* layout = item.SharedLayout())
+        if (const TColumnTable* layout = item.SharedLayout()) {
             FKeyed.push_back(TKeyedLayout{key, layout});
+            FLinkRoom = std::max(FLinkRoom, layout->LinkCount());
+        }
 }
 
 void TItemReg::SetupAllOptions()

@@ -29,6 +29,20 @@ public:
     TItem(const TItem&) = delete;
     TItem& operator=(const TItem&) = delete;
 
+    // A record made with room for Links link values after it, in its own
+    // allocation (TReg::New): the values of a shared layout then need no
+    // block of their own.  The record and its room go together.
+    struct TWithLinks {
+        size_t Links;
+    };
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void* operator new(size_t size, TWithLinks room)
+    {
+        return ::operator new(size + TLinkValues::BlockBytes(room.Links));
+    }
+    static void operator delete(void* record) { ::operator delete(record); }
+    static void operator delete(void* record, TWithLinks) { ::operator delete(record); }
+
     virtual bool Disabled();
     virtual bool Active();
     virtual bool Ready();
@@ -122,8 +136,8 @@ public:
                       size_t size);
     static constexpr size_t kMaxLayouts = 8;
     // Reads the shared table, with a link value made and resolved for each
-    // of its link columns.
-    void UseLayout(const TColumnTable& layout);
+    // of its link columns, in the room when they fit there.
+    void UseLayout(const TColumnTable& layout, TLinkRoom room);
     // The shared table the record reads, none while it has its own.
     const TColumnTable* SharedLayout() const { return FOwnsColumns ? nullptr : FColumns; }
     // The record's link value for the link column at the place of its table.
@@ -195,8 +209,9 @@ public:
     static void SetupColumns(TItem* item);
     // Gives a new record its columns: the shared table of its layout key
     // when the class has one, else those SetupColumns makes, shared when
-    // their layout is.  The record starts at `start` and takes `size` bytes.
-    void GiveColumns(TItem& item, const void* start, size_t size);
+    // their layout is.  The record starts at `start` and takes `size` bytes,
+    // followed by room for `links` link values.
+    void GiveColumns(TItem& item, void* start, size_t size, size_t links);
     // Once, after the dialogs exist: every prototype builds its option list.
     static void SetupAllOptions();
     // End of the run: every registry is destroyed, highest object type first.
@@ -212,6 +227,9 @@ protected:
         const TColumnTable* Layout;
     };
     std::vector<TKeyedLayout> FKeyed;
+    // The most link values a keyed layout has: the room a new record takes
+    // for them.
+    size_t FLinkRoom = 0;
     std::unique_ptr<TOpList> FOpList;
     std::unique_ptr<TItem> FProto;
 };
@@ -228,9 +246,12 @@ public:
     }
     TItem* New(uint32_t id, TItemGroup* group) override
     {
-        auto item = std::make_unique<T>(id, group);
+        static_assert(sizeof(T) % alignof(TLinkValue) == 0, "the room follows the record without a gap");
+        // A record of ID 0 reads no keyed layout (GiveColumns).
+        const size_t links = id != 0 ? FLinkRoom : 0;
+        std::unique_ptr<T> item(new (TItem::TWithLinks{links}) T(id, group));
         item->SetOpList(FOpList.get());
-        GiveColumns(*item, item.get(), sizeof(T));
+        GiveColumns(*item, item.get(), sizeof(T), links);
         return item.release(); // the caller files it into its group
     }
     std::unique_ptr<TItem> NewCopy(TItem& of) override

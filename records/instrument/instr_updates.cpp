@@ -338,7 +338,10 @@ void TInstrument::SetActive(uint8_t active)
     TInstrOwner::SetActive(active);
     TInstrMainHost& host = InstrMainHost();
     host.ShowLoadDialog();
-    host.ClockTimerEvent();
+    // While the first load makes the selected instruments, the clock's own
+    // tick shows their state: not once for each of them.
+    if (!TItemGroup::InFirstUpdate())
+        host.ClockTimerEvent();
     host.UpdateMenuItems();
 }
 
