@@ -176,8 +176,6 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
     TNeighbours around;
     int low = byID.Fresh() ? placeAtHint(item, around) : -1;
-    if (low < 0 && byID.Fresh())
-        low = placeAtEnd(item, around);
     if (low < 0) {
         TItem* same = nullptr;
         low = search(item, around, same);
@@ -224,20 +222,6 @@ int TWndInfo::search(TItem* item, TNeighbours& around, TItem*& same) const
         }
     }
     return low;
-}
-
-int TWndInfo::placeAtEnd(TItem* item, TNeighbours& around) const
-{
-    // Groups mostly load in the order of their owners, so the first record
-    // of a group mostly comes after all that is filed.
-    const int count = Count();
-    if (count == 0)
-        return 0;
-    TItem* const last = FItems[size_t(count - 1)];
-    if (last->Compare(item, 0) >= 0)
-        return -1;
-    around = {last, nullptr};
-    return count;
 }
 
 int TWndInfo::placeAtHint(TItem* item, TNeighbours& around) const

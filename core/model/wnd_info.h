@@ -99,8 +99,6 @@ private:
     // The place for a record of a new ID next to the last one filed of its
     // group, when it belongs there; -1 when not.
     int placeAtHint(TItem* item, TNeighbours& around) const;
-    // After the last record of the list, when it belongs there; -1 when not.
-    int placeAtEnd(TItem* item, TNeighbours& around) const;
     // The place by binary search; -1 when the search meets a record of the
     // same ID, or one that compares equal (same).
     int search(TItem* item, TNeighbours& around, TItem*& same) const;
