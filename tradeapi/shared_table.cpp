@@ -230,10 +230,35 @@ void SharedTable::Shrink() {
   tail_->extent = int32_t(e);
 }
 
+size_t SharedTable::WrittenEnd() const {
+  // A hole of the file was never written, so the slots in a trailing hole
+  // are free without being read: reading them would bring in every page of
+  // a large, mostly empty table.  A file system that cannot tell holes
+  // reports the whole file as written.
+  const off_t limit = off_t(layout_->bytes);
+  off_t end = 0;
+  for (off_t at = 0; at < limit;) {
+    const off_t data = lseek(fd_, at, SEEK_DATA);
+    if (data < 0)
+      return errno == ENXIO ? size_t(end) : size_t(limit);
+    if (data >= limit)
+      break;
+    const off_t hole = lseek(fd_, data, SEEK_HOLE);
+    if (hole <= data)
+      return size_t(limit);
+    end = std::min(hole, limit);
+    at = hole;
+  }
+  return size_t(end);
+}
+
 void SharedTable::RecomputeExtent() {
   if (layout_->recSize == 0)
     return;
-  tail_->extent = int32_t(layout_->slots);
+  // Slot i spans bytes 1 + i * recSize up to the next slot.
+  const size_t written = WrittenEnd();
+  const size_t slots = written <= 1 ? 0 : (written - 1 + layout_->recSize - 1) / layout_->recSize;
+  tail_->extent = int32_t(std::min<size_t>(slots, layout_->slots));
   Shrink();
 }
 

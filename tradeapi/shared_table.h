@@ -72,6 +72,8 @@ class SharedTable {
 
  private:
   void RecomputeExtent();
+  // The end of the table's bytes that the file holds data for.
+  size_t WrittenEnd() const;
   // Makes the pages from slot i on writable ahead of the writes to come.
   void Prefault(uint32_t i);
 

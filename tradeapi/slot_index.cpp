@@ -103,10 +103,13 @@ int64_t SlotIndex::Find(int32_t id) const {
 }
 
 int64_t SlotIndex::FirstFree(const SharedTable& t) {
-  // Slots beyond a shrunk extent or filled since are dropped as they come up.
+  // The list is exact while the index is current: a slot filled through the
+  // index leaves it, and any other change moves the generation on, so no
+  // slot is read here.  Slots beyond an extent shrunk since go as they come
+  // up.
   while (!free_.empty()) {
     const uint32_t i = free_.front();
-    if (i < t.Extent() && t.IsFree(i))
+    if (i < t.Extent())
       return i;
     TakeFree();
   }
@@ -119,7 +122,9 @@ void SlotIndex::TakeFree() {
 }
 
 void SlotIndex::Stored(SharedTable& t, uint32_t at, int32_t id) {
-  if (t.IsFree(at)) {
+  // A record with an ID is not all zeros: only one without may have left
+  // its slot free.
+  if (id == 0 && t.IsFree(at)) {
     free_.push_back(at);
     std::push_heap(free_.begin(), free_.end(), std::greater<>());
   } else {

@@ -140,12 +140,12 @@ uint8_t PublishInto(SharedTable& t, const void* rec, uint32_t idOff, Choose choo
   return 0;
 }
 
-// The first free slot below the extent, else the next one beyond it.
-int64_t TakeFreeSlot(SharedTable& t, SlotIndex& index) {
-  if (index.FirstFree(t) >= 0) {
-    const int64_t at = index.FirstFree(t);
+// The first free slot below the extent (free, as FirstFree found it), else
+// the next one beyond it.
+int64_t TakeFreeSlot(SharedTable& t, SlotIndex& index, int64_t free) {
+  if (free >= 0) {
     index.TakeFree();
-    return at;
+    return free;
   }
   const uint32_t ext = t.Extent();
   if (ext >= t.Layout().slots)
@@ -163,14 +163,14 @@ uint8_t Publish(SharedTable& t, const void* rec, uint32_t idOff) {
     const int64_t free = index.FirstFree(t);
     if (held >= 0 && (free < 0 || held < free))
       return held;
-    return TakeFreeSlot(t, index);
+    return TakeFreeSlot(t, index, free);
   });
 }
 
 uint8_t PublishReplacing(SharedTable& t, const void* rec, uint32_t idOff) {
   return PublishInto(t, rec, idOff, [&](SlotIndex& index, int32_t id) -> int64_t {
     const int64_t held = index.Find(id);
-    return held >= 0 ? held : TakeFreeSlot(t, index);
+    return held >= 0 ? held : TakeFreeSlot(t, index, index.FirstFree(t));
   });
 }
 

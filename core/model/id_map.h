@@ -1,15 +1,20 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <utility>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 // A map from record IDs to small values, kept in one array (open addressing,
 // linear probing): the record lists look records up by ID once or more per
 // record of a load, and a map of separately allocated nodes spends most of
-// that time waiting for memory.  Any 32-bit key is allowed.
+// that time waiting for memory.  Any 32-bit key is allowed.  Values are
+// plain data: a table is made zeroed in one piece.
 template <class V>
 class TIdMap {
+    static_assert(std::is_trivially_copyable_v<V>);
+
 public:
     V* Find(uint32_t key)
     {
@@ -30,13 +35,13 @@ public:
     // finds the key or the free slot it goes into.
     V& operator[](uint32_t key)
     {
-        if (FSlots.empty())
+        if (FSize == 0)
             grow();
         size_t i = home(key);
         for (; FSlots[i].Used; i = next(i))
             if (FSlots[i].Key == key)
                 return FSlots[i].Value;
-        if ((FCount + 1) * 4 > FSlots.size() * 3) {
+        if ((FCount + 1) * 4 > FSize * 3) {
             grow();
             for (i = home(key); FSlots[i].Used; i = next(i)) {
             }
@@ -61,7 +66,7 @@ public:
             const size_t h = home(FSlots[i].Key);
             const bool between = hole <= i ? (hole < h && h <= i) : (hole < h || h <= i);
             if (!between) {
-                FSlots[hole] = std::move(FSlots[i]);
+                FSlots[hole] = FSlots[i];
                 hole = i;
             }
         }
@@ -71,7 +76,8 @@ public:
 
     void Clear()
     {
-        FSlots.clear();
+        FSlots.reset();
+        FSize = 0;
         FCount = 0;
         FShift = 64;
     }
@@ -88,25 +94,36 @@ private:
     {
         return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> FShift);
     }
-    size_t next(size_t i) const { return (i + 1) & (FSlots.size() - 1); }
+    size_t next(size_t i) const { return (i + 1) & (FSize - 1); }
     void grow()
     {
-        std::vector<Slot> old = std::move(FSlots);
-        const size_t size = old.empty() ? 16 : old.size() * 2;
-        FSlots.assign(size, Slot{});
+        // The doubled table comes zeroed from the allocator, which for a
+        // large one means fresh pages and no pass to clear them.
+        const size_t size = FSize == 0 ? 16 : FSize * 2;
+        TSlots old(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+        if (!old)
+            throw std::bad_alloc();
+        old.swap(FSlots);
+        const size_t oldSize = FSize;
+        FSize = size;
         FShift = 64;
         for (size_t n = size; n > 1; n >>= 1)
             --FShift;
-        for (Slot& s : old)
-            if (s.Used) {
+        for (size_t k = 0; k < oldSize; ++k)
+            if (const Slot& s = old[k]; s.Used) {
                 size_t i = home(s.Key);
                 while (FSlots[i].Used)
                     i = next(i);
-                FSlots[i] = std::move(s);
+                FSlots[i] = s;
             }
     }
 
-    std::vector<Slot> FSlots;
+    struct TRelease {
+        void operator()(Slot* table) const { std::free(table); }
+    };
+    using TSlots = std::unique_ptr<Slot[], TRelease>;
+    TSlots FSlots;
+    size_t FSize = 0; // slots, a power of two
     size_t FCount = 0;
     unsigned FShift = 64;
 };

@@ -73,11 +73,11 @@ std::string PathOf(TItem* item)
 // index; only an ID that is not the record's alone leaves a scan.
 bool Lists(const TItemGroup& group, const TRecordsByID& byID, const TItem* item)
 {
-    const TRecordsByID::TEntry* entry = byID.Find(item->ID());
+    const TRecordsByID::TEntry entry = byID.Find(item->ID());
     if (!entry)
         return false;
-    if (entry->Item)
-        return entry->Item == item;
+    if (entry.Item)
+        return entry.Item == item;
     return group.IndexOf(item) >= 0;
 }
 
@@ -177,11 +177,11 @@ int TItemGroup::IndexOf(const TItem* item) const
 
 int TItemGroup::IndexOfID(uint32_t id) const
 {
-    const TRecordsByID::TEntry* byID = FByID.Find(id);
+    const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return -1;
-    if (byID->Item)
-        return IndexOf(byID->Item);
+    if (byID.Item)
+        return IndexOf(byID.Item);
     for (int i = 0; i < GetCount(); ++i)
         if (FItems[i]->ID() == id)
             return i;
@@ -190,10 +190,10 @@ int TItemGroup::IndexOfID(uint32_t id) const
 
 TItem* TItemGroup::FindItem(uint32_t id) const
 {
-    const TRecordsByID::TEntry* byID = FByID.Find(id);
+    const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return nullptr;
-    if (TItem* item = byID->Item)
+    if (TItem* item = byID.Item)
         return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[index];
@@ -238,10 +238,51 @@ int TItemGroup::Add(TItem* item)
 {
     // The window-type list decides first: a refused record is destroyed by
     // the caller, so it must not be left behind in the favourites group.
-    if (FWndInfo->Add(item) != 0)
+    TWndInfo::TNeighbours around;
+    if (FWndInfo->Add(item, &around) != 0)
         return -1;
     AddFavourite(this, item);
 
+    int low = placeBetween(around.Before, around.After);
+    if (low < 0)
+        low = search(item);
+    FItems.insert(FItems.begin() + low, item);
+    FLastAdded = low;
+    FByID.Listed(item);
+    GroupHost().DoChildAction(caAdd, this, item);
+
+    if (item->WndType() == kObligationsType && GetFilterWndInfo())
+        if (TItem* firm = item->Firm())
+            GroupHost().ShowFilteredObligations(firm->ID());
+    return 0;
+}
+
+int TItemGroup::placeBetween(const TItem* before, const TItem* after) const
+{
+    // The list keeps the group's records in the group's order, so records
+    // that are neighbours there and here are the place the search would
+    // find, without comparing again: after the last record, before the
+    // first, or between the two.
+    const int count = GetCount();
+    if (count == 0)
+        return 0;
+    if (before && FItems.back() == before)
+        return count;
+    if (after && FItems.front() == after)
+        return 0;
+    if (!before || !after)
+        return -1;
+    // Next to the record added last.
+    const int at = FLastAdded;
+    if (at > 0 && at < count && FItems[at - 1] == before && FItems[at] == after)
+        return at;
+    if (at >= 0 && at + 1 < count && FItems[at] == before && FItems[at + 1] == after)
+        return at + 1;
+    return -1;
+}
+
+int TItemGroup::search(TItem* item) const
+{
     int low = 0;
     int high = GetCount() - 1;
     while (low <= high) {
@@ -251,14 +292,7 @@ int TItemGroup::Add(TItem* item)
         else
             high = middle - 1;
     }
-    FItems.insert(FItems.begin() + low, item);
-    FByID.Listed(item);
-    GroupHost().DoChildAction(caAdd, this, item);
-
-    if (item->WndType() == kObligationsType && GetFilterWndInfo())
-        if (TItem* firm = item->Firm())
-            GroupHost().ShowFilteredObligations(firm->ID());
-    return 0;
+    return low;
 }
 
 bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)

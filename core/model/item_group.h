@@ -114,6 +114,11 @@ private:
     void LeaveQueue();
     bool Skipped() const;
     void DebugLine(const char* text) const;
+    // The place of a record the window-type list filed between those two
+    // (Add), told from them when they are neighbours here too; -1 when not.
+    int placeBetween(const TItem* before, const TItem* after) const;
+    // The place by binary search over the records' order.
+    int search(TItem* item) const;
 
     TDeadline FDeadline;
     TItemGroup* FOlder = nullptr;
@@ -128,6 +133,7 @@ private:
     uint8_t FQueued = 0;
     uint8_t FRunning = 0;
     uint8_t FMarksSet = 0;
+    int32_t FLastAdded = -1; // the place of the record added last
     TDateTime FLastMsgTime = 0;
     TWndInfo* FWndInfo = nullptr;
     uint32_t FRefreshNumber = 0;

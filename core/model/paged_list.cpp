@@ -12,9 +12,13 @@ constexpr size_t kPageMax = 512;
 
 size_t TPagedList::PageOf(size_t index) const
 {
+    const size_t last = FLastPage;
+    if (last < FPages.size() && FStarts[last] <= index && index - FStarts[last] < FPages[last].size())
+        return last;
     // The last page whose first entry is at or before the index.
     auto after = std::upper_bound(FStarts.begin(), FStarts.end(), index);
-    return size_t(after - FStarts.begin()) - 1;
+    FLastPage = size_t(after - FStarts.begin()) - 1;
+    return FLastPage;
 }
 
 void TPagedList::insert(size_t index, TItem* item)

@@ -35,4 +35,7 @@ private:
     std::vector<std::vector<TItem*>> FPages;
     std::vector<size_t> FStarts; // index of each page's first entry
     size_t FSize = 0;
+    // The page found last: a sorted insertion reads and inserts around one
+    // place, so most lookups land on it again.
+    mutable size_t FLastPage = 0;
 };

@@ -13,15 +13,48 @@ class TRecordsByID {
 public:
     struct TEntry {
         TItem* Item = nullptr; // the only record of the ID, or none
-        int Count = 0;         // the records of the ID in the list
+        bool Listed = false;   // the list has records of the ID
+        explicit operator bool() const { return Listed; }
     };
-    const TEntry* Find(uint32_t id) const { return FMap.Find(id); }
-    bool Contains(uint32_t id) const { return FMap.Contains(id); }
+    TEntry Find(uint32_t id) const
+    {
+        const uintptr_t* word = FMap.Find(id);
+        return word ? Decode(*word) : TEntry{};
+    }
+    bool Contains(uint32_t id) const { return Find(id).Listed; }
+
+    // The entry of a record about to join the list, found or made empty with
+    // one probe of the index; Listed fills it, Withdraw drops an empty one.
+    // It stays valid until the index next changes.
+    class TPlace {
+    public:
+        bool Fresh() const { return *FWord == 0; }
+
+    private:
+        friend class TRecordsByID;
+        explicit TPlace(uintptr_t& word) : FWord(&word) {}
+        uintptr_t* FWord;
+    };
+    TPlace Reserve(uint32_t id) { return TPlace(FMap[id]); }
+    void Listed(TPlace place, TItem* item);
+    void Withdraw(TPlace place, uint32_t id);
+
     // The record joined the list, or left it.
     void Listed(TItem* item);
     void Unlisted(const TItem* item);
     void Clear() { FMap.Clear(); }
 
 private:
-    TIdMap<TEntry> FMap;
+    // One word an ID: the only record (records are aligned, so the low bit
+    // is clear), or the count of records shifted left with the low bit set;
+    // 0 only while a record is being filed.  A word keeps the table's slots
+    // at 16 bytes.
+    static TEntry Decode(uintptr_t word)
+    {
+        if (word == 0)
+            return {};
+        return {(word & 1) ? nullptr : reinterpret_cast<TItem*>(word), true};
+    }
+
+    TIdMap<uintptr_t> FMap;
 };

@@ -101,6 +101,17 @@ void DestroyRecord(TItem* item)
     delete item;
 }
 
+// A record that compares equal to one already filed cannot be placed.
+void ReportCompareZero(TItem* item, TItem* other)
+{
+    SysLog("Compare == 0 in TItemGroup::Add()");
+    SysLog(" - Inserting item: id " + std::to_string(item->ID()) + ", ObjType " +
+           std::to_string(item->ObjType()));
+    SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
+           std::to_string(other->ObjType()));
+    MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
+}
+
 } // namespace
 
 TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0), FFiled(filed)
@@ -147,76 +158,102 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
     return table[wndType];
 }
 
-int TWndInfo::Add(TItem* item)
+int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
 {
     const int type = item->WndType();
     if (type == kPeriodicType && FWndType != kPeriodicType) {
         // Preliminary periodic orders belong to the orders groups but show
         // in a window type of their own.
-        Get(kPeriodicType, true)->Add(item);
+        Get(kPeriodicType, true)->Add(item, filedBetween);
         return 0;
     }
     if (type != FWndType)
         return -1;
 
-    // A record of a new ID that belongs next to the last one filed of its
+    // One probe of the index for the ID, whatever comes of the filing.  A
+    // record of a new ID that belongs next to the last one filed of its
     // group goes there at once; the search below would find the same place.
-    int low = FByID.Contains(item->ID()) ? -1 : placeAtHint(item);
+    const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
+    TNeighbours around;
+    int low = byID.Fresh() ? placeAtHint(item, around) : -1;
     if (low < 0) {
-        low = 0;
-        int high = Count() - 1;
-        while (low <= high) {
-            const int middle = (low + high) / 2;
-            TItem* other = FItems[size_t(middle)];
-            if (other->ID() == item->ID()) {
-                SysLog("The same ID in TWndInfo::Add()");
-                return -1;
-            }
-            const int c = other->Compare(item, 0);
-            if (c == 0) {
-                SysLog("Compare == 0 in TItemGroup::Add()");
-                SysLog(" - Inserting item: id " + std::to_string(item->ID()) + ", ObjType " +
-                       std::to_string(item->ObjType()));
-                SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
-                       std::to_string(other->ObjType()));
-                MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
-                return -1;
-            }
-            if (c < 0)
-                low = middle + 1;
+        TItem* same = nullptr;
+        low = search(item, around, same);
+        if (low < 0) {
+            // Refused: the index forgets the ID before anything is reported
+            // (a message box runs the event loop).
+            FByID.Withdraw(byID, item->ID());
+            if (same)
+                ReportCompareZero(item, same);
             else
-                high = middle - 1;
+                SysLog("The same ID in TWndInfo::Add()");
+            return -1;
         }
     }
     FItems.insert(size_t(low), item);
+    FByID.Listed(byID, item);
     noteFiled(item, low);
     ++FGidCount[item->GID()];
-    FByID.Listed(item);
+    if (filedBetween)
+        *filedBetween = around;
     return 0;
 }
 
-bool TWndInfo::belongsAt(TItem* item, int place, int count) const
+int TWndInfo::search(TItem* item, TNeighbours& around, TItem*& same) const
 {
-    // Both neighbours strictly around it: with a list in order, that is the
-    // one place the search finds.  A tie is left to the search.
-    if (place < 0 || place > count)
-        return false;
-    if (place > 0 && FItems[size_t(place - 1)]->Compare(item, 0) >= 0)
-        return false;
-    return place == count || FItems[size_t(place)]->Compare(item, 0) > 0;
+    int low = 0;
+    int high = Count() - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        TItem* other = FItems[size_t(middle)];
+        if (other->ID() == item->ID())
+            return -1;
+        const int c = other->Compare(item, 0);
+        if (c == 0) {
+            same = other;
+            return -1;
+        }
+        if (c < 0) {
+            low = middle + 1;
+            around.Before = other;
+        } else {
+            high = middle - 1;
+            around.After = other;
+        }
+    }
+    return low;
 }
 
-int TWndInfo::placeAtHint(TItem* item) const
+int TWndInfo::placeAtHint(TItem* item, TNeighbours& around) const
 {
     const uint32_t gid = item->GID();
     for (const THint& h : FHints) {
         if (h.Gid != gid)
             continue;
+        // Next to the group's last record: after it (ascending arrival) or
+        // before it, both neighbours strictly around the new one.  With a
+        // list in order, that is the one place the search finds; a tie is
+        // left to the search.
         const int count = Count();
-        // After the group's last record (ascending arrival) or before it.
-        if (belongsAt(item, h.Place + 1, count))
-            return h.Place + 1;
-        return belongsAt(item, h.Place, count) ? h.Place : -1;
+        const int place = h.Place;
+        if (place < 0 || place > count)
+            return -1;
+        TItem* const at = place < count ? FItems[size_t(place)] : nullptr;
+        const int c = at ? at->Compare(item, 0) : 1;
+        if (c < 0) {
+            TItem* const next = place + 1 < count ? FItems[size_t(place + 1)] : nullptr;
+            if (next && next->Compare(item, 0) <= 0)
+                return -1;
+            around = {at, next};
+            return place + 1;
+        }
+        if (c == 0)
+            return -1;
+        TItem* const before = place > 0 ? FItems[size_t(place - 1)] : nullptr;
+        if (before && before->Compare(item, 0) >= 0)
+            return -1;
+        around = {before, at};
+        return place;
     }
     return -1;
 }
@@ -312,11 +349,11 @@ void TWndInfo::compact() const
 
 bool TWndInfo::Holds(const TItem* item) const
 {
-    const TRecordsByID::TEntry* byID = FByID.Find(item->ID());
+    const TRecordsByID::TEntry byID = FByID.Find(item->ID());
     if (!byID)
         return false;
-    if (byID->Item)
-        return byID->Item == item;
+    if (byID.Item)
+        return byID.Item == item;
     return IndexOf(item) >= 0;
 }
 
@@ -342,11 +379,11 @@ int TWndInfo::IndexOf(const TItem* item) const
 
 int TWndInfo::IndexOfID(uint32_t id) const
 {
-    const TRecordsByID::TEntry* byID = FByID.Find(id);
+    const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return -1;
-    if (byID->Item)
-        return IndexOf(byID->Item);
+    if (byID.Item)
+        return IndexOf(byID.Item);
     for (int i = 0; i < Count(); ++i)
         if (FItems[size_t(i)]->ID() == id)
             return i;
@@ -355,10 +392,10 @@ int TWndInfo::IndexOfID(uint32_t id) const
 
 TItem* TWndInfo::FindItem(uint32_t id) const
 {
-    const TRecordsByID::TEntry* byID = FByID.Find(id);
+    const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return nullptr;
-    if (TItem* item = byID->Item)
+    if (TItem* item = byID.Item)
         return item;
     const int index = IndexOfID(id);
     return index < 0 ? nullptr : FItems[size_t(index)];

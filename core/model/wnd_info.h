@@ -38,9 +38,15 @@ public:
         return static_cast<int>(FItems.size());
     }
 
+    // The records a new one was filed between, each compared with it; none
+    // at an end of the list.
+    struct TNeighbours {
+        TItem* Before = nullptr;
+        TItem* After = nullptr;
+    };
     // 0 filed, -1 refused.  A type-30 record offered to another list goes
     // into the type-30 list.
-    int Add(TItem* item);
+    int Add(TItem* item, TNeighbours* filedBetween = nullptr);
     // Takes the record with that ID out (from a type-15 list, also out of the
     // type-30 list) and destroys it when asked; an ID in neither raises
     // EWndInfoWrongItem.
@@ -92,10 +98,12 @@ private:
     void compact() const;
     // The place for a record of a new ID next to the last one filed of its
     // group, when it belongs there; -1 when not.
-    int placeAtHint(TItem* item) const;
+    int placeAtHint(TItem* item, TNeighbours& around) const;
+    // The place by binary search; -1 when the search meets a record of the
+    // same ID, or one that compares equal (same).
+    int search(TItem* item, TNeighbours& around, TItem*& same) const;
     // Hints follow an insertion at that place.
     void noteFiled(const TItem* item, int place);
-    bool belongsAt(TItem* item, int place, int count) const;
 
     mutable TPagedList FItems;
     // Where the last record of each of the recently filled groups went:

@@ -221,6 +221,10 @@ TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
     EXPECT_EQ(LogCount(" - Inserting item: id 101, ObjType 1"), 1);
     EXPECT_EQ(LogCount(" - Comparing item: id 100, ObjType 1"), 1);
     EXPECT_EQ(group->GetCount(), 5);
+    // The refused ID left nothing behind in the list's index.
+    EXPECT_EQ(list->FindItem(101), nullptr);
+    EXPECT_EQ(list->IndexOfID(101), -1);
+    EXPECT_EQ(list->FindItem(100)->ID(), 100u);
 }
 
 TEST_F(WndInfoTest, RecordsOfGroupsFilledTogetherLandInOrderHoweverTheyArrive)
@@ -256,6 +260,44 @@ TEST_F(WndInfoTest, RecordsOfGroupsFilledTogetherLandInOrderHoweverTheyArrive)
     for (int i = 0; i < list->Count(); ++i)
         ids.push_back(list->Item(i)->ID());
     EXPECT_EQ(ids, expected);
+    // Each group in the same order: it places a record by the neighbours
+    // the list filed it between.
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::vector<uint32_t> own;
+        for (int i = 0; i < groups[g]->GetCount(); ++i)
+            own.push_back(groups[g]->Item(i)->ID());
+        EXPECT_TRUE(std::is_sorted(own.begin(), own.end())) << "group " << g;
+        EXPECT_EQ(own.size(), arrivals[g].size());
+    }
+}
+
+TEST_F(WndInfoTest, AnOrdersGroupKeepsItsOrderWithItsPeriodicOrdersFiledApart)
+{
+    // The periodic orders' neighbours in their own list are not neighbours
+    // in the group, where plain orders lie between them.
+    std::mt19937 random(3);
+    auto* orders = new TItemGroup(330, 15, nullptr);
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 60; ++id)
+        ids.push_back(id);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<uint32_t> arrival = ids;
+        if (round == 1)
+            std::reverse(arrival.begin(), arrival.end());
+        else if (round == 2)
+            std::shuffle(arrival.begin(), arrival.end(), random);
+        for (uint32_t id : arrival)
+            AddRecord(orders, id, id % 3 == 0 ? 30 : 15);
+        std::vector<uint32_t> own;
+        for (int i = 0; i < orders->GetCount(); ++i)
+            own.push_back(orders->Item(i)->ID());
+        EXPECT_EQ(own, ids) << "round " << round;
+        EXPECT_EQ(TWndInfo::Get(30, false)->Count(), 20);
+        EXPECT_EQ(TWndInfo::Get(15, false)->Count(), 40);
+        for (uint32_t id : ids)
+            orders->Remove(id, true);
+        ASSERT_EQ(orders->GetCount(), 0);
+    }
 }
 
 TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)

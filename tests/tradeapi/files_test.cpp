@@ -72,6 +72,28 @@ TEST_F(TradeApiTest, PublishedOrdersReadFromHandWrittenFileBytes) {
   EXPECT_EQ(raw.Bytes()[0], 0);
 }
 
+TEST_F(TradeApiTest, AnOrderDeepInAFileOfHolesIsFoundAndTheFirstSlotStaysFree) {
+  ASSERT_EQ(mkdir(DataDir().c_str(), 0700), 0);
+  {
+    // Only the last slot was ever written: the file is a hole up to it.
+    RawFile raw(DataDir() + "/IPOordersfrom.map", 12720002);
+    uint8_t* last = raw.Bytes() + 1 + 59999 * 212;
+    Put<int32_t>(last + 0, 6);
+    Put<int32_t>(last + 32, 78);
+  }
+  InChild([] {
+    EXPECT_EQ(getOrderCount(), 1);
+    TDllOrder o;
+    EXPECT_EQ(getOrderById(&o, 78)->instrId, 6);
+    ASSERT_EQ(putOrderARM(MakeOrder(7, 79, 0, 0)), 0);
+    EXPECT_EQ(getOrderCount(), 2);
+  });
+  RawFile raw(DataDir() + "/IPOordersfrom.map", FileSize(12720002));
+  int32_t serial;
+  std::memcpy(&serial, raw.Bytes() + 1 + 32, 4);
+  EXPECT_EQ(serial, 79) << "published into the first slot";
+}
+
 TEST_F(TradeApiTest, FullPublishedOrderTableRefusesNewSerialsOnly) {
   ASSERT_EQ(mkdir(DataDir().c_str(), 0700), 0);
   {

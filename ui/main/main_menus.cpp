@@ -90,6 +90,7 @@ QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* 
         connect(item, &QAction::triggered, this, [command] { RunUserCommand(command); });
     else {
         item->setProperty(kUnbuilt, true);
+        FUnbuilt.insert(item);
         enable(item, false);
     }
     if (!keySeq.isEmpty())
@@ -145,6 +146,7 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
         connect(b, &QToolButton::clicked, this, [command] { command(); });
     else {
         b->setProperty(kUnbuilt, true);
+        FUnbuilt.insert(b);
         b->setEnabled(false);
     }
     // A widget on a tool bar shows and hides through its action.
@@ -163,7 +165,11 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
 
 void TMainMenus::enable(QAction* item, bool on)
 {
-    const bool value = on && !item->property(kUnbuilt).toBool();
+    const bool value = on && !unbuilt(item);
+    auto [state, fresh] = FEnabled.try_emplace(item, value);
+    if (!fresh && state->second == value)
+        return;
+    state->second = value;
     item->setEnabled(value);
     item->setProperty(kEnabled, value);
 }
@@ -192,6 +198,7 @@ void TMainMenus::Bind(const char* name, std::function<void()> command)
     if (!item)
         return;
     item->setProperty(kUnbuilt, false);
+    FUnbuilt.erase(item);
     enable(item, true);
     connect(item, &QAction::triggered, this, [command] { RunUserCommand(command); });
 }
@@ -493,7 +500,7 @@ void TMainMenus::UpdateMenuItems()
     for (const char* name : {"MIDisconnect", "MILogin", "MISend"})
         enable(Item(name), connected);
     for (const char* name : {"SelectBtn", "SendBtn"})
-        if (!Button(name)->property(kUnbuilt).toBool())
+        if (!unbuilt(Button(name)))
             Button(name)->setEnabled(connected);
     show("MIShutDown", staff);
     show("MISocketLog", staff);

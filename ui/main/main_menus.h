@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QAction;
@@ -74,10 +76,25 @@ private:
     void remember(QAction* item);
 
 
+    // Names are looked up as they are written, without a string made for
+    // each lookup: the rules look up some fifty items a round.
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    template <class T>
+    using TByName = std::unordered_map<std::string, QPointer<T>, TNameHash, std::equal_to<>>;
+    bool unbuilt(const QObject* item) const { return FUnbuilt.contains(item); }
+
     TMainForm& Form;
     std::vector<std::unique_ptr<TEntry>> FEntries;
-    std::unordered_map<std::string, QPointer<QAction>> FByName;
-    std::unordered_map<std::string, QPointer<QToolButton>> FButtons;
+    TByName<QAction> FByName;
+    TByName<QToolButton> FButtons;
+    // The items whose command the program lacks, and the enabled state
+    // enable() last gave each item: the rules set the same states again
+    // and again, and Qt's properties are looked up by name.
+    std::unordered_set<const QObject*> FUnbuilt;
+    std::unordered_map<const QAction*, bool> FEnabled;
     QToolBar* FPanel = nullptr;
     QToolButton* FExitBtn = nullptr;
     QMenu *FActions = nullptr, *FReports = nullptr;
