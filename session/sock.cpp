@@ -214,7 +214,7 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     inbox.OnDrained([this] {
         if (flushDue)
             flushNow();
-        if (state != 3 || sslOn)
+        if (state != 3)
             return;
         if (emptyJoins >= TrustedEmptyJoins && !lastJoin.hasExpired(JoinLookMs))
             return;

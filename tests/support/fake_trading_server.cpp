@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -564,8 +565,12 @@ void FakeTradingServer::run()
         // client in an exchange (a load's refreshes) sends again within
         // microseconds: for a while after the last bytes came, the thread
         // looks again at once instead of sleeping, so that the client's
-        // writes need not wake it and the answers leave sooner.
+        // writes need not wake it and the answers leave sooner.  Meanwhile
+        // it yields its processor to any thread waiting for one (a client on
+        // the same one).
         const bool look = buffered || std::chrono::steady_clock::now() - lastReady < BusyLook;
+        if (look && !buffered)
+            sched_yield();
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), look ? 0 : -1);
         if (ready < 0) {
             if (errno == EINTR)
