@@ -93,6 +93,8 @@ void TFrameInbox::deliver()
                 nested_.start(0, Qt::PreciseTimer, this);
             message.setAccepted(true);
             receiver_->event(&message);
+            if (handled_)
+                handled_();
         }
         if (!more_ || reads == MaxMoreReads)
             return;

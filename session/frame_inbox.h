@@ -36,6 +36,8 @@ public:
     // may add the frames that arrived meanwhile, which the batch handles too,
     // so that the answers to them leave together.
     void OnDrained(std::function<void()> more) { more_ = std::move(more); }
+    // Runs after each frame a batch has handled.
+    void OnHandled(std::function<void()> handled) { handled_ = std::move(handled); }
 
 protected:
     void timerEvent(QTimerEvent* e) override;
@@ -54,4 +56,5 @@ private:
     int deliveringAt_ = -1; // the event loop level of the delivery under way
     std::function<void(bool)> done_;
     std::function<void()> more_;
+    std::function<void()> handled_;
 };

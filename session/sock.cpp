@@ -196,16 +196,25 @@ const QEvent::Type FlushType = QEvent::Type(QEvent::registerEventType());
 TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     : receiver(receiver_), traceFile(std::move(dataFolder) / "socket.log"), inbox(receiver_)
 {
-    // What the handlers of a batch of frames sent leaves together at its
-    // end; while an exception passes, in the event loop's next pass.
+    // What the handlers of a batch of frames send leaves in a few writes:
+    // once EarlySendFrames wait, then the rest before the batch looks for
+    // frames that came meanwhile, or at its end; while an exception passes,
+    // in the event loop's next pass.  A peer that answers each request (a
+    // load's refreshes) works on the first ones while the rest of the batch
+    // is handled, and its answers are there when the batch looks.
     // Frames that came while a batch was handled join it: a read now costs
     // less than a write and a pass of the event loop for each of them.  A
-    // peer that waits for the answers (a load's refreshes) sends nothing
-    // meanwhile: after a run of reads that found nothing, a batch looks only
-    // when a while has passed since the last look, and the read notice
-    // brings the rest as ever.
+    // peer that sends nothing meanwhile leaves those looks empty: after a
+    // run of them, a batch looks only when a while has passed since the
+    // last look, and the read notice brings the rest as ever.
+    inbox.OnHandled([this] {
+        if (flushDue && frames >= EarlySendFrames)
+            flushNow();
+    });
     inbox.OnDrained([this] {
-        if (state != 3 || sslOn)
+        if (flushDue)
+            flushNow();
+        if (state != 3)
             return;
         if (emptyJoins >= TrustedEmptyJoins && !lastJoin.hasExpired(JoinLookMs))
             return;
@@ -218,10 +227,10 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     inbox.OnDelivered([this](bool unwinding) {
         if (!flushDue)
             return;
-        flushDue = false;
         if (!unwinding)
-            Flush();
-        else if (!flushPosted) {
+            return flushNow();
+        flushDue = false;
+        if (!flushPosted) {
             flushPosted = true;
             QCoreApplication::postEvent(this, new QEvent(FlushType));
         }
@@ -535,6 +544,12 @@ void TSock::SendFrame(const TData* frame)
         flushPosted = true;
         QCoreApplication::postEvent(this, new QEvent(FlushType));
     }
+}
+
+void TSock::flushNow()
+{
+    flushDue = false;
+    Flush();
 }
 
 void TSock::Flush()

@@ -99,8 +99,9 @@ public:
     // connection with a logged error, as a broken one.
     static constexpr int MaxQueuedBytes = 64 << 20;
     // Queues a copy of the frame.  The queue is written once per pass of
-    // the event loop, so the requests a batch of received frames prompts
-    // leave in one write instead of one each.
+    // the event loop, and within a batch of received frames a few times, so
+    // the requests the batch prompts leave in a few writes instead of one
+    // each.
     void SendFrame(const TData* frame);
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
@@ -126,6 +127,7 @@ private:
     void onReadable();
     void onWritable();
     void Flush();
+    void flushNow();  // what a batch queued leaves now
     // Takes a write's result of `offered` bytes from the head of the
     // queue; false when the queue waits for a write notice or the write
     // failed (reported).
@@ -172,6 +174,9 @@ private:
     static constexpr size_t MaxSslBatch = 64 << 10;
     bool flushPosted = false;  // a write pass is on its way
     bool flushDue = false;     // frames wait for the end of the delivery under way
+    // Frames waiting that a batch sends before its end: about half of what
+    // a load's eight refreshes in flight prompt, two requests each.
+    static constexpr int EarlySendFrames = 8;
     // Reads after a batch that found nothing, in a row, up to
     // TrustedEmptyJoins, and when the last was made.
     int emptyJoins = 0;

@@ -17,12 +17,17 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Passes of the event loop that waitUntil made: frames handled in one pass
+// were handled in one batch.
+int loopPasses = 0;
 
 // Runs the event loop until the condition holds or 5 s have passed.
 bool waitUntil(const std::function<bool()>& done, int ms = 5000)
@@ -32,6 +37,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 5000)
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
+        ++loopPasses;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
@@ -125,11 +131,12 @@ protected:
     }
     // Opens the connection with a first frame gone, so that the socket is
     // writable, and answers each frame X with "re-X", noting how many frames
-    // are queued after each answer; while a frame is handled for which
-    // sendsDuring says so, the server sends "b".  The client's socket, -1
-    // when it is not found.
+    // are queued after each answer and in which pass of the event loop it
+    // was handled; while a frame is handled for which sendsDuring says so,
+    // the server sends "b".  The client's socket, -1 when it is not found.
     int openAnswering(std::string& got, std::vector<int>& queued,
                       std::function<bool(const std::string&)> sendsDuring);
+    std::vector<int> passes;  // of the frames openAnswering answered
     void serverSends(const std::string& bytes)
     {
         ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
@@ -441,6 +448,7 @@ int Sock::openAnswering(std::string& got, std::vector<int>& queued,
         TData answer = dataOf("re-" + body);
         sock.SendFrame(&answer);
         queued.push_back(sock.QueuedFrames());
+        passes.push_back(loopPasses);
         if (!sendsDuring(body))
             return;
         // The next frame is in the socket before this handler ends.
@@ -461,7 +469,11 @@ TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
     const std::string answers = frame("re-a") + frame("re-b");
     ASSERT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
     EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(queued, (std::vector<int>{1, 2})); // "b" was handled before the batch's answers left
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], passes[1]); // "b" joined the batch
+    // "re-a" left before the batch looked for more, so that the peer may
+    // answer it meanwhile.
+    EXPECT_EQ(queued, (std::vector<int>{1, 1}));
     EXPECT_EQ(got, answers);
 }
 
@@ -486,7 +498,7 @@ TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
     // from then on they join again.
     sendDuring = true;
     const auto batch = [&] {
-        queued.clear();
+        passes.clear();
         got.clear();
         receiver.frames.clear();
         serverSends(frame("a"));
@@ -494,7 +506,7 @@ TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
         EXPECT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
         EXPECT_EQ(got, answers);
         EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
-        return queued == std::vector<int>{1, 2};
+        return passes.size() == 2 && passes[0] == passes[1];
     };
     bool joined = false;
     for (int i = 0; i < 100 && !joined && !HasFailure(); ++i)
@@ -502,6 +514,67 @@ TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
     EXPECT_TRUE(joined);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(batch());
+}
+
+TEST_F(Sock, TheFirstAnswersOfALongBatchLeaveBeforeItsEndInOrder)
+{
+    std::string got;
+    std::vector<int> queued;
+    ASSERT_GE(openAnswering(got, queued, [](const std::string&) { return false; }), 0);
+    std::string atNinth; // what the peer had while the ninth frame was handled
+    const auto answering = receiver.onFrame;
+    receiver.onFrame = [&] {
+        answering();
+        if (receiver.frames.size() == 9)
+            serverReads(atNinth);
+    };
+    std::string sent, answers;
+    for (int i = 1; i <= 12; ++i) {
+        sent += frame("f" + std::to_string(i));
+        answers += frame("re-f" + std::to_string(i));
+    }
+    serverSends(sent); // one read
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 12; }));
+    EXPECT_EQ(std::set<int>(passes.begin(), passes.end()).size(), 1u); // one batch
+    EXPECT_EQ(queued, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4}));
+    EXPECT_EQ(atNinth, answers.substr(0, answers.find(frame("re-f9"))));
+    got = atNinth;
+    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= answers.size(); }));
+    EXPECT_EQ(got, answers);
+}
+
+TEST_F(Sock, ABatchThatKeepsGettingFramesEndsAndLetsTheEventLoopRun)
+{
+    // Each frame's handler makes the peer send the next one, which is in
+    // the socket before the handler ends: the batch could take them in for
+    // ever.
+    std::string got;
+    std::vector<int> queued;
+    bool loopRan = false;
+    size_t handled = 0; // when the event loop ran
+    const size_t most = 20000;
+    ASSERT_GE(openAnswering(got, queued,
+                            [&](const std::string& body) {
+                                if (body == "a")
+                                    QTimer::singleShot(0, [&] {
+                                        loopRan = true;
+                                        handled = receiver.frames.size();
+                                    });
+                                return !loopRan && receiver.frames.size() < most;
+                            }),
+              0);
+    serverSends(frame("a"));
+    ASSERT_TRUE(waitUntil([&] { return loopRan; }));
+    EXPECT_LT(handled, most);
+    // The one frame the last handler asked for is still handled and
+    // answered, in order.
+    ++handled;
+    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= 6 * handled; }));
+    EXPECT_EQ(receiver.frames.size(), handled);
+    std::string answers = frame("re-a");
+    for (size_t i = 1; i < handled; ++i)
+        answers += frame("re-b");
+    EXPECT_EQ(got, answers);
 }
 
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr size_t MaxBody = 32498;
+// How long the server thread keeps looking without sleeping after bytes came.
+constexpr std::chrono::microseconds BusyLook{200};
 
 void append(FakeBytes& out, const void* data, size_t n)
 {
@@ -528,6 +531,7 @@ void FakeTradingServer::accept(uint16_t at, const Listener& listener)
 
 void FakeTradingServer::run()
 {
+    std::chrono::steady_clock::time_point lastReady;
     std::vector<pollfd> fds;
     std::vector<uint16_t> ports;
     std::vector<ConnectionId> ids;
@@ -557,12 +561,24 @@ void FakeTradingServer::run()
                 buffered = buffered || c.Transport->Buffered();
             }
         }
-        // Bytes a transport holds already are read without waiting.
-        if (::poll(fds.data(), nfds_t(fds.size()), buffered ? 0 : -1) < 0) {
+        // Bytes a transport holds already are read without waiting.  A
+        // client in an exchange (a load's refreshes) sends again within
+        // microseconds: for a while after the last bytes came, the thread
+        // looks again at once instead of sleeping, so that the client's
+        // writes need not wake it and the answers leave sooner.  Meanwhile
+        // it yields its processor to any thread waiting for one (a client on
+        // the same one).
+        const bool look = buffered || std::chrono::steady_clock::now() - lastReady < BusyLook;
+        if (look && !buffered)
+            sched_yield();
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), look ? 0 : -1);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
+        if (ready > 0)
+            lastReady = std::chrono::steady_clock::now();
         if (fds[0].revents & POLLIN) {
             char b[16];
             (void)!::read(wakeFds[0], b, sizeof b);
