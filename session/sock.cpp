@@ -407,18 +407,25 @@ void TSock::onWritable()
         socklen_t len = sizeof err;
         if (::getsockopt(socketHandle, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
             err = errno;
-        TSockEvent ev(FD_CONNECT, WinSockError(err));
-        HandleMessage(&ev);
+        notice(FD_CONNECT, WinSockError(err));
         return;
     }
-    TSockEvent ev(FD_WRITE, 0);
-    HandleMessage(&ev);
+    notice(FD_WRITE, 0);
 }
 
-void TSock::onReadable()
+void TSock::onReadable() { notice(FD_READ, 0); }
+
+void TSock::notice(int event, int error)
 {
-    TSockEvent ev(FD_READ, 0);
-    HandleMessage(&ev);
+    // A notice is the receiver's message, as a window message would be: the
+    // main window handles it under its handler of the session's exceptions
+    // (an SSL error of a read or write), which must not pass through the
+    // event loop.  A receiver that does not accept notices leaves them here.
+    TSockEvent ev(event, error);
+    ev.ignore();
+    QCoreApplication::sendEvent(receiver, &ev);
+    if (!ev.isAccepted())
+        HandleMessage(&ev);
 }
 
 bool TSock::HandleMessage(QEvent* message)
@@ -655,7 +662,7 @@ bool TSock::ReadData()
     // Bytes the SSL layer already decrypted are not announced by the
     // socket: they are read on the next pass of the event loop.
     if (sslOn && ssl->Pending())
-        QMetaObject::invokeMethod(this, [this] { ReadData(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { onReadable(); }, Qt::QueuedConnection);
     // Only now, with the receive buffer whole again: a handler may cut the
     // connection off or read on in a nested event loop.
     inbox.Deliver();

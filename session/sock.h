@@ -126,6 +126,7 @@ private:
     void lookedUp(const QHostInfo& info);
     void onReadable();
     void onWritable();
+    void notice(int event, int error);
     void Flush();
     void flushNow();  // what a batch queued leaves now
     // Takes a write's result of `offered` bytes from the head of the

@@ -47,6 +47,17 @@ class Receiver : public QObject {
 public:
     bool event(QEvent* e) override
     {
+        if (e->type() == SockEventType && takesNotices) {
+            // As the main window does: the session's exceptions end here.
+            e->accept();
+            try {
+                sock->HandleMessage(e);
+            } catch (const ZEQ_Exception& x) {
+                caught.push_back(x.Text());
+                sock->SClose();
+            }
+            return true;
+        }
         if (e->type() != SockMessageType)
             return QObject::event(e);
         auto* m = static_cast<TSockMessage*>(e);
@@ -62,6 +73,8 @@ public:
     int count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
 
     TSock* sock = nullptr;
+    bool takesNotices = false;
+    std::vector<std::string> caught;  // exceptions of the notices it took
     const TData* frame = nullptr;  // the one being handled
     std::function<void()> onFrame;
     std::vector<int> codes;
@@ -796,6 +809,31 @@ TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
     pollfd p{peer, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 5000), 1);
     EXPECT_EQ(std::string(buf, size_t(::recv(peer, buf, sizeof buf, 0))), frame("out"));
+}
+
+// An SSL layer whose reads fail as the real one's do when the server ends
+// the session or sends a damaged record.
+class FailingSsl : public PassThroughSsl {
+public:
+    using PassThroughSsl::PassThroughSsl;
+    int read(char*, int) override { throw SSLException("SSLcheck: <SSL_ERROR_ZERO_RETURN>"); }
+};
+
+TEST_F(Sock, AnSslReadErrorReachesTheReceiversHandlerNotTheEventLoop)
+{
+    open();
+    receiver.takesNotices = true;
+    SslFactory factory([](int s, const std::string&, const std::string&) {
+        return std::make_unique<FailingSsl>(s);
+    });
+    SetSslClientFactory(&factory);
+    sock.create_ssl_session("bob", "pw");
+    SetSslClientFactory(nullptr);
+
+    serverSends("x");
+    EXPECT_TRUE(waitUntil([&] { return !receiver.caught.empty(); }));
+    EXPECT_EQ(receiver.caught, (std::vector<std::string>{"SSLcheck: <SSL_ERROR_ZERO_RETURN>"}));
+    EXPECT_EQ(receiver.count(SO_DISCONNECT), 1);
 }
 
 TEST_F(Sock, FramesOfOnePassLeaveInOneSslWrite)

@@ -226,6 +226,7 @@ bool TMainForm::event(QEvent* e)
     if (type != SockMessageType && type != UserCommandType && type != SockEventType
         && type != SockResolveType)
         return QMainWindow::event(e);
+    e->accept(); // the socket's notices are run here, under the handler below
     try {
         WndProc(e);
     } catch (const ZEQ_Exception& x) {
