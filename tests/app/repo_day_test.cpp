@@ -10,6 +10,7 @@
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
+#include "support/drive_steps.h"
 #include "tradeapi/Vornalis.h"
 
 #include <QTemporaryDir>
@@ -69,16 +70,6 @@ protected:
         const std::string head = "text " + name + " ";
         return answer.rfind(head, 0) == 0 ? answer.substr(head.size()) : "(" + answer + ")";
     }
-    // OK of the order dialog, and of the confirmation box when it comes.
-    void Confirm()
-    {
-        WaitFor([&] {
-            const std::string m = client.Ask1("modal");
-            if (m.rfind("modal ConfOrdDlg ", 0) == 0)
-                client.Ask1("click OK");
-            return m == "modal none";
-        });
-    }
     std::vector<FakeMarket::Request> Seen(const std::string& outcome)
     {
         std::vector<FakeMarket::Request> found;
@@ -128,7 +119,7 @@ TEST_F(RepoDay, ARepoOrderBecomesADealAndAnObligationWhoseTermsChange)
     Set("RepoTax", "10");
     Set("RiskLevel", "0");
     Click("OK");
-    Confirm();
+    ConfirmOrder(client);
     const auto matched = Seen("matched");
     ASSERT_EQ(matched.size(), 1u) << Story();
     EXPECT_EQ(matched[0].ObjType, 77);
@@ -224,7 +215,7 @@ TEST_F(RepoDay, AnAutoRepoBuyPledgesTheValuedBondAndTheDealShowsTheSameTerms)
     EXPECT_EQ(Shown("CloseVolume"), "50 176.00");
     EXPECT_EQ(Shown("Yield"), "10.0000 %");
     Click("OK");
-    Confirm();
+    ConfirmOrder(client);
     const auto matched = Seen("matched");
     ASSERT_EQ(matched.size(), 1u) << Story();
     const FakeValues& sent = matched[0].Values;

@@ -249,14 +249,7 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
              {"RiskLevel", "0"}})
         ASSERT_NO_FATAL_FAILURE(SetControl(trader, name, value));
     ClickButton(trader, "OK");
-    WaitFor(
-        [&] {
-            const std::string m = trader.Ask1("modal");
-            if (m.rfind("modal ConfOrdDlg ", 0) == 0)
-                trader.Ask1("click OK");
-            return m == "modal none";
-        },
-        60000);
+    ConfirmOrder(trader);
     const auto matched = Seen("matched");
     ASSERT_EQ(matched.size(), 1u) << Story(trader);
     EXPECT_EQ(matched[0].ObjType, 77);
@@ -336,14 +329,7 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
              {"Volume", "10"}})
         ASSERT_NO_FATAL_FAILURE(SetControl(inv, name, value));
     ClickButton(inv, "OK");
-    WaitFor(
-        [&] {
-            const std::string m = inv.Ask1("modal");
-            if (m.rfind("modal ConfOrdDlg ", 0) == 0)
-                inv.Ask1("click OK");
-            return m == "modal none";
-        },
-        60000);
+    ConfirmOrder(inv);
     const auto transit = Seen("transit signed");
     ASSERT_EQ(transit.size(), 1u) << Story(inv) << ::testing::PrintToString(demo->ExchangeFiles()->Events());
     EXPECT_EQ(transit[0].UserId, FakeMarket::InvestorId);

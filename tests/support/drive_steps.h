@@ -38,6 +38,16 @@ inline void ClickButton(TClientProcess& client, const std::string& button)
     ASSERT_EQ(client.Ask1("click " + button), "click " + button);
 }
 
+// OK of an order dialog sends nothing by itself: the confirmation box opens
+// after the dialog has closed, so "modal none" in between proves nothing.
+// Waits for the box, confirms with its button and waits for it to close.
+inline void ConfirmOrder(TClientProcess& client, const std::string& button = "OK")
+{
+    ASSERT_FALSE(WaitModal(client, "ConfOrdDlg").empty()) << "no confirmation box";
+    ClickButton(client, button);
+    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }, 60000));
+}
+
 // Waits for a row of the grid window holding every text; -1 none came.
 inline int WaitRow(TClientProcess& client, int type, std::initializer_list<std::string> texts, int ms = 60000)
 {
@@ -66,8 +76,6 @@ inline void PlaceBuy(TClientProcess& client, const std::string& price, int quant
     if (filled)
         filled();
     ClickButton(client, "Купить");
-    // The confirmation box repeats the order; its OK sends it.
-    ASSERT_FALSE(WaitModal(client, "ConfOrdDlg").empty());
-    ClickButton(client, "Купить");
-    ASSERT_TRUE(WaitFor([&] { return client.Ask1("modal") == "modal none"; }, 60000));
+    // The confirmation box repeats the order; its button sends it.
+    ConfirmOrder(client, "Купить");
 }
