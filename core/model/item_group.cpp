@@ -43,6 +43,8 @@ int inFlight = 0;
 uint32_t refreshCounter = 0;     // never reset: the first refresh of the run is 1
 bool inFullUpdate = false;
 bool inFirstUpdate = true;
+// What is held back while a first full update runs (AtFirstUpdateEnd).
+std::vector<void (*)()> firstUpdateEndWork;
 
 std::vector<TGroupSlot>::iterator LowerBound(uint32_t gid)
 {
@@ -507,6 +509,9 @@ void TItemGroup::EndFirstUpdateIfIdle()
     if (!inFirstUpdate || inFlight != 0 || oldest)
         return;
     inFirstUpdate = false;
+    // By index: a work that adds another leaves the walk valid.
+    for (size_t i = 0; i < firstUpdateEndWork.size(); ++i)
+        firstUpdateEndWork[i]();
     SysLog("First Full Update Finish");
     Debug(" - First Full Update Finish");
 }
@@ -562,6 +567,13 @@ void TItemGroup::ResetUpdates()
 
 bool TItemGroup::InFullUpdate() { return inFullUpdate; }
 bool TItemGroup::InFirstUpdate() { return inFirstUpdate; }
+
+void TItemGroup::AtFirstUpdateEnd(void (*work)())
+{
+    if (std::find(firstUpdateEndWork.begin(), firstUpdateEndWork.end(), work) == firstUpdateEndWork.end())
+        firstUpdateEndWork.push_back(work);
+}
+
 int TItemGroup::RefreshesInFlight() { return inFlight; }
 
 void TItemGroup::DebugLine(const char* text) const

@@ -100,6 +100,10 @@ public:
     // Ends the login's first full update once no refresh runs or waits: a
     // login after which the server names no changed group refreshes nothing.
     static void EndFirstUpdateIfIdle();
+    // Work held back while a first full update runs is done as it ends,
+    // before anything can learn of the end; work already taken is not taken
+    // twice.  It runs at the end of every later first update too.
+    static void AtFirstUpdateEnd(void (*work)());
     static int RefreshesInFlight();
     static constexpr int MaxRefreshes = 8;
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -252,6 +253,8 @@ void TInstrument::PublishInstrument()
 {
     if (!CurUserDll())
         return;
+    // What the library takes now supersedes a held offer.
+    FOfferHeld = false;
     const TDllInstrument record = LibraryRecord();
     if (FPublished && std::memcmp(FPublished.get(), &record, sizeof record) == 0)
         return;
@@ -281,16 +284,24 @@ void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price
     rest = 0;
     if (!IsFirmUser() || !OrderGroup)
         return;
-    const bool kred = MarketFacts().SectorIsKred(Sector());
     // Only repo orders count in a credit sector and only limit orders
-    // elsewhere; the type is checked before the cast.
-    const int16_t counted = kred ? kRepoOrderObjType : kLimOrderObjType;
+    // elsewhere; the type is checked before the cast, and the sector is
+    // asked only when an order that may count is there.
+    bool kred = false;
+    int16_t counted = 0;
     for (int i = 0; i < OrderGroup->GetCount(); ++i) {
         TItem* item = OrderGroup->Item(i);
-        if (item->ObjType() != counted)
+        const int16_t type = item->ObjType();
+        if (type != kLimOrderObjType && type != kRepoOrderObjType)
             continue;
         auto* order = RecordCast<TInstrOrder>(item);
         if (!order)
+            continue;
+        if (counted == 0) {
+            kred = MarketFacts().SectorIsKred(Sector());
+            counted = kred ? kRepoOrderObjType : kLimOrderObjType;
+        }
+        if (type != counted)
             continue;
         const double orderPrice = order->OrderPrice();
         if (!SameFix4(&orderPrice, price) || !order->ConfOk())
@@ -298,8 +309,32 @@ void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price
         quantity += kred ? order->Volume() : order->QuoteQty();
         rest += order->VolRest();
     }
-    if (!Blocked())
-        PublishInstrument();
+    OfferAgain();
+}
+
+void TInstrument::OfferAgain()
+{
+    if (Blocked())
+        return;
+    // Every quote line and order of a first load sums its price level, tens
+    // of thousands of them; the library's readers wait for the load's end,
+    // so that each instrument is offered once then instead of being built
+    // anew for every line.
+    if (TItemGroup::InFirstUpdate()) {
+        if (!FOfferHeld) {
+            FOfferHeld = true;
+            TItemGroup::AtFirstUpdateEnd(&TInstrument::OfferHeld);
+        }
+        return;
+    }
+    PublishInstrument();
+}
+
+void TInstrument::OfferHeld()
+{
+    for (TInstrument* instrument : AllInstruments())
+        if (std::exchange(instrument->FOfferHeld, false) && !instrument->Blocked())
+            instrument->PublishInstrument();
 }
 
 TItem* TInstrument::FindExternOrder(uint32_t number, uint32_t ownNumber) const

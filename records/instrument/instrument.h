@@ -111,7 +111,8 @@ public:
     void PublishInstrument();
     // Answers an outside program's quote-list request.
     void PutShortQuots();
-    // The sums of the user's own orders at the price, for the quote book.
+    // The sums of the user's own orders at the price, for the quote book;
+    // the instrument is offered to the library again (OfferAgain).
     void OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price);
     // Confirmation and withdrawal of an order an outside program names.
     void ConfExternOrder(uint32_t number, uint32_t ownNumber);
@@ -301,6 +302,14 @@ private:
     // publication): the instrument is offered again on every quote line and
     // order of its books, mostly unchanged.
     std::unique_ptr<TDllInstrument> FPublished;
+    // An offer of a quote line or order that waits for the end of the first
+    // load.
+    bool FOfferHeld = false;
+    // Offers the instrument to the library again after an own-order sum:
+    // at once, or while the first load runs, once when it ends.
+    void OfferAgain();
+    // The held offers, in creation order, as the first load ends.
+    static void OfferHeld();
     // The trading day moved on by the sector's "T +" working days.
     int32_t SettlementDate() const;
     // Trading states where orders are entered: 3, 27, 24 and the auctions.

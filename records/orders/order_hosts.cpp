@@ -7,6 +7,7 @@
 #include "core/model/session_values.h"
 #include "core/values/exceptions.h"
 #include "records/firm/firm.h"
+#include "records/instrument/record_cast.h"
 #include "records/orders/order.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/quote/quot.h"
@@ -43,7 +44,9 @@ std::optional<uint32_t> TOrderSources::CurUserRecordFirm()
 
 void TOrderSources::QuotChange(TItem& line, uint32_t a, uint32_t b, TOrder& order)
 {
-    if (auto* quote = dynamic_cast<TQuot*>(&line))
+    // Every limit order of a load reaches its line here: a cast by the class
+    // once known.
+    if (auto* quote = RecordCast<TQuot>(&line))
         quote->Change(a, b, order.ConfOk());
 }
 

@@ -16,6 +16,8 @@
 #include "records/market/sector.h"
 #include "records/quote/quot_hosts.h"
 
+#include <typeinfo>
+
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -25,6 +27,11 @@ constexpr int kPriceColumn = 44;
 constexpr uint8_t kFixing = 12;
 
 bool PriceCaptionState(uint8_t state) { return state == 25 || state == 26 || state == 18; }
+
+[[noreturn]] void RaiseNoInstrument(const char* where)
+{
+    throw Exception(std::string("NULL pInstr in ") + where);
+}
 
 } // namespace
 
@@ -75,18 +82,19 @@ TInstrument& TQuot::InstrumentOrRaise(const char* where)
 {
     TInstrument* instrument = LineInstrument();
     if (!instrument)
-        throw Exception(std::string("NULL pInstr in ") + where);
+        RaiseNoInstrument(where);
     return *instrument;
 }
 
 void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
 {
     // A new line is filed by its price, which only its instrument can
-    // order: without one it is refused before it reaches its group.
-    if (flag == ofCrtUpd)
-        InstrumentOrRaise("TQuot::Change()");
-    TItem::ReadFrom(letter, flag);
+    // order: without one it is refused before it reaches its group.  Reading
+    // the fields leaves the line in its group, so the instrument stays.
     TInstrument* instrument = LineInstrument();
+    if (flag == ofCrtUpd && !instrument)
+        RaiseNoInstrument("TQuot::Change()");
+    TItem::ReadFrom(letter, flag);
     if (!instrument)
         return;
     if (instrument->Status != kFixing)
@@ -97,7 +105,7 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
         instrument->RowColor = 0;
         GroupHost().DoChildAction(1, instrument->Group(), instrument);
     }
-    setCaption(instrument->Params.AuctionEnd);
+    ShowAuctionText(*instrument, instrument->Params.AuctionEnd);
 }
 
 void TQuot::SumOwnOrders(TInstrument& instrument)
@@ -120,14 +128,20 @@ void TQuot::Change(uint32_t quantity, uint32_t rest, bool counts)
     GroupHost().DoChildAction(1, Group(), this);
 }
 
-void TQuot::setCaption(int32_t closeTime)
+void TQuot::setCaption(int32_t closeTime) { ShowAuctionText(InstrumentOrRaise("TQuot::setCaption()"), closeTime); }
+
+void TQuot::ShowAuctionText(TInstrument& instrument, int32_t closeTime)
 {
-    TInstrument& instrument = InstrumentOrRaise("TQuot::setCaption()");
+    // The state goes first: most lines of a load belong to books with no
+    // auction text, and asking the windows costs more than the state.
+    const uint8_t state = instrument.Status;
+    const bool fixing = state == kFixing;
+    if (!fixing && (!TInstrument::IsFrankAuction(state) || closeTime == 0))
+        return;
     TQuoteWindows& windows = QuoteWindows();
     if (!windows.IsOpen(GID()))
         return;
-    const uint8_t state = instrument.Status;
-    if (state == kFixing) {
+    if (fixing) {
         const int64_t difference = int64_t(SellQty) - int64_t(BuyQty);
         windows.SetAuctionText(GID(),
                                W1251("разница: ") + IntToSpacedStr(int(difference)) + W1251(", шаг: ") +
@@ -135,8 +149,6 @@ void TQuot::setCaption(int32_t closeTime)
                                true, false);
         return;
     }
-    if (!TInstrument::IsFrankAuction(state) || closeTime == 0)
-        return;
     std::string text;
     if (closeTime > 0) {
         text = "(" + TimeStr(TPackedTime(closeTime)) + W1251(" - время закрытия");
@@ -212,8 +224,25 @@ int TQuot::Compare(TItem* other, int /*columnId*/)
     if (other->Mark() != 0)
         return 1;
     TInstrument& instrument = InstrumentOrRaise("TQuot::Change()");
-    const int byPrice = TItem::Compare(other, kPriceColumn);
+    const int byPrice = ComparePrice(other);
     return instrument.IsObrat() ? byPrice : -byPrice;
+}
+
+int TQuot::ComparePrice(TItem* other)
+{
+    // Two lines of one book, which a load files by the thousand: their price
+    // columns compare their prices, then the ID decides, as TItem::Compare
+    // does through the columns.
+    if (typeid(*other) != typeid(TQuot) || other->Group() != Group() || !FindCol(kPriceColumn) ||
+        !other->FindCol(kPriceColumn))
+        return TItem::Compare(other, kPriceColumn);
+    const double mine = QPrice;
+    const double theirs = static_cast<TQuot*>(other)->QPrice;
+    if (mine < theirs)
+        return -1;
+    if (theirs < mine)
+        return 1;
+    return ID() < other->ID() ? -1 : 1;
 }
 
 void RegisterQuotClass() { RegisterItemClass<TQuot>(); }

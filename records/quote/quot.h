@@ -76,6 +76,10 @@ private:
     // The sums of a firm user's own orders at the price; other users' values
     // stay as they are.
     void SumOwnOrders(TInstrument& instrument);
+    // The order of the prices of two records, as the price column gives it.
+    int ComparePrice(TItem* other);
+    // setCaption with the line's instrument known.
+    void ShowAuctionText(TInstrument& instrument, int32_t closeTime);
 };
 
 void RegisterQuotClass();

@@ -78,6 +78,12 @@ protected:
     {
         Receive(ChangeUpdate(kInstruments, 10, std::move(fields), values));
     }
+    void EndFirstLoad()
+    {
+        while (TItemGroup::RefreshesInFlight() > 0)
+            EndRefreshes();
+        ASSERT_FALSE(TItemGroup::InFirstUpdate());
+    }
     TCurInstr* in = nullptr;
 };
 
@@ -153,7 +159,9 @@ TEST_F(InstrUpdates, TheRecordPublishedToTheLibrary)
 TEST_F(InstrUpdates, TheLibraryHearsOfAChangedRecordOnlyAndNeverOfABlockedOne)
 {
     // Own-order sums are taken on every quote line and order of the books;
-    // the library's record of the instrument holds none of them.
+    // the library's record of the instrument holds none of them.  After the
+    // first load each of them offers the instrument at once.
+    EndFirstLoad();
     Session().CurUserType = 3;
     uint32_t quantity = 0, rest = 0;
     const struct {
@@ -183,6 +191,43 @@ TEST_F(InstrUpdates, TheLibraryHearsOfAChangedRecordOnlyAndNeverOfABlockedOne)
     EXPECT_EQ(quantity, 4u) << "the own order counts all the same";
     ASSERT_FALSE(publisher.Records.empty());
     EXPECT_EQ(At<int32_t>(publisher.Records.back(), 388), 8) << "the change made while blocked";
+}
+
+TEST_F(InstrUpdates, OwnSumsOfTheFirstLoadOfferEachInstrumentOnceAsTheLoadEnds)
+{
+    // What the record reads beyond the instrument's own fields reaches the
+    // library through these offers; a field set directly stands for it.
+    Session().CurUserType = 3;
+    ASSERT_TRUE(TItemGroup::InFirstUpdate());
+    TCurInstr* blockedThroughout = AddInstrument(11);
+    TCurInstr* unpublished = AddInstrument(12);
+    TCurInstr* blockedLater = AddInstrument(13);
+    uint32_t gid = 1100;
+    for (TCurInstr* instrument : {in, blockedThroughout, unpublished, blockedLater})
+        instrument->OrderGroup = OwnGroup(instrument, ++gid, 15); // sums need one
+    blockedThroughout->Flags[ifBlocked] = 1;
+    Update({fTotalQty}, L(5));
+    ASSERT_EQ(publisher.Records.size(), 1u) << "a changed record is published at once";
+
+    uint32_t quantity = 0, rest = 0;
+    in->TotalQty = 6;
+    for (TCurInstr* instrument : {in, in, in, blockedThroughout, unpublished, unpublished, blockedLater})
+        instrument->OwnQuantityAt(quantity, rest, 100);
+    blockedLater->Flags[ifBlocked] = 1;
+    blockedThroughout->Flags[ifBlocked] = 0;
+    EXPECT_EQ(publisher.Records.size(), 1u) << "nothing while the load runs";
+
+    EndFirstLoad();
+    ASSERT_EQ(publisher.Records.size(), 3u) << "one offer of each, in creation order";
+    EXPECT_EQ(At<int32_t>(publisher.Records[1], 0), 10);
+    EXPECT_EQ(At<int32_t>(publisher.Records[1], 388), 6) << "the state at the end";
+    EXPECT_EQ(At<int32_t>(publisher.Records[2], 0), 12);
+
+    // Held offers are spent; from now on a sum offers at once.
+    in->TotalQty = 7;
+    in->OwnQuantityAt(quantity, rest, 100);
+    ASSERT_EQ(publisher.Records.size(), 4u);
+    EXPECT_EQ(At<int32_t>(publisher.Records[3], 388), 7);
 }
 
 TEST_F(InstrUpdates, RecolouringOfTradesAndFixing)

@@ -166,7 +166,17 @@ TEST_F(QuoteBook, OwnQuantitiesSumConfirmedOrdersAtThePriceForFirmUsers)
     EXPECT_EQ(line->OwnRest, 13u);
     EXPECT_EQ(line->FindCol(45)->Contents(), "15");
     EXPECT_EQ(line->FindCol(53)->Contents(), "13");
+    // The line offers its instrument to the library again: while the first
+    // load runs, once as it ends; after it, at once.
+    EXPECT_EQ(services.Calls, std::vector<std::string>{});
+    while (TItemGroup::RefreshesInFlight() > 0)
+        for (TItemGroup* group : TItemGroup::Groups())
+            group->EndRefresh();
+    ASSERT_FALSE(TItemGroup::InFirstUpdate());
     EXPECT_EQ(services.Calls, std::vector<std::string>{"publish"});
+    instrument->TotalQty = 1;
+    ServerLine(kQuoteGID, 11, 101, 0, 40);
+    EXPECT_EQ(services.Calls, (std::vector<std::string>{"publish", "publish"}));
 
     // What one more order adds (one being created, not in the group yet):
     // the sums are taken again, then its part when it counts.
@@ -202,16 +212,27 @@ TEST_F(QuoteBook, MarkedLineFirstThenByPriceDownOrUpForReverseRanking)
     ServerLine(kQuoteGID, 2, 102, 5, 0);
     ServerLine(kQuoteGID, 3, 0, 0, 8, 0, 1);  // market orders
     ServerLine(kQuoteGID, 4, 101, 0, 5);
-    EXPECT_EQ(Ids(instrument->QuoteGroup), (std::vector<uint32_t>{3, 2, 4, 1}));
+    ServerLine(kQuoteGID, 5, 101, 0, 2);  // one price: the ID decides, turned as the prices are
+    EXPECT_EQ(Ids(instrument->QuoteGroup), (std::vector<uint32_t>{3, 2, 5, 4, 1}));
     EXPECT_EQ(Line(3)->FindCol(44)->Contents(), "-");
 
     TCurInstr* reverse = MakeInstrument(78, TItemGroup::Find(kInstrGID));
     reverse->Flags[ifObrat] = 1;
     reverse->QuoteGroup = Group(710, TQuot::kWndType, reverse);
     // (IDs are unique among all quote lines)
-    for (auto [id, price, mark] : {std::tuple{11u, 100.0, 0}, {12u, 102.0, 0}, {13u, 0.0, 1}, {14u, 101.0, 0}})
+    for (auto [id, price, mark] :
+         {std::tuple{11u, 100.0, 0}, {12u, 102.0, 0}, {13u, 0.0, 1}, {14u, 101.0, 0}, {15u, 101.0, 0}})
         ServerLine(710, id, price, 1, 0, 0, uint8_t(mark));
-    EXPECT_EQ(Ids(reverse->QuoteGroup), (std::vector<uint32_t>{13, 11, 14, 12}));
+    EXPECT_EQ(Ids(reverse->QuoteGroup), (std::vector<uint32_t>{13, 11, 14, 15, 12}));
+
+    // The list of all lines: the marked lines first, then the other lines
+    // book by book, as the books' instruments compare.
+    TWndInfo* all = TWndInfo::Get(TQuot::kWndType, false);
+    ASSERT_NE(all, nullptr);
+    std::vector<uint32_t> listed;
+    for (int i = 0; i < all->Count(); ++i)
+        listed.push_back(all->Item(i)->ID());
+    EXPECT_EQ(listed, (std::vector<uint32_t>{3, 13, 11, 14, 15, 12, 2, 5, 4, 1}));
 }
 
 TEST_F(QuoteBook, ALineWithoutItsInstrumentIsRefusedBeforeItIsFiled)
