@@ -62,8 +62,9 @@ TMDIChild* TMainForm::Child(int n) const
 
 TMDIChild* TMainForm::Child(int wndType, uint32_t gid) const
 {
-    for (TMDIChild* child : GridChildren())
-        if (child->Type() == wndType && child->GID() == gid)
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (TMDIChild* child = GridOf(sub);
+            child && !child->Closing() && child->Type() == wndType && child->GID() == gid)
             return child;
     return nullptr;
 }
@@ -269,6 +270,20 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
         default: throw Exception("Wrong Action in DoChildAction()");
         }
     };
+    const bool favourite = wt == kFavouritesType || (item && item->WndType() == 4);
+    auto inFavourites = [&](TMDIChild* child) {
+        return favourite && child->GID() == FavouritesGID && child->Type() == 4;
+    };
+    auto showsGroup = [&](TMDIChild* child) { return child->Type() == wt && child->ShowsGroup(gid); };
+    // Most records of a load are shown by no window: they are told so
+    // without a list of windows being made for them.
+    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    const bool anyShows = std::any_of(subs.begin(), subs.end(), [&](QMdiSubWindow* sub) {
+        TMDIChild* child = GridOf(sub);
+        return child && !child->Closing() && (inFavourites(child) || showsGroup(child));
+    });
+    if (!anyShows)
+        return;
     // The list is taken once: a window closed on the way stays out of it.
     // A row change may run the clock's work at once (a disabled instrument
     // enabled asks for the loading dialog), which can rebuild windows: one
@@ -277,10 +292,9 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
     for (TMDIChild* child : GridChildren())
         children.emplace_back(child);
     for (const QPointer<TMDIChild>& child : children) {
-        if (child && child->GID() == FavouritesGID && child->Type() == 4
-            && (wt == kFavouritesType || (item && item->WndType() == 4)))
+        if (child && inFavourites(child))
             apply(child);
-        if (child && child->Type() == wt && child->ShowsGroup(gid))
+        if (child && showsGroup(child))
             apply(child);
     }
 }
