@@ -41,6 +41,20 @@ TMDIChild* GridOf(QMdiSubWindow* sub)
 }
 
 
+// Whether a grid window that is not closing passes the test, without the
+// copy of the window list that subWindowList makes: every window of the
+// area is a child of its viewport.  Asked for records of a load, which
+// mostly no window shows.
+template <class Test>
+bool AnyGrid(QMdiArea* area, Test test)
+{
+    for (QObject* object : area->viewport()->children())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(object))
+            if (TMDIChild* child = GridOf(sub); child && !child->Closing() && test(child))
+                return true;
+    return false;
+}
+
 } // namespace
 
 // ---- finding windows ---------------------------------------------------------------
@@ -62,9 +76,11 @@ TMDIChild* TMainForm::Child(int n) const
 
 TMDIChild* TMainForm::Child(int wndType, uint32_t gid) const
 {
-    for (QMdiSubWindow* sub : MdiArea->subWindowList())
-        if (TMDIChild* child = GridOf(sub);
-            child && !child->Closing() && child->Type() == wndType && child->GID() == gid)
+    auto wanted = [&](TMDIChild* child) { return child->Type() == wndType && child->GID() == gid; };
+    if (!AnyGrid(MdiArea, wanted))
+        return nullptr;
+    for (TMDIChild* child : GridChildren())
+        if (wanted(child))
             return child;
     return nullptr;
 }
@@ -275,14 +291,9 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
         return favourite && child->GID() == FavouritesGID && child->Type() == 4;
     };
     auto showsGroup = [&](TMDIChild* child) { return child->Type() == wt && child->ShowsGroup(gid); };
-    // Most records of a load are shown by no window: they are told so
-    // without a list of windows being made for them.
-    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
-    const bool anyShows = std::any_of(subs.begin(), subs.end(), [&](QMdiSubWindow* sub) {
-        TMDIChild* child = GridOf(sub);
-        return child && !child->Closing() && (inFavourites(child) || showsGroup(child));
-    });
-    if (!anyShows)
+    // Most records of a load are shown by no window: no list of windows is
+    // made for them.
+    if (!AnyGrid(MdiArea, [&](TMDIChild* child) { return inFavourites(child) || showsGroup(child); }))
         return;
     // The list is taken once: a window closed on the way stays out of it.
     // A row change may run the clock's work at once (a disabled instrument
