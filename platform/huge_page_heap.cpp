@@ -52,10 +52,12 @@ bool THugePageHeap::Mark(uintptr_t from, uintptr_t top)
 namespace {
 
 // The heap grows by this much at least, so a large load extends it and
-// re-marks it rarely: the 2 MB around each old end stay on small pages, as
-// they were touched before the mark.  The same room stays at the heap's top
-// when it shrinks.
-constexpr int kTopPad = 32 << 20;
+// re-marks it rarely: each growth leaves about 2 MB on small pages (the
+// grown part starts and ends off a huge page's bounds, and its first pages
+// are touched before the mark), some 500 page faults that cost more than
+// the huge pages' clearing of the same bytes.  The same room stays at the
+// heap's top when it shrinks.
+constexpr int kTopPad = 64 << 20;
 
 uintptr_t heapTop() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 

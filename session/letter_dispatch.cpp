@@ -23,7 +23,9 @@
 TLetter::TLetter(TData* received) : TLetter(received, NoDispatch)
 {
     static int incoming = 0;
-    LetterTraceOf("\nIncoming Letter ", ++incoming, "\n");
+    ++incoming;
+    if (LetterTraceOn())
+        LetterTraceOf("\nIncoming Letter ", incoming, "\n");
     MakeActList();
     Dispatch();
 }

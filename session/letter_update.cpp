@@ -30,7 +30,10 @@ TItemGroup* TLetter::RefreshGroup(const char* where)
 
 void TLetter::ProcInUpdate()
 {
-    LetterTrace("TLetter::ProcInUpdate() - ");
+    // The trace is asked once: this runs for every record of a load.
+    const bool trace = LetterTraceOn();
+    if (trace)
+        LetterTrace("TLetter::ProcInUpdate() - ");
     uint32_t gid, id, ts;
     FPacket >> gid;
     TItemGroup* group = TItemGroup::Find(gid);
@@ -43,7 +46,8 @@ void TLetter::ProcInUpdate()
         FPacket >> objType;
         std::unique_ptr<TItem> item(TItemReg::NewItem(objType, id, group));
         if (!item) {
-            LetterTraceOf("object type ", objType, " is unknown!\n");
+            if (trace)
+                LetterTraceOf("object type ", objType, " is unknown!\n");
             return;
         }
         item->SetTS(ts);
@@ -56,17 +60,20 @@ void TLetter::ProcInUpdate()
         // A refused record is destroyed, so a repeated create never yields
         // two records with one ID.
         if (group->Add(item.get()) == -1) {
-            LetterTraceOf("object ", id, " TS (", ts, ") hasn't been created (ucCreate)\n");
+            if (trace)
+                LetterTraceOf("object ", id, " TS (", ts, ") hasn't been created (ucCreate)\n");
             return;
         }
         TItem* added = item.release(); // the group owns it now
         added->Received();
-        LetterTraceOf("object ", id, " TS (", ts, ") created (ucCreate)\n");
+        if (trace)
+            LetterTraceOf("object ", id, " TS (", ts, ") created (ucCreate)\n");
         return;
     }
     case 3: // ucDelete
         group->Remove(id, true);
-        LetterTraceOf("object ", id, " deleted (ucDelete)\n");
+        if (trace)
+            LetterTraceOf("object ", id, " deleted (ucDelete)\n");
         return;
     case 0:   // ucNone: only the stamp
     case 2: { // ucChange: a mask, then the fields it names
@@ -78,10 +85,12 @@ void TLetter::ProcInUpdate()
             FPacket >> FMask;
             item->SetTS(ts);
             item->ReadFrom(*this, ofChgUpd);
-            LetterTraceOf("object ", id, " TS (", ts, ") changed (ucChange)\n");
+            if (trace)
+                LetterTraceOf("object ", id, " TS (", ts, ") changed (ucChange)\n");
         } else {
             item->SetTS(ts);
-            LetterTraceOf("object ", id, " TS (", ts, ") changed (ucNone)\n");
+            if (trace)
+                LetterTraceOf("object ", id, " TS (", ts, ") changed (ucNone)\n");
         }
         return;
     }
@@ -89,12 +98,16 @@ void TLetter::ProcInUpdate()
     throw Exception("Wrong UpdateCode in ProcInUpdate()");
 }
 
-// One changed object of a refresh; each answer asks for the next.
+// One changed object of a refresh; each answer asks for the next.  The
+// trace is asked once: this runs for every record of a load.
 void TLetter::ProcInRefresh()
 {
-    LetterTrace("TLetter::ProcInRefresh() - ");
+    const bool trace = LetterTraceOn();
+    if (trace)
+        LetterTrace("TLetter::ProcInRefresh() - ");
     if (!Session().IsLoggedOn) {
-        LetterTrace("not logged\n");
+        if (trace)
+            LetterTrace("not logged\n");
         return;
     }
     TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()");
@@ -104,15 +117,18 @@ void TLetter::ProcInRefresh()
     uint32_t id, ts;
     FPacket >> id >> ts;
     group->SetLastTS(ts);
-    LetterTraceOf("group ", gid, " TS (", ts, ") changed\n");
+    if (trace)
+        LetterTraceOf("group ", gid, " TS (", ts, ") changed\n");
     if (DebugOn(128))
         DebugWrite(" - TItemGroup(" + N(gid) + "): Item " + N(id) + " needs to be updated");
     TItem* item = group->FindItem(id);
     const bool same = item && item->GetTS() == ts;
-    if (same)
-        LetterTrace("Item TS is same\n");
-    else
-        LetterTraceOf("Update letter (GID ", gid, ", ID ", id, ")\n");
+    if (trace) {
+        if (same)
+            LetterTrace("Item TS is same\n");
+        else
+            LetterTraceOf("Update letter (GID ", gid, ", ID ", id, ")\n");
+    }
     if (item) {
         if (!same)
             SendUpdateRequest(item->GID(), item->ID(), item->GetTS());
@@ -121,7 +137,8 @@ void TLetter::ProcInRefresh()
         TLetter update;
         update.ProcUpdate(gid, id, 0);
     }
-    LetterTraceOf("LastTS letter (GID ", gid, ", TS ", ts, ")\n");
+    if (trace)
+        LetterTraceOf("LastTS letter (GID ", gid, ", TS ", ts, ")\n");
     TLetter next;
     next.ProcRefresh(group, ts);
 }

@@ -209,10 +209,10 @@ void SharedTable::Prefault(uint32_t i) {
   // at a time instead; their contents do not change.  A system without the
   // advice, or a file cut short, just leaves the faults to come.
   constexpr size_t kChunk = 256 * 1024;
-  const size_t page = size_t(sysconf(_SC_PAGESIZE));
   const size_t end = 1 + (size_t(i) + 1) * layout_->recSize;
   if (end <= populated_)
     return;
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
   const size_t start = std::max(populated_, (end - layout_->recSize) / page * page);
   const size_t upTo = std::min(TailOffset(layout_->bytes), (end + kChunk + page - 1) / page * page);
   if (upTo <= start)

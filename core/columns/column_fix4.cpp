@@ -55,7 +55,8 @@ std::string TFix4Column::Text(TItem* record) const
 
 int TFix4Column::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (auto* fix = dynamic_cast<const TFix4Column*>(other))
+    // The records of a shared layout compare through one column: no cast.
+    if (auto* fix = other == this ? this : dynamic_cast<const TFix4Column*>(other))
         return Order(Value(record), fix->Value(otherRecord));
     return TColumn1::CompareTo(record, other, otherRecord);
 }

@@ -199,7 +199,7 @@ int TLinkColumn::Align(TItem* record) const
 // first.
 int TLinkColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    const auto* link = dynamic_cast<const TLinkColumn*>(other);
+    const auto* link = other == this ? this : dynamic_cast<const TLinkColumn*>(other);
     if (!link)
         return 1;
     const TColumnRef mine = Shown(record);

@@ -22,7 +22,8 @@ std::string TIntColumn::Text(TItem* record) const { return std::to_string(*At(FF
 
 int TIntColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (const auto* column = dynamic_cast<const TIntColumn*>(other))
+    // The records of a shared layout compare through one column: no cast.
+    if (const auto* column = other == this ? this : dynamic_cast<const TIntColumn*>(other))
         return Order(*At(FField, record), *column->At(column->FField, otherRecord));
     return TColumn1::CompareTo(record, other, otherRecord);
 }
@@ -60,7 +61,7 @@ std::string TUINTColumn::Text(TItem* record) const { return std::to_string(*At(F
 
 int TUINTColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (const auto* column = dynamic_cast<const TUINTColumn*>(other))
+    if (const auto* column = other == this ? this : dynamic_cast<const TUINTColumn*>(other))
         return Order(*At(FField, record), *column->At(column->FField, otherRecord));
     return TColumn1::CompareTo(record, other, otherRecord);
 }
@@ -127,7 +128,7 @@ std::string TFix2Column::Contents(TItem* record) const { return FloatToSpacedStr
 
 int TFix2Column::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (const auto* column = dynamic_cast<const TFix2Column*>(other))
+    if (const auto* column = other == this ? this : dynamic_cast<const TFix2Column*>(other))
         return Order(*At(FField, record), *column->At(column->FField, otherRecord));
     return TColumn1::CompareTo(record, other, otherRecord);
 }

@@ -275,10 +275,12 @@ TColumnRef TItem::Col(int index)
     return TColumnRef(FColumns->At(index), this);
 }
 
+// Every sort of a grid's records asks for columns by ID: an index the table
+// gave needs no second check.
 TColumnRef TItem::FindCol(int columnId)
 {
     const int index = FColumns && columnId >= 0 && columnId <= 255 ? FColumns->IndexOf(columnId) : -1;
-    return index < 0 ? TColumnRef() : Col(index);
+    return index < 0 ? TColumnRef() : TColumnRef(FColumns->At(index), this);
 }
 
 void TItem::SetSortCol(int columnId)

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/options/controls.h"
+#include "core/options/option_kinds.h"
 #include "core/log/debug_log.h"
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
@@ -40,6 +41,8 @@ TOpList::~TOpList() = default;
 void TOpList::Add(TOption* option)
 {
     FItems.emplace_back(option);
+    FReadSteps.push_back(option ? TReadStep{option->PlainRead(), option->Offset()}
+                                : TReadStep{TOption::TPlainRead::None, 0});
     FMaskMade.Valid = false;
 }
 
@@ -78,11 +81,47 @@ void TOpList::AfterCreate(TItem* item)
 
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
+    using Read = TOption::TPlainRead;
     const size_t count = FItems.size();
+    char* const record = reinterpret_cast<char*>(item);
     size_t i = 0;
     try {
-        for (; i < count; ++i)
-            Entry(FItems[i]).ReadFrom(letter, item, flag);
+        // A plain field is read here as its kind's final ReadFrom reads it.
+        for (; i < count; ++i) {
+            const TReadStep step = FReadSteps[i];
+            void* const field = record + step.Offset;
+            switch (step.Read) {
+            case Read::Char:
+                letter.ReadChar(*static_cast<uint8_t*>(field));
+                break;
+            case Read::Short:
+                letter.ReadShort(*static_cast<int16_t*>(field));
+                break;
+            case Read::Long:
+                letter.ReadLong(*static_cast<int32_t*>(field));
+                break;
+            case Read::Fix2:
+                letter.ReadFix2(*static_cast<TFix2*>(field));
+                break;
+            case Read::Fix4:
+                letter.ReadFix4(*static_cast<TFix4*>(field));
+                break;
+            case Read::Str:
+                letter.ReadStr(*static_cast<std::string*>(field));
+                break;
+            case Read::VP: {
+                auto& pair = *static_cast<TVP*>(field);
+                letter.ReadVP(pair.Price, pair.Qty);
+                break;
+            }
+            case Read::Placeholder:
+                letter.ReadChar(TNoOption::Placeholder);
+                break;
+            case Read::None:
+                Entry(FItems[i]).ReadFrom(letter, item, flag);
+                break;
+            }
+        }
     } catch (const Exception& e) {
         std::string text = "Error reading option " + std::to_string(i) + " in object type "
                            + std::to_string(item->ObjType()) + " (" + e.Message + ")";

@@ -80,6 +80,16 @@ public:
     // A password-equivalent value: the traces never show it.
     virtual bool Secret() const { return false; }
 
+    // How the option list reads the field itself, without calling ReadFrom:
+    // the wire type of a kind whose reading is the plain read of its field
+    // (no kind of those can read otherwise, their ReadFrom being final), or
+    // None for a kind that reads in its own way.  Placeholder: the reserved
+    // position's char.
+    enum class TPlainRead : uint8_t { None, Char, Short, Long, Fix2, Fix4, Str, VP, Placeholder };
+    TPlainRead PlainRead() const { return FPlainRead; }
+    // Where the field lies in a record of the class.
+    std::ptrdiff_t Offset() const { return FOffset; }
+
     uint32_t Flags() const { return FFlags; }
     // The flags as the record class declares them, before unbinding.
     uint32_t DeclaredFlags() const { return FDeclared; }
@@ -117,6 +127,7 @@ protected:
     uint32_t FDeclared = 0;
     bool FBound = false;
     std::ptrdiff_t FOffset = 0;
+    TPlainRead FPlainRead = TPlainRead::None;
     std::vector<const TControlSlot*> FSlots;
 };
 
@@ -157,6 +168,15 @@ private:
     }
     [[noreturn]] static void RaiseEmpty();
     void MaskEach(TMask& mask, uint32_t flags, TBinding binding) const;
+
+    // One step of reading a record: the option's plain read and its field's
+    // place, side by side for every option, so that a record read runs
+    // down them without a call for each plain field.
+    struct TReadStep {
+        TOption::TPlainRead Read;
+        std::ptrdiff_t Offset;
+    };
+    std::vector<TReadStep> FReadSteps;
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

@@ -72,13 +72,6 @@ TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const T
     SetSlots({edit});
 }
 
-void TUINTOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
-{
-    int32_t value;
-    if (letter.ReadLong(value))
-        Field<uint32_t>(item) = static_cast<uint32_t>(value);
-}
-
 void TUINTOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     letter.WriteLong(Writes(binding) ? static_cast<int32_t>(Field<uint32_t>(item)) : 0);

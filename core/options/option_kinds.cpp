@@ -18,6 +18,8 @@
 
 uint8_t TNoOption::Placeholder = 0;
 
+TNoOption::TNoOption() { FPlainRead = TPlainRead::Placeholder; }
+
 bool TNoOption::HasValue() const { return false; }
 
 void TNoOption::ReadFrom(TLetter& letter, TItem*, uint32_t) { letter.ReadChar(Placeholder); }
@@ -29,12 +31,12 @@ bool TNoOption::Differs(const TItem&, const TItem&) const { return false; }
 // ---- TIDOption ----------------------------------------------------------------
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr)
+    : TFieldKind(record, field, flags, variable != nullptr)
 {
 }
 
 TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
-    : TFieldOption(record, field, flags, variable != nullptr, true)
+    : TFieldKind(record, field, flags, variable != nullptr, true)
 {
 }
 
@@ -93,7 +95,7 @@ void TGIDOption::AfterCreate(TItem* item)
 
 TRtOption::TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog,
                      TRightOwnerType ownerType)
-    : TFieldOption(record, field, flags, dialog != nullptr, true), FDialog(dialog), FOwnerType(ownerType)
+    : TFieldKind(record, field, flags, dialog != nullptr, true), FDialog(dialog), FOwnerType(ownerType)
 {
 }
 
@@ -189,7 +191,7 @@ bool TShortOption::Differs(const TItem& original, const TItem& changed) const { 
 // ---- TRadioOption -------------------------------------------------------------
 
 TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group)
-    : TFieldOption(record, field, flags, Claimed({group}))
+    : TFieldKind(record, field, flags, Claimed({group}))
 {
     SetSlots({group});
 }

@@ -30,12 +30,11 @@ protected:
 using TRightOwnerType = int (*)(TItem* right);
 
 // The overrides the option kinds of one field type share: the field clears
-// to its zero, copies between records and reads from a letter as its wire
-// type.  A kind overrides only what differs.
+// to its zero and copies between records.  A kind overrides only what
+// differs.
 template <class F>
-class TFieldOption : public TOption {
+class TFieldKind : public TOption {
 public:
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t) override { ReadValue(letter, Field<F>(item)); }
     void Clear(TItem* item) override { Field<F>(item) = F{}; }
     void CopyFrom(TItem* item, TItem* other) override { Field<F>(item) = Field<F>(other); }
 
@@ -47,8 +46,36 @@ protected:
     {
         return FBound && !(this->template Field<F>(original) == this->template Field<F>(changed));
     }
+};
+
+// A field kind that reads its field from a letter as its wire type and does
+// nothing else on reading: the option list reads such fields itself
+// (PlainRead), so the reading is final.  A kind that reads otherwise is a
+// TFieldKind.
+template <class F>
+class TFieldOption : public TFieldKind<F> {
+public:
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t) final { ReadValue(letter, this->template Field<F>(item)); }
+
+protected:
+    TFieldOption(TItem* record, const F* field, uint32_t flags, bool bound, bool keepFlags = false)
+        : TFieldKind<F>(record, field, flags, bound, keepFlags)
+    {
+        this->FPlainRead = PlainOf(static_cast<F*>(nullptr));
+    }
 
 private:
+    using Read = TOption::TPlainRead;
+    static constexpr Read PlainOf(uint8_t*) { return Read::Char; }
+    static constexpr Read PlainOf(int8_t*) { return Read::Char; }
+    static constexpr Read PlainOf(int16_t*) { return Read::Short; }
+    static constexpr Read PlainOf(int32_t*) { return Read::Long; }
+    static constexpr Read PlainOf(uint32_t*) { return Read::Long; }
+    static constexpr Read PlainOf(TFix2*) { return Read::Fix2; }
+    static constexpr Read PlainOf(TFix4*) { return Read::Fix4; }
+    static constexpr Read PlainOf(std::string*) { return Read::Str; }
+    static constexpr Read PlainOf(TVP*) { return Read::VP; }
+
     static void ReadValue(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
     static void ReadValue(TLetter& letter, int8_t& value) { letter.ReadChar(reinterpret_cast<uint8_t&>(value)); }
     static void ReadValue(TLetter& letter, int16_t& value) { letter.ReadShort(value); }
@@ -60,10 +87,11 @@ private:
     static void ReadValue(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
 };
 
-// A reserved position: one char read and thrown away, never sent.
-class TNoOption : public TOption {
+// A reserved position: one char read and kept as the placeholder, sent as
+// it is; the option list reads it itself (PlainRead).
+class TNoOption final : public TOption {
 public:
-    TNoOption() = default;
+    TNoOption();
     bool HasValue() const override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
@@ -75,7 +103,7 @@ public:
 // An unsigned 32-bit ID that a dialog sets in the record itself.  The
 // program variable the class names for it only marks the option bound: the
 // option reads and writes the record's field alone.
-class TIDOption : public TFieldOption<uint32_t> {
+class TIDOption : public TFieldKind<uint32_t> {
 public:
     struct KeepFlagsTag {};
     static constexpr KeepFlagsTag KeepFlags{};
@@ -106,7 +134,7 @@ private:
 
 // One rights byte of a right record: the owner's kind picks the byte of the
 // four-byte long on the wire.
-class TRtOption : public TFieldOption<uint8_t> {
+class TRtOption : public TFieldKind<uint8_t> {
 public:
     TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog, TRightOwnerType ownerType);
 
@@ -178,7 +206,7 @@ public:
 
 // A radio group's item index; a change update's value is kept only with
 // flag 8.
-class TRadioOption : public TFieldOption<int8_t> {
+class TRadioOption : public TFieldKind<int8_t> {
 public:
     TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
@@ -254,7 +282,6 @@ protected:
 class TUINTOption : public TFieldOption<uint32_t> {
 public:
     TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit);
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }

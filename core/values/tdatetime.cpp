@@ -1,4 +1,5 @@
 #include "core/values/tdatetime.h"
+#include "core/values/local_clock.h"
 
 #include "core/values/convert_error.h"
 
@@ -97,17 +98,41 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
     msec = int(ms % 1000);
 }
 
-TDateTime Now()
+TDateTime LocalDateTime(std::chrono::system_clock::time_point moment)
 {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    const double dayPart = ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000.0 + ms;
-    return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + dayPart / kMsecPerDay;
+    // The calendar part of the moment's second, kept for the next call: a
+    // load reads the clock for every record, and the local time changes
+    // only with the second or with the time zone, which tzset() leaves in
+    // these globals.
+    struct TSecond {
+        std::time_t Time = 0;
+        long Zone = 0;
+        const char* Names[2] = {};
+        double Day = 0;   // the date of the second, at midnight
+        double Msec = 0;  // milliseconds of the day up to the second
+        bool Set = false;
+    };
+    thread_local TSecond last;
+    const std::time_t t = system_clock::to_time_t(moment);
+    if (!last.Set || last.Time != t || last.Zone != ::timezone || last.Names[0] != ::tzname[0] ||
+        last.Names[1] != ::tzname[1]) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        last.Day = EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        last.Msec = ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000.0;
+        // localtime_r may have read the zone for the first time.
+        last.Zone = ::timezone;
+        last.Names[0] = ::tzname[0];
+        last.Names[1] = ::tzname[1];
+        last.Time = t;
+        last.Set = true;
+    }
+    const int ms = int(duration_cast<milliseconds>(moment.time_since_epoch()).count() % 1000);
+    return last.Day + (last.Msec + ms) / kMsecPerDay;
 }
+
+TDateTime Now() { return LocalDateTime(std::chrono::system_clock::now()); }
 
 TDateTime Date()
 {

@@ -109,21 +109,65 @@ public:
     void WriteChgFields(TItem* item, TItem* changed);
 
     // Mask-gated field operations: each consumes one mask bit and moves its
-    // value only when that bit is set.  The readers answer whether they read.
+    // value only when that bit is set.  The readers answer whether they read;
+    // the fixed-size ones are inline, as every field of every record read
+    // passes through one.
     void WriteChar(uint8_t value);
-    bool ReadChar(uint8_t& value);
+    bool ReadChar(uint8_t& value)
+    {
+        if (!FMask.Get(0))
+            return false;
+        FPacket >> value;
+        return true;
+    }
     void WriteShort(int16_t value);
-    bool ReadShort(int16_t& value);
+    bool ReadShort(int16_t& value)
+    {
+        if (!FMask.Get(0))
+            return false;
+        FPacket >> value;
+        return true;
+    }
     void WriteLong(int32_t value);
-    bool ReadLong(int32_t& value);
+    bool ReadLong(int32_t& value)
+    {
+        if (!FMask.Get(0))
+            return false;
+        FPacket >> value;
+        return true;
+    }
     void WriteFix2(TFix2 value);
-    bool ReadFix2(TFix2& value);
+    bool ReadFix2(TFix2& value)
+    {
+        if (!FMask.Get(0))
+            return false;
+        double d;
+        FPacket >> d;
+        value = TFix2(d);
+        return true;
+    }
     void WriteFix4(TFix4 value);
-    bool ReadFix4(TFix4& value);
+    bool ReadFix4(TFix4& value)
+    {
+        if (!FMask.Get(0))
+            return false;
+        double d;
+        FPacket >> d;
+        value = TFix4(d);
+        return true;
+    }
     void WriteStr(const std::string& value);
     bool ReadStr(std::string& value);
     void WriteVP(TFix4 price, int32_t quantity);
-    bool ReadVP(TFix4& price, int32_t& quantity);
+    bool ReadVP(TFix4& price, int32_t& quantity)
+    {
+        if (!FMask.Get(0))
+            return false;
+        double d;
+        FPacket >> d >> quantity;
+        price = TFix4(d);
+        return true;
+    }
     void WriteMultiChar(const uint8_t (&bytes)[8]);
     bool ReadMultiChar(uint8_t (&bytes)[8]);
 

@@ -9,6 +9,7 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "records/instrument/instrument.h"
+#include "records/instrument/record_cast.h"
 #include "records/orders/order_columns.h"
 #include "records/orders/order_dlg_controls.h"
 
@@ -84,7 +85,7 @@ uint32_t TOrder::Color()
         return kGreen;
     if (FStatus & osRejectedConf)
         return kRed;
-    const auto* intOrder = dynamic_cast<TIntOrder*>(this);
+    const auto* intOrder = RecordCast<TIntOrder>(this);
     const uint8_t cd = intOrder ? intOrder->CDState : 0;
     if (cd == 3)
         return kRed;
@@ -93,7 +94,9 @@ uint32_t TOrder::Color()
     return 0;
 }
 
-TInstrument* TOrder::Instr() { return dynamic_cast<TInstrument*>(Instrument()); }
+// Every order read asks for its instrument more than once: the cast's answer
+// is kept per class rather than walking the class tree each time.
+TInstrument* TOrder::Instr() { return RecordCast<TInstrument>(Instrument()); }
 
 TItem* TOrder::TrdAcc() const { return FindItem(7, TrdAccID); }
 

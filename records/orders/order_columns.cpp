@@ -12,7 +12,7 @@ std::string TFix4AmountColumn::Contents(TItem* record) const
 
 int TFix4AmountColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
-    if (const auto* column = dynamic_cast<const TFix4AmountColumn*>(other))
+    if (const auto* column = other == this ? this : dynamic_cast<const TFix4AmountColumn*>(other))
         return Order(At(FField, record)->Value, column->At(column->FField, otherRecord)->Value);
     return TColumn1::CompareTo(record, other, otherRecord);
 }

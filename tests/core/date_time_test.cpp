@@ -1,6 +1,7 @@
 #include "core/values/convert_error.h"
 #include "support/syslog_capture.h"
 #include "core/values/date_time.h"
+#include "core/values/local_clock.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 #include "core/log/syslog.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -161,6 +166,68 @@ TEST(DateTexts, ClockTextsHaveTheirShapes)
     EXPECT_TRUE(matches(CurTimeStr(), "99:99:99")) << CurTimeStr();
     EXPECT_TRUE(matches(TodayStr(), "99.99.9999")) << TodayStr();
     EXPECT_TRUE(matches(NowStr(), "99.99.9999 99:99:99")) << NowStr();
+}
+
+// The local time of clock moments, read in a zone set for the test: the
+// calendar part of a second is kept between calls, so what follows in the
+// same second, the next second, the next day, a summer-time switch and a
+// change of zone must all read as they are.
+TEST(LocalDateTime, FollowsSecondsDaysAndZones)
+{
+    using namespace std::chrono;
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    auto zone = [](const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    };
+    auto text = [](TDateTime value) {
+        int y, mo, d, h, mi, s, ms;
+        DecodeDate(value, y, mo, d);
+        DecodeTime(value, h, mi, s, ms);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+        return std::string(buf);
+    };
+    auto utc = [](int y, unsigned mo, unsigned d, int h, int mi, int s, int ms) {
+        return system_clock::time_point(sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} +
+                                        seconds{s} + milliseconds{ms});
+    };
+    struct Case {
+        const char* Zone;
+        system_clock::time_point Moment;
+        const char* Local;
+    };
+    const Case cases[] = {
+        {"UTC0", utc(2026, 12, 31, 23, 59, 58, 999), "2026-12-31 23:59:58.999"},
+        {"UTC0", utc(2026, 12, 31, 23, 59, 59, 0), "2026-12-31 23:59:59.000"},
+        {"UTC0", utc(2026, 12, 31, 23, 59, 59, 999), "2026-12-31 23:59:59.999"},
+        {"UTC0", utc(2027, 1, 1, 0, 0, 0, 0), "2027-01-01 00:00:00.000"},
+        {"UTC0", utc(2027, 1, 1, 0, 0, 0, 1), "2027-01-01 00:00:00.001"},
+        // Another zone within the same second.
+        {"JST-9", utc(2027, 1, 1, 0, 0, 0, 2), "2027-01-01 09:00:00.002"},
+        {"JST-9", utc(2027, 1, 1, 14, 59, 59, 500), "2027-01-01 23:59:59.500"},
+        {"JST-9", utc(2027, 1, 1, 15, 0, 0, 0), "2027-01-02 00:00:00.000"},
+        // The clock set back.
+        {"JST-9", utc(2026, 6, 1, 0, 0, 0, 250), "2026-06-01 09:00:00.250"},
+        // Summer time begins between two seconds.
+        {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 3, 29, 0, 59, 59, 750), "2026-03-29 01:59:59.750"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 3, 29, 1, 0, 0, 0), "2026-03-29 03:00:00.000"},
+    };
+    for (const Case& c : cases) {
+        zone(c.Zone);
+        EXPECT_EQ(text(LocalDateTime(c.Moment)), c.Local) << c.Zone;
+    }
+    // The value is the whole moment, not the parts of its text only.
+    zone("UTC0");
+    EXPECT_EQ(LocalDateTime(utc(2000, 1, 1, 12, 0, 0, 0)), EncodeDate(2000, 1, 1) + 0.5);
+    EXPECT_EQ(LocalDateTime(utc(2000, 1, 1, 12, 0, 0, 1)), EncodeDate(2000, 1, 1) + 43200001.0 / 86400000);
+    if (before)
+        zone(saved.c_str());
+    else {
+        unsetenv("TZ");
+        tzset();
+    }
 }
 
 // Installs the server date and time and the trading day for one test.

@@ -344,3 +344,92 @@ TEST(OptionListMask, TheMadeMaskIsTheOneOptionByOptionAndLeavesTheRestAlone)
     mask.SetPos(int(std::size(declared)));
     EXPECT_TRUE(mask.Get());
 }
+
+// ---- the list's own reading of the plain kinds ------------------------------
+
+namespace {
+
+// A field of every plain kind the list reads itself, between kinds that read
+// in their own way (the ID and the radio group).
+class TEveryKind : public TItem {
+public:
+    explicit TEveryKind(TOpList* list) : TItem(list) {}
+    int16_t ObjType() override { return 251; }
+    uint8_t WndType() override { return 15; }
+    void SetupOptions() override
+    {
+        TItem::SetupOptions();                                      // 0, 1
+        AddOption(new TShortOption(this, &Short, 2, nullptr));      // 2
+        AddOption(new TUINTOption(this, &Unsigned, 2, nullptr));    // 3
+        AddOption(new TIDOption(this, &Id, 2, nullptr));            // 4
+        AddOption(new TFix4Option(this, &Price, 2, nullptr));       // 5
+        AddOption(new TVPOption(this, &Pair, 2, nullptr, nullptr)); // 6
+        AddOption(new TCharIntOption(this, &Signed, 2, nullptr));   // 7
+        AddOption(new TRadioOption(this, &Choice, 2, nullptr));     // 8
+        AddOption(new TMemoOption(this, &Memo, 2, nullptr));        // 9
+        AddOption(new TLongStatusOption(this, &Status, 2));         // 10
+    }
+
+    int16_t Short = 0;
+    uint32_t Unsigned = 0;
+    uint32_t Id = 0;
+    TFix4 Price;
+    TVP Pair;
+    int8_t Signed = 0;
+    int8_t Choice = 0;
+    std::string Memo;
+    int32_t Status = 0;
+};
+
+} // namespace
+
+TEST(OptionListRead, EveryKindReadsByTheListAsByItsOwnReadFrom)
+{
+    TOpList list;
+    TEveryKind proto(&list);
+    proto.SetupOptions();
+    const Bytes body = {
+        0x01, 0x05, 0x01, 0x06,                          // the placeholders
+        0x02, 0xFE, 0xFF,                                // Short -2
+        0x00, 0xFF, 0xFF, 0xFF, 0xFF,                    // Unsigned 4294967295
+        0x00, 0x07, 0x00, 0x00, 0x00,                    // Id 7
+        0x03, 0, 0, 0, 0, 0, 0, 0x04, 0x40,              // Price 2.5
+        0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x00, 0x03, 0, 0, 0, // Pair 1.5 x 3
+        0x01, 0x80,                                      // Signed -128
+        0x01, 0x02,                                      // Choice 2
+        0x07, 'o', 'k', 0x00,                            // Memo "ok"
+        0x00, 0x09, 0, 0, 0,                             // Status 9
+    };
+    // Every field under the mask, read by the list or option by option.
+    const auto read = [&](TEveryKind& rec, bool byList) {
+        TNoOption::Placeholder = 0;
+        auto frame = FrameOf(body);
+        auto in = Incoming(*frame);
+        for (int i = 0; i < list.Count(); ++i)
+            in->Mask().Set(0);
+        in->Mask().SetPos(0);
+        if (byList)
+            rec.ReadFrom(*in, ofCrtUpd);
+        else
+            for (int i = 0; i < list.Count(); ++i)
+                list.Option(i)->ReadFrom(*in, &rec, ofCrtUpd);
+        EXPECT_EQ(in->Packet().Rest(), 0);
+        EXPECT_EQ(TNoOption::Placeholder, 6) << "the last placeholder is kept to be sent again";
+    };
+    TEveryKind byList(&list), byOption(&list);
+    read(byList, true);
+    read(byOption, false);
+    for (const TEveryKind* rec : {&byList, &byOption}) {
+        EXPECT_EQ(rec->Short, -2);
+        EXPECT_EQ(rec->Unsigned, 4294967295u);
+        EXPECT_EQ(rec->Id, 7u);
+        EXPECT_EQ(double(rec->Price), 2.5);
+        EXPECT_EQ(double(rec->Pair.Price), 1.5);
+        EXPECT_EQ(rec->Pair.Qty, 3);
+        EXPECT_EQ(rec->Signed, -128);
+        EXPECT_EQ(rec->Choice, 2);
+        EXPECT_EQ(rec->Memo, "ok");
+        EXPECT_EQ(rec->Status, 9);
+    }
+    TNoOption::Placeholder = 0;
+}

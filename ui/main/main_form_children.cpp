@@ -41,6 +41,20 @@ TMDIChild* GridOf(QMdiSubWindow* sub)
 }
 
 
+// Whether a grid window that is not closing passes the test, without the
+// copy of the window list that subWindowList makes: every window of the
+// area is a child of its viewport.  Asked for records of a load, which
+// mostly no window shows.
+template <class Test>
+bool AnyGrid(QMdiArea* area, Test test)
+{
+    for (QObject* object : area->viewport()->children())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(object))
+            if (TMDIChild* child = GridOf(sub); child && !child->Closing() && test(child))
+                return true;
+    return false;
+}
+
 } // namespace
 
 // ---- finding windows ---------------------------------------------------------------
@@ -62,8 +76,11 @@ TMDIChild* TMainForm::Child(int n) const
 
 TMDIChild* TMainForm::Child(int wndType, uint32_t gid) const
 {
+    auto wanted = [&](TMDIChild* child) { return child->Type() == wndType && child->GID() == gid; };
+    if (!AnyGrid(MdiArea, wanted))
+        return nullptr;
     for (TMDIChild* child : GridChildren())
-        if (child->Type() == wndType && child->GID() == gid)
+        if (wanted(child))
             return child;
     return nullptr;
 }
@@ -269,6 +286,15 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
         default: throw Exception("Wrong Action in DoChildAction()");
         }
     };
+    const bool favourite = wt == kFavouritesType || (item && item->WndType() == 4);
+    auto inFavourites = [&](TMDIChild* child) {
+        return favourite && child->GID() == FavouritesGID && child->Type() == 4;
+    };
+    auto showsGroup = [&](TMDIChild* child) { return child->Type() == wt && child->ShowsGroup(gid); };
+    // Most records of a load are shown by no window: no list of windows is
+    // made for them.
+    if (!AnyGrid(MdiArea, [&](TMDIChild* child) { return inFavourites(child) || showsGroup(child); }))
+        return;
     // The list is taken once: a window closed on the way stays out of it.
     // A row change may run the clock's work at once (a disabled instrument
     // enabled asks for the loading dialog), which can rebuild windows: one
@@ -277,10 +303,9 @@ void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
     for (TMDIChild* child : GridChildren())
         children.emplace_back(child);
     for (const QPointer<TMDIChild>& child : children) {
-        if (child && child->GID() == FavouritesGID && child->Type() == 4
-            && (wt == kFavouritesType || (item && item->WndType() == 4)))
+        if (child && inFavourites(child))
             apply(child);
-        if (child && child->Type() == wt && child->ShowsGroup(gid))
+        if (child && showsGroup(child))
             apply(child);
     }
 }
