@@ -117,15 +117,15 @@ protected:
 // handles it.
 class TInstrOrder {
 public:
-    virtual uint32_t OrderNumber() = 0;
-    virtual uint32_t OwnOrderNumber() = 0;
-    virtual double OrderPrice() = 0;
+    virtual uint32_t OrderNumber() const = 0;
+    virtual uint32_t OwnOrderNumber() const = 0;
+    virtual double OrderPrice() const = 0;
     // Neither waiting for nor rejected by confirmation.
-    virtual bool ConfOk() = 0;
+    virtual bool ConfOk() const = 0;
     // The quantity the quote book shows, the quantity and the rest.
-    virtual uint32_t QuoteQty() = 0;
-    virtual uint32_t Volume() = 0;
-    virtual uint32_t VolRest() = 0;
+    virtual uint32_t QuoteQty() const = 0;
+    virtual uint32_t Volume() const = 0;
+    virtual uint32_t VolRest() const = 0;
     // The withdrawal request and the confirmation (order command 2).
     virtual void Remove() = 0;
     virtual void Confirm() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/item.h"
 #include "core/values/fix.h"
+#include "records/instrument/instr_hosts.h"
 #include "records/orders/order_hosts.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ enum TOrderStatusBit : uint32_t {
 // carries the fields up to MO (positions 2 to 22 of its option list); the
 // offer kinds (direct and repo) also the firms of the offer.  Each class
 // adds its fields and says which fields travel how.
-class TOrder : public TItem {
+class TOrder : public TItem, public TInstrOrder {
 public:
     explicit TOrder(TOpList* opList) : TItem(opList) {}
     TOrder(uint32_t id, TItemGroup* group) : TItem(id, group) {}
@@ -57,16 +58,23 @@ public:
     virtual std::string ClassName() { return "TOrder"; }
 
     // The withdrawal request.
-    void Remove();
+    void Remove() override;
+    // An outside program's confirmation: the order's confirm command, which
+    // acts only on an order waiting for it and only for a confirming user.
+    void Confirm() override { DoCommand(2); }
+    uint32_t OrderNumber() const override { return Number; }
+    uint32_t OwnOrderNumber() const override { return uint32_t(Ord); }
+    double OrderPrice() const override { return FPrice; }
+    uint32_t QuoteQty() const override { return Quantity; }
     // The order's record for the trading API library.
     TDllOrder DllRecord(const std::string& accountName);
 
     // ---- accessors -------------------------------------------------------
     // Counts in sums and quote lines: neither waiting for nor refused by the
     // confirmation system.
-    bool ConfOk() const { return (FStatus & (osWaitsConf | osRejectedConf)) == 0; }
-    uint32_t Volume() const { return Quantity; }
-    uint32_t VolRest() const { return RestQuantity; }
+    bool ConfOk() const override { return (FStatus & (osWaitsConf | osRejectedConf)) == 0; }
+    uint32_t Volume() const override { return Quantity; }
+    uint32_t VolRest() const override { return RestQuantity; }
     uint32_t Status() const { return uint32_t(FStatus); }
     int32_t Time() const { return RegTime; }
     int32_t Date() const { return RegDate; }
@@ -166,6 +174,8 @@ public:
     // The line with QuoteLineID in the quote group of the instrument, kept
     // in QuoteLine.
     TItem* FindQuoteLine();
+    // A limit order's line of the quote book shows its visible quantity.
+    uint32_t QuoteQty() const override { return LineQuantity; }
 
     uint8_t MM = 0;
     uint8_t ExtraFlag = 0;

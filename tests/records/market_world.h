@@ -180,13 +180,13 @@ public:
     }
     uint8_t WndType() override { return 15; }
     int16_t ObjType() override { return Type; }
-    uint32_t OrderNumber() override { return Number; }
-    uint32_t OwnOrderNumber() override { return Own; }
-    double OrderPrice() override { return Price; }
-    bool ConfOk() override { return Ok; }
-    uint32_t QuoteQty() override { return Qty; }
-    uint32_t Volume() override { return Vol; }
-    uint32_t VolRest() override { return Rest; }
+    uint32_t OrderNumber() const override { return Number; }
+    uint32_t OwnOrderNumber() const override { return Own; }
+    double OrderPrice() const override { return Price; }
+    bool ConfOk() const override { return Ok; }
+    uint32_t QuoteQty() const override { return Qty; }
+    uint32_t Volume() const override { return Vol; }
+    uint32_t VolRest() const override { return Rest; }
     void Remove() override { ++Removed; }
     void Confirm() override { ++Confirmed; }
 
@@ -231,6 +231,8 @@ protected:
 
     void SetUp() override
     {
+        // Each test starts in a first load, whatever the one before ended.
+        TItemGroup::ResetUpdates();
         for (int type : {48, 17, 15, 46, 50, 70})
             if (!TItemReg::Find(type)) {
                 if (type == 48) RegisterItemClass<TCurInstr>();

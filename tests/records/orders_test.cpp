@@ -335,6 +335,50 @@ TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
     EXPECT_EQ(limit->CmdText(1), ""); // confirming users remove nothing
 }
 
+// The instrument sums, confirms and withdraws the market's own orders
+// themselves, not only records made for its tests.
+TEST_F(OrdersTest, TheInstrumentSumsConfirmsAndWithdrawsRealOrders)
+{
+    Session().CurUserType = 3;
+    auto* shown = New<TLimOrder>(21, Orders);
+    Orders->Add(shown);
+    shown->FPrice = 101.5;
+    shown->Quantity = 30;
+    shown->LineQuantity = 10; // the rest is hidden from the book
+    shown->RestQuantity = 25;
+    shown->FStatus = osLimit;
+    shown->Number = 7001;
+    auto* waiting = New<TLimOrder>(22, Orders);
+    Orders->Add(waiting);
+    waiting->FPrice = 101.5;
+    waiting->LineQuantity = 40;
+    waiting->RestQuantity = 40;
+    waiting->FStatus = osLimit | osWaitsConf;
+    waiting->Number = 7002;
+    waiting->Ord = 88;
+
+    uint32_t quantity = 0, rest = 0;
+    Instr->OwnQuantityAt(quantity, rest, 101.5);
+    EXPECT_EQ(quantity, 10u) << "the quoted quantity; the order waiting for confirmation counts not";
+    EXPECT_EQ(rest, 25u);
+    Instr->OwnQuantityAt(quantity, rest, 101.6);
+    EXPECT_EQ(quantity, 0u);
+
+    // An outside program withdraws by the exchange's number.
+    Instr->DelExternOrder(7001, 0);
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Op(0), 11);
+    EXPECT_EQ(LastLong(sent.Record(0)), int32_t(osLimit | osUserRemoved));
+
+    // Its confirmation by its own number acts only for a confirming user.
+    Instr->ConfExternOrder(0, 88);
+    EXPECT_EQ(sent.Frames.size(), 1u) << "a trader confirms nothing";
+    Session().CurUserType = 4;
+    Instr->ConfExternOrder(0, 88);
+    ASSERT_EQ(sent.Frames.size(), 2u);
+    EXPECT_EQ(LastLong(sent.Record(1)), int32_t(osLimit));
+}
+
 TEST_F(OrdersTest, OwnFirmAccountsSurviveUntilTheUserIsKnown)
 {
     // Direct orders of firm 4 and firm 5, read while the user's record is

@@ -31,13 +31,13 @@ struct TFakeOrder : TItem, TInstrOrder {
     }
     int16_t ObjType() override { return Type; }
     uint8_t WndType() override { return 15; }
-    uint32_t OrderNumber() override { return ID(); }
-    uint32_t OwnOrderNumber() override { return ID(); }
-    double OrderPrice() override { return Price; }
-    bool ConfOk() override { return Ok; }
-    uint32_t QuoteQty() override { return Quoted; }
-    uint32_t Volume() override { return Quoted; }
-    uint32_t VolRest() override { return Rest; }
+    uint32_t OrderNumber() const override { return ID(); }
+    uint32_t OwnOrderNumber() const override { return ID(); }
+    double OrderPrice() const override { return Price; }
+    bool ConfOk() const override { return Ok; }
+    uint32_t QuoteQty() const override { return Quoted; }
+    uint32_t Volume() const override { return Quoted; }
+    uint32_t VolRest() const override { return Rest; }
     void Remove() override { Removed->push_back(ID()); }
     void Confirm() override {}
     int16_t Type;

@@ -138,6 +138,8 @@ void RecordsTest::SetUp()
     Session().IsLoggedOn = true;
     Session().CurUserType = 1;
     MakeActList().Clear();
+    // Each test starts in a first load, whatever the one before ended.
+    TItemGroup::ResetUpdates();
 }
 
 void RecordsTest::TearDown()
