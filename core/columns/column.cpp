@@ -4,6 +4,8 @@
 #include "platform/exception.h"
 #include "core/texts/texts.h"
 
+#include <typeinfo>
+
 uint32_t ColumnViewSet(int userType, bool oneGroupWindow)
 {
     uint32_t set = oneGroupWindow ? cmOneGroup : cmAllGroups;
@@ -65,6 +67,16 @@ TStrColumn::TStrColumn(uint8_t columnId, uint32_t mask, int32_t width)
 std::string TStrColumn::Contents(TItem* record) const { return FField ? *At(FField, record) : std::string(); }
 
 int TStrColumn::Align(TItem*) const { return ColID() == 9 ? caCenter : caLeft; }
+
+int TStrColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
+{
+    // Classes that make their text themselves compare that text.
+    const auto* theirs = static_cast<const TStrColumn*>(other);
+    if (typeid(*this) != typeid(TStrColumn) || typeid(*other) != typeid(TStrColumn) || !FField ||
+        !theirs->FField)
+        return TColumn1::CompareTo(record, other, otherRecord);
+    return Order(At(FField, record)->compare(*theirs->At(theirs->FField, otherRecord)), 0);
+}
 
 TCharColumn::TCharColumn(uint8_t columnId, uint32_t mask, const int8_t* field, std::string letters)
     : TColumn1(columnId, 3, ckCode, mask), FField(field), FLetters(std::move(letters))

@@ -140,6 +140,9 @@ public:
     TStrColumn(uint8_t columnId, uint32_t mask, const std::string* field, int32_t width);
     std::string Contents(TItem* record) const override;
     int Align(TItem* record) const override;
+    // Two plain text columns compare their fields in place: lists that sort
+    // by a name compare it at every step of filing a record.
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 protected:
     // For columns that make their text themselves.

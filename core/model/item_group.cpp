@@ -528,7 +528,6 @@ void TItemGroup::BeginFullUpdate(uint32_t /*stamp*/)
 void TItemGroup::SetLastTS(uint32_t stamp)
 {
     FLastTS = stamp;
-    FLastMsgTime = Now();
     ++FMsgCount;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/model/records_by_id.h"
 #include "core/values/deadline.h"
-#include "core/values/tdatetime.h"
 
 #include <cstdint>
 #include <string>
@@ -85,7 +84,6 @@ public:
     void SetLastTS(uint32_t stamp);
     uint32_t LastTS() const { return FLastTS; }
     int32_t MessageCount() const { return FMsgCount; }
-    TDateTime LastMessageTime() const { return FLastMsgTime; }
     // The number of the running refresh, 0 when none runs.  An answer that
     // names another number belongs to an ended refresh and is ignored.
     uint32_t RefreshNumber() const { return FRefreshNumber; }
@@ -138,7 +136,6 @@ private:
     uint8_t FRunning = 0;
     uint8_t FMarksSet = 0;
     int32_t FLastAdded = -1; // the place of the record added last
-    TDateTime FLastMsgTime = 0;
     TWndInfo* FWndInfo = nullptr;
     uint32_t FRefreshNumber = 0;
 };
