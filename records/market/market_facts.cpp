@@ -3,10 +3,12 @@
 #include "records/market/instr_group.h"
 #include "records/market/market_dlg_controls.h"
 #include "records/market/sector.h"
+#include "records/instrument/record_cast.h"
 
 namespace {
-TSector* AsSector(TItem* item) { return dynamic_cast<TSector*>(item); }
-TGroup* AsGroup(TItem* item) { return dynamic_cast<TGroup*>(item); }
+// Asked for every quote line and order of a load.
+TSector* AsSector(TItem* item) { return RecordCast<TSector>(item); }
+TGroup* AsGroup(TItem* item) { return RecordCast<TGroup>(item); }
 } // namespace
 
 bool TMarketRecordFacts::SectorClearing(TItem* sector)

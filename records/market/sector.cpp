@@ -10,6 +10,7 @@
 #include "core/texts/texts.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instr_dlg_controls.h"
+#include "records/instrument/record_cast.h"
 #include "records/market/market.h"
 #include "records/market/market_dlg_controls.h"
 
@@ -121,7 +122,7 @@ void TSector::DoCommand(int command)
 
 bool TSector::IsKred() const
 {
-    auto* market = dynamic_cast<TMarket*>(Owner());
+    auto* market = RecordCast<TMarket>(Owner());
     return market && market->Kred();
 }
 
