@@ -175,7 +175,8 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     // group goes there at once; the search below would find the same place.
     const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
     TNeighbours around;
-    int low = byID.Fresh() ? placeAtHint(item, around) : -1;
+    const size_t hint = hintOf(item->GID());
+    int low = byID.Fresh() ? placeAtHint(hint, item, around) : -1;
     if (low < 0) {
         TItem* same = nullptr;
         low = search(item, around, same);
@@ -192,7 +193,7 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     }
     FItems.insert(size_t(low), item);
     FByID.Listed(byID, item);
-    noteFiled(item, low);
+    noteFiled(hint, item, low);
     ++FGidCount[item->GID()];
     if (filedBetween)
         *filedBetween = around;
@@ -224,57 +225,63 @@ int TWndInfo::search(TItem* item, TNeighbours& around, TItem*& same) const
     return low;
 }
 
-int TWndInfo::placeAtHint(TItem* item, TNeighbours& around) const
+size_t TWndInfo::hintOf(uint32_t gid) const
 {
-    const uint32_t gid = item->GID();
-    for (const THint& h : FHints) {
-        if (h.Gid != gid)
-            continue;
-        // Next to the group's last record: after it (ascending arrival) or
-        // before it, both neighbours strictly around the new one.  With a
-        // list in order, that is the one place the search finds; a tie is
-        // left to the search.
-        const int count = Count();
-        const int place = h.Place;
-        if (place < 0 || place > count)
-            return -1;
-        TItem* const at = place < count ? FItems[size_t(place)] : nullptr;
-        const int c = at ? at->Compare(item, 0) : 1;
-        if (c < 0) {
-            TItem* const next = place + 1 < count ? FItems[size_t(place + 1)] : nullptr;
-            if (next && next->Compare(item, 0) <= 0)
-                return -1;
-            around = {at, next};
-            return place + 1;
-        }
-        if (c == 0)
-            return -1;
-        TItem* const before = place > 0 ? FItems[size_t(place - 1)] : nullptr;
-        if (before && before->Compare(item, 0) >= 0)
-            return -1;
-        around = {before, at};
-        return place;
-    }
-    return -1;
+    // Newest first: the groups that refresh now were noted last.
+    for (size_t hint = FHintCount; hint-- > 0;)
+        if (FHintGids[hint] == gid)
+            return hint;
+    return FHintCount;
 }
 
-void TWndInfo::noteFiled(const TItem* item, int place)
+int TWndInfo::placeAtHint(size_t hint, TItem* item, TNeighbours& around) const
 {
-    constexpr size_t MaxHints = 16; // twice the refreshes that run at once
-    THint* mine = nullptr;
-    for (THint& h : FHints) {
-        if (h.Place >= place)
-            ++h.Place;
-        if (h.Gid == item->GID())
-            mine = &h;
+    if (hint >= FHintCount)
+        return -1;
+    // Next to the group's last record: after it (ascending arrival) or
+    // before it, both neighbours strictly around the new one.  With a list
+    // in order, that is the one place the search finds; a tie is left to
+    // the search.
+    const int count = Count();
+    const int place = FHintPlaces[hint];
+    if (place < 0 || place > count)
+        return -1;
+    TItem* const at = place < count ? FItems[size_t(place)] : nullptr;
+    const int c = at ? at->Compare(item, 0) : 1;
+    if (c < 0) {
+        TItem* const next = place + 1 < count ? FItems[size_t(place + 1)] : nullptr;
+        if (next && next->Compare(item, 0) <= 0)
+            return -1;
+        around = {at, next};
+        return place + 1;
     }
-    if (!mine) {
-        if (FHints.size() == MaxHints)
-            FHints.erase(FHints.begin());
-        FHints.push_back({item->GID(), place});
+    if (c == 0)
+        return -1;
+    TItem* const before = place > 0 ? FItems[size_t(place - 1)] : nullptr;
+    if (before && before->Compare(item, 0) >= 0)
+        return -1;
+    around = {before, at};
+    return place;
+}
+
+void TWndInfo::noteFiled(size_t hint, const TItem* item, int place)
+{
+    // All of them, used or not: a fixed run the compiler does a few at a time.
+    for (int& at : FHintPlaces)
+        at += at >= place ? 1 : 0;
+    if (hint < FHintCount) {
+        FHintPlaces[hint] = place;
         return;
     }
-    mine->Place = place;
+    const uint32_t gid = item->GID();
+    if (FHintCount == MaxHints) {
+        std::copy(FHintGids.begin() + 1, FHintGids.end(), FHintGids.begin());
+        std::copy(FHintPlaces.begin() + 1, FHintPlaces.end(), FHintPlaces.begin());
+        --FHintCount;
+    }
+    FHintGids[FHintCount] = gid;
+    FHintPlaces[FHintCount] = place;
+    ++FHintCount;
 }
 
 void TWndInfo::Remove(uint32_t id, bool destroy)

@@ -3,6 +3,7 @@
 #include "core/model/records_by_id.h"
 #include "core/model/paged_list.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,23 +97,27 @@ private:
             compact();
     }
     void compact() const;
+    // The hint of the group number, or FHintCount when it has none.
+    size_t hintOf(uint32_t gid) const;
     // The place for a record of a new ID next to the last one filed of its
-    // group, when it belongs there; -1 when not.
-    int placeAtHint(TItem* item, TNeighbours& around) const;
+    // group (the hint), when it belongs there; -1 when not.
+    int placeAtHint(size_t hint, TItem* item, TNeighbours& around) const;
     // The place by binary search; -1 when the search meets a record of the
     // same ID, or one that compares equal (same).
     int search(TItem* item, TNeighbours& around, TItem*& same) const;
-    // Hints follow an insertion at that place.
-    void noteFiled(const TItem* item, int place);
+    // Hints follow an insertion at that place; the record's group has the
+    // hint given (hintOf).
+    void noteFiled(size_t hint, const TItem* item, int place);
 
     mutable TPagedList FItems;
-    // Where the last record of each of the recently filled groups went:
-    // a refresh brings a group's records in order, a few groups at a time.
-    struct THint {
-        uint32_t Gid;
-        int Place;
-    };
-    std::vector<THint> FHints;
+    // Where the last record of each of the recently filled groups went,
+    // oldest first: a refresh brings a group's records in order, a few
+    // groups at a time.  Numbers and places apart, so that moving the
+    // places after every insertion runs over plain integers.
+    static constexpr size_t MaxHints = 16; // twice the refreshes that run at once
+    std::array<uint32_t, MaxHints> FHintGids{};
+    std::array<int, MaxHints> FHintPlaces{};
+    size_t FHintCount = 0;
     // Records of removed groups, destroyed but still in FItems until the
     // list is next read: a logout removes thousands of groups from lists of
     // a hundred thousand records, and so takes them out in one pass.  Kept

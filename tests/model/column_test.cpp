@@ -142,6 +142,18 @@ TEST(ColumnTest, TextOrderIsByteOrder)
     EXPECT_LT(TColumnRef(&ca, nullptr).CompareTo(TColumnRef(&cb, nullptr)), 0);
     EXPECT_GT(TColumnRef(&cb, nullptr).CompareTo(TColumnRef(&ca, nullptr)), 0);
     EXPECT_EQ(TColumnRef(&ca, nullptr).CompareTo(TColumnRef(&cc, nullptr)), 0);
+
+    // A column that makes its text itself compares that text, not its field,
+    // from either side.
+    struct TShown : TStrColumn {
+        using TStrColumn::TStrColumn;
+        std::string Contents(TItem*) const override { return "Alpha"; }
+    };
+    std::string beta = "Beta";
+    TStrColumn plain(2, 0, &beta, 10);
+    TShown shown(2, 0, &a, 10); // the field says "Zeta"
+    EXPECT_EQ(shown.CompareTo(nullptr, &plain, nullptr), -1);
+    EXPECT_EQ(plain.CompareTo(nullptr, &shown, nullptr), 1);
 }
 
 } // namespace
