@@ -2,15 +2,18 @@
 
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 class TSystemClock : public TFormClock {
 public:
+    // The window's timeouts run in seconds and it asks for every frame
+    // received: the coarse monotonic clock, a few milliseconds fine, reads
+    // no hardware counter.
     int64_t Ms() const override
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
     }
     TDateTime LocalNow() const override { return Now(); }
 

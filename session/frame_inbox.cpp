@@ -43,9 +43,11 @@ void TFrameInbox::timerEvent(QTimerEvent* e)
     deliver();
 }
 
+// The inbox is only ever used in its own thread: its affinity is the
+// current thread, without a thread-local lookup per queued request.
 bool TFrameInbox::Delivering() const
 {
-    return deliveringAt_ >= 0 && deliveringAt_ == QThread::currentThread()->loopLevel();
+    return deliveringAt_ >= 0 && deliveringAt_ == thread()->loopLevel();
 }
 
 void TFrameInbox::deliver()
@@ -70,7 +72,7 @@ void TFrameInbox::deliver()
                 inbox.done_(std::uncaught_exceptions() > exceptions);
         }
     } batch{*this, deliveringAt_};
-    deliveringAt_ = QThread::currentThread()->loopLevel();
+    deliveringAt_ = thread()->loopLevel();
     // Each frame is copied out before its handler runs: the handler reads
     // it as a whole frame, and whatever arrives or is dropped meanwhile (a
     // nested loop, a cut-off connection) leaves it alone.  One message
