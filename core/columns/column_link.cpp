@@ -339,6 +339,10 @@ void TFastList::File(uint32_t entry)
 {
     Entry& e = At(entry);
     std::vector<uint32_t>& places = FByKey[e.Key];
+    // Six places take the allocator's smallest block, as one would: a key
+    // shown by a handful of links then allocates once rather than four times.
+    if (places.capacity() == 0)
+        places.reserve(6);
     e.Slot = uint32_t(places.size());
     places.push_back(entry);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +42,7 @@ public:
         for (; FSlots[i].Used; i = next(i))
             if (FSlots[i].Key == key)
                 return FSlots[i].Value;
-        if ((FCount + 1) * 4 > FSize * 3) {
+        if ((uint64_t(FCount) + 1) * 4 > uint64_t(FSize) * 3) {
             grow();
             for (i = home(key); FSlots[i].Used; i = next(i)) {
             }
@@ -79,7 +80,6 @@ public:
         FSlots.reset();
         FSize = 0;
         FCount = 0;
-        FShift = 64;
     }
     size_t Size() const { return FCount; }
 
@@ -90,25 +90,26 @@ private:
         V Value{};
     };
 
+    // The top bits of the key's product, as many as the table's size has;
+    // only while the table has slots.
     size_t home(uint32_t key) const
     {
-        return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> FShift);
+        return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (std::countl_zero(uint64_t(FSize)) + 1));
     }
     size_t next(size_t i) const { return (i + 1) & (FSize - 1); }
     void grow()
     {
         // The doubled table comes zeroed from the allocator, which for a
         // large one means fresh pages and no pass to clear them.
-        const size_t size = FSize == 0 ? 16 : FSize * 2;
+        const size_t size = FSize == 0 ? 16 : size_t(FSize) * 2;
+        if (size > UINT32_MAX)
+            throw std::bad_alloc();
         TSlots old(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
         if (!old)
             throw std::bad_alloc();
         old.swap(FSlots);
         const size_t oldSize = FSize;
-        FSize = size;
-        FShift = 64;
-        for (size_t n = size; n > 1; n >>= 1)
-            --FShift;
+        FSize = uint32_t(size);
         for (size_t k = 0; k < oldSize; ++k)
             if (const Slot& s = old[k]; s.Used) {
                 size_t i = home(s.Key);
@@ -122,8 +123,10 @@ private:
         void operator()(Slot* table) const { std::free(table); }
     };
     using TSlots = std::unique_ptr<Slot[], TRelease>;
+    // Sixteen bytes in all: every record group holds a map.
     TSlots FSlots;
-    size_t FSize = 0; // slots, a power of two
-    size_t FCount = 0;
-    unsigned FShift = 64;
+    uint32_t FSize = 0; // slots, a power of two
+    uint32_t FCount = 0;
 };
+
+static_assert(sizeof(TIdMap<uintptr_t>) == 16, "a map is a pointer and two counts");

@@ -248,6 +248,10 @@ int TItemGroup::Add(TItem* item)
     int low = placeBetween(around.Before, around.After);
     if (low < 0)
         low = search(item);
+    // Room for a few at first: most groups hold a handful of records, and
+    // growing one by one reallocates five times on the way to ten.
+    if (FItems.capacity() == 0)
+        FItems.reserve(4);
     FItems.insert(FItems.begin() + low, item);
     FLastAdded = low;
     FByID.Listed(item);

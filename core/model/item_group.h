@@ -122,7 +122,9 @@ private:
     // The place by binary search over the records' order.
     int search(TItem* item) const;
 
+    // Ordered without gaps: a market has tens of thousands of groups.
     TDeadline FDeadline;
+    uint32_t FRefreshNumber = 0;
     TItemGroup* FOlder = nullptr;
     TItemGroup* FNewer = nullptr;
     TItemGroup* FNextChild = nullptr;
@@ -132,10 +134,9 @@ private:
     uint32_t FGID = 0;
     uint32_t FLastTS = 0;
     int32_t FMsgCount = 0;
+    int32_t FLastAdded = -1; // the place of the record added last
+    TWndInfo* FWndInfo = nullptr;
     uint8_t FQueued = 0;
     uint8_t FRunning = 0;
     uint8_t FMarksSet = 0;
-    int32_t FLastAdded = -1; // the place of the record added last
-    TWndInfo* FWndInfo = nullptr;
-    uint32_t FRefreshNumber = 0;
 };

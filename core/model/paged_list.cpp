@@ -4,8 +4,8 @@
 
 namespace {
 
-// A full page splits in two; pages of this size keep both the shift inside
-// a page and the renumbering of the pages after it short.
+// The most records a page holds; pages of this size keep both the shift
+// inside a page and the renumbering of the pages after it short.
 constexpr size_t kPageMax = 512;
 
 } // namespace
@@ -28,21 +28,28 @@ void TPagedList::insert(size_t index, TItem* item)
         FStarts.push_back(0);
     }
     // At the very end the record goes into the last page.
-    const size_t page = index == FSize ? FPages.size() - 1 : PageOf(index);
+    size_t page = index == FSize ? FPages.size() - 1 : PageOf(index);
+    if (FPages[page].size() == kPageMax) {
+        // A full page makes room before it takes the record, so no page ever
+        // grows past the room it reserved.  A list filled at its end starts a
+        // new page and leaves the full one full; elsewhere the page splits in
+        // two.
+        std::vector<TItem*>& full = FPages[page];
+        const size_t keep = index == FSize ? kPageMax : kPageMax / 2;
+        std::vector<TItem*> upper;
+        upper.reserve(kPageMax);
+        upper.assign(full.begin() + std::ptrdiff_t(keep), full.end());
+        full.resize(keep);
+        FPages.insert(FPages.begin() + std::ptrdiff_t(page + 1), std::move(upper));
+        FStarts.insert(FStarts.begin() + std::ptrdiff_t(page + 1), FStarts[page] + keep);
+        if (index - FStarts[page] >= keep)
+            ++page;
+    }
     std::vector<TItem*>& entries = FPages[page];
     entries.insert(entries.begin() + std::ptrdiff_t(index - FStarts[page]), item);
     ++FSize;
     for (size_t p = page + 1; p < FStarts.size(); ++p)
         ++FStarts[p];
-    if (entries.size() > kPageMax) {
-        const size_t half = entries.size() / 2;
-        std::vector<TItem*> upper;
-        upper.reserve(kPageMax);
-        upper.assign(entries.begin() + std::ptrdiff_t(half), entries.end());
-        entries.resize(half);
-        FPages.insert(FPages.begin() + std::ptrdiff_t(page + 1), std::move(upper));
-        FStarts.insert(FStarts.begin() + std::ptrdiff_t(page + 1), FStarts[page] + half);
-    }
 }
 
 void TPagedList::erase(size_t index)

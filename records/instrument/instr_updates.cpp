@@ -256,13 +256,12 @@ void TInstrument::PublishInstrument()
     // What the library takes now supersedes a held offer.
     FOfferHeld = false;
     const TDllInstrument record = LibraryRecord();
-    if (FPublished && std::memcmp(FPublished.get(), &record, sizeof record) == 0)
+    const TFingerprint print = FingerprintOf(&record, sizeof record);
+    if (FEverPublished && print == FPublished)
         return;
     TradeApiPublisher().putInstrument(record);
-    if (FPublished)
-        *FPublished = record;
-    else
-        FPublished = std::make_unique<TDllInstrument>(record);
+    FPublished = print;
+    FEverPublished = true;
 }
 
 void TInstrument::PutShortQuots()

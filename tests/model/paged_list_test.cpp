@@ -73,4 +73,23 @@ TEST(PagedList, KeepsTheOrderOfAVectorThroughInsertsErasesAndRebuilds)
     EXPECT_EQ(list.indexOf(Rec(1)), -1);
 }
 
+// A list filled at its end keeps full pages and still takes records at page
+// bounds, in full pages and at both ends afterwards.
+TEST(PagedList, FilledAtItsEndThenAnywhere)
+{
+    TPagedList list;
+    std::vector<TItem*> model;
+    uintptr_t next = 1;
+    for (; next <= 2000; ++next) {
+        list.insert(list.size(), Rec(next));
+        model.push_back(Rec(next));
+    }
+    ExpectSame(list, model);
+    for (size_t at : {size_t(512), size_t(1024), size_t(0), size_t(1536), model.size(), size_t(511), size_t(513)}) {
+        list.insert(at, Rec(next));
+        model.insert(model.begin() + std::ptrdiff_t(at), Rec(next++));
+        ExpectSame(list, model);
+    }
+}
+
 } // namespace

@@ -177,6 +177,13 @@ TEST_F(QuoteBook, OwnQuantitiesSumConfirmedOrdersAtThePriceForFirmUsers)
     instrument->TotalQty = 1;
     ServerLine(kQuoteGID, 11, 101, 0, 40);
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"publish", "publish"}));
+    // Offered again with nothing changed, it is not published again; a
+    // change of one field is.
+    ServerLine(kQuoteGID, 12, 102, 0, 40);
+    EXPECT_EQ(services.Calls, (std::vector<std::string>{"publish", "publish"}));
+    instrument->TotalQty = 2;
+    ServerLine(kQuoteGID, 13, 103, 0, 40);
+    EXPECT_EQ(services.Calls, (std::vector<std::string>{"publish", "publish", "publish"}));
 
     // What one more order adds (one being created, not in the group yet):
     // the sums are taken again, then its part when it counts.
