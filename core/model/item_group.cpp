@@ -2,6 +2,7 @@
 
 #include "core/columns/column_link.h"
 #include "core/values/date_time.h"
+#include "core/values/local_clock.h"
 #include "platform/exception.h"
 #include "core/model/group_host.h"
 #include "core/model/item.h"
@@ -15,6 +16,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -529,9 +531,15 @@ void TItemGroup::BeginFullUpdate(uint32_t /*stamp*/)
     SetLastTS(0);
 }
 
+TDateTime TItemGroup::LastMessageTime() const
+{
+    return FLastMsgSeconds ? LocalDateTime(std::chrono::system_clock::from_time_t(time_t(FLastMsgSeconds))) : 0;
+}
+
 void TItemGroup::SetLastTS(uint32_t stamp)
 {
     FLastTS = stamp;
+    FLastMsgSeconds = uint32_t(::time(nullptr));
     ++FMsgCount;
 }
 

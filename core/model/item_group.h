@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/records_by_id.h"
 #include "core/values/deadline.h"
+#include "core/values/tdatetime.h"
 
 #include <cstdint>
 #include <string>
@@ -84,6 +85,8 @@ public:
     void SetLastTS(uint32_t stamp);
     uint32_t LastTS() const { return FLastTS; }
     int32_t MessageCount() const { return FMsgCount; }
+    // The local time of the last refresh message, to the second.
+    TDateTime LastMessageTime() const;
     // The number of the running refresh, 0 when none runs.  An answer that
     // names another number belongs to an ended refresh and is ignored.
     uint32_t RefreshNumber() const { return FRefreshNumber; }
@@ -139,4 +142,7 @@ private:
     uint8_t FQueued = 0;
     uint8_t FRunning = 0;
     uint8_t FMarksSet = 0;
+    // Seconds of the system clock: read per record, so without a clock
+    // counter read or a calendar conversion.
+    uint32_t FLastMsgSeconds = 0;
 };

@@ -130,7 +130,9 @@ TEST_F(GroupTest, AFullUpdateDropsExactlyTheRecordsTheServerDidNotResend)
     auto* group = new TItemGroup(130, 9, nullptr);
     for (uint32_t id : {1, 2, 3, 4, 5})
         AddRecord(group, id);
+    EXPECT_EQ(group->LastMessageTime(), 0);
     group->SetLastTS(777);
+    EXPECT_NEAR(group->LastMessageTime(), Now(), 2.0 / 86400); // within two seconds
     host.Actions.clear();
 
     group->BeginFullUpdate(777); // the server's order to resend everything
