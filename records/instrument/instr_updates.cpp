@@ -256,12 +256,13 @@ void TInstrument::PublishInstrument()
     // What the library takes now supersedes a held offer.
     FOfferHeld = false;
     const TDllInstrument record = LibraryRecord();
-    const TFingerprint print = FingerprintOf(&record, sizeof record);
-    if (FEverPublished && print == FPublished)
+    if (FPublished && std::memcmp(FPublished.get(), &record, sizeof record) == 0)
         return;
     TradeApiPublisher().putInstrument(record);
-    FPublished = print;
-    FEverPublished = true;
+    if (FPublished)
+        *FPublished = record;
+    else
+        FPublished = std::make_unique<TDllInstrument>(record);
 }
 
 void TInstrument::PutShortQuots()

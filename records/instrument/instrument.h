@@ -1,6 +1,5 @@
 #pragma once
 #include "core/values/deadline.h"
-#include "core/values/fingerprint.h"
 #include "core/values/fix.h"
 #include "core/options/option_kinds.h"
 #include "core/columns/price_instrument.h"
@@ -299,12 +298,10 @@ public:
 
 private:
     friend class TBondMath;
-    // The fingerprint of what the library last took of the instrument: the
-    // instrument is offered again on every quote line and order of its
-    // books, mostly unchanged, and a copy of the record would take a
-    // kilobyte an instrument.
-    TFingerprint FPublished;
-    bool FEverPublished = false;
+    // What the library last took of the instrument (none before the first
+    // publication): the instrument is offered again on every quote line and
+    // order of its books, mostly unchanged.
+    std::unique_ptr<TDllInstrument> FPublished;
     // An offer of a quote line or order that waits for the end of the first
     // load.
     bool FOfferHeld = false;
