@@ -71,9 +71,10 @@ int TStrColumn::Align(TItem*) const { return ColID() == 9 ? caCenter : caLeft; }
 int TStrColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     // Classes that make their text themselves compare that text.
+    if (typeid(*this) != typeid(TStrColumn) || typeid(*other) != typeid(TStrColumn))
+        return TColumn1::CompareTo(record, other, otherRecord);
     const auto* theirs = static_cast<const TStrColumn*>(other);
-    if (typeid(*this) != typeid(TStrColumn) || typeid(*other) != typeid(TStrColumn) || !FField ||
-        !theirs->FField)
+    if (!FField || !theirs->FField)
         return TColumn1::CompareTo(record, other, otherRecord);
     return Order(At(FField, record)->compare(*theirs->At(theirs->FField, otherRecord)), 0);
 }
