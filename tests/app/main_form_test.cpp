@@ -570,6 +570,8 @@ TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARe
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return !exitCodes.empty(); }));
     EXPECT_EQ(exitCodes, std::vector<int>{-1});
     ASSERT_FALSE(op.boxes.empty());
