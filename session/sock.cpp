@@ -711,6 +711,7 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
     if (!handshakeTimer) {
         handshakeTimer = new QTimer(this);
         handshakeTimer->setSingleShot(true);
+        handshakeTimer->setTimerType(Qt::PreciseTimer);  // a coarse one may end it 5 % early
         connect(handshakeTimer, &QTimer::timeout, this, [this] {
             if (!handshaking)
                 return;

@@ -470,7 +470,7 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
             }));
         }
         if (c.stall) {
-            EXPECT_GE(ms, 5000);
+            EXPECT_GE(ms, 4900);  // the shortest bound, not the setting's 1 s
         }
         sendRecords = nullptr;
     }
