@@ -11,6 +11,7 @@
 #include "core/wire/letter.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
+#include "platform/private_file.h"
 #include "platform/host_slot.h"
 #include "security/documents_host.h"
 #include "security/file_image.h"
@@ -269,8 +270,7 @@ void TFileLetters::InDocSign(TPacket& packet)
         throw IOFileException("ProcInDocSign: refused file name " + name);
     }
     const std::string folder = Folders().IncomingPdfFolder + dated + "/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    MakePrivateFolder(folder);
     sign.setFolder(folder);
     sign.save();
     SysLog("PDF sign recieved and stored: " + folder + name);

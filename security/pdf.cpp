@@ -1,6 +1,7 @@
 #include "security/pdf.h"
 
 #include "core/values/exceptions.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 #include <podofo/podofo.h>
@@ -84,17 +85,17 @@ int PDF::loadFromFile(const std::string& path)
 int PDF::saveToFile(const std::string& path)
 {
     int result = 0;
-    const std::string partial = path + ".part";
     try {
         d->finish();
-        d->doc.Write(partial.c_str());
-        std::error_code ec;
-        std::filesystem::rename(partial, path, ec);
-        result = ec ? 0 : 1;
+        // The document library writes by name: into a fresh owner-only file
+        // beside the target, which then takes the target's place whole.
+        TAtomicFile out(path);
+        if (out.Ok()) {
+            d->doc.Write(out.TemporaryName().c_str());
+            result = out.Commit() ? 1 : 0;
+        }
     } catch (const PdfError&) {
     }
-    if (!result)
-        std::remove(partial.c_str());
     return checked(result, "saveToFile");
 }
 

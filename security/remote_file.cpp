@@ -6,12 +6,12 @@
 #include "core/values/exceptions.h"
 #include "core/wire/packet.h"
 #include "platform/file_name.h"
+#include "platform/private_file.h"
 #include "security/folder_files.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 constexpr uint8_t kFileOperation = 23;
@@ -172,22 +172,17 @@ void RemoteFile::saveSectionToFile()
     }
     const std::string target = folder + name;
     if (sectionFirst) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        MakePrivateFolder(folder);
         if (!partial.empty())
             std::remove(partial.c_str());
         partial = target + ".part";
+        // The first section starts the partial file afresh; the older file
+        // stays until the new one is complete.
+        std::remove(partial.c_str());
     }
-    if (partial.empty())
-        fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
-    // The first section starts the partial file afresh; the older file stays
-    // until the new one is complete.
-    std::ofstream out(partial, sectionFirst ? std::ios::binary | std::ios::trunc
-                                            : std::ios::binary | std::ios::app);
-    if (out)
-        out.write(buffer.data(), sectionlen);
-    out.close();
-    if (!out)
+    // Synced before the rename, so a crash never leaves a cut file under
+    // the final name.
+    if (partial.empty() || !AppendPrivateFile(partial, std::string(buffer.data(), size_t(sectionlen)), sectionLast))
         fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
     if (!sectionLast)
         return;
