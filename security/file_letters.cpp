@@ -1,5 +1,6 @@
 #include "security/file_letters.h"
 
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/model/common.h"
@@ -245,17 +246,21 @@ void TFileLetters::InUserFileSection(TPacket& packet)
     const std::string name = AfterLastDelimiter(transfer.getFilenameFull(), "/");
     SysLog("PDF file recieved: " + name);
     window.DownloadEnded();
+    // The receipt leaves with the end of this letter; the user is told,
+    // and asked, after it.
     TLetter().ProcFileReceived(name);
     if (state.VersionListShown) {
         state.VersionListShown = false;
-        MsgBox(Rus() ? W1251("Файл принят") : "File has been recieved", "", MB_OK);
+        Decide({Rus() ? W1251("Файл принят") : "File has been recieved", "", MB_OK, {}});
         return;
     }
     const std::string question =
         Rus() ? W1251("Файл принят. Перейти в режим просмотра/печати принятых файлов?")
               : "File has been recieved. Open view/print form of recieving files?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        window.OpenReceivedDocuments();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().OpenReceivedDocuments();
+            }});
 }
 
 void TFileLetters::InDocSign(TPacket& packet)
@@ -283,8 +288,10 @@ void TFileLetters::InDocsWaiting(uint8_t flag)
     const std::string question =
         Rus() ? W1251("Для Вас есть неполученные (важные) документы на сервере!\nВывести подробную информацию?")
               : "You have actual (invoice) documents on server!\nShow detail information?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        DocumentsHost().ShowServerDocuments();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().ShowServerDocuments();
+            }});
 }
 
 std::string TFileLetters::VersionText(int32_t version)
@@ -300,6 +307,8 @@ void TFileLetters::InNewVersion(int32_t version)
         Rus() ? W1251("На сервере обнаружена новая версия терминала: ") + VersionText(version)
                     + W1251(" скачать сейчас?")
               : "Download new version now?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        DocumentsHost().ShowVersionFolder();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().ShowVersionFolder();
+            }});
 }

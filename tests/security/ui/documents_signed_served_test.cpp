@@ -117,6 +117,8 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     serverWindow.BitBtnGetClick();
     const std::string local = Folders().IncomingPdfFolder + dayFolder + name;
     ASSERT_TRUE(Wait([&] { return std::filesystem::exists(Folders().IncomingPdfFolder + dayFolder + "sign_1_" + name); }));
+    // The question about the received file comes after its letter: No.
+    ASSERT_TRUE(Wait([&] { return !desktop.texts.empty(); }));
     EXPECT_EQ(FileText(local), pdfText);
     const size_t sections = (pdf.size() + 9999) / 10000;
     const std::vector<std::string> events = files.Events();
