@@ -32,7 +32,7 @@ void setLimits()
 #define VELT_LIMIT_MEMORY
 #endif
 #ifdef VELT_LIMIT_MEMORY
-    limit(RLIMIT_AS, rlim_t(1) << 30);
+    limit(RLIMIT_AS, rlim_t(2) << 30);
 #endif
     limit(RLIMIT_CPU, 30);
     limit(RLIMIT_FSIZE, 0);
