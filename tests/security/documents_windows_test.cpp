@@ -2,8 +2,8 @@
 // the fake trading server through the server documents window, then viewed
 // in the local documents window's own viewer as a stamped copy and
 // countersigned, the countersignature reaching the server; a damaged
-// document is reported and never offered for signing.  Both windows are
-// photographed for docs/.
+// document is reported and never offered for signing.  Both windows, and
+// the viewer with the stamped copy, are photographed for docs/.
 #include "support/hostile_pdfs.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
@@ -218,6 +218,7 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     EXPECT_EQ(std::string(images[0].Bytes.begin(), images[0].Bytes.end()), FakeSigner::Block("DEMO", "Demo Trader"));
     EXPECT_TRUE(signer.CheckSign(local, 2)) << "the countersignature verifies";
     Photograph(incoming, "incoming_documents_window.png");
+    Photograph(*incoming.Viewer, "document_viewer.png");
 
     // Viewed again: both signatures stamped, no question.
     const size_t questions = desktop.texts.size();
