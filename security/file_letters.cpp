@@ -210,7 +210,13 @@ void TFileLetters::InAskedFileSection(TPacket& packet)
     } catch (...) {
         // A file that fails is left; the library's request goes on with the next.
         transfer.reset();
+        const bool tooLarge = transfer.RefusedSize() > 0;
+        if (tooLarge)
+            SysLog("Asked files: " + transfer.getAsked() + " not fetched, larger than "
+                   + std::to_string(RemoteFile::SizeLimit()) + " bytes");
         AskNextFile();
+        if (tooLarge)
+            return;
         throw;
     }
     if (last)
@@ -235,6 +241,18 @@ void TFileLetters::InUserFileSection(TPacket& packet)
         state.LastSectionShown = -2;
         state.DownloadInProgress = false;
         window.DownloadEnded();
+        if (transfer.RefusedSize() > 0) {
+            // Too large for the setting: the user is told, the session goes on.
+            const std::string name = AfterLastDelimiter(transfer.getAsked(), "/");
+            const std::string mb = std::to_string(RemoteFile::SizeLimit() >> 20);
+            SysLog("File " + name + " refused: larger than " + mb + " MB");
+            MsgBox(Rus() ? W1251("Файл ") + name + W1251(" не принят: он больше допустимых ") + mb
+                               + W1251(" МБ (настройка MaxDocumentMB).")
+                         : "File " + name + " is not recieved: it is larger than the allowed " + mb
+                               + " MB (setting MaxDocumentMB).",
+                   "", MB_OK | MB_ICONERROR);
+            return;
+        }
         throw;
     }
     if (!last) {

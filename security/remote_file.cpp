@@ -8,7 +8,9 @@
 #include "platform/file_name.h"
 #include "platform/private_file.h"
 #include "security/folder_files.h"
+#include "settings/vars.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +53,7 @@ void RemoteFile::askSection(TPacket& packet, const std::string& path, uint8_t ty
         packet << kFileOperation << kSectionRequest << path << type << int32_t(0) << int32_t(0);
         // Only once the request is written does a download begin.
         inprocess = true;
+        refusedSize = 0;
         sectioncnt = 0;
         sectionnum = 0;
         // The checks of the replies compare with this download, never with
@@ -114,6 +117,14 @@ bool RemoteFile::recievedSection(const TPacket& letter)
             fail("RemoteFile.check: filenamefull != pfilenamefull");
         if (count < 1)
             fail("RemoteFile.recievedSection: section count " + std::to_string(count) + " is not positive");
+        // Each section brings at most SectionSize bytes: the count bounds the
+        // file before a byte of it is kept.
+        const int64_t announced = int64_t(count) * SectionSize;
+        if (announced > SizeLimit()) {
+            refusedSize = announced;
+            fail("RemoteFile.recievedSection: " + std::to_string(count) + " sections exceed the limit of "
+                 + std::to_string(SizeLimit()) + " bytes");
+        }
         sectioncnt = count;
         filetype = type;
         filenamefull = path;
@@ -137,6 +148,8 @@ bool RemoteFile::recievedSection(const TPacket& letter)
         reset();
     return sectionLast;
 }
+
+int64_t RemoteFile::SizeLimit() { return int64_t(std::max(Options().MaxDocumentMB, 1)) << 20; }
 
 bool RemoteFile::localName(std::string& folder, std::string& name) const
 {

@@ -18,9 +18,11 @@
 #include "core/values/tdatetime.h"
 #include "platform/codepage.h"
 #include "records/firm/firm.h"
+#include "security/pdf.h"
 #include "security/sign.h"
 #include "security/ui/check_sign_pdf.h"
 #include "security/ui/documents_windows.h"
+#include "security/ui/pdf_viewer.h"
 
 #include <QCalendarWidget>
 #include <QListWidget>
@@ -46,6 +48,7 @@ protected:
     void SetUp() override
     {
         SignaturesServed::SetUp();
+        PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH);
         TFIncomingDocPDF::SetSignOfferDelay(0);
     }
     void TearDown() override
@@ -137,7 +140,8 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     SysLogCapture log;
     incoming.BitBtnViewClick();
     const std::string copy = Folders().SignedPdfFolder + PdfDateFolder(name) + "/" + name;
-    ASSERT_EQ(desktop.opened, std::vector<std::string>{copy});
+    EXPECT_TRUE(desktop.opened.empty());
+    ASSERT_EQ(incoming.Viewer->FileName(), copy);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "check_sign_long: exchange sign of document " + local + ": TRUE."),
               log.lines.end())
