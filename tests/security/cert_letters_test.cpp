@@ -154,6 +154,7 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
     Folders().ProtocolFolder = root + "/Protocol/";
     Folders().TmpFolder = root + "/Protocol/tmp/";
     Options().KeysFolder = root + "/keys/";
+    const uint8_t savedLanguage = TextSettings().LanguageRus;
     TextSettings().KeysStore = 0;
     TextSettings().LanguageRus = 0;
     Dialogs dialogs;
@@ -212,6 +213,7 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
     Folders() = savedFolders;
     Options().KeysFolder.clear();
     TextSettings().KeysStore = 1;
+    TextSettings().LanguageRus = savedLanguage;
     KeyGen() = TKeyGenState();
 }
 
