@@ -9,7 +9,8 @@
 #include "session/letter_host.h"
 #include "settings/vars.h"
 
-bool SslWanted()
+namespace {
+bool sslWanted()
 {
     const TSessionValues& s = Session();
     if (s.SessionKind == 1 || s.SessionKind == 2)
@@ -18,8 +19,9 @@ bool SslWanted()
     // made) asks SSL of the next login only.
     return !s.IsLoggedOn && (s.SessionKind == 10 || Options().SSLSession);
 }
+} // namespace
 
-bool SessionLettersTaken() { return !SslWanted() || LetterHost().IsSecure(); }
+bool SessionLettersTaken() { return !sslWanted() || LetterHost().IsSecure(); }
 
 void RefuseUnprotected(const std::string& what)
 {
