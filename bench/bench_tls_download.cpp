@@ -22,6 +22,7 @@
 #include "settings/vars.h"
 #include "support/fake_file_server.h"
 #include "support/fake_ssl_front.h"
+#include "support/ssl_handshake_drive.h"
 #include "support/test_pki.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,8 @@ public:
             sendPlain(request.Bytes());
             skipPlainFrames(2);
             tls = std::make_unique<Tssl_client>(fd, "demo", "secret", "127.0.0.1", *ssl);
+            if (FinishHandshake(*tls, fd).step != TSslHandshake::Done)
+                throw std::runtime_error("handshake refused");
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }

@@ -16,15 +16,14 @@
 
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -41,11 +40,46 @@ THostSlot<TUserKeyTaker> keyTaker(baseTaker);
 libeay32DLL& crypto() { return LibEay32(); }
 libssl32DLL& ssl() { return LibSsl32(); }
 
-void setTimeouts(int socket, int seconds)
+constexpr int DefaultHandshakeSeconds = 30;
+constexpr int ShortestHandshakeSeconds = 5;
+constexpr int LongestHandshakeSeconds = 120;
+
+// The verification's verdict as the user is told it.
+TSslRefusal verifyRefusal(long verdict)
 {
-    timeval tv{seconds, 0};
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    switch (verdict) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return TSslRefusal::Expired;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return TSslRefusal::WrongHost;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return TSslRefusal::UnknownCa;
+    default:
+        return TSslRefusal::Failed;
+    }
+}
+
+// The SSL library's error says the two ends share no protocol version.
+bool noCommonVersion(unsigned long error)
+{
+    if (ERR_GET_LIB(error) != ERR_LIB_SSL)
+        return false;
+    switch (ERR_GET_REASON(error)) {
+    case SSL_R_UNSUPPORTED_PROTOCOL:
+    case SSL_R_TLSV1_ALERT_PROTOCOL_VERSION:
+    case SSL_R_VERSION_TOO_LOW:
+    case SSL_R_NO_PROTOCOLS_AVAILABLE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isIpAddress(const std::string& host)
@@ -58,10 +92,17 @@ bool isIpAddress(const std::string& host)
 
 TUserKeyTaker* SetUserKeyTaker(TUserKeyTaker* taker) { return keyTaker.Install(taker); }
 
+int BoundedHandshakeSeconds(int setting)
+{
+    if (setting == 0)
+        return DefaultHandshakeSeconds;
+    return std::clamp(setting, ShortestHandshakeSeconds, LongestHandshakeSeconds);
+}
+
 Tssl_client::Tssl_client(int socket, const std::string& nick, const std::string& password,
                          const std::string& host, const TSslFiles& files)
     : socket(socket), nick(nick), password(password), host(host),
-      timeoutSeconds(Options().SSLHandshakeTimeout > 0 ? Options().SSLHandshakeTimeout : 30)
+      timeoutSeconds(BoundedHandshakeSeconds(Options().SSLHandshakeTimeout))
 {
     if (!IsPlainFileName(nick) || !IsPlainFileName(files.CaFileName))
         throw SSLException("Tssl_client: the user's nick or the CA file name is no plain file name");
@@ -171,9 +212,6 @@ void Tssl_client::connect()
     ssl().SSL_set_connect_state(connection);
 
     crypto().BIO_printf(log, "\nhandshaking..\n");
-    handshake();
-    crypto().BIO_printf(log, "handshake done:\n");
-    logSessionInfo();
 }
 
 void Tssl_client::stage(const char* russian, const char* english, void (Tssl_client::*step)())
@@ -223,44 +261,56 @@ void Tssl_client::caStage()
     ssl().SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr);
 }
 
-void Tssl_client::handshake()
+TSslHandshake Tssl_client::Handshake()
 {
-    // The first write performs the handshake on the blocking socket, bounded
-    // by the time-out, then sends what the server expects first.
+    if (handshakeDone)
+        return {};
+    // The first write performs the handshake, then sends what the server
+    // expects first; one the socket cannot take yet is repeated with the
+    // same bytes at the socket's next notice.
     static constexpr char first[] = "-handshake-";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-            deadline - std::chrono::steady_clock::now());
-        setTimeouts(socket, left.count() > 0 ? int(left.count()) : 1);
-        const int r = ssl().SSL_write(connection, first, int(sizeof first - 1));
-        if (r > 0)
-            break;
-        const int e = ssl().SSL_get_error(connection, r);
-        if ((e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE
-             || (e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
-            && std::chrono::steady_clock::now() < deadline)
-            continue;
-        if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_SYSCALL) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                crypto().BIO_printf(log, "%s SSLcheck: handshake timed out after %d s\n", now().c_str(),
-                                    timeoutSeconds);
-                throw SSLException("SSLcheck: the server did not complete the handshake within "
-                                   + std::to_string(timeoutSeconds) + " s");
-            }
-        }
-        const long verdict = ssl().SSL_get_verify_result(connection);
-        try {
-            SSLcheck(r);
-        } catch (const SSLException& ex) {
-            if (verdict != X509_V_OK)
-                throw SSLException(ex.Text() + ": server certificate refused: "
-                                   + crypto().X509_verify_cert_error_string(verdict));
-            throw;
-        }
-        throw SSLException("SSLcheck: the handshake did not complete");
+    const int r = ssl().SSL_write(connection, first, int(sizeof first - 1));
+    const int savedErrno = errno;
+    if (r > 0) {
+        handshakeDone = true;
+        crypto().BIO_printf(log, "handshake done:\n");
+        logSessionInfo();
+        return {};
     }
-    setTimeouts(socket, 0);
+    const int e = ssl().SSL_get_error(connection, r);
+    if (e == SSL_ERROR_WANT_READ)
+        return {TSslHandshake::WantRead};
+    if (e == SSL_ERROR_WANT_WRITE)
+        return {TSslHandshake::WantWrite};
+    if (e == SSL_ERROR_SYSCALL && (savedErrno == EAGAIN || savedErrno == EWOULDBLOCK))
+        return {TSslHandshake::WantRead};
+    return {TSslHandshake::Refused, refusal(r)};
+}
+
+TSslRefusal Tssl_client::refusal(int result)
+{
+    const long verdict = ssl().SSL_get_verify_result(connection);
+    const unsigned long error = crypto().ERR_peek_last_error();
+    const TSslRefusal reason = verdict != X509_V_OK ? verifyRefusal(verdict)
+                               : noCommonVersion(error) ? TSslRefusal::OldProtocol
+                                                        : TSslRefusal::Failed;
+    try {
+        SSLcheck(result);
+        throw SSLException("SSLcheck: the handshake did not complete");
+    } catch (const SSLException& ex) {
+        if (verdict != X509_V_OK)
+            SysLog("SSLException: " + ex.Text() + ": server certificate refused: "
+                   + crypto().X509_verify_cert_error_string(verdict));
+    }
+    return reason;
+}
+
+void Tssl_client::HandshakeTimedOut()
+{
+    crypto().BIO_printf(log, "%s SSLcheck: handshake timed out after %d s\n", now().c_str(), timeoutSeconds);
+    crypto().BIO_flush(log);
+    SysLog("SSLException: SSLcheck: the server did not complete the handshake within "
+           + std::to_string(timeoutSeconds) + " s");
 }
 
 int Tssl_client::read(char* buffer, int size)
@@ -269,6 +319,8 @@ int Tssl_client::read(char* buffer, int size)
     // decrypted byte waits for a socket notice that will not come; once it
     // holds nothing more the socket is not asked again (it would only say
     // that nothing has come: the read notice tells when something does).
+    if (!handshakeDone)
+        return SslWouldBlock;
     int total = 0;
     while (total < size) {
         const int r = ssl().SSL_read(connection, buffer + total, size - total);
@@ -290,6 +342,9 @@ int Tssl_client::read(char* buffer, int size)
 
 int Tssl_client::write(const char* buffer, int length)
 {
+    // Nothing goes before the handshake's mark.
+    if (!handshakeDone)
+        return SslWouldBlock;
     const int r = ssl().SSL_write(connection, buffer, length);
     if (r > 0)
         return r;

@@ -25,19 +25,30 @@ public:
 };
 TUserKeyTaker* SetUserKeyTaker(TUserKeyTaker* taker);
 
+// The seconds a handshake may take by the setting: 0 (unset) is the default
+// 30, anything else is kept within 5 to 120.
+int BoundedHandshakeSeconds(int setting);
+
 class Tssl_client : public TSockSsl {
 public:
-    // Connects over the blocking socket: raises SSLException (or the class
-    // of the fault met) and leaves nothing behind on failure.  host is the
-    // address the user chose; the server's certificate must name it.
+    // Loads the user's certificate and key and the CA over the connected
+    // non-blocking socket and prepares the handshake (Handshake drives it):
+    // raises SSLException (or the class of the fault met) and leaves
+    // nothing behind on failure.  host is the address the user chose; the
+    // server's certificate must name it.
     Tssl_client(int socket, const std::string& nick, const std::string& password,
                 const std::string& host, const TSslFiles& files);
     ~Tssl_client() override;
     Tssl_client(const Tssl_client&) = delete;
     Tssl_client& operator=(const Tssl_client&) = delete;
 
+    // The handshake's first write performs it and then sends the mark the
+    // server expects first; a refusal is logged with its reason.
+    TSslHandshake Handshake() override;
+    int HandshakeSeconds() const override { return timeoutSeconds; }
+    void HandshakeTimedOut() override;
     // Bytes read (or written); -777 when the SSL layer must wait for the
-    // socket.  Errors raise SSLException.
+    // socket or the handshake is not done.  Errors raise SSLException.
     int read(char* buffer, int size) override;
     int write(const char* buffer, int length) override;
     bool Pending() const override;
@@ -46,7 +57,8 @@ public:
 
 private:
     void connect();
-    void handshake();
+    // Why the handshake that ended with result failed; logs what it meets.
+    TSslRefusal refusal(int result);
     // -777 to go on, else raises; logs what it meets.
     void SSLcheck(int result);
     void logSessionInfo();
@@ -61,6 +73,7 @@ private:
     std::string nick, password, host;
     std::string certFile, keyFile, caFolder, caFile, sessFile;
     int timeoutSeconds;
+    bool handshakeDone = false;
     SSL* connection = nullptr;
     SSL_CTX* context = nullptr;
     BIO* log = nullptr;

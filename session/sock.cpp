@@ -14,12 +14,12 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -450,6 +450,10 @@ bool TSock::HandleMessage(QEvent* message)
         return false;
 
     auto* m = static_cast<TSockEvent*>(message);
+    if (m->Error == 0 && handshaking && (m->Event & (FD_READ | FD_WRITE))) {
+        stepHandshake();
+        return true;
+    }
     if (m->Error == 0) {
         if (m->Event & FD_CLOSE) {
             SClose();
@@ -501,6 +505,7 @@ void TSock::SClose()
         return;
     }
     socketHandle = -1;
+    endHandshake();
     ssl.reset();
     sslOn = false;
     writable = false;
@@ -689,21 +694,82 @@ int TSock::Transmit(const char* buf, int length)
 
 void TSock::create_ssl_session(const std::string& nick, const std::string& keyPassword)
 {
+    if (!sslFactory.Get())
+        throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
+    if (state != 3 || sslOn)
+        throw SSLException("ERROR: TSock::create_ssl_session: no plain connection to switch");
     if (readNotifier) {
         readNotifier->setEnabled(false);
         writeNotifier->setEnabled(false);
     }
-    int flags = ::fcntl(socketHandle, F_GETFL);
-    if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw SSLException("ERROR: TSock::create_ssl_session: ioctlsocket(..");
-    if (!sslFactory.Get())
-        throw SSLException("ERROR: TSock::create_ssl_session: no SSL client available");
+    // The socket stays non-blocking: a server that stalls in the middle of
+    // the handshake holds the connection, never the window.
     ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword, hostText);
     sslOn = true;
-    flags = ::fcntl(socketHandle, F_GETFL);
-    if (flags < 0 || ::fcntl(socketHandle, F_SETFL, flags | O_NONBLOCK) != 0)
-        throw SSLException("ERROR: TSock::create_ssl_session: WSAAsyncSelect(.. #2");
-    select(true, !writable);
+    handshaking = true;
+    writable = false;  // the queue waits for the handshake's end
+    if (!handshakeTimer) {
+        handshakeTimer = new QTimer(this);
+        handshakeTimer->setSingleShot(true);
+        handshakeTimer->setTimerType(Qt::PreciseTimer);  // a coarse one may end it 5 % early
+        connect(handshakeTimer, &QTimer::timeout, this, [this] {
+            if (!handshaking)
+                return;
+            ssl->HandshakeTimedOut();
+            refuseSsl(TSslRefusal::TimedOut);
+        });
+    }
+    handshakeTimer->start(ssl->HandshakeSeconds() * 1000);
+    stepHandshake();
+}
+
+void TSock::stepHandshake()
+{
+    TSslHandshake h;
+    try {
+        h = ssl->Handshake();
+    } catch (const ZEQ_Exception&) {
+        h = {TSslHandshake::Refused, TSslRefusal::Failed};  // logged by the exception
+    } catch (const std::exception& e) {
+        SysLog(std::string("TSock: SSL handshake: ") + e.what());
+        h = {TSslHandshake::Refused, TSslRefusal::Failed};
+    }
+    switch (h.step) {
+    case TSslHandshake::WantRead:
+        select(true, false);
+        return;
+    case TSslHandshake::WantWrite:
+        select(false, true);
+        return;
+    case TSslHandshake::Refused:
+        refuseSsl(h.reason);
+        return;
+    case TSslHandshake::Done:
+        break;
+    }
+    endHandshake();
+    // What was queued meanwhile leaves at the first write notice.  Records
+    // the SSL layer read along with the handshake's last ones are not
+    // announced by the socket: they are read on the next pass.
+    select(true, true);
+    if (ssl->Pending())
+        QMetaObject::invokeMethod(this, [this] { onReadable(); }, Qt::QueuedConnection);
+}
+
+void TSock::endHandshake()
+{
+    handshaking = false;
+    if (handshakeTimer)
+        handshakeTimer->stop();
+}
+
+void TSock::refuseSsl(TSslRefusal reason)
+{
+    endHandshake();
+    // The reason goes before the close, so the receiver knows why the
+    // connection ends.
+    QCoreApplication::postEvent(receiver, new TSockMessage(SO_SSL_REFUSED, nullptr, int(reason)));
+    CutOff();
 }
 
 void TSock::ReportError(int function, int error, int event)

@@ -2,6 +2,7 @@
 #include "session/frame_inbox.h"
 #include "core/wire/packet.h"
 #include "session/recv_buffer.h"
+#include "session/ssl_refusal.h"
 #include "session/trace_secrets.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 class QHostInfo;
 class QSocketNotifier;
+class QTimer;
 
 // The socket's own notices, as events of the original message numbers.
 constexpr QEvent::Type SockEventType = QEvent::Type(2259);    // socket events
@@ -41,12 +43,28 @@ public:
     uint32_t Address;
 };
 
-// The SSL client over a connected socket, as the session uses it: read and
-// write give -777 when the SSL layer cannot go on without more data and
-// raise SSLException on an SSL error.
+// How far the SSL handshake has come: done, waiting for the socket to be
+// readable or writable, or refused (and why).
+struct TSslHandshake {
+    enum Step { Done, WantRead, WantWrite, Refused };
+    Step step = Done;
+    TSslRefusal reason = TSslRefusal::None;
+};
+
+// The SSL client over a connected non-blocking socket, as the session uses
+// it: read and write give -777 when the SSL layer cannot go on without more
+// data (and until the handshake is done) and raise SSLException on an SSL
+// error.
 class TSockSsl {
 public:
     virtual ~TSockSsl() = default;
+    // Takes the handshake as far as the socket allows now; the socket's
+    // notices drive it on.  A layer without a handshake is done at once.
+    virtual TSslHandshake Handshake() { return {}; }
+    // The time the handshake may take.
+    virtual int HandshakeSeconds() const { return 30; }
+    // The time ran out: the layer notes it in its logs.
+    virtual void HandshakeTimedOut() {}
     virtual int read(char* buffer, int size) = 0;
     virtual int write(const char* buffer, int length) = 0;
     // Bytes wait inside the SSL layer (decrypted, or read ahead from the
@@ -54,10 +72,11 @@ public:
     virtual bool Pending() const { return false; }
 };
 
-// Makes the SSL client over a blocking connected socket: loads the user's
-// certificate and key and runs the handshake, checking the server's
-// certificate against host.  The security layer installs it; until then
-// switching to SSL raises SSLException.
+// Makes the SSL client over a connected non-blocking socket: loads the
+// user's certificate and key and prepares the handshake, which will check
+// the server's certificate against host; the socket drives the handshake.
+// The security layer installs it; until then switching to SSL raises
+// SSLException.
 class TSslClientFactory {
 public:
     virtual ~TSslClientFactory() = default;
@@ -112,7 +131,13 @@ public:
     const std::string& HostText() const { return hostText; }
     const std::string& PortText() const { return portText; }
 
+    // Switches the connection to SSL: the handshake runs on the socket's
+    // notices, bounded by its time-out, while the event loop goes on.
+    // Frames queued meanwhile leave once it is done.  A refused handshake
+    // posts SO_SSL_REFUSED with the reason, then the connection closes
+    // (SO_DISCONNECT).  Raises when the SSL client cannot be made.
     void create_ssl_session(const std::string& nick, const std::string& keyPassword);
+    bool Handshaking() const { return handshaking; }
     void SetTrace(bool on);
     bool TraceOn() const { return traceOn; }
 
@@ -126,6 +151,9 @@ protected:
 
 private:
     void lookedUp(const QHostInfo& info);
+    void stepHandshake();
+    void endHandshake();
+    void refuseSsl(TSslRefusal reason);
     void onReadable();
     void onWritable();
     void notice(int event, int error);
@@ -192,6 +220,8 @@ private:
 
     std::unique_ptr<TSockSsl> ssl;
     bool sslOn = false;
+    bool handshaking = false;
+    QTimer* handshakeTimer = nullptr;  // the handshake's time-out
     bool traceOn = false;
     TTraceSecrets traceSecrets; // follows every frame, so the trace can start at any time
 

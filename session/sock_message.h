@@ -15,14 +15,16 @@ enum : int {
     SO_DISCONNECT = 5,
     SO_NOTCONNECT = 6,
     SO_DLL_ERROR = 10,
+    SO_SSL_REFUSED = 11,  // the SSL handshake failed; Detail() is the TSslRefusal
 };
 
 class TSockMessage : public QEvent {
 public:
-    explicit TSockMessage(int code, TData* frame = nullptr)
-        : QEvent(SockMessageType), code_(code), frame_(frame) {}
+    explicit TSockMessage(int code, TData* frame = nullptr, int detail = 0)
+        : QEvent(SockMessageType), code_(code), frame_(frame), detail_(detail) {}
 
     int Code() const { return code_; }  // SO_*
+    int Detail() const { return detail_; }
     // SO_READ: the received frame, whole.  The receiver reads (and may
     // change) it while it handles the message; it is gone afterwards.
     TData* Frame() const { return frame_; }
@@ -30,4 +32,5 @@ public:
 private:
     int code_;
     TData* frame_;
+    int detail_;
 };

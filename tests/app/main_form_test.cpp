@@ -301,6 +301,12 @@ TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
     clock.Advance(1000);  // the first load ends
     ASSERT_TRUE(form->FirstLoadDone);
     server.DropClient();
+    // Not at once: after the first pause.
+    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    clock.Advance(TReconnectSchedule::FirstPauseMs - 300);
+    QApplication::processEvents();
+    EXPECT_EQ(count(events(), "connect"), 1);
+    clock.Advance(600);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return count(events(), "password ok") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
@@ -422,6 +428,8 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     speak();
     ASSERT_TRUE(has(log.lines, given));
     EXPECT_GE(clock.Ms() - form->LastHeard, 15000) << "three intervals of 5 s";
+    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
@@ -473,6 +481,37 @@ TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
     QCoreApplication::sendEvent(form.get(), &again);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
+}
+
+// A server the SSL handshake refuses is named with the reason before any
+// logon, once for a run of the same refusal, and tried again only after the
+// pause; a logon starts a new run.
+TEST_F(MainFormTest, AnSslRefusalIsToldOnceAndTriedAgainAfterThePause)
+{
+    form->ReconnectWanted = false;  // only the refusal asks for a connection
+    const int language = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 0;
+    const auto refuse = [&](TSslRefusal reason) {
+        TSockMessage m(SO_SSL_REFUSED, nullptr, int(reason));
+        QCoreApplication::sendEvent(form.get(), &m);
+    };
+    refuse(TSslRefusal::Expired);
+    refuse(TSslRefusal::Expired);
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0], SslRefusalText(TSslRefusal::Expired, form->Sock->HostText(), false));
+    refuse(TSslRefusal::UnknownCa);
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[1], SslRefusalText(TSslRefusal::UnknownCa, form->Sock->HostText(), false));
+
+    clock.Advance(TReconnectSchedule::FirstPauseMs - 300);
+    QApplication::processEvents();
+    EXPECT_FALSE(has(events(), "connect"));
+    clock.Advance(600);
+    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    EXPECT_EQ(form->Reconnect.NextPauseMs(), TReconnectSchedule::FirstPauseMs);
+    refuse(TSslRefusal::Expired);
+    EXPECT_EQ(op.boxes.size(), 3u);
+    TextSettings().LanguageRus = language;
 }
 
 TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
@@ -531,6 +570,8 @@ TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARe
     ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return !exitCodes.empty(); }));
     EXPECT_EQ(exitCodes, std::vector<int>{-1});
     ASSERT_FALSE(op.boxes.empty());

@@ -1,6 +1,8 @@
 // The real workstation program's SSL login against the demonstration market
 // on the exchange's SSL road: a whole session over TLS, and the
 // refusals that must leave the program working.
+#include "platform/codepage.h"
+#include "session/ssl_refusal.h"
 #include "support/client_process.h"
 #include "support/demo_session.h"
 #include "support/fake_file_server.h"
@@ -47,6 +49,12 @@ std::string Logs(const std::string& root)
         if (e.is_regular_file() && e.path().extension() == ".tsl")
             all += fileOf(e.path().string());
     return all;
+}
+
+// The box line of a refused server as the program shows it (in Russian).
+std::string RefusalBox(TSslRefusal reason)
+{
+    return "box " + codepage::FromCp1251(SslRefusalText(reason, "127.0.0.1", true)).toStdString();
 }
 
 int RowWith(TClientProcess& client, int type, const std::string& text)
@@ -157,19 +165,21 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
         const char* what;
         std::function<void(FakeSslOptions&)> change;
         const char* shows;  // in the system log, or a box line when it starts with "box "
+        TSslRefusal refusal;  // the server's refusal told in a box, if any
     } cases[] = {
         // First: the later cases log the same exception with their reason.
-        {"TLS 1.0 only", [](FakeSslOptions& o) { o.OnlyTls10 = true; }, "SSLException: SSLcheck: <SSL_ERROR_SSL>"},
+        {"TLS 1.0 only", [](FakeSslOptions& o) { o.OnlyTls10 = true; }, "SSLException: SSLcheck: <SSL_ERROR_SSL>",
+         TSslRefusal::OldProtocol},
         {"other CA", [](FakeSslOptions& o) { o.ServerCert = Pki().OtherCaServerCert; o.ServerKey = Pki().OtherCaServerKey; },
-         "unable to get local issuer certificate"},
+         "unable to get local issuer certificate", TSslRefusal::UnknownCa},
         {"expired", [](FakeSslOptions& o) { o.ServerCert = Pki().ExpiredServerCert; o.ServerKey = Pki().ExpiredServerKey; },
-         "certificate has expired"},
+         "certificate has expired", TSslRefusal::Expired},
         {"wrong host", [](FakeSslOptions& o) { o.ServerCert = Pki().WrongHostServerCert; o.ServerKey = Pki().WrongHostServerKey; },
-         "IP address mismatch"},
+         "IP address mismatch", TSslRefusal::WrongHost},
         {"no certificate file", [](FakeSslOptions& o) { o.UserCertName = "someone.cert"; },
-         "box Ошибка при работе с сертификатом пользователя"},
+         "box Ошибка при работе с сертификатом пользователя", TSslRefusal::None},
         {"wrong key password", [this](FakeSslOptions&) { WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("other")); },
-         "box Ошибка при работе с секретным ключом пользователя"},
+         "box Ошибка при работе с секретным ключом пользователя", TSslRefusal::None},
     };
     WriteIni();
     for (const Case& c : cases) {
@@ -181,6 +191,9 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
             EXPECT_TRUE(client.WaitLine(shows)) << c.what << Trace();
         else
             EXPECT_TRUE(WaitFor([&] { return Logs(client.Data).find(shows) != std::string::npos; })) << c.what << Trace();
+        if (c.refusal != TSslRefusal::None) {
+            EXPECT_TRUE(client.WaitLine(RefusalBox(c.refusal))) << c.what << Trace();
+        }
         ASSERT_TRUE(WaitFor([&] { return front->HasEvent("closed"); })) << c.what;
         EXPECT_FALSE(front->HasEvent("handshake ok")) << c.what;
         EXPECT_EQ(client.Ask1("modal"), "modal none") << c.what;
@@ -197,11 +210,12 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
 TEST_F(ClientSsl, AStalledHandshakeTimesOutAndTheWindowAnswers)
 {
     options.StallHandshake = true;
-    WriteIni("SSLHandshakeTimeout=2\r\n");
+    WriteIni("SSLHandshakeTimeout=2\r\n");  // kept at the shortest bound, 5 s
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitFor([&] { return front->HasEvent("handshake failed"); }, 20000));
+    ASSERT_TRUE(client.WaitLine(RefusalBox(TSslRefusal::TimedOut))) << Trace();
+    EXPECT_TRUE(WaitFor([&] { return front->HasEvent("handshake failed"); }));
     EXPECT_EQ(client.Ask1("modal"), "modal none");
-    EXPECT_NE(Logs(client.Data).find("did not complete the handshake within 2 s"), std::string::npos);
+    EXPECT_NE(Logs(client.Data).find("did not complete the handshake within 5 s"), std::string::npos);
     EXPECT_TRUE(client.Close());
 }
 

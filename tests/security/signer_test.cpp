@@ -9,6 +9,7 @@
 #include "security/signer.h"
 #include "security/ssl_client.h"
 #include "settings/vars.h"
+#include "support/ssl_handshake_drive.h"
 #include "support/test_pki.h"
 
 #include <QTemporaryDir>
@@ -61,7 +62,10 @@ TEST_F(Signers, TheSessionsKeyGoesToTheUserSigner)
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     ::close(fds[1]);
-    EXPECT_THROW(Tssl_client(fds[0], "demo", "secret", "127.0.0.1", files), SSLException);
+    {
+        Tssl_client client(fds[0], "demo", "secret", "127.0.0.1", files);
+        EXPECT_EQ(FinishHandshake(client, fds[0]).step, TSslHandshake::Refused);
+    }
     ::close(fds[0]);
     EXPECT_TRUE(UserSigner().HasPrivateKey());
     EXPECT_FALSE(std::filesystem::exists(files.KeyFolder + "demo.p8"));

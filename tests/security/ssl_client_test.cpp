@@ -8,19 +8,30 @@
 #include "security/openssl_binding.h"
 #include "security/ssl_client.h"
 #include "settings/vars.h"
+#include "session/sock_message.h"
 #include "support/fake_ssl_front.h"
+#include "support/ssl_handshake_drive.h"
+#include "support/syslog_capture.h"
 #include "support/test_pki.h"
+#include "support/wait_for.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -89,48 +100,75 @@ protected:
         int fds[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
         const int serverFd = fds[1];
-        peer = std::thread([this, serverFd] {
-            if (stall) {
-                char b[4096];
-                while (::recv(serverFd, b, sizeof b, 0) > 0) {
-                }
-                ::close(serverFd);
-                return;
-            }
-            SSL_CTX* ctx = FakeSslServerContext(server);
-            SSL* s = SSL_new(ctx);
-            SSL_set_fd(s, serverFd);
-            if (SSL_accept(s) == 1) {
-                char first[11];
-                int got = 0;
-                while (got < 11) {
-                    const int r = SSL_read(s, first + got, 11 - got);
-                    if (r <= 0)
-                        break;
-                    got += r;
-                }
-                firstBytes.assign(first, size_t(got));
-                if (sendRecords)
-                    sendRecords(s, serverFd);
-                else
-                    for (const std::string& reply : replies)
-                        SSL_write(s, reply.data(), int(reply.size()));
-                SSL_shutdown(s);
-            }
-            SSL_free(s);
-            SSL_CTX_free(ctx);
-            ::close(serverFd);
-        });
+        peer = std::thread([this, serverFd] { serve(serverFd); });
         return fds[0];
     }
 
-    // The refusal's message, or "" when the session came about.
+    // The same peer behind a TCP port on 127.0.0.1, for one connection.
+    std::string startTcpPeer()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        EXPECT_EQ(::listen(listener, 1), 0);
+        socklen_t length = sizeof sa;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &length);
+        peer = std::thread([this, listener] {
+            pollfd p{listener, POLLIN, 0};
+            const int serverFd = ::poll(&p, 1, 20000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+            ::close(listener);
+            if (serverFd >= 0)
+                serve(serverFd);
+        });
+        return std::to_string(ntohs(sa.sin_port));
+    }
+
+    void serve(int serverFd)
+    {
+        if (stall) {
+            char b[4096];
+            while (::recv(serverFd, b, sizeof b, 0) > 0) {
+            }
+            ::close(serverFd);
+            return;
+        }
+        SSL_CTX* ctx = FakeSslServerContext(server);
+        SSL* s = SSL_new(ctx);
+        SSL_set_fd(s, serverFd);
+        if (SSL_accept(s) == 1) {
+            char first[11];
+            int got = 0;
+            while (got < 11) {
+                const int r = SSL_read(s, first + got, 11 - got);
+                if (r <= 0)
+                    break;
+                got += r;
+            }
+            firstBytes.assign(first, size_t(got));
+            if (sendRecords)
+                sendRecords(s, serverFd);
+            else
+                for (const std::string& reply : replies)
+                    SSL_write(s, reply.data(), int(reply.size()));
+            SSL_shutdown(s);
+        }
+        SSL_free(s);
+        SSL_CTX_free(ctx);
+        ::close(serverFd);
+    }
+
+    // The failure's message ("refused" for a refused handshake), or "" when
+    // the session came about.
     std::string connect(const std::string& password, const std::string& host = "127.0.0.1")
     {
         const int fd = startPeer();
         std::string error;
         try {
             Tssl_client c(fd, "demo", password, host, files);
+            if (FinishHandshake(c, fd).step != TSslHandshake::Done)
+                error = "refused";
         } catch (const SSLException& e) {
             error = e.Text();
         }
@@ -157,6 +195,7 @@ TEST_F(SslClient, HandshakesSendsTheMarkAndReportsTheSessionWithoutSecrets)
     const int fd = startPeer();
     {
         Tssl_client c(fd, "demo", "secret", "127.0.0.1", files);
+        ASSERT_EQ(FinishHandshake(c, fd).step, TSslHandshake::Done);
         char buf[16];
         int n = -777;
         for (int i = 0; i < 100 && n == -777; ++i)
@@ -197,6 +236,7 @@ TEST_F(SslClient, RecordsReadAheadAreKnownPendingAndAllRead)
     const int fd = startPeer();
     {
         Tssl_client c(fd, "demo", "secret", "127.0.0.1", files);
+        ASSERT_EQ(FinishHandshake(c, fd).step, TSslHandshake::Done);
         peer.join();  // every record is in the socket
         char buf[256];
         int n = -777;
@@ -252,6 +292,7 @@ TEST_F(SslClient, AReadTakesTheWholeRecordsThatCameAndACutRecordWaitsForItsRest)
         const int fd = startPeer();
         {
             Tssl_client client(fd, "demo", "secret", "127.0.0.1", files);
+            ASSERT_EQ(FinishHandshake(client, fd).step, TSslHandshake::Done) << c.name;
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             char buf[256];
             const auto readWhenThere = [&] {
@@ -277,34 +318,6 @@ TEST_F(SslClient, AReadTakesTheWholeRecordsThatCameAndACutRecordWaitsForItsRest)
     }
 }
 
-TEST_F(SslClient, RefusesAServerThatFailsVerificationOrSpeaksOnlyTls10)
-{
-    struct Case {
-        const char* what;
-        std::string cert, key, host;
-        bool tls10;
-        const char* reason;
-    } cases[] = {
-        {"other CA", Pki().OtherCaServerCert, Pki().OtherCaServerKey, "127.0.0.1", false, "unable to get local issuer"},
-        {"expired", Pki().ExpiredServerCert, Pki().ExpiredServerKey, "127.0.0.1", false, "certificate has expired"},
-        {"wrong host", Pki().WrongHostServerCert, Pki().WrongHostServerKey, "127.0.0.1", false, "mismatch"},
-        {"wrong name", Pki().ServerCert, Pki().ServerKey, "exchange.example", false, "mismatch"},
-        {"TLS 1.0", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", true, "SSLcheck: <SSL_ERROR_SSL>"},
-    };
-    for (const Case& c : cases) {
-        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));
-        server.ServerCert = c.cert;
-        server.ServerKey = c.key;
-        server.OnlyTls10 = c.tls10;
-        const std::string error = connect("secret", c.host);
-        EXPECT_EQ(error.rfind("SSLcheck: <SSL_ERROR_SSL>", 0), 0u) << c.what << ": " << error;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-    }
-    EXPECT_TRUE(boxes.shown.empty());
-    const std::string report = fileOf(root.path().toStdString() + "/demo.sess");
-    EXPECT_NE(report.find("SSLcheck: <SSL_ERROR_SSL> begin output:"), std::string::npos);
-}
-
 TEST_F(SslClient, StageFailuresShowTheirBoxAndAWrongPasswordWipesTheKey)
 {
     TextSettings().LanguageRus = 0;
@@ -327,14 +340,144 @@ TEST_F(SslClient, StageFailuresShowTheirBoxAndAWrongPasswordWipesTheKey)
     TextSettings().LanguageRus = 1;
 }
 
-TEST_F(SslClient, AHandshakeThatNeverEndsTimesOut)
+TEST(SslHandshakeTimeout, IsKeptBetweenFiveSecondsAndTwoMinutes)
 {
-    stall = true;
+    const std::pair<int, int> cases[] = {{0, 30}, {1, 5}, {-3, 5}, {5, 5}, {45, 45}, {120, 120}, {121, 120}};
+    for (const auto& [setting, seconds] : cases)
+        EXPECT_EQ(BoundedHandshakeSeconds(setting), seconds) << setting;
+}
+
+// The session's socket takes the notices of the main window's event loop.
+class SockReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != SockMessageType)
+            return QObject::event(e);
+        const auto* m = static_cast<TSockMessage*>(e);
+        codes.push_back(m->Code());
+        if (m->Code() == SO_SSL_REFUSED)
+            refusal = TSslRefusal(m->Detail());
+        return true;
+    }
+    bool has(int code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+    std::vector<int> codes;
+    TSslRefusal refusal = TSslRefusal::None;
+};
+
+struct ClientFactory : TSslClientFactory {
+    explicit ClientFactory(const TSslFiles& files) : files(files) {}
+    std::unique_ptr<TSockSsl> Connect(int socket, const std::string& nick, const std::string& password,
+                                      const std::string& host) override
+    {
+        return std::make_unique<Tssl_client>(socket, nick, password, host, files);
+    }
+    const TSslFiles& files;
+};
+
+// The handshake runs on the socket's notices: the event loop goes on while
+// a server is slow or stalls (a timer of 50 ms keeps firing, at least once
+// in every 100 ms on the whole), a stall ends at the bounded time-out, and
+// each refusal names its reason.  A login queued at once leaves after the
+// handshake's mark.
+TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServerIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string cert, key, host;
+        bool tls10, stall;
+        TSslRefusal reason;
+        const char* logged;
+    } cases[] = {
+        {"accepted", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", false, false, TSslRefusal::None, ""},
+        {"other CA", Pki().OtherCaServerCert, Pki().OtherCaServerKey, "127.0.0.1", false, false,
+         TSslRefusal::UnknownCa, "server certificate refused: unable to get local issuer certificate"},
+        {"expired", Pki().ExpiredServerCert, Pki().ExpiredServerKey, "127.0.0.1", false, false,
+         TSslRefusal::Expired, "server certificate refused: certificate has expired"},
+        {"wrong host", Pki().WrongHostServerCert, Pki().WrongHostServerKey, "127.0.0.1", false, false,
+         TSslRefusal::WrongHost, "IP address mismatch"},
+        {"wrong name", Pki().ServerCert, Pki().ServerKey, "localhost", false, false, TSslRefusal::WrongHost,
+         "hostname mismatch"},
+        {"TLS 1.0", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", true, false, TSslRefusal::OldProtocol,
+         "SSLException: SSLcheck: <SSL_ERROR_SSL>"},
+        // The setting of 1 s is kept at the shortest bound.
+        {"stall", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", false, true, TSslRefusal::TimedOut,
+         "SSLException: SSLcheck: the server did not complete the handshake within 5 s"},
+    };
     Options().SSLHandshakeTimeout = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const std::string error = connect("secret");
-    EXPECT_NE(error.find("did not complete the handshake within 1 s"), std::string::npos) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ClientFactory factory(files);
+    SetSslClientFactory(&factory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("secret"));
+        server.ServerCert = c.cert;
+        server.ServerKey = c.key;
+        server.OnlyTls10 = c.tls10;
+        stall = c.stall;
+        std::string afterMark;  // the peer's until it is done
+        std::atomic<bool> peerDone{false};
+        sendRecords = [&](SSL* s, int) {
+            char b[64];
+            while (afterMark.size() < 7) {
+                const int r = SSL_read(s, b, int(sizeof b));
+                if (r <= 0)
+                    break;
+                afterMark.append(b, size_t(r));
+            }
+            peerDone = true;
+        };
+        const std::string port = startTcpPeer();
+        SockReceiver receiver;
+        TSock sock(&receiver, root.path().toStdString());
+        sock.SConnect(port, c.host, true);
+        ASSERT_TRUE(WaitFor([&] { return receiver.has(SO_CONNECT); }));
+
+        SysLogCapture log;
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        QElapsedTimer took;
+        took.start();
+        sock.create_ssl_session("demo", "secret");
+        const TData login = [] {
+            TData d;
+            d.Length = 5;
+            std::memcpy(d.Body, "login", 5);
+            return d;
+        }();
+        sock.SendFrame(&login);
+        const bool ended = WaitFor([&] {
+            return c.reason == TSslRefusal::None ? peerDone.load() : receiver.has(SO_DISCONNECT);
+        }, 30000);
+        const qint64 ms = took.elapsed();
+        ticker.stop();
+        ASSERT_TRUE(ended);
+        EXPECT_GE(ticks, ms / 100) << ms << " ms";
+        EXPECT_EQ(receiver.refusal, c.reason);
+        sock.SClose();
+        peer.join();
+        if (c.reason == TSslRefusal::None) {
+            EXPECT_EQ(firstBytes, "-handshake-");
+            EXPECT_EQ(afterMark, std::string("\x05\x00login", 7));
+        } else {
+            // The reason goes before the close.
+            const auto refused = std::find(receiver.codes.begin(), receiver.codes.end(), SO_SSL_REFUSED);
+            ASSERT_NE(refused, receiver.codes.end());
+            EXPECT_NE(std::find(refused, receiver.codes.end(), SO_DISCONNECT), receiver.codes.end());
+            EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
+                return l.find(c.logged) != std::string::npos;
+            }));
+        }
+        if (c.stall) {
+            EXPECT_GE(ms, 4900);  // the shortest bound, not the setting's 1 s
+        }
+        sendRecords = nullptr;
+    }
+    SetSslClientFactory(nullptr);
+    const std::string report = fileOf(root.path().toStdString() + "/demo.sess");
+    EXPECT_NE(report.find("handshake timed out after 5 s"), std::string::npos);
+    EXPECT_NE(report.find("SSLcheck: <SSL_ERROR_SSL> begin output:"), std::string::npos);
 }
 
 } // namespace

@@ -782,21 +782,23 @@ void StartPassThroughSsl(TSock& sock)
     ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
 }
 
-TEST_F(Sock, SslSessionHandshakesOnABlockingSocketThenReadsAndWritesThroughIt)
+TEST_F(Sock, SslSessionStartsOnTheNonBlockingSocketThenReadsAndWritesThroughIt)
 {
     open();
     SetSslClientFactory(nullptr);
     EXPECT_THROW(sock.create_ssl_session("bob", "pw"), SSLException);
 
-    bool blockingDuringHandshake = false;
+    // The socket never blocks: a stalled handshake must not hold the window.
+    bool nonBlocking = false;
     SslFactory factory([&](int s, const std::string& nick, const std::string& pw) {
-        blockingDuringHandshake = !(::fcntl(s, F_GETFL) & O_NONBLOCK) && nick == "bob" && pw == "pw";
+        nonBlocking = (::fcntl(s, F_GETFL) & O_NONBLOCK) && nick == "bob" && pw == "pw";
         return std::make_unique<PassThroughSsl>(s);
     });
     SetSslClientFactory(&factory);
     sock.create_ssl_session("bob", "pw");
     SetSslClientFactory(nullptr);
-    EXPECT_TRUE(blockingDuringHandshake);
+    EXPECT_TRUE(nonBlocking);
+    EXPECT_FALSE(sock.Handshaking());
 
     serverSends(frame("secure"));
     ASSERT_TRUE(waitUntil([&] { return !receiver.frames.empty(); }));

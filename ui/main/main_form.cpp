@@ -234,8 +234,10 @@ bool TMainForm::event(QEvent* e)
         if (Session().IsLoggedOn && Session().SessionKind != 2)
             MsgBox(x.Text(), x.ClassText(), MB_OK);
         MIDisconnectClick();
+        // Not at once: a server that fails each attempt the same way would
+        // be asked again and again without a pause.
         if (Settings.AutoReconnect)
-            MIConnectClick();
+            Reconnect.Failed(Clock.Ms());
     } catch (const std::exception& x) {
         SysLog(x.what());
     }
@@ -271,7 +273,7 @@ void TMainForm::WndProc(QEvent* message)
                 ReconnectWanted = true;
             if (ReconnectWanted) {
                 if (Settings.AutoReconnect)
-                    PostConnect();
+                    Reconnect.Failed(Clock.Ms());
                 else if (MsgBox("Connection is broken. Connect again?", "",
                                 MB_YESNO | MB_ICONERROR) == IDYES)
                     PostConnect();
@@ -282,12 +284,18 @@ void TMainForm::WndProc(QEvent* message)
             break;
         case SO_NOTCONNECT:
             WaitingSince = -1;
-            if (ReconnectWanted)
+            if (ReconnectWanted) {
+                if (Settings.AutoReconnect)
+                    Reconnect.Failed(Clock.Ms());
                 break;
+            }
             SysLog("Connection didn't establish");
             MsgBox(Str(692) + Sock->HostText(), "", MB_OK);
             Logout();
             ReconnectWanted = false;
+            break;
+        case SO_SSL_REFUSED:
+            SslRefused(TSslRefusal(m->Detail()));
             break;
         case SO_DLL_ERROR:
             if (IsConnected()) {
@@ -307,6 +315,7 @@ void TMainForm::WndProc(QEvent* message)
     if (message->type() == UserCommandType) {
         switch (static_cast<TUserCommand*>(message)->Code) {
         case UC_CONNECT:
+            ConnectPosted = false;
             if (Session().DuplicateLoginPause)
                 break;
             SysLog("Connection request");
@@ -335,7 +344,8 @@ void TMainForm::WndProc(QEvent* message)
             ConnState = csLoggedOn;
             WaitingSince = -1;
             LastHeard = Clock.Ms();
-            ReconnectDelay = 0;
+            Reconnect.Reset();
+            SslRefusals.Reset();
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
                    + " sec.");
             FSSaver()->SetLogonPassword(FPassword);
@@ -541,6 +551,7 @@ void TMainForm::MISSLDisketteClick()
 
 void TMainForm::PostConnect()
 {
+    ConnectPosted = true;
     QCoreApplication::postEvent(this, new TUserCommand(UC_CONNECT));
 }
 

@@ -5,6 +5,8 @@
 #include "settings/config.h"
 #include "session/form_timer.h"
 #include "session/letter_host.h"
+#include "session/reconnect_schedule.h"
+#include "session/ssl_refusal.h"
 #include "settings/vars.h"
 #include "windows/child_host.h"
 
@@ -252,6 +254,10 @@ public:
     void CloseGenerateKeysForm() override;
     // Closes the connection and raises e again.
     void CreateSSLSessionError(const ZEQ_Exception& e);
+    // The server was refused in the SSL handshake: the user is told why
+    // (once for a run of the same refusal), and the connection is tried
+    // again by the reconnection schedule.
+    void SslRefused(TSslRefusal reason);
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
     void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
     std::string SslVersionText() override;
@@ -324,19 +330,19 @@ public:
 
     int64_t LastRefresh;  // clock milliseconds of the last refresh
     // Liveness: when the server last sent anything; since when the program
-    // waits for the server before a logon (-1 not waiting); the pause before
-    // the next automatic reconnect, which doubles with each attempt.
+    // waits for the server before a logon (-1 not waiting); when the next
+    // automatic reconnect goes; the SSL refusals told since the last logon.
     int64_t LastHeard = 0;
     int64_t WaitingSince = -1;
-    int64_t LastReconnect = 0;
-    int64_t ReconnectDelay = 0;
+    TReconnectSchedule Reconnect;
+    TSslRefusalStreak SslRefusals;
+    bool ConnectPosted = false;  // a connect command waits in the event queue
     // A logged-on session is given up after this many refresh intervals
     // without a frame (the time is asked for at each one), and at least
     // MinAnswerTimeoutMs; a connection before the logon after ConnectTimeoutMs.
     static constexpr int AnswerTimeoutIntervals = 3;
     static constexpr int64_t MinAnswerTimeoutMs = 10000;
     static constexpr int64_t ConnectTimeoutMs = 30000;
-    static constexpr int64_t MaxReconnectDelayMs = 300000;
     void checkLiveness();
     QColor BlinkColour;
     std::string ConnText, LoadText, LibraryText;

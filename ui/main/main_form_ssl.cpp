@@ -150,6 +150,19 @@ void TMainForm::CreateSSLSessionError(const ZEQ_Exception& e)
     e.Reraise();
 }
 
+void TMainForm::SslRefused(TSslRefusal reason)
+{
+    UserDialogs().RestoreCursor();
+    if (Settings.AutoReconnect)
+        Reconnect.Failed(Clock.Ms());
+    // Each retry meets the same refusal: the user hears of it once, and
+    // again only when the reason changes or after a logon.
+    if (SslRefusals.Tell(reason))
+        MsgBox(SslRefusalText(reason, Sock->HostText(), TextSettings().LanguageRus == 1),
+               TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"),
+               MB_OK | MB_ICONERROR);
+}
+
 std::string TMainForm::SslVersionText()
 {
     return LibEay32().Loaded() ? std::string(LibEay32().SSLeay_version(0)) : std::string();

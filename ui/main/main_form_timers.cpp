@@ -72,19 +72,18 @@ void TMainForm::MIRefreshClick()
 void TMainForm::UpdateTimerEvent()
 {
     checkLiveness();
+    if (ConnState == csDisconnected && Settings.AutoReconnect && !ConnectPosted) {
+        // A failure waits for its pause (a server that is down or refuses
+        // is not asked again at once); a connection wanted otherwise (the
+        // program's start, new connection settings) goes now.
+        if (Reconnect.Take(Clock.Ms()) || (ReconnectWanted && !Reconnect.Planned()))
+            MIConnectClick();
+        return;
+    }
     if (Clock.Ms() - LastRefresh < int64_t(Settings.UpdateTime) * 1000)
         return;
-    if (ConnState == csDisconnected && Settings.AutoReconnect && ReconnectWanted) {
-        // A server that is down is not asked again at every interval.
-        if (Clock.Ms() - LastReconnect < ReconnectDelay)
-            return;
-        LastReconnect = Clock.Ms();
-        ReconnectDelay = std::min(std::max<int64_t>(ReconnectDelay * 2, int64_t(Settings.UpdateTime) * 1000),
-                                  MaxReconnectDelayMs);
-        MIConnectClick();
-    } else if (ConnState == csLoggedOn) {
+    if (ConnState == csLoggedOn)
         MIRefreshClick();
-    }
 }
 
 void TMainForm::checkLiveness()
@@ -103,7 +102,10 @@ void TMainForm::checkLiveness()
         return;
     }
     // Before the logon: the connection, the greeting or the login answer
-    // that never comes.  The login dialog itself waits for the user.
+    // that never comes.  The login dialog itself waits for the user; the
+    // SSL handshake is bounded by its own time-out, which may be longer.
+    if (WaitingSince >= 0 && Sock->Handshaking())
+        WaitingSince = now;
     if (WaitingSince < 0 || loginRunning || ConnState == csLoggedOn || ConnState == csDisconnected)
         return;
     if (now - WaitingSince <= ConnectTimeoutMs)
