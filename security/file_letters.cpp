@@ -17,10 +17,12 @@
 #include "security/documents_host.h"
 #include "security/file_image.h"
 #include "security/folder_files.h"
+#include "session/awaited_certs.h"
 
 #include <filesystem>
 
 namespace {
+constexpr uint8_t kCertRequest = 6;
 constexpr uint8_t kSendDocSign = 17;
 constexpr uint8_t kSendFileSign = 22;
 
@@ -86,6 +88,9 @@ namespace FileRequests {
 void ProcSendFile(const iofile& image, uint8_t subOperation)
 {
     sendLetter([&](TPacket& p) { image.toLetter(p, subOperation); });
+    // A certificate request is answered with the CA certificate.
+    if (subOperation == kCertRequest)
+        AwaitedCerts().Ask(TAwaitedCerts::CaCert);
 }
 
 void ProcFileList(const std::string& serverFolder)

@@ -126,6 +126,8 @@ public:
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
     bool IsOpen() const { return state == 3; }
+    // Reads and writes go through the SSL client.
+    bool IsSecure() const { return sslOn; }
     uint8_t State() const { return state; }
     const std::string& HostText() const { return hostText; }
     const std::string& PortText() const { return portText; }
