@@ -3,6 +3,7 @@
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "ui/common/password_dlg.h"
 #include "ui/common/radio_group.h"
@@ -15,10 +16,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -456,5 +459,11 @@ void TTestDrive::grab(const QString& fileName)
                            std::clamp(at.y(), 0, std::max(0, image.height() - over.height()))),
                     over);
     }
-    report(image.save(fileName) ? "grabbed" : "grab failed");
+    // Written like the user's other files: owner-only, whole, not through a link.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    const bool saved = buffer.open(QBuffer::WriteOnly) && image.save(&buffer, format.constData())
+                       && WriteFileAtomically(QFile::encodeName(fileName).toStdString(), bytes.toStdString(), 0600);
+    report(saved ? "grabbed" : "grab failed");
 }

@@ -3,12 +3,15 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/ini_file.h"
+#include "platform/private_file.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,13 @@ TDbConnection::TDbConnection(const TDbProfile& profile, const std::string& alias
         throw Exception("No database driver for " + alias);
     }
     if (sqlite) {
+        // The driver opens the file by name and makes it by the umask: it is
+        // made (or narrowed) owner-only first, and a link in its place is
+        // refused.  The driver's journal files take the database's mode.
+        const int fd = OpenPrivateFile(profile.File, O_RDWR | O_CREAT);
+        if (fd < 0)
+            throw Exception("Cannot open the database file " + profile.File);
+        ::close(fd);
         db.setDatabaseName(codepage::FromCp1251(profile.File));
         if (!db.open())
             Fail(db.lastError());

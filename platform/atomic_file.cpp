@@ -6,12 +6,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -36,25 +37,59 @@ void syncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t newMode)
+TAtomicFile::TAtomicFile(std::filesystem::path file, mode_t mode)
+    : file_(std::move(file))
 {
-    mode_t mode = newMode;
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    std::string temp = file.string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    std::string temp = file_.string() + ".XXXXXX";
+    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    temp_ = temp;
+    if (::fchmod(fd_, mode) != 0)
+        discard();
+}
+
+TAtomicFile::~TAtomicFile() { discard(); }
+
+void TAtomicFile::discard()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+}
+
+bool TAtomicFile::Write(const char* data, size_t size)
+{
+    failed_ = failed_ || fd_ < 0 || !writeAll(fd_, std::string_view(data, size));
+    return !failed_;
+}
+
+bool TAtomicFile::Commit()
+{
+    if (fd_ < 0)
         return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    // A writer given the name wrote through its own descriptor; the sync of
+    // ours flushes the same file, provided the name still leads to it.
+    struct stat own {}, named {};
+    bool ok = !failed_ && ::fstat(fd_, &own) == 0 && ::lstat(temp_.c_str(), &named) == 0
+              && own.st_dev == named.st_dev && own.st_ino == named.st_ino && ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && ::rename(temp_.c_str(), file_.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlink(temp_.c_str());
         return false;
     }
-    syncFolder(file.parent_path());
+    syncFolder(file_.parent_path());
     return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
+{
+    TAtomicFile out(file, mode);
+    return out.Write(bytes) && out.Commit();
 }
 
 namespace {

@@ -7,10 +7,43 @@
 // Replaces the file's contents with the bytes so that, even across a crash,
 // the file is either the old one or the whole new one: the bytes go to a
 // temporary file of a unique name in the same folder, which is synced,
-// renamed over the file, and the folder synced.  An existing file keeps its
-// permissions; a new one gets newMode.  False when it could not be done (the
-// file is then as it was and no temporary file stays).
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t newMode);
+// renamed over the file, and the folder synced.  The file is then mode,
+// whatever the old one's mode and the umask; a symbolic link in its place is
+// replaced, never followed.  False when it could not be done (the file is
+// then as it was and no temporary file stays).
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
+
+// The same replacement for writers that make their bytes piece by piece, or
+// only write to a file they are given the name of (a printer, a document
+// library): the temporary file is made at once, Commit renames it over the
+// file, and an object destroyed uncommitted takes it away, leaving the old
+// file whole.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(std::filesystem::path file, mode_t mode = 0600);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // False when no temporary file could be made; Write and Commit then fail.
+    bool Ok() const { return fd_ >= 0; }
+    // The temporary file, for a writer that opens it by name.
+    const std::filesystem::path& TemporaryName() const { return temp_; }
+    bool Write(const char* data, size_t size);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Syncs the temporary file and renames it over the file; false (and the
+    // file as it was) after any failed write, or when the temporary name no
+    // longer names the file this object made.
+    bool Commit();
+
+private:
+    void discard();
+
+    std::filesystem::path file_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
 
 // Makes a new file holding the bytes such that no reader, and no crash, ever
 // sees it partly written: the bytes go to a file without a name in the same

@@ -11,7 +11,9 @@ int OpenPrivateFile(const std::filesystem::path& file, int flags)
     if (fd < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || (writing && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
@@ -21,28 +23,60 @@ int OpenPrivateFile(const std::filesystem::path& file, int flags)
     return fd;
 }
 
-bool AppendPrivateFile(const std::filesystem::path& file, const std::string& bytes)
+bool AppendPrivateFile(const std::filesystem::path& file, const std::string& bytes, bool durable)
 {
     int fd = OpenPrivateFile(file, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
-        ::fchmod(fd, st.st_mode & 0700); // made by an earlier version
     // One write: a kill never leaves half a line, and another appender's
     // bytes never land inside ours.
     ssize_t n;
     do
         n = ::write(fd, bytes.data(), bytes.size());
     while (n < 0 && errno == EINTR);
-    const bool whole = n == ssize_t(bytes.size());
+    const bool whole = n == ssize_t(bytes.size()) && (!durable || ::fsync(fd) == 0);
     return ::close(fd) == 0 && whole;
 }
 
+namespace {
+
+// The folder without a trailing slash: "a/b/" names the folder "a/b".
+std::filesystem::path folderName(const std::filesystem::path& folder)
+{
+    return folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
+}
+
+// Makes the folder and the missing ones above it, each exactly 0700; folders
+// that exist (the home folder, perhaps through a link) are left as they are.
+bool makeMissing(const std::filesystem::path& folder)
+{
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder && !makeMissing(parent))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) != 0)
+        return errno == EEXIST;
+    // The umask may have taken more than 077 away.
+    return ::chmod(folder.c_str(), 0700) == 0;
+}
+
+} // namespace
+
 bool MakePrivateFolder(const std::filesystem::path& folder)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::filesystem::path name = folderName(folder);
+    if (!makeMissing(name))
+        return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return false;
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+                     && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return own;
 }

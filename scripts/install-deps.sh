@@ -7,7 +7,7 @@ PKGS=(g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
       libpugixml-dev libpodofo-dev libssl-dev libsqlite3-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core xvfb xauth xdotool poppler-utils openssl qt6-translations-l10n
-      libqt6sql6-psql postgresql softhsm2 libp11-kit-dev
+      libqt6sql6-psql postgresql softhsm2 libp11-kit-dev qt6-pdf-dev
       gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 missing=()
 for p in "${PKGS[@]}"; do

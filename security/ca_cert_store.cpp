@@ -1,6 +1,7 @@
 // The last step of making keys: the exchange's CA certificate stored beside
-// the new keys.
+// the new keys, once it is trusted.
 #include "core/log/msgbox.h"
+#include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
@@ -8,6 +9,7 @@
 #include "core/wire/packet.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
+#include "security/ca_trust.h"
 #include "security/cert_letters.h"
 #include "security/file_image.h"
 #include "security/folder_files.h"
@@ -53,18 +55,53 @@ void store(incomingfile& cert)
     cert.save();
 }
 
+// The certificate is trusted before it is kept: the one trusted already,
+// the first one met, or another the user accepts by its fingerprints.  Its
+// copy for the check is wiped whatever the outcome.
+void trust(const incomingfile& cert)
+{
+    if (!IsPlainFileName(cert.getFileName()))
+        throw IOFileException("ProcInCACert: refused file name " + cert.getFileName());
+    const std::string folder = Folders().TmpFolder;
+    MakeOwnerFolder(folder);
+    const std::string copy = folder + cert.getFileName();
+    try {
+        cert.saveF(copy);
+        CheckCaCertificate(copy, cert.getFileName(), TrustedCaFolder());
+    } catch (...) {
+        AbsolutelyRemove(copy);
+        throw;
+    }
+    AbsolutelyRemove(copy);
+}
+
+void cannotStore(const ZEQ_Exception& e)
+{
+    MsgBox((russian() ? W1251("Не удалось сохранить сертификат центра (CA): ")
+                      : std::string("Cannot store CA certificate: "))
+               + e.Text(),
+           russian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
+}
+
 } // namespace
 
 void TCertLetters::InCACert(TPacket& packet)
 {
     incomingfile cert(packet);
     try {
+        trust(cert);
+    } catch (const ZEQ_Exception& e) {
+        // Not trusted: neither the key folder nor the token is touched, and
+        // the key generation ends without it.
+        SysLog("ProcInCACert: " + e.Text());
+        UserDialogs().RestoreCursor();
+        cannotStore(e);
+        return;
+    }
+    try {
         store(cert);
     } catch (const ZEQ_Exception& e) {
-        MsgBox((russian() ? W1251("Не удалось сохранить сертификат центра (CA): ")
-                          : std::string("Cannot store CA certificate: "))
-                   + e.Text(),
-               russian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
+        cannotStore(e);
     }
     protocol(Str(527));
     const TKeyGenState& state = KeyGen();
@@ -76,7 +113,12 @@ void TCertLetters::InCACert(TPacket& packet)
         MsgBox(russian() ? W1251("Операция завершена.") : std::string("Operation finished."), "", MB_OK);
         return;
     }
-    // The keys a new client had to make at login: the logon goes on.
+    // The keys a new client had to make at its first SSL login: the logon
+    // held for them goes on.  No other session is logged on again.
+    if (Session().SessionKind != 2) {
+        UserDialogs().RestoreCursor();
+        return;
+    }
     protocol("");
     protocol(W1251("Идет завершение операции.."));
     UserDialogs().SetWaitCursor();

@@ -3,6 +3,7 @@
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"
+#include "core/model/folders.h"
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
@@ -36,4 +37,9 @@ void CheckCaCertificate(const std::string& caFile, const std::string& caName, co
         SysLog("CA certificate " + caName + " changed, accepted by the user: " + received);
     }
     CopyFile(caFile, trusted, false, true);
+}
+
+std::string TrustedCaFolder()
+{
+    return Folders().ProtocolFolder + "trusted/";
 }

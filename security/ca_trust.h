@@ -9,3 +9,6 @@
 // SSLException when the certificate is unreadable or the change refused.
 void CheckCaCertificate(const std::string& caFile, const std::string& caName,
                         const std::string& trustFolder);
+
+// Where the trusted CA certificates are kept across runs.
+std::string TrustedCaFolder();

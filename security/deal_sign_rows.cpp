@@ -1,11 +1,12 @@
 #include "security/deal_sign_rows.h"
 
 #include "core/values/exceptions.h"
+#include "platform/atomic_file.h"
 #include "security/file_image.h"
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 
 namespace {
 const std::string kMarker = "+++";
@@ -133,12 +134,11 @@ void TSignedRows<N>::Sort(const std::array<size_t, 4>& keys)
 template <size_t N>
 void TSignedRows<N>::WriteSortFile(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     for (const TRow& row : Rows)
         for (const std::string& line : row)
             WriteLineCRLF(out, line);
-    out.close();
-    if (!out)
+    if (!WriteFileAtomically(path, out.str(), 0600))
         throw IOFileException("WriteSortFile: Can't store file: " + path);
 }
 

@@ -11,6 +11,7 @@
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
+#include "platform/private_file.h"
 #include "security/doc_signer.h"
 #include "security/file_image.h"
 #include "security/file_letters.h"
@@ -121,8 +122,7 @@ TViewedDocument StampDocument(const std::string& path)
     pdf.addTrueTypeFont("Courier New [Bold]{1251}", 1);
     const int page = pdf.newPage();
     const std::string folder = Folders().SignedPdfFolder + dated + "/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    MakePrivateFolder(folder);
     // Each signature file at the place of its number, so that the user's
     // own signature stands second even when the exchange's is missing.
     for (int h = 1; h <= 2; ++h) {

@@ -1,5 +1,6 @@
 #include "security/file_letters.h"
 
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/model/common.h"
@@ -11,14 +12,17 @@
 #include "core/wire/letter.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
+#include "platform/private_file.h"
 #include "platform/host_slot.h"
 #include "security/documents_host.h"
 #include "security/file_image.h"
 #include "security/folder_files.h"
+#include "session/awaited_certs.h"
 
 #include <filesystem>
 
 namespace {
+constexpr uint8_t kCertRequest = 6;
 constexpr uint8_t kSendDocSign = 17;
 constexpr uint8_t kSendFileSign = 22;
 
@@ -84,6 +88,9 @@ namespace FileRequests {
 void ProcSendFile(const iofile& image, uint8_t subOperation)
 {
     sendLetter([&](TPacket& p) { image.toLetter(p, subOperation); });
+    // A certificate request is answered with the CA certificate.
+    if (subOperation == kCertRequest)
+        AwaitedCerts().Ask(TAwaitedCerts::CaCert);
 }
 
 void ProcFileList(const std::string& serverFolder)
@@ -208,7 +215,13 @@ void TFileLetters::InAskedFileSection(TPacket& packet)
     } catch (...) {
         // A file that fails is left; the library's request goes on with the next.
         transfer.reset();
+        const bool tooLarge = transfer.RefusedSize() > 0;
+        if (tooLarge)
+            SysLog("Asked files: " + transfer.getAsked() + " not fetched, larger than "
+                   + std::to_string(RemoteFile::SizeLimit()) + " bytes");
         AskNextFile();
+        if (tooLarge)
+            return;
         throw;
     }
     if (last)
@@ -233,6 +246,18 @@ void TFileLetters::InUserFileSection(TPacket& packet)
         state.LastSectionShown = -2;
         state.DownloadInProgress = false;
         window.DownloadEnded();
+        if (transfer.RefusedSize() > 0) {
+            // Too large for the setting: the user is told, the session goes on.
+            const std::string name = AfterLastDelimiter(transfer.getAsked(), "/");
+            const std::string mb = std::to_string(RemoteFile::SizeLimit() >> 20);
+            SysLog("File " + name + " refused: larger than " + mb + " MB");
+            MsgBox(Rus() ? W1251("Файл ") + name + W1251(" не принят: он больше допустимых ") + mb
+                               + W1251(" МБ (настройка MaxDocumentMB).")
+                         : "File " + name + " is not recieved: it is larger than the allowed " + mb
+                               + " MB (setting MaxDocumentMB).",
+                   "", MB_OK | MB_ICONERROR);
+            return;
+        }
         throw;
     }
     if (!last) {
@@ -244,17 +269,21 @@ void TFileLetters::InUserFileSection(TPacket& packet)
     const std::string name = AfterLastDelimiter(transfer.getFilenameFull(), "/");
     SysLog("PDF file recieved: " + name);
     window.DownloadEnded();
+    // The receipt leaves with the end of this letter; the user is told,
+    // and asked, after it.
     TLetter().ProcFileReceived(name);
     if (state.VersionListShown) {
         state.VersionListShown = false;
-        MsgBox(Rus() ? W1251("Файл принят") : "File has been recieved", "", MB_OK);
+        Decide({Rus() ? W1251("Файл принят") : "File has been recieved", "", MB_OK, {}});
         return;
     }
     const std::string question =
         Rus() ? W1251("Файл принят. Перейти в режим просмотра/печати принятых файлов?")
               : "File has been recieved. Open view/print form of recieving files?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        window.OpenReceivedDocuments();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().OpenReceivedDocuments();
+            }});
 }
 
 void TFileLetters::InDocSign(TPacket& packet)
@@ -269,8 +298,7 @@ void TFileLetters::InDocSign(TPacket& packet)
         throw IOFileException("ProcInDocSign: refused file name " + name);
     }
     const std::string folder = Folders().IncomingPdfFolder + dated + "/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    MakePrivateFolder(folder);
     sign.setFolder(folder);
     sign.save();
     SysLog("PDF sign recieved and stored: " + folder + name);
@@ -283,8 +311,10 @@ void TFileLetters::InDocsWaiting(uint8_t flag)
     const std::string question =
         Rus() ? W1251("Для Вас есть неполученные (важные) документы на сервере!\nВывести подробную информацию?")
               : "You have actual (invoice) documents on server!\nShow detail information?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        DocumentsHost().ShowServerDocuments();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().ShowServerDocuments();
+            }});
 }
 
 std::string TFileLetters::VersionText(int32_t version)
@@ -300,6 +330,8 @@ void TFileLetters::InNewVersion(int32_t version)
         Rus() ? W1251("На сервере обнаружена новая версия терминала: ") + VersionText(version)
                     + W1251(" скачать сейчас?")
               : "Download new version now?";
-    if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        DocumentsHost().ShowVersionFolder();
+    Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
+                if (answer == IDYES)
+                    DocumentsHost().ShowVersionFolder();
+            }});
 }

@@ -1,6 +1,8 @@
 #include "security/folder_files.h"
 
 #include "core/values/exceptions.h"
+#include "platform/atomic_file.h"
+#include "platform/private_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,7 +47,8 @@ int getFileSize(const std::string& path)
 
 void AbsolutelyRemove(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Never through a link: the dashes would land in the file it points to.
+    const int fd = OpenPrivateFile(path, O_RDWR);
     if (fd < 0)
         throw IOFileException("AbsolutelyRemove: !stream");
     struct stat st {};
@@ -78,32 +81,21 @@ void AbsolutelyRemove(const std::string& path)
 
 void CopyFile(const std::string& source, const std::string& target, bool move, bool overwrite)
 {
-    if (FileExist(target)) {
-        if (!overwrite)
-            return;
-        if (std::remove(target.c_str()) != 0)
-            throw IOFileException("CopyFile: overwrite, cannot remove targetfilename = " + target);
-    }
+    if (!overwrite && FileExist(target))
+        return;
     std::ifstream in(source, std::ios::binary);
     if (!in)
         throw IOFileException("CopyFile: !ifs. sourcefilename = " + source);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw IOFileException("CopyFile: !ofs. targetfilename = " + target);
+    // The copy takes the target's place at once: a failure midway leaves
+    // the old target whole, and a link at the target is replaced, not followed.
+    TAtomicFile out(target);
     char buf[8192];
-    bool ok = true;
+    bool ok = out.Ok();
     while (ok && in) {
         in.read(buf, sizeof buf);
-        for (std::streamsize off = 0; ok && off < in.gcount();) {
-            const ssize_t n = ::write(fd, buf + off, size_t(in.gcount() - off));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            off += n > 0 ? n : 0;
-        }
+        ok = out.Write(buf, size_t(in.gcount()));
     }
-    ok = (::close(fd) == 0) && ok && in.eof();
-    if (!ok)
+    if (!ok || !in.eof() || !out.Commit())
         throw IOFileException("CopyFile: !ofs. targetfilename = " + target);
     in.close();
     if (move && std::remove(source.c_str()) != 0)
@@ -172,8 +164,6 @@ std::string FileExtension(const std::string& path)
 
 void MakeOwnerFolder(const std::string& folder)
 {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (::chmod(folder.c_str(), 0700) != 0)
+    if (!MakePrivateFolder(folder))
         throw IOFileException("MakeOwnerFolder: cannot limit " + folder);
 }

@@ -38,9 +38,6 @@ void writeOwnerOnly(const std::string& path, const std::string& bytes, const cha
 {
     if (!WriteFileAtomically(path, bytes, 0600))
         throw IOFileException(std::string(what) + ": Can't store file: " + path);
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 ec);
 }
 
 } // namespace

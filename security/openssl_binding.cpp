@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 template <class F>
@@ -138,6 +139,7 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_X509_NAME_free, bind("X509_NAME_free", "X509_NAME_free"));
     slot(p_BIO_s_mem, bind("BIO_s_mem", "BIO_s_mem"));
     slot(p_BIO_new_typed, p_BIO_new);
+    slot(p_BIO_new_fd, bind("BIO_new_fd", "BIO_new_fd"));
 }
 
 void libeay32DLL::OPENSSL_add_all_algorithms_conf()
@@ -157,11 +159,14 @@ void libeay32DLL::OPENSSL_add_all_algorithms_conf()
     providersLoaded = true;
 }
 
-BIO* libeay32DLL::BIO_new_file(const char* name, const char* mode)
+BIO* libeay32DLL::BIO_new_fd(int fd, int closeFlag)
 {
-    BIO* b = p_BIO_new_file(name, mode);
-    if (!b)
-        RaiseError("!BIO_new_file");
+    BIO* b = fd < 0 ? nullptr : p_BIO_new_fd(fd, closeFlag);
+    if (!b) {
+        if (fd >= 0 && closeFlag == BIO_CLOSE)
+            ::close(fd); // it was the BIO's to close
+        RaiseError("!BIO_new_fd");
+    }
     return b;
 }
 

@@ -74,7 +74,9 @@ public:
     // legacy provider (user key files are encrypted with the MD5/DES PBE).
     void OPENSSL_add_all_algorithms_conf();
     long BIO_flush(BIO* b) { return p_BIO_ctrl(b, BIO_CTRL_FLUSH, 0, nullptr); }
-    BIO* BIO_new_file(const char* name, const char* mode);         // guarded
+    // A BIO over a file the caller opened (platform/private_file.h); a
+    // negative descriptor raises like a failed BIO.
+    BIO* BIO_new_fd(int fd, int closeFlag);                         // guarded
     void BIO_free(BIO* b);                                          // guarded
     void BIO_printf(BIO* b, const char* format, ...) __attribute__((format(printf, 3, 4)));
     BIO* BIO_new_socket(int socket, int closeFlag);                 // guarded
@@ -226,6 +228,7 @@ private:
     decltype(&::X509_NAME_free) p_X509_NAME_free = nullptr;
     decltype(&::BIO_s_mem) p_BIO_s_mem = nullptr;
     decltype(&::BIO_new) p_BIO_new_typed = nullptr;
+    decltype(&::BIO_new_fd) p_BIO_new_fd = nullptr;
     bool providersLoaded = false;
 };
 

@@ -4,6 +4,14 @@
 // are Windows-1251.  Coordinates are PDF points from the page's lower left
 // corner.  Each checked operation answers 0 on failure, which raises
 // PDFException "PDF: <operation>: !int_ret".
+//
+// The PDF library crashes, or runs away, on some malformed files, so it
+// never runs in the workstation: each component starts its own PDF worker
+// (the program PdfWorker beside the workstation's) and hands it the
+// operations.  A worker that crashes, hits its limits or does not answer in
+// time is stopped, and the operation raises PDFException "PDF: <operation>:
+// the document is damaged (...)"; every later operation of the component
+// fails alike.
 #include <memory>
 #include <string>
 
@@ -34,6 +42,10 @@ public:
     // Where the DejaVu font files are looked for (a folder ending in "/");
     // the Debian folder at first.
     static void SetFontFolder(const std::string& folder);
+    // The worker program; at first PdfWorker in the running program's folder.
+    static void SetWorkerProgram(const std::string& path);
+    // How long one operation may take the worker (15 s at first).
+    static void SetTimeLimit(int ms);
 
 private:
     struct Impl;

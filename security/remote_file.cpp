@@ -6,12 +6,14 @@
 #include "core/values/exceptions.h"
 #include "core/wire/packet.h"
 #include "platform/file_name.h"
+#include "platform/private_file.h"
 #include "security/folder_files.h"
+#include "settings/vars.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 constexpr uint8_t kFileOperation = 23;
@@ -51,6 +53,7 @@ void RemoteFile::askSection(TPacket& packet, const std::string& path, uint8_t ty
         packet << kFileOperation << kSectionRequest << path << type << int32_t(0) << int32_t(0);
         // Only once the request is written does a download begin.
         inprocess = true;
+        refusedSize = 0;
         sectioncnt = 0;
         sectionnum = 0;
         // The checks of the replies compare with this download, never with
@@ -114,6 +117,14 @@ bool RemoteFile::recievedSection(const TPacket& letter)
             fail("RemoteFile.check: filenamefull != pfilenamefull");
         if (count < 1)
             fail("RemoteFile.recievedSection: section count " + std::to_string(count) + " is not positive");
+        // Each section brings at most SectionSize bytes: the count bounds the
+        // file before a byte of it is kept.
+        const int64_t announced = int64_t(count) * SectionSize;
+        if (announced > SizeLimit()) {
+            refusedSize = announced;
+            fail("RemoteFile.recievedSection: " + std::to_string(count) + " sections exceed the limit of "
+                 + std::to_string(SizeLimit()) + " bytes");
+        }
         sectioncnt = count;
         filetype = type;
         filenamefull = path;
@@ -137,6 +148,8 @@ bool RemoteFile::recievedSection(const TPacket& letter)
         reset();
     return sectionLast;
 }
+
+int64_t RemoteFile::SizeLimit() { return int64_t(std::max(Options().MaxDocumentMB, 1)) << 20; }
 
 bool RemoteFile::localName(std::string& folder, std::string& name) const
 {
@@ -172,22 +185,17 @@ void RemoteFile::saveSectionToFile()
     }
     const std::string target = folder + name;
     if (sectionFirst) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        MakePrivateFolder(folder);
         if (!partial.empty())
             std::remove(partial.c_str());
         partial = target + ".part";
+        // The first section starts the partial file afresh; the older file
+        // stays until the new one is complete.
+        std::remove(partial.c_str());
     }
-    if (partial.empty())
-        fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
-    // The first section starts the partial file afresh; the older file stays
-    // until the new one is complete.
-    std::ofstream out(partial, sectionFirst ? std::ios::binary | std::ios::trunc
-                                            : std::ios::binary | std::ios::app);
-    if (out)
-        out.write(buffer.data(), sectionlen);
-    out.close();
-    if (!out)
+    // Synced before the rename, so a crash never leaves a cut file under
+    // the final name.
+    if (partial.empty() || !AppendPrivateFile(partial, std::string(buffer.data(), size_t(sectionlen)), sectionLast))
         fail("RemoteFile::saveSectionToFile: Can't store section in file: " + target);
     if (!sectionLast)
         return;

@@ -31,8 +31,16 @@ public:
     // reading stays where it was) and answers whether it completed the file.
     // A reply that does not fit the download raises IOFileException and ends
     // the download, so the next one starts clean; a negative section length
-    // raises the codec's fault, a longer one than SectionSize is refused.
+    // raises the codec's fault, a longer one than SectionSize is refused,
+    // and so is a first section whose count of sections could bring more
+    // than the setting MaxDocumentMB allows (RefusedSize() then tells how
+    // much that was).
     bool recievedSection(const TPacket& packet);
+    // The bytes the last download refused for its size could have brought;
+    // 0 when it was not refused for that.
+    int64_t RefusedSize() const { return refusedSize; }
+    // The most bytes a download may bring, by the setting MaxDocumentMB.
+    static int64_t SizeLimit();
     // Appends the last section to the download's partial file in `dataFolder`
     // (CommonFiles/, DistFiles/ or IncomingPDF/<date>/ by the server path);
     // the section that completes the file renames it over an older one.
@@ -72,4 +80,5 @@ private:
     bool sectionLast = false;
     std::string asked;  // the path the download was asked for
     std::string partial;  // the partial file being written, empty when none
+    int64_t refusedSize = 0;
 };

@@ -1,6 +1,7 @@
 // The report letters: a signed deal report (sub-operation 5) and a transit
 // order's report (sub-operation 19), each a file image, handed to the
 // report forms.
+#include "core/log/decisions.h"
 #include "core/log/user_dialogs.h"
 #include "core/wire/packet.h"
 #include "security/file_image.h"
@@ -14,12 +15,14 @@ void TFileLetters::InDealReport(TPacket& packet)
     const incomingfile image(packet);
     int32_t marketId = 0, rowCount = 0;
     packet >> marketId >> rowCount;
-    ReportsHost().ShowDealReport(marketId, rowCount, image);
+    // The report's signature is checked with a certificate asked for at the
+    // server, and the report is shown modally: both after this letter.
+    Later([image, marketId, rowCount] { ReportsHost().ShowDealReport(marketId, rowCount, image); });
 }
 
 void TFileLetters::InTransitReport(TPacket& packet)
 {
     UserDialogs().RestoreCursor();
-    incomingfile image(packet);
-    ReportsHost().ShowTransitReport(image);
+    // Shown modally: after this letter.
+    Later([image = incomingfile(packet)]() mutable { ReportsHost().ShowTransitReport(image); });
 }

@@ -4,6 +4,7 @@
 
 #include "core/model/folders.h"
 #include "core/values/exceptions.h"
+#include "platform/atomic_file.h"
 #include "security/openssl_binding.h"
 #include "settings/vars.h"
 
@@ -42,8 +43,12 @@ TSignDigest Sign::Digest(const unsigned char* data, size_t size)
 
 void Sign::error_file(const char* name) const
 {
-    BIO* out = crypto().BIO_new_file((Folders().ProtocolFolder + name).c_str(), "wb");
+    BIO* out = crypto().BIO_new_mem();
     crypto().ERR_print_errors(out);
+    char* data = nullptr;
+    const long size = crypto().BIO_mem_data(out, &data);
+    const std::string text = size > 0 && data ? std::string(data, size_t(size)) : std::string();
+    WriteFileAtomically(Folders().ProtocolFolder + name, text, 0600);
     crypto().BIO_free(out);
 }
 

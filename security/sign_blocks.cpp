@@ -6,6 +6,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/code_tables.h"
 #include "core/values/exceptions.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 #include <cstdio>
@@ -215,8 +216,7 @@ void Sign::from_file(const std::string& name)
 
 void Sign::to_file(const std::string& name) const
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(name.c_str(), "wb"), std::fclose);
-    if (!f || std::fwrite(buffer, 1, size_t(length), f.get()) != size_t(length) || std::fflush(f.get()) != 0)
+    if (!WriteFileAtomically(name, std::string(buffer, size_t(length)), 0600))
         throw SignException("sign.to_file: can't store. filename = " + name);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "platform/host_slot.h"
+#include "platform/private_file.h"
 #include "security/folder_files.h"
 #include "settings/vars.h"
 
@@ -166,12 +167,7 @@ void Tssl_client::connect()
     (void)pipeIgnored;
     // The report lies in the protocol folder, owner-only: it names the
     // peer and counts the bytes, and is never given a secret.
-    const int fd = ::open(sessFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-    log = crypto().BIO_new_file(sessFile.c_str(), "ab");
+    log = crypto().BIO_new_fd(OpenPrivateFile(sessFile, O_WRONLY | O_CREAT | O_APPEND), BIO_CLOSE);
     crypto().BIO_printf(log, "%s --- begin session %s\n", now().c_str(), std::string(50, '-').c_str());
 
     crypto().OPENSSL_add_all_algorithms_conf();

@@ -14,8 +14,10 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/action.h"
+#include "session/awaited_certs.h"
 #include "session/letter_host.h"
 #include "session/letter_trace.h"
+#include "session/unprotected_session.h"
 #include "core/model/session_values.h"
 
 #include <iterator>
@@ -38,6 +40,13 @@ void TLetter::Dispatch()
     FOperCode = code & 0x7F;
     if (FOperCode == 0 || FOperCode > 31)
         throw EInLetterWrongOperCode();
+    // Before TLS only the greeting, the notices and the answers to the
+    // certificate request may come (the file operations sort theirs out).
+    const bool beforeLogin = !FErrorFlag && (FOperCode == 19 || FOperCode == 23 || FOperCode == 24 || FOperCode == 30);
+    if (!beforeLogin && !SessionLettersTaken()) {
+        RefuseUnprotected("Letter " + std::to_string(FOperCode));
+        return;
+    }
     if (FErrorFlag) {
         ProcInError();
         return;
@@ -97,6 +106,11 @@ void TLetter::ProcInLogin()
     FPacket >> type;
     if (type > 7)
         throw Exception("Wrong User Type in TLetter::ProcInLogin()");
+    // An SSL login is answered only once its session runs (kind 1 or 2).
+    if (const int kind = Session().SessionKind; kind != 0 && kind != 1 && kind != 2) {
+        RefuseUnprotected("Login answer");
+        return;
+    }
     Session().CurUserType = type;
     Session().IsLoggedOn = type != 0;
     TLetterHost& host = LetterHost();
@@ -142,7 +156,7 @@ void TLetter::ProcInLogin()
                    "", MB_OK);
             SetFirmFizik();
             host.CreateGenerateKeysForm(Session().CurUserNick); // the session stays open for the keys
-        } else {
+        } else { // 1: the SSL session runs
             host.PostLogon();
         }
     } else {
@@ -224,6 +238,7 @@ void TLetter::ProcInGreeting()
         host.ShowUpdateOpt(); // a newer revision: the session goes on
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
+    AwaitedCerts().Clear();
     TLetter kind;
     kind.ProcSessionKind();
     host.PostLogin();

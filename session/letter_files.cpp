@@ -7,8 +7,12 @@
 #include "core/log/syslog.h"
 #include "platform/exception.h"
 #include "core/log/user_dialogs.h"
+#include "core/model/session_values.h"
+#include "session/awaited_certs.h"
 #include "session/deal_report.h"
 #include "session/file_letter_host.h"
+#include "session/letter_host.h"
+#include "session/unprotected_session.h"
 
 #include <stdexcept>
 
@@ -16,6 +20,7 @@ namespace {
 constexpr uint8_t kFileOperation = 23;
 enum : uint8_t {
     kDealReport = 5,
+    kCertRequest = 6,
     kCACert = 8,
     kCertificate = 10,
     kFileList = 13,
@@ -27,6 +32,24 @@ enum : uint8_t {
     kFilesLeft = 21,
     kNewVersion = 23,
 };
+// A key or certificate letter is taken once, in answer to the request that
+// asked for it, and through TLS when SSL is asked for; only the user's own
+// certificate answers the SSL login's request before TLS, as it must.
+bool certLetterTaken(uint8_t subOperation)
+{
+    const TSessionValues& s = Session();
+    bool taken = false;
+    if (subOperation == kCACert)
+        taken = s.IsLoggedOn && SessionLettersTaken() && AwaitedCerts().Take(TAwaitedCerts::CaCert);
+    else if (subOperation == kCertificate && !s.IsLoggedOn)
+        taken = s.SessionKind == 10 && !LetterHost().IsSecure() && AwaitedCerts().Take(TAwaitedCerts::UserCert);
+    else if (subOperation == kCertificate)
+        taken = SessionLettersTaken() && AwaitedCerts().Take(TAwaitedCerts::SignerCert);
+    if (!taken)
+        SysLog("File-operation letter " + std::to_string(subOperation)
+               + " dropped: no key or certificate request of this session waits for it");
+    return taken;
+}
 } // namespace
 
 TReportDeals& ReportDeals()
@@ -59,6 +82,7 @@ void TLetter::GetCert(const std::string& nick, const std::string& signTime)
     SysLog("GetCert: usernick = " + nick + ", signtime = " + signTime);
     FPacket << kFileOperation << kCertificate << nick << time;
     Send();
+    AwaitedCerts().Ask(TAwaitedCerts::SignerCert);
 }
 
 void TLetter::ProcFileReceived(const std::string& name)
@@ -95,11 +119,22 @@ void TLetter::ProcInFileOperation()
         throw Exception("Wrong LetDir in TLetter");
     uint8_t subOperation = 0;
     FPacket >> subOperation;
+    if (subOperation == kCertRequest || subOperation == kCACert || subOperation == kCertificate) {
+        if (!certLetterTaken(subOperation))
+            return;
+        if (subOperation == kCACert)
+            FileLetterHost().InCACert(FPacket);
+        else
+            FileLetterHost().InGetCert(FPacket);
+        return;
+    }
+    if (!SessionLettersTaken()) {
+        RefuseUnprotected("File-operation letter " + std::to_string(subOperation));
+        return;
+    }
     TFileLetterHost& host = FileLetterHost();
     switch (subOperation) {
     case kDealReport: host.InDealReport(FPacket); return;
-    case kCACert: host.InCACert(FPacket); return;
-    case kCertificate: host.InGetCert(FPacket); return;
     case kFileList: host.InFileList(FPacket); return;
     case kFileSection: host.InFileSection(FPacket); return;
     case kFileReceived: host.InDocSign(FPacket); return;

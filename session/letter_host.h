@@ -17,6 +17,8 @@ public:
 
     // ---- connection --------------------------------------------------------
     virtual bool IsConnected() { return false; }
+    // The connection runs inside TLS: what arrives came through it.
+    virtual bool IsSecure() { return false; }
     // Hands a frame to the socket while connected; drops it otherwise.
     virtual void Send(const TData& /*frame*/) {}
     // Closes the socket.

@@ -3,6 +3,7 @@
 
 #include "platform/exception.h"
 #include "session/action.h"
+#include "session/awaited_certs.h"
 #include "session/letter_host.h"
 #include "session/letter_trace.h"
 #include "core/model/session_values.h"
@@ -34,6 +35,7 @@ void TLetter::ProcRequestCertificate(const std::string& nick)
     CheckOutgoing();
     FPacket << nick;
     Send();
+    AwaitedCerts().Ask(TAwaitedCerts::UserCert);
 }
 
 void TLetter::ProcLogin(const std::string& nick)

@@ -15,6 +15,7 @@
 #include <QHostInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -230,6 +231,7 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
         if (!unwinding)
             return flushNow();
         flushDue = false;
+        flushSoon.stop();
         if (!flushPosted) {
             flushPosted = true;
             QCoreApplication::postEvent(this, new QEvent(FlushType));
@@ -248,6 +250,10 @@ bool TSock::event(QEvent* e)
     if (e->type() == FlushType) {
         flushPosted = false;
         Flush();
+        return true;
+    }
+    if (e->type() == QEvent::Timer && static_cast<QTimerEvent*>(e)->timerId() == flushSoon.timerId()) {
+        flushNow();
         return true;
     }
     if (HandleMessage(e))
@@ -552,6 +558,12 @@ void TSock::SendFrame(const TData* frame)
     queuedBytes += frame->Length;
     if (inbox.Delivering()) {
         flushDue = true;
+        // A handler that goes on to wait in an event loop of its own (a
+        // modal window, an answer it waits for) must not hold back what it
+        // sent before: the first pass of that loop writes it.  A batch that
+        // ends first stops the timer, so a load's batches still write once.
+        if (!flushSoon.isActive())
+            flushSoon.start(0, Qt::PreciseTimer, this);
     } else if (!flushPosted) {
         flushPosted = true;
         QCoreApplication::postEvent(this, new QEvent(FlushType));
@@ -561,6 +573,7 @@ void TSock::SendFrame(const TData* frame)
 void TSock::flushNow()
 {
     flushDue = false;
+    flushSoon.stop();
     Flush();
 }
 

@@ -120,11 +120,14 @@ public:
     // Queues a copy of the frame.  The queue is written once per pass of
     // the event loop, and within a batch of received frames a few times, so
     // the requests the batch prompts leave in a few writes instead of one
-    // each.
+    // each; a handler that runs an event loop of its own has them written
+    // in its loop's first pass.
     void SendFrame(const TData* frame);
     int QueuedBytes() const { return queuedBytes; }
     int QueuedFrames() const { return frames; }
     bool IsOpen() const { return state == 3; }
+    // Reads and writes go through the SSL client.
+    bool IsSecure() const { return sslOn; }
     uint8_t State() const { return state; }
     const std::string& HostText() const { return hostText; }
     const std::string& PortText() const { return portText; }
@@ -203,6 +206,7 @@ private:
     static constexpr size_t MaxSslBatch = 64 << 10;
     bool flushPosted = false;  // a write pass is on its way
     bool flushDue = false;     // frames wait for the end of the delivery under way
+    QBasicTimer flushSoon;     // runs while they wait: a nested event loop writes them
     // Frames waiting that a batch sends before its end: about half of what
     // a load's eight refreshes in flight prompt, two requests each.
     static constexpr int EarlySendFrames = 8;

@@ -78,6 +78,7 @@ void ConfigSetup(TConfig& config, TMainSettings& s, const std::string& programFo
     sys(new TStringVar(ini, "IKeyFactoryPassword", &Options().IKeyFactoryPassword, "1234"));
     sys(new TStringVar(ini, "IKeyFactoryAdminPassword", &Options().IKeyFactoryAdminPassword, "factory"));
     sys(new TIntVar(ini, "SSLHandshakeTimeout", &Options().SSLHandshakeTimeout, 30));
+    sys(new TIntVar(ini, "MaxDocumentMB", &Options().MaxDocumentMB, 64));
     sys(new TIntVar(ini, "nhost", &s.nhost, 0));
     sys(new TStringVar(ini, "TradingDeptPhones", &Options().TradingDeptPhones, ""));
 

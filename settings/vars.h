@@ -84,6 +84,8 @@ struct TOptions {
     std::string IKeyFactoryAdminPassword = "factory";
     // Seconds the SSL handshake may take before the connection is dropped.
     int SSLHandshakeTimeout = 30;
+    // The most megabytes a file fetched from the server may have.
+    int MaxDocumentMB = 64;
     // The telephone numbers of the exchange's trading department, which a
     // canned message asks the participants to call.
     std::string TradingDeptPhones;

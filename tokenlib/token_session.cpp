@@ -2,6 +2,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/ini_file.h"
+#include "platform/private_file.h"
 #include "tokenlib/Idll.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ int32_t TokenSession::lockToken(const std::string& serial)
         if (std::isalnum(static_cast<unsigned char>(c)))
             name += c;
     const std::string path = folder + "/Idll-" + std::to_string(getuid()) + "-" + name + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = OpenPrivateFile(path, O_RDWR | O_CREAT);
     if (fd < 0)
         return IDLL_FAILED;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

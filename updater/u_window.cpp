@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/private_file.h"
 
 TUWindow* UWindow = nullptr;
 
@@ -28,9 +29,7 @@ QString testLog()
 
 void logLine(const QString& line)
 {
-    QFile f(testLog());
-    if (f.open(QIODevice::Append | QIODevice::Text))
-        f.write((line + '\n').toUtf8());
+    AppendPrivateFile(QFile::encodeName(testLog()).toStdString(), (line + '\n').toUtf8().toStdString());
 }
 
 // The window's picture: a box under a circle of two arrows.

@@ -142,10 +142,10 @@ public:
         return false;
     }
 
-    // Steps of the dialogue up to the last file; throws UpdateError or
-    // UpdateWriteFailure.  False when nothing was wanted or the program is
-    // ending (the run is over).
-    bool dialogue(UpdateStaging& staging, SwapGate& gate)
+    // Steps of the dialogue up to the last file, the files together at most
+    // `budget` bytes; throws UpdateError or UpdateWriteFailure.  False when
+    // nothing was wanted or the program is ending (the run is over).
+    bool dialogue(UpdateStaging& staging, SwapGate& gate, int64_t budget)
     {
         SendInt32(socket_, 1);
         int32_t n = 0;
@@ -181,7 +181,7 @@ public:
         for (int32_t i = 1; i <= k; ++i) {
             r_.ShowBar(i);
             downloads.emplace_back();
-            downloads.back().Download(socket_, folder_, wanted, staging);
+            downloads.back().Download(socket_, folder_, wanted, staging, budget);
             r_.ShowStatus(W1251("Обновление файла ") + downloads.back().GetName());
             r_.ShowBar(10);
         }
@@ -265,7 +265,7 @@ void RunUpdate(UpdateReports& target, const fs::path& folder, const std::string&
         try {
             // Whatever was staged is gone before the handlers below run.
             UpdateStaging staging(folder);
-            if (!run.dialogue(staging, gate))
+            if (!run.dialogue(staging, gate, int64_t(settings.MaxUpdateMB) << 20))
                 return;
         } catch (const UpdateError& e) {
             // A silent main server leaves the reserve to be tried.

@@ -349,12 +349,17 @@ void LocalChecksum(uFile& file, const fs::path& path)
         file.checksum = 0;
 }
 
-int32_t ReceiveFile(int socket, const std::string& name, const fs::path& dest, UpdateStaging& staging)
+int32_t ReceiveFile(int socket, const std::string& name, const fs::path& dest, UpdateStaging& staging,
+                    int64_t& budget)
 {
     int32_t size = 0;
     RecvInt32(socket, &size);
     if (size < 0)
         throw UpdateError{"Invalid file size " + std::to_string(size) + " of " + name};
+    if (size > budget)
+        throw UpdateError{"the update exceeds its limit (MaxUpdateMB): " + name + " of " + std::to_string(size)
+                          + " bytes, " + std::to_string(budget) + " bytes left"};
+    budget -= size;
     int fd = staging.Create(dest);
     if (fd < 0)
         throw UpdateWriteFailure{};
@@ -403,7 +408,8 @@ void uFile::SendName(int socket) const
     SendString(name_.str(), socket);
 }
 
-void uFile::Download(int socket, const fs::path& folder, std::vector<uFile>& pending, UpdateStaging& staging)
+void uFile::Download(int socket, const fs::path& folder, std::vector<uFile>& pending, UpdateStaging& staging,
+                     int64_t& budget)
 {
     RecvString(name_, socket);
     auto asked = std::find_if(pending.begin(), pending.end(), [&](const uFile& f) { return f.GetName() == name_.str(); });
@@ -412,7 +418,7 @@ void uFile::Download(int socket, const fs::path& folder, std::vector<uFile>& pen
         throw UpdateError{"Refused file name " + name_.str()};
     listed = asked->listed;
     pending.erase(asked);
-    const int32_t sum = ReceiveFile(socket, name_.str(), *path, staging);
+    const int32_t sum = ReceiveFile(socket, name_.str(), *path, staging, budget);
     if (sum != listed)
         throw UpdateError{"Checksum mismatch of " + name_.str() + ": listed " + std::to_string(listed) +
                           ", received " + std::to_string(sum)};

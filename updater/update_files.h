@@ -82,9 +82,10 @@ public:
     void SendName(int socket) const;
     // One received file.  Its name must be one of those still pending (asked
     // for and not yet received); it is then taken off that list.  Its bytes
-    // must sum to the checksum the server listed for that name.
+    // must sum to the checksum the server listed for that name.  Its size
+    // comes off `budget`, the bytes the update may still bring.
     void Download(int socket, const std::filesystem::path& folder, std::vector<uFile>& pending,
-                  UpdateStaging& staging);
+                  UpdateStaging& staging, int64_t& budget);
     std::string GetName() const { return name_.str(); }
 
     int32_t checksum = 0;
@@ -98,6 +99,7 @@ private:
 // Sets file.checksum to 0 unless the file at path sums to it.
 void LocalChecksum(uFile& file, const std::filesystem::path& path);
 // Receives the body of the file `name` into staging for dest; the sum of its
-// bytes.
+// bytes.  A size the budget cannot hold is refused (UpdateError) before a
+// byte of the body is read; the size taken comes off the budget.
 int32_t ReceiveFile(int socket, const std::string& name, const std::filesystem::path& dest,
-                    UpdateStaging& staging);
+                    UpdateStaging& staging, int64_t& budget);

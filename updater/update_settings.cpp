@@ -48,7 +48,7 @@ UpdateSettings ReadUpdateSettings(const std::filesystem::path& file)
 {
     UpdateSettings settings;
     std::ifstream in(file, std::ios::binary);
-    bool inSection = false, haveMain = false, haveReserve = false, havePort = false;
+    bool inSection = false, haveMain = false, haveReserve = false, havePort = false, haveMax = false;
     std::string line;
     while (std::getline(in, line)) {
         line = trim(line);
@@ -74,6 +74,11 @@ UpdateSettings ReadUpdateSettings(const std::filesystem::path& file)
         } else if (same(key, "Port") && !havePort) {
             settings.Port = uint16_t(uint32_t(wholeNumber(value).value_or(1531)));
             havePort = true;
+        } else if (same(key, "MaxUpdateMB") && !haveMax) {
+            const int32_t mb = wholeNumber(value).value_or(0);
+            if (mb > 0)
+                settings.MaxUpdateMB = mb;
+            haveMax = true;
         }
     }
     return settings;

@@ -1,6 +1,7 @@
 #include "windows/log_print.h"
 
 #include "core/log/msgbox.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 #include <QFile>
@@ -86,7 +87,20 @@ void PrintLogMemo(QWidget* parent, const QPlainTextEdit* memo)
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintLogLines(printer, lines, memo->font(), memo->logicalDpiY());
+    const QString chosen = printer.outputFileName();
+    if (chosen.isEmpty()) {
+        PrintLogLines(printer, lines, memo->font(), memo->logicalDpiY());
+        return;
+    }
+    // A file chosen in the dialog is written like the user's other files:
+    // owner-only, never through a link, whole or not at all.
+    TAtomicFile out(QFile::encodeName(chosen).toStdString());
+    if (out.Ok()) {
+        printer.setOutputFileName(QFile::decodeName(out.TemporaryName().c_str()));
+        if (PrintLogLines(printer, lines, memo->font(), memo->logicalDpiY()) && out.Commit())
+            return;
+    }
+    MsgBox("Cannot write the file " + codepage::ToCp1251(chosen) + ".", "", MB_OK | MB_ICONERROR);
 }
 
 bool SaveLogMemo(const QPlainTextEdit* memo, const std::string& fileName)
@@ -94,11 +108,7 @@ bool SaveLogMemo(const QPlainTextEdit* memo, const std::string& fileName)
     std::string text;
     for (const QString& line : memoLines(memo))
         text += codepage::ToCp1251(line) + "\n";
-    std::FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+    return WriteFileAtomically(fileName, text, 0600);
 }
 
 void SaveLogMemoAs(QWidget* parent, const QPlainTextEdit* memo)

@@ -8,6 +8,7 @@
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "windows/forms/col_show_dlg.h"
 #include "windows/grid_export.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-#include <fstream>
 
 namespace {
 
@@ -39,9 +38,7 @@ TColumnRef SearchColumn(TItem* item, int sortedId)
 
 bool WriteFile(const std::string& fileName, const std::string& bytes)
 {
-    std::ofstream out(q(fileName).toStdString(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return WriteFileAtomically(q(fileName).toStdString(), bytes, 0600);
 }
 
 } // namespace

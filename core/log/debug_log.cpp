@@ -1,11 +1,9 @@
 #include "core/log/debug_log.h"
 
-#include <fstream>
-
+#include "platform/private_file.h"
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::string DebugStartLine(TDateTime moment)
@@ -26,39 +24,45 @@ std::string DebugStartLine(TDateTime moment)
 namespace {
 
 // The debug log file; open while the debug-log switch named a file.
-std::ofstream DebugLog;
+std::FILE* DebugLog = nullptr;
 
 } // namespace
 
 void OpenDebugLog(const std::string& fileName, TDateTime now)
 {
-    DebugLog.close();
-    DebugLog.clear();
+    CloseDebugLog();
     // The letters it traces are the user's business: owner-only, like the
-    // socket trace, also when an older file was readable by others.
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // socket trace, also when an older file was readable by others; the
+    // descriptor opened is the one written, so no link swapped in later
+    // receives the trace.
+    const int fd = OpenPrivateFile(fileName, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return;
-    const bool owned = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!owned)
+    DebugLog = ::fdopen(fd, "w");
+    if (!DebugLog) {
+        ::close(fd);
         return;
-    DebugLog.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (DebugLog.is_open())
-        DebugLog << DebugStartLine(now) << "\n" << std::flush;
+    }
+    const std::string start = DebugStartLine(now) + "\n";
+    std::fputs(start.c_str(), DebugLog);
+    std::fflush(DebugLog);
 }
 
 void CloseDebugLog()
 {
-    DebugLog.close();
+    if (DebugLog)
+        std::fclose(DebugLog);
+    DebugLog = nullptr;
 }
 
 bool DebugOn(int category) { return (category & 2) != 0; }
 
 void DebugWrite(const std::string& line)
 {
-    if (DebugLog.is_open())
-        DebugLog << line << '\n';
+    if (DebugLog) {
+        std::fwrite(line.data(), 1, line.size(), DebugLog);
+        std::fputc('\n', DebugLog);
+    }
 }
 
-bool IsDebugLogOpen() { return DebugLog.is_open(); }
+bool IsDebugLogOpen() { return DebugLog != nullptr; }

@@ -107,9 +107,8 @@ void InitFolders()
         throw Exception("Cannot find the data folder: no absolute LOCALAPPDATA, "
                         "XDG_DATA_HOME or home folder");
     dataFolder = withSlash(data.string());
-    std::error_code ec;
-    fs::create_directories(data.parent_path(), ec);
     MakePrivateFolder(data);
+    std::error_code ec;
     // Without its data folder the program cannot start.
     if (!fs::is_directory(dataFolder, ec))
         throw Exception("Cannot create the data folder " + dataFolder);

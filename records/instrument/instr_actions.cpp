@@ -2,6 +2,7 @@
 // commands and the order-entry actions with their enable predicates.
 #include "records/instrument/instrument.h"
 
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -278,11 +279,17 @@ void TInstrument::DelOwnOrders()
 {
     if (!CanDelOwnOrders())
         return;
-    if (MsgBox(Str(694), "", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    for (uint32_t id : OrderIds())
-        if (auto* order = dynamic_cast<TInstrOrder*>(OrderGroup ? OrderGroup->FindItem(id) : nullptr))
-            order->Remove();
+    // The instrument is found again by its number: it may have gone by the
+    // time the user answers.
+    Decide({Str(694), "", MB_YESNO | MB_ICONQUESTION, [instrumentId = ID()](int answer) {
+                TInstrument* instrument = ListedInstrument(instrumentId);
+                if (answer != IDYES || !instrument)
+                    return;
+                TItemGroup* orders = instrument->OrderGroup;
+                for (uint32_t id : instrument->OrderIds())
+                    if (auto* order = dynamic_cast<TInstrOrder*>(orders ? orders->FindItem(id) : nullptr))
+                        order->Remove();
+            }});
 }
 
 void TInstrument::RemoveOrdersAt(bool market, double price)

@@ -5,6 +5,7 @@
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/columns/column_state.h"
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -215,9 +216,11 @@ void TTransit::Received()
     TOrderSources& sources = OrderSources();
     sources.NewTransitAlert();
     sources.PlayTransitSound();
-    if (Options().TranMsg &&
-        MsgBox(W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL) == IDOK)
-        sources.ShowTransitWindow();
+    if (Options().TranMsg)
+        Decide({W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL, [](int answer) {
+                    if (answer == IDOK)
+                        OrderSources().ShowTransitWindow();
+                }});
 }
 
 bool TTransit::OrderEntryOffered()

@@ -1,7 +1,9 @@
 #include "security/ui/band_report.h"
 
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
@@ -177,9 +179,14 @@ void TBandReport::Print(QPrinter& printer, int from, int to) const
 
 bool TBandReport::PrintToPdf(const QString& path) const
 {
+    // The printer writes by name: into a fresh owner-only file beside the
+    // target, which then takes the target's place whole.
+    TAtomicFile out(QFile::encodeName(path).toStdString());
+    if (!out.Ok())
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    printer.setOutputFileName(QFile::decodeName(out.TemporaryName().c_str()));
     Print(printer);
-    return printer.printerState() != QPrinter::Error;
+    return printer.printerState() != QPrinter::Error && out.Commit();
 }

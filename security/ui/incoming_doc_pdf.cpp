@@ -1,12 +1,14 @@
 #include "security/ui/incoming_doc_pdf.h"
 
 #include "core/log/msgbox.h"
+#include "core/log/syslog.h"
 #include "core/model/main_board.h"
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "security/documents.h"
 #include "security/ui/check_sign_pdf.h"
+#include "security/ui/pdf_viewer.h"
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
@@ -56,6 +58,7 @@ TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : 
     RadioGroupType->AddItem(q("Отчеты"));
     RadioGroupType->AddItem(q("Общие"));
     RadioGroupType->SetItemIndex(0);
+    Viewer = new TFPdfViewer(this);
 
     auto* grid = new QGridLayout(MainGroupBox);
     grid->addWidget(FileMonthCalendar, 0, 0);
@@ -144,16 +147,25 @@ void TFIncomingDocPDF::BitBtnViewClick()
     }
     TViewedDocument viewed;
     try {
+        // The stamping waits for the PDF worker, for as long as its time
+        // limit at most.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
         viewed = StampDocument(path);
+    } catch (const PDFException& e) {
+        SysLog("View " + path + ": " + e.Message);
+        ReportDamaged(name);
+        return;
     } catch (const ZEQ_Exception& e) {
         MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
         return;
     }
-    if (viewed.Signatures == 0) {
-        OpenReceivedFile(path);
+    if (!Viewer->ShowDocument(viewed.Signatures == 0 ? path : viewed.Copy)) {
+        ReportDamaged(name);
         return;
     }
-    OpenReceivedFile(viewed.Copy);
     if (!OfferCountersign(name, viewed))
         return;
     // The viewer comes up first; the question follows without blocking the
@@ -163,6 +175,13 @@ void TFIncomingDocPDF::BitBtnViewClick()
         if (self)
             self->OfferToSign(path);
     });
+}
+
+void TFIncomingDocPDF::ReportDamaged(const std::string& name)
+{
+    MsgBox(rus() ? W1251("Документ повреждён и не может быть открыт: ") + name
+                 : "The document is damaged and cannot be opened: " + name,
+           "", MB_OK | MB_ICONERROR);
 }
 
 void TFIncomingDocPDF::OfferToSign(const std::string& path)

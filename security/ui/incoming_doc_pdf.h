@@ -1,7 +1,9 @@
 #pragma once
 // The local documents window: the documents of one day (or the common
-// files) on this computer; a document is viewed as a stamped copy that shows
-// its signatures and their checks, and may be countersigned by the user.
+// files) on this computer; a PDF is shown in the workstation's own viewer,
+// as a stamped copy that shows its signatures and their checks when it has
+// any, and may then be countersigned by the user.  A document that cannot
+// be stamped or shown is reported damaged and never offered for signing.
 // Made once, shown modally.
 #include "core/values/tdatetime.h"
 
@@ -14,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TFCheckSignPDF;
+class TFPdfViewer;
 class TRadioGroup;
 
 class TFIncomingDocPDF : public QDialog {
@@ -43,8 +46,10 @@ public:
     QLineEdit* EditRepName;
     QPushButton* BitBtnCheckSigns;
     TRadioGroup* RadioGroupType;
+    TFPdfViewer* Viewer;
 
 private:
+    void ReportDamaged(const std::string& name);
     void OfferToSign(const std::string& path);
     TFCheckSignPDF& CheckSign; // the signature check window of the listed folder
     std::string FFolder;

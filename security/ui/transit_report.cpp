@@ -1,9 +1,13 @@
 #include "security/ui/transit_report.h"
 
+#include "core/log/msgbox.h"
+#include "core/texts/texts.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "security/file_image.h"
 #include "security/ui/russian_texts.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +183,23 @@ void TFormTransitReport::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QuickRep1.Layout());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString chosen = printer.outputFileName();
+    if (chosen.isEmpty()) {
         QuickRep1.Print(printer);
+        return;
+    }
+    // A file chosen in the dialog is written like the user's other files:
+    // owner-only, never through a link, whole or not at all.
+    TAtomicFile out(QFile::encodeName(chosen).toStdString());
+    if (out.Ok()) {
+        printer.setOutputFileName(QFile::decodeName(out.TemporaryName().c_str()));
+        QuickRep1.Print(printer);
+        if (printer.printerState() != QPrinter::Error && out.Commit())
+            return;
+    }
+    MsgBox(TextSettings().LanguageRus == 1 ? W1251("Не удалось записать файл ") + codepage::ToCp1251(chosen) + "."
+                 : "Cannot write the file " + codepage::ToCp1251(chosen) + ".",
+           "", MB_OK | MB_ICONERROR);
 }

@@ -1,5 +1,6 @@
 // The instrument's menu over states and user types, the state requests it
 // sends, the order-entry actions and their predicates.
+#include "core/log/decisions.h"
 #include "core/model/wnd_info.h"
 #include "platform/host_slot.h"
 #include "records/instrument/instr_command_runner.h"
@@ -252,12 +253,27 @@ TEST_F(InstrCommands, RemovingOwnOrders)
     TTestOrder* trd = AddOrder(54, 100);
     TTestOrder* other = AddOrder(53, 101);
     ASSERT_TRUE(in->CanDelOwnOrders());
+    // The question is handed over, not asked in place; the answer decides.
+    struct : TDecisionHost {
+        void Put(std::function<void()> step) override { Steps.push_back(std::move(step)); }
+        std::vector<std::function<void()>> Steps;
+    } later;
+    THostInstall<TDecisionHost> laterInstall{SetDecisionHost, &later};
+    const auto handedOver = [&] {
+        const size_t asked = letters.Boxes.size();
+        in->DelOwnOrders();
+        EXPECT_EQ(letters.Boxes.size(), asked);
+        EXPECT_EQ(later.Steps.size(), 1u);
+        std::function<void()> step = later.Steps.empty() ? [] {} : std::move(later.Steps[0]);
+        later.Steps.clear();
+        return step;
+    };
     letters.Answer = 7;
-    in->DelOwnOrders();
+    handedOver()();
     EXPECT_EQ(letters.Boxes.back(), "Remove all orders?");
     EXPECT_EQ(limit->Removed + trd->Removed + other->Removed, 0);
     letters.Answer = 6;
-    in->DelOwnOrders();
+    handedOver()();
     EXPECT_EQ(limit->Removed + trd->Removed + other->Removed, 3);
 
     in->RemoveOrdersAt(true, 100.000001);
@@ -265,6 +281,14 @@ TEST_F(InstrCommands, RemovingOwnOrders)
     in->RemoveOrdersAt(false, 100);
     EXPECT_EQ(limit->Removed, 2);
     EXPECT_EQ(other->Removed, 1);
+
+    // An instrument gone before the answer is not touched.
+    const std::function<void()> step = handedOver();
+    const size_t asked = letters.Boxes.size();
+    TItemGroup::Find(kInstruments)->Remove(10, true);
+    in = nullptr;
+    step();
+    EXPECT_EQ(letters.Boxes.size(), asked + 1);
 }
 
 TEST_F(InstrCommands, ExternalOrderRequestsActOnOneOrderOnce)

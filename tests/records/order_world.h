@@ -39,6 +39,7 @@ struct TKeptSources : TOrderSources {
     void NewTransitAlert() override { Calls.push_back("Alert"); }
     void PlayTransitSound() override { Calls.push_back("Sound"); }
     void TransitReport(uint32_t number) override { Calls.push_back("Report " + std::to_string(number)); }
+    void ShowTransitWindow() override { Calls.push_back("Window"); }
     std::optional<uint32_t> UserFirm;
     std::vector<std::string> Calls;
     std::vector<TOrderLogRecord> Logs;

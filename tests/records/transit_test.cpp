@@ -1,7 +1,13 @@
+#include "core/log/decisions.h"
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/session_values.h"
 #include "order_world.h"
 #include "owner_record.h"
+#include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "records/orders/transit.h"
+#include "settings/vars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -185,6 +191,48 @@ TEST_F(TransitTest, TheAlertWaitsForTheFirstUpdateToEnd)
     t->ToFirmID = 8;
     t->Received();
     EXPECT_EQ(Sources.Calls.size(), 2u);
+}
+
+TEST_F(TransitTest, TheArrivalQuestionIsAskedAfterTheHandlerAndOkOpensTheWindow)
+{
+    struct : TDecisionHost {
+        void Put(std::function<void()> step) override { Steps.push_back(std::move(step)); }
+        std::vector<std::function<void()>> Steps;
+    } later;
+    THostInstall<TDecisionHost> laterInstall{SetDecisionHost, &later};
+    struct : TUserDialogs {
+        int ShowMessageBox(const std::string& text, const std::string& caption, int style) override
+        {
+            Boxes.push_back(text + "|" + caption + "|" + std::to_string(style));
+            return Answer;
+        }
+        int Answer = IDOK;
+        std::vector<std::string> Boxes;
+    } boxes;
+    THostInstall<TUserDialogs> boxesInstall{SetUserDialogs, &boxes};
+    Options().TranMsg = true;
+    Session().CurUserFirmID = 7;
+    TItemGroup::ResetUpdates();
+    Group(998, 17)->EndRefresh();
+    ASSERT_FALSE(TItemGroup::InFirstUpdate());
+    TTransit* t = Transit(11);
+    t->ToFirmID = 7;
+    const std::string question = W1251("Пришел новый транзитный приказ!!!") + "|" + W1251("Внимание!") + "|"
+                                 + std::to_string(MB_OKCANCEL);
+    for (int answer : {IDOK, IDCANCEL}) {
+        Sources.Calls.clear();
+        later.Steps.clear();
+        boxes.Boxes.clear();
+        boxes.Answer = answer;
+        t->Received();
+        EXPECT_EQ(Sources.Calls, (std::vector<std::string>{"Alert", "Sound"})) << "nothing asked in the handler";
+        EXPECT_TRUE(boxes.Boxes.empty());
+        ASSERT_EQ(later.Steps.size(), 1u);
+        later.Steps[0]();
+        EXPECT_EQ(boxes.Boxes, std::vector<std::string>{question});
+        EXPECT_EQ(Sources.Calls.back() == "Window", answer == IDOK) << answer;
+    }
+    Options().TranMsg = false;
 }
 
 TEST_F(TransitTest, TransitListFollowsTheRecords)

@@ -1,12 +1,21 @@
-// The certificate letter (operation 23, sub-operation 10) as the security
-// layer handles it: the user's certificate stored owner-only in the key
-// folder under a plain name, then the SSL session asked for.
+// The certificate letters (operation 23, sub-operations 10 and 8) as the
+// security layer handles them: the user's certificate stored owner-only in
+// the key folder under a plain name, then the SSL session asked for; the CA
+// certificate kept only once it is trusted.
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/folders.h"
 #include "core/model/session_values.h"
+#include "core/texts/texts.h"
 #include "core/values/exceptions.h"
 #include "core/wire/packet.h"
+#include "security/ca_trust.h"
 #include "security/cert_letters.h"
+#include "security/key_state.h"
+#include "security/openssl_binding.h"
 #include "session/letter_host.h"
+#include "settings/vars.h"
+#include "support/test_pki.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,7 +31,8 @@ namespace {
 
 struct SessionHost : TLetterHost {
     void CreateSSLSession() override { ++sessions; }
-    int sessions = 0;
+    void PostLogon() override { ++logons; }
+    int sessions = 0, logons = 0;
 };
 
 // Status, folder, name and the bytes, written out by hand after the sub-operation.
@@ -95,6 +105,116 @@ TEST_F(CertLetters, ANameThatLeavesTheFolderIsRefused)
         EXPECT_EQ(host.sessions, 0);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/escape.cert"));
+}
+
+// A CA certificate letter after its sub-operation: folder, name, the PEM as
+// a blob in chunks of at most 250 bytes.
+TData CaLetter(const std::string& pem)
+{
+    std::string b = "\x05\x00"s + char(5 + 15) + "exchange_ca.pem"s + '\0';
+    const uint32_t n = uint32_t(pem.size());
+    b += '\x00';
+    b.append(reinterpret_cast<const char*>(&n), 4);
+    for (size_t at = 0; at < pem.size(); at += 250) {
+        const std::string chunk = pem.substr(at, 250);
+        b += char(5 + chunk.size()) + chunk;
+    }
+    TData d{};
+    d.Length = uint16_t(b.size());
+    std::copy(b.begin(), b.end(), d.Body);
+    return d;
+}
+
+// Answers the question about a changed CA as told; every other box with OK.
+struct Dialogs : TUserDialogs {
+    int ShowMessageBox(const std::string& text, const std::string&, int style) override
+    {
+        Texts.push_back(text);
+        return (style & MB_TYPEMASK) == MB_YESNO ? Answer : IDOK;
+    }
+    std::vector<std::string> Texts;
+    int Answer = IDNO;
+};
+
+std::string fileOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
+{
+    static const TestPki pki;
+    if (!LibEay32().Loaded())
+        LibEay32().Load();
+    const std::string root = dir.path().toStdString();
+    const TFolders savedFolders = Folders();
+    Folders().ProtocolFolder = root + "/Protocol/";
+    Folders().TmpFolder = root + "/Protocol/tmp/";
+    Options().KeysFolder = root + "/keys/";
+    const uint8_t savedLanguage = TextSettings().LanguageRus;
+    TextSettings().KeysStore = 0;
+    TextSettings().LanguageRus = 0;
+    Dialogs dialogs;
+    TUserDialogs* const savedDialogs = SetUserDialogs(&dialogs);
+    const std::string kept = root + "/keys/ca/exchange_ca.pem", trusted = TrustedCaFolder() + "exchange_ca.pem";
+    std::filesystem::create_directories(root + "/keys/ca");
+    std::filesystem::create_directories(TrustedCaFolder());
+    std::ofstream(kept, std::ios::binary) << pki.CaCert;
+    std::ofstream(trusted, std::ios::binary) << pki.CaCert;
+    KeyGen().KeysForNewClient = false;
+    KeyGen().KeysFromMenu = true;
+
+    struct Case {
+        const char* what;
+        const std::string& pem;
+        int answer;
+        const std::string& stays;  // in the key folder and the trusted one
+        bool asked;
+    } cases[] = {
+        {"the trusted one", pki.CaCert, IDNO, pki.CaCert, false},
+        {"another, refused", pki.OtherCaCert, IDNO, pki.CaCert, true},
+        {"another, accepted", pki.OtherCaCert, IDYES, pki.OtherCaCert, true},
+    };
+    for (const Case& c : cases) {
+        dialogs.Texts.clear();
+        dialogs.Answer = c.answer;
+        TData d = CaLetter(c.pem);
+        TPacket p(&d);
+        letters.InCACert(p);
+        EXPECT_EQ(fileOf(kept), c.stays) << c.what;
+        EXPECT_EQ(fileOf(trusted), c.stays) << c.what;
+        ASSERT_FALSE(dialogs.Texts.empty()) << c.what;
+        EXPECT_EQ(dialogs.Texts[0].rfind("The exchange's CA certificate has changed.\nStored SHA-256: ", 0) == 0, c.asked)
+            << c.what;
+        // The outcome: the key generation finished, or nothing kept.
+        const std::string outcome = c.answer == IDNO && c.asked
+                                        ? "Cannot store CA certificate: CA certificate changed and not accepted"
+                                        : "Operation finished.";
+        EXPECT_EQ(dialogs.Texts.back().rfind(outcome, 0), 0u) << c.what << ": " << dialogs.Texts.back();
+        EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "exchange_ca.pem")) << c.what;
+    }
+    EXPECT_EQ(host.logons, 0);
+
+    // The keys a new client made at its first SSL login hold its logon,
+    // which goes on once they are certified; no other session logs on again.
+    KeyGen().KeysFromMenu = false;
+    for (int kind : {2, 1}) {
+        Session().SessionKind = kind;
+        TData d = CaLetter(pki.OtherCaCert);
+        TPacket p(&d);
+        letters.InCACert(p);
+    }
+    EXPECT_EQ(host.logons, 1);
+    Session().SessionKind = 0;
+    SetUserDialogs(savedDialogs);
+    Folders() = savedFolders;
+    Options().KeysFolder.clear();
+    TextSettings().KeysStore = 1;
+    TextSettings().LanguageRus = savedLanguage;
+    KeyGen() = TKeyGenState();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "session/ssl_refusal.h"
 #include "support/client_process.h"
 #include "support/demo_session.h"
+#include "support/fake_file_server.h"
 #include "support/fake_ssl_front.h"
+#include "support/fake_trading_session.h"
 #include "support/softhsm_token.h"
 #include "support/token_keys.h"
 #include "support/test_pki.h"
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -235,6 +238,78 @@ TEST_F(ClientSsl, AChangedCaCertificateAsksWithBothFingerprints)
     ASSERT_TRUE(WaitFor([&] { return front->HasEvent("closed"); }));
     EXPECT_FALSE(front->HasEvent("handshake ok"));
     EXPECT_EQ(client.Count("logon "), 0);
+    EXPECT_TRUE(client.Close());
+}
+
+// The password answer for the test's login: two tagged longs.
+FakeBytes DigestAnswer()
+{
+    uint32_t first = 0, second = 0;
+    FakePasswordDigest("demo", &first, &second);
+    FakeFrame f;
+    f.Long(first).Long(second);
+    return f.Body();
+}
+
+bool Holds(const FakeBytes& bytes, const FakeBytes& part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ClientSsl, APlainLoginOfferedForAnSslOneIsRefused)
+{
+    // A man in the middle turns the certificate request into a plain login
+    // and answers it as the exchange answers one.
+    struct Case {
+        const char* what;
+        FakeFrame letter;
+    } cases[] = {
+        {"password question", FakeLetters::PasswordQuestion()},
+        {"login answer", FakeLetters::LoginAnswer(3, 1, FakeMarket::TraderId, kTradeDate, 1, FakeMarket::TraderFirmId)},
+    };
+    WriteIni();
+    for (const Case& c : cases) {
+        options.PlainFirst = {c.letter};
+        options.Downgrade = true;
+        ASSERT_TRUE(Start()) << c.what;
+        EXPECT_TRUE(client.WaitLine("box Сервер предложил незащищённый сеанс вместо SSL.")) << c.what << Trace();
+        ASSERT_TRUE(WaitFor([&] { return front->HasEvent("closed"); })) << c.what << Trace();
+        EXPECT_TRUE(front->HasEvent("certificate request demo")) << c.what;
+        EXPECT_FALSE(Holds(front->Plain(), DigestAnswer())) << c.what;
+        EXPECT_EQ(client.Count("logon "), 0) << c.what;
+        EXPECT_EQ(client.Ask1("modal"), "modal none") << c.what;
+        EXPECT_TRUE(client.Close()) << c.what;
+    }
+}
+
+TEST_F(ClientSsl, AnUnaskedCaCertificateChangesNeitherTheKeysNorTheSession)
+{
+    FakeFrame planted;
+    planted.Char(23).Char(8).Text("").Text("exchange_ca.pem");
+    FakeBlob(planted, FakeBytes(Pki().OtherCaCert.begin(), Pki().OtherCaCert.end()));
+    // In the clear before the key information, then inside TLS once logged on.
+    options.PlainFirst = {planted};
+    WriteIni();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(client.WaitLine("first load done")) << Trace();
+    ASSERT_TRUE(demo.Server->Send(planted));
+    const std::string dropped = "File-operation letter 8 dropped";
+    ASSERT_TRUE(WaitFor([&] { return Occurrences(Logs(client.Data), dropped) == 2; })) << Trace();
+    EXPECT_EQ(Occurrences(Logs(client.Data), "Registration Ok."), 1u);
+    EXPECT_EQ(client.Count("logon "), 1);
+    EXPECT_EQ(client.Count("box "), 0);
+    EXPECT_EQ(fileOf(keys + "ca/exchange_ca.pem"), Pki().CaCert);
+    EXPECT_EQ(fileOf(client.Data + "/Ardenvo/Protocol/trusted/exchange_ca.pem"), Pki().CaCert);
+    // The password went through TLS alone.
+    EXPECT_FALSE(Holds(front->Plain(), DigestAnswer()));
     EXPECT_TRUE(client.Close());
 }
 

@@ -1,8 +1,10 @@
 // The two documents windows, headless: a document listed and fetched from
 // the fake trading server through the server documents window, then viewed
-// in the local documents window as a stamped copy and countersigned, the
-// countersignature reaching the server.  Both windows are photographed for
-// docs/.
+// in the local documents window's own viewer as a stamped copy and
+// countersigned, the countersignature reaching the server; a damaged
+// document is reported and never offered for signing.  Both windows, and
+// the viewer with the stamped copy, are photographed for docs/.
+#include "support/hostile_pdfs.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
 #include "file_letters_support.h"
@@ -15,8 +17,10 @@
 #include "platform/codepage.h"
 #include "security/documents.h"
 #include "security/file_image.h"
+#include "security/pdf.h"
 #include "security/ui/check_sign_pdf.h"
 #include "security/ui/documents_windows.h"
+#include "security/ui/pdf_viewer.h"
 #include "support/fake_file_server.h"
 #include "support/wait_for.h"
 #include "ui/common/radio_group.h"
@@ -24,6 +28,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -121,6 +126,7 @@ protected:
     void SetUp() override
     {
         FileLettersTest::SetUp();
+        PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH);
         TFIncomingDocPDF::SetSignOfferDelay(0);
         int y, m, d;
         DecodeDate(Date(), y, m, d);
@@ -194,7 +200,10 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     desktop.answer = IDYES;
     incoming.BitBtnViewClick();
     const std::string copy = data + "SignedPDF/" + PdfDateFolder(name) + "/" + name;
-    ASSERT_EQ(desktop.opened, std::vector<std::string>{copy});
+    EXPECT_TRUE(desktop.opened.empty()) << "no outside viewer";
+    ASSERT_EQ(incoming.Viewer->FileName(), copy);
+    EXPECT_TRUE(incoming.Viewer->isVisible());
+    EXPECT_EQ(incoming.Viewer->Document->pageCount(), 2);
     const std::string stamp = PdfText(copy, 2);
     EXPECT_NE(stamp.find("User nick: VELT"), std::string::npos) << stamp;
     EXPECT_NE(stamp.find("Подпись: ВЕРНА"), std::string::npos) << stamp;
@@ -209,6 +218,7 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     EXPECT_EQ(std::string(images[0].Bytes.begin(), images[0].Bytes.end()), FakeSigner::Block("DEMO", "Demo Trader"));
     EXPECT_TRUE(signer.CheckSign(local, 2)) << "the countersignature verifies";
     Photograph(incoming, "incoming_documents_window.png");
+    Photograph(*incoming.Viewer, "document_viewer.png");
 
     // Viewed again: both signatures stamped, no question.
     const size_t questions = desktop.texts.size();
@@ -246,14 +256,14 @@ TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
         incoming.BitBtnViewClick();
         QApplication::processEvents();
     };
-    view(0);  // no signature file: opened as it is
-    EXPECT_EQ(desktop.opened, std::vector<std::string>{day + "AABFIRM___010112.pdf"});
+    view(0);  // no signature file: shown as it is
+    EXPECT_EQ(incoming.Viewer->FileName(), day + "AABFIRM___010112.pdf");
     signer.broken = true;
     const size_t boxes = desktop.texts.size();
     view(1);  // "N" third: stamped, no offer; a check that raises is "НЕ ВЕРНА"
-    ASSERT_EQ(desktop.opened.size(), 1u);
-    EXPECT_NE(PdfText(desktop.opened[0], 2).find("Подпись: НЕ ВЕРНА"), std::string::npos);
+    EXPECT_NE(PdfText(incoming.Viewer->FileName(), 2).find("Подпись: НЕ ВЕРНА"), std::string::npos);
     EXPECT_EQ(desktop.texts.size(), boxes);
+    EXPECT_TRUE(desktop.opened.empty());
     view(3);  // a script is never opened
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_EQ(desktop.texts.back(), W1251("Файлы этого типа не открываются: run.sh"));
@@ -285,6 +295,49 @@ TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
     EXPECT_FALSE(incoming.BitBtnCheckSigns->isEnabled());
     EXPECT_FALSE(incoming.FileMonthCalendar->isVisibleTo(&incoming));
     incoming.RadioGroupType->SetItemIndex(0);
+}
+
+TEST_F(DocumentsWindows, ADamagedDocumentIsReportedAndNeverOfferedForSigning)
+{
+    const std::string day = data + "IncomingPDF/" + dayFolder;
+    const std::string file = "AIRFIRM___010112.pdf";
+    const std::vector<std::string> damaged = {W1251("Документ повреждён и не может быть открыт: ") + file};
+    const THostilePdf garbage{"not a PDF at all", "%PDF-1.4 garbage"};
+    std::vector<THostilePdf> documents = HostilePdfs();
+    documents.push_back(garbage);
+    desktop.answer = IDYES;
+    TFIncomingDocPDF& incoming = windows.IncomingDocs;
+    auto view = [&](const THostilePdf& document, bool signedByExchange) {
+        std::filesystem::remove_all(day);
+        WriteAll(day + file, document.Bytes);
+        if (signedByExchange)
+            WriteAll(day + "sign_1_" + file, FakeSigner::Block("VELT", "Exchange"));
+        incoming.FileMonthCalendar->setSelectedDate(QDate::currentDate());
+        incoming.FileMonthCalendarClick();
+        incoming.ListBoxFilesNames->setCurrentRow(0);
+        desktop.texts.clear();
+        incoming.BitBtnViewClick();
+        QApplication::processEvents();
+        EXPECT_FALSE(std::filesystem::exists(day + "sign_2_" + file)) << document.Name;
+    };
+    // A signed document goes through the PDF worker to be stamped: each
+    // one that crashes it is reported, with no question to sign after.
+    for (const THostilePdf& document : documents) {
+        view(document, true);
+        EXPECT_EQ(desktop.texts, damaged) << document.Name;
+        EXPECT_TRUE(incoming.Viewer->FileName().empty()) << document.Name;
+    }
+    // An unsigned one goes to the viewer as it is: shown, or reported when
+    // the viewer cannot open it.
+    view(garbage, false);
+    EXPECT_EQ(desktop.texts, damaged);
+    EXPECT_TRUE(incoming.Viewer->FileName().empty());
+    for (const THostilePdf& document : HostilePdfs()) {
+        view(document, false);
+        EXPECT_EQ(desktop.texts.empty(), !incoming.Viewer->FileName().empty()) << document.Name;
+    }
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_TRUE(files.Images().empty()) << "nothing countersigned reached the server";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // A document fetched from the fake trading server section by section, with
 // its signature file, over a real socket; hostile names from that server
-// refused with nothing written outside the data folder.
+// refused with nothing written outside the data folder; a file larger than
+// the setting allows refused before a byte of it is kept.
 #include "file_letters_support.h"
 
 #include "core/log/user_dialogs.h"
 #include "core/log/msgbox.h"
+#include "platform/codepage.h"
 #include "security/documents_host.h"
+#include "settings/vars.h"
 #include "support/fake_file_server.h"
 #include "support/frame_client.h"
 
@@ -121,6 +124,50 @@ TEST_F(FileDownload, HostileNamesWriteNothingOutsideTheDataFolder)
         EXPECT_FALSE(ServerFilesTransfer().inProcess());
     }
     EXPECT_EQ(FilesUnder(dir.path().toStdString()), std::vector<std::string>{"data/CommonFiles/fine.txt"});
+}
+
+TEST_F(FileDownload, AFileLargerThanTheSettingIsRefusedWholeAndTheSessionGoesOn)
+{
+    const std::string folder = "docs_pdf/common/";
+    struct Setting {
+        Setting() { Options().MaxDocumentMB = 1; }
+        ~Setting() { Options().MaxDocumentMB = 64; }
+    } setting;
+    // Sections of 10000 bytes: 104 of them fit in a megabyte, 105 may not.
+    files.AddFile(folder, "fits.txt", FakeBytes(1040000, 'f'));
+    files.AddFile(folder, "big.txt", FakeBytes(1040001, 'b'));
+    // A server that announces two thousand million sections.
+    files.OverrideSections([&](const std::string& path, int32_t) -> std::optional<FakeFrame> {
+        if (path != folder + "huge.txt")
+            return std::nullopt;
+        FakeFrame f;
+        f.Char(23).Char(15).Long(uint32_t(INT32_MAX)).Long(0).Long(1).Char(RemoteFile::AskedType).Text(path);
+        FakeBlob(f, FakeBytes{'h'});
+        return f;
+    });
+    struct Case {
+        std::string name;
+        bool kept;
+    } cases[] = {{"big.txt", false}, {"huge.txt", false}, {"fits.txt", true}};
+    for (const Case& c : cases) {
+        answer.texts.clear();
+        const int ended = window.ended;
+        DocumentTransfer().DownloadInProgress = true;
+        FileRequests::ProcGetFile(folder + c.name, RemoteFile::AskedType);
+        ASSERT_TRUE(Pump([&] { return window.ended > ended; })) << c.name;
+        EXPECT_TRUE(faults.empty()) << c.name << ": " << ::testing::PrintToString(faults);
+        EXPECT_FALSE(DocumentTransfer().DownloadInProgress);
+        EXPECT_FALSE(ServerFilesTransfer().inProcess());
+        ASSERT_EQ(answer.texts.size(), 1u) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(ReadAll(data + "CommonFiles/" + c.name).size(), 1040000u);
+        } else {
+            EXPECT_EQ(answer.texts[0], W1251("Файл ") + c.name
+                                           + W1251(" не принят: он больше допустимых 1 МБ (настройка MaxDocumentMB)."))
+                << codepage::FromCp1251(answer.texts[0]).toStdString();
+        }
+    }
+    EXPECT_EQ(FilesUnder(data), std::vector<std::string>{"CommonFiles/fits.txt"}) << "nothing partial";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "security/doc_signer.h"
 #include "security/file_letters.h"
 #include "session/letter_host.h"
+#include "settings/vars.h"
 #include "support/letter_bytes.h"
 
 #include <QTemporaryDir>
@@ -102,6 +103,8 @@ protected:
         AskedFilesTransfer().reset();
         DocumentTransfer() = TDocumentTransfer{};
         Session().AskedFilesStatus = 0;
+        // The letters of a plain session: no TLS is waited for.
+        Options().SSLSession = false;
     }
     void TearDown() override
     {
@@ -109,6 +112,7 @@ protected:
         ServerFilesTransfer().reset();
         AskedFilesTransfer().reset();
         Session().AskedFilesStatus = 0;
+        Options().SSLSession = true;
     }
     // Where the letters go: kept here unless a test sends them on.
     virtual TLetterHost* TestLetterHost() { return &host; }

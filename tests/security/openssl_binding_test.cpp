@@ -42,7 +42,7 @@ TEST(OpenSslBinding, BindsTheSystemLibrariesAndAGuardedFailureNamesItsLibrary)
     ssl.Load();
     EXPECT_NE(std::string(crypto.SSLeay_version(0)).find("OpenSSL 3"), std::string::npos);
     EXPECT_EQ(loadError([&] { ssl.SSL_CTX_new(nullptr); }).rfind("libssl32DLL: SSL_CTX_new == NULL code: ", 0), 0u);
-    EXPECT_EQ(loadError([&] { crypto.BIO_new_file("/nonexistent/x", "rb"); }).rfind("libeay32DLL: !BIO_new_file", 0),
+    EXPECT_EQ(loadError([&] { crypto.BIO_new_fd(-1, BIO_NOCLOSE); }).rfind("libeay32DLL: !BIO_new_fd", 0),
               0u);
 }
 

@@ -1,5 +1,8 @@
 // The PDF component: texts drawn in the embedded fonts, read back with
-// pdftotext at their places; failures named as the component names them.
+// pdftotext at their places; failures named as the component names them;
+// documents that crash the PDF library, and a worker that never answers,
+// end in PDFException while the workstation lives on.
+#include "support/hostile_pdfs.h"
 #include "support/pdf_to_text.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -54,7 +58,31 @@ std::string PdfException(const std::function<void()>& run)
 
 class PdfComponent : public ::testing::Test {
 protected:
+    void SetUp() override { PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH); }
+    void TearDown() override
+    {
+        PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH);
+        PDF::SetTimeLimit(15000);
+    }
     std::string path(const std::string& name) { return dir.path().toStdString() + "/" + name; }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    // What the documents window does with a signed document: the stamped
+    // copy's page drawn and saved.
+    void stamp(const std::string& name)
+    {
+        PDF pdf;
+        pdf.loadFromFile(path(name));
+        pdf.addTrueTypeFont("Courier New [Bold]{1251}", 1);
+        const int page = pdf.newPage();
+        pdf.setTextColor(0, 1, 0);
+        pdf.drawText(30, 800, W1251("Подпись: ВЕРНА"));
+        pdf.setTextSize(10);
+        pdf.drawText(533, 38, std::to_string(page) + "/" + std::to_string(page));
+        pdf.saveToFile(path("stamped_" + name));
+    }
     QTemporaryDir dir;
 };
 
@@ -113,6 +141,47 @@ TEST_F(PdfComponent, FailuresAreNamedByTheOperation)
     PDF pdf;
     EXPECT_EQ(pdf.addTrueTypeFont("Arial {1251}", 1), 0);
     PDF::SetFontFolder("/usr/share/fonts/truetype/dejavu/");
+}
+
+TEST_F(PdfComponent, DocumentsThatCrashThePdfLibraryRaiseAndTheNextOneIsStamped)
+{
+    for (const THostilePdf& hostile : HostilePdfs()) {
+        write("hostile.pdf", hostile.Bytes);
+        const std::string message = PdfException([&] { stamp("hostile.pdf"); });
+        EXPECT_EQ(message.rfind("PDF: ", 0), 0u) << hostile.Name << ": " << message;
+        EXPECT_FALSE(std::filesystem::exists(path("stamped_hostile.pdf"))) << hostile.Name;
+    }
+    write("good.pdf", PdfWithPageCount("1"));
+    EXPECT_EQ(PdfException([&] { stamp("good.pdf"); }), "no exception");
+    EXPECT_NE(PdfToText(path("stamped_good.pdf"), 2, "-layout").find("2/2"), std::string::npos);
+}
+
+TEST_F(PdfComponent, AWorkerThatCrashesOrStallsIsStoppedAndNamed)
+{
+    write("good.pdf", PdfWithPageCount("1"));
+    struct Case {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"exec sleep 600", "PDF: loadFromFile: the document is damaged (the PDF worker did not answer within 300 ms)"},
+        {"kill -SEGV $$", "PDF: loadFromFile: the document is damaged (the PDF worker stopped on signal 11)"},
+        {"exit 3", "PDF: loadFromFile: the document is damaged (the PDF worker ended with code 3)"},
+    };
+    PDF::SetTimeLimit(300);
+    for (const Case& c : cases) {
+        write("worker.sh", std::string("#!/bin/sh\n") + c.script + "\n");
+        std::filesystem::permissions(path("worker.sh"), std::filesystem::perms::owner_all);
+        PDF::SetWorkerProgram(path("worker.sh"));
+        PDF pdf;
+        EXPECT_EQ(PdfException([&] { pdf.loadFromFile(path("good.pdf")); }), c.expected);
+        // The worker is gone: later operations fail at once, the unchecked
+        // ones quietly.
+        EXPECT_EQ(pdf.addTrueTypeFont("Arial {1251}", 1), 0);
+        pdf.drawText(1, 1, "x");
+        EXPECT_EQ(PdfException([&] { pdf.newPage(); }).rfind("PDF: newPage: the document is damaged", 0), 0u);
+    }
+    PDF::SetWorkerProgram(path("missing"));
+    EXPECT_EQ(PdfException([&] { PDF(); }).rfind("PDF: while create ole object: ", 0), 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The token binding and the token operations against a SoftHSM2 token the
 // test makes in a folder of its own, through the real libIdll.so.
+#include "core/model/folders.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
@@ -18,6 +19,7 @@
 #include "settings/vars.h"
 #include "support/softhsm_token.h"
 #include "support/syslog_capture.h"
+#include "support/test_pki.h"
 
 #include <QTemporaryDir>
 
@@ -307,7 +309,17 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
         int logons = 0;
     } host;
     THostInstall<TLetterHost> hostInstall(SetLetterHost, &host);
-    const std::string bytes = "\x05\x00" "\x0B" "ca.pem\0" "\x00\x04\x00\x00\x00" "\x09" "CERT"s;
+    // A certificate: only a CA certificate that is one is trusted and kept.
+    static const TestPki pki;
+    const std::string& pem = pki.CaCert;
+    std::string bytes = "\x05\x00" "\x0B" "ca.pem\0" "\x00"s;
+    const uint32_t size = uint32_t(pem.size());
+    bytes.append(reinterpret_cast<const char*>(&size), 4);
+    for (size_t at = 0; at < pem.size(); at += 250)
+        bytes += char(5 + std::min<size_t>(250, pem.size() - at)) + pem.substr(at, 250);
+    const TFolders savedFolders = Folders();
+    Folders().ProtocolFolder = dir.path().toStdString() + "/Protocol/";
+    Folders().TmpFolder = Folders().ProtocolFolder + "tmp/";
     auto handle = [&] {
         TData d{};
         d.Length = uint16_t(bytes.size());
@@ -324,8 +336,8 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
     USBWipePasswords();
     handle();
     const std::string copies = dir.path().toStdString() + "/";
-    EXPECT_EQ(USBCopyFileToFolder(257, copies, "ca"), 18);
-    EXPECT_EQ(fileOf(copies + "ca"), "ca.pem ca.pem\nCERT");
+    EXPECT_EQ(USBCopyFileToFolder(257, copies, "ca"), int(14 + pem.size()));
+    EXPECT_EQ(fileOf(copies + "ca"), "ca.pem ca.pem\n" + pem);
     EXPECT_EQ(protocol.lines[0], Str(527));
     EXPECT_EQ(protocol.lines.back(), W1251("Операция завершена, можно закрыть окно протокола."));
     EXPECT_EQ(host.logons, 0);
@@ -334,15 +346,18 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
     TextSettings().KeysStore = 0;
     Options().KeysFolder = copies + "disk";
     state.KeysFromMenu = false;
+    Session().SessionKind = 2;
     protocol.lines.clear();
     handle();
-    EXPECT_EQ(fileOf(copies + "disk/ca/ca.pem"), "CERT");
+    EXPECT_EQ(fileOf(copies + "disk/ca/ca.pem"), pem);
     EXPECT_EQ(protocol.lines.back(), W1251("Идет завершение операции.."));
     EXPECT_EQ(host.logons, 1);
     state.GenerateKeys = nullptr;
     state.WipePasswords();
     Options().KeysFolder.clear();
     TextSettings().KeysStore = 1;
+    Session().SessionKind = 0;
+    Folders() = savedFolders;
 }
 
 } // namespace

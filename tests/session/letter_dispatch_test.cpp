@@ -8,12 +8,16 @@
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "session/action.h"
+#include "session/awaited_certs.h"
+#include "session/file_letter_host.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 #include "session_test_util.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -419,4 +423,137 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     EXPECT_EQ(boxes.boxes[0].Text, Str(773));
     EXPECT_EQ(boxes.boxes[1].Caption, "New Debug Feature!");
     EXPECT_EQ(boxes.boxes[1].Text, "Reply on the debug Question: 7");
+}
+
+TEST_F(Dispatch, AnSslLoginGivesNothingAwayBeforeTls)
+{
+    BoxCloser boxes;
+    LogCapture log;
+    const Bytes password = {0x01, 0x01};
+    const Bytes login = Bytes{0x01, 0x02} + C(3) + L(500) + L(77) + L(0x07E8030F) + C(1) + L(12);
+    struct Case {
+        const char* what;
+        int kind;
+        bool option, loggedOn, secure;
+        Bytes letter;
+    } cases[] = {
+        {"password question of an SSL login", 10, true, false, false, password},
+        {"login answer of an SSL login", 10, true, false, false, login},
+        {"login answer inside TLS before the session is set up", 10, true, false, true, login},
+        {"password question before the login", 0, true, false, false, password},
+        {"update on a new connection after an SSL session", 1, false, true, false, {0x01, 0x04}},
+        {"document list before TLS", 10, true, false, false, Bytes{0x01, 0x17} + C(13) + L(0)},
+    };
+    for (const Case& c : cases) {
+        Session().SessionKind = c.kind;
+        Options().SSLSession = c.option;
+        Session().IsLoggedOn = c.loggedOn;
+        Session().CurUserType = c.loggedOn ? 3 : 0;
+        host.Secure = c.secure;
+        host.Sent.clear();
+        host.Calls.clear();
+        boxes.boxes.clear();
+        Receive(c.letter);
+        EXPECT_TRUE(host.Sent.empty()) << c.what;
+        EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_DISCONNECT", "CloseSocket"})) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].Text.rfind("The server offered an unprotected session instead of SSL.", 0), 0u)
+            << c.what;
+        EXPECT_EQ(Session().IsLoggedOn, c.loggedOn) << c.what;
+        EXPECT_EQ(Session().CurUserType, c.loggedOn ? 3 : 0) << c.what;
+    }
+    // The letters behind the first refused one are logged alone.
+    host.Connected = false;
+    host.Calls.clear();
+    boxes.boxes.clear();
+    Receive(password);
+    EXPECT_TRUE(host.Calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(log.Has("Letter 1 before the SSL session: the server offered an unprotected session, connection closed"));
+    host.Connected = true;
+
+    // Before TLS the key information is taken; inside TLS the password
+    // question is answered.
+    Session().SessionKind = 10;
+    Session().IsLoggedOn = false;
+    host.Secure = false;
+    host.Calls.clear();
+    Receive(Bytes{0x01, 0x1E} + C(1) + Bytes{0x0B, 'c', 'a', '.', 'c', 'r', 't', 0x00} + Bytes{0x05, 0x00});
+    EXPECT_EQ(Session().ca_cert_filename, "ca.crt");
+    EXPECT_TRUE(host.Calls.empty());
+    Session().SessionKind = 1;
+    host.Secure = true;
+    host.Sent.clear();
+    Receive(password);
+    uint32_t first, second;
+    HashPassword("pw", &first, &second);
+    EXPECT_EQ(host.Sent, (std::vector<Bytes>{Bytes{0x0A, 0x00} + L(first) + L(second)}));
+    Session().SessionKind = 0;
+    Session().isBeginKeysInfo = 99;
+}
+
+TEST_F(Dispatch, KeyAndCertificateLettersAnswerOnlyTheirRequest)
+{
+    struct Capture : TFileLetterHost {
+        void InCACert(TPacket&) override { Calls.push_back("CA"); }
+        void InGetCert(TPacket&) override { Calls.push_back("certificate"); }
+        std::vector<std::string> Calls;
+    } files;
+    TFileLetterHost* const saved = SetFileLetterHost(&files);
+    LogCapture log;
+    const Bytes ca = {0x01, 0x17, 0x01, 0x08}, cert = {0x01, 0x17, 0x01, 0x0A}, request = {0x01, 0x17, 0x01, 0x06};
+    const std::function<void()> none = [] {};
+    const std::function<void()> askCa = [] { AwaitedCerts().Ask(TAwaitedCerts::CaCert); };
+    const std::function<void()> askOwn = [] { TLetter().ProcRequestCertificate("demo"); };
+    const std::function<void()> askSigner = [] { TLetter().GetCert("signer", "01.03.2026 10:00:00"); };
+    struct Case {
+        const char* what;
+        int kind;
+        bool option, loggedOn, secure;
+        const std::function<void()>& ask;
+        Bytes letter;
+        const char* taken;  // empty: dropped
+    } cases[] = {
+        {"CA unasked inside TLS", 1, true, true, true, none, ca, ""},
+        {"CA asked inside TLS", 1, true, true, true, askCa, ca, "CA"},
+        {"CA asked, in the clear of an SSL session", 1, true, true, false, askCa, ca, ""},
+        {"CA asked before the logon", 1, true, false, true, askCa, ca, ""},
+        {"CA asked in a plain session", 0, false, true, false, askCa, ca, "CA"},
+        {"own certificate unasked", 10, true, false, false, none, cert, ""},
+        {"own certificate asked, before TLS", 10, true, false, false, askOwn, cert, "certificate"},
+        {"own certificate asked, inside TLS", 10, true, false, true, askOwn, cert, ""},
+        {"signer's certificate asked inside TLS", 1, true, true, true, askSigner, cert, "certificate"},
+        {"signer's certificate unasked", 1, true, true, true, none, cert, ""},
+        {"signer's certificate asked, in the clear of an SSL session", 1, true, true, false, askSigner, cert, ""},
+        {"certificate request from the server", 1, true, true, true, askCa, request, ""},
+    };
+    for (const Case& c : cases) {
+        Session().SessionKind = c.kind;
+        Options().SSLSession = c.option;
+        Session().IsLoggedOn = c.loggedOn;
+        host.Secure = c.secure;
+        host.Calls.clear();
+        files.Calls.clear();
+        AwaitedCerts().Clear();
+        c.ask();
+        // One answer per request: the same letter again is dropped.
+        Receive(c.letter);
+        Receive(c.letter);
+        EXPECT_EQ(files.Calls, *c.taken ? std::vector<std::string>{c.taken} : std::vector<std::string>{}) << c.what;
+        EXPECT_TRUE(host.Calls.empty()) << c.what;
+        EXPECT_EQ(Session().IsLoggedOn, c.loggedOn) << c.what;
+        EXPECT_EQ(Session().SessionKind, c.kind) << c.what;
+    }
+    EXPECT_TRUE(log.Has("File-operation letter 8 dropped: no key or certificate request of this session waits for it"));
+    // A new connection answers nothing asked on the last one.
+    Session().SessionKind = 1;
+    Session().IsLoggedOn = true;
+    files.Calls.clear();
+    AwaitedCerts().Ask(TAwaitedCerts::CaCert);
+    Receive(Bytes{0x01, 0x13} + Bytes{0x0B, 'S', 'e', 'r', 'v', 'e', 'r', 0x00} + C(1) + C(10) + C(0) + C(0));
+    Session().IsLoggedOn = true;
+    Receive(ca);
+    EXPECT_TRUE(files.Calls.empty());
+    SetFileLetterHost(saved);
+    Session().SessionKind = 0;
 }

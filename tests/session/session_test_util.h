@@ -73,6 +73,7 @@ struct TCaptureHost : TLetterHost, TEventSink {
     ~TCaptureHost() override { SetEventSink(nullptr); }
     void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }
     bool IsConnected() override { return Connected; }
+    bool IsSecure() override { return Secure; }
     void Send(const TData& f) override
     {
         if (Connected)
@@ -95,6 +96,7 @@ struct TCaptureHost : TLetterHost, TEventSink {
     void ShowUpdateOpt() override { Calls.push_back("TUpdateOpt"); }
 
     bool Connected = true;
+    bool Secure = false;
     std::vector<Bytes> Sent; // whole frames: the length word, then the body
     std::vector<std::string> Calls;
 };

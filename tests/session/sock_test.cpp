@@ -391,18 +391,22 @@ TEST_F(Sock, WhatABatchOfFramesPromptsLeavesAtItsEndAndAModalLoopSendsAtOnce)
         TData answer = dataOf("re-" + body);
         sock.SendFrame(&answer);
         queued.push_back(sock.QueuedFrames());
-        if (body != "m")
+        if (body != "m" && body != "w")
             return;
-        // A modal loop inside the handler: what it sends leaves at once.
+        // A modal loop inside the handler: what it sends leaves at once, and
+        // so does what the handler sent before it began ("w" sends nothing
+        // in the loop and waits for its answer, as a request's wait does).
+        const std::string awaited = body == "m" ? "modal" : "re-w";
         QEventLoop modal;
-        QTimer::singleShot(0, &modal, [&] {
-            TData d = dataOf("modal");
-            sock.SendFrame(&d);
-        });
+        if (body == "m")
+            QTimer::singleShot(0, &modal, [&] {
+                TData d = dataOf("modal");
+                sock.SendFrame(&d);
+            });
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             peerReads();
-            if (got.find(frame("modal")) != std::string::npos) {
+            if (got.find(frame(awaited)) != std::string::npos) {
                 modalSent = true;
                 modal.quit();
             }
@@ -422,6 +426,14 @@ TEST_F(Sock, WhatABatchOfFramesPromptsLeavesAtItsEndAndAModalLoopSendsAtOnce)
     serverSends(frame("m"));
     ASSERT_TRUE(waitUntil([&] { return modalSent; }));
     EXPECT_EQ(got, frame("re-m") + frame("modal"));
+
+    // The loop gives up after 5 s: only an answer that left while it ran
+    // ends it sooner.
+    got.clear();
+    modalSent = false;
+    serverSends(frame("w"));
+    ASSERT_TRUE(waitUntil([&] { return modalSent; }));
+    EXPECT_EQ(got, frame("re-w"));
 }
 
 namespace {

@@ -25,6 +25,8 @@ public:
     // What happened, in order (see FakeTlsEndpoint).
     std::vector<std::string> Events() const { return endpoint->Events(); }
     bool HasEvent(const std::string& start) const;
+    // Every byte the workstation sent in the clear.
+    FakeBytes Plain() const { return endpoint->Plain(); }
 
 private:
     FakeTradingServer& server;

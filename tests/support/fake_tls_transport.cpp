@@ -88,6 +88,18 @@ std::vector<std::string> FakeTlsEndpoint::Events() const
     return events;
 }
 
+void FakeTlsEndpoint::AddPlain(const uint8_t* data, size_t size)
+{
+    std::lock_guard lock(mutex);
+    plain.insert(plain.end(), data, data + size);
+}
+
+FakeBytes FakeTlsEndpoint::Plain() const
+{
+    std::lock_guard lock(mutex);
+    return plain;
+}
+
 // ---- transport ------------------------------------------------------------------
 
 FakeTlsTransport::FakeTlsTransport(int fd, std::shared_ptr<FakeTlsEndpoint> endpoint)
@@ -160,11 +172,12 @@ ssize_t FakeTlsTransport::receivePlain(uint8_t* data, size_t size)
             const ssize_t n = ::recv(fd, buf, want, 0);
             if (n <= 0)
                 return n;
+            endpoint->AddPlain(buf, size_t(n));
             frame.insert(frame.end(), buf, buf + n);
         }
         // A body that is one text alone is the certificate request.
         const size_t body = frame.size() - 2;
-        if (body >= 2 && frame[2] >= 5 && size_t(frame[2] - 5) + 2 == body) {
+        if (!downgraded && body >= 2 && frame[2] >= 5 && size_t(frame[2] - 5) + 2 == body) {
             const std::string nick(frame.begin() + 3, frame.end() - 1);
             frame.clear();
             if (!answerCertificateRequest(nick))
@@ -194,11 +207,17 @@ bool FakeTlsTransport::answerCertificateRequest(const std::string& nick)
         return false;
     }
     const std::string& userCert = known ? own->second : o.UserCert;
+    FakeBytes out;
+    for (const FakeFrame& f : o.PlainFirst)
+        f.AppendTo(out);
+    if (o.Downgrade) {
+        downgraded = true;
+        return sendPlain(out.data(), out.size());
+    }
     FakeFrame keys;
     keys.Char(30).Char(o.BeginKeysInfo).Text(o.CaName).Text("ts.pem");
-    const FakeFrame cert = FakeCertificateLetter(known ? nick + ".cert" : o.UserCertName, userCert);
-    FakeBytes out = keys.Bytes();
-    cert.AppendTo(out);
+    keys.AppendTo(out);
+    FakeCertificateLetter(known ? nick + ".cert" : o.UserCertName, userCert).AppendTo(out);
     if (!sendPlain(out.data(), out.size()))
         return false;
     if (o.StallHandshake) {
@@ -270,12 +289,13 @@ ssize_t FakeTlsTransport::readFirstBytes(uint8_t* data, size_t size)
     }
     endpoint->Event("first bytes " + first);
     stage = Stage::Open;
-    if (!held.empty()) {
-        const std::vector<uint8_t> out = std::move(held);
-        held.clear();
-        if (!sendTls(out.data(), out.size()))
-            return 0;
-    }
+    FakeBytes out;
+    for (const FakeFrame& f : endpoint->Options().TlsFirst)
+        f.AppendTo(out);
+    out.insert(out.end(), held.begin(), held.end());
+    held.clear();
+    if (!out.empty() && !sendTls(out.data(), out.size()))
+        return 0;
     return readOpen(data, size);
 }
 

@@ -7,6 +7,7 @@
 // required, "-handshake-" is expected, and the rest of the session's bytes
 // go through TLS.  The server's own thread drives it, never blocking on a
 // read, so no relay stands between the workstation and the server.
+#include "support/fake_trading_server.h"
 #include "support/fake_transport.h"
 
 #include <map>
@@ -28,6 +29,13 @@ struct FakeSslOptions {
     uint8_t BeginKeysInfo = 1;
     bool OnlyTls10 = false;       // the server offers TLS 1.0 alone
     bool StallHandshake = false;  // the client's hello is never answered
+    // A man in the middle: letters sent in the clear in answer to the
+    // certificate request, before the key information; with Downgrade they
+    // are the whole answer and the session stays plain.
+    std::vector<FakeFrame> PlainFirst;
+    bool Downgrade = false;
+    // Letters sent first once TLS is open, before the session's own.
+    std::vector<FakeFrame> TlsFirst;
 };
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -37,9 +45,10 @@ typedef struct ssl_st SSL;
 SSL_CTX* FakeSslServerContext(const FakeSslOptions& options);
 
 // What the connections of one SSL port share: the options, the context
-// made of them, and what happened on them, in order: "certificate request
+// made of them, what happened on them, in order: "certificate request
 // <nick>", "unknown user <nick>", "handshake ok <protocol>", "first bytes
-// <text>", "handshake failed", "closed".
+// <text>", "handshake failed", "closed"; and every byte the workstation
+// sent in the clear.
 class FakeTlsEndpoint {
 public:
     explicit FakeTlsEndpoint(FakeSslOptions options);
@@ -51,12 +60,15 @@ public:
     SSL_CTX* Context() const { return context; }
     void Event(const std::string& line);
     std::vector<std::string> Events() const;
+    void AddPlain(const uint8_t* data, size_t size);
+    FakeBytes Plain() const;
 
 private:
     const FakeSslOptions options;
     SSL_CTX* context = nullptr;
     mutable std::mutex mutex;
     std::vector<std::string> events;
+    FakeBytes plain;
 };
 
 // One connection of an SSL port; it owns the socket.  The server's thread
@@ -96,5 +108,6 @@ private:
     size_t delivered = 0;          // plain: of a whole frame, bytes handed on
     std::string first;             // the first bytes through TLS
     std::vector<uint8_t> held;     // sent before TLS was open
+    bool downgraded = false;       // the session stays plain
     bool full = false;             // the last TLS read filled its data, with bytes left
 };

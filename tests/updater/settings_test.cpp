@@ -39,3 +39,18 @@ TEST(UpdateSettings, ReadsTheSettingsSection)
     }
     fs::remove_all(dir);
 }
+
+TEST(UpdateSettings, TheUpdateLimitIsAPositiveNumberOfMegabytes)
+{
+    std::string t = (fs::temp_directory_path() / "upd_ini_XXXXXX").string();
+    const fs::path dir = ::mkdtemp(t.data());
+    const fs::path file = dir / "VELT_update.ini";
+    EXPECT_EQ(ReadUpdateSettings(file).MaxUpdateMB, 1024);
+    const std::pair<std::string, int32_t> cases[] = {
+        {"maxupdatemb=5", 5}, {"MaxUpdateMB=0", 1024}, {"MaxUpdateMB=-3", 1024}, {"MaxUpdateMB=1e9", 1024}};
+    for (const auto& [line, mb] : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "[Settings]\n" << line << "\n";
+        EXPECT_EQ(ReadUpdateSettings(file).MaxUpdateMB, mb) << line;
+    }
+    fs::remove_all(dir);
+}

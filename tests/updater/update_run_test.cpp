@@ -274,6 +274,39 @@ TEST_F(UpdateRun, HostileNamesAreRefused)
     }
 }
 
+TEST_F(UpdateRun, AnUpdateLargerThanTheSettingKeepsNoFile)
+{
+    // 1 MB is 1048576 bytes, all the files together.
+    struct Case {
+        int32_t second;
+        bool fits;
+    } cases[] = {{448577, false}, {448576, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        writeFile(inst / "a.dll", "old a");
+        writeFile(inst / "b.dll", "old b");
+        fs::remove(root / "log");
+        fs::remove(root / "started");
+        const auto before = snapshot(inst);
+        FakeUpdateServer server({{{"a.dll", std::string(600000, 'a'), {}, {}},
+                                  {"b.dll", std::string(size_t(c.second), 'b'), {}, {}}}});
+        writeFile(inst / "VELT_update.ini", "[Settings]\r\nMainIP=127.0.0.1\r\nReserveIP=127.0.0.1\r\nPort="
+                                                + std::to_string(server.Port()) + "\r\nMaxUpdateMB=1\r\n");
+        const QStringList log = run();
+        if (c.fits) {
+            EXPECT_TRUE(pick(log, "box").isEmpty());
+            EXPECT_EQ(fs::file_size(inst / "b.dll"), size_t(c.second));
+        } else {
+            EXPECT_EQ(pick(log, "box"),
+                      QStringList{u("Information.\t16\tОшибка при обновлении приложения: the update exceeds its "
+                                    "limit (MaxUpdateMB): b.dll of 448577 bytes, 448576 bytes left")});
+            EXPECT_EQ(snapshot(inst), before) << "a.dll, received whole, is not kept either";
+            EXPECT_EQ(pick(log, "status").last(), u("Отмена обновления"));
+        }
+        expectClientStarted(log);
+    }
+}
+
 TEST_F(UpdateRun, UnwritableFileStartsNothing)
 {
     writeFile(inst / "a.dll", "old a");

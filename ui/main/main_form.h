@@ -249,6 +249,7 @@ public:
     // the user's certificate is stored, the key files and the switch to SSL.
     void RequestCertificate();
     void CreateSSLSession() override;
+    bool IsSecure() override;
     void CreateGenerateKeysForm(const std::string& nick) override;
     void CloseGenerateKeysForm() override;
     // Closes the connection and raises e again.

@@ -29,6 +29,11 @@ void TMainForm::RequestCertificate()
     letter.ProcRequestCertificate(Settings.User);
 }
 
+bool TMainForm::IsSecure()
+{
+    return Sock && Sock->IsSecure();
+}
+
 // The user's certificate has arrived (a certificate letter before logon).
 void TMainForm::CreateSSLSession()
 {
@@ -47,7 +52,7 @@ void TMainForm::CreateSSLSession()
             PlaceTokenKeys(keyName, caName);
         else
             PlaceDisketteKeys(keyName, caName);
-        CheckCaCertificate(sslFolder + CaSubFolder + caName, caName, Folders().ProtocolFolder + "trusted/");
+        CheckCaCertificate(sslFolder + CaSubFolder + caName, caName, TrustedCaFolder());
         Sock->create_ssl_session(user, FPassword);
         Session().SessionKind = Session().isBeginKeysInfo == 1 ? 1 : 2;
     } catch (const ZEQ_Exception& e) {

@@ -18,9 +18,11 @@
 #include "core/values/tdatetime.h"
 #include "platform/codepage.h"
 #include "records/firm/firm.h"
+#include "security/pdf.h"
 #include "security/sign.h"
 #include "security/ui/check_sign_pdf.h"
 #include "security/ui/documents_windows.h"
+#include "security/ui/pdf_viewer.h"
 
 #include <QCalendarWidget>
 #include <QListWidget>
@@ -46,6 +48,7 @@ protected:
     void SetUp() override
     {
         SignaturesServed::SetUp();
+        PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH);
         TFIncomingDocPDF::SetSignOfferDelay(0);
     }
     void TearDown() override
@@ -117,6 +120,8 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     serverWindow.BitBtnGetClick();
     const std::string local = Folders().IncomingPdfFolder + dayFolder + name;
     ASSERT_TRUE(Wait([&] { return std::filesystem::exists(Folders().IncomingPdfFolder + dayFolder + "sign_1_" + name); }));
+    // The question about the received file comes after its letter: No.
+    ASSERT_TRUE(Wait([&] { return !desktop.texts.empty(); }));
     EXPECT_EQ(FileText(local), pdfText);
     const size_t sections = (pdf.size() + 9999) / 10000;
     const std::vector<std::string> events = files.Events();
@@ -135,7 +140,8 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     SysLogCapture log;
     incoming.BitBtnViewClick();
     const std::string copy = Folders().SignedPdfFolder + PdfDateFolder(name) + "/" + name;
-    ASSERT_EQ(desktop.opened, std::vector<std::string>{copy});
+    EXPECT_TRUE(desktop.opened.empty());
+    ASSERT_EQ(incoming.Viewer->FileName(), copy);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "check_sign_long: exchange sign of document " + local + ": TRUE."),
               log.lines.end())

@@ -1,0 +1,45 @@
+#include "session/unprotected_session.h"
+
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/log/user_dialogs.h"
+#include "core/model/session_values.h"
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+#include "session/letter_host.h"
+#include "settings/vars.h"
+
+namespace {
+bool sslWanted()
+{
+    const TSessionValues& s = Session();
+    if (s.SessionKind == 1 || s.SessionKind == 2)
+        return true;
+    // Kind 10 while a plain session is logged on (its first password change
+    // made) asks SSL of the next login only.
+    return !s.IsLoggedOn && (s.SessionKind == 10 || Options().SSLSession);
+}
+} // namespace
+
+bool SessionLettersTaken() { return !sslWanted() || LetterHost().IsSecure(); }
+
+void RefuseUnprotected(const std::string& what)
+{
+    TLetterHost& host = LetterHost();
+    SysLog(what + " before the SSL session: the server offered an unprotected session, connection closed");
+    // The letters behind the first refused one are only logged.
+    if (!host.IsConnected())
+        return;
+    // The disconnect goes first: the close it follows is no broken session
+    // to reconnect to.
+    host.PostDisconnect();
+    host.CloseSocket();
+    UserDialogs().RestoreCursor();
+    const bool rus = TextSettings().LanguageRus == 1;
+    UserDialogs().ShowMessageBox(
+        rus ? W1251("Сервер предложил незащищённый сеанс вместо SSL.\n"
+                    "Соединение закрыто, пароль не отправлен.")
+            : std::string("The server offered an unprotected session instead of SSL.\n"
+                          "The connection was closed; the password was not sent."),
+        rus ? W1251("Сообщение") : std::string("Message"), MB_OK | MB_ICONERROR);
+}
