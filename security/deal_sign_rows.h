@@ -18,8 +18,10 @@ inline constexpr int kMaxReportRows = 100;
 // The signature block at the end of the file: its lines as they stand.
 inline constexpr int kSignatureLines = 10;
 
-// What the check of the exchange's signature found.
-enum class TSignState { Verified, Failed, Unverifiable };
+// What the check of the exchange's signature found.  NoExchangeCa: the
+// workstation holds no exchange CA (it never logged on over SSL here), so no
+// certificate could vouch for the signature and it was not checked.
+enum class TSignState { Verified, Failed, Unverifiable, NoExchangeCa };
 
 // The text with every occurrence of c removed.
 std::string RemoveChar(std::string text, char c);

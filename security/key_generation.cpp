@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
+#include "security/sign.h"
 #include "settings/vars.h"
 
 #include <cstring>
@@ -89,6 +90,8 @@ void TKeyDeleter::operator()(EVP_PKEY* key) const
 {
     Crypto().EVP_PKEY_free(key);
 }
+
+static_assert(NewKeyBits / 8 == Sign::SignatureSize, "a new key must sign what the signed-text format carries");
 
 TKey GenerateRsaKey(const std::function<void(char)>& progress)
 {

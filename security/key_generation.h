@@ -40,7 +40,9 @@ struct TKeyDeleter {
 };
 using TKey = std::unique_ptr<EVP_PKEY, TKeyDeleter>;
 
-inline constexpr int NewKeyBits = 2048;
+// The signed-text format carries a 128-byte signature, which the exchange
+// and every peer read as such: a longer key could sign nothing they verify.
+inline constexpr int NewKeyBits = 1024;
 // An RSA key of NewKeyBits bits, exponent 65537; progress gets ".", "+",
 // "*" or " " for each step the generator reports.
 TKey GenerateRsaKey(const std::function<void(char)>& progress);

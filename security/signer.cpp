@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -66,6 +67,21 @@ bool trusted(const std::string& nick, const std::string& signTime)
     SysLog("Signer certificate of " + nick + " refused: " + fault);
     ServerSigner().clear_public_key();
     return false;
+}
+
+// Block n verified with the verifier's key.  Signature lines that are no
+// hex are a damaged signature, not a fault of the check; without a key the
+// check cannot be made and raises.
+bool verifiedBlock(Sign& verifier, int n)
+{
+    if (!verifier.HasPublicKey())
+        return verifier.do_veryfy(n);
+    try {
+        return verifier.do_veryfy(n);
+    } catch (const SignException& e) {
+        SysLog(e.Text());
+        return false;
+    }
 }
 
 using TCert = std::unique_ptr<X509, void (*)(X509*)>;
@@ -130,12 +146,20 @@ bool SetSignUser()
     return true;
 }
 
+bool ExchangeCaHeld()
+{
+    const std::string& caName = Session().ca_cert_filename;
+    std::error_code ec;
+    return !caName.empty() && IsPlainFileName(caName)
+        && std::filesystem::exists(Folders().ProtocolFolder + "trusted/" + caName, ec);
+}
+
 std::string SignerCertificateFault(const std::string& certFile, const std::string& nick,
                                    const std::string& signTime)
 {
-    const std::string& caName = Session().ca_cert_filename;
-    if (caName.empty() || !IsPlainFileName(caName))
+    if (!ExchangeCaHeld())
         return "no exchange CA certificate is held";
+    const std::string& caName = Session().ca_cert_filename;
     TCert ca = readCertificate(Folders().ProtocolFolder + "trusted/" + caName);
     if (!ca)
         return "the exchange CA certificate " + caName + " cannot be read";
@@ -177,18 +201,21 @@ bool check_sign(const std::string& file, int n)
 {
     Sign& verifier = ServerSigner();
     verifier.from_file(file);
-    // A text without block n cannot be checked: no certificate is asked for
-    // a signer that is not there.
+    // A block n that does not pass its check (none, cut short, damaged
+    // headers) is a signature that is not good: false, and no certificate is
+    // asked for a signer that is not there.
     const std::string time = verifier.get_sign_time(n);
-    if (time.empty())
-        throw SignException("No signature " + std::to_string(n) + " in " + file);
+    if (time.empty()) {
+        SysLog("Check sign " + std::to_string(n) + " of document " + file + ": no such block, FALSE.");
+        return false;
+    }
     std::string nick = verifier.get_user_nick(n);
     if (nick == ServerSignNick) {
         nick = serverNick();
         SysLog("Check server sign, server nick = " + nick);
     }
     waitForCertificate(nick, time);
-    const bool ok = trusted(nick, time) && verifier.do_veryfy(n);
+    const bool ok = trusted(nick, time) && verifiedBlock(verifier, n);
     SysLog("Check " + nick + " sign of document " + file + ": " + (ok ? "TRUE." : "FALSE."));
     return ok;
 }

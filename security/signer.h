@@ -22,12 +22,18 @@ Sign& ServerSigner();
 // stays.
 bool SetSignUser();
 
-// Block n of a signed text file, checked with the certificate of its signer.
-// A missing file, or no certificate within the wait, raises SignException.
+// Block n of a signed text file, checked with the certificate of its signer:
+// false for a block that is not there, does not pass its check or does not
+// verify.  A missing file, or no certificate within the wait, raises
+// SignException.
 bool check_sign(const std::string& file, int n);
 // Signature file n of a document: signer holds the signature file read
 // back; the verifier checks it.  Every fault raises SignException.
 bool check_sign_long(const std::string& file, int n, Sign& signer);
+
+// Whether the exchange's CA certificate, pinned at an SSL login, is held:
+// without it no signer's certificate can be trusted.
+bool ExchangeCaHeld();
 
 // Why the certificate file may not verify a signature of nick made at
 // signTime ("dd.mm.yyyy hh:mm:ss"): empty when it may.

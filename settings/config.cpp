@@ -3,11 +3,10 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/private_file.h"
-#include "core/log/msgbox.h"
-#include "platform/codepage.h"
 #include "settings/placement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -73,21 +72,39 @@ bool readImport(const std::filesystem::path& p, std::string& out)
     return ok && n == 0;
 }
 
-// The settings an imported file may change only when the user agrees: where
-// the next logon connects and how, the file the company-information command
-// opens, and how orders are confirmed and sent.
-bool isGuardedSetting(bool systemSection, const std::string& key)
+// The settings an imported file may change only when the user agrees:
+// where the next logon connects and how (host, port, SSL, its time-out,
+// reconnecting), the keys and what guards them (key store and folder, token
+// module, default key password), where the database export writes (every
+// entry of a "Database <alias>" section), the file the company-information
+// command opens, and how orders are confirmed and sent.
+bool isGuardedSetting(const std::string& section, const std::string& key)
 {
-    static const char* const system[] = {"Host", "Port", "nhost", "SSLSession", "KeysStore", "InfoPath", "User"};
-    static const char* const user[] = {"ConfOrd", "ORD", "MO"};
-    if (systemSection)
+    static const char* const system[] = {"Host",        "Port",       "nhost",       "User",
+                                         "SSLSession",  "SSLHandshakeTimeout",      "AutoReconnect",
+                                         "KeysStore",   "KeysFolder", "TokenModule", "DefaultKeyPassword",
+                                         "InfoPath"};
+    static const char* const trading[] = {"ConfOrd", "ORD", "MO"};
+    static const std::string database = "Database ";
+    if (section.size() > database.size() && IniSameText(section.substr(0, database.size()), database))
+        return true;
+    if (IniSameText(section, "System"))
         for (const char* k : system)
             if (IniSameText(key, k))
                 return true;
-    for (const char* k : user)
+    for (const char* k : trading)
         if (IniSameText(key, k))
             return true;
     return false;
+}
+
+// A value that is a password is never shown, not even in a question (the
+// system log keeps every question).
+bool isSecretSetting(const std::string& key)
+{
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("password") != std::string::npos;
 }
 
 // A file this program exported: it reads as a settings store (sections,
@@ -476,44 +493,19 @@ bool TConfig::Export(const std::filesystem::path& fileName)
     return readWhole(Ini.FileName(), bytes) && WriteFileAtomically(fileName, bytes, 0600);
 }
 
-bool TConfig::Import(const std::filesystem::path& fileName)
+bool TConfig::PrepareImport(const std::filesystem::path& fileName, TImport& import)
 {
-    std::string bytes, copy;
-    bool ok = readImport(fileName, bytes) && isSettingsFile(bytes);
-    std::vector<TGuardedSetting> changes;
-    if (ok)
-        ok = guardedChanges(bytes, changes);
-    bool applyGuarded = true;
-    if (ok && !changes.empty()) {
-        std::string list;
-        for (const TGuardedSetting& c : changes)
-            list += "[" + c.Section + "] " + c.Key + ": \"" + c.Old + "\" -> \"" + c.New + "\"\n";
-        applyGuarded = MsgBox(W1251("Файл меняет настройки соединения и торговли:\n") + list +
-                                  W1251("Применить эти изменения? Остальные настройки загружаются в любом случае."),
-                              "", MB_YESNO | MB_ICONWARNING) == IDYES;
-    }
-    if (ok) {
-        TFileLock lock(Ini.FileName());
-        ok = lock.Locked() && WriteFileAtomically(Ini.FileName(), bytes, 0600) && readWhole(Ini.FileName(), copy)
-            && copy == bytes;
-    }
-    if (ok && !applyGuarded) {
-        // The user's own connection and trading settings stay as they were.
-        Batch batch(Ini);
-        for (const TGuardedSetting& c : changes) {
-            if (c.Existed)
-                Ini.WriteString(c.Section, c.Key, c.Old);
-            else
-                Ini.DeleteKey(c.Section, c.Key);
-        }
-    }
-    if (!ok) {
-        MsgBox(W1251("Не удалось загрузить настройки из файла ") + fileName.string(), "",
-               MB_OK | MB_ICONERROR);
-        return false;
-    }
-    MsgBox(W1251("Настройки загружены.\nНеобходимо перезапустить программу."), "", MB_OK);
-    return true;
+    import = TImport();
+    return readImport(fileName, import.Bytes) && isSettingsFile(import.Bytes)
+        && guardedChanges(import.Bytes, import.Changes);
+}
+
+bool TConfig::Import(const TImport& import)
+{
+    std::string copy;
+    TFileLock lock(Ini.FileName());
+    return lock.Locked() && WriteFileAtomically(Ini.FileName(), import.Bytes, 0600)
+        && readWhole(Ini.FileName(), copy) && copy == import.Bytes;
 }
 
 bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes)
@@ -526,21 +518,31 @@ bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetti
     if (CreateFileDurably(probe, bytes, 0600) != 0)
         return false;
     TIniFile imported(probe);
-    for (const std::string& section : imported.ReadSections()) {
-        const bool system = IniSameText(section, SysSection);
-        for (const std::string& key : imported.ReadSection(section)) {
-            if (!isGuardedSetting(system, key))
-                continue;
-            TGuardedSetting c;
-            c.Section = section;
-            c.Key = key;
+    // Every guarded entry of either file once, whatever its letter case: the
+    // file replaces the settings whole, so an entry it lacks goes.
+    std::vector<std::pair<std::string, std::string>> seen;
+    auto consider = [&](const std::string& section, const std::string& key) {
+        if (!isGuardedSetting(section, key))
+            return;
+        for (const auto& [s, k] : seen)
+            if (IniSameText(s, section) && IniSameText(k, key))
+                return;
+        seen.emplace_back(section, key);
+        TGuardedSetting c;
+        c.Section = section;
+        c.Key = key;
+        if (imported.ValueExists(section, key))
             c.New = imported.ReadString(section, key, "");
-            c.Existed = Ini.ValueExists(section, key);
+        if (Ini.ValueExists(section, key))
             c.Old = Ini.ReadString(section, key, "");
-            if (!c.Existed || c.Old != c.New)
-                changes.push_back(c);
-        }
-    }
+        c.Secret = isSecretSetting(key);
+        if (c.Old != c.New)
+            changes.push_back(std::move(c));
+    };
+    for (TIniFile* file : {&imported, &Ini})
+        for (const std::string& section : file->ReadSections())
+            for (const std::string& key : file->ReadSection(section))
+                consider(section, key);
     std::filesystem::remove(probe, ec);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,20 +116,35 @@ public:
     std::string TabOfInstr(int32_t id);
 
     bool Export(const std::filesystem::path& fileName);
-    // Imports the settings of a file this program exported (a regular file
-    // of at most 4 MiB).  Changes to the connection and trading settings are
-    // listed and applied only when the user agrees; the rest (layout,
-    // favourites, sheets) applies as it is.
-    bool Import(const std::filesystem::path& fileName);
+
+    // A setting that decides where data goes or what is trusted (the
+    // connection, the database profiles, the keys and the token, the
+    // information path) or how orders are confirmed and sent, which an
+    // import changes.  No value: the setting is not there.
+    struct TGuardedSetting {
+        std::string Section, Key;
+        std::optional<std::string> Old, New;
+        bool Secret = false; // a password: its values are never shown
+    };
+    // What importing a settings file would do: the file's bytes, which
+    // replace the settings file as they are, and the guarded settings that
+    // differ from the current ones, in the order of the file.
+    struct TImport {
+        std::string Bytes;
+        std::vector<TGuardedSetting> Changes;
+    };
+    // Reads a file this program exported (a regular file of at most 4 MiB,
+    // read through no link) and lists its guarded changes; asks nobody and
+    // changes nothing.  False when the file is not such a file.
+    bool PrepareImport(const std::filesystem::path& fileName, TImport& import);
+    // Puts the import's bytes in place of the settings file; false, the
+    // settings as they were, when they cannot be written whole.
+    bool Import(const TImport& import);
 
     const std::string& CurrentUser() const { return CurUser; }
 
     const std::string SysSection = "System";
 
-    struct TGuardedSetting {
-        std::string Section, Key, Old, New;
-        bool Existed = false;
-    };
     std::string UserSection, DesktopSection, ViewSection, SelectedSection,
         FavouritesSection, TabsSection;
 

@@ -11,6 +11,7 @@
 namespace {
 constexpr uint8_t kMarketWndType = 1;
 constexpr double kRow = 11;
+constexpr int kNoExchangeCaText = 918;
 } // namespace
 
 QString ExchangeFullName() { return QStringLiteral("Фондовая биржа VELT"); }
@@ -22,7 +23,7 @@ TDealSignForm::TDealSignForm()
     : QRBand1(QuickRep1.NewBand(78)), QRBandFooter2(QuickRep1.NewBand(0)), QRBand2(QuickRep1.NewBand(16)),
       QRLTitle(QRBand1.Label(0, 0, 0, {}, 12, true)), QRLSubTitle(QRBand1.Label(0, 18, 0, {}, 10, true)),
       QRLabel13(QRBand1.Label(0, 36, 80, QStringLiteral("Подпись VELT:"), 8, true)),
-      QRLSignResult(QRBand1.Label(80, 36, 120, QStringLiteral("Непроверяема"), 8, true)),
+      QRLSignResult(QRBand1.Label(80, 36, 150, QStringLiteral("Непроверяема"), 8, true)),
       QRLabel11(QRBand1.Label(0, 50, 200)), QRLDateCaption(QRBand1.Label(0, 0, 40, QStringLiteral("Дата:"))),
       QRLDate(QRBand1.Label(0, 0, 70)), QRLTimeCaption(QRBand1.Label(0, 0, 40, QStringLiteral("Время:"))),
       QRLTime(QRBand1.Label(0, 0, 70)), QRLabelConfName(QRBand1.Label(230, 36, 190)),
@@ -102,6 +103,13 @@ void TDealSignForm::ShowSignState()
         QRLSignResult.Text = QStringLiteral("Непроверяема");
         QRLSignResult.Color = Qt::red;
         break;
+    case TSignState::NoExchangeCa: {
+        // The report prints in Russian whatever the interface language.
+        TRussianTexts russian;
+        QRLSignResult.Text = Q(Str(kNoExchangeCaText));
+        QRLSignResult.Color = Qt::red;
+        break;
+    }
     }
 }
 

@@ -847,7 +847,7 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     EXPECT_EQ(op.fileDialogs.back(), "OpenDialog1");
     // The server and user settings differ from the fresh ones: asked first.
     ASSERT_EQ(op.boxes.size(), 2u);
-    EXPECT_EQ(op.boxes[0].rfind(W1251("Файл меняет настройки соединения и торговли:\n"), 0), 0u);
+    EXPECT_EQ(op.boxes[0].rfind(Str(919) + "\n", 0), 0u);
     EXPECT_EQ(op.boxes[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     std::ifstream imported(DataFolder() + "VELT.ini", std::ios::binary);
@@ -865,8 +865,54 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     exitCodes.clear();
     std::filesystem::remove(DataFolder() + "VELT.ini");
     std::filesystem::create_directory(DataFolder() + "VELT.ini");
+    op.boxes.clear();
     form->MIOImportClick();
     EXPECT_TRUE(exitCodes.empty());
+    ASSERT_FALSE(op.boxes.empty());
+    EXPECT_EQ(op.boxes.back().rfind(W1251("Не удалось загрузить настройки из файла "), 0), 0u);
+}
+
+TEST_F(MainFormTest, AnImportThatMovesDataOrTrustIsAskedForAndARefusalChangesNothing)
+{
+    form->Settings.Host = "10.0.0.1";
+    Options().DefaultKeyPassword = "0";
+    config->SaveSysVars();
+    const std::string settingsFile = DataFolder() + "VELT.ini";
+    auto settings = [&] {
+        std::ifstream in(settingsFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = settings();
+    QTemporaryDir importDir;
+    op.fileName = importDir.filePath("other.velt").toStdString();
+    const std::string imported = "[System]\r\nHost=203.0.113.9\r\nDefaultKeyPassword=s3cret\r\nUpdateTime=17\r\n"
+                                 "[Database ARC]\r\nDriver=QPSQL\r\nHost=db.example.org\r\n[demo_Tabs]\r\nForex=1\r\n";
+    std::ofstream(op.fileName, std::ios::binary) << imported;
+
+    op.answer = QMessageBox::No;
+    form->MIOImportClick();
+    ASSERT_EQ(op.boxes.size(), 1u);
+    const std::string& question = op.boxes[0];
+    EXPECT_EQ(question.rfind(Str(919) + "\n", 0), 0u) << question;
+    for (const std::string& line : {std::string("[System] Host: \"10.0.0.1\" -> \"203.0.113.9\"\n"),
+                                    std::string("[System] DefaultKeyPassword: \"********\" -> \"********\"\n"),
+                                    "[Database ARC] Driver: " + Str(921) + " -> \"QPSQL\"\n",
+                                    "[Database ARC] Host: " + Str(921) + " -> \"db.example.org\"\n"})
+        EXPECT_NE(question.find(line), std::string::npos) << line << question;
+    EXPECT_EQ(question.find("s3cret"), std::string::npos);
+    EXPECT_EQ(question.find("UpdateTime"), std::string::npos);
+    EXPECT_EQ(question.substr(question.size() - Str(920).size()), Str(920));
+    // Refused: the settings file as it was, byte for byte, and no restart.
+    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(exitCodes.empty());
+
+    op.answer = QMessageBox::Yes;
+    op.boxes.clear();
+    form->MIOImportClick();
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
+    EXPECT_EQ(settings(), imported);
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 TEST_F(MainFormTest, SocketTraceNeverShowsAPasswordDigest)

@@ -157,3 +157,18 @@ TEST(DealSign, TheInterfaceLanguageIsRestoredAfterEveryReport)
     EXPECT_EQ(TextSettings().LanguageRus, 0);
     TextSettings().LanguageRus = 1;
 }
+
+TEST(DealSign, ASignatureNotCheckedForWantOfTheExchangeCaSaysSoInTheReportsLanguage)
+{
+    // No SSL logon here has pinned the exchange's CA.
+    TReportFolder folder;
+    TFormDealSign form;
+    TextSettings().LanguageRus = 0;
+    EXPECT_EQ(Str(918), "Not checked: no exchange CA");
+    form.LoadReport(1, 1, folder.Received("r10", {Deal("F", "1", "A", "1", "1", "1", "ОК", "Покупка")}));
+    EXPECT_EQ(form.SignState(), TSignState::NoExchangeCa);
+    const QString text = Report(form, folder);
+    TextSettings().LanguageRus = 1;
+    EXPECT_EQ(LinesWith(text, {"Подпись VELT:", "Не проверена: нет ЦС биржи"}).size(), 1u) << text.toStdString();
+    EXPECT_TRUE(LinesWith(text, {"Не верна"}).isEmpty());
+}

@@ -113,9 +113,11 @@ TEST_F(ServedDealReport, ReceivedCheckedSavedAndShownInItsPreview)
     std::ifstream in(saved, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes, ReportText());
-    // Without the exchange's certificate the signature cannot be checked.
-    EXPECT_EQ(forms.FormDealSign.SignState(), TSignState::Unverifiable);
-    EXPECT_EQ(LinesWith(printed, {"Подпись VELT:", "Непроверяема"}).size(), 1u);
+    // A plain session on a workstation that holds no exchange CA: the
+    // signature is not checked, which the report says rather than "wrong".
+    EXPECT_EQ(forms.FormDealSign.SignState(), TSignState::NoExchangeCa);
+    EXPECT_EQ(LinesWith(printed, {"Подпись VELT:", "Не проверена: нет ЦС биржи"}).size(), 1u) << printed.toStdString();
+    EXPECT_TRUE(LinesWith(printed, {"Не верна"}).isEmpty());
     EXPECT_EQ(LinesWith(printed, {"77", "KZTK", "ACC1", "Продажа", "CPTY", "ОК", "5.0000", "-1 000", "5 000.00"}).size(),
               1u)
         << printed.toStdString();

@@ -112,7 +112,7 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
     EXPECT_FALSE(std::filesystem::exists(keys + "demo.p8"));
     ASSERT_EQ(client.Ask1("moves TabSheetGenerateKeys 1"), "moves TabSheetGenerateKeys 1");
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(keys + "demo.p8"); }, 60000));
-    EXPECT_EQ(keyBits(fileOf(keys + "demo.p8"), "n3w-Pass"), 2048);
+    EXPECT_EQ(keyBits(fileOf(keys + "demo.p8"), "n3w-Pass"), 1024);
     EXPECT_EQ(keyBits(fileOf(keys + "demo.p8"), "demo"), 0);
 
     ASSERT_TRUE(WaitFor([&] { return client.Ask1("click ButtonSRCert") == "click ButtonSRCert"; }));

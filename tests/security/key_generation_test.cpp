@@ -1,9 +1,14 @@
 // The making of keys: the mouse's samples, the seed, the key file and the
-// certificate request, read back with OpenSSL itself.
+// certificate request, read back with OpenSSL itself; and what such a key
+// signs, verified by OpenSSL under the certificate issued for its request.
+#include "core/model/folders.h"
+#include "core/model/session_values.h"
 #include "core/values/exceptions.h"
 #include "security/key_generation.h"
 #include "security/openssl_binding.h"
+#include "security/sign.h"
 #include "settings/vars.h"
+#include "support/sign_reference.h"
 #include "support/test_pki.h"
 
 #include <QTemporaryDir>
@@ -19,6 +24,12 @@
 #include <sstream>
 
 namespace {
+
+const TestPki& Pki()
+{
+    static const TestPki pki;
+    return pki;
+}
 
 std::string fileOf(const std::string& path)
 {
@@ -79,7 +90,7 @@ TEST_F(KeyGeneration, HundredMovesFillTheSamplesAndTheNextStartsTheGeneration)
 
 TEST_F(KeyGeneration, KeyFilesAreAesUnderPbkdf2AndOldOnesStillOpen)
 {
-    EXPECT_EQ(EVP_PKEY_get_bits(Key()), 2048);
+    EXPECT_EQ(EVP_PKEY_get_bits(Key()), 1024);
     WritePKCS8Key(Key(), "s3cret pass", path("demo.p8"));
     WritePKCS8Key(Key(), "", path("empty.p8"));
     const std::string pem = fileOf(path("demo.p8"));
@@ -106,7 +117,7 @@ TEST_F(KeyGeneration, KeyFilesAreAesUnderPbkdf2AndOldOnesStillOpen)
     // Both kinds open with their password and with no other; an empty one
     // stands for the default key password.
     LoadLegacyProvider();
-    const std::string legacy = TestPki().UserKeyPkcs8("old pass");
+    const std::string legacy = Pki().UserKeyPkcs8("old pass");
     ASSERT_NE(legacy.find("BEGIN ENCRYPTED PRIVATE KEY"), std::string::npos);
     struct Case {
         std::string pem, password;
@@ -147,6 +158,43 @@ TEST_F(KeyGeneration, TheRequestNamesTheOwnerAndIsSignedWithSha256)
                                         "/emailAddress=" + c.expected);
         X509_REQ_free(request);
     }
+}
+
+TEST_F(KeyGeneration, AWorkstationKeySignsTextsAndFilesThatPeersVerify)
+{
+    LibSsl32().Load();
+    WritePKCS8Key(Key(), "s3cret pass", path("demo.p8"));
+    WriteCertRequest(Key(), {"broker7", "demo", "demo@example.org"}, path("demo.p10"));
+    const std::string cert = Pki().Issue(fileOf(path("demo.p10")));
+    ASSERT_FALSE(cert.empty());
+    Session().ServerDate = 2026 << 16 | 3 << 8 | 2;
+    Session().ServerTime = 10 << 16;
+    Folders().ProtocolFolder = dir.path().toStdString() + "/";
+
+    // The key comes back from its file as the SSL login hands it over.
+    Sign signer;
+    signer.setup_private_key(path("demo.p8"), "s3cret pass");
+    signer.set_user("demo", "name", "FIRM1");
+    const std::string text = "12=B=99.500000=";
+    ASSERT_NO_THROW(signer.sign_text(text.data(), int(text.size()), 1));
+    const std::string hex =
+        signer.get_sign_hex1(1) + signer.get_sign_hex2(1) + signer.get_sign_hex3(1) + signer.get_sign_hex4(1);
+    EXPECT_EQ(hex.size(), 2u * Sign::SignatureSize);
+    const std::string time = signer.get_sign_time(1);
+    EXPECT_TRUE(signref::VerifyText(cert, text, time, "demo", "name", "FIRM1", hex));
+    EXPECT_FALSE(signref::VerifyText(cert, text + "x", time, "demo", "name", "FIRM1", hex));
+
+    // A document past one chunk of the file digest, signed in its own file.
+    std::string doc(10000, '\0');
+    for (size_t i = 0; i < doc.size(); ++i)
+        doc[i] = char(i * 7);
+    std::ofstream(path("doc.pdf"), std::ios::binary) << doc;
+    std::string signatureFile;
+    ASSERT_NO_THROW(signatureFile = signer.do_sign_file_long(path("doc.pdf"), 1));
+    EXPECT_EQ(signatureFile, path("sign_1_doc.pdf"));
+    EXPECT_TRUE(signref::VerifyFileBlock(cert, fileOf(signatureFile), doc));
+    EXPECT_FALSE(signref::VerifyFileBlock(cert, fileOf(signatureFile), doc + "x"));
+    Folders().ProtocolFolder.clear();
 }
 
 TEST_F(KeyGeneration, AFailingStepRaisesWithItsName)

@@ -407,11 +407,12 @@ TEST_F(Config, ExportThenImportRestoresEverySection)
     TIniFile(ini()).EraseSection("System");
     {
         BoxAnswerer boxes;
-        EXPECT_TRUE(config->Import(out));
-        // The erased connection settings come back once the user agrees.
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_EQ(boxes.texts[0].rfind(W1251("Файл меняет настройки соединения и торговли:\n"), 0), 0u);
-        EXPECT_EQ(boxes.texts[1], W1251("Настройки загружены.\nНеобходимо перезапустить программу."));
+        TConfig::TImport import;
+        ASSERT_TRUE(config->PrepareImport(out, import));
+        // The erased connection settings come back: listed, nobody asked.
+        EXPECT_FALSE(import.Changes.empty());
+        EXPECT_TRUE(config->Import(import));
+        EXPECT_TRUE(boxes.texts.empty());
     }
     EXPECT_EQ(readFile(ini()), exported);
     EXPECT_EQ(config->TabOfInstr(5), "Forex");
@@ -435,45 +436,64 @@ TEST_F(Config, SettingsAreTheUsersAloneAndLeftoverCopiesAreSwept)
     EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
 }
 
-TEST_F(Config, ImportAsksBeforeChangingConnectionAndTradingSettings)
+TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobody)
 {
-    {
-        TIniFile current(ini());
-        current.WriteString("System", "Host", "10.0.0.1");
-        current.WriteString("Bob", "ConfOrd", "1");
-    }
+    const std::string current = "[System]\r\nHost=10.0.0.1\r\nKeysFolder=/home/bob/keys\r\nUpdateTime=5\r\n"
+                                "DefaultKeyPassword=0\r\n[Database ARC]\r\nDriver=QPSQL\r\nHost=db.local\r\n"
+                                "[Bob]\r\nConfOrd=1\r\n";
+    std::ofstream(ini(), std::ios::binary) << current;
     const std::filesystem::path file = folder() / "import.velt";
-    std::ofstream(file, std::ios::binary) << "[System]\r\nHost=203.0.113.9\r\nSSLSession=0\r\nUpdateTime=17\r\n"
-                                             "[Bob]\r\nConfOrd=0\r\n[Bob_Tabs]\r\nForex=1\r\n";
-    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
-        SCOPED_TRACE(answer == QMessageBox::No ? "refused" : "agreed");
-        BoxAnswerer boxes;
-        boxes.answer = answer;
-        EXPECT_TRUE(config->Import(file));
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_NE(boxes.texts[0].find("[System] Host: \"10.0.0.1\" -> \"203.0.113.9\""), std::string::npos)
-            << boxes.texts[0];
-        EXPECT_NE(boxes.texts[0].find("[System] SSLSession: \"\" -> \"0\""), std::string::npos);
-        EXPECT_NE(boxes.texts[0].find("[Bob] ConfOrd: \"1\" -> \"0\""), std::string::npos);
-        EXPECT_EQ(boxes.texts[0].find("UpdateTime"), std::string::npos);
-        TIniFile now(ini());
-        const bool agreed = answer == QMessageBox::Yes;
-        EXPECT_EQ(now.ReadString("System", "Host", ""), agreed ? "203.0.113.9" : "10.0.0.1");
-        EXPECT_EQ(now.ValueExists("System", "SSLSession"), agreed);
-        EXPECT_EQ(now.ReadString("Bob", "ConfOrd", ""), agreed ? "0" : "1");
-        // The rest comes in either way.
-        EXPECT_EQ(now.ReadString("System", "UpdateTime", ""), "17");
-        EXPECT_EQ(now.ReadString("Bob_Tabs", "Forex", ""), "1");
-        if (!agreed) {
-            // Back as it was before the second round.
-            now.WriteString("System", "Host", "10.0.0.1");
-            now.DeleteKey("System", "SSLSession");
-            now.WriteString("Bob", "ConfOrd", "1");
-        }
+    std::ofstream(file, std::ios::binary)
+        << "[System]\r\nhost=10.0.0.1\r\nUpdateTime=17\r\nTokenModule=/tmp/module.so\r\nDefaultKeyPassword=x\r\n"
+           "SSLHandshakeTimeout=1\r\nAutoReconnect=0\r\nInfoPath=/tmp/info.pdf\r\nKeysStore=0\r\nPort=1531\r\n"
+           "[Database ARC]\r\nDriver=QPSQL\r\nHost=203.0.113.5\r\n[database NEW]\r\nDriver=QPSQL\r\n"
+           "[Bob]\r\nConfOrd=0\r\n[Bob_Tabs]\r\nForex=1\r\n";
+    using V = std::optional<std::string>;
+    const struct {
+        const char *section, *key;
+        V old, now;
+        bool secret;
+    } expected[] = {
+        // In the file's order; what the file lacks goes with it, so it counts.
+        {"System", "TokenModule", {}, "/tmp/module.so", false},
+        {"System", "DefaultKeyPassword", "0", "x", true},
+        {"System", "SSLHandshakeTimeout", {}, "1", false},
+        {"System", "AutoReconnect", {}, "0", false},
+        {"System", "InfoPath", {}, "/tmp/info.pdf", false},
+        {"System", "KeysStore", {}, "0", false},
+        {"System", "Port", {}, "1531", false},
+        {"Database ARC", "Host", "db.local", "203.0.113.5", false},
+        {"database NEW", "Driver", {}, "QPSQL", false},
+        {"Bob", "ConfOrd", "1", "0", false},
+        {"System", "KeysFolder", "/home/bob/keys", {}, false},
+    };
+    BoxAnswerer boxes;
+    TConfig::TImport import;
+    ASSERT_TRUE(config->PrepareImport(file, import));
+    ASSERT_EQ(import.Changes.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        const TConfig::TGuardedSetting& c = import.Changes[i];
+        SCOPED_TRACE(std::string(e.section) + " " + e.key);
+        EXPECT_EQ(c.Section, e.section);
+        EXPECT_EQ(c.Key, e.key);
+        EXPECT_EQ(c.Old, e.old);
+        EXPECT_EQ(c.New, e.now);
+        EXPECT_EQ(c.Secret, e.secret);
     }
+    // Listing changed nothing and asked nobody.
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(readFile(ini()), current);
+    EXPECT_FALSE(std::filesystem::exists(ini().string() + ".import"));
+
+    // A file that changes only layout and the like has nothing to ask.
+    std::ofstream(file, std::ios::binary) << current + "[Bob_Tabs]\r\nForex=1\r\n";
+    ASSERT_TRUE(config->PrepareImport(file, import));
+    EXPECT_TRUE(import.Changes.empty());
+    EXPECT_EQ(import.Bytes, current + "[Bob_Tabs]\r\nForex=1\r\n");
 }
 
-TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
+TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)
 {
     config->SaveSysVars();
     const std::string before = readFile(ini());
@@ -502,9 +522,9 @@ TEST_F(Config, FailedImportIsReportedAndKeepsTheSettings)
         else if (!c.bytes.empty())
             std::ofstream(file, std::ios::binary) << c.bytes;
         BoxAnswerer boxes;
-        EXPECT_FALSE(config->Import(file));
-        ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0].rfind(W1251("Не удалось загрузить настройки"), 0), 0u);
+        TConfig::TImport import;
+        EXPECT_FALSE(config->PrepareImport(file, import));
+        EXPECT_TRUE(boxes.texts.empty());
         EXPECT_EQ(readFile(ini()), before);
     }
 }

@@ -2,6 +2,7 @@
 // import, and what other windows keep in the settings through it.
 #include "ui/main/main_form.h"
 
+#include "core/log/msgbox.h"
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
@@ -37,6 +38,21 @@ std::filesystem::path askSettingsFile(QWidget* parent, const char* name, bool sa
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+}
+
+// One line a change: [section] key: "old" -> "new"; a setting that is not
+// there reads as such, a password as stars.
+std::string guardedChangeList(const std::vector<TConfig::TGuardedSetting>& changes)
+{
+    auto shown = [](const std::optional<std::string>& value, bool secret) {
+        if (!value)
+            return Str(921);
+        return "\"" + (secret ? std::string("********") : *value) + "\"";
+    };
+    std::string list;
+    for (const TConfig::TGuardedSetting& c : changes)
+        list += "[" + c.Section + "] " + c.Key + ": " + shown(c.Old, c.Secret) + " -> " + shown(c.New, c.Secret) + "\n";
+    return list;
 }
 
 } // namespace
@@ -230,10 +246,27 @@ void TMainForm::MIOExportClick()
 void TMainForm::MIOImportClick()
 {
     const auto file = askSettingsFile(this, "OpenDialog1", false, Settings.User);
+    if (file.empty())
+        return;
+    // Nothing is written before the user has seen and accepted every change
+    // of where data goes and what is trusted; refused, the settings file
+    // stays as it is.
+    TConfig::TImport import;
+    bool ok = Config->PrepareImport(file, import);
+    if (ok && !import.Changes.empty()
+        && MsgBox(Str(919) + "\n" + guardedChangeList(import.Changes) + Str(920), "", MB_YESNO | MB_ICONWARNING)
+               != IDYES)
+        return;
     // A file that could not be taken leaves the program running on the
     // settings it has.
-    if (!file.empty() && Config->Import(file))
-        EndProgram(0);
+    if (ok)
+        ok = Config->Import(import);
+    if (!ok) {
+        MsgBox(W1251("Не удалось загрузить настройки из файла ") + file.string(), "", MB_OK | MB_ICONERROR);
+        return;
+    }
+    MsgBox(W1251("Настройки загружены.\nНеобходимо перезапустить программу."), "", MB_OK);
+    EndProgram(0);
 }
 
 // ---- favourites and tabs ------------------------------------------------------

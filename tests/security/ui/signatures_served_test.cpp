@@ -165,7 +165,7 @@ TEST_F(SignaturesServed, TheExchangesSignatureIsTrustedOnlyUnderTheExchangeCa)
     EXPECT_EQ(asked[0], "exchange " + today);
 }
 
-TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedOrUnverifiable)
+TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedUnverifiableOrNotChecked)
 {
     LogOn();
     Today();
@@ -194,11 +194,24 @@ TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedOrUnverifiable)
     } cases[] = {
         {"signed.txt", TSignState::Verified},
         {"tampered.txt", TSignState::Failed},
-        {"unsigned.txt", TSignState::Unverifiable},
+        {"unsigned.txt", TSignState::Failed},
         {"missing.txt", TSignState::Unverifiable},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckReportSign(base + c.file), c.state) << c.file;
+
+    // A workstation that never logged on over SSL holds no exchange CA: no
+    // certificate can vouch for any signature, so none is asked for and
+    // none reads as wrong.
+    std::filesystem::remove(Folders().ProtocolFolder + "trusted/ca.pem");
+    const size_t asks = [&] {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    }();
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckReportSign(base + c.file), TSignState::NoExchangeCa) << c.file;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked.size(), asks);
 }
 
 } // namespace
