@@ -7,6 +7,8 @@
 
 class QPdfDocument;
 class QPdfView;
+class QPrinter;
+class QPushButton;
 
 class TFPdfViewer : public QDialog {
 public:
@@ -17,10 +19,17 @@ public:
     bool ShowDocument(const std::string& path);
     // The document shown last (Windows-1251), empty after a failure.
     const std::string& FileName() const { return FFileName; }
+    // Prints the shown document's pages (the printer's page range, or all)
+    // each fitted to the printer's page; false when the printer refuses.
+    bool PrintTo(QPrinter& printer) const;
+
+    QPushButton* PrintButton;
 
     QPdfDocument* Document;
     QPdfView* View;
 
 private:
+    void PrintClick();
+
     std::string FFileName;
 };

@@ -1,0 +1,72 @@
+// Printing from the document viewer: the pages the printer asks for reach
+// it, and a printer that cannot start is reported, not passed over.
+#include "platform/codepage.h"
+#include "security/ui/pdf_viewer.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document of two pages, each with its number in large print.
+QString TwoPages(const QTemporaryDir& tmp)
+{
+    const QString path = tmp.filePath("two.pdf");
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(48);
+    painter.setFont(font);
+    painter.drawText(QPoint(500, 1500), "1");
+    writer.newPage();
+    painter.drawText(QPoint(500, 1500), "2");
+    painter.end();
+    return path;
+}
+
+struct TPrintCase {
+    const char* what;
+    int from, to;           // 0, 0: the whole document
+    bool writableFolder;
+    bool printed;
+    int pages;
+};
+
+} // namespace
+
+TEST(PdfViewerPrint, PagesReachThePrinter)
+{
+    const TPrintCase cases[] = {
+        {"all pages", 0, 0, true, true, 2},
+        {"the second page alone", 2, 2, true, true, 1},
+        {"a printer that cannot start", 0, 0, false, false, 0},
+    };
+    QTemporaryDir tmp;
+    TFPdfViewer viewer(nullptr);
+    ASSERT_TRUE(viewer.ShowDocument(codepage::ToCp1251(TwoPages(tmp))));
+    for (const TPrintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = tmp.filePath(c.writableFolder ? "out.pdf" : "missing/out.pdf");
+        QFile::remove(out);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        printer.setResolution(100);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        EXPECT_EQ(viewer.PrintTo(printer), c.printed);
+        if (!c.printed)
+            continue;
+        QPdfDocument printed;
+        ASSERT_EQ(printed.load(out), QPdfDocument::Error::None);
+        EXPECT_EQ(printed.pageCount(), c.pages);
+    }
+}
