@@ -715,6 +715,11 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
         readNotifier->setEnabled(false);
         writeNotifier->setEnabled(false);
     }
+    // Whatever came in the clear behind the letter that starts TLS is not
+    // the TLS peer's: handled after the switch it would pass for a letter
+    // of the secure session (an injected login answer, say).
+    inbox.Clear();
+    buffer.Clear();
     // The socket stays non-blocking: a server that stalls in the middle of
     // the handshake holds the connection, never the window.
     ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword, hostText);

@@ -825,6 +825,29 @@ TEST_F(Sock, SslSessionStartsOnTheNonBlockingSocketThenReadsAndWritesThroughIt)
     EXPECT_EQ(std::string(buf, size_t(::recv(peer, buf, sizeof buf, 0))), frame("out"));
 }
 
+// A letter read in the clear in the same read as the one that starts TLS
+// would otherwise be handled after the switch, as if it came through TLS.
+TEST_F(Sock, WhatCameInTheClearBehindTheSwitchToSslIsDropped)
+{
+    open();
+    SslFactory factory([](int s, const std::string&, const std::string&) {
+        return std::make_unique<PassThroughSsl>(s);
+    });
+    receiver.onFrame = [&] {
+        if (receiver.frames.size() == 1) {
+            SetSslClientFactory(&factory);
+            sock.create_ssl_session("bob", "pw");
+            SetSslClientFactory(nullptr);
+        }
+    };
+    serverSends(frame("certificate") + frame("injected login answer"));
+    ASSERT_TRUE(waitUntil([&] { return !receiver.frames.empty(); }));
+    receiver.onFrame = nullptr;
+    serverSends(frame("secure"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() >= 2; }));
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"certificate", "secure"}));
+}
+
 // An SSL layer whose reads fail as the real one's do when the server ends
 // the session or sends a damaged record.
 class FailingSsl : public PassThroughSsl {
