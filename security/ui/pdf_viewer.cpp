@@ -2,6 +2,7 @@
 
 #include "core/log/msgbox.h"
 #include "core/texts/texts.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "security/folder_files.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -112,7 +114,20 @@ void TFPdfViewer::PrintClick()
     dialog.setMinMax(1, Document->pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!PrintTo(printer))
+    bool printed = false;
+    const QString chosen = printer.outputFileName();
+    if (chosen.isEmpty()) {
+        printed = PrintTo(printer);
+    } else {
+        // A file chosen in the dialog is written like the user's other files:
+        // owner-only, never through a link, whole or not at all.
+        TAtomicFile out(QFile::encodeName(chosen).toStdString());
+        if (out.Ok()) {
+            printer.setOutputFileName(QFile::decodeName(out.TemporaryName().c_str()));
+            printed = PrintTo(printer) && out.Commit();
+        }
+    }
+    if (!printed)
         MsgBox(rus() ? W1251("Не удалось напечатать документ ") + AfterLastDelimiter(FFileName, "/") + "."
                      : "Cannot print the document " + AfterLastDelimiter(FFileName, "/") + ".",
                "", MB_OK | MB_ICONERROR);
