@@ -35,6 +35,9 @@ public:
     explicit TIniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const { return fileName_; }
+    // The file was replaced whole past the store (an import): every store of
+    // the process reads it again at its next read.
+    static void FileReplaced() { processWrites.fetch_add(1, std::memory_order_relaxed); }
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def);

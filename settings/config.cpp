@@ -504,8 +504,10 @@ bool TConfig::Import(const TImport& import)
 {
     std::string copy;
     TFileLock lock(Ini.FileName());
-    return lock.Locked() && WriteFileAtomically(Ini.FileName(), import.Bytes, 0600)
-        && readWhole(Ini.FileName(), copy) && copy == import.Bytes;
+    const bool written = lock.Locked() && WriteFileAtomically(Ini.FileName(), import.Bytes, 0600);
+    if (written)
+        TIniFile::FileReplaced();
+    return written && readWhole(Ini.FileName(), copy) && copy == import.Bytes;
 }
 
 bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes)

@@ -43,6 +43,7 @@ protected:
         Session().ServerDate = 0;
         Session().CurUserNick.clear();
         Session().SessionKind = 0;
+        host.Secure = false;
         Dlg().RunKeyGeneration = nullptr;
         AdminTest::TearDown();
     }
@@ -224,6 +225,7 @@ TEST_F(UserDlgTest, DaysToChangeThePassword)
 TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
 {
     Session().SessionKind = 1;
+    host.Secure = true;
     const struct {
         const char* name;
         bool certificate;

@@ -32,6 +32,9 @@
 
 struct TCaptureHost : TLetterHost {
     bool IsConnected() override { return true; }
+    // An SSL session's letters are taken only through TLS.
+    bool IsSecure() override { return Secure; }
+    bool Secure = false;
     void Send(const TData& f) override
     {
         Sent.emplace_back(reinterpret_cast<const uint8_t*>(&f),

@@ -164,6 +164,7 @@ TEST_F(Config, FreshFileGivesTheSystemDefaultsInOrder)
                                            "IKeyFactoryPassword=1234\r\n"
                                            "IKeyFactoryAdminPassword=factory\r\n"
                                            "SSLHandshakeTimeout=30\r\n"
+                                           "MaxDocumentMB=64\r\n"
                                            "nhost=0\r\n"
                                            "TradingDeptPhones=\r\n");
 }
@@ -236,7 +237,7 @@ TEST_F(Config, UserNamedLikeAProgramSectionKeepsItsOwnSections)
 
     TIniFile file(ini());
     // "System" still holds exactly the system variables.
-    EXPECT_EQ(file.ReadSection("System").size(), 16u);
+    EXPECT_EQ(file.ReadSection("System").size(), 17u);
     EXPECT_EQ(file.ReadSection("~System~").size(), 27u);
     EXPECT_EQ(file.ReadSection("~Bob_Desktop~").size(), 27u);
     EXPECT_FALSE(file.SectionExists("Bob_Desktop"));
