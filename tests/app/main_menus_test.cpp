@@ -399,9 +399,17 @@ TEST_P(ServedDealReportsTest, ReportCommandsFromTheMenuAndByKeySendTheChosenDeal
             EXPECT_EQ(a->isEnabled(), r.Enabled) << "command " << c << ", kind " << r.Kind << ", user type " << r.UserType;
         }
     }
+    // The served connection is plain TCP, whose letters an SSL session
+    // refuses: the SSL kind holds only while a command is given.
+    Session().SessionKind = 0;
+    auto asSslParticipant = [](const std::function<void()>& give) {
+        Session().SessionKind = 1;
+        give();
+        Session().SessionKind = 0;
+    };
 
     // One repo deal from the menu: market, count 1, repo flag 1, the deal.
-    Command(w, repo, 3)->trigger();
+    asSslParticipant([&] { Command(w, repo, 3)->trigger(); });
     ASSERT_TRUE(WaitFor([&] { return RequestCount() == 1; }));
     EXPECT_EQ(Request(0), C(23) + C(5) + L(7001) + L(1) + L(1) + L(600) + L(2));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -419,7 +427,7 @@ TEST_P(ServedDealReportsTest, ReportCommandsFromTheMenuAndByKeySendTheChosenDeal
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     Command(w, plain1, 4);
     w->sgList->setFocus();
-    QTest::keyClick(w->sgList, Qt::Key_4, Qt::ControlModifier);
+    asSslParticipant([&] { QTest::keyClick(w->sgList, Qt::Key_4, Qt::ControlModifier); });
     ASSERT_TRUE(WaitFor([&] { return RequestCount() == 2; }));
     std::vector<uint32_t> order;
     w->ForEachItem([&](TItem* d) {
@@ -434,15 +442,15 @@ TEST_P(ServedDealReportsTest, ReportCommandsFromTheMenuAndByKeySendTheChosenDeal
     EXPECT_EQ(kept.Deals[2].Id, order[2]);
 
     // In the auto-repo market both kinds go together.
-    Command(w, autoRepo, 4)->trigger();
+    asSslParticipant([&] { Command(w, autoRepo, 4)->trigger(); });
     ASSERT_TRUE(WaitFor([&] { return RequestCount() == 3; }));
     const FakeBytes both = Request(2);
     EXPECT_EQ(FakeBytes(both.begin(), both.begin() + 19), C(23) + C(5) + L(kAutoRepo) + L(2) + L(1));
 
     // 101 deals of one market: nothing goes out; the next request does.
-    Command(w, crowded, 4)->trigger();
+    asSslParticipant([&] { Command(w, crowded, 4)->trigger(); });
     EXPECT_EQ(ReportDeals().Count, 101);
-    Command(w, other, 3)->trigger();
+    asSslParticipant([&] { Command(w, other, 3)->trigger(); });
     ASSERT_TRUE(WaitFor([&] { return RequestCount() == 4; }));
     EXPECT_EQ(Request(3), C(23) + C(5) + L(7002) + L(1) + L(0) + L(601) + L(5));
     UserDialogs().RestoreCursor();
