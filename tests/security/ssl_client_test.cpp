@@ -416,6 +416,9 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
         stall = c.stall;
         std::string afterMark;  // the peer's until it is done
         std::atomic<bool> peerDone{false};
+        // The peer holds its session until the client has closed: its end
+        // of the session is no part of this case.
+        std::atomic<bool> released{false};
         sendRecords = [&](SSL* s, int) {
             char b[64];
             while (afterMark.size() < 7) {
@@ -425,6 +428,8 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
                 afterMark.append(b, size_t(r));
             }
             peerDone = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         const std::string port = startTcpPeer();
         SockReceiver receiver;
@@ -456,6 +461,7 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
         EXPECT_GE(ticks, ms / 100) << ms << " ms";
         EXPECT_EQ(receiver.refusal, c.reason);
         sock.SClose();
+        released = true;
         peer.join();
         if (c.reason == TSslRefusal::None) {
             EXPECT_EQ(firstBytes, "-handshake-");
