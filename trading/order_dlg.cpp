@@ -476,7 +476,7 @@ void TOrderDlg::FillTrdAcc()
         throw Exception("NULL pMarket in TOrderDlg::FillTrdAcc()");
     // A new order from a transit takes the transit's account; a shown
     // record, its own.
-    const uint32_t trdAccId = Mode == 0 && TransitID ? OrderDlgControls().TrdAccID : FShownTrdAccID;
+    const uint32_t trdAccId = Mode == 0 && TransitID ? TransitTrdAccID : FShownTrdAccID;
     const uint32_t select = Item || TransitID ? trdAccId : 0;
     int selected = -1;
     if (TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID)) {

@@ -89,6 +89,8 @@ public:
     double PresetPrice = 0;
     uint32_t PresetQty = 0;
     uint32_t TransitID = 0;
+    // The transit's account, which a new order from the transit takes.
+    uint32_t TransitTrdAccID = 0;
     int32_t TransitDate = 0;
     std::vector<TItem*> TrdAccList;
     std::string TypeAhead;

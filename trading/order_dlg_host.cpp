@@ -153,8 +153,8 @@ void TTradingOrderDlgHost::NewOrderFrom(TItem& instrument, int direction, double
     d.PresetDir = direction;
     d.PresetQty = quantity;
     d.PresetPrice = price;
-    OrderDlgControls().TrdAccID = trdAccId;
     d.TransitID = transitId;
+    d.TransitTrdAccID = trdAccId;
     d.TransitDate = expDate;
     d.ShowModal(0, show != 0, false, true);
 }
@@ -176,6 +176,7 @@ int TTradingOrderDlgHost::OrderDlg(TInstrument* instrument, TItem* line, int dir
     d.PresetPrice = price;
     d.PresetQty = quantity > 0 ? uint32_t(quantity) : 0;
     d.TransitID = 0;
+    d.TransitTrdAccID = 0;
     d.TransitDate = 0;
     return d.ShowModal(0, true, false, true);
 }

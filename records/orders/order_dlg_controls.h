@@ -13,7 +13,7 @@
 // order kinds that it holds).  The dialog claims these slots and binds the
 // options itself.
 struct TOrderDlgControls {
-    uint32_t TrdAccID = 0; // binds the account option; a new order from a transit takes it
+    uint32_t TrdAccID = 0; // binds the account option
     TControlSlot Direction;
     TControlSlot Price, Volume, TQuantity;
     TControlSlot Fiz, Ord, AverPrice;

@@ -1,32 +1,18 @@
 #include "golden_world.h"
 
-#include "admin/cash_acc_dlg.h"
-#include "admin/curr_dlg.h"
-#include "admin/firm_dlg.h"
-#include "admin/instr_dlg.h"
-#include "admin/mprice_dlg.h"
-#include "admin/organ_dlg.h"
-#include "admin/pos_acc_dlg.h"
-#include "admin/trd_acc_dlg.h"
-#include "admin/rep_dlg.h"
-#include "admin/sched_dlg.h"
+#include "admin/admin_dialogs.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/values/exceptions.h"
-#include "records/deals/deal_info.h"
-#include "records/firm/firm.h"
-#include "records/record_classes.h"
-#include "records/valuation/mprice.h"
 #include "core/wire/letter.h"
-#include "trading/border_dlg.h"
-#include "trading/cmd_dlg.h"
-#include "trading/dir_quot_dlg.h"
-#include "trading/direct_dlg.h"
-#include "trading/ntrade_dlg.h"
-#include "trading/order_dlg.h"
-#include "trading/transit_dlg.h"
+#include "records/record_classes.h"
+#include "records/record_hosts.h"
+#include "security/ui/security_dialogs.h"
+#include "settings/config.h"
+#include "trading/trading_dialogs.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,51 +20,26 @@
 
 namespace {
 
-// The dialogs main() builds before the option lists, in its order; they
-// live to the end of the run as in the program.
+// What main() builds before the option lists, in its order: the records'
+// hosts and the administration, trading and security dialogs.  They live to
+// the end of the run as in the program; the settings the order dialog keeps
+// its place in lie in a folder of their own.
 struct TProgramDialogs {
     TProgramDialogs()
     {
         RegisterRecordClasses();
-        Sched = std::make_unique<TSchedDlg>();
-        Rep = std::make_unique<TRepDlg>();
-        Cmd = std::make_unique<TCmdDlg>();
-        InstallFirmSource();
-        InstallDealSources();
-        InstallMpriceRows();
-        Mprice = std::make_unique<TMpriceDlg>();
-        Instr = std::make_unique<TInstrDlg>();
-        Organ = std::make_unique<TOrganDlg>();
-        Firm = std::make_unique<TFirmDlg>();
-        Curr = std::make_unique<TCurrDlg>();
-        CashAcc = std::make_unique<TCashAccDlg>();
-        TrdAcc = std::make_unique<TTrdAccDlg>();
-        PosAcc = std::make_unique<TPosAccDlg>();
-        Direct = std::make_unique<TDirectDlg>();
-        Order = std::make_unique<TOrderDlg>();
-        Transit = std::make_unique<TTransitDlg>();
-        BOrder = std::make_unique<TBOrderDlg>();
-        Ntrade = std::make_unique<TNtradeDlg>();
-        DirQuot = std::make_unique<TDirQuotDlg>();
+        Hosts = std::make_unique<TRecordHosts>();
+        Admin = std::make_unique<TAdminDialogs>(nullptr);
+        Trading = std::make_unique<TTradingDialogs>(nullptr, Config);
+        Security = std::make_unique<TSecurityDialogs>(nullptr);
         TItemReg::SetupAllOptions();
     }
-    std::unique_ptr<TSchedDlg> Sched;
-    std::unique_ptr<TRepDlg> Rep;
-    std::unique_ptr<TCmdDlg> Cmd;
-    std::unique_ptr<TMpriceDlg> Mprice;
-    std::unique_ptr<TInstrDlg> Instr;
-    std::unique_ptr<TOrganDlg> Organ;
-    std::unique_ptr<TFirmDlg> Firm;
-    std::unique_ptr<TCurrDlg> Curr;
-    std::unique_ptr<TCashAccDlg> CashAcc;
-    std::unique_ptr<TTrdAccDlg> TrdAcc;
-    std::unique_ptr<TPosAccDlg> PosAcc;
-    std::unique_ptr<TDirectDlg> Direct;
-    std::unique_ptr<TOrderDlg> Order;
-    std::unique_ptr<TTransitDlg> Transit;
-    std::unique_ptr<TBOrderDlg> BOrder;
-    std::unique_ptr<TNtradeDlg> Ntrade;
-    std::unique_ptr<TDirQuotDlg> DirQuot;
+    QTemporaryDir Folder;
+    TConfig Config{std::filesystem::path(Folder.path().toStdString())};
+    std::unique_ptr<TRecordHosts> Hosts;
+    std::unique_ptr<TAdminDialogs> Admin;
+    std::unique_ptr<TTradingDialogs> Trading;
+    std::unique_ptr<TSecurityDialogs> Security;
 };
 
 // An incoming letter whose every mask bit is set, over what `write` wrote.

@@ -337,6 +337,22 @@ TEST_F(OrderDlgRules, AutomaticModeOnlyOnATestSystemAndOnTheChosenAccount)
     EXPECT_FALSE(dlg.avt->isChecked());
 }
 
+// An order entered from a transit without display goes on the transit's
+// account, not on the first account of the market.
+TEST_F(OrderDlgRules, AnOrderFromATransitTakesTheTransitsAccount)
+{
+    auto* other = new TTrdAcc(42, TItemGroup::Find(TTrdAcc::kGID));
+    other->AccName = "ACC2";
+    other->MarketType = 1;
+    TItemGroup::Find(TTrdAcc::kGID)->Add(other);
+    TTradingOrderDlgHost host(dlg);
+    host.NewOrderFrom(*instrument, 1, 101.5, 1000, 42, 0, 77, 0, 0);
+    ASSERT_EQ(frames.Frames.size(), 1u) << (boxes.Texts.empty() ? "" : boxes.Texts[0]);
+    const Bytes record = frames.Record(0);
+    ASSERT_GE(record.size(), 10u);
+    EXPECT_EQ(Bytes(record.begin() + 5, record.begin() + 10), L(42)) << "after the type and the empty text";
+}
+
 TEST_F(OrderDlgRules, LimitBuyAndMarketSellThroughTheWidgets)
 {
     NewOrder(0);
