@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "core/wire/letter.h"
+#include "ui/common/preview_print.h"
 #include "ui/common/radio_group.h"
 
 #include <QBarSeries>
@@ -546,9 +547,11 @@ QPrintPreviewDialog* TGrafOpt::NewPreview(QPrinter& printer)
     printer.setPageOrientation(QPageLayout::Landscape);
     auto* preview = new QPrintPreviewDialog(&printer, this);
     connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QPainter painter(p);
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        PaintCharts(painter, page.translated(-page.topLeft()));
+        PaintPreviewPages(*p, [this](QPrinter& target) {
+            QPainter painter(&target);
+            const QRectF page = target.pageRect(QPrinter::DevicePixel);
+            PaintCharts(painter, page.translated(-page.topLeft()));
+        });
     });
     return preview;
 }

@@ -34,7 +34,7 @@ TFPdfViewer::TFPdfViewer(QWidget* owner) : QDialog(owner, Qt::Window)
     View->setObjectName("PdfView");
     View->setPageMode(QPdfView::PageMode::MultiPage);
     View->setZoomMode(QPdfView::ZoomMode::FitInView);
-    PrintButton = new QPushButton(codepage::FromCp1251(rus() ? W1251("Печать") : "Print"), this);
+    PrintButton = new QPushButton(this);
     PrintButton->setObjectName("PrintButton");
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
     auto* bar = new QHBoxLayout;
@@ -59,6 +59,9 @@ bool TFPdfViewer::ShowDocument(const std::string& path)
         return false;
     }
     FFileName = path;
+    // The window outlives a change of the language; it speaks the one of
+    // the moment it shows a document.
+    PrintButton->setText(codepage::FromCp1251(rus() ? W1251("Печать") : "Print"));
     View->setDocument(Document);
     setWindowTitle(codepage::FromCp1251(AfterLastDelimiter(path, "/")));
     show();

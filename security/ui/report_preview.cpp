@@ -1,6 +1,7 @@
 #include "security/ui/report_preview.h"
 
 #include "security/ui/band_report.h"
+#include "ui/common/preview_print.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,7 +13,9 @@ void ShowReportPreview(TBandReport& report, QWidget* parent)
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ReportPreview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter* target) { report.Print(*target); });
+                     [&report](QPrinter* target) {
+                         PaintPreviewPages(*target, [&report](QPrinter& pages) { report.Print(pages); });
+                     });
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }

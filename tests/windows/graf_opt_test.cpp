@@ -20,14 +20,20 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -308,4 +314,29 @@ TEST_F(GrafOptWindow, RendersCandlesWithVolume)
         page.save(QString::fromUtf8(dir) + "/chart_print_preview.png");
     }
     delete preview;
+}
+
+TEST_F(GrafOptWindow, ChartsPrintedToAFileFromThePreviewAreWrittenPrivately)
+{
+    QTemporaryDir dir;
+    const std::string chosen = dir.filePath("chart.pdf").toStdString();
+    const std::string outside = dir.filePath("outside").toStdString();
+    std::ofstream(outside) << "someone else's";
+    std::filesystem::create_symlink(outside, chosen);
+    const mode_t mask = ::umask(0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(chosen));
+    std::unique_ptr<QPrintPreviewDialog> preview(form->NewPreview(printer));
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->updatePreview();
+    // Print in the dialog, once its print dialog has chosen the file.
+    pages->print();
+    ::umask(mask);
+    EXPECT_EQ(std::filesystem::symlink_status(chosen).type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(std::filesystem::status(chosen).permissions(), std::filesystem::perms(0600));
+    EXPECT_GT(std::filesystem::file_size(chosen), 0u);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
 }

@@ -1,5 +1,6 @@
 // Printing from the document viewer: the pages the printer asks for reach
 // it, and a printer that cannot start is reported, not passed over.
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "security/ui/pdf_viewer.h"
 
@@ -8,6 +9,7 @@
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,4 +71,19 @@ TEST(PdfViewerPrint, PagesReachThePrinter)
         ASSERT_EQ(printed.load(out), QPdfDocument::Error::None);
         EXPECT_EQ(printed.pageCount(), c.pages);
     }
+}
+
+TEST(PdfViewerPrint, TheButtonSpeaksTheLanguageOfTheMomentTheDocumentShows)
+{
+    QTemporaryDir tmp;
+    const std::string document = codepage::ToCp1251(TwoPages(tmp));
+    const uint8_t language = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 1;
+    TFPdfViewer viewer(nullptr);
+    ASSERT_TRUE(viewer.ShowDocument(document));
+    EXPECT_EQ(viewer.PrintButton->text(), QString::fromUtf8("Печать"));
+    TextSettings().LanguageRus = 0;
+    ASSERT_TRUE(viewer.ShowDocument(document));
+    EXPECT_EQ(viewer.PrintButton->text(), "Print");
+    TextSettings().LanguageRus = language;
 }
