@@ -128,7 +128,7 @@ void BM_RowChange(benchmark::State& state)
                                          : w.records[random() % span];
         r->Quantity += 1;
         r->Volume = r->Quantity * r->Price;
-        w.form->DoChildAction(caChange, r->Group(), r);
+        TItemGroup::RecordChanged(r);
         if (++n % kPaintEvery == 0)
             QApplication::processEvents(); // the repaints of the last 10 ms
     }

@@ -126,12 +126,14 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
     FLastSelectedRow = 0;
     buildItemMenus();
     FormCreate();
+    Observe(FGroup, static_cast<uint8_t>(Type()));
 }
 
 TMDIChild::~TMDIChild()
 {
     // The grid and its model go first, while the column list they read and
     // the handlers they call still exist.
+    StopObserving();
     ChildTimer.stop();
     disconnect(sgList->selectionModel(), nullptr, this, nullptr);
     if (tab_panel)
@@ -399,7 +401,23 @@ void TMDIChild::closeEvent(QCloseEvent* e)
     }
     ChildTimer.stop();
     FClosing = true;
+    // Closed, it waits to be destroyed: nothing its group does reaches it.
+    StopObserving();
     e->accept();
+}
+
+void TMDIChild::GroupGone(TItemGroup& /*group*/)
+{
+    if (FGroup)
+        CloseWindow(false);
+    else
+        Reload();
+}
+
+void TMDIChild::ListChanged()
+{
+    update();
+    Reload();
 }
 
 void TMDIChild::Activate(bool active)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/group_observer.h"
 #include "settings/config.h"
 #include "windows/col_info.h"
 #include "windows/grid_model.h"
@@ -28,9 +29,11 @@ class TWndInfo;
 
 // A grid window: the records of one window type (a window over all groups,
 // group number 0) or of one item group, shown a page of 1000 at a time in a
-// grid whose rows follow the records' adds, changes and deletes.  It never
-// owns a record; it owns a filtered list handed to it (ownedList).
-class TMDIChild : public QWidget, public TConfigChild {
+// grid whose rows follow the records' adds, changes and deletes, which it
+// hears from its group (or every group of its type) from its making until it
+// closes.  It never owns a record; it owns a filtered list handed to it
+// (ownedList).
+class TMDIChild : public QWidget, public TConfigChild, public TGroupObserver {
     Q_OBJECT
 public:
     static constexpr int PageSize = 1000;
@@ -49,7 +52,7 @@ public:
     TItemGroup* GetGroup() const { return FGroup; }
     TWndInfo* List() const { return FList; }
     uint32_t RowFilter() const { return FRowFilter; }
-    bool ShowsGroup(uint32_t gid) const;
+    bool ShowsGroup(uint32_t gid) const override;
     std::string SettingsKey() const override;
     // The sub-window that holds the grid window (itself while it has none).
     QWidget* Frame();
@@ -75,6 +78,13 @@ public:
     void tab_panelTabClick(int index);
 
     // ---- notices ------------------------------------------------------------------
+    void RecordAdded(TItem& item) override { AddRow(&item); }
+    void RecordChanged(TItem& item) override { ChangeRow(&item); }
+    void RecordRemoving(TItem& item) override { DeleteRow(&item); }
+    // A window of the group closes; a window over all groups reloads.
+    void GroupGone(TItemGroup& group) override;
+    void ListChanged() override;
+    void TypeGroupRenewed() override { SetCurRow(0); }
     void AddRow(TItem* item);
     void ChangeRow(TItem* item);
     void DeleteRow(TItem* item);

@@ -3,7 +3,7 @@
 #include "platform/exception.h"
 #include "platform/host_slot.h"
 #include "core/model/item.h"
-#include "core/model/group_host.h"
+#include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
 #include "platform/codepage.h"
@@ -20,7 +20,7 @@ TLinkServices& LinkServices() { return installedLinks(); }
 
 TItem* TLinkServices::FindItem(uint8_t wndType, uint32_t id) { return ::FindItem(wndType, id); }
 
-void TLinkServices::RowChanged(TItem* owner) { GroupHost().DoChildAction(1, owner->Group(), owner); }
+void TLinkServices::RowChanged(TItem* owner) { TItemGroup::RecordChanged(owner); }
 
 namespace {
 

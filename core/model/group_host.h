@@ -5,10 +5,10 @@ class TItem;
 class TItemGroup;
 
 // What item groups, window-type lists and the group root need of the main
-// window, its grid windows and the outgoing letters.  The main window
-// installs its implementation (SetGroupHost); the base class is a program
-// with no main window: no grid window is open, so notices reach no window,
-// and no refresh or super-update letter can be built, so none is sent.
+// window and the outgoing letters.  The main window installs its
+// implementation (SetGroupHost); the base class is a program with no main
+// window: no window opens, and no refresh or super-update letter can be
+// built, so none is sent.
 class TGroupHost {
 public:
     virtual ~TGroupHost() = default;
@@ -27,26 +27,29 @@ public:
     virtual void SendSuperUpdate() {}
 
     // ---- main window and grid windows --------------------------------------
-    // Action 0 a record was added, 1 changed, 2 is being removed, 3 the group
-    // is gone (the record is none).
-    virtual void DoChildAction(int /*action*/, TItemGroup* /*group*/, TItem* /*item*/) {}
-    // Grid windows of the type (and group, unless one of the numbers is 0)
-    // are rebuilt.
-    virtual void DoChildInvalidate(uint8_t /*wndType*/, uint32_t /*gid*/) {}
+    // The windows hear of records through their groups (group_observer.h);
+    // the main window hears what concerns it beyond one window.
+    // A record is about to leave its group: the main window's current
+    // instrument is let go when it is that record.
+    virtual void RecordRemoving(TItem& /*item*/) {}
+    // The type's list changed without notices of its own (records went with
+    // their group): the current instrument is let go when it is no longer
+    // listed.
+    virtual void ListChanged(uint8_t /*wndType*/) {}
     // The active grid window's group number (0 for a window over all groups
     // of its type), or -1 when no grid window is active.
     virtual int64_t ActiveChildGID() { return -1; }
     // Opens the filtered market-maker obligations window of the firm again.
     virtual void ShowFilteredObligations(uint32_t /*firmId*/) {}
-    // Every open grid window of the type goes back to row 0.
-    virtual void ResetChildRows(uint8_t /*wndType*/) {}
-    // Every open grid window of the type is destroyed and opened again.
-    virtual void ReopenChildren(uint8_t /*wndType*/) {}
+    // Every record of the type was replaced: each open grid window of the
+    // type is destroyed and opened again.
+    virtual void TypeRecordsReplaced(uint8_t /*wndType*/) {}
     // The chart's program-wide list of trade points (type 31) or history
     // bars (type 32) is emptied.
     virtual void ClearChartList(uint8_t /*wndType*/) {}
-    // Reopens the group's window when the user's saved desktop lists it.
-    virtual void ReopenGroupWindow(TItemGroup* /*group*/) {}
+    // A record's arrival made its child group: the group's window opens
+    // again when the user's saved desktop lists it.
+    virtual void ChildGroupMade(TItemGroup* /*group*/) {}
     // The first full update of the run has ended.
     virtual bool IsFirstLoadDone() { return false; }
 };

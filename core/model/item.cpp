@@ -102,7 +102,7 @@ void TItem::ReadFrom(TLetter& letter, uint32_t flag)
 {
     FOpList->ReadFrom(letter, this, flag);
     if (flag == 8)
-        GroupHost().DoChildAction(1, FGroup, this);
+        TItemGroup::RecordChanged(this);
     if (flag == 2 && GroupHost().IsFirstLoadDone())
         FOpList->AfterCreate(this);
 }
@@ -153,7 +153,7 @@ void TItem::SetActive(uint8_t active)
     if (active == FActive)
         return;
     FActive = active;
-    GroupHost().DoChildAction(1, FGroup, this);
+    TItemGroup::RecordChanged(this);
 }
 
 void TItem::OpenChild() {}

@@ -133,7 +133,8 @@ TItemGroup::~TItemGroup()
             holes = 0;
         }
     }
-    GroupHost().DoChildAction(caGroupGone, this, nullptr);
+    group_notices::Tell(caGroupGone, *this, nullptr);
+    group_notices::Forget(*this);
 }
 
 // ---- contents --------------------------------------------------------------
@@ -257,12 +258,18 @@ int TItemGroup::Add(TItem* item)
     FItems.insert(FItems.begin() + low, item);
     FLastAdded = low;
     FByID.Listed(item);
-    GroupHost().DoChildAction(caAdd, this, item);
+    group_notices::Tell(caAdd, *this, item);
 
     if (item->WndType() == kObligationsType && GetFilterWndInfo())
         if (TItem* firm = item->Firm())
             GroupHost().ShowFilteredObligations(firm->ID());
     return 0;
+}
+
+void TItemGroup::RecordChanged(TItem* item)
+{
+    if (TItemGroup* group = item->Group())
+        group_notices::Tell(caChange, *group, item);
 }
 
 int TItemGroup::placeBetween(const TItem* before, const TItem* after) const
@@ -323,7 +330,8 @@ bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
         list.insert(place, item);
         favourites->FByID.Listed(item);
     }
-    GroupHost().DoChildAction(caAdd, group, item);
+    if (group)
+        group_notices::Tell(caAdd, *group, item);
     return true;
 }
 
@@ -354,7 +362,8 @@ void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
     const int index = favourites->IndexOf(item);
     if (index < 0)
         return;
-    GroupHost().DoChildAction(caRemove, group, item);
+    if (group)
+        group_notices::Tell(caRemove, *group, item);
     favourites->FItems.erase(favourites->FItems.begin() + index);
     favourites->FByID.Unlisted(item);
 }
@@ -365,7 +374,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
         return;
     TItem* item = FItems[index];
     TLinkColumn::Unlink(item->ID());
-    GroupHost().DoChildAction(caRemove, this, item);
+    group_notices::Tell(caRemove, *this, item);
 
     const uint32_t gid = item->GID();
     const uint8_t wndType = item->WndType();
@@ -376,7 +385,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     if (wndType == kObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
-    GroupHost().DoChildInvalidate(wndType, gid);
+    group_notices::ListChanged(wndType, gid);
 }
 
 void TItemGroup::Remove(uint32_t id, bool destroy)

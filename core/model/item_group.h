@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/group_observer.h"
 #include "core/model/records_by_id.h"
 #include "core/values/deadline.h"
 #include "core/values/tdatetime.h"
@@ -9,14 +10,6 @@
 
 class TItem;
 class TWndInfo;
-
-// The change a group reports to the main window (TGroupHost::DoChildAction).
-enum TChildAction : int {
-    caAdd = 0,     // a record was added
-    caChange = 1,  // a record changed
-    caRemove = 2,  // a record is being removed
-    caGroupGone = 3, // the group is gone; windows of the group reload
-};
 
 inline constexpr uint32_t FavouritesGID = 22;
 
@@ -63,6 +56,9 @@ public:
 
     // 0 added, -1 refused by the window-type list.
     int Add(TItem* item);
+    // The record's row is drawn again in the windows that show it; nothing
+    // for a record of no group.
+    static void RecordChanged(TItem* item);
     // Puts a marked instrument into the favourites group; true when it did.
     static bool AddFavourite(TItemGroup* group, TItem* item);
     static void SortFavourites();

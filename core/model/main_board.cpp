@@ -141,7 +141,7 @@ void TMainBoard::ReplaceGroup(uint32_t gid, int wndType)
         std::unique_ptr<TItemGroup> group = std::move(FGroups[index]);
         FGroups.erase(FGroups.begin() + index);
     }
-    GroupHost().ResetChildRows(static_cast<uint8_t>(wndType));
+    group_notices::TypeGroupRenewed(static_cast<uint8_t>(wndType));
 }
 
 void TMainBoard::ResetGraf()
@@ -183,7 +183,7 @@ void TMainBoard::ReopenNtrade()
 {
     if (TItemGroup::InFirstUpdate())
         return;
-    GroupHost().ReopenChildren(kObligationsType);
+    GroupHost().TypeRecordsReplaced(kObligationsType);
 }
 
 void TMainBoard::SuperUpdate()

@@ -343,7 +343,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     if (FWndType == kOrdersType)
         if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
             periodic->RemoveGroup(gid);
-    GroupHost().DoChildInvalidate(FWndType, gid);
+    group_notices::ListChanged(FWndType, gid);
 }
 
 void TWndInfo::compact() const

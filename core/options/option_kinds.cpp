@@ -88,7 +88,7 @@ void TGIDOption::AfterCreate(TItem* item)
 {
     auto* group = *reinterpret_cast<TItemGroup**>(reinterpret_cast<char*>(item) + FGroupOffset);
     if (group)
-        GroupHost().ReopenGroupWindow(group);
+        GroupHost().ChildGroupMade(group);
 }
 
 // ---- TRtOption ----------------------------------------------------------------

@@ -87,7 +87,7 @@ void TPosAcc::ReadFrom(TLetter& letter, uint32_t flag)
     AccountHost().PosAccChanged(*this);
     NetQty = double(BoughtQty) - double(SoldQty);
     NetVolume = double(SellVolume) - double(BuyVolume);
-    GroupHost().DoChildAction(1, Group(), this);
+    TItemGroup::RecordChanged(this);
 }
 
 void TPosAcc::Assign(TItem* other)

@@ -4,7 +4,6 @@
 #include "records/instrument/instrument.h"
 
 #include "core/model/cur_user.h"
-#include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
@@ -36,7 +35,7 @@ constexpr int16_t kRepoOrderObjType = 77;
 // A packed date whose day 0 stands for the first of its month.
 int32_t DayZeroAsFirst(int32_t date) { return (date & 0xFF) == 0 ? (date | 1) : date; }
 
-void Notify(TItem* item) { GroupHost().DoChildAction(1, item->Group(), item); }
+void Notify(TItem* item) { TItemGroup::RecordChanged(item); }
 
 } // namespace
 

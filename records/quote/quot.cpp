@@ -3,7 +3,6 @@
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_number.h"
 #include "core/model/cur_user.h"
-#include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
@@ -103,7 +102,7 @@ void TQuot::ReadFrom(TLetter& letter, uint32_t flag)
     if (TInstrument::IsFrankAuction(instrument->Status) && !instrument->HighlightEnd.Expired()) {
         instrument->HighlightEnd.Clear();
         instrument->RowColor = 0;
-        GroupHost().DoChildAction(1, instrument->Group(), instrument);
+        TItemGroup::RecordChanged(instrument);
     }
     ShowAuctionText(*instrument, instrument->Params.AuctionEnd);
 }
@@ -125,7 +124,7 @@ void TQuot::Change(uint32_t quantity, uint32_t rest, bool counts)
         OwnQty += quantity;
         OwnRest += rest;
     }
-    GroupHost().DoChildAction(1, Group(), this);
+    TItemGroup::RecordChanged(this);
 }
 
 void TQuot::setCaption(int32_t closeTime) { ShowAuctionText(InstrumentOrRaise("TQuot::setCaption()"), closeTime); }

@@ -225,9 +225,9 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     int repaints = 0;
     QObject::connect(favourites->Model, &QAbstractItemModel::dataChanged, favourites, [&] { ++repaints; });
     for (uint32_t id : {2u, 5u})
-        form->DoChildAction(caChange, instruments, Instr(id));
+        TItemGroup::RecordChanged(Instr(id));
     EXPECT_EQ(repaints, 0);
-    form->DoChildAction(caChange, instruments, Instr(1));
+    TItemGroup::RecordChanged(Instr(1));
     EXPECT_GT(repaints, 0);
     // An instrument on no sheet leaving the program moves no row.
     favourites->sgList->setCurrentIndex(favourites->Model->index(1, 1));

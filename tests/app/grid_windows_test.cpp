@@ -196,7 +196,7 @@ TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
     QObject::connect(favourites->Model, &QAbstractItemModel::dataChanged, favourites,
                      [&] { ++repaintsFavourites; });
     instr->SetName("I1*");
-    form->DoChildAction(caChange, instruments, instr);
+    TItemGroup::RecordChanged(instr);
     EXPECT_EQ(repaintsAll, repaintsFavourites);
     EXPECT_GT(repaintsAll, 0);
     EXPECT_EQ(Titles(favourites), std::vector<std::string>{"I1*"});
@@ -206,7 +206,6 @@ TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
     EXPECT_EQ(Titles(periodic), std::vector<std::string>{"P"});
     EXPECT_EQ(orderWindow->Model->Records(), 0);
 
-    EXPECT_THROW(form->DoChildAction(9, instruments, instr), Exception);
 }
 
 TEST_F(WindowManagementTest, AGroupGoneClosesItsWindowsAndReloadsTheOthers)

@@ -1,17 +1,20 @@
 #pragma once
 // A small world for the group tests: a record class of the tests' own, a main
-// window that writes down what it is told, a clock the test moves and the
-// system log captured.
+// window and views over every group that write down what they are told, a
+// clock the test moves and the system log captured.
 #include "core/columns/column.h"
 #include "support/syslog_capture.h"
 #include "core/values/deadline.h"
 #include "core/model/group_host.h"
+#include "core/model/group_observer.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
+#include "core/model/wnd_info.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,8 +50,37 @@ struct TSentRefresh {
     uint32_t GID, Number, LastTS;
 };
 
+// A view over every group of one window type, writing into a shared log.
+class TTypeView : public TGroupObserver {
+public:
+    using TLog = std::vector<std::tuple<int, uint32_t, uint32_t>>;
+    TTypeView(uint8_t wndType, TLog& actions, std::vector<uint8_t>& renewed)
+        : FType(wndType), FActions(actions), FRenewed(renewed)
+    {
+        Observe(nullptr, wndType);
+    }
+    void RecordAdded(TItem& item) override { FActions.emplace_back(caAdd, item.GID(), item.ID()); }
+    void RecordChanged(TItem& item) override { FActions.emplace_back(caChange, item.GID(), item.ID()); }
+    void RecordRemoving(TItem& item) override { FActions.emplace_back(caRemove, item.GID(), item.ID()); }
+    void GroupGone(TItemGroup& group) override { FActions.emplace_back(caGroupGone, group.GID(), 0); }
+    void ListChanged() override {}
+    void TypeGroupRenewed() override { FRenewed.push_back(FType); }
+    bool ShowsGroup(uint32_t) const override { return true; }
+
+private:
+    uint8_t FType;
+    TLog& FActions;
+    std::vector<uint8_t>& FRenewed;
+};
+
 class TTestHost : public TGroupHost {
 public:
+    TTestHost()
+    {
+        for (int type = 1; type <= MaxWndType; ++type)
+            FViews.push_back(std::make_unique<TTypeView>(uint8_t(type), Actions, ResetTypes));
+    }
+
     int UpdateTime() override { return UpdateSeconds; }
     bool LoadDialogIdle() override { return Idle; }
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override
@@ -57,12 +89,7 @@ public:
     }
     void SendSuperUpdate() override { ++SuperUpdates; }
     bool IsConnected() override { return Connected; }
-    void DoChildAction(int action, TItemGroup* group, TItem* item) override
-    {
-        Actions.emplace_back(action, group ? group->GID() : 0, item ? item->ID() : 0);
-    }
     int64_t ActiveChildGID() override { return ActiveGID; }
-    void ResetChildRows(uint8_t wndType) override { ResetTypes.push_back(wndType); }
     void ClearChartList(uint8_t wndType) override { ClearedCharts.push_back(wndType); }
 
     // The GIDs of the groups whose refreshes were sent, in order.
@@ -92,6 +119,9 @@ public:
     std::vector<std::tuple<int, uint32_t, uint32_t>> Actions;
     std::vector<uint8_t> ResetTypes;
     std::vector<uint8_t> ClearedCharts;
+
+private:
+    std::vector<std::unique_ptr<TTypeView>> FViews;
 };
 
 inline uint32_t testTick = 0;

@@ -6,6 +6,8 @@
 #include "core/log/user_dialogs.h"
 #include "ui/common/qt_controls.h"
 #include "core/model/group_host.h"
+#include "core/model/group_observer.h"
+#include "core/model/wnd_info.h"
 #include "core/model/item_group.h"
 #include "support/all_groups.h"
 #include "core/model/session_values.h"
@@ -27,6 +29,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -159,15 +162,32 @@ struct TLetters : TLetterHost, TUserDialogs {
     int Answer = 6; // IDYES
 };
 
+// The refreshes the groups ask for, and the changed records any window over
+// all groups of a type hears of.
 struct TGroups : TGroupHost {
-    void SendRefresh(uint32_t gid, uint32_t, uint32_t) override { Refreshed.push_back(gid); }
-    void DoChildAction(int action, TItemGroup*, TItem* item) override
+    struct TTypeView : TGroupObserver {
+        TTypeView(uint8_t wndType, std::vector<uint32_t>& changed) : Changed(changed)
+        {
+            Observe(nullptr, wndType);
+        }
+        void RecordAdded(TItem&) override {}
+        void RecordChanged(TItem& item) override { Changed.push_back(item.ID()); }
+        void RecordRemoving(TItem&) override {}
+        void GroupGone(TItemGroup&) override {}
+        void ListChanged() override {}
+        void TypeGroupRenewed() override {}
+        bool ShowsGroup(uint32_t) const override { return true; }
+        std::vector<uint32_t>& Changed;
+    };
+    TGroups()
     {
-        if (action == 1 && item)
-            Changed.push_back(item->ID());
+        for (int type = 1; type <= MaxWndType; ++type)
+            Views.push_back(std::make_unique<TTypeView>(uint8_t(type), Changed));
     }
+    void SendRefresh(uint32_t gid, uint32_t, uint32_t) override { Refreshed.push_back(gid); }
     std::vector<uint32_t> Refreshed;
     std::vector<uint32_t> Changed;
+    std::vector<std::unique_ptr<TTypeView>> Views;
 };
 
 // An order of the tests' own in an instrument's order group.

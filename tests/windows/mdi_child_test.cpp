@@ -199,6 +199,7 @@ TEST_F(GridWindowTest, NoticesChangeOneRowEach)
     auto group = Open(deals);
     group->ChangeRow(elsewhere);
     EXPECT_EQ(Cells(*group, 2), (Strings{"A", "B", "C"}));
+    otherDeals->Remove(99, true); // the window over all groups showed it too
 
     w->DeleteRow(b);
     deals->Remove(20, true);
@@ -337,6 +338,35 @@ TEST_F(GridWindowTest, ColumnLayoutIsStoredPerUserTypeAndOwner)
     ini.WriteInteger(section, "Pos1", 9);
     auto repaired = Open(nullptr);
     EXPECT_EQ(ini.ReadInteger(section, "Pos1", 0), 1);
+}
+
+TEST_F(GridWindowTest, AWindowHearsItsGroupUntilItClosesOrTheGroupGoes)
+{
+    auto w = Open(deals);
+    auto all = Open(nullptr);
+    auto other = Open(otherDeals);
+    Add(deals, 10, "A", 1);
+    EXPECT_EQ(Cells(*w, 2), Strings{"A"});
+    EXPECT_EQ(Cells(*all, 2), Strings{"A"});
+
+    // Closed, it waits to be destroyed and hears nothing more.
+    w->CloseWindow(false);
+    ASSERT_TRUE(w->Closing());
+    Add(deals, 20, "B", 2);
+    EXPECT_EQ(Cells(*w, 2), Strings{"A"});
+    EXPECT_EQ(Cells(*all, 2), (Strings{"A", "B"}));
+
+    // A group that goes closes its window; the window over all groups shows
+    // what is left; the closed window, destroyed after its group, touches
+    // neither.
+    delete otherDeals;
+    EXPECT_TRUE(other->Closing());
+    delete deals;
+    EXPECT_EQ(Cells(*all, 2), Strings{" "});
+    w.reset();
+    other.reset();
+    Add(Group(900, 14), 30, "C", 3);
+    EXPECT_EQ(Cells(*all, 2), Strings{"C"});
 }
 
 TEST_F(GridWindowTest, NoticesWaitWhileTheLoadingDialogShows)

@@ -273,15 +273,14 @@ public:
     void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
     void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
-    void DoChildAction(int action, TItemGroup* group, TItem* item) override;
-    void DoChildInvalidate(uint8_t wndType, uint32_t gid) override;
+    void RecordRemoving(TItem& item) override;
+    void ListChanged(uint8_t wndType) override;
     int64_t ActiveChildGID() override;
     void ShowFilteredObligations(uint32_t firmId) override;
-    void ResetChildRows(uint8_t wndType) override;
-    void ReopenChildren(uint8_t wndType) override;
+    void TypeRecordsReplaced(uint8_t wndType) override;
     // A group made by a record's arrival gets its window back when the
     // user's saved desktop lists it.
-    void ReopenGroupWindow(TItemGroup* group) override;
+    void ChildGroupMade(TItemGroup* group) override;
 
     // ---- what the grid windows ask ---------------------------------------------
     TIniFile* IniFile() override { return Config->IniFile(); }

@@ -1,6 +1,5 @@
-// The main window's grid windows: opening, finding, routing the groups'
-// notices, closing, the current instrument and the view, window and help
-// menus.
+// The main window's grid windows: opening, finding, closing, the current
+// instrument and the view, window and help menus.
 #include "ui/main/main_form.h"
 
 #include "core/model/cur_user.h"
@@ -32,7 +31,6 @@
 namespace {
 
 constexpr int kObligationsType = 29;
-constexpr int kPeriodicType = 30;
 constexpr int kFavouritesType = 33;
 
 TMDIChild* GridOf(QMdiSubWindow* sub)
@@ -227,7 +225,7 @@ void TMainForm::OpenWindow(TItemGroup* group, bool onlyIfSaved)
     ShowChild(group->WndType(), group, 0, 0);
 }
 
-void TMainForm::ReopenGroupWindow(TItemGroup* group)
+void TMainForm::ChildGroupMade(TItemGroup* group)
 {
     OpenWindow(group, true);
 }
@@ -250,78 +248,23 @@ void TMainForm::ShowFilteredObligations(uint32_t firmId)
     ShowChild(kObligationsType, nullptr, 0, firmId);
 }
 
-void TMainForm::ReopenChildren(uint8_t wndType)
+void TMainForm::TypeRecordsReplaced(uint8_t wndType)
 {
     for (TMDIChild* child : GridChildren())
         if (child->Type() == wndType)
             ShowChild(wndType, child->GetGroup(), 0, 1);
 }
 
-void TMainForm::ResetChildRows(uint8_t wndType)
-{
-    for (TMDIChild* child : GridChildren())
-        if (child->Type() == wndType)
-            child->SetCurRow(0);
-}
+// ---- what the groups tell beyond one window ---------------------------------------------
 
-// ---- the groups' notices ------------------------------------------------------------------
-
-void TMainForm::DoChildAction(int action, TItemGroup* group, TItem* item)
+void TMainForm::RecordRemoving(TItem& item)
 {
-    const int wt = item && item->WndType() == kPeriodicType ? kPeriodicType : group->WndType();
-    const uint32_t gid = group->GID();
-    if (action == caRemove && item && item == FCurInstr)
+    if (&item == FCurInstr)
         SetCurInstr(nullptr);
-    auto apply = [&](TMDIChild* child) {
-        switch (action) {
-        case caAdd: child->AddRow(item); break;
-        case caChange: child->ChangeRow(item); break;
-        case caRemove: child->DeleteRow(item); break;
-        case caGroupGone:
-            if (child->GetGroup())
-                child->CloseWindow(false);
-            else
-                child->Reload();
-            break;
-        default: throw Exception("Wrong Action in DoChildAction()");
-        }
-    };
-    const bool favourite = wt == kFavouritesType || (item && item->WndType() == 4);
-    auto inFavourites = [&](TMDIChild* child) {
-        return favourite && child->GID() == FavouritesGID && child->Type() == 4;
-    };
-    auto showsGroup = [&](TMDIChild* child) { return child->Type() == wt && child->ShowsGroup(gid); };
-    // Most records of a load are shown by no window: no list of windows is
-    // made for them.
-    if (!AnyGrid(MdiArea, [&](TMDIChild* child) { return inFavourites(child) || showsGroup(child); }))
-        return;
-    // The list is taken once: a window closed on the way stays out of it.
-    // A row change may run the clock's work at once (a disabled instrument
-    // enabled asks for the loading dialog), which can rebuild windows: one
-    // destroyed meanwhile is skipped.
-    std::vector<QPointer<TMDIChild>> children;
-    for (TMDIChild* child : GridChildren())
-        children.emplace_back(child);
-    for (const QPointer<TMDIChild>& child : children) {
-        if (child && inFavourites(child))
-            apply(child);
-        if (child && showsGroup(child))
-            apply(child);
-    }
 }
 
-void TMainForm::DoChildInvalidate(uint8_t wndType, uint32_t gid)
+void TMainForm::ListChanged(uint8_t wndType)
 {
-    for (TMDIChild* child : GridChildren()) {
-        // The favourites window shows instruments of every group.
-        const bool favourites = wndType == 4 && child->GID() == FavouritesGID;
-        if (child->Type() != wndType)
-            continue;
-        if (!favourites && gid != 0 && child->GID() != 0 && gid != child->GID())
-            continue;
-        child->update();
-        child->Reload();
-    }
     // Records destroyed with their group send no notice of their own.
     if (wndType == 4 && FCurInstr) {
         TWndInfo* instruments = TWndInfo::Get(4, false);
