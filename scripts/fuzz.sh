@@ -7,7 +7,7 @@ SECONDS_EACH=${1:-60}
 bash scripts/install-deps.sh
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 # The fuzz configuration holds the model layers and the fuzz targets only.
-CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DVELT_FUZZ=ON -DVELT_TESTS=OFF \
+CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DVELT_FUZZ=ON -DVELT_TESTS=OFF -DVELT_UNITY=ON \
   -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 shopt -s nullglob
 targets=(fuzz/fuzz_*.cpp)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the programs it runs (the workstation, the
-# trading API library, the updater and the local trading server) and starts
-# the workstation; scripts/test.sh builds the rest.
+# Installs the dependencies, builds only the programs it starts (the
+# workstation, with the libraries and the PDF worker it loads, and the local
+# trading server), optimised, and starts the workstation; scripts/test.sh
+# builds the rest.
 #   bash scripts/run.sh              the local trading server with the demonstration
 #                                    users, over SSL as an exchange serves it
 #   bash scripts/run.sh HOST PORT    the trading server at HOST:PORT
@@ -9,8 +10,12 @@
 # workstation on it, with its own settings, to log in as another user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VELT_BUILD_TARGETS="client Vornalis Update fake_trading_server_app" bash scripts/build.sh
-BUILD_DIR=${BUILD_DIR:-build}
+export BUILD_DIR=${BUILD_DIR:-build}
+if [ ! -x "$BUILD_DIR/app/client" ]; then
+  echo "run: the first build takes a while; later runs build only what changed"
+fi
+# The build type is the project's default, RelWithDebInfo: optimised.
+VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh
 CLIENT="$BUILD_DIR/app/client"
 
 if [ $# -ge 2 ]; then

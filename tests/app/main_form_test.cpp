@@ -248,7 +248,7 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
     EXPECT_TRUE(bar->Panels[5]->OwnerDraw());
     EXPECT_EQ(form->LoadText, Str(744));
     EXPECT_EQ(form->ConnText, " Connected: TCP session.");
-    EXPECT_EQ(bar->Color(), clSilver);
+    EXPECT_EQ(bar->Color(), clStatusSilver);
     EXPECT_TRUE(WaitFor([&] { return count(events(), "load speed") == 1; }));
     EXPECT_TRUE(form->Timer1.Enabled());
     EXPECT_FALSE(form->SpeedReportPending);
@@ -282,7 +282,7 @@ TEST_F(MainFormTest, DisconnectedTickBlinksTheStatusBar)
     EXPECT_EQ(bar->Color(), QColor(Qt::red));
     EXPECT_TRUE(bar->Bold());
     clock.Advance(600);
-    EXPECT_EQ(bar->Color(), clSilver);
+    EXPECT_EQ(bar->Color(), clStatusSilver);
     EXPECT_FALSE(bar->Bold());
 
     form->ConnTimer.SetEnabled(false);  // as a tick while connected does

@@ -68,7 +68,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
         Panels[i] = new TStatusPanel(this, i, widths[i], int(widths[i] * scale + 0.5));
         addWidget(Panels[i], i == PanelCount - 1 ? 1 : 0);
     }
-    SetColor(clSilver);
+    SetColor(clStatusSilver);
 }
 
 void TStatusBar::SetColor(const QColor& color)

@@ -53,5 +53,6 @@ private:
     bool FBold = false;
 };
 
-// The Windows silver (0x00C0C0C0).
-inline const QColor clSilver(192, 192, 192);
+// The Windows silver (0x00C0C0C0) of the status bar; the grids have their own
+// clSilver as a Windows RGB value.
+inline const QColor clStatusSilver(192, 192, 192);

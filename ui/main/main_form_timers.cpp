@@ -222,7 +222,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     }
 
     // 7. The connection state.
-    StatusBar->SetColor(clSilver);
+    StatusBar->SetColor(clStatusSilver);
     StatusBar->SetBold(false);
     switch (Session().SessionKind) {
     case 0: ConnText = " Connected: TCP session."; break;
@@ -281,7 +281,7 @@ void TMainForm::CalendarWarning()
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect)
 {
-    painter.fillRect(rect, clSilver);
+    painter.fillRect(rect, clStatusSilver);
     QFont font = painter.font();
     if (panel == 4) {
         const bool green = Timer1.Enabled();
@@ -307,11 +307,11 @@ namespace {
 // The status bar blinks between silver and the blink colour.
 void blink(TStatusBar* bar, const QColor& colour)
 {
-    if (bar->Color() == clSilver) {
+    if (bar->Color() == clStatusSilver) {
         bar->SetColor(colour);
         bar->SetBold(true);
     } else {
-        bar->SetColor(clSilver);
+        bar->SetColor(clStatusSilver);
         bar->SetBold(false);
     }
 }
