@@ -16,6 +16,7 @@
 #include "windows/grid_sort.h"
 #include "platform/exception.h"
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
 #include "records/dirquot/dir_quot.h"
@@ -153,7 +154,7 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
         }
         std::vector<std::string> Composed;
     } messages;
-    TMsgHost* was = SetMsgHost(&messages);
+    THostInstall<TMsgHost> install(SetMsgHost, &messages);
     if (!TItemReg::Find(34))
         RegisterItemClass<TFirm>();
     TItemGroup* firms = Group(884, 10);
@@ -167,8 +168,6 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
     EXPECT_EQ(users->RowFilter(), 500u);
     firm->DoCommand(1);
     EXPECT_EQ(messages.Composed, std::vector<std::string>{"1 DEMO"}); // to a firm, addressed to it
-
-    SetMsgHost(was);
 }
 
 TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
