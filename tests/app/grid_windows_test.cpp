@@ -312,7 +312,7 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     TMainRecordWindows windows(*form);
 
     form->LoadDialogRequest = false;
-    instruments.ShowLoadDialog();
+    instruments.SelectionChanged();
     EXPECT_TRUE(form->LoadDialogRequest);
 
     if (!TItemReg::Find(TFirmDirQuot::kObjType))
@@ -345,10 +345,9 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     form->SetCurInstr(nullptr);
 
     ASSERT_EQ(&OrderSources(), static_cast<TOrderSources*>(&windows));
-    OrderSources().NewTransitAlert();
+    OrderSources().TransitArrived();
     EXPECT_TRUE(form->TranTimer.Enabled());
     EXPECT_TRUE(form->Timer2.Enabled());
-    OrderSources().PlayTransitSound();
     EXPECT_EQ(instruments.played, std::vector<int>{7});
     EXPECT_EQ(form->Child(23, 0), nullptr);
     OrderSources().ShowTransitWindow();

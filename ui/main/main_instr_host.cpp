@@ -1,5 +1,6 @@
 #include "ui/main/main_instr_host.h"
 
+#include "core/model/item_group.h"
 #include "records/dirquot/dir_quot.h"
 #include "records/instrument/instrument.h"
 #include "records/quote/quot.h"
@@ -19,16 +20,33 @@ bool TMainInstrHost::IsCurInstr(TInstrument* instrument)
     return MainForm && item && MainForm->CurInstr() == item;
 }
 
-void TMainInstrHost::UpdateMenuItems()
+void TMainInstrHost::InstrumentStateChanged()
 {
     if (MainForm)
         MainForm->UpdateMenuItemsSoon();
 }
 
-void TMainInstrHost::ClockTimerEvent()
+void TMainInstrHost::SelectionChanged()
 {
-    if (MainForm)
+    if (!MainForm)
+        return;
+    MainForm->AskLoadDialog();
+    // While the first load makes the selected instruments, the clock's own
+    // tick shows their state: not once for each of them.
+    if (!TItemGroup::InFirstUpdate())
         MainForm->ClockTimerEvent(false);
+    MainForm->UpdateMenuItemsSoon();
+}
+
+void TMainInstrHost::MarketEvent(TMarketEvent event)
+{
+    switch (event) {
+    case TMarketEvent::BuyDealArrived: PlayEventSound(1); break;
+    case TMarketEvent::SellDealArrived: PlayEventSound(2); break;
+    case TMarketEvent::AuctionStarted: PlayEventSound(3); break;
+    case TMarketEvent::DealRejected: PlayEventSound(4); break;
+    case TMarketEvent::TransitArrived: PlayEventSound(7); break;
+    }
 }
 
 void TMainInstrHost::ShowChild(uint8_t wndType, TItemGroup* group)
@@ -49,13 +67,7 @@ void TMainInstrHost::PlayEventSound(int n)
         MainForm->PlayDealSound(*files[n - 1], false);
 }
 
-void TMainInstrHost::ShowLoadDialog()
-{
-    if (MainForm)
-        MainForm->AskLoadDialog();
-}
-
-void TMainInstrHost::ResetQuoteBookTexts(uint32_t quoteGid)
+void TMainInstrHost::QuoteAuctionOver(uint32_t quoteGid)
 {
     TMDIChild* child = MainForm ? MainForm->Child(TQuot::kWndType, quoteGid) : nullptr;
     if (!child)

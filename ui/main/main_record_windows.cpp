@@ -46,10 +46,11 @@ void TMainRecordWindows::PosAccChanged(TPosAcc& account)
         FForm.Exchange->PosAccChanged(account);
 }
 
-void TMainRecordWindows::NewTransitAlert() { FForm.NewTransitNotice(); }
-
-// The transit sound is the seventh event sound.
-void TMainRecordWindows::PlayTransitSound() { InstrMainHost().PlayEventSound(7); }
+void TMainRecordWindows::TransitArrived()
+{
+    FForm.NewTransitNotice();
+    InstrMainHost().MarketEvent(TMarketEvent::TransitArrived);
+}
 
 void TMainRecordWindows::ShowTransitWindow() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
 

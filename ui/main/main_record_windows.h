@@ -19,8 +19,8 @@ public:
     void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
     void PosAccChanged(TPosAcc& account) override;
-    void NewTransitAlert() override;
-    void PlayTransitSound() override;
+    // The alert on the status bar and the transit sound.
+    void TransitArrived() override;
     void ShowTransitWindow() override;
     void TransitReport(uint32_t number) override;
 
