@@ -27,9 +27,6 @@ public:
     TAdminDialogs(const TAdminDialogs&) = delete;
     TAdminDialogs& operator=(const TAdminDialogs&) = delete;
 
-    // The user dialog's key generation runs the main window's form.
-    TUserDlg& UserDlg() { return User; }
-
 private:
     TSchedDlg Sched;
     THostInstall<TSchedEditor> SchedInstall{SetSchedEditor, &Sched};

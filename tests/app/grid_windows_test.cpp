@@ -28,6 +28,7 @@
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_record_windows.h"
 #include "windows/grid_test_support.h"
@@ -307,9 +308,10 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
         using TMainInstrHost::TMainInstrHost;
         void PlayEventSound(int n) override { played.push_back(n); }
         std::vector<int> played;
-    } instruments(*config);
-    SetInstrMainHost(&instruments);
+    } instruments(*config, *form);
+    THostInstall<TInstrMainHost> instrumentsInstall(SetInstrMainHost, &instruments);
     TMainRecordWindows windows(*form);
+    THostInstall<TOrderSources> windowsInstall(SetOrderSources, &windows);
 
     form->LoadDialogRequest = false;
     instruments.SelectionChanged();
@@ -352,7 +354,6 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     EXPECT_EQ(form->Child(23, 0), nullptr);
     OrderSources().ShowTransitWindow();
     EXPECT_NE(form->Child(23, 0), nullptr);
-    SetInstrMainHost(nullptr);
 }
 
 // ---- against the local trading server -------------------------------------------------
@@ -616,8 +617,8 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
         RegisterItemClass<TCurInstr>();
     if (TItemReg::FindProto(48)->OpList()->Count() == 0)
         TItemReg::FindProto(48)->SetupOptions();
-    TMainInstrHost instruments(*config);
-    SetInstrMainHost(&instruments);
+    TMainInstrHost instruments(*config, *form);
+    THostInstall<TInstrMainHost> instrumentsInstall(SetInstrMainHost, &instruments);
     const struct {
         uint32_t id;
         const char* name;
@@ -702,7 +703,6 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     delete group; // its window closes; the window over all groups empties
     EXPECT_EQ(all->Model->Records(), 0);
     EXPECT_EQ(form->CurInstr(), nullptr);
-    SetInstrMainHost(nullptr);
 }
 
 // The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
@@ -721,7 +721,7 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
     struct TSelected : TInstrMainHost {
         bool InstrSelected(uint32_t id) override { return id != 305; }
     } selected;
-    SetInstrMainHost(&selected);
+    THostInstall<TInstrMainHost> selectedInstall(SetInstrMainHost, &selected);
     const char* names[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
     for (uint32_t i = 0; i < 8; ++i) {
         FakeRecord r;
@@ -756,7 +756,6 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
     delete orders;
     delete instruments;
-    SetInstrMainHost(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
@@ -778,9 +777,7 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     for (int type : {48, 31})
         if (TItemReg::FindProto(type)->OpList()->Count() == 0)
             TItemReg::FindProto(type)->SetupOptions();
-    TMainInstrHost instruments(*config);
-    SetInstrMainHost(&instruments);
-    TMainRecordWindows windows(*form);
+    TMainHosts hosts(*form, *config);
     FakeRecord r;
     r.Gid = 700;
     r.Id = 77;
@@ -851,7 +848,6 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     EXPECT_EQ(window->Caption().find(W1251("Фиксинг")), std::string::npos) << window->Caption();
     EXPECT_EQ(window->windowTitle().indexOf(QString::fromUtf8("Фиксинг")), -1);
     delete group;
-    SetInstrMainHost(nullptr);
 }
 
 } // namespace

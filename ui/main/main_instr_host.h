@@ -1,6 +1,8 @@
 #pragma once
 #include "records/instrument/instr_config_host.h"
 
+class TMainForm;
+
 // The instruments' host of the workstation: the settings store's selection
 // and favourites, and the main window forgetting a destroyed instrument as
 // its current one and opening the windows of an instrument's or a market
@@ -10,7 +12,7 @@
 // and the market's events as the sounds the user switched on.
 class TMainInstrHost : public TConfigInstrHost {
 public:
-    using TConfigInstrHost::TConfigInstrHost;
+    TMainInstrHost(TConfig& config, TMainForm& form) : TConfigInstrHost(config), FForm(form) {}
     void InstrumentGone(TInstrument* instrument) override;
     bool IsCurInstr(TInstrument* instrument) override;
     void InstrumentStateChanged() override;
@@ -23,4 +25,7 @@ public:
 protected:
     // Sound n (1 to 8): played, not forced, when the user switched it on.
     virtual void PlayEventSound(int n);
+
+private:
+    TMainForm& FForm;
 };

@@ -11,20 +11,6 @@ namespace {
 constexpr int kTransitWndType = 23;
 } // namespace
 
-TMainRecordWindows::TMainRecordWindows(TMainForm& form) : FForm(form)
-{
-    SetQuoteWindows(this);
-    SetAccountHost(this);
-    SetOrderSources(this);
-}
-
-TMainRecordWindows::~TMainRecordWindows()
-{
-    SetOrderSources(nullptr);
-    SetQuoteWindows(nullptr);
-    SetAccountHost(nullptr);
-}
-
 bool TMainRecordWindows::IsOpen(uint32_t gid) { return FForm.Child(TQuot::kWndType, gid) != nullptr; }
 
 void TMainRecordWindows::SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear)
