@@ -7,6 +7,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "settings/vars.h"
 
 namespace {
@@ -32,7 +33,7 @@ void RefuseUnprotected(const std::string& what)
         return;
     // The disconnect goes first: the close it follows is no broken session
     // to reconnect to.
-    host.PostDisconnect();
+    SessionObservers().Notify(&TSessionObserver::DisconnectNeeded);
     host.CloseSocket();
     UserDialogs().RestoreCursor();
     const bool rus = TextSettings().LanguageRus == 1;

@@ -26,6 +26,7 @@
 #include "session/sock.h"
 #include "session/sock_message.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_session_view.h"
 #include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
@@ -164,6 +165,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     BlinkColour = Qt::red;
 
     SetLetterHost(this);
+    SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
@@ -209,6 +211,7 @@ TMainForm::~TMainForm()
         delete *it;
     endLoadingDialog();
     SetLetterHost(nullptr);
+    SessionView.reset();
     SetGroupHost(nullptr);
     FOwnHosts.reset();
     Config->SetHost(nullptr);
