@@ -27,14 +27,14 @@ public:
     TAdminDialogs(const TAdminDialogs&) = delete;
     TAdminDialogs& operator=(const TAdminDialogs&) = delete;
 
-    // The user dialog's key generation runs the main window's form.
-    TUserDlg& UserDlg() { return User; }
-
 private:
     TSchedDlg Sched;
+    THostInstall<TSchedEditor> SchedInstall{SetSchedEditor, &Sched};
     TRepDlg Rep;
+    THostInstall<TRepEditor> RepInstall{SetRepEditor, &Rep};
     TMpriceDlg Mprice;
     TInstrDlg Instr;
+    THostInstall<TAverPriceView> AverPriceInstall{SetAverPriceView, &Instr};
     TOrganDlg Organ;
     TFirmDlg Firm;
     TCurrDlg Curr;
@@ -43,10 +43,14 @@ private:
     TPosAccDlg PosAcc;
     THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
     TSetPwdDlg SetPwd;
+    THostInstall<TPasswordHost> PasswordInstall{SetPasswordHost, &SetPwd};
     TMsgDlg Msg;
+    THostInstall<TMsgHost> MsgInstall{SetMsgHost, &Msg};
     TUserDlg User;
     TUserAdminHost UserAdmin{User, SetPwd};
+    THostInstall<TUserDlgHost> UserAdminInstall{SetUserDlgHost, &UserAdmin};
     TRightDlg Right;
+    THostInstall<TRightsHost> RightsInstall{SetRightsHost, &Right};
     TRtSelectDlg RtSelect;
     TRtObjectDlg RtObject;
     TFirmDialogsHost FirmHost{Firm, Organ};

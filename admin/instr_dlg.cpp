@@ -103,13 +103,10 @@ TInstrDlg::TInstrDlg(QWidget* owner) : TRecordDlg(owner)
         connect(Control<QCheckBox>(box), &QCheckBox::clicked, this, &TInstrDlg::DirOrderEnabledClick);
     connect(Control<QCheckBox>("MaxOrderVolumeEnabled"), &QCheckBox::clicked, this,
             &TInstrDlg::MaxOrderVolumeEnabledClick);
-    SetAverPriceView(this);
 }
 
 TInstrDlg::~TInstrDlg()
 {
-    if (AverPriceView() == this)
-        SetAverPriceView(nullptr);
     ReleaseClaims(this);
 }
 

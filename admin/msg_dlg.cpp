@@ -149,13 +149,10 @@ TMsgDlg::TMsgDlg(QWidget* owner)
     FMessage.Bind(kCategory, {Type1});
     FSent.Bind(kRecipient, {NickName});
     FSent.Bind(kCertain, {Certain});
-    SetMsgHost(this);
 }
 
 TMsgDlg::~TMsgDlg()
 {
-    if (MsgHost() == this)
-        SetMsgHost(nullptr);
     ReleaseClaims(this);
 }
 

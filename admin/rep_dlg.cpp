@@ -44,13 +44,10 @@ TRepDlg::TRepDlg(QWidget* owner)
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
-    SetRepEditor(this);
 }
 
 TRepDlg::~TRepDlg()
 {
-    if (RepEditor() == this)
-        SetRepEditor(nullptr);
     ReleaseClaims(this);
 }
 

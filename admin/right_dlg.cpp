@@ -63,13 +63,6 @@ TRightDlg::TRightDlg(QWidget* owner)
         {{}, {Bit6}},
         {{}, {Bit7}},
     });
-    SetRightsHost(this);
-}
-
-TRightDlg::~TRightDlg()
-{
-    if (&RightsHost() == this)
-        SetRightsHost(nullptr);
 }
 
 void TRightDlg::SetRights(uint8_t rights)

@@ -15,7 +15,6 @@ class TRtObjectDlg;
 class TRightDlg : public TRecordDlg, public TRightsHost {
 public:
     explicit TRightDlg(QWidget* owner = nullptr);
-    ~TRightDlg() override;
 
     // Runs the dialog for the right (none: a new right of FOwner on the
     // object set before) and sends the request on OK; the modal result.

@@ -33,13 +33,6 @@ TSchedDlg::TSchedDlg(QWidget* owner) : TRecordDlg(owner), OKBtn(Button1), Cancel
         {{}, {Day, Month, Year}, kDate},
         {{}, {Holiday}, kHoliday},
     });
-    SetSchedEditor(this);
-}
-
-TSchedDlg::~TSchedDlg()
-{
-    if (SchedEditor() == this)
-        SetSchedEditor(nullptr);
 }
 
 void TSchedDlg::EnableDate(bool enabled)

@@ -10,7 +10,6 @@ class TRadioGroup;
 class TSchedDlg : public TRecordDlg, public TSchedEditor {
 public:
     explicit TSchedDlg(QWidget* owner = nullptr);
-    ~TSchedDlg() override;
 
     void EnableDate(bool enabled) override;
     // Shows the day with its date locked; on OK a changed kind is sent as a

@@ -72,13 +72,6 @@ TSetPwdDlg::TSetPwdDlg(QWidget* owner) : QDialog(owner)
     layout->addLayout(form);
     layout->addLayout(buttons);
     setMinimumWidth(360);
-    SetPasswordHost(this);
-}
-
-TSetPwdDlg::~TSetPwdDlg()
-{
-    if (&PasswordHost() == this)
-        SetPasswordHost(nullptr);
 }
 
 void TSetPwdDlg::showEvent(QShowEvent* event)

@@ -10,12 +10,11 @@ class TUser;
 
 // The password dialog ("User Password"): sets one user's new password and
 // sends its two digest values as a set-password request.  Made once at
-// start-up; it sets passwords for the main window while it lives.  No
+// start-up; the administration dialogs install it as the password host.  No
 // password stays in its edits once a call ends.
 class TSetPwdDlg : public QDialog, public TPasswordHost {
 public:
     explicit TSetPwdDlg(QWidget* owner = nullptr);
-    ~TSetPwdDlg() override;
 
     // Sets the user's password: with sendAtOnce the new password goes out
     // without the form, else the user types it (with oldRequired the old

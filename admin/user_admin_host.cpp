@@ -4,15 +4,9 @@
 #include "admin/user_dlg.h"
 #include "records/messages/mesg.h"
 
-TUserAdminHost::TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd) : FUser(user), FSetPwd(setPwd) { SetUserDlgHost(this); }
+TUserAdminHost::TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd) : FUser(user), FSetPwd(setPwd) {}
 
 void TUserAdminHost::EditUser(TUser* user) { FUser.ShowModal(user); }
-
-TUserAdminHost::~TUserAdminHost()
-{
-    if (&UserDlgHost() == this)
-        SetUserDlgHost(nullptr);
-}
 
 void TUserAdminHost::SetPassword(TUser& user)
 {

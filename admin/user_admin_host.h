@@ -4,11 +4,11 @@
 class TSetPwdDlg;
 class TUserDlg;
 
-// The dialogs the user records open, installed while this lives.
+// The dialogs the user records open: the user and password dialogs and a
+// new message to the user.
 class TUserAdminHost : public TUserDlgHost {
 public:
     TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd);
-    ~TUserAdminHost() override;
     TUserAdminHost(const TUserAdminHost&) = delete;
     TUserAdminHost& operator=(const TUserAdminHost&) = delete;
 

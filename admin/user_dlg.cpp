@@ -1,5 +1,6 @@
 #include "admin/user_dlg.h"
 
+#include "admin/new_user_keys.h"
 #include "admin/set_pwd_dlg.h"
 #include "core/columns/column.h"
 #include "core/log/msgbox.h"
@@ -448,12 +449,13 @@ void TUserDlg::GenerateUserKeys(const std::string& nick)
     TKeyGenState& state = KeyGen();
     state.KeysForNewClient = true;
     state.CertRequestSent = false;
-    if (!RunKeyGeneration) {
+    TNewUserKeys* keys = NewUserKeys();
+    if (!keys) {
         Report("Keys for " + nick + " were not made: key generation is not part of this program",
                "Ключи для " + nick + " не созданы: генерация ключей недоступна в этой программе");
         return;
     }
-    RunKeyGeneration(nick);
+    keys->KeysWanted(nick);
     if (!state.CertRequestSent) {
         Report("Key generation for " + nick + " did not finish: the user's password is not set",
                "Генерация ключей для " + nick + " не завершена: пароль пользователя не установлен");

@@ -31,10 +31,6 @@ public:
     // the keys' password.  A failure is shown and logged.
     void GenerateUserKeys(const std::string& nick);
 
-    // Runs the key-generation form for another user's nick; the main window
-    // gives it.
-    std::function<void(const std::string&)> RunKeyGeneration;
-
     TRadioGroup* UserType;
     QLabel* L_NickName;
     QLineEdit* NickName;

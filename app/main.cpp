@@ -10,7 +10,6 @@
 #include "exchange/exchange_hosts.h"
 #include "exchange/vornalis_dll.h"
 #include "platform/codepage.h"
-#include "platform/host_slot.h"
 #include "platform/huge_page_heap.h"
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
@@ -27,9 +26,8 @@
 #include "ui/common/status_bar.h"
 #include "ui/common/ui_hosts.h"
 #include "ui/main/main_form.h"
-#include "ui/main/main_instr_host.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_menus.h"
-#include "ui/main/main_record_windows.h"
 #include "ui/main/sound_options_link.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_wnd.h"
@@ -131,19 +129,14 @@ int main(int argc, char** argv)
         TRecordHosts recordHosts;
         TTradingLogicHosts tradingLogicHosts;
         TExchangeHosts exchangeHosts(VornalisDLL());
-        TMainInstrHost instrHost(config);
-        THostInstall<TInstrMainHost> instrHostInstall(SetInstrMainHost, &instrHost);
         TMainForm mainForm(config);
-        TMainRecordWindows recordWindows(mainForm);
+        TMainHosts mainHosts(mainForm, config);
         TMainSoundBox soundBox(mainForm);
         mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TWindowsHosts windowsHosts(mainForm.MdiArea);
         TAdminDialogs adminDialogs(&mainForm);
-        adminDialogs.UserDlg().RunKeyGeneration = [&mainForm](const std::string& nick) {
-            mainForm.GenerateKeysForUser(nick);
-        };
         TTradingDialogs tradingDialogs(&mainForm, config);
         TSecurityDialogs securityDialogs(&mainForm);
         TItemReg::SetupAllOptions();

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/host_slot.h"
 #include "platform/ini_file.h"
 #include "platform/private_file.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 TDbLoginHost baseLoginHost;
-TDbLoginHost* loginHost = &baseLoginHost;
+THostSlot<TDbLoginHost> loginHost{baseLoginHost};
 
 [[noreturn]] void Fail(const QSqlError& error)
 {
@@ -44,8 +45,8 @@ bool AuthenticationFailed(const QSqlError& error)
 
 } // namespace
 
-void SetDbLoginHost(TDbLoginHost* host) { loginHost = host ? host : &baseLoginHost; }
-TDbLoginHost& DbLoginHost() { return *loginHost; }
+TDbLoginHost* SetDbLoginHost(TDbLoginHost* host) { return loginHost.Install(host); }
+TDbLoginHost& DbLoginHost() { return loginHost(); }
 
 std::string DbProfileSection(const std::string& alias) { return "Database " + alias; }
 
@@ -101,7 +102,7 @@ TDbConnection::TDbConnection(const TDbProfile& profile, const std::string& alias
         return;
     const QSqlError first = db.lastError();
     std::string password;
-    if (AuthenticationFailed(first) && loginHost->AskPassword(alias, profile.User, password)) {
+    if (AuthenticationFailed(first) && loginHost().AskPassword(alias, profile.User, password)) {
         const bool opened = db.open(codepage::FromCp1251(profile.User), codepage::FromCp1251(password));
         password.assign(password.size(), '\0');
         if (opened)

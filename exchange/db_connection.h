@@ -29,7 +29,8 @@ public:
         return false;
     }
 };
-void SetDbLoginHost(TDbLoginHost* host);
+// Installs the host (none restores the base); the caller keeps it alive.
+TDbLoginHost* SetDbLoginHost(TDbLoginHost* host);
 TDbLoginHost& DbLoginHost();
 
 struct TDbProfile {

@@ -175,13 +175,6 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
     connect(Action, &QListWidget::itemClicked, this, [this] { ActionClick(); });
     connect(CupTrade, &QCheckBox::clicked, this, [this] { CupTradeClick(); });
     connect(OrdCnf, &QCheckBox::clicked, this, [this] { OrdCnfClick(); });
-    SetCmdEditor(this);
-}
-
-TCmdDlg::~TCmdDlg()
-{
-    if (CmdEditor() == this)
-        SetCmdEditor(nullptr);
 }
 
 int TCmdDlg::Run(TCommand* command)

@@ -23,7 +23,6 @@ public:
     // Raises "NULL InstrCmd in TCmdDlg constructor" (SectorCmd, MarketCmd)
     // when a command class is not registered.
     explicit TCmdDlg(QWidget* owner = nullptr);
-    ~TCmdDlg() override;
 
     int ShowModal();
     int Run(TCommand* command) override;

@@ -30,6 +30,7 @@ public:
 
 private:
     TCmdDlg Cmd;
+    THostInstall<TCmdEditor> CmdInstall{SetCmdEditor, &Cmd};
     TRepoDialogsUi Repo;
     THostInstall<TRepoDialogs> RepoInstall{SetRepoDialogs, &Repo};
     TDirectDlg Direct;

@@ -37,14 +37,12 @@ private:
 TExchangeCommands::TExchangeCommands(QWidget* mainWindow, TConfig& config)
     : FMainWindow(mainWindow), FConfig(config), FBDForm(new TBDForm(mainWindow)),
       FPrompt(std::make_unique<TDbPasswordPrompt>(mainWindow)),
-      FRequests(std::make_unique<TDlgPosAccRequests>())
+      FPromptInstall(SetDbLoginHost, FPrompt.get()), FRequests(std::make_unique<TDlgPosAccRequests>())
 {
-    SetDbLoginHost(FPrompt.get());
 }
 
 TExchangeCommands::~TExchangeCommands()
 {
-    SetDbLoginHost(nullptr);
     if (!FMainWindow)
         delete FBDForm;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's commands of the external data exchange: the database
 // export ("Экспорт в БД") and the positions import window.
+#include "platform/host_slot.h"
+
 #include <QObject>
 
 #include <memory>
@@ -9,6 +11,7 @@ class QWidget;
 class TBDForm;
 class TConfig;
 
+class TDbLoginHost;
 class TDbPasswordPrompt;
 class TDlgPosAccRequests;
 class TPosAcc;
@@ -43,6 +46,7 @@ private:
     // Asks for a database password the server wants and the password file
     // does not hold; installed while the commands exist.
     std::unique_ptr<TDbPasswordPrompt> FPrompt;
+    THostInstall<TDbLoginHost> FPromptInstall;
     std::unique_ptr<TDlgPosAccRequests> FRequests;
     TfXMLPos* FXMLPos = nullptr;
     QObject* FImportAction = nullptr;

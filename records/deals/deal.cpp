@@ -294,16 +294,18 @@ void TRepoDeal::ReadFrom(TLetter& letter, uint32_t flag)
         SysLog("Deal " + std::to_string(Serial) + " not published: " + e.what());
     }
     if (flag == 2)
-        InstrMainHost().PlayEventSound(Direction == 0 ? 1 : 2);
+        InstrMainHost().MarketEvent(Direction == 0 ? TMarketEvent::BuyDealArrived
+                                                     : TMarketEvent::SellDealArrived);
 }
 
 void TDeal::PlayReadSounds(uint8_t oldState, uint32_t flag)
 {
     if (flag == 2)
-        InstrMainHost().PlayEventSound(Direction == 0 ? 1 : 2);
+        InstrMainHost().MarketEvent(Direction == 0 ? TMarketEvent::BuyDealArrived
+                                                     : TMarketEvent::SellDealArrived);
     // Once, on the change into a rejection.
     if (IsRejected(State) && (flag == 2 || !IsRejected(oldState)))
-        InstrMainHost().PlayEventSound(4);
+        InstrMainHost().MarketEvent(TMarketEvent::DealRejected);
 }
 
 void TDeal::PublishDLL(const std::string& accountText)

@@ -10,8 +10,19 @@ class TItemGroup;
 class TInstrument;
 class TInstrChart;
 
-// What an instrument asks of the main window.  The base is a program without
-// one: nothing is selected or a favourite, and nothing is saved.
+// What the market's records tell the user of by a sound, when the user
+// switched it on.
+enum class TMarketEvent : uint8_t {
+    BuyDealArrived,
+    SellDealArrived,
+    AuctionStarted,
+    DealRejected,
+    TransitArrived,
+};
+
+// What an instrument reports to the main window and reads of it.  The base
+// is a program without one: nothing is selected or a favourite, and nothing
+// is saved.
 class TInstrMainHost {
 public:
     virtual ~TInstrMainHost() = default;
@@ -25,22 +36,24 @@ public:
     // current instrument.
     virtual void InstrumentGone(TInstrument* /*instrument*/) {}
 
-    // ---- the main window's windows, menus and clock ---------------------------
+    // ---- what the instruments report ------------------------------------------
     virtual bool IsCurInstr(TInstrument* /*instrument*/) { return false; }
-    virtual void UpdateMenuItems() {}
-    // A selection change starts a bulk load: the loading dialog shows while
-    // it runs, and the clock ticks at once.
-    virtual void ShowLoadDialog() {}
-    virtual void ClockTimerEvent() {}
+    // An instrument's trading state changed, or the current instrument was
+    // updated.
+    virtual void InstrumentStateChanged() {}
+    // The user selected or dropped an instrument: a bulk load starts.
+    virtual void SelectionChanged() {}
+    // The auction of the quote group is over: its quote book's auction texts
+    // no longer hold.
+    virtual void QuoteAuctionOver(uint32_t /*quoteGid*/) {}
+    virtual void MarketEvent(TMarketEvent /*event*/) {}
+
+    // ---- the main window's windows --------------------------------------------
     // Opens (or brings up) the grid window of the group.
     virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
-    // The open quote-book window of the group, if any, resets its texts.
-    virtual void ResetQuoteBookTexts(uint32_t /*quoteGid*/) {}
     // The current row of the active grid window when that window shows
     // direct quotes (window type 21); none otherwise.
     virtual TItem* ActiveDirectQuote() { return nullptr; }
-    // Sound n (1 to 8): played, not forced, when the user switched it on.
-    virtual void PlayEventSound(int /*n*/) {}
 };
 TInstrMainHost* SetInstrMainHost(TInstrMainHost* host);
 TInstrMainHost& InstrMainHost();

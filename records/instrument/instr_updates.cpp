@@ -61,12 +61,12 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
 
     const uint8_t s = Status;
     if (s == 18 || s == 25 || s == 26)
-        InstrMainHost().PlayEventSound(3);
+        InstrMainHost().MarketEvent(TMarketEvent::AuctionStarted);
     if (s == 12 || IsFrankAuction(s)) {
         if (firstLine)
             firstLine->SetCaption(Params.AuctionEnd);
     } else {
-        InstrMainHost().ResetQuoteBookTexts(QuoteGID);
+        InstrMainHost().QuoteAuctionOver(QuoteGID);
     }
 
     if (s != 1)
@@ -100,7 +100,7 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
     }
 
     if (s != oldState && s != 5 && !IsPausedAuction(s)) {
-        InstrMainHost().UpdateMenuItems();
+        InstrMainHost().InstrumentStateChanged();
         for (TItemGroup* group : {QuoteGroup, DirQuotGroup, SessionGroup})
             if (group)
                 group->Refresh();
@@ -110,7 +110,7 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
                     group->Refresh();
     }
     if (InstrMainHost().IsCurInstr(this))
-        InstrMainHost().UpdateMenuItems();
+        InstrMainHost().InstrumentStateChanged();
 }
 
 std::string TInstrument::NetChangeText() const
@@ -370,13 +370,7 @@ void TInstrument::SetActive(uint8_t active)
     if (ActiveFlag() == active)
         return;
     TInstrOwner::SetActive(active);
-    TInstrMainHost& host = InstrMainHost();
-    host.ShowLoadDialog();
-    // While the first load makes the selected instruments, the clock's own
-    // tick shows their state: not once for each of them.
-    if (!TItemGroup::InFirstUpdate())
-        host.ClockTimerEvent();
-    host.UpdateMenuItems();
+    InstrMainHost().SelectionChanged();
 }
 
 void TInstrument::Received()

@@ -69,9 +69,9 @@ public:
     // The firm of the logged-on user's record; none while it is not known.
     virtual std::optional<uint32_t> CurUserRecordFirm();
     virtual void WriteLog(const TOrderLogRecord& record);
-    // The transit window's alert on the status bar, and its sound.
-    virtual void NewTransitAlert() {}
-    virtual void PlayTransitSound() {}
+    // A transit order to the user's firm arrived.
+    virtual void TransitArrived() {}
+    // The user asked to see the transit orders.
     virtual void ShowTransitWindow() {}
     // Asks the server for the report of the transit order.
     virtual void TransitReport(uint32_t /*number*/) {}

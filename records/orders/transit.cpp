@@ -213,9 +213,7 @@ void TTransit::Received()
 {
     if (TItemGroup::InFirstUpdate() || ToFirmID != Session().CurUserFirmID)
         return;
-    TOrderSources& sources = OrderSources();
-    sources.NewTransitAlert();
-    sources.PlayTransitSound();
+    OrderSources().TransitArrived();
     if (Options().TranMsg)
         Decide({W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL, [](int answer) {
                     if (answer == IDOK)

@@ -13,6 +13,11 @@ TAdminWorld& AdminWorld()
         RegisterRightClass();
         RegisterItemClass<TTestMarket>();
         auto* made = new TAdminWorld;
+        // The dialogs as the administration dialogs install them, before the
+        // option lists are built.
+        SetPasswordHost(&made->SetPwd);
+        SetMsgHost(&made->Msg);
+        SetRightsHost(&made->Right);
         for (int type : {5, 6, 7, 9, 87, 88, 39, 40, 36})
             TItemReg::FindProto(type)->SetupOptions();
         return made;

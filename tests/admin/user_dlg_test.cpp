@@ -1,5 +1,7 @@
 #include "admin/admin_world.h"
 
+#include "admin/new_user_keys.h"
+#include "platform/host_slot.h"
 #include "records/firm/firm.h"
 #include "security/key_state.h"
 #include "ui/common/radio_group.h"
@@ -44,7 +46,6 @@ protected:
         Session().CurUserNick.clear();
         Session().SessionKind = 0;
         host.Secure = false;
-        Dlg().RunKeyGeneration = nullptr;
         AdminTest::TearDown();
     }
 
@@ -239,8 +240,13 @@ TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The main window's key-generation form, as it leaves its state.
+        struct TKeys : TNewUserKeys {
+            std::function<void(const std::string&)> Run;
+            void KeysWanted(const std::string& nick) override { Run(nick); }
+        } keys;
         std::string keysFor;
-        Dlg().RunKeyGeneration = [&](const std::string& nick) {
+        keys.Run = [&](const std::string& nick) {
             keysFor = nick;
             EXPECT_TRUE(KeyGen().KeysForNewClient);
             KeyGen().CertRequestSent = c.certificate;
@@ -249,6 +255,7 @@ TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
             if (c.owner == "newit" && !users->FindItem(40))
                 AddUser(87, 40, "newit", L(2) + T(""));
         };
+        THostInstall<TNewUserKeys> keysInstall(SetNewUserKeys, &keys);
         std::vector<std::string> boxes;
         const auto sent = Run(nullptr,
                               {[] {

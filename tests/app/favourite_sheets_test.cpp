@@ -14,6 +14,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "session/form_timer.h"
 #include "windows/mdi_child.h"
 #include "windows/sheet_bar.h"
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,8 +83,8 @@ protected:
     {
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        instrHost = std::make_unique<TMainInstrHost>(*config);
-        SetInstrMainHost(instrHost.get());
+        instrHost = std::make_unique<TMainInstrHost>(*config, *form);
+        instrHostInstall.emplace(SetInstrMainHost, instrHost.get());
         TItemGroup::ResetUpdates();
         (new TItemGroup(FavouritesGID, 33, nullptr))->EndRefresh();
         instruments = new TItemGroup(700, 4, nullptr);
@@ -93,12 +95,12 @@ protected:
     }
     void Stop()
     {
+        instrHostInstall.reset();
+        instrHost.reset();
         form.reset();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         TItemGroup::ResetUpdates();
-        SetInstrMainHost(nullptr);
-        instrHost.reset();
         config.reset();
     }
 
@@ -142,6 +144,7 @@ protected:
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TMainInstrHost> instrHost;
+    std::optional<THostInstall<TInstrMainHost>> instrHostInstall;
     TItemGroup* instruments = nullptr;
     TBoxes boxes;
 };

@@ -16,6 +16,7 @@
 #include "windows/grid_sort.h"
 #include "platform/exception.h"
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "session/sock.h"
 #include "support/fake_trading_session.h"
 #include "records/dirquot/dir_quot.h"
@@ -27,6 +28,7 @@
 #include "records/messages/mesg.h"
 #include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_record_windows.h"
 #include "windows/grid_test_support.h"
@@ -153,7 +155,7 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
         }
         std::vector<std::string> Composed;
     } messages;
-    TMsgHost* was = SetMsgHost(&messages);
+    THostInstall<TMsgHost> install(SetMsgHost, &messages);
     if (!TItemReg::Find(34))
         RegisterItemClass<TFirm>();
     TItemGroup* firms = Group(884, 10);
@@ -167,8 +169,6 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
     EXPECT_EQ(users->RowFilter(), 500u);
     firm->DoCommand(1);
     EXPECT_EQ(messages.Composed, std::vector<std::string>{"1 DEMO"}); // to a firm, addressed to it
-
-    SetMsgHost(was);
 }
 
 TEST_F(WindowManagementTest, NoticesReachTheWindowsThatShowTheGroup)
@@ -307,12 +307,13 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
         using TMainInstrHost::TMainInstrHost;
         void PlayEventSound(int n) override { played.push_back(n); }
         std::vector<int> played;
-    } instruments(*config);
-    SetInstrMainHost(&instruments);
+    } instruments(*config, *form);
+    THostInstall<TInstrMainHost> instrumentsInstall(SetInstrMainHost, &instruments);
     TMainRecordWindows windows(*form);
+    THostInstall<TOrderSources> windowsInstall(SetOrderSources, &windows);
 
     form->LoadDialogRequest = false;
-    instruments.ShowLoadDialog();
+    instruments.SelectionChanged();
     EXPECT_TRUE(form->LoadDialogRequest);
 
     if (!TItemReg::Find(TFirmDirQuot::kObjType))
@@ -345,15 +346,13 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     form->SetCurInstr(nullptr);
 
     ASSERT_EQ(&OrderSources(), static_cast<TOrderSources*>(&windows));
-    OrderSources().NewTransitAlert();
+    OrderSources().TransitArrived();
     EXPECT_TRUE(form->TranTimer.Enabled());
     EXPECT_TRUE(form->Timer2.Enabled());
-    OrderSources().PlayTransitSound();
     EXPECT_EQ(instruments.played, std::vector<int>{7});
     EXPECT_EQ(form->Child(23, 0), nullptr);
     OrderSources().ShowTransitWindow();
     EXPECT_NE(form->Child(23, 0), nullptr);
-    SetInstrMainHost(nullptr);
 }
 
 // ---- against the local trading server -------------------------------------------------
@@ -617,8 +616,8 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
         RegisterItemClass<TCurInstr>();
     if (TItemReg::FindProto(48)->OpList()->Count() == 0)
         TItemReg::FindProto(48)->SetupOptions();
-    TMainInstrHost instruments(*config);
-    SetInstrMainHost(&instruments);
+    TMainInstrHost instruments(*config, *form);
+    THostInstall<TInstrMainHost> instrumentsInstall(SetInstrMainHost, &instruments);
     const struct {
         uint32_t id;
         const char* name;
@@ -703,7 +702,6 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     delete group; // its window closes; the window over all groups empties
     EXPECT_EQ(all->Model->Records(), 0);
     EXPECT_EQ(form->CurInstr(), nullptr);
-    SetInstrMainHost(nullptr);
 }
 
 // The picture for the documentation: VELT_GRID_SCREENSHOT names the file.
@@ -722,7 +720,7 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
     struct TSelected : TInstrMainHost {
         bool InstrSelected(uint32_t id) override { return id != 305; }
     } selected;
-    SetInstrMainHost(&selected);
+    THostInstall<TInstrMainHost> selectedInstall(SetInstrMainHost, &selected);
     const char* names[] = {"KZTK", "HSBK", "KEGC", "KZAP", "CCBN", "KCEL", "NAC_KAP", "KMGZ"};
     for (uint32_t i = 0; i < 8; ++i) {
         FakeRecord r;
@@ -757,7 +755,6 @@ TEST_P(ServedGridTest, PictureOfTheMainWindow)
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path)));
     delete orders;
     delete instruments;
-    SetInstrMainHost(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, ServedGridTest,
@@ -779,9 +776,7 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     for (int type : {48, 31})
         if (TItemReg::FindProto(type)->OpList()->Count() == 0)
             TItemReg::FindProto(type)->SetupOptions();
-    TMainInstrHost instruments(*config);
-    SetInstrMainHost(&instruments);
-    TMainRecordWindows windows(*form);
+    TMainHosts hosts(*form, *config);
     FakeRecord r;
     r.Gid = 700;
     r.Id = 77;
@@ -852,7 +847,6 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     EXPECT_EQ(window->Caption().find(W1251("Фиксинг")), std::string::npos) << window->Caption();
     EXPECT_EQ(window->windowTitle().indexOf(QString::fromUtf8("Фиксинг")), -1);
     delete group;
-    SetInstrMainHost(nullptr);
 }
 
 } // namespace

@@ -19,8 +19,7 @@
 #include "settings/vars.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_form.h"
-#include "ui/main/main_instr_host.h"
-#include "ui/main/main_record_windows.h"
+#include "ui/main/main_hosts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,10 +97,8 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
         exchangeHosts = std::make_unique<TExchangeHosts>(VornalisDLL());
     }
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
-    instrHost = std::make_unique<TMainInstrHost>(*config);
-    SetInstrMainHost(instrHost.get());
     form = std::make_unique<TMainForm>(*config, Clock);
-    recordWindows = std::make_unique<TMainRecordWindows>(*form);
+    mainHosts = std::make_unique<TMainHosts>(*form, *config);
     Options().SSLSession = false;
     form->Settings.Host = "127.0.0.1";
     form->Settings.Port = std::to_string(server->Port());
@@ -118,9 +115,8 @@ TDemoWorkstation::TDemoWorkstation(Setup s) : Clock(45000.5), setup(std::move(s)
 TDemoWorkstation::~TDemoWorkstation()
 {
     login.stop();
-    recordWindows.reset();
+    mainHosts.reset();
     form.reset();
-    SetInstrMainHost(nullptr);
     exchangeHosts.reset();
     server.reset();
     // The program-wide session values would outlive this workstation.

@@ -17,8 +17,7 @@
 class TConfig;
 class TExchangeHosts;
 class TMainForm;
-class TMainInstrHost;
-class TMainRecordWindows;
+class TMainHosts;
 
 class TDemoWorkstation {
 public:
@@ -56,10 +55,9 @@ private:
     std::unique_ptr<FakeMarket> market;
     std::unique_ptr<FakeTradingServer> server;  // its thread goes first
     std::unique_ptr<TConfig> config;
-    std::unique_ptr<TMainInstrHost> instrHost;
     std::unique_ptr<TExchangeHosts> exchangeHosts;
     std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TMainRecordWindows> recordWindows;
+    std::unique_ptr<TMainHosts> mainHosts;
     QTimer login;
 };
 

@@ -42,9 +42,9 @@ struct TKeptStatus : TTradeApiStatus {
 struct TDealWorld : TDealDlgHost, TMarketFacts, TInstrMainHost {
     bool ConfirmDeal(TDeal&) override { return Confirm; }
     bool SectorIsKred(TItem*) override { return Kred; }
-    void PlayEventSound(int n) override { Sounds.push_back(n); }
+    void MarketEvent(TMarketEvent event) override { Events.push_back(event); }
     bool Confirm = true, Kred = false;
-    std::vector<int> Sounds;
+    std::vector<TMarketEvent> Events;
 };
 
 // The controls that the deal options bind, made before their prototypes
@@ -309,7 +309,7 @@ TEST_F(DealsTest, RepoSubstitutionAndTheClosingLeg)
     EXPECT_EQ(r->FindCol(69)->Contents(), "RC");
     r->State = 3;
     EXPECT_EQ(r->CmdText(13), W("Неисполнение сделки закрытия"));
-    EXPECT_TRUE(World.Sounds.empty()); // no sound for a repo deal change
+    EXPECT_TRUE(World.Events.empty()); // no sound for a repo deal change
 }
 
 TEST_F(DealsTest, RejectionSoundsOnceAndAFullTableKeepsTheUpdate)
@@ -318,7 +318,7 @@ TEST_F(DealsTest, RejectionSoundsOnceAndAFullTableKeepsTheUpdate)
     TDeal* d = Deal(1, 3, 1, 4);
     for (int state : {2, 2, 1, 4, 3})
         TUpdate(304, 1, {11}).C(state).Receive();
-    EXPECT_EQ(World.Sounds, (std::vector<int>{4, 4}));
+    EXPECT_EQ(World.Events, (std::vector<TMarketEvent>{TMarketEvent::DealRejected, TMarketEvent::DealRejected}));
     EXPECT_EQ(Published.Deals.size(), 5u);
 
     Published.Full = true;

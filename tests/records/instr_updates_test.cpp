@@ -309,10 +309,10 @@ TEST_F(InstrUpdates, StateChangesRefreshSoundAndCaption)
         first->Captions.clear();
         Update({fStatus}, C(c.state));
         EXPECT_EQ(groups.Refreshed, c.refreshed) << int(c.state);
-        EXPECT_EQ(main.Count("Sound 3"), c.sounds) << int(c.state);
-        EXPECT_EQ(main.Count("UpdateMenuItems"), c.menus) << int(c.state);
+        EXPECT_EQ(main.Count("AuctionStarted"), c.sounds) << int(c.state);
+        EXPECT_EQ(main.Count("StateChanged"), c.menus) << int(c.state);
         EXPECT_EQ(int(first->Captions.size()), c.captions) << int(c.state);
-        EXPECT_EQ(main.Count("ResetQuoteBook 1003"), 1 - c.captions) << int(c.state);
+        EXPECT_EQ(main.Count("AuctionOver 1003"), 1 - c.captions) << int(c.state);
     }
     // A new auction end sets the caption at once; the current instrument
     // updates the menus on every update.
@@ -321,7 +321,7 @@ TEST_F(InstrUpdates, StateChangesRefreshSoundAndCaption)
     main.Calls.clear();
     Update({fAuctionEnd}, L((11 << 16) | (30 << 8)));
     EXPECT_EQ(first->Captions, std::vector<int32_t>{(11 << 16) | (30 << 8)});
-    EXPECT_EQ(main.Count("UpdateMenuItems"), 1);
+    EXPECT_EQ(main.Count("StateChanged"), 1);
 }
 
 TEST_F(InstrUpdates, QuoteListForTheLibrary)

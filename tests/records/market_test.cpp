@@ -86,7 +86,7 @@ TEST_F(MarketWorld, SelectingOneInstrumentActivatesTheTreeAndDeselectingItCascad
         EXPECT_EQ(level->ActiveChildren(), 1) << level->ID();
     }
     EXPECT_EQ(groups.Refreshed, (std::vector<uint32_t>{kSectors, kGroups, kRepo, kInstruments}));
-    EXPECT_EQ(main.Calls, (std::vector<std::string>{"ShowLoadDialog", "ClockTimerEvent", "UpdateMenuItems"}));
+    EXPECT_EQ(main.Calls, (std::vector<std::string>{"SelectionChanged"}));
     EXPECT_EQ(market->Color(), 0u);
 
     EndRefreshes();

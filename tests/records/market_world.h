@@ -66,17 +66,20 @@ inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fie
 
 struct TMainHost : TInstrMainHost {
     bool IsCurInstr(TInstrument* in) override { return in == Current; }
-    void UpdateMenuItems() override { Calls.push_back("UpdateMenuItems"); }
-    void ShowLoadDialog() override { Calls.push_back("ShowLoadDialog"); }
-    void ClockTimerEvent() override { Calls.push_back("ClockTimerEvent"); }
+    void InstrumentStateChanged() override { Calls.push_back("StateChanged"); }
+    void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
     void ShowChild(uint8_t wndType, TItemGroup* group) override
     {
         Calls.push_back("ShowChild " + std::to_string(wndType) + " " +
                         std::to_string(group ? group->GID() : 0));
     }
-    void ResetQuoteBookTexts(uint32_t gid) override { Calls.push_back("ResetQuoteBook " + std::to_string(gid)); }
+    void QuoteAuctionOver(uint32_t gid) override { Calls.push_back("AuctionOver " + std::to_string(gid)); }
     TItem* ActiveDirectQuote() override { return DirectQuote; }
-    void PlayEventSound(int n) override { Calls.push_back("Sound " + std::to_string(n)); }
+    void MarketEvent(TMarketEvent event) override
+    {
+        if (event == TMarketEvent::AuctionStarted)
+            Calls.push_back("AuctionStarted");
+    }
     int Count(const std::string& call) const
     {
         int n = 0;

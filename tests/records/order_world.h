@@ -36,8 +36,7 @@ struct TKeptSources : TOrderSources {
     std::string FirmNick(TItem& firm) override { return "NICK" + std::to_string(firm.ID()); }
     std::optional<uint32_t> CurUserRecordFirm() override { return UserFirm; }
     void WriteLog(const TOrderLogRecord& record) override { Logs.push_back(record); }
-    void NewTransitAlert() override { Calls.push_back("Alert"); }
-    void PlayTransitSound() override { Calls.push_back("Sound"); }
+    void TransitArrived() override { Calls.push_back("Arrived"); }
     void TransitReport(uint32_t number) override { Calls.push_back("Report " + std::to_string(number)); }
     void ShowTransitWindow() override { Calls.push_back("Window"); }
     std::optional<uint32_t> UserFirm;

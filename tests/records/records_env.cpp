@@ -86,6 +86,9 @@ TRecordsWorld& World()
         w->Sched = new TSchedDlg;
         w->Rep = new TRepDlg;
         w->Cmd = new TCmdDlg;
+        SetSchedEditor(w->Sched);
+        SetRepEditor(w->Rep);
+        SetCmdEditor(w->Cmd);
         // Instruments too; other tests of this program may have set up some
         // prototypes already.
         if (!TItemReg::Find(48))

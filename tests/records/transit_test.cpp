@@ -187,10 +187,10 @@ TEST_F(TransitTest, TheAlertWaitsForTheFirstUpdateToEnd)
     loading->EndRefresh();
     ASSERT_FALSE(TItemGroup::InFirstUpdate());
     t->Received();
-    EXPECT_EQ(Sources.Calls, (std::vector<std::string>{"Alert", "Sound"}));
+    EXPECT_EQ(Sources.Calls, std::vector<std::string>{"Arrived"});
     t->ToFirmID = 8;
     t->Received();
-    EXPECT_EQ(Sources.Calls.size(), 2u);
+    EXPECT_EQ(Sources.Calls.size(), 1u);
 }
 
 TEST_F(TransitTest, TheArrivalQuestionIsAskedAfterTheHandlerAndOkOpensTheWindow)
@@ -225,7 +225,7 @@ TEST_F(TransitTest, TheArrivalQuestionIsAskedAfterTheHandlerAndOkOpensTheWindow)
         boxes.Boxes.clear();
         boxes.Answer = answer;
         t->Received();
-        EXPECT_EQ(Sources.Calls, (std::vector<std::string>{"Alert", "Sound"})) << "nothing asked in the handler";
+        EXPECT_EQ(Sources.Calls, std::vector<std::string>{"Arrived"}) << "nothing asked in the handler";
         EXPECT_TRUE(boxes.Boxes.empty());
         ASSERT_EQ(later.Steps.size(), 1u);
         later.Steps[0]();

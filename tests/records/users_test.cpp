@@ -8,6 +8,7 @@
 #include "core/model/wnd_info.h"
 #include "core/options/op_list.h"
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "records/users/user.h"
 #include "records/users/user_dlg_host.h"
 #include "session/action.h"
@@ -135,13 +136,11 @@ protected:
         SetLetterHost(&sent);
         Session().ServerDate = kServerDate;
         users = new TItemGroup(5, 9, nullptr);
-        SetUserDlgHost(&dialogs);
         TextSettings().LanguageRus = 0;
     }
     void TearDown() override
     {
         delete users; // the users first: each destroys its rights group
-        SetUserDlgHost(nullptr);
         Session().ServerDate = 0;
         Session().CurUserType = 0;
         Session().CurUserFirmID = 0;
@@ -170,6 +169,7 @@ protected:
     TItemGroup* users = nullptr;
     TSentCapture sent;
     TFakeDialogs dialogs;
+    THostInstall<TUserDlgHost> dialogsInstall{SetUserDlgHost, &dialogs};
 };
 
 std::string Contents(TItem* item, int columnId)

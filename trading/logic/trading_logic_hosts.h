@@ -1,25 +1,18 @@
 #pragma once
+#include "platform/host_slot.h"
 #include "trading/logic/extern_order_host.h"
 
 // The trading logic's implementation of the outside programs' order hosts,
 // installed while this lives.
 class TTradingLogicHosts {
 public:
-    TTradingLogicHosts()
-    {
-        SetExternOrderHost(&ExternOrders);
-        SetExternRepoHost(&ExternOrders);
-        SetExternSatisfyHost(&ExternOrders);
-    }
-    ~TTradingLogicHosts()
-    {
-        SetExternSatisfyHost(nullptr);
-        SetExternRepoHost(nullptr);
-        SetExternOrderHost(nullptr);
-    }
+    TTradingLogicHosts() = default;
     TTradingLogicHosts(const TTradingLogicHosts&) = delete;
     TTradingLogicHosts& operator=(const TTradingLogicHosts&) = delete;
 
 private:
     TRecordExternOrderHost ExternOrders;
+    THostInstall<TExternOrderHost> OrderInstall{SetExternOrderHost, &ExternOrders};
+    THostInstall<TExternRepoHost> RepoInstall{SetExternRepoHost, &ExternOrders};
+    THostInstall<TExternSatisfyHost> SatisfyInstall{SetExternSatisfyHost, &ExternOrders};
 };

@@ -13,6 +13,7 @@
 #include "core/model/main_board.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "platform/host_slot.h"
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
@@ -42,8 +43,6 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -86,6 +85,18 @@ private:
 
 } // namespace
 
+struct TMainForm::TOwnHosts {
+    explicit TOwnHosts(TMainForm& form)
+        : LibraryNotice(SetLibraryNoticeHost, &form), Messages(SetMsgMainHost, form.TradingHost.get()),
+          Firms(SetFirmHost, form.TradingHost.get()), CurUser(SetCurUserSource, form.FUserSource.get())
+    {
+    }
+    THostInstall<TLibraryNoticeHost> LibraryNotice;
+    THostInstall<TMsgMainHost> Messages;
+    THostInstall<TFirmHost> Firms;
+    THostInstall<const TCurUserSource> CurUser;
+};
+
 TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     : Config(&config),
       LastRefresh(std::numeric_limits<int64_t>::min() / 2),
@@ -101,7 +112,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
       DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); }),
       InstrTimer(clock, "InstrTimer", 1000, [this] { InstrTimerEvent(); })
 {
-    MainForm = this;
     SpeedReportPending = true;
     QApplication::setApplicationName(
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
@@ -157,14 +167,11 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     SetLetterHost(this);
     SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
-    SetLibraryNoticeHost(this);
     config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
-    SetMsgMainHost(TradingHost.get());
-    SetFirmHost(TradingHost.get());
     FUserSource = std::make_unique<TSessionUserSource>(*this);
-    SetCurUserSource(FUserSource.get());
+    FOwnHosts = std::make_unique<TOwnHosts>(*this);
     SetSoundPlayer(std::make_unique<TMediaSoundPlayer>());
     InstrTimer.SetEnabled(true);
     if (VornalisBound()) {
@@ -206,19 +213,14 @@ TMainForm::~TMainForm()
     SetLetterHost(nullptr);
     SessionView.reset();
     SetGroupHost(nullptr);
-    SetLibraryNoticeHost(nullptr);
-    SetMsgMainHost(nullptr);
-    SetFirmHost(nullptr);
+    FOwnHosts.reset();
     Config->SetHost(nullptr);
-    SetCurUserSource(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
     }
     Sock.reset();
     Board().DeleteGroups();
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 // ---- the event handler ------------------------------------------------------

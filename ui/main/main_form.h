@@ -420,10 +420,11 @@ private:
     void openGenerateKeys(const std::string& nick);
     bool loginRunning = false;
     std::unique_ptr<TCurUserSource> FUserSource;
+    // The hosts the window implements itself (the letter and group hosts
+    // aside), installed once their parts exist.
+    struct TOwnHosts;
+    std::unique_ptr<TOwnHosts> FOwnHosts;
     std::unique_ptr<TSoundPlayer> FPlayer;
     std::unique_ptr<TDealSound> FDealSound;
     TSoundOptionsBox* FSoundBox = nullptr;
 };
-
-// The main window, once built.
-extern TMainForm* MainForm;

@@ -1,23 +1,31 @@
 #pragma once
 #include "records/instrument/instr_config_host.h"
 
+class TMainForm;
+
 // The instruments' host of the workstation: the settings store's selection
 // and favourites, and the main window forgetting a destroyed instrument as
-// its current one, updating its menus, ticking its clock and opening the
-// windows of an instrument's or a market level's group, and the event
-// sounds the user switched on; the loading dialog of a selection change,
-// the quote book's texts after an auction and the direct quote the buy and
-// sell commands answer.
+// its current one and opening the windows of an instrument's or a market
+// level's group.  What the instruments report the main window shows: a
+// state change in its menus, a selection change as the loading dialog, the
+// clock's tick and the menus, an auction's end in the quote book's texts,
+// and the market's events as the sounds the user switched on.
 class TMainInstrHost : public TConfigInstrHost {
 public:
-    using TConfigInstrHost::TConfigInstrHost;
+    TMainInstrHost(TConfig& config, TMainForm& form) : TConfigInstrHost(config), FForm(form) {}
     void InstrumentGone(TInstrument* instrument) override;
     bool IsCurInstr(TInstrument* instrument) override;
-    void UpdateMenuItems() override;
-    void ClockTimerEvent() override;
+    void InstrumentStateChanged() override;
+    void SelectionChanged() override;
+    void QuoteAuctionOver(uint32_t quoteGid) override;
+    void MarketEvent(TMarketEvent event) override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
-    void PlayEventSound(int n) override;
-    void ShowLoadDialog() override;
-    void ResetQuoteBookTexts(uint32_t quoteGid) override;
     TItem* ActiveDirectQuote() override;
+
+protected:
+    // Sound n (1 to 8): played, not forced, when the user switched it on.
+    virtual void PlayEventSound(int n);
+
+private:
+    TMainForm& FForm;
 };

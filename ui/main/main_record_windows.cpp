@@ -11,20 +11,6 @@ namespace {
 constexpr int kTransitWndType = 23;
 } // namespace
 
-TMainRecordWindows::TMainRecordWindows(TMainForm& form) : FForm(form)
-{
-    SetQuoteWindows(this);
-    SetAccountHost(this);
-    SetOrderSources(this);
-}
-
-TMainRecordWindows::~TMainRecordWindows()
-{
-    SetOrderSources(nullptr);
-    SetQuoteWindows(nullptr);
-    SetAccountHost(nullptr);
-}
-
 bool TMainRecordWindows::IsOpen(uint32_t gid) { return FForm.Child(TQuot::kWndType, gid) != nullptr; }
 
 void TMainRecordWindows::SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear)
@@ -46,10 +32,11 @@ void TMainRecordWindows::PosAccChanged(TPosAcc& account)
         FForm.Exchange->PosAccChanged(account);
 }
 
-void TMainRecordWindows::NewTransitAlert() { FForm.NewTransitNotice(); }
-
-// The transit sound is the seventh event sound.
-void TMainRecordWindows::PlayTransitSound() { InstrMainHost().PlayEventSound(7); }
+void TMainRecordWindows::TransitArrived()
+{
+    FForm.NewTransitNotice();
+    InstrMainHost().MarketEvent(TMarketEvent::TransitArrived);
+}
 
 void TMainRecordWindows::ShowTransitWindow() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
 

@@ -8,19 +8,17 @@ class TMainForm;
 // The main window's grid windows as the quote lines and the accounts reach
 // them: the quote book's auction caption, the position accounts' window, and
 // a new transit order's alert, sound and window and its report request.
-// It is installed while it lives: records that outlive it meet the base.
 class TMainRecordWindows : public TQuoteWindows, public TAccountHost, public TOrderSources {
 public:
-    explicit TMainRecordWindows(TMainForm& form);
-    ~TMainRecordWindows() override;
+    explicit TMainRecordWindows(TMainForm& form) : FForm(form) {}
     TMainRecordWindows(const TMainRecordWindows&) = delete;
     TMainRecordWindows& operator=(const TMainRecordWindows&) = delete;
     bool IsOpen(uint32_t gid) override;
     void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
     void ShowChild(uint8_t wndType, TItemGroup* group) override;
     void PosAccChanged(TPosAcc& account) override;
-    void NewTransitAlert() override;
-    void PlayTransitSound() override;
+    // The alert on the status bar and the transit sound.
+    void TransitArrived() override;
     void ShowTransitWindow() override;
     void TransitReport(uint32_t number) override;
 

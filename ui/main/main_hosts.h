@@ -1,0 +1,33 @@
+#pragma once
+#include "admin/new_user_keys.h"
+#include "platform/host_slot.h"
+#include "ui/main/main_instr_host.h"
+#include "ui/main/main_record_windows.h"
+
+class TConfig;
+class TMainForm;
+
+// The main window's implementations of the hosts of the libraries below it,
+// installed while this lives: the instruments' host, the grid windows as
+// the quote lines, the accounts and the transit orders reach them, and the
+// key generation for a new user of the user dialog.  The program makes one
+// after the main window; it goes before the window.
+class TMainHosts : public TNewUserKeys {
+public:
+    TMainHosts(TMainForm& form, TConfig& config);
+    TMainHosts(const TMainHosts&) = delete;
+    TMainHosts& operator=(const TMainHosts&) = delete;
+
+    // The main window's key-generation form for the nick.
+    void KeysWanted(const std::string& nick) override;
+
+private:
+    TMainForm& FForm;
+    TMainInstrHost Instruments;
+    THostInstall<TInstrMainHost> InstrumentsInstall{SetInstrMainHost, &Instruments};
+    TMainRecordWindows RecordWindows;
+    THostInstall<TQuoteWindows> QuoteWindowsInstall{SetQuoteWindows, &RecordWindows};
+    THostInstall<TAccountHost> AccountInstall{SetAccountHost, &RecordWindows};
+    THostInstall<TOrderSources> OrderSourcesInstall{SetOrderSources, &RecordWindows};
+    THostInstall<TNewUserKeys> KeysInstall{SetNewUserKeys, this};
+};
