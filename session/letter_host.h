@@ -2,27 +2,19 @@
 #include <cstdint>
 #include <string>
 
-struct TData;
 struct TDllRepoInfo;
 class TItem;
 
 // What the letters and the pending actions need of the main window and of
-// the parts of the workstation built on top of them.  The main window
-// installs its implementation (SetLetterHost); the base class is a program
-// with no main window: nothing is connected, frames handed to Send are
-// dropped, posted commands reach no window and no dialog opens.
+// the parts of the workstation built on top of them (the connection is
+// asked through ConnectionLink()).  The main window installs its
+// implementation (SetLetterHost); the base class is a program with no main
+// window: posted commands reach no window and no dialog opens.
 class TLetterHost {
 public:
     virtual ~TLetterHost() = default;
 
-    // ---- connection --------------------------------------------------------
-    virtual bool IsConnected() { return false; }
-    // The connection runs inside TLS: what arrives came through it.
-    virtual bool IsSecure() { return false; }
-    // Hands a frame to the socket while connected; drops it otherwise.
-    virtual void Send(const TData& /*frame*/) {}
-    // Closes the socket.
-    virtual void CloseSocket() {}
+    // ---- commands ----------------------------------------------------------
     // The user commands the main window posts itself.
     virtual void PostConnect() {}
     virtual void PostDisconnect() {}

@@ -5,26 +5,13 @@ class TItem;
 class TItemGroup;
 
 // What item groups, window-type lists and the group root need of the main
-// window, its grid windows and the outgoing letters.  The main window
-// installs its implementation (SetGroupHost); the base class is a program
-// with no main window: no grid window is open, so notices reach no window,
-// and no refresh or super-update letter can be built, so none is sent.
+// window and its grid windows (the connection is asked through
+// session_link.h).  The main window installs its implementation
+// (SetGroupHost); the base class is a program with no main window: no grid
+// window is open, so notices reach no window.
 class TGroupHost {
 public:
     virtual ~TGroupHost() = default;
-
-    // ---- session ------------------------------------------------------------
-    // The connection to the trading server is up (the main window's letter
-    // host answers the same).
-    virtual bool IsConnected() { return false; }
-    // The refresh interval setting "UpdateTime" in seconds, 1 to 600.
-    virtual int UpdateTime() { return 5; }
-    // The loading dialog has nothing to show (the first load has settled).
-    virtual bool LoadDialogIdle() { return true; }
-    // The group refresh request, operation 3.
-    virtual void SendRefresh(uint32_t /*gid*/, uint32_t /*number*/, uint32_t /*lastTS*/) {}
-    // The super-update request, operation 22.
-    virtual void SendSuperUpdate() {}
 
     // ---- main window and grid windows --------------------------------------
     // Action 0 a record was added, 1 changed, 2 is being removed, 3 the group

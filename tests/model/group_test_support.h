@@ -6,6 +6,7 @@
 #include "support/syslog_capture.h"
 #include "core/values/deadline.h"
 #include "core/model/group_host.h"
+#include "core/model/session_link.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
@@ -47,7 +48,7 @@ struct TSentRefresh {
     uint32_t GID, Number, LastTS;
 };
 
-class TTestHost : public TGroupHost {
+class TTestHost : public TGroupHost, public TConnectionLink {
 public:
     int UpdateTime() override { return UpdateSeconds; }
     bool LoadDialogIdle() override { return Idle; }
@@ -101,6 +102,7 @@ protected:
     void SetUp() override
     {
         SetGroupHost(&host);
+        SetConnectionLink(&host);
         Session().IsLoggedOn = true;
         testTick = 1000;
         SetTickSource([] { return testTick; });
@@ -115,6 +117,7 @@ protected:
         TItemGroup::ResetUpdates();
         SetTickSource(nullptr);
         SetGroupHost(nullptr);
+        SetConnectionLink(nullptr);
         Session().IsLoggedOn = false;
     }
 

@@ -232,6 +232,7 @@ protected:
     void SetUp() override
     {
         SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         TextSettings().LanguageRus = 0;
@@ -249,6 +250,7 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Options().MO = false;

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         Session().CurUserType = 3;
@@ -55,6 +56,7 @@ protected:
             delete TItemGroup::Groups().back();
         EXPECT_EQ(TLetterTestRecord::Alive, 0);
         SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;

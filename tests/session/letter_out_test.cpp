@@ -93,6 +93,7 @@ protected:
     void SetUp() override
     {
         SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         Session().CurUserID = 0x11223344;
@@ -108,6 +109,7 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserID = 0;

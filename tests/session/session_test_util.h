@@ -56,6 +56,7 @@ private:
 #include "core/options/option_kinds.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 
 #include "support/letter_bytes.h"
 
@@ -68,7 +69,7 @@ inline void Receive(const Bytes& body)
 
 // A main window that is connected and writes down what it is asked, and the
 // user-action records written meanwhile.
-struct TCaptureHost : TLetterHost, TEventSink {
+struct TCaptureHost : TLetterHost, TConnectionLink, TEventSink {
     TCaptureHost() { SetEventSink(this); }
     ~TCaptureHost() override { SetEventSink(nullptr); }
     void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }
