@@ -12,7 +12,6 @@
 #include "platform/file_name.h"
 #include "security/cert_letters.h"
 #include "core/wire/letter.h"
-#include "session/letter_host.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +26,6 @@ void check(bool ok)
     if (!ok)
         std::abort();
 }
-
-struct Host : TLetterHost {
-    void CreateSSLSession() override {}
-};
 
 // A folder of its own: the key folder inside, nothing else may appear.
 const std::string& root()
@@ -47,9 +42,7 @@ const std::string& root()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Host host;
     static TCertLetters letters;
-    SetLetterHost(&host);
     SetFileLetterHost(&letters);
     Folders().SslFolder = root() + "ssl/";
     Session().IsLoggedOn = false;

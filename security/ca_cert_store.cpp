@@ -16,7 +16,7 @@
 #include "security/key_state.h"
 #include "security/token_password.h"
 #include "security/usb_token.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 
 #include "core/model/folders.h"
 
@@ -122,5 +122,5 @@ void TCertLetters::InCACert(TPacket& packet)
     protocol("");
     protocol(W1251("Идет завершение операции.."));
     UserDialogs().SetWaitCursor();
-    LetterHost().PostLogon();
+    SessionObservers().Notify(&TSessionObserver::LoggedOn);
 }

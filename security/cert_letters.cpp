@@ -10,7 +10,7 @@
 #include "security/file_image.h"
 #include "security/folder_files.h"
 #include "security/signer.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 
 void TCertLetters::InGetCert(TPacket& packet)
 {
@@ -32,7 +32,7 @@ void TCertLetters::InGetCert(TPacket& packet)
     cert.setFolder(Folders().SslFolder);
     cert.save();
     if (!Session().IsLoggedOn) {
-        LetterHost().CreateSSLSession();
+        SessionObservers().Notify(&TSessionObserver::CertificateStored);
         return;
     }
     // A signer's certificate for a signature check: the verifier takes its

@@ -10,6 +10,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "core/wire/packet.h"
 #include "settings/vars.h"
 
@@ -85,7 +86,7 @@ int TAction1::Answer()
         TConnectionLink& connection = ConnectionLink();
         connection.CloseSocket();
         if (!connection.IsConnected())
-            LetterHost().PostConnect();
+            SessionObservers().Notify(&TSessionObserver::ReconnectNeeded);
         throw Exception("Non-first Action in TAction1::Answer() " + std::to_string(FirstIndex) +
                         ", " + std::to_string(FOwnIndex));
     }
@@ -134,12 +135,12 @@ std::string TAction1::ErrText(int16_t code)
             continue;
         const std::string text = Str(r.text + (c - r.first));
         if (c == 1405 || c == 1406) {
-            double calcPrice = 0, lastDeal = 0;
-            const bool known = LetterHost().CurInstrDispPerc(calcPrice, lastDeal);
-            return FillPercent(text, known ? (c == 1405 ? &calcPrice : &lastDeal) : nullptr);
+            std::optional<TSessionObserver::TDeviation> d =
+                SessionObservers().Ask(&TSessionObserver::CurrentInstrumentDeviation);
+            return FillPercent(text, d ? (c == 1405 ? &d->CalcPrice : &d->LastDealPrice) : nullptr);
         }
         if (c == 1004)
-            LetterHost().CloseGenerateKeysForm();
+            SessionObservers().Notify(&TSessionObserver::IdentifierInUse);
         return text;
     }
     return Str(772) + std::to_string(code);

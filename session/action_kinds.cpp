@@ -6,6 +6,7 @@
 #include "core/model/item_group.h"
 #include "session/action_record_fields.h"
 #include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "core/wire/packet.h"
 
 // ---- actions on records -----------------------------------------------------------
@@ -33,7 +34,7 @@ int TCMDAction::Answer()
     if (Group && WndType == 15 && Group->Owner())
         if (TItem* market = ActionRecordFields().InstrumentMarket(Group->Owner()))
             market->RefreshChildren();
-    LetterHost().MIRefreshClick();
+    SessionObservers().Notify(&TSessionObserver::CommandAnswered);
     return result;
 }
 

@@ -15,7 +15,7 @@
 #include "platform/codepage.h"
 #include "session/action.h"
 #include "session/awaited_certs.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "session/letter_trace.h"
 #include "session/unprotected_session.h"
 #include "core/model/session_values.h"
@@ -94,7 +94,7 @@ void TLetter::Dispatch()
 void TLetter::ProcInPassword()
 {
     uint32_t first = 0, second = 0;
-    HashPassword(LetterHost().Password(), &first, &second);
+    HashPassword(SessionObservers().Ask(&TSessionObserver::LoginPassword).value_or(""), &first, &second);
     FPacket = TPacket(&FFrame);
     FPacket << first << second;
     Send();
@@ -113,7 +113,7 @@ void TLetter::ProcInLogin()
     }
     Session().CurUserType = type;
     Session().IsLoggedOn = type != 0;
-    TLetterHost& host = LetterHost();
+    TSessionObservers& views = SessionObservers();
     if (Session().IsLoggedOn) {
         uint32_t updateNumber, userId, firmOrOrgan = 0;
         int32_t tradeDate;
@@ -133,19 +133,19 @@ void TLetter::ProcInLogin()
         start.ProcSessionStart();
         if (Session().SessionKind == 0) {
             // The version is known once the cryptographic library is bound.
-            if (const std::string version = host.SslVersionText(); !version.empty())
+            if (const std::string version = views.Ask(&TSessionObserver::CryptoLibraryVersion).value_or(""); !version.empty())
                 SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + version);
             if (Session().InitialPasswordChanged == 0) {
-                host.CloseAllWindows();
+                views.Notify(&TSessionObserver::InitialPasswordInUse);
                 MsgBox(W1251("Добро пожаловать в программу Client!\n"
                              "Вам был установлен первоначальный пароль.\n"
                              "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
                        "", MB_OK);
                 UserDialogs().SetWaitCursor();
             }
-            host.PostLogon();
+            views.Notify(&TSessionObserver::LoggedOn);
         } else if (Session().SessionKind == 2) {
-            host.SetCaption();
+            views.Notify(&TSessionObserver::StateChanged);
             MsgBox(W1251("Добро пожаловать в программу Client!\n"
                          "Для успешного установления SSL-сессии и регистрации\n"
                          "в торговой системе Вам необходимо произвести следующие действия:\n\n"
@@ -155,13 +155,13 @@ void TLetter::ProcInLogin()
                          "сертификации.\n"),
                    "", MB_OK);
             SetFirmFizik();
-            host.CreateGenerateKeysForm(Session().CurUserNick); // the session stays open for the keys
+            views.Notify(&TSessionObserver::KeysNeeded, Session().CurUserNick); // the session stays open for the keys
         } else { // 1: the SSL session runs
-            host.PostLogon();
+            views.Notify(&TSessionObserver::LoggedOn);
         }
     } else {
         Session().CurUserNick.clear();
-        host.PostConnect();
+        views.Notify(&TSessionObserver::ReconnectNeeded);
     }
     Session().SuperUpdatePending = false;
 }
@@ -195,7 +195,7 @@ void TLetter::ProcInGetTime()
     int32_t time, date;
     double echo;
     FPacket >> time >> date >> echo;
-    LetterHost().SetTime(date, time);
+    SessionObservers().Notify(&TSessionObserver::ServerTime, date, time);
     const TFix4 roundTrip((ProcessClockMs() - echo) * 0.001);
     TLetter report;
     report.ProcRoundTrip(roundTrip);
@@ -217,31 +217,31 @@ void TLetter::ProcInDisconnect()
 
 void TLetter::ProcInGreeting()
 {
-    TLetterHost& host = LetterHost();
+    TSessionObservers& views = SessionObservers();
     try {
         FPacket >> Session().ServerName;
     } catch (...) {
         // Not a greeting this workstation can read: an older or newer server.
-        host.ShowUpdateOpt();
-        host.PostDisconnect();
+        views.Notify(&TSessionObserver::OutdatedVersion);
+        views.Notify(&TSessionObserver::DisconnectNeeded);
         return;
     }
     uint8_t major, minor, revision, testFlag;
     FPacket >> major >> minor >> revision >> testFlag;
     Session().IsTestSystem = testFlag != 0;
     if (major != 1 || minor != 10) {
-        host.ShowUpdateOpt();
-        host.PostDisconnect();
+        views.Notify(&TSessionObserver::OutdatedVersion);
+        views.Notify(&TSessionObserver::DisconnectNeeded);
         return;
     }
     if (revision > 1 && Session().CurUserType != 0)
-        host.ShowUpdateOpt(); // a newer revision: the session goes on
+        views.Notify(&TSessionObserver::OutdatedVersion); // a newer revision: the session goes on
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     AwaitedCerts().Clear();
     TLetter kind;
     kind.ProcSessionKind();
-    host.PostLogin();
+    views.Notify(&TSessionObserver::CredentialsNeeded);
 }
 
 void TLetter::ProcInSimpleMessage()
@@ -267,10 +267,10 @@ void TLetter::ProcInSimpleMessage()
     FPacket >> k;
     if (k >= std::size(messages))
         throw Exception("Unknown Simple Message Type.");
-    TLetterHost& host = LetterHost();
+    TSessionObservers& views = SessionObservers();
     if (k == 2) {
         Session().DuplicateLoginPause = true;
-        host.PostDisconnect();
+        views.Notify(&TSessionObserver::DisconnectNeeded);
     } else if (k == 5) {
         UserDialogs().RestoreCursor();
     }
@@ -279,13 +279,13 @@ void TLetter::ProcInSimpleMessage()
     UserDialogs().ShowMessageBox(text, "", MB_OK);
     switch (k) {
     case 0:
-    case 6: host.MIConnOptClick(); break;
+    case 6: views.Notify(&TSessionObserver::ConnectionKindRefused); break;
     case 2:
         Session().DuplicateLoginPause = false;
-        host.PostConnect();
+        views.Notify(&TSessionObserver::ReconnectNeeded);
         break;
-    case 5: host.PostConnect(); break;
-    case 8: host.MIConnectClick(); break;
+    case 5: views.Notify(&TSessionObserver::ReconnectNeeded); break;
+    case 8: views.Notify(&TSessionObserver::CertificateNotFound); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "settings/vars.h"
 
 namespace {
@@ -26,14 +27,13 @@ bool SessionLettersTaken() { return !sslWanted() || ConnectionLink().IsSecure();
 
 void RefuseUnprotected(const std::string& what)
 {
-    TLetterHost& host = LetterHost();
     SysLog(what + " before the SSL session: the server offered an unprotected session, connection closed");
     // The letters behind the first refused one are only logged.
     if (!ConnectionLink().IsConnected())
         return;
     // The disconnect goes first: the close it follows is no broken session
     // to reconnect to.
-    host.PostDisconnect();
+    SessionObservers().Notify(&TSessionObserver::DisconnectNeeded);
     ConnectionLink().CloseSocket();
     UserDialogs().RestoreCursor();
     const bool rus = TextSettings().LanguageRus == 1;

@@ -14,7 +14,7 @@
 #include "security/password_policy.h"
 #include "security/token_password.h"
 #include "security/usb_token.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
 
@@ -302,7 +302,7 @@ std::string TGenerateKeys::tokenPassword() const
 {
     if (!CheckBoxFillPassword->isChecked())
         return bytes(EditPasswordUSB);
-    return KeyGen().KeysForNewClient ? Options().IKeyFactoryAdminPassword : LetterHost().Password();
+    return KeyGen().KeysForNewClient ? Options().IKeyFactoryAdminPassword : SessionObservers().Ask(&TSessionObserver::LoginPassword).value_or("");
 }
 
 void TGenerateKeys::keyPressEvent(QKeyEvent* event)
@@ -330,7 +330,7 @@ void TGenerateKeys::ButtonStartGenerationClick()
         MsgBox(Str(532), "", MB_OK);
         return;
     }
-    if (!newClient && oldPassword != LetterHost().Password()) {
+    if (!newClient && oldPassword != SessionObservers().Ask(&TSessionObserver::LoginPassword).value_or("")) {
         MsgBox(Str(530), "", MB_OK);
         return;
     }

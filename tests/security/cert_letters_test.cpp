@@ -13,7 +13,7 @@
 #include "security/cert_letters.h"
 #include "security/key_state.h"
 #include "security/openssl_binding.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "settings/vars.h"
 #include "support/test_pki.h"
 
@@ -29,9 +29,9 @@ using namespace std::string_literals;
 
 namespace {
 
-struct SessionHost : TLetterHost {
-    void CreateSSLSession() override { ++sessions; }
-    void PostLogon() override { ++logons; }
+struct SessionView : TSessionObserver {
+    void CertificateStored() override { ++sessions; }
+    void LoggedOn() override { ++logons; }
     int sessions = 0, logons = 0;
 };
 
@@ -57,11 +57,9 @@ protected:
     void SetUp() override
     {
         Folders().SslFolder = dir.path().toStdString() + "/ssl/";
-        SetLetterHost(&host);
     }
     void TearDown() override
     {
-        SetLetterHost(nullptr);
         Session().IsLoggedOn = false;
     }
     void handle(TData d)
@@ -70,7 +68,8 @@ protected:
         letters.InGetCert(p);
     }
     QTemporaryDir dir;
-    SessionHost host;
+    SessionView host;
+    TSessionObserving observing{&host};
     TCertLetters letters;
 };
 

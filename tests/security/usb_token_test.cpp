@@ -6,11 +6,10 @@
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "core/wire/packet.h"
-#include "platform/host_slot.h"
 #include "security/cert_letters.h"
 #include "security/file_image.h"
 #include "security/key_state.h"
-#include "session/letter_host.h"
+#include "session/session_observer.h"
 #include "security/ikey_dll.h"
 #include "security/openssl_binding.h"
 #include "security/token_logout.h"
@@ -304,11 +303,11 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
         void AddToProtocol(const std::string& line) override { lines.push_back(line); }
         std::vector<std::string> lines;
     } protocol;
-    struct Host : TLetterHost {
-        void PostLogon() override { ++logons; }
+    struct View : TSessionObserver {
+        void LoggedOn() override { ++logons; }
         int logons = 0;
     } host;
-    THostInstall<TLetterHost> hostInstall(SetLetterHost, &host);
+    TSessionObserving observing(&host);
     // A certificate: only a CA certificate that is one is trusted and kept.
     static const TestPki pki;
     const std::string& pem = pki.CaCert;

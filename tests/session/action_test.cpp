@@ -195,19 +195,13 @@ TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
 
 TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
 {
-    struct Host : TLetterHost {
-        bool CurInstrDispPerc(double& calc, double& last) override
-        {
-            calc = 2.5;
-            last = 7;
-            return true;
-        }
-    } host;
-    SetLetterHost(&host);
+    struct View : TSessionObserver {
+        std::optional<TDeviation> CurrentInstrumentDeviation() override { return TDeviation{2.5, 7}; }
+    } view;
+    TSessionObserving observing(&view);
     TextSettings().LanguageRus = 0;
     EXPECT_NE(TAction1::ErrText(1405).find("by 2.5 or more percent"), std::string::npos);
     EXPECT_NE(TAction1::ErrText(1406).find("by 7 or more percent"), std::string::npos);
-    SetLetterHost(nullptr);
 }
 
 // ---- answer letters ------------------------------------------------------------------
@@ -231,7 +225,6 @@ class Answers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
         SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
@@ -249,7 +242,6 @@ protected:
         MakeActList().Clear();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
-        SetLetterHost(nullptr);
         SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
@@ -297,7 +289,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
     EXPECT_EQ(countAfterEachLetter, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(TAction1::FirstIndex, 4);
     // Each completed action on a record refreshes the screen.
-    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), "MIRefreshClick"), 2);
+    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), "CommandAnswered"), 2);
 }
 
 TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)

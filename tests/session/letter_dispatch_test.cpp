@@ -35,7 +35,6 @@ class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
         SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
@@ -55,7 +54,6 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         EXPECT_EQ(TLetterTestRecord::Alive, 0);
-        SetLetterHost(nullptr);
         SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
@@ -241,7 +239,7 @@ TEST_F(Dispatch, GreetingChecksTheVersion)
     EXPECT_TRUE(Session().IsTestSystem);
     EXPECT_FALSE(Session().IsLoggedOn);
     EXPECT_EQ(host.Sent, (std::vector<Bytes>{{0x02, 0x00, 0x01, 0x00}}));
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_LOGIN"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"CredentialsNeeded"}));
 
     // 1.11 and 2.10: the update notice, and the session ends.
     for (auto [major, minor] : {std::pair{1, 11}, std::pair{2, 10}}) {
@@ -249,20 +247,20 @@ TEST_F(Dispatch, GreetingChecksTheVersion)
         host.Calls.clear();
         Receive(Bytes{0x01, 0x13} + name + C(uint8_t(major)) + C(uint8_t(minor)) + C(0) + C(0));
         EXPECT_TRUE(host.Sent.empty());
-        EXPECT_EQ(host.Calls, (std::vector<std::string>{"TUpdateOpt", "UC_DISCONNECT"}));
+        EXPECT_EQ(host.Calls, (std::vector<std::string>{"OutdatedVersion", "DisconnectNeeded"}));
     }
     // A later revision after an earlier logon of this run: notice, then on.
     host.Calls.clear();
     Session().CurUserType = 3;
     Receive(Bytes{0x01, 0x13} + name + C(1) + C(10) + C(2) + C(0));
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"TUpdateOpt", "UC_LOGIN"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"OutdatedVersion", "CredentialsNeeded"}));
     EXPECT_EQ(Session().CurUserType, 0);
     EXPECT_FALSE(Session().IsTestSystem);
     // A greeting this workstation cannot read at all: notice and disconnect,
     // nothing raised.
     host.Calls.clear();
     Receive(Bytes{0x01, 0x13} + C(1));
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"TUpdateOpt", "UC_DISCONNECT"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"OutdatedVersion", "DisconnectNeeded"}));
 }
 
 TEST_F(Dispatch, PasswordQuestionIsAnsweredWithTheDigest)
@@ -295,7 +293,7 @@ TEST_F(Dispatch, LoginAnswerSetsTheSessionValues)
     EXPECT_EQ(Session().CurUserOrganID, 0u);
     EXPECT_FALSE(Session().SuperUpdatePending);
     EXPECT_EQ(host.Sent, (std::vector<Bytes>{{0x02, 0x00, 0x01, 0x0E}})); // the session start
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_LOGON"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"LoggedOn"}));
 
     // A second logon keeps the update number it knows; a confirming user's
     // long is the organisation.
@@ -311,14 +309,14 @@ TEST_F(Dispatch, LoginAnswerSetsTheSessionValues)
     Receive(Bytes{0x01, 0x02} + C(0));
     EXPECT_FALSE(Session().IsLoggedOn);
     EXPECT_EQ(Session().CurUserNick, "");
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_CONNECT"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"ReconnectNeeded"}));
 }
 
 TEST_F(Dispatch, InitialPasswordClosesTheWindowsAndAsksForAChange)
 {
     BoxCloser boxes;
     Receive(Bytes{0x01, 0x02} + C(2) + L(1) + L(2) + L(0x07E8030F) + C(0));
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseAllWindows", "UC_LOGON"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"InitialPasswordInUse", "LoggedOn"}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].Text.find(W1251("первоначальный пароль")), std::string::npos);
     UserDialogs().RestoreCursor();
@@ -355,7 +353,7 @@ TEST_F(Dispatch, TimeAnswerSetsTheClockAndReportsTheRoundTrip)
     Bytes d(9, 0x03);
     std::memcpy(d.data() + 1, &echo, 8);
     Receive(Bytes{0x01, 0x0F} + L(0x000A1E05) + L(0x07E8030F) + d);
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"SetTime " + std::to_string(0x07E8030F) + " " +
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"ServerTime " + std::to_string(0x07E8030F) + " " +
                                                     std::to_string(0x000A1E05)}));
     ASSERT_EQ(host.Sent.size(), 1u);
     EXPECT_EQ(Bytes(host.Sent[0].begin(), host.Sent[0].begin() + 5),
@@ -376,10 +374,10 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     Receive(Bytes{0x01, 0x18} + C(2));
     EXPECT_TRUE(pausedDuringBox);
     EXPECT_FALSE(Session().DuplicateLoginPause);
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_DISCONNECT", "UC_CONNECT"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"DisconnectNeeded", "ReconnectNeeded"}));
     host.Calls.clear();
     Receive(Bytes{0x01, 0x18} + C(6));
-    EXPECT_EQ(host.Calls, (std::vector<std::string>{"MIConnOptClick"}));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"ConnectionKindRefused"}));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].Text, "This user is already login!");
     EXPECT_EQ(boxes.boxes[1].Text, "You can work through TCP only");
@@ -457,7 +455,7 @@ TEST_F(Dispatch, AnSslLoginGivesNothingAwayBeforeTls)
         boxes.boxes.clear();
         Receive(c.letter);
         EXPECT_TRUE(host.Sent.empty()) << c.what;
-        EXPECT_EQ(host.Calls, (std::vector<std::string>{"UC_DISCONNECT", "CloseSocket"})) << c.what;
+        EXPECT_EQ(host.Calls, (std::vector<std::string>{"DisconnectNeeded", "CloseSocket"})) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].Text.rfind("The server offered an unprotected session instead of SSL.", 0), 0u)
             << c.what;

@@ -92,7 +92,6 @@ class LetterOut : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
         SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
@@ -108,7 +107,6 @@ protected:
         MakeActList().Clear();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
-        SetLetterHost(nullptr);
         SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;

@@ -57,6 +57,7 @@ private:
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
+#include "session/session_observer.h"
 
 #include "support/letter_bytes.h"
 
@@ -67,9 +68,9 @@ inline void Receive(const Bytes& body)
     TLetter letter(frame.get());
 }
 
-// A main window that is connected and writes down what it is asked, and the
-// user-action records written meanwhile.
-struct TCaptureHost : TLetterHost, TConnectionLink, TEventSink {
+// A connection and a view of the session that write down what they are
+// told, and the user-action records written meanwhile.
+struct TCaptureHost : TConnectionLink, TSessionObserver, TEventSink {
     TCaptureHost() { SetEventSink(this); }
     ~TCaptureHost() override { SetEventSink(nullptr); }
     void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }
@@ -82,24 +83,25 @@ struct TCaptureHost : TLetterHost, TConnectionLink, TEventSink {
                               reinterpret_cast<const uint8_t*>(&f) + 2 + f.Length);
     }
     void CloseSocket() override { Calls.push_back("CloseSocket"); }
-    void PostConnect() override { Calls.push_back("UC_CONNECT"); }
-    void PostDisconnect() override { Calls.push_back("UC_DISCONNECT"); }
-    void PostLogin() override { Calls.push_back("UC_LOGIN"); }
-    void PostLogon() override { Calls.push_back("UC_LOGON"); }
-    std::string Password() override { return "pw"; }
-    void SetTime(int32_t date, int32_t time) override
+    void ReconnectNeeded() override { Calls.push_back("ReconnectNeeded"); }
+    void DisconnectNeeded() override { Calls.push_back("DisconnectNeeded"); }
+    void CredentialsNeeded() override { Calls.push_back("CredentialsNeeded"); }
+    void LoggedOn() override { Calls.push_back("LoggedOn"); }
+    std::optional<std::string> LoginPassword() override { return "pw"; }
+    void ServerTime(int32_t date, int32_t time) override
     {
-        Calls.push_back("SetTime " + std::to_string(date) + " " + std::to_string(time));
+        Calls.push_back("ServerTime " + std::to_string(date) + " " + std::to_string(time));
     }
-    void CloseAllWindows() override { Calls.push_back("CloseAllWindows"); }
-    void MIRefreshClick() override { Calls.push_back("MIRefreshClick"); }
-    void MIConnOptClick() override { Calls.push_back("MIConnOptClick"); }
-    void ShowUpdateOpt() override { Calls.push_back("TUpdateOpt"); }
+    void InitialPasswordInUse() override { Calls.push_back("InitialPasswordInUse"); }
+    void CommandAnswered() override { Calls.push_back("CommandAnswered"); }
+    void ConnectionKindRefused() override { Calls.push_back("ConnectionKindRefused"); }
+    void OutdatedVersion() override { Calls.push_back("OutdatedVersion"); }
 
     bool Connected = true;
     bool Secure = false;
     std::vector<Bytes> Sent; // whole frames: the length word, then the body
     std::vector<std::string> Calls;
+    TSessionObserving Observing{this};
 };
 
 // The statuses handed to the trading API library.

@@ -24,6 +24,7 @@
 #include "core/model/session_values.h"
 #include "session/sock.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/main_session_view.h"
 #include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
 #include "core/model/folders.h"
@@ -150,7 +151,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     LoadingText = Str(743);
     BlinkColour = Qt::red;
 
-    SetLetterHost(this);
+    SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
     SetLibraryNoticeHost(this);
     config.SetHost(this);
@@ -198,7 +199,7 @@ TMainForm::~TMainForm()
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete *it;
     endLoadingDialog();
-    SetLetterHost(nullptr);
+    SessionView.reset();
     SetGroupHost(nullptr);
     SetLibraryNoticeHost(nullptr);
     SetMsgMainHost(nullptr);

@@ -39,6 +39,7 @@ class TMainBoard;
 class TCurUserSource;
 class TDealSound;
 class TMainTradingHost;
+class TMainSessionView;
 class TDllPoll;
 class TMainMenus;
 class TSoundPlayer;
@@ -58,7 +59,7 @@ class TExchangeCommands;
 // trading server, which it makes and observes (states, traffic, clock) to
 // draw them.  It posts itself its commands (3022), so every transition of
 // the session happens in the event loop.
-class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost,
+class TMainForm : public QMainWindow, public TGroupHost, public TConfigHost,
                   public TChildHost, public TLibraryNoticeHost, public TConnectionObserver {
     Q_OBJECT
 public:
@@ -79,10 +80,10 @@ public:
     void ShowExceptionBox(const std::exception* e, const std::string& russian,
                           const std::string& english, bool append);
 
-    void MIConnectClick() override;
+    void MIConnectClick();
     void MIDisconnectClick();
-    void MIConnOptClick() override;
-    void MIRefreshClick() override;
+    void MIConnOptClick();
+    void MIRefreshClick();
     void MIExitClick();
     void MISSLIKEYClick();
     void MISSLDisketteClick();
@@ -106,7 +107,7 @@ public:
 
     // ---- timers and status bar ----------------------------------------------
     void SetInterval(int seconds);
-    void SetTime(int32_t packedDate, int32_t packedTime) override;
+    void SetTime(int32_t packedDate, int32_t packedTime);
     void UpdateTimerEvent();
     // The clock's work; secondPassed is false when it runs at once outside
     // the one-second tick (an instrument connected, a bulk reload), which
@@ -139,9 +140,9 @@ public:
     // What the records ask for: at once, or once at the end of the letter
     // being read, whose records may ask it thousands of times.
     void UpdateMenuItemsSoon();
-    void SetCaption() override;
+    void SetCaption();
     void SetText();
-    void CloseAllWindows() override;
+    void CloseAllWindows();
     // The grid window of the type and group, brought to the front or built;
     // reopen destroys the open one first (above 1: the firm of a filtered
     // obligations list).  None while the session may not show windows.
@@ -224,17 +225,18 @@ public:
     std::string IsTabInstr(int32_t id) override;
 
     // ---- what the letters ask ----------------------------------------------
-    void PostConnect() override;
-    void PostDisconnect() override;
-    void PostLogin() override;
-    void PostLogon() override;
-    std::string Password() override { return FPassword; }
+    // ---- what the session's events call (TMainSessionView) -----------------
+    void PostConnect();
+    void PostDisconnect();
+    void PostLogin();
+    void PostLogon();
+    std::string Password() { return FPassword; }
     // The SSL login (main_form_ssl.cpp): the certificate request, then, once
     // the user's certificate is stored, the key files and the switch to SSL.
     void RequestCertificate();
-    void CreateSSLSession() override;
-    void CreateGenerateKeysForm(const std::string& nick) override;
-    void CloseGenerateKeysForm() override;
+    void CreateSSLSession();
+    void CreateGenerateKeysForm(const std::string& nick);
+    void CloseGenerateKeysForm();
     // Closes the connection and raises e again.
     void CreateSSLSessionError(const ZEQ_Exception& e);
     // The server was refused in the SSL handshake: the user is told why
@@ -243,9 +245,9 @@ public:
     void SslRefused(TSslRefusal reason) override;
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
     void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
-    std::string SslVersionText() override;
-    bool CurInstrDispPerc(double& calcPrice, double& lastDealPrice) override;
-    void ShowUpdateOpt() override;
+    std::string SslVersionText();
+    bool CurInstrDispPerc(double& calcPrice, double& lastDealPrice);
+    void ShowUpdateOpt();
 
     // ---- what the groups ask --------------------------------------------------
     bool IsFirstLoadDone() override;
@@ -295,6 +297,7 @@ public:
     std::unique_ptr<TConnection> Conn;
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
+    std::unique_ptr<TMainSessionView> SessionView;
     std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
     std::unique_ptr<TExchangeCommands> Exchange;
