@@ -76,11 +76,11 @@ void TTestDrive::report(const std::string& line)
 
 void TTestDrive::poll()
 {
-    if (form.ConnState != lastState) {
-        lastState = form.ConnState;
+    if (form.Conn->State != lastState) {
+        lastState = form.Conn->State;
         report("state " + std::to_string(lastState));
     }
-    if (Session().IsLoggedOn != lastLoggedOn && form.ConnState == TMainForm::csLoggedOn) {
+    if (Session().IsLoggedOn != lastLoggedOn && form.Conn->State == TConnection::csLoggedOn) {
         lastLoggedOn = Session().IsLoggedOn;
         report("logon user=" + Session().CurUserNick + " type=" + std::to_string(Session().CurUserType)
                + " id=" + std::to_string(Session().CurUserID) + " firm=" + std::to_string(Session().CurUserFirmID)

@@ -14,6 +14,7 @@
 #include "records/orders/order.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 
 #include <cstring>
 #include <malloc.h>
@@ -28,7 +29,7 @@ constexpr uint32_t kInstrumentsGID = 201;
 constexpr uint32_t kFirstOrderGID = 1000;
 
 // A connected server that takes every request and answers none.
-struct Quiet : TLetterHost {
+struct Quiet : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData&) override {}
 };
@@ -51,7 +52,7 @@ std::vector<uint8_t> LimitOrderFrame(uint32_t gid, uint32_t id, uint32_t user, u
 struct World {
     World()
     {
-        SetLetterHost(&quiet);
+        SetConnectionLink(&quiet);
         Session().IsLoggedOn = true;
         RegisterItemClass<TCurInstr>();
         RegisterOrderClasses();

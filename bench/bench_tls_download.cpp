@@ -18,6 +18,7 @@
 #include "security/remote_file.h"
 #include "security/ssl_client.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "session/recv_buffer.h"
 #include "settings/vars.h"
 #include "support/fake_file_server.h"
@@ -58,7 +59,7 @@ const TestPki& Pki()
 // The workstation's connection: a socket as the session opens it, without
 // or with the SSL session over it; frames out, frames in through the
 // session's receive buffer.
-class Connection : public TLetterHost {
+class Connection : public TConnectionLink {
 public:
     Connection(uint16_t port, const TSslFiles* ssl)
     {
@@ -213,7 +214,7 @@ void Download(benchmark::State& state, bool ssl)
         WriteTextFile(files.KeyFolder + "ca/exchange_ca.pem", Pki().CaCert);
         std::filesystem::remove_all(Folders().IncomingPdfFolder);
         Connection connection(ssl ? sslFront->Port() : server.Port(), ssl ? &files : nullptr);
-        THostInstall<TLetterHost> connectionInstall{SetLetterHost, &connection};
+        THostInstall<TConnectionLink> connectionInstall{SetConnectionLink, &connection};
         ServerFilesTransfer().reset();
         DocumentTransfer() = TDocumentTransfer{};
         DocumentTransfer().DownloadInProgress = true;

@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "security/file_letters.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ void check(bool ok)
 }
 
 // Connected: the requests the handlers send are built, then dropped.
-struct Host : TLetterHost {
+struct Host : TConnectionLink {
     bool IsConnected() override { return true; }
 };
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Host host;
     static TFileLetters letters;
-    SetLetterHost(&host);
+    SetConnectionLink(&host);
     SetFileLetterHost(&letters);
     const std::string inside = root() + "data/";
     Folders().IncomingPdfFolder = inside + "IncomingPDF/";

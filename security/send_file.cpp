@@ -1,4 +1,5 @@
 #include "security/send_file.h"
+#include "core/model/session_link.h"
 
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
@@ -37,7 +38,7 @@ int SendFilePercent(int32_t pieceNumber, int64_t size)
 bool SendFileToServer(const std::string& path, TFileSendProgress& progress)
 {
     const bool rus = TextSettings().LanguageRus == 1;
-    if (!LetterHost().IsConnected()) {
+    if (!ConnectionLink().IsConnected()) {
         MsgBox(rus ? W1251("Нет соединения с сервером: файл не отправлен.")
                    : "No connection to the server: the file was not sent.",
                W1251("Сообщение"), MB_OK | MB_ICONWARNING);

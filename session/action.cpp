@@ -1,4 +1,5 @@
 #include "session/action.h"
+#include "core/model/session_link.h"
 
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
@@ -82,9 +83,9 @@ int TAction1::Answer()
 {
     if (FOwnIndex != FirstIndex) {
         // The server answered out of order: the session is beyond repair.
-        TLetterHost& host = LetterHost();
-        host.CloseSocket();
-        if (!host.IsConnected())
+        TConnectionLink& connection = ConnectionLink();
+        connection.CloseSocket();
+        if (!connection.IsConnected())
             SessionObservers().Notify(&TSessionObserver::ReconnectNeeded);
         throw Exception("Non-first Action in TAction1::Answer() " + std::to_string(FirstIndex) +
                         ", " + std::to_string(FOwnIndex));

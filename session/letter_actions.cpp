@@ -1,5 +1,6 @@
 // Requests that change the server's state: each carries a numbered pending
 // action, queued once the request is on its way.
+#include "core/model/session_link.h"
 #include "core/wire/letter.h"
 #include "core/options/op_list.h"
 
@@ -70,7 +71,7 @@ bool TLetter::QueueAction(TAction1* raw)
     std::unique_ptr<TAction1> action(raw);
     // Registered while the connection is down, the action would wait for an
     // answer that cannot come, and the please-wait form with it.
-    if (!LetterHost().IsConnected()) {
+    if (!ConnectionLink().IsConnected()) {
         action->Reject(NoConnectionStatus, NoConnectionNotice());
         return false;
     }

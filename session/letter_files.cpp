@@ -2,6 +2,7 @@
 // reports exchanged with the server.  The requests that carry only plain
 // values are built here; those that carry file images or the transfer state
 // are the security layer's (security/file_letters.h).
+#include "core/model/session_link.h"
 #include "core/wire/letter.h"
 
 #include "core/log/syslog.h"
@@ -42,7 +43,7 @@ bool certLetterTaken(uint8_t subOperation)
     if (subOperation == kCACert)
         taken = s.IsLoggedOn && SessionLettersTaken() && AwaitedCerts().Take(TAwaitedCerts::CaCert);
     else if (subOperation == kCertificate && !s.IsLoggedOn)
-        taken = s.SessionKind == 10 && !LetterHost().IsSecure() && AwaitedCerts().Take(TAwaitedCerts::UserCert);
+        taken = s.SessionKind == 10 && !ConnectionLink().IsSecure() && AwaitedCerts().Take(TAwaitedCerts::UserCert);
     else if (subOperation == kCertificate)
         taken = SessionLettersTaken() && AwaitedCerts().Take(TAwaitedCerts::SignerCert);
     if (!taken)

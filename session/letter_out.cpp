@@ -1,4 +1,5 @@
 // Requests that carry no pending action, and what every request shares.
+#include "core/model/session_link.h"
 #include "core/wire/letter.h"
 
 #include "platform/exception.h"
@@ -20,7 +21,7 @@ void TLetter::CheckOutgoing()
 void TLetter::Send()
 {
     FUsed = 1;
-    LetterHost().Send(FFrame);
+    ConnectionLink().Send(FFrame);
 }
 
 void TLetter::ProcSessionKind()

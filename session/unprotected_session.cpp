@@ -1,4 +1,5 @@
 #include "session/unprotected_session.h"
+#include "core/model/session_link.h"
 
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
@@ -22,19 +23,18 @@ bool sslWanted()
 }
 } // namespace
 
-bool SessionLettersTaken() { return !sslWanted() || LetterHost().IsSecure(); }
+bool SessionLettersTaken() { return !sslWanted() || ConnectionLink().IsSecure(); }
 
 void RefuseUnprotected(const std::string& what)
 {
-    TLetterHost& host = LetterHost();
     SysLog(what + " before the SSL session: the server offered an unprotected session, connection closed");
     // The letters behind the first refused one are only logged.
-    if (!host.IsConnected())
+    if (!ConnectionLink().IsConnected())
         return;
     // The disconnect goes first: the close it follows is no broken session
     // to reconnect to.
     SessionObservers().Notify(&TSessionObserver::DisconnectNeeded);
-    host.CloseSocket();
+    ConnectionLink().CloseSocket();
     UserDialogs().RestoreCursor();
     const bool rus = TextSettings().LanguageRus == 1;
     UserDialogs().ShowMessageBox(

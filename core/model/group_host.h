@@ -5,26 +5,13 @@ class TItem;
 class TItemGroup;
 
 // What item groups, window-type lists and the group root need of the main
-// window and the outgoing letters.  The main window installs its
-// implementation (SetGroupHost); the base class is a program with no main
-// window: no window opens, and no refresh or super-update letter can be
-// built, so none is sent.
+// window beyond one grid window (the connection is asked through
+// session_link.h; the windows hear of records through group_observer.h).
+// The main window installs its implementation (SetGroupHost); the base class
+// is a program with no main window: no window opens.
 class TGroupHost {
 public:
     virtual ~TGroupHost() = default;
-
-    // ---- session ------------------------------------------------------------
-    // The connection to the trading server is up (the main window's letter
-    // host answers the same).
-    virtual bool IsConnected() { return false; }
-    // The refresh interval setting "UpdateTime" in seconds, 1 to 600.
-    virtual int UpdateTime() { return 5; }
-    // The loading dialog has nothing to show (the first load has settled).
-    virtual bool LoadDialogIdle() { return true; }
-    // The group refresh request, operation 3.
-    virtual void SendRefresh(uint32_t /*gid*/, uint32_t /*number*/, uint32_t /*lastTS*/) {}
-    // The super-update request, operation 22.
-    virtual void SendSuperUpdate() {}
 
     // ---- main window and grid windows --------------------------------------
     // The windows hear of records through their groups (group_observer.h);

@@ -318,7 +318,7 @@ bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
     if (!favourites || Lists(*favourites, favourites->FByID, item))
         return false;
     auto& list = favourites->FItems;
-    if (inFullUpdate || !GroupHost().LoadDialogIdle()) {
+    if (inFullUpdate || !ConnectionLink().LoadDialogIdle()) {
         // While loading, the favourites window sorts the group when it opens.
         list.push_back(item);
         favourites->FByID.Listed(item);
@@ -454,7 +454,7 @@ void TItemGroup::Refresh()
             group->EndRefresh();
         }
         // The time-out counts from here, also for a group that then waits.
-        group->FDeadline.Set(std::clamp(GroupHost().UpdateTime(), 1, 600) * 15);
+        group->FDeadline.Set(std::clamp(ConnectionLink().UpdateTime(), 1, 600) * 15);
         if (group->Skipped()) {
             group->LeaveQueue();
             group = oldest;
@@ -477,7 +477,7 @@ void TItemGroup::StartRefresh()
     if (!Session().IsLoggedOn || FRunning)
         return;
     FRefreshNumber = ++refreshCounter;
-    GroupHost().SendRefresh(FGID, FRefreshNumber, FLastTS);
+    ConnectionLink().SendRefresh(FGID, FRefreshNumber, FLastTS);
     DebugLine("): Update Start");
     FMsgCount = 0;
     FRunning = 1;

@@ -5,6 +5,7 @@
 #include "core/model/cur_user.h"
 #include "core/values/date_time.h"
 #include "core/model/group_host.h"
+#include "core/model/session_link.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/columns/column.h"
@@ -188,8 +189,8 @@ void TMainBoard::ReopenNtrade()
 
 void TMainBoard::SuperUpdate()
 {
-    if (GroupHost().IsConnected() && Session().IsLoggedOn)
-        GroupHost().SendSuperUpdate();
+    if (ConnectionLink().IsConnected() && Session().IsLoggedOn)
+        ConnectionLink().SendSuperUpdate();
 }
 
 // ---- lookups -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "records/record_classes.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/all_groups.h"
 #include "support/tagged_values.h"
 
@@ -77,7 +78,7 @@ inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fie
     TLetter letter(frame.get());
 }
 
-struct TFrames : TLetterHost {
+struct TFrames : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override { Sent.push_back(Written(f)); }
     std::vector<Bytes> Sent;
@@ -93,7 +94,7 @@ protected:
     void SetUp() override
     {
         InstrDlg();
-        SetLetterHost(&frames);
+        SetConnectionLink(&frames);
         SetGroupHost(&window);
         Session().IsLoggedOn = true;
         Session().CurUserType = 2; // an operator
@@ -133,7 +134,7 @@ protected:
         MakeActList().Clear();
         DeleteAllGroups();
         SetGroupHost(nullptr);
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;
     }

@@ -148,7 +148,7 @@ TEST_F(MainFormTest, TimersAtCreation)
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name();
         EXPECT_EQ(t.timer.Enabled(), t.on) << t.timer.Name();
     }
-    EXPECT_EQ(form->ConnState, TMainForm::csDisconnected);
+    EXPECT_EQ(form->Conn->State, TConnection::csDisconnected);
     EXPECT_TRUE(form->ReconnectWanted);
     EXPECT_EQ(form->Settings.UpdateTime, 3);  // a user setting: its start value until logon
     EXPECT_EQ(form->windowTitle(), codepage::FromCp1251(Str(1)));
@@ -218,17 +218,17 @@ TEST_F(MainFormTest, RefreshTimerAsksForTheTimeEveryUpdateTimeSeconds)
     // The first tick while logged on refreshes at once; then every 300 ms
     // tick checks whether 5 s have passed since the last refresh.
     clock.Advance(300);
-    EXPECT_EQ(form->LastRefresh, 600);
+    EXPECT_EQ(form->Conn->LastRefresh, 600);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 1; }));
     clock.Advance(4800);
-    EXPECT_EQ(form->LastRefresh, 600);
+    EXPECT_EQ(form->Conn->LastRefresh, 600);
     clock.Advance(300);
-    EXPECT_EQ(form->LastRefresh, 5700);
+    EXPECT_EQ(form->Conn->LastRefresh, 5700);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 2; }));
     clock.Advance(4800);
-    EXPECT_EQ(form->LastRefresh, 5700);
+    EXPECT_EQ(form->Conn->LastRefresh, 5700);
     clock.Advance(300);
-    EXPECT_EQ(form->LastRefresh, 10800);
+    EXPECT_EQ(form->Conn->LastRefresh, 10800);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 3; }));
 }
 
@@ -309,7 +309,7 @@ TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
     clock.Advance(600);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return count(events(), "password ok") == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
     EXPECT_TRUE(form->Relogin);
     EXPECT_EQ(op.logins, 2);
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
@@ -322,7 +322,7 @@ TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return op.logins == 1; }));
     QApplication::processEvents();
-    EXPECT_EQ(form->ConnState, TMainForm::csConnected);
+    EXPECT_EQ(form->Conn->State, TConnection::csConnected);
     EXPECT_FALSE(form->ReconnectWanted);
     EXPECT_FALSE(has(events(), "login "));
 }
@@ -333,7 +333,7 @@ TEST_F(MainFormTest, SslChoiceAsksForTheCertificateInsteadOfLoggingIn)
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return has(events(), "certificate "); }));
     EXPECT_EQ(op.logins, 1);
-    EXPECT_EQ(form->ConnState, TMainForm::csLoginSent);
+    EXPECT_EQ(form->Conn->State, TConnection::csLoginSent);
     EXPECT_EQ(Session().SessionKind, 10);
     // The login request waits for the user's certificate and the SSL session.
     EXPECT_FALSE(has(events(), "login "));
@@ -345,12 +345,12 @@ TEST_F(MainFormTest, EmptyFrameIsUncountedAndABadLetterIsLoggedOnly)
 {
     LogOn();
     // The count goes on past 2 GiB of traffic.
-    form->TotalBytes = INT32_MAX - 1;
-    const int64_t bytes = form->TotalBytes;
+    form->Conn->TotalBytes = INT32_MAX - 1;
+    const int64_t bytes = form->Conn->TotalBytes;
     TData none;
     TSockMessage empty(SO_READ, &none);
-    QCoreApplication::sendEvent(form.get(), &empty);
-    EXPECT_EQ(form->TotalBytes, bytes);
+    QCoreApplication::sendEvent(form->Conn.get(), &empty);
+    EXPECT_EQ(form->Conn->TotalBytes, bytes);
 
     TData bad;  // operation 99
     bad.Length = 2;
@@ -358,8 +358,8 @@ TEST_F(MainFormTest, EmptyFrameIsUncountedAndABadLetterIsLoggedOnly)
     bad.Body[1] = 99;
     const size_t before = log.lines.size();
     TSockMessage m(SO_READ, &bad);
-    QCoreApplication::sendEvent(form.get(), &m);
-    EXPECT_EQ(form->TotalBytes, int64_t(INT32_MAX) + 1);
+    QCoreApplication::sendEvent(form->Conn.get(), &m);
+    EXPECT_EQ(form->Conn->TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
 }
@@ -388,7 +388,7 @@ TEST_F(MainFormTest, AFloodOfMalformedFramesLeavesTheWindowAnsweringAndIsCutOff)
     // How long the window goes without answering is measured by
     // bench_bad_frames.
     ASSERT_TRUE(server.SendRaw(flood));
-    const std::string cutOff = "TMainForm::ReadMsg() - 50 frames in a row could not be read, connection closed";
+    const std::string cutOff = "TConnection::ReadMsg() - 50 frames in a row could not be read, connection closed";
     const bool closed = WaitFor([&] { return count(log.lines, cutOff) == 1; });
     SetSysLogSink(before);
     ASSERT_TRUE(closed);
@@ -427,18 +427,18 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     }
     speak();
     ASSERT_TRUE(has(log.lines, given));
-    EXPECT_GE(clock.Ms() - form->LastHeard, 15000) << "three intervals of 5 s";
+    EXPECT_GE(clock.Ms() - form->Conn->LastHeard, 15000) << "three intervals of 5 s";
     ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
     clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
 }
 
 TEST_F(MainFormTest, CancelInTheLoadingDialogDisconnects)
 {
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
     auto* loading = form->findChild<TLoadingDlg*>();
     ASSERT_NE(loading, nullptr);
     QTest::mouseClick(loading->CancelBtn, Qt::LeftButton);
@@ -459,7 +459,7 @@ TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
     form->Settings.Port = std::to_string(mute.Port());
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return mute.HasClient(); }));
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csConnected; }));
     for (int step = 0; step < 120 && form->IsConnected(); ++step) {
         clock.Advance(300);
         QApplication::processEvents();
@@ -474,11 +474,11 @@ TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
 TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 {
     TSockMessage m(SO_NOTCONNECT);
-    QCoreApplication::sendEvent(form.get(), &m);
+    QCoreApplication::sendEvent(form->Conn.get(), &m);
     EXPECT_TRUE(op.boxes.empty());
     form->ReconnectWanted = false;
     TSockMessage again(SO_NOTCONNECT);
-    QCoreApplication::sendEvent(form.get(), &again);
+    QCoreApplication::sendEvent(form->Conn.get(), &again);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
 }
@@ -493,21 +493,21 @@ TEST_F(MainFormTest, AnSslRefusalIsToldOnceAndTriedAgainAfterThePause)
     TextSettings().LanguageRus = 0;
     const auto refuse = [&](TSslRefusal reason) {
         TSockMessage m(SO_SSL_REFUSED, nullptr, int(reason));
-        QCoreApplication::sendEvent(form.get(), &m);
+        QCoreApplication::sendEvent(form->Conn.get(), &m);
     };
     refuse(TSslRefusal::Expired);
     refuse(TSslRefusal::Expired);
     ASSERT_EQ(op.boxes.size(), 1u);
-    EXPECT_EQ(op.boxes[0], SslRefusalText(TSslRefusal::Expired, form->Sock->HostText(), false));
+    EXPECT_EQ(op.boxes[0], SslRefusalText(TSslRefusal::Expired, form->Conn->Sock().HostText(), false));
     refuse(TSslRefusal::UnknownCa);
     ASSERT_EQ(op.boxes.size(), 2u);
-    EXPECT_EQ(op.boxes[1], SslRefusalText(TSslRefusal::UnknownCa, form->Sock->HostText(), false));
+    EXPECT_EQ(op.boxes[1], SslRefusalText(TSslRefusal::UnknownCa, form->Conn->Sock().HostText(), false));
 
     clock.Advance(TReconnectSchedule::FirstPauseMs - 300);
     QApplication::processEvents();
     EXPECT_FALSE(has(events(), "connect"));
     clock.Advance(600);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
     EXPECT_EQ(form->Reconnect.NextPauseMs(), TReconnectSchedule::FirstPauseMs);
     refuse(TSslRefusal::Expired);
     EXPECT_EQ(op.boxes.size(), 3u);
@@ -528,10 +528,10 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     op.answer = QMessageBox::Yes;
     form->close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
-    EXPECT_EQ(form->ConnState, TMainForm::csExiting);
+    EXPECT_EQ(form->Conn->State, TConnection::csExiting);
     EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     QApplication::processEvents();
-    EXPECT_EQ(form->ConnState, TMainForm::csExiting);  // the disconnect changes nothing
+    EXPECT_EQ(form->Conn->State, TConnection::csExiting);  // the disconnect changes nothing
 }
 
 TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
@@ -567,7 +567,7 @@ protected:
 TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARestart)
 {
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     server.DropClient();
     ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));

@@ -50,7 +50,7 @@ TEST(DemoWorkstation, FullLibraryTablesCostTheWorkstationNoRecord)
     }
 
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     // Every record of the market is in the workstation.

@@ -40,7 +40,7 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
         setup.Market.Orders = 40;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
-        ASSERT_TRUE(w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; }));
+        ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
         ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
         // The default windows open on the clock's next tick.
         ASSERT_TRUE(w.Run([&] { return Window(form, 4) != nullptr; }));

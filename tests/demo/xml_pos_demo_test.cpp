@@ -49,7 +49,7 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     RegisterDemoRecords([&] { adminDialogs = std::make_unique<TAdminDialogs>(nullptr); });
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.ConnState == TMainForm::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     const auto instruments = w.Market().Instruments();

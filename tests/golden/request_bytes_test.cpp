@@ -11,6 +11,7 @@
 #include "core/model/session_values.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "session/action.h"
 
 #include <QTimer>
@@ -1188,7 +1189,7 @@ struct TRecordOfClass {
 };
 
 // Keeps the frames the letters send.
-struct TKeptFrames : TLetterHost {
+struct TKeptFrames : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override
     {
@@ -1236,7 +1237,7 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
 {
     GoldenWorld();
     TKeptFrames frames;
-    SetLetterHost(&frames);
+    SetConnectionLink(&frames);
     Session().IsLoggedOn = true;
     Session().CurUserID = 0x0102;
     {
@@ -1246,7 +1247,7 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
     MakeActList().Clear();
     Session().CurUserID = 0;
     Session().IsLoggedOn = false;
-    SetLetterHost(nullptr);
+    SetConnectionLink(nullptr);
     ASSERT_EQ(frames.Frames.size(), 1u);
     const Bytes want = {
         0x01, 0x06,                   // delete

@@ -7,6 +7,7 @@
 #include "core/values/deadline.h"
 #include "core/model/group_host.h"
 #include "core/model/group_observer.h"
+#include "core/model/session_link.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
@@ -73,7 +74,7 @@ private:
     std::vector<uint8_t>& FRenewed;
 };
 
-class TTestHost : public TGroupHost {
+class TTestHost : public TGroupHost, public TConnectionLink {
 public:
     TTestHost()
     {
@@ -131,6 +132,7 @@ protected:
     void SetUp() override
     {
         SetGroupHost(&host);
+        SetConnectionLink(&host);
         Session().IsLoggedOn = true;
         testTick = 1000;
         SetTickSource([] { return testTick; });
@@ -145,6 +147,7 @@ protected:
         TItemGroup::ResetUpdates();
         SetTickSource(nullptr);
         SetGroupHost(nullptr);
+        SetConnectionLink(nullptr);
         Session().IsLoggedOn = false;
     }
 

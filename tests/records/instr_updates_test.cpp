@@ -308,7 +308,7 @@ TEST_F(InstrUpdates, StateChangesRefreshSoundAndCaption)
         main.Calls.clear();
         first->Captions.clear();
         Update({fStatus}, C(c.state));
-        EXPECT_EQ(groups.Refreshed, c.refreshed) << int(c.state);
+        EXPECT_EQ(letters.Refreshed, c.refreshed) << int(c.state);
         EXPECT_EQ(main.Count("AuctionStarted"), c.sounds) << int(c.state);
         EXPECT_EQ(main.Count("StateChanged"), c.menus) << int(c.state);
         EXPECT_EQ(int(first->Captions.size()), c.captions) << int(c.state);

@@ -85,7 +85,7 @@ TEST_F(MarketWorld, SelectingOneInstrumentActivatesTheTreeAndDeselectingItCascad
         EXPECT_TRUE(level->Active()) << level->ID();
         EXPECT_EQ(level->ActiveChildren(), 1) << level->ID();
     }
-    EXPECT_EQ(groups.Refreshed, (std::vector<uint32_t>{kSectors, kGroups, kRepo, kInstruments}));
+    EXPECT_EQ(letters.Refreshed, (std::vector<uint32_t>{kSectors, kGroups, kRepo, kInstruments}));
     EXPECT_EQ(main.Calls, (std::vector<std::string>{"SelectionChanged"}));
     EXPECT_EQ(market->Color(), 0u);
 
@@ -95,7 +95,7 @@ TEST_F(MarketWorld, SelectingOneInstrumentActivatesTheTreeAndDeselectingItCascad
         EXPECT_FALSE(level->Active()) << level->ID();
         EXPECT_EQ(level->ActiveChildren(), 0) << level->ID();
     }
-    EXPECT_EQ(groups.Refreshed, std::vector<uint32_t>{kSectors}) << "the inactive market's sectors alone";
+    EXPECT_EQ(letters.Refreshed, std::vector<uint32_t>{kSectors}) << "the inactive market's sectors alone";
     EXPECT_EQ(market->Color(), 0xC0C0C0u);
 }
 

@@ -23,6 +23,7 @@
 #include "records/market/sector.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "session/trade_api_publisher.h"
 #include "support/letter_bytes.h"
 #include "support/tagged_values.h"
@@ -150,9 +151,10 @@ struct TPublisher : TTradeApiPublisher {
 
 // Connected: the change requests of the commands are written down, not
 // sent; a message box answers Answer.
-struct TLetters : TLetterHost, TUserDialogs {
+struct TLetters : TConnectionLink, TUserDialogs {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override { Sent.push_back(Written(f)); }
+    void SendRefresh(uint32_t gid, uint32_t, uint32_t) override { Refreshed.push_back(gid); }
     int ShowMessageBox(const std::string& text, const std::string&, int style) override
     {
         Boxes.push_back(text);
@@ -160,6 +162,7 @@ struct TLetters : TLetterHost, TUserDialogs {
         return Answer;
     }
     std::vector<Bytes> Sent;
+    std::vector<uint32_t> Refreshed;  // the groups whose refresh was sent
     std::vector<std::string> Boxes;
     std::vector<int> Styles;
     int Answer = 6; // IDYES
@@ -187,8 +190,6 @@ struct TGroups : TGroupHost {
         for (int type = 1; type <= MaxWndType; ++type)
             Views.push_back(std::make_unique<TTypeView>(uint8_t(type), Changed));
     }
-    void SendRefresh(uint32_t gid, uint32_t, uint32_t) override { Refreshed.push_back(gid); }
-    std::vector<uint32_t> Refreshed;
     std::vector<uint32_t> Changed;
     std::vector<std::unique_ptr<TTypeView>> Views;
 };
@@ -286,7 +287,7 @@ protected:
 
         previousDialogs = &UserDialogs();
         SetUserDialogs(&letters);
-        SetLetterHost(&letters);
+        SetConnectionLink(&letters);
         SetGroupHost(&groups);
         SetInstrMainHost(&main);
         SetInstrDialogs(&dialogs);
@@ -307,7 +308,7 @@ protected:
         SetInstrDialogs(nullptr);
         SetInstrMainHost(nullptr);
         SetGroupHost(nullptr);
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetUserDialogs(previousDialogs);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;
@@ -377,7 +378,7 @@ protected:
     {
         for (TItemGroup* g : TItemGroup::Groups())
             g->EndRefresh();
-        groups.Refreshed.clear();
+        letters.Refreshed.clear();
     }
 
     // The state each change request sent asked for, in order.

@@ -283,7 +283,7 @@ TEST_F(OrdersTest, DeclineSendsTheBitAloneRemoveAddsIt)
 TEST_F(OrdersTest, RemovalCarriesTheLibraryKeyAndPeriodicOrdersAreDeleted)
 {
     TAcceptingServer keyed;
-    SetLetterHost(&keyed);
+    SetConnectionLink(&keyed);
     SetTradeApiStatus(&keyed);
     Session().CurUserType = 3;
     auto* limit = New<TLimOrder>(9, Orders);
@@ -294,7 +294,7 @@ TEST_F(OrdersTest, RemovalCarriesTheLibraryKeyAndPeriodicOrdersAreDeleted)
     auto* periodic = New<TBLimOrder>(12, Orders);
     Orders->Add(periodic);
     periodic->DoCommand(1);
-    SetLetterHost(&sent);
+    SetConnectionLink(&sent);
     SetTradeApiStatus(nullptr);
     ASSERT_EQ(keyed.Frames.size(), 2u);
     EXPECT_EQ(keyed.Op(0), 11);

@@ -136,7 +136,7 @@ std::function<void(QWidget*)> Answer(TModalSteps& steps, QMessageBox::StandardBu
 void RecordsTest::SetUp()
 {
     World();
-    SetLetterHost(&sent);
+    SetConnectionLink(&sent);
     SetGroupHost(&grid);
     Session().IsLoggedOn = true;
     Session().CurUserType = 1;
@@ -162,7 +162,7 @@ void RecordsTest::TearDown()
     while (!TItemGroup::Groups().empty())
         delete TItemGroup::Groups().back();
     MakeActList().Clear();
-    SetLetterHost(nullptr);
+    SetConnectionLink(nullptr);
     SetGroupHost(nullptr);
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;

@@ -11,6 +11,7 @@
 #include "records/rights/right.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/letter_bytes.h"
 #include "ui/common/option_binding.h"
 #include "ui/common/radio_group.h"
@@ -36,7 +37,7 @@ class TSchedDlg;
 
 // A connected main window: keeps each frame and completes its action at
 // once, so that the please-wait form of a request closes by itself.
-struct TSentFrames : TLetterHost {
+struct TSentFrames : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override
     {

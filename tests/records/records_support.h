@@ -18,6 +18,7 @@
 #include "records/valuation/mprice.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/letter_bytes.h"
 #include "tradeapi/Vornalis.h"
 
@@ -30,7 +31,7 @@
 #include <string>
 #include <vector>
 
-struct TCaptureHost : TLetterHost {
+struct TCaptureHost : TConnectionLink {
     bool IsConnected() override { return true; }
     // An SSL session's letters are taken only through TLS.
     bool IsSecure() override { return Secure; }
@@ -122,7 +123,7 @@ protected:
     void SetUp() override
     {
         RegisterTestRecords();
-        SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         MakeActList().Clear();
         TItemGroup::ResetUpdates();
@@ -139,7 +140,7 @@ protected:
             delete TItemGroup::Groups().back();
         TItemGroup::ResetUpdates();
         SetCurFirmSource(nullptr);
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         LogOn(0, 0);

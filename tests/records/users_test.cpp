@@ -13,6 +13,7 @@
 #include "records/users/user_dlg_host.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "core/log/debug_log.h"
 #include "core/wire/mask.h"
 #include "session/trace_secrets.h"
@@ -117,7 +118,7 @@ struct TFakeDialogs : TUserDlgHost {
 
 // A connected main window that keeps each frame and completes its action at
 // once, so that the please-wait form of a request closes by itself.
-struct TSentCapture : TLetterHost {
+struct TSentCapture : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& frame) override
     {
@@ -133,7 +134,7 @@ protected:
     {
         GroupTest::SetUp();
         RegisterUsersOnce();
-        SetLetterHost(&sent);
+        SetConnectionLink(&sent);
         Session().ServerDate = kServerDate;
         users = new TItemGroup(5, 9, nullptr);
         TextSettings().LanguageRus = 0;

@@ -5,6 +5,7 @@
 // document is reported and never offered for signing.  Both windows, and
 // the viewer with the stamped copy, are photographed for docs/.
 #include "support/hostile_pdfs.h"
+#include "core/model/session_link.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
 #include "file_letters_support.h"
@@ -42,7 +43,7 @@ namespace {
 
 // The workstation's socket to the fake server, its frames dispatched as
 // letters as they come, on the event loop.
-class QtSocketHost : public TLetterHost {
+class QtSocketHost : public TConnectionLink {
 public:
     explicit QtSocketHost(uint16_t port)
     {
@@ -122,7 +123,7 @@ void Photograph(QWidget& window, const char* name)
 
 class DocumentsWindows : public FileLettersTest {
 protected:
-    TLetterHost* TestLetterHost() override { return &socket; }
+    TConnectionLink* TestConnection() override { return &socket; }
     void SetUp() override
     {
         FileLettersTest::SetUp();

@@ -3,6 +3,7 @@
 // refused with nothing written outside the data folder; a file larger than
 // the setting allows refused before a byte of it is kept.
 #include "file_letters_support.h"
+#include "core/model/session_link.h"
 
 #include "core/log/user_dialogs.h"
 #include "core/log/msgbox.h"
@@ -44,7 +45,7 @@ struct Answer : TUserDialogs {
 
 class FileDownload : public FileLettersTest {
 protected:
-    TLetterHost* TestLetterHost() override { return &socket; }
+    TConnectionLink* TestConnection() override { return &socket; }
     // Handles the server's frames until the condition holds (each frame
     // within the client's ten seconds).
     bool Pump(const std::function<bool()>& done)

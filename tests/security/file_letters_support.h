@@ -10,6 +10,7 @@
 #include "security/doc_signer.h"
 #include "security/file_letters.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "settings/vars.h"
 #include "support/letter_bytes.h"
 
@@ -24,7 +25,7 @@
 using namespace std::string_literals;
 
 // Connected; every frame sent is kept.
-struct KeptFrames : TLetterHost {
+struct KeptFrames : TConnectionLink {
     bool IsConnected() override { return connected; }
     void Send(const TData& frame) override
     {
@@ -98,7 +99,7 @@ protected:
         Folders().OutgoingTmpFolder = data + "OutgoingTmp/";
         Folders().SignedPdfFolder = data + "SignedPDF/";
         std::filesystem::create_directories(Folders().OutgoingTmpFolder);
-        before = SetLetterHost(TestLetterHost());
+        before = SetConnectionLink(TestConnection());
         ServerFilesTransfer().reset();
         AskedFilesTransfer().reset();
         DocumentTransfer() = TDocumentTransfer{};
@@ -108,14 +109,14 @@ protected:
     }
     void TearDown() override
     {
-        SetLetterHost(before);
+        SetConnectionLink(before);
         ServerFilesTransfer().reset();
         AskedFilesTransfer().reset();
         Session().AskedFilesStatus = 0;
         Options().SSLSession = true;
     }
     // Where the letters go: kept here unless a test sends them on.
-    virtual TLetterHost* TestLetterHost() { return &host; }
+    virtual TConnectionLink* TestConnection() { return &host; }
     // Hands a received body (after the operation code) to the letter dispatch.
     void Receive(const std::string& afterOperation)
     {
@@ -126,7 +127,7 @@ protected:
     QTemporaryDir dir;
     std::string data;
     KeptFrames host;
-    TLetterHost* before = nullptr;
+    TConnectionLink* before = nullptr;
     TFileLetters letters;
     THostInstall<TFileLetterHost> install{SetFileLetterHost, &letters};
 };

@@ -225,7 +225,7 @@ class Answers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         TextSettings().LanguageRus = 0;
@@ -242,7 +242,7 @@ protected:
         MakeActList().Clear();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Options().MO = false;

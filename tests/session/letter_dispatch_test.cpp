@@ -35,7 +35,7 @@ class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         Session().CurUserType = 3;
@@ -54,7 +54,7 @@ protected:
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
         EXPECT_EQ(TLetterTestRecord::Alive, 0);
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;

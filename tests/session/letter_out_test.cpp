@@ -92,7 +92,7 @@ class LetterOut : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&host);
+        SetConnectionLink(&host);
         SetTradeApiStatus(&library);
         Session().IsLoggedOn = true;
         Session().CurUserID = 0x11223344;
@@ -107,7 +107,7 @@ protected:
         MakeActList().Clear();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetTradeApiStatus(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserID = 0;

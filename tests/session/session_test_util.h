@@ -56,6 +56,7 @@ private:
 #include "core/options/option_kinds.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "session/session_observer.h"
 
 #include "support/letter_bytes.h"
@@ -69,7 +70,7 @@ inline void Receive(const Bytes& body)
 
 // A connection and a view of the session that write down what they are
 // told, and the user-action records written meanwhile.
-struct TCaptureHost : TLetterHost, TSessionObserver, TEventSink {
+struct TCaptureHost : TConnectionLink, TSessionObserver, TEventSink {
     TCaptureHost() { SetEventSink(this); }
     ~TCaptureHost() override { SetEventSink(nullptr); }
     void AddEvent(const std::string& coded) override { Calls.push_back("Event " + coded); }

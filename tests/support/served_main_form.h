@@ -72,7 +72,7 @@ protected:
     void LogOn()
     {
         clock.Advance(300);
-        ASSERT_TRUE(WaitFor([&] { return form->ConnState == TMainForm::csLoggedOn; }));
+        ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
         ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
     }
 

@@ -55,7 +55,7 @@ void OrderDlgTest::SetUp()
 {
     previousDialogs = &UserDialogs();
     SetUserDialogs(&boxes);
-    SetLetterHost(&frames);
+    SetConnectionLink(&frames);
     SetOrderSources(&logs);
     Session().IsLoggedOn = true;
     Session().CurUserType = 3;
@@ -109,7 +109,7 @@ void OrderDlgTest::TearDown()
     MakeActList().Clear();
     DeleteAllGroups();
     SetOrderSources(nullptr);
-    SetLetterHost(nullptr);
+    SetConnectionLink(nullptr);
     SetUserDialogs(previousDialogs);
     Session() = TSessionValues();
     Options().ConfOrd = false;

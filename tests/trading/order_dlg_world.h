@@ -16,6 +16,7 @@
 #include "records/orders/order.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/letter_bytes.h"
 #include "trading/order_dlg.h"
 
@@ -39,7 +40,7 @@ struct TMarketPath {
 TMarketPath FileMarketPath(TItemGroup* markets);
 
 // Connected; every frame is kept.
-struct TKeptFrames : TLetterHost {
+struct TKeptFrames : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override { Frames.push_back(Written(f)); }
     // The record part of an action request: what follows its header.

@@ -4,6 +4,7 @@
 #include "records/instrument/instrument.h"
 #include "ui/common/radio_group.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/letter_bytes.h"
 #include "windows/graf_opt.h"
 
@@ -42,7 +43,7 @@ int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
 
 // A connected main window that keeps the frames sent, as bytes.
-struct TFrames : TLetterHost {
+struct TFrames : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override { Sent.push_back(Written(f)); }
     std::vector<Bytes> Sent;
@@ -67,7 +68,7 @@ class GrafOptWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLetterHost(&frames);
+        SetConnectionLink(&frames);
         Session().IsLoggedOn = true;
         if (!TItemReg::Find(TGraf::kObjType))
             RegisterGrafClasses();
@@ -90,7 +91,7 @@ protected:
     {
         delete form;
         Session().IsLoggedOn = false;
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetChartWindows(nullptr);
         delete points;
         delete hist;

@@ -24,7 +24,6 @@
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
-#include "session/sock_message.h"
 #include "ui/common/status_bar.h"
 #include "ui/main/main_session_view.h"
 #include "ui/main/main_trading_host.h"
@@ -99,7 +98,6 @@ struct TMainForm::TOwnHosts {
 
 TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     : Config(&config),
-      LastRefresh(std::numeric_limits<int64_t>::min() / 2),
       Clock(clock),
       UpdateTimer(clock, "UpdateTimer", 300, [this] { UpdateTimerEvent(); }),
       ClockTimer(clock, "ClockTimer", 1000, [this] { ClockTimerEvent(); }),
@@ -117,15 +115,14 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
 
 
-    ConnState = csDisconnected;
     Settings.SaveOptions = true;
     ReconnectWanted = true;
     SocketLogOn = false;
-    SecondBytes = SecondFrames = TotalBytes = 0;
     Settings.UpdateTime = 3;
     TextSettings().KeysStore = 1;
 
-    Sock = std::make_unique<TSock>(this, DataFolder());
+    Conn = std::make_unique<TConnection>(Settings, clock, DataFolder());
+    Conn->SetObserver(this);
 
     ConfigSetup(config, Settings, ProgramFolder());
     config.LoadSysVars();
@@ -164,7 +161,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     LoadingText = Str(743);
     BlinkColour = Qt::red;
 
-    SetLetterHost(this);
     SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
     config.SetHost(this);
@@ -210,7 +206,6 @@ TMainForm::~TMainForm()
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete *it;
     endLoadingDialog();
-    SetLetterHost(nullptr);
     SessionView.reset();
     SetGroupHost(nullptr);
     FOwnHosts.reset();
@@ -219,7 +214,7 @@ TMainForm::~TMainForm()
         delete ConnDlg;
         ConnDlg = nullptr;
     }
-    Sock.reset();
+    Conn.reset();
     Board().DeleteGroups();
 }
 
@@ -228,95 +223,91 @@ TMainForm::~TMainForm()
 bool TMainForm::event(QEvent* e)
 {
     const int type = e->type();
-    if (type != SockMessageType && type != UserCommandType && type != SockEventType
-        && type != SockResolveType)
+    if (type != UserCommandType)
         return QMainWindow::event(e);
-    e->accept(); // the socket's notices are run here, under the handler below
+    e->accept();
     try {
         WndProc(e);
     } catch (const ZEQ_Exception& x) {
         SysLog(x.Text());
-        if (Session().IsLoggedOn && Session().SessionKind != 2)
-            MsgBox(x.Text(), x.ClassText(), MB_OK);
-        MIDisconnectClick();
-        // Not at once: a server that fails each attempt the same way would
-        // be asked again and again without a pause.
-        if (Settings.AutoReconnect)
-            Reconnect.Failed(Clock.Ms());
+        LetterFailed(x);
     } catch (const std::exception& x) {
         SysLog(x.what());
     }
     return true;
 }
 
-void TMainForm::WndProc(QEvent* message)
-{
-    if (Sock->HandleMessage(message))
-        return;
+// ---- what the connection tells ----------------------------------------------
 
-    if (message->type() == SockMessageType) {
-        auto* m = static_cast<TSockMessage*>(message);
-        switch (m->Code()) {
-        case SO_CONNECT:
-            SysLog("Connection established");
-            ConnState = csConnected;
-            UpdateMenuItems();
-            ClockTimer.SetEnabled(true);
-            ReconnectWanted = false;
-            ConnectedAt = PackTime(Clock.LocalNow());
-            SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
-            break;
-        case SO_READ:
-            ReadMsg(*m->Frame());
-            break;
-        case SO_DISCONNECT:
-            WaitingSince = -1;
-            SysLog("Connection is broken");
-            if (ConnState == csExiting)
-                break;
-            if (WasLoggedOn)
-                ReconnectWanted = true;
-            if (ReconnectWanted) {
-                if (Settings.AutoReconnect)
-                    Reconnect.Failed(Clock.Ms());
-                else if (MsgBox("Connection is broken. Connect again?", "",
-                                MB_YESNO | MB_ICONERROR) == IDYES)
-                    PostConnect();
-            }
-            ConnState = csDisconnected;
-            UpdateMenuItems();
-            SetCaption();
-            break;
-        case SO_NOTCONNECT:
-            WaitingSince = -1;
-            if (ReconnectWanted) {
-                if (Settings.AutoReconnect)
-                    Reconnect.Failed(Clock.Ms());
-                break;
-            }
-            SysLog("Connection didn't establish");
-            MsgBox(Str(692) + Sock->HostText(), "", MB_OK);
-            Logout();
-            ReconnectWanted = false;
-            break;
-        case SO_SSL_REFUSED:
-            SslRefused(TSslRefusal(m->Detail()));
-            break;
-        case SO_DLL_ERROR:
-            if (IsConnected()) {
-                Session().IsLoggedOn = false;
-                Session().CurUserType = 0;
-                UpdateMenuItems();
-            }
-            ConnState = csDisconnected;
-            Sock->SClose();
-            break;
-        default:
-            break;
-        }
+void TMainForm::LetterFailed(const ZEQ_Exception& x)
+{
+    if (Session().IsLoggedOn && Session().SessionKind != 2)
+        MsgBox(x.Text(), x.ClassText(), MB_OK);
+    MIDisconnectClick();
+    // Not at once: a server that fails each attempt the same way would
+    // be asked again and again without a pause.
+    if (Settings.AutoReconnect)
+        Reconnect.Failed(Clock.Ms());
+}
+
+void TMainForm::Connected()
+{
+    UpdateMenuItems();
+    ClockTimer.SetEnabled(true);
+    ReconnectWanted = false;
+    SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
+}
+
+void TMainForm::Broken()
+{
+    if (WasLoggedOn)
+        ReconnectWanted = true;
+    if (ReconnectWanted) {
+        if (Settings.AutoReconnect)
+            Reconnect.Failed(Clock.Ms());
+        else if (MsgBox("Connection is broken. Connect again?", "",
+                        MB_YESNO | MB_ICONERROR) == IDYES)
+            PostConnect();
+    }
+}
+
+void TMainForm::Disconnected()
+{
+    UpdateMenuItems();
+    SetCaption();
+}
+
+void TMainForm::NotConnected()
+{
+    if (ReconnectWanted) {
+        if (Settings.AutoReconnect)
+            Reconnect.Failed(Clock.Ms());
         return;
     }
+    SysLog("Connection didn't establish");
+    MsgBox(Str(692) + Conn->Sock().HostText(), "", MB_OK);
+    Logout();
+    ReconnectWanted = false;
+}
 
+void TMainForm::LettersRead()
+{
+    // Letters that changed what the menus offer (a load brings thousands)
+    // update them once, when the event loop comes round.
+    if (FMenusDue && !FMenusPosted) {
+        FMenusPosted = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FMenusPosted = false;
+            if (FMenusDue && !Conn->InLetter()) {
+                FMenusDue = false;
+                UpdateMenuItems();
+            }
+        }, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::WndProc(QEvent* message)
+{
     if (message->type() == UserCommandType) {
         switch (static_cast<TUserCommand*>(message)->Code) {
         case UC_CONNECT:
@@ -324,8 +315,6 @@ void TMainForm::WndProc(QEvent* message)
             if (Session().DuplicateLoginPause)
                 break;
             SysLog("Connection request");
-            ConnState = csConnecting;
-            WaitingSince = Clock.Ms();
             if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
                 // The connection broke during the first full update.
                 MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
@@ -334,7 +323,7 @@ void TMainForm::WndProc(QEvent* message)
                 EndProgram(-1);
                 return;
             }
-            Sock->SConnect(Settings.Port, Settings.Host, true);
+            Conn->Connect();
             break;
         case UC_DISCONNECT:
             SysLog("Disconnection request");
@@ -346,9 +335,7 @@ void TMainForm::WndProc(QEvent* message)
             break;
         case UC_LOGON:
             WasLoggedOn = true;
-            ConnState = csLoggedOn;
-            WaitingSince = -1;
-            LastHeard = Clock.Ms();
+            Conn->LoggedOn();
             Reconnect.Reset();
             SslRefusals.Reset();
             SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
@@ -376,84 +363,6 @@ void TMainForm::WndProc(QEvent* message)
     }
 }
 
-void TMainForm::ReadMsg(TData& frame)
-{
-    const uint16_t length = frame.Length;
-    LastHeard = Clock.Ms();
-    if (ConnState == csConnected)
-        WaitingSince = -1; // the greeting came; the login dialog follows
-    else if (ConnState == csLoginSent)
-        WaitingSince = LastHeard;
-    if (length == 0)
-        return;
-    AddTraffic(length);
-    ++FLetterDepth;
-    try {
-        TLetter letter(&frame);
-    } catch (const EPacket&) {
-        endLetter();
-        badFrame();
-        throw;
-    } catch (const EInLetterWrongOperCode&) {
-        endLetter();
-        badFrame();
-        throw;
-    } catch (...) {
-        endLetter();
-        throw;
-    }
-    endLetter();
-    FBadFrames = 0;
-}
-
-void TMainForm::badFrame()
-{
-    if (++FBadFrames < BadFramesLimit)
-        return;
-    FBadFrames = 0;
-    // Each bad frame costs a log line and an error's handling: a peer that
-    // sends nothing else would keep the window busy with them alone.
-    SysLog("TMainForm::ReadMsg() - " + std::to_string(BadFramesLimit) +
-           " frames in a row could not be read, connection closed");
-    Sock->CutOff();
-}
-
-void TMainForm::endLetter()
-{
-    // Letters that changed what the menus offer (a load brings thousands)
-    // update them once, when the event loop comes round.
-    if (--FLetterDepth == 0 && FMenusDue && !FMenusPosted) {
-        FMenusPosted = true;
-        QMetaObject::invokeMethod(this, [this] {
-            FMenusPosted = false;
-            if (FMenusDue && FLetterDepth == 0) {
-                FMenusDue = false;
-                UpdateMenuItems();
-            }
-        }, Qt::QueuedConnection);
-    }
-}
-
-void TMainForm::AddTraffic(int n)
-{
-    SecondBytes += n;
-    TotalBytes += n;
-    ++SecondFrames;
-}
-
-void TMainForm::Send(const TData& frame)
-{
-    if (!IsConnected())
-        return;
-    AddTraffic(frame.Length);
-    Sock->SendFrame(&frame);
-}
-
-bool TMainForm::IsConnected()
-{
-    return Sock && Sock->IsOpen();
-}
-
 bool TMainForm::BattleServer() const
 {
     return !Session().IsTestSystem;
@@ -478,8 +387,7 @@ void TMainForm::Login()
     }
     if (Session().SessionKind == 10)
         RequestCertificate();
-    ConnState = csLoginSent;
-    WaitingSince = Clock.Ms();
+    Conn->LoginSent();
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
     if (Session().SessionKind != 10) {
@@ -497,12 +405,12 @@ void TMainForm::Logout()
     FSSaver()->ForgetLogonPassword();
     if (Settings.SaveOptions)
         Config->SaveUserVars();
-    Sock->SClose();
+    Conn->Close();
     // The user ended the session: the close the socket reports next is no
     // broken connection to restore.
     WasLoggedOn = false;
     ReconnectWanted = false;
-    if (ConnState == csExiting)
+    if (Conn->State == TConnection::csExiting)
         return;
     {
         const bool saveOptions = Settings.SaveOptions;
@@ -515,7 +423,7 @@ void TMainForm::Logout()
     Session().CurUserType = 0;
     Session().CurUserNick.clear();
     Trading->Logout();
-    ConnState = csDisconnected;
+    Conn->State = TConnection::csDisconnected;
     SetCaption();
 }
 
@@ -573,11 +481,6 @@ void TMainForm::PostLogin()
 void TMainForm::PostLogon()
 {
     QCoreApplication::postEvent(this, new TUserCommand(UC_LOGON));
-}
-
-void TMainForm::CloseSocket()
-{
-    Sock->SClose();
 }
 
 // ---- close ------------------------------------------------------------------------

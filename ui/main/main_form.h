@@ -3,6 +3,7 @@
 #include "core/model/group_host.h"
 #include "exchange/library_full.h"
 #include "settings/config.h"
+#include "session/connection.h"
 #include "session/form_timer.h"
 #include "session/letter_host.h"
 #include "session/reconnect_schedule.h"
@@ -41,7 +42,6 @@ class TMainTradingHost;
 class TMainSessionView;
 class TDllPoll;
 class TMainMenus;
-class TSock;
 class TSoundPlayer;
 class TStatusBar;
 
@@ -54,14 +54,13 @@ protected:
 };
 class TTradingCommands;
 class TExchangeCommands;
-struct TData;
 
-// The workstation's main window: an MDI frame that owns the one connection to
-// the trading server and drives the session from its event handler.  The
-// socket posts it its notifications (2258) and it posts itself its commands
-// (3022), so every transition of the session happens in the event loop.
-class TMainForm : public QMainWindow, public TLetterHost, public TGroupHost, public TConfigHost,
-                  public TChildHost, public TLibraryNoticeHost {
+// The workstation's main window: an MDI frame over the one connection to the
+// trading server, which it makes and observes (states, traffic, clock) to
+// draw them.  It posts itself its commands (3022), so every transition of
+// the session happens in the event loop.
+class TMainForm : public QMainWindow, public TGroupHost, public TConfigHost,
+                  public TChildHost, public TLibraryNoticeHost, public TConnectionObserver {
     Q_OBJECT
 public:
     // The settings store is the program's (it outlives the window); the
@@ -69,25 +68,12 @@ public:
     explicit TMainForm(TConfig& config, TFormClock& clock = SystemClock());
     ~TMainForm() override;
 
-    // ---- connection states --------------------------------------------------
-    enum : uint8_t {
-        csDisconnected = 0,
-        csConnecting = 1,
-        csConnected = 2,
-        csLoginSent = 3,
-        csLoggedOn = 4,
-        csExiting = 5,
-    };
-
-    // The event handler's core: the socket's notifications and the commands.
+    // The event handler's core: the commands.
     void WndProc(QEvent* message);
-    void ReadMsg(TData& frame);
-    static constexpr int BadFramesLimit = 50;
-    void AddTraffic(int n);
     void Login();
     void Logout();
     bool getLoginInfo(std::string& user, std::string& password);
-    bool IsConnected() override;
+    bool IsConnected() const { return Conn->IsConnected(); }
     bool BattleServer() const;
     // A box with the Russian or English text by the language, followed by the
     // exception's own text when append is set.
@@ -239,9 +225,6 @@ public:
     std::string IsTabInstr(int32_t id) override;
 
     // ---- what the letters ask ----------------------------------------------
-    void Send(const TData& frame) override;
-    void CloseSocket() override;
-
     // ---- what the session's events call (TMainSessionView) -----------------
     void PostConnect();
     void PostDisconnect();
@@ -252,7 +235,6 @@ public:
     // the user's certificate is stored, the key files and the switch to SSL.
     void RequestCertificate();
     void CreateSSLSession();
-    bool IsSecure() override;
     void CreateGenerateKeysForm(const std::string& nick);
     void CloseGenerateKeysForm();
     // Closes the connection and raises e again.
@@ -260,7 +242,7 @@ public:
     // The server was refused in the SSL handshake: the user is told why
     // (once for a run of the same refusal), and the connection is tried
     // again by the reconnection schedule.
-    void SslRefused(TSslRefusal reason);
+    void SslRefused(TSslRefusal reason) override;
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
     void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
     std::string SslVersionText();
@@ -268,10 +250,6 @@ public:
     void ShowUpdateOpt();
 
     // ---- what the groups ask --------------------------------------------------
-    int UpdateTime() override { return Settings.UpdateTime; }
-    bool LoadDialogIdle() override { return FLoadDialogIdle; }
-    void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
-    void SendSuperUpdate() override;
     bool IsFirstLoadDone() override;
     void RecordRemoving(TItem& item) override;
     void ListChanged(uint8_t wndType) override;
@@ -306,8 +284,16 @@ public:
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;
 
+    // ---- what the connection tells ---------------------------------------------
+    void Connected() override;
+    void Broken() override;
+    void Disconnected() override;
+    void NotConnected() override;
+    void LetterFailed(const ZEQ_Exception& e) override;
+    void LettersRead() override;
+
     // ---- fields ---------------------------------------------------------------
-    std::unique_ptr<TSock> Sock;
+    std::unique_ptr<TConnection> Conn;
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TMainSessionView> SessionView;
@@ -320,23 +306,15 @@ public:
     void ShowGroupWindow(int wndType, TItemGroup* group) override { ShowChild(wndType, group, 0, 0); }
     TConfig* Config;
     TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
-    uint8_t ConnState = csDisconnected;
     bool ReconnectWanted = true;
     bool WasLoggedOn = false;
     bool Relogin = false;
     bool OffInstrum = false;
-    TPackedTime ConnectedAt;
-    int SecondBytes = 0, SecondFrames = 0;
-    int64_t TotalBytes = 0;  // received since the program started
     bool SpeedReportPending = true;
     bool SocketLogOn = false;
 
-    int64_t LastRefresh;  // clock milliseconds of the last refresh
-    // Liveness: when the server last sent anything; since when the program
-    // waits for the server before a logon (-1 not waiting); when the next
-    // automatic reconnect goes; the SSL refusals told since the last logon.
-    int64_t LastHeard = 0;
-    int64_t WaitingSince = -1;
+    // When the next automatic reconnect goes; the SSL refusals told since
+    // the last logon.
     TReconnectSchedule Reconnect;
     TSslRefusalStreak SslRefusals;
     bool ConnectPosted = false;  // a connect command waits in the event queue
@@ -352,7 +330,6 @@ public:
     // What the owner-drawn state panels showed when last drawn.
     std::string StateDrawn;
     bool FirstLoadDone = false;
-    bool FLoadDialogIdle = false;
     bool LoadDialogRequest = false;
     QPointer<TLoadingDlg> LoadDialogWnd;
     std::string LoadingText;
@@ -398,15 +375,8 @@ private:
     void startLoadingDialog();
     void endLoadingDialog();
     void buildMenus();
-    // A letter is being read; the menus wait for its end.
-    int FLetterDepth = 0;
-    // Frames in a row that did not decode; a peer that sends nothing else
-    // is cut off at BadFramesLimit.
-    int FBadFrames = 0;
-    void badFrame();
-    bool FMenusDue = false;
+    bool FMenusDue = false;  // a letter being read asked for the menus' update
     bool FMenusPosted = false; // the menus' update waits for the event loop
-    void endLetter();
     void buildOptionMenu();
     void setOptionTexts();
     bool settingsOpen() const;

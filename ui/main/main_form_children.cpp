@@ -335,7 +335,7 @@ void TMainForm::SetCurInstr(TItem* instrument)
 
 // ---- what the grid windows ask -----------------------------------------------------------------
 
-bool TMainForm::LoadingShown() { return TItemGroup::InFullUpdate() && !FLoadDialogIdle; }
+bool TMainForm::LoadingShown() { return TItemGroup::InFullUpdate() && !Conn->LoadDialogIdle(); }
 
 void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
 

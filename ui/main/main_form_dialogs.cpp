@@ -109,7 +109,7 @@ void TMainForm::MIConnOptClick()
             SysLog("User has changed the port number from " + Settings.Port + " to " + port);
             Settings.Port = trimmed(port);
         }
-        Sock->SConnect(Settings.Port, Settings.Host, true);
+        Conn->Sock().SConnect(Settings.Port, Settings.Host, true);
     }
     ReconnectWanted = true;
 }
@@ -131,7 +131,7 @@ bool TMainForm::exitAfterPDFExistCheck()
         return false;
     if (Settings.SaveOptions)
         Config->SaveSysVars();
-    ConnState = csExiting;
+    Conn->State = TConnection::csExiting;
     Logout();
     if (Session().SessionKind == 1 || Session().SessionKind == 2) {
         const bool token = TextSettings().KeysStore == 1;

@@ -205,7 +205,7 @@ void TMainForm::MI_ORDClick()
 void TMainForm::MISocketLogClick()
 {
     flip(MISocketLog, SocketLogOn);
-    Sock->SetTrace(SocketLogOn);
+    Conn->Sock().SetTrace(SocketLogOn);
 }
 
 // ---- sounds ------------------------------------------------------------------------

@@ -29,11 +29,6 @@ void TMainForm::RequestCertificate()
     letter.ProcRequestCertificate(Settings.User);
 }
 
-bool TMainForm::IsSecure()
-{
-    return Sock && Sock->IsSecure();
-}
-
 // The user's certificate has arrived (a certificate letter before logon).
 void TMainForm::CreateSSLSession()
 {
@@ -53,7 +48,7 @@ void TMainForm::CreateSSLSession()
         else
             PlaceDisketteKeys(keyName, caName);
         CheckCaCertificate(sslFolder + CaSubFolder + caName, caName, TrustedCaFolder());
-        Sock->create_ssl_session(user, FPassword);
+        Conn->Sock().create_ssl_session(user, FPassword);
         Session().SessionKind = Session().isBeginKeysInfo == 1 ? 1 : 2;
     } catch (const ZEQ_Exception& e) {
         CreateSSLSessionError(e);
@@ -144,8 +139,8 @@ void TMainForm::PlaceDisketteKeys(const std::string& keyName, const std::string&
 void TMainForm::CreateSSLSessionError(const ZEQ_Exception& e)
 {
     SysLog(e.Text());
-    Sock->ReportError(8, 0, 0);
-    Sock->SClose();
+    Conn->Sock().ReportError(8, 0, 0);
+    Conn->Sock().SClose();
     UserDialogs().RestoreCursor();
     e.Reraise();
 }
@@ -158,7 +153,7 @@ void TMainForm::SslRefused(TSslRefusal reason)
     // Each retry meets the same refusal: the user hears of it once, and
     // again only when the reason changes or after a logon.
     if (SslRefusals.Tell(reason))
-        MsgBox(SslRefusalText(reason, Sock->HostText(), TextSettings().LanguageRus == 1),
+        MsgBox(SslRefusalText(reason, Conn->Sock().HostText(), TextSettings().LanguageRus == 1),
                TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"),
                MB_OK | MB_ICONERROR);
 }

@@ -56,23 +56,13 @@ void TMainForm::SetTime(int32_t packedDate, int32_t packedTime)
 
 void TMainForm::MIRefreshClick()
 {
-    const int queued = Sock->QueuedBytes();
-    if (queued > 100000) {
-        SysLog("Can't start update: socket buffer size " + std::to_string(queued));
-        return;
-    }
-    {
-        TLetter letter;
-        letter.ProcGetTime();
-    }
-    LastRefresh = Clock.Ms();
-    Board().SuperUpdate();
+    Conn->Refresh();
 }
 
 void TMainForm::UpdateTimerEvent()
 {
     checkLiveness();
-    if (ConnState == csDisconnected && Settings.AutoReconnect && !ConnectPosted) {
+    if (Conn->State == TConnection::csDisconnected && Settings.AutoReconnect && !ConnectPosted) {
         // A failure waits for its pause (a server that is down or refuses
         // is not asked again at once); a connection wanted otherwise (the
         // program's start, new connection settings) goes now.
@@ -80,44 +70,46 @@ void TMainForm::UpdateTimerEvent()
             MIConnectClick();
         return;
     }
-    if (Clock.Ms() - LastRefresh < int64_t(Settings.UpdateTime) * 1000)
+    if (!Conn->RefreshDue())
         return;
-    if (ConnState == csLoggedOn)
+    if (Conn->State == TConnection::csLoggedOn)
         MIRefreshClick();
 }
 
 void TMainForm::checkLiveness()
 {
     const int64_t now = Clock.Ms();
-    if (ConnState == csLoggedOn && IsConnected()) {
+    TConnection& c = *Conn;
+    if (c.State == TConnection::csLoggedOn && IsConnected()) {
         const int64_t limit = std::max<int64_t>(int64_t(AnswerTimeoutIntervals) * Settings.UpdateTime * 1000,
                                                 MinAnswerTimeoutMs);
-        if (now - LastHeard <= limit)
+        if (now - c.LastHeard <= limit)
             return;
-        SysLog("The server has not answered for " + std::to_string((now - LastHeard) / 1000)
+        SysLog("The server has not answered for " + std::to_string((now - c.LastHeard) / 1000)
                + " s: the data shown is out of date, connection closed");
         StatusBar->Panels[4]->SetOwnerDraw(false);
         StatusBar->Panels[4]->SetText(" NO ANSWER !!!");
-        Sock->CutOff();
+        c.Sock().CutOff();
         return;
     }
     // Before the logon: the connection, the greeting or the login answer
     // that never comes.  The login dialog itself waits for the user; the
     // SSL handshake is bounded by its own time-out, which may be longer.
-    if (WaitingSince >= 0 && Sock->Handshaking())
-        WaitingSince = now;
-    if (WaitingSince < 0 || loginRunning || ConnState == csLoggedOn || ConnState == csDisconnected)
+    if (c.WaitingSince >= 0 && c.Sock().Handshaking())
+        c.WaitingSince = now;
+    if (c.WaitingSince < 0 || loginRunning || c.State == TConnection::csLoggedOn
+        || c.State == TConnection::csDisconnected)
         return;
-    if (now - WaitingSince <= ConnectTimeoutMs)
+    if (now - c.WaitingSince <= ConnectTimeoutMs)
         return;
-    WaitingSince = -1;
+    c.WaitingSince = -1;
     SysLog("The server did not answer within " + std::to_string(ConnectTimeoutMs / 1000) + " s, connection closed");
     ReconnectWanted = false;
     // An attempt to connect that is given up says so itself (SO_NOTCONNECT).
     const bool connected = IsConnected();
-    Sock->GiveUp();
+    c.Sock().GiveUp();
     if (connected)
-        MsgBox(Str(692) + Sock->HostText(), "", MB_OK);
+        MsgBox(Str(692) + c.Sock().HostText(), "", MB_OK);
 }
 
 double TMainForm::LoadRate(int64_t totalBytes, int connectedSeconds)
@@ -136,13 +128,13 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     }
 
     // 2. The loading dialog.
-    if (TItemGroup::InFullUpdate() && FirstLoadDone && FLoadDialogIdle && LoadDialogRequest) {
+    if (TItemGroup::InFullUpdate() && FirstLoadDone && Conn->LoadDialogIdle() && LoadDialogRequest) {
         startLoadingDialog();
-        FLoadDialogIdle = false;
+        Conn->SetLoadDialogIdle(false);
         LoadDialogRequest = false;
-    } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !FLoadDialogIdle) {
+    } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !Conn->LoadDialogIdle()) {
         endLoadingDialog();
-        FLoadDialogIdle = true;
+        Conn->SetLoadDialogIdle(true);
         ReloadPendingChildren();
         RCLinkListTimer();
     }
@@ -152,7 +144,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     // 3. The server's clock and what follows the logon.
     if (Session().IsLoggedOn) {
         if (secondPassed)
-            TickTime(&Session().ServerTime);
+            Conn->TickServerClock();
         StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
         StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
         if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
@@ -197,13 +189,13 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
         else
             LoadText = Str(TItemGroup::InFirstUpdate() ? 743 : 744);
 
-        const TPackedTime connected = TimeDiff(PackTime(Clock.LocalNow()), ConnectedAt);
+        const TPackedTime connected = TimeDiff(PackTime(Clock.LocalNow()), Conn->ConnectedAt);
         StatusBar->Panels[2]->SetText(q(std::string("Connection time: ") + TimeText(connected)));
-        traffic = q("Traffic: (" + IntToSpacedStr(SecondFrames) + ") "
-                    + IntToSpacedStr(SecondBytes) + (TItemGroup::InFirstUpdate() ? "!" : ""));
+        traffic = q("Traffic: (" + IntToSpacedStr(Conn->SecondFrames) + ") "
+                    + IntToSpacedStr(Conn->SecondBytes) + (TItemGroup::InFirstUpdate() ? "!" : ""));
 
         if (SpeedReportPending && !TItemGroup::InFirstUpdate()) {
-            const double rate = LoadRate(TotalBytes, spanSeconds(connected));
+            const double rate = LoadRate(Conn->TotalBytes, spanSeconds(connected));
             {
                 TLetter letter;
                 letter.ProcLoadSpeed(TFix4(rate));
@@ -217,7 +209,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
 
     // 6. The traffic of the second.
     if (secondPassed) {
-        SecondBytes = SecondFrames = 0;
+        Conn->NewSecond();
         StatusBar->Panels[3]->SetText(traffic);
     }
 
@@ -377,7 +369,7 @@ void TMainForm::startLoadingDialog()
     connect(LoadDialogWnd, &TLoadingDlg::Cancelled, this, [this] {
         SysLog("Loading cancelled by the user");
         endLoadingDialog();
-        FLoadDialogIdle = true;
+        Conn->SetLoadDialogIdle(true);
         MIDisconnectClick();
     });
     LoadDialogWnd->show();

@@ -89,7 +89,7 @@ void TMainForm::UpdateMenuItems()
 
 void TMainForm::UpdateMenuItemsSoon()
 {
-    if (FLetterDepth > 0)
+    if (Conn->InLetter())
         FMenusDue = true;
     else
         UpdateMenuItems();
@@ -108,22 +108,6 @@ void TMainForm::ShowUpdateOpt()
 {
     static TUpdateOpt* notice = new TUpdateOpt(this); // made once, reused
     notice->exec();
-}
-
-// ---- the letters and the groups ---------------------------------------------
-
-void TMainForm::SendRefresh(uint32_t gid, uint32_t, uint32_t lastTS)
-{
-    if (TItemGroup* group = TItemGroup::Find(gid)) {
-        TLetter letter;
-        letter.ProcRefresh(group, lastTS);
-    }
-}
-
-void TMainForm::SendSuperUpdate()
-{
-    TLetter letter;
-    letter.ProcSuperUpdate();
 }
 
 // ---- the settings store -------------------------------------------------------

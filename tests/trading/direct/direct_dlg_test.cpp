@@ -22,6 +22,7 @@
 #include "records/record_classes.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "settings/vars.h"
 #include "support/fake_trading_server.h"
 #include "support/letter_bytes.h"
@@ -80,7 +81,7 @@ struct TKeptBoxes : TUserDialogs {
 // The main window's connection: each frame goes to the local trading server
 // over a socket; its answer is read back and received as a letter from the
 // event loop, as the socket would deliver it.
-struct TServerLink : TLetterHost {
+struct TServerLink : TConnectionLink {
     explicit TServerLink(uint16_t port)
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -170,7 +171,7 @@ protected:
         server.AnswerActions([this](const FakeActionHeader&) { return Code; });
         previousBoxes = &UserDialogs();
         SetUserDialogs(&boxes);
-        SetLetterHost(&link);
+        SetConnectionLink(&link);
         SetTradeApiStatus(&status);
         SetEventSink(&events);
         SetExternOrderHost(&externOrders);
@@ -244,7 +245,7 @@ protected:
         SetExternOrderHost(nullptr);
         SetEventSink(nullptr);
         SetTradeApiStatus(nullptr);
-        SetLetterHost(nullptr);
+        SetConnectionLink(nullptr);
         SetUserDialogs(previousBoxes);
         Session() = TSessionValues{};
     }

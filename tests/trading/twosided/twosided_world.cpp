@@ -72,7 +72,7 @@ void TwoSidedWorld::SetUp()
     Dialogs();
     previousBoxes = &UserDialogs();
     SetUserDialogs(&boxes);
-    SetLetterHost(&frames);
+    SetConnectionLink(&frames);
     Session().IsLoggedOn = true;
     Session().CurUserType = 3;
     Session().CurUserID = 101;
@@ -149,7 +149,7 @@ void TwoSidedWorld::TearDown()
                 top = g;
         delete (top ? top : TItemGroup::Groups().back());
     }
-    SetLetterHost(nullptr);
+    SetConnectionLink(nullptr);
     SetUserDialogs(previousBoxes);
     Session() = TSessionValues();
     Options().ConfOrd = false;

@@ -14,6 +14,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/sector.h"
 #include "session/letter_host.h"
+#include "core/model/session_link.h"
 #include "support/fake_record_layouts.h"
 #include "support/letter_bytes.h"
 
@@ -29,7 +30,7 @@ class TDirQuotDlg;
 class TDirSatDlg;
 class TNtradeDlg;
 
-struct TSentFramesKept : TLetterHost {
+struct TSentFramesKept : TConnectionLink {
     bool IsConnected() override { return true; }
     void Send(const TData& f) override { Frames.push_back(Written(f)); }
     std::vector<Bytes> Frames;

@@ -1,0 +1,136 @@
+#include "session/connection.h"
+
+#include "core/log/syslog.h"
+#include "core/model/session_values.h"
+#include "core/values/exceptions.h"
+#include "session/form_timer.h"
+#include "session/sock.h"
+#include "session/sock_message.h"
+#include "settings/vars.h"
+
+namespace {
+TConnectionObserver nobody;
+} // namespace
+
+TConnection::TConnection(const TMainSettings& settings, TFormClock& clock, std::filesystem::path dataFolder)
+    : FSettings(settings),
+      FClock(clock),
+      FSock(std::make_unique<TSock>(this, std::move(dataFolder))),
+      FObserver(&nobody)
+{
+    SetConnectionLink(this);
+}
+
+TConnection::~TConnection()
+{
+    if (&ConnectionLink() == this)
+        SetConnectionLink(nullptr);
+    FSock.reset();
+}
+
+void TConnection::SetObserver(TConnectionObserver* observer)
+{
+    FObserver = observer ? observer : &nobody;
+}
+
+bool TConnection::event(QEvent* e)
+{
+    const int type = e->type();
+    if (type != SockMessageType && type != SockEventType && type != SockResolveType)
+        return QObject::event(e);
+    e->accept();
+    try {
+        notice(e);
+    } catch (const ZEQ_Exception& x) {
+        SysLog(x.Text());
+        FObserver->LetterFailed(x);
+    } catch (const std::exception& x) {
+        SysLog(x.what());
+    }
+    return true;
+}
+
+void TConnection::notice(QEvent* message)
+{
+    if (FSock->HandleMessage(message))
+        return;
+    auto* m = static_cast<TSockMessage*>(message);
+    switch (m->Code()) {
+    case SO_CONNECT:
+        SysLog("Connection established");
+        State = csConnected;
+        ConnectedAt = PackTime(FClock.LocalNow());
+        FObserver->Connected();
+        break;
+    case SO_READ:
+        ReadMsg(*m->Frame());
+        break;
+    case SO_DISCONNECT:
+        WaitingSince = -1;
+        SysLog("Connection is broken");
+        if (State == csExiting)
+            break;
+        FObserver->Broken();
+        State = csDisconnected;
+        FObserver->Disconnected();
+        break;
+    case SO_NOTCONNECT:
+        WaitingSince = -1;
+        FObserver->NotConnected();
+        break;
+    case SO_SSL_REFUSED:
+        FObserver->SslRefused(TSslRefusal(m->Detail()));
+        break;
+    case SO_DLL_ERROR:
+        if (IsConnected()) {
+            Session().IsLoggedOn = false;
+            Session().CurUserType = 0;
+        }
+        State = csDisconnected;
+        FObserver->Disconnected();
+        FSock->SClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void TConnection::Connect()
+{
+    State = csConnecting;
+    WaitingSince = FClock.Ms();
+    FSock->SConnect(FSettings.Port, FSettings.Host, true);
+}
+
+void TConnection::LoginSent()
+{
+    State = csLoginSent;
+    WaitingSince = FClock.Ms();
+}
+
+void TConnection::LoggedOn()
+{
+    State = csLoggedOn;
+    WaitingSince = -1;
+    LastHeard = FClock.Ms();
+}
+
+void TConnection::Close()
+{
+    FSock->SClose();
+}
+
+bool TConnection::IsConnected()
+{
+    return FSock && FSock->IsOpen();
+}
+
+bool TConnection::IsSecure()
+{
+    return FSock && FSock->IsSecure();
+}
+
+void TConnection::CloseSocket()
+{
+    FSock->SClose();
+}

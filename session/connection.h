@@ -1,0 +1,135 @@
+#pragma once
+#include "core/model/session_link.h"
+#include "core/values/date_time.h"
+#include "session/ssl_refusal.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+class TFormClock;
+class TSock;
+class ZEQ_Exception;
+struct TData;
+struct TMainSettings;
+
+// What the connection tells whoever shows it (the main window).  The base
+// is a program that only logs: nobody is asked, nothing is drawn.
+class TConnectionObserver {
+public:
+    virtual ~TConnectionObserver() = default;
+    // The socket is connected; the state is csConnected.
+    virtual void Connected() {}
+    // The connection broke (not while the program ends); the state is still
+    // the one before, and goes to csDisconnected when this returns.
+    virtual void Broken() {}
+    // The state went to csDisconnected without a close asked for.
+    virtual void Disconnected() {}
+    // An attempt to connect failed.
+    virtual void NotConnected() {}
+    // The server was refused in the SSL handshake; the close follows.
+    virtual void SslRefused(TSslRefusal /*reason*/) {}
+    // A received frame raised; the connection has logged it.
+    virtual void LetterFailed(const ZEQ_Exception& /*e*/) {}
+    // The letters being read are all done (the depth is back to 0).
+    virtual void LettersRead() {}
+};
+
+// The workstation's one connection to the trading server: its socket, the
+// received frames and their reading, the connection's state, the traffic
+// counters, the server's clock and the group refresh schedule.  It runs
+// without a window: the socket's notices and the received frames come to
+// it from the event loop, and it tells its observer what changed.  Made,
+// it installs itself as the connection the model and the letters ask
+// (ConnectionLink()).  User-interface thread only.
+class TConnection : public QObject, public TConnectionLink {
+public:
+    enum : uint8_t {
+        csDisconnected = 0,
+        csConnecting = 1,
+        csConnected = 2,
+        csLoginSent = 3,
+        csLoggedOn = 4,
+        csExiting = 5,
+    };
+
+    // The server's address and the refresh interval are the settings'
+    // (they outlive the connection); the socket trace goes to socket.log
+    // in dataFolder.
+    TConnection(const TMainSettings& settings, TFormClock& clock, std::filesystem::path dataFolder);
+    ~TConnection() override;
+    void SetObserver(TConnectionObserver* observer);
+
+    TSock& Sock() { return *FSock; }
+    uint8_t State = csDisconnected;
+
+    // ---- the states' steps ----------------------------------------------------
+    // Connects to the settings' server.
+    void Connect();
+    // The login letter left: the answer is awaited.
+    void LoginSent();
+    // A user is logged on.
+    void LoggedOn();
+    void Close();
+
+    // ---- received frames ------------------------------------------------------
+    // Reads a frame as a letter.
+    void ReadMsg(TData& frame);
+    static constexpr int BadFramesLimit = 50;
+    // A letter is being read (its records' notices may wait for its end).
+    bool InLetter() const { return FLetterDepth > 0; }
+
+    // ---- traffic and liveness -------------------------------------------------
+    void AddTraffic(int n);
+    int SecondBytes = 0, SecondFrames = 0;
+    int64_t TotalBytes = 0;  // received and sent since the program started
+    TPackedTime ConnectedAt;
+    // When the server last sent anything; since when the program waits for
+    // the server before a logon (-1 not waiting).
+    int64_t LastHeard = 0;
+    int64_t WaitingSince = -1;
+
+    // ---- the server's clock and the refresh -----------------------------------
+    // One second of the server's clock passes while a user is logged on.
+    void TickServerClock();
+    // A new second: its traffic counts from 0.
+    void NewSecond() { SecondBytes = SecondFrames = 0; }
+    // The screen refresh: the server's time, then the super-update.
+    void Refresh();
+    // The refresh interval has passed since the last refresh.
+    bool RefreshDue() const;
+    void SetLoadDialogIdle(bool idle) { FLoadDialogIdle = idle; }
+    // Clock milliseconds of the last refresh: none yet, long ago.
+    int64_t LastRefresh = std::numeric_limits<int64_t>::min() / 2;
+
+    // ---- what the model and the letters ask -----------------------------------
+    bool IsConnected() override;
+    bool IsSecure() override;
+    void Send(const TData& frame) override;
+    void CloseSocket() override;
+    int UpdateTime() override;
+    bool LoadDialogIdle() override { return FLoadDialogIdle; }
+    void SendRefresh(uint32_t gid, uint32_t number, uint32_t lastTS) override;
+    void SendSuperUpdate() override;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void notice(QEvent* message);
+    void badFrame();
+    void endLetter();
+
+    const TMainSettings& FSettings;
+    TFormClock& FClock;
+    std::unique_ptr<TSock> FSock;
+    TConnectionObserver* FObserver;
+    int FLetterDepth = 0;
+    // Frames in a row that did not decode; a peer that sends nothing else
+    // is cut off at BadFramesLimit.
+    int FBadFrames = 0;
+    bool FLoadDialogIdle = false;
+};

@@ -1,0 +1,159 @@
+// The session as the widget-free libraries make it, with no main window:
+// the connection logs on to the local trading server, loads the market, and
+// an outside program's order placed in the trading API library reaches the
+// server through the library's poll.
+#include "core/model/folders.h"
+#include "core/model/item.h"
+#include "core/model/item_group.h"
+#include "core/model/main_board.h"
+#include "core/model/session_values.h"
+#include "core/wire/letter.h"
+#include "exchange/dll_poll.h"
+#include "exchange/exchange_hosts.h"
+#include "exchange/order_ask.h"
+#include "exchange/outside.h"
+#include "exchange/vornalis_dll.h"
+#include "records/record_classes.h"
+#include "records/record_hosts.h"
+#include "session/connection.h"
+#include "session/form_timer.h"
+#include "session/session_observer.h"
+#include "session/session_hosts.h"
+#include "settings/vars.h"
+#include "support/demo_session.h"
+#include "trading/logic/trading_logic_hosts.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
+constexpr int kOrd = 15;  // the order's library key
+
+// Runs the event loop until the condition holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A view of the session that does what the main window would do at its
+// events, as it does, from the event loop: the login as the demonstration
+// trader, then the groups.
+struct TLogin : TSessionObserver {
+    explicit TLogin(TConnection& c) : Conn(c) {}
+    void CredentialsNeeded() override
+    {
+        later([this] {
+            TLetter letter;
+            letter.ProcLogin("demo");
+            Conn.LoginSent();
+        });
+    }
+    void LoggedOn() override
+    {
+        later([this] {
+            Conn.LoggedOn();
+            Board().CreateGroups();
+        });
+    }
+    static void later(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
+    }
+    std::optional<std::string> LoginPassword() override { return "demo"; }
+    TConnection& Conn;
+    TSessionObserving Observing{this};
+};
+
+} // namespace
+
+TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
+{
+    int argc = 1;
+    char name[] = "test_headless";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    ASSERT_EQ(QCoreApplication::instance()->inherits("QGuiApplication"), false);
+
+    QTemporaryDir dir;
+    const std::string run = dir.filePath("run").toStdString();
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    setenv("LOCALAPPDATA", dir.path().toStdString().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    InitFolders();
+    Options().SSLSession = false;
+
+    TDemoSession demo(P(2026, 3, 2));
+    const FakeMarket::Instrument share = demo.Market.Instruments()[0];
+
+    InstallSessionHosts();
+    RegisterRecordClasses();
+    TRecordHosts recordHosts;
+    TTradingLogicHosts tradingLogicHosts;
+    TVornalisDLL library(VORNALIS_PATH);
+    TExchangeHosts exchangeHosts(library);
+    TItemReg::SetupAllOptions();
+
+    TMainSettings settings;
+    settings.Host = "127.0.0.1";
+    settings.Port = std::to_string(demo.Port());
+    settings.UpdateTime = 1;
+    TConnection connection(settings, SystemClock(), DataFolder());
+    TLogin login(connection);
+
+    connection.Connect();
+    ASSERT_TRUE(RunUntil([&] { return connection.State == TConnection::csLoggedOn; }));
+    // The refresh schedule loads the market.
+    ASSERT_TRUE(RunUntil([&] {
+        if (connection.RefreshDue())
+            connection.Refresh();
+        return !TItemGroup::InFirstUpdate();
+    }));
+
+    const double price = double(demo.Market.BestBuy(share.Id) - 100) / 100;
+    const std::vector<int32_t> put = Outside([&] {
+        return std::vector<int32_t>{putOrder(DllOrder({601, 1, 1, int32_t(share.Id), "", "DEMO-01", price, 10, 7001, 0, 0}))};
+    });
+    ASSERT_EQ(put, std::vector<int32_t>{0});
+
+    TDllPoll poll(library);
+    ASSERT_TRUE(RunUntil([&] {
+        poll.Tick();
+        return !demo.Market.Requests().empty();
+    }));
+    // The library hears that the server took it.
+    const FakeMarket::Request request = demo.Market.Requests().front();
+    EXPECT_EQ(request.Op, 10);
+    EXPECT_EQ(request.ObjType, 53);
+    EXPECT_EQ(request.Gid, share.OrderGid);
+    EXPECT_EQ(request.UserId, FakeMarket::TraderId);
+    EXPECT_EQ(FakeInt(request.Values, FakeOrderField::TrdAccID), FakeMarket::TradeAccountId);
+    EXPECT_EQ(FakeDouble(request.Values, FakeOrderField::Price), price);
+    EXPECT_EQ(FakeInt(request.Values, FakeOrderField::Quantity), 10);
+    EXPECT_EQ(FakeInt(request.Values, kOrd), 601);
+    EXPECT_EQ(request.Outcome, "rests");
+    int32_t status = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        status = Outside([] { return std::vector<int32_t>{getOrderStatus(601)}; }).at(0);
+        return status != 1 && status != 2;
+    }));
+    EXPECT_EQ(status, 0);
+
+    Board().DeleteGroups();
+    Session().IsLoggedOn = false;
+}
