@@ -1,7 +1,8 @@
 // The session as the widget-free libraries make it, with no main window:
 // the connection logs on to the local trading server, loads the market, and
 // an outside program's order placed in the trading API library reaches the
-// server through the library's poll.
+// server through the library's poll.  The connection's own timers refresh
+// the groups.
 #include "core/model/folders.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -118,12 +119,17 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
 
     connection.Connect();
     ASSERT_TRUE(RunUntil([&] { return connection.State == TConnection::csLoggedOn; }));
-    // The refresh schedule loads the market.
-    ASSERT_TRUE(RunUntil([&] {
-        if (connection.RefreshDue())
-            connection.Refresh();
-        return !TItemGroup::InFirstUpdate();
-    }));
+    // The connection's own refresh schedule loads the market, and asks
+    // again for the groups every UpdateTime seconds.
+    ASSERT_TRUE(RunUntil([] { return !TItemGroup::InFirstUpdate(); }));
+    const auto groupRefreshes = [&] {
+        int n = 0;
+        for (const std::string& e : demo.Session.Events())
+            n += e.starts_with("refresh ");
+        return n;
+    };
+    const int loaded = groupRefreshes();
+    ASSERT_TRUE(RunUntil([&] { return groupRefreshes() > loaded; }, 10000));
 
     const double price = double(demo.Market.BestBuy(share.Id) - 100) / 100;
     const std::vector<int32_t> put = Outside([&] {
