@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -119,17 +120,16 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
 
     connection.Connect();
     ASSERT_TRUE(RunUntil([&] { return connection.State == TConnection::csLoggedOn; }));
-    // The connection's own refresh schedule loads the market, and asks
-    // again for the groups every UpdateTime seconds.
+    // The connection's own refresh schedule ends the first load, and asks
+    // the server again which groups changed every UpdateTime seconds.
     ASSERT_TRUE(RunUntil([] { return !TItemGroup::InFirstUpdate(); }));
-    const auto groupRefreshes = [&] {
-        int n = 0;
-        for (const std::string& e : demo.Session.Events())
-            n += e.starts_with("refresh ");
-        return n;
+    const auto superUpdates = [&] {
+        const std::vector<std::string> e = demo.Session.Events();
+        return std::count(e.begin(), e.end(), "super update");
     };
-    const int loaded = groupRefreshes();
-    ASSERT_TRUE(RunUntil([&] { return groupRefreshes() > loaded; }, 10000));
+    // Two more: the second can only come from the schedule's next turn.
+    const auto loaded = superUpdates();
+    ASSERT_TRUE(RunUntil([&] { return superUpdates() >= loaded + 2; }, 10000));
 
     const double price = double(demo.Market.BestBuy(share.Id) - 100) / 100;
     const std::vector<int32_t> put = Outside([&] {
