@@ -16,9 +16,12 @@ TConnection::TConnection(const TMainSettings& settings, TFormClock& clock, std::
     : FSettings(settings),
       FClock(clock),
       FSock(std::make_unique<TSock>(this, std::move(dataFolder))),
-      FObserver(&nobody)
+      FObserver(&nobody),
+      FRefreshTimer(clock, "UpdateTimer", RefreshTickMs, [this] { refreshTick(); }),
+      FClockTimer(clock, "ClockTimer", 1000, [this] { secondTick(); })
 {
     SetConnectionLink(this);
+    FRefreshTimer.SetEnabled(true);
 }
 
 TConnection::~TConnection()
@@ -60,6 +63,7 @@ void TConnection::notice(QEvent* message)
         SysLog("Connection established");
         State = csConnected;
         ConnectedAt = PackTime(FClock.LocalNow());
+        FClockTimer.SetEnabled(true);
         FObserver->Connected();
         break;
     case SO_READ:

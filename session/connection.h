@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/session_link.h"
 #include "core/values/date_time.h"
+#include "session/form_timer.h"
 #include "session/ssl_refusal.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <memory>
 
-class TFormClock;
 class TSock;
 class ZEQ_Exception;
 struct TData;
@@ -36,13 +36,21 @@ public:
     virtual void LetterFailed(const ZEQ_Exception& /*e*/) {}
     // The letters being read are all done (the depth is back to 0).
     virtual void LettersRead() {}
+    // The refresh schedule's tick (RefreshTickMs), before the connection
+    // looks whether a refresh is due.
+    virtual void RefreshTick() {}
+    // A second of the connected socket passed; the server's clock has
+    // ticked.  The clock stops at the first second that finds the socket
+    // closed, after this call.
+    virtual void SecondPassed() {}
 };
 
 // The workstation's one connection to the trading server: its socket, the
 // received frames and their reading, the connection's state, the traffic
 // counters, the server's clock and the group refresh schedule.  It runs
-// without a window: the socket's notices and the received frames come to
-// it from the event loop, and it tells its observer what changed.  Made,
+// without a window: the socket's notices, the received frames and its own
+// timers (on the clock it is given) come to it from the event loop, and it
+// tells its observer what changed.  Made,
 // it installs itself as the connection the model and the letters ask
 // (ConnectionLink()).  User-interface thread only.
 class TConnection : public QObject, public TConnectionLink {
@@ -93,14 +101,19 @@ public:
     int64_t WaitingSince = -1;
 
     // ---- the server's clock and the refresh -----------------------------------
+    static constexpr int RefreshTickMs = 300;
+    // The refresh schedule runs from the start; the second's clock from a
+    // connection until a second finds the socket closed or StopClock.
+    const TFormTimer& RefreshTimer() const { return FRefreshTimer; }
+    const TFormTimer& ClockTimer() const { return FClockTimer; }
+    // The program ends: nothing is told of seconds any more.
+    void StopClock() { FClockTimer.SetEnabled(false); }
     // One second of the server's clock passes while a user is logged on.
     void TickServerClock();
     // A new second: its traffic counts from 0.
     void NewSecond() { SecondBytes = SecondFrames = 0; }
     // The screen refresh: the server's time, then the super-update.
     void Refresh();
-    // The refresh interval has passed since the last refresh.
-    bool RefreshDue() const;
     void SetLoadDialogIdle(bool idle) { FLoadDialogIdle = idle; }
     // Clock milliseconds of the last refresh: none yet, long ago.
     int64_t LastRefresh = std::numeric_limits<int64_t>::min() / 2;
@@ -122,6 +135,10 @@ private:
     void notice(QEvent* message);
     void badFrame();
     void endLetter();
+    // The refresh interval has passed since the last refresh.
+    bool refreshDue() const;
+    void refreshTick();
+    void secondTick();
 
     const TMainSettings& FSettings;
     TFormClock& FClock;
@@ -132,4 +149,5 @@ private:
     // is cut off at BadFramesLimit.
     int FBadFrames = 0;
     bool FLoadDialogIdle = false;
+    TFormTimer FRefreshTimer, FClockTimer;
 };

@@ -19,6 +19,21 @@ void TConnection::TickServerClock()
         TickTime(&Session().ServerTime);
 }
 
+void TConnection::refreshTick()
+{
+    FObserver->RefreshTick();
+    if (State == csLoggedOn && refreshDue())
+        Refresh();
+}
+
+void TConnection::secondTick()
+{
+    TickServerClock();
+    FObserver->SecondPassed();
+    if (!IsConnected())
+        FClockTimer.SetEnabled(false);
+}
+
 void TConnection::Refresh()
 {
     const int queued = FSock->QueuedBytes();
@@ -34,7 +49,7 @@ void TConnection::Refresh()
     Board().SuperUpdate();
 }
 
-bool TConnection::RefreshDue() const
+bool TConnection::refreshDue() const
 {
     return FClock.Ms() - LastRefresh >= int64_t(FSettings.UpdateTime) * 1000;
 }

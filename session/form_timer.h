@@ -10,9 +10,10 @@
 class QTimer;
 class TFormTimer;
 
-// The clock the main window's timers run on: the time that passes, the local
-// time of day, and the ticking of the timers.  The system clock runs them on
-// Qt timers; a manual clock lets tests move time themselves.
+// The clock the connection's and the windows' timers run on: the time that
+// passes, the local time of day, and the ticking of the timers.  The system
+// clock runs them on Qt timers; a manual clock lets tests move time
+// themselves.
 class TFormClock {
 public:
     virtual ~TFormClock() = default;

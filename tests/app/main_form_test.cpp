@@ -134,11 +134,11 @@ protected:
 TEST_F(MainFormTest, TimersAtCreation)
 {
     const struct {
-        TFormTimer& timer;
+        const TFormTimer& timer;
         int interval;
         bool on;
     } timers[] = {
-        {form->UpdateTimer, 300, true},  {form->ClockTimer, 1000, false},
+        {form->Conn->RefreshTimer(), 300, true},  {form->Conn->ClockTimer(), 1000, false},
         {form->UpdErrTimer, 500, true},  {form->ConnTimer, 600, false},
         {form->Timer1, 60000, false},    {form->TranTimer, 700, false},
         {form->Timer2, 30000, false},    {form->RCLinkList, 60000, true},
@@ -276,7 +276,7 @@ TEST_F(MainFormTest, DisconnectedTickBlinksTheStatusBar)
     EXPECT_EQ(bar->Panels[4]->Text(), " DISCONNECTED !!!");
     EXPECT_FALSE(bar->Panels[4]->OwnerDraw());
     EXPECT_TRUE(form->ConnTimer.Enabled());
-    EXPECT_FALSE(form->ClockTimer.Enabled());
+    EXPECT_FALSE(form->Conn->ClockTimer().Enabled());
     form->ReconnectWanted = false;  // keep the refresh timer from connecting
     clock.Advance(600);
     EXPECT_EQ(bar->Color(), QColor(Qt::red));

@@ -1,7 +1,8 @@
 // The session as the widget-free libraries make it, with no main window:
 // the connection logs on to the local trading server, loads the market, and
 // an outside program's order placed in the trading API library reaches the
-// server through the library's poll.
+// server through the library's poll.  The connection's own timers refresh
+// the groups.
 #include "core/model/folders.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -118,12 +120,16 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
 
     connection.Connect();
     ASSERT_TRUE(RunUntil([&] { return connection.State == TConnection::csLoggedOn; }));
-    // The refresh schedule loads the market.
-    ASSERT_TRUE(RunUntil([&] {
-        if (connection.RefreshDue())
-            connection.Refresh();
-        return !TItemGroup::InFirstUpdate();
-    }));
+    // The connection's own refresh schedule ends the first load, and asks
+    // the server again which groups changed every UpdateTime seconds.
+    ASSERT_TRUE(RunUntil([] { return !TItemGroup::InFirstUpdate(); }));
+    const auto superUpdates = [&] {
+        const std::vector<std::string> e = demo.Session.Events();
+        return std::count(e.begin(), e.end(), "super update");
+    };
+    // Two more: the second can only come from the schedule's next turn.
+    const auto loaded = superUpdates();
+    ASSERT_TRUE(RunUntil([&] { return superUpdates() >= loaded + 2; }, 10000));
 
     const double price = double(demo.Market.BestBuy(share.Id) - 100) / 100;
     const std::vector<int32_t> put = Outside([&] {

@@ -99,8 +99,6 @@ struct TMainForm::TOwnHosts {
 TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     : Config(&config),
       Clock(clock),
-      UpdateTimer(clock, "UpdateTimer", 300, [this] { UpdateTimerEvent(); }),
-      ClockTimer(clock, "ClockTimer", 1000, [this] { ClockTimerEvent(); }),
       UpdErrTimer(clock, "UpdErrTimer", 500, [this] { UpdErrTimerTimer(); }),
       ConnTimer(clock, "ConnTimer", 600, [this] { ConnTimerTimer(); }),
       Timer1(clock, "Timer1", 60000, [this] { Timer1Timer(); }),
@@ -151,7 +149,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     for (int i = 0; i < 3; ++i)
         StatusBar->Panels[i]->SetText("");
-    UpdateTimer.SetEnabled(true);
     UpdErrTimer.SetEnabled(true);
     RCLinkList.SetEnabled(true);
     Session().ServerTime = TPackedTime();
@@ -195,8 +192,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
 TMainForm::~TMainForm()
 {
-    UpdateTimer.SetEnabled(false);
-    ClockTimer.SetEnabled(false);
+    // The connection's timers tell this half-destroyed window nothing.
+    Conn->SetObserver(nullptr);
     DllTimer.SetEnabled(false);
     InstrTimer.SetEnabled(false);
     // The windows go one by one while the frame and the records they show
@@ -253,7 +250,6 @@ void TMainForm::LetterFailed(const ZEQ_Exception& x)
 void TMainForm::Connected()
 {
     UpdateMenuItems();
-    ClockTimer.SetEnabled(true);
     ReconnectWanted = false;
     SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
 }
@@ -491,7 +487,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
     e->ignore();
     if (!exitAfterPDFExistCheck())
         return;
-    ClockTimer.SetEnabled(false);
+    Conn->StopClock();
     EndProgram(0);
 }
 

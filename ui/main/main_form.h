@@ -108,10 +108,9 @@ public:
     // ---- timers and status bar ----------------------------------------------
     void SetInterval(int seconds);
     void SetTime(int32_t packedDate, int32_t packedTime);
-    void UpdateTimerEvent();
     // The clock's work; secondPassed is false when it runs at once outside
-    // the one-second tick (an instrument connected, a bulk reload), which
-    // leaves the server time and the traffic of the second alone.
+    // the connection's second (an instrument connected, a bulk reload),
+    // which leaves the traffic of the second alone.
     void ClockTimerEvent(bool secondPassed = true);
     void UpdErrTimerTimer();
     void ConnTimerTimer();
@@ -291,6 +290,9 @@ public:
     void NotConnected() override;
     void LetterFailed(const ZEQ_Exception& e) override;
     void LettersRead() override;
+    // The liveness of the connection and the reconnect policy.
+    void RefreshTick() override;
+    void SecondPassed() override { ClockTimerEvent(true); }
 
     // ---- fields ---------------------------------------------------------------
     std::unique_ptr<TConnection> Conn;
@@ -337,7 +339,7 @@ public:
     bool InitialPasswordPrompt = true; // until the run's initial password is changed
 
     TFormClock& Clock;
-    TFormTimer UpdateTimer, ClockTimer, UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
+    TFormTimer UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
         RCLinkList;
     TFormTimer DllTimer;  // the trading API library's poll
     TFormTimer InstrTimer;

@@ -59,7 +59,7 @@ void TMainForm::MIRefreshClick()
     Conn->Refresh();
 }
 
-void TMainForm::UpdateTimerEvent()
+void TMainForm::RefreshTick()
 {
     checkLiveness();
     if (Conn->State == TConnection::csDisconnected && Settings.AutoReconnect && !ConnectPosted) {
@@ -68,12 +68,7 @@ void TMainForm::UpdateTimerEvent()
         // program's start, new connection settings) goes now.
         if (Reconnect.Take(Clock.Ms()) || (ReconnectWanted && !Reconnect.Planned()))
             MIConnectClick();
-        return;
     }
-    if (!Conn->RefreshDue())
-        return;
-    if (Conn->State == TConnection::csLoggedOn)
-        MIRefreshClick();
 }
 
 void TMainForm::checkLiveness()
@@ -141,10 +136,9 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
 
     Menus->ClockTick();
 
-    // 3. The server's clock and what follows the logon.
+    // 3. The server's clock (the connection ticks it) and what follows the
+    // logon.
     if (Session().IsLoggedOn) {
-        if (secondPassed)
-            Conn->TickServerClock();
         StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
         StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
         if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
@@ -169,7 +163,6 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     if (!IsConnected()) {
         StatusBar->Panels[2]->SetText("");
         StatusBar->Panels[3]->SetText("");
-        ClockTimer.SetEnabled(false);
         ConnText = "-";
         StatusBar->Panels[4]->SetOwnerDraw(false);
         StatusBar->Panels[4]->SetText(" DISCONNECTED !!!");
