@@ -28,7 +28,6 @@
 #include "ui/main/main_form.h"
 #include "ui/main/main_hosts.h"
 #include "ui/main/main_menus.h"
-#include "ui/main/sound_options_link.h"
 #include "windows/log2_wnd.h"
 #include "windows/log_hosts.h"
 #include "windows/log_wnd.h"
@@ -115,8 +114,6 @@ int main(int argc, char** argv)
         TExchangeHosts exchangeHosts(VornalisDLL());
         TMainForm mainForm(config);
         TMainHosts mainHosts(mainForm, config);
-        TMainSoundBox soundBox(mainForm);
-        mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TWindowsHosts windowsHosts(mainForm.MdiArea);
