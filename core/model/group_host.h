@@ -31,9 +31,6 @@ public:
     // Every record of the type was replaced: each open grid window of the
     // type is destroyed and opened again.
     virtual void TypeRecordsReplaced(uint8_t /*wndType*/) {}
-    // The chart's program-wide list of trade points (type 31) or history
-    // bars (type 32) is emptied.
-    virtual void ClearChartList(uint8_t /*wndType*/) {}
     // A record's arrival made its child group: the group's window opens
     // again when the user's saved desktop lists it.
     virtual void ChildGroupMade(TItemGroup* /*group*/) {}

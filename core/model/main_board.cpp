@@ -147,15 +147,12 @@ void TMainBoard::ReplaceGroup(uint32_t gid, int wndType)
 
 void TMainBoard::ResetGraf()
 {
-    // The chart's list refers to the group's records: emptied before they go.
-    GroupHost().ClearChartList(kGrafType);
     ReplaceGroup(kGrafGID, kGrafType);
     AddGroup(kGrafGID, kGrafType);
 }
 
 void TMainBoard::ResetGrafHist()
 {
-    GroupHost().ClearChartList(kGrafHistType);
     ReplaceGroup(kGrafHistGID, kGrafHistType);
     AddGroup(kGrafHistGID, kGrafHistType);
 }

@@ -91,7 +91,6 @@ public:
     void SendSuperUpdate() override { ++SuperUpdates; }
     bool IsConnected() override { return Connected; }
     int64_t ActiveChildGID() override { return ActiveGID; }
-    void ClearChartList(uint8_t wndType) override { ClearedCharts.push_back(wndType); }
 
     // The GIDs of the groups whose refreshes were sent, in order.
     std::vector<uint32_t> RefreshedGIDs() const
@@ -119,7 +118,6 @@ public:
     std::vector<TSentRefresh> Refreshes;
     std::vector<std::tuple<int, uint32_t, uint32_t>> Actions;
     std::vector<uint8_t> ResetTypes;
-    std::vector<uint8_t> ClearedCharts;
 
 private:
     std::vector<std::unique_ptr<TTypeView>> FViews;

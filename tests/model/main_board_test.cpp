@@ -224,13 +224,12 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
     EXPECT_NE(TItemGroup::Find(16), nullptr);
     EXPECT_EQ(TItemGroup::Find(16)->GetCount(), 0);
     EXPECT_EQ(board.Groups().back()->GID(), 16u);
-    EXPECT_EQ(host.ClearedCharts, (std::vector<uint8_t>{31}));
     EXPECT_EQ(host.ResetTypes, (std::vector<uint8_t>{31}));
     EXPECT_EQ(TTestRecord::Alive, 0);
 
     board.ResetGrafHist();
     EXPECT_EQ(board.Groups().back()->GID(), 17u);
-    EXPECT_EQ(host.ClearedCharts, (std::vector<uint8_t>{31, 32}));
+    EXPECT_EQ(host.ResetTypes, (std::vector<uint8_t>{31, 32}));
 
     // The valuation table is not rebuilt during the first load.
     TItemGroup* table = TItemGroup::Find(21);
