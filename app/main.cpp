@@ -28,8 +28,8 @@
 #include "ui/main/main_form.h"
 #include "ui/main/main_hosts.h"
 #include "ui/main/main_menus.h"
-#include "ui/main/sound_options_link.h"
 #include "windows/log2_wnd.h"
+#include "windows/log_hosts.h"
 #include "windows/log_wnd.h"
 #include "windows/windows_hosts.h"
 
@@ -51,23 +51,6 @@ void showFault(const std::exception& e)
     else
         std::fprintf(stderr, "client: %s\n", codepage::Cp1251ToUtf8(e.what()).c_str());
 }
-
-// The system log and the events protocol reach their files from the start
-// of the windows to their end.
-struct LogSinks {
-    explicit LogSinks(TLogFiles& files)
-    {
-        SetSysLogSink(&files);
-        SetEventSink(&files);
-    }
-    ~LogSinks()
-    {
-        SetEventSink(nullptr);
-        SetSysLogSink(nullptr);
-    }
-    LogSinks(const LogSinks&) = delete;
-    LogSinks& operator=(const LogSinks&) = delete;
-};
 
 // The log window joins the main window's client area while it lives.
 struct LogWindowPlace {
@@ -123,16 +106,14 @@ int main(int argc, char** argv)
         TLogClock logClock;
         TLogFiles logFiles(std::filesystem::path(DataFolder()), config, logClock);
         TLog2Wnd log2Wnd(logFiles, config);
-        TLogWnd logWnd(logFiles);
-        LogSinks logSinks(logFiles);
+        TLogWnd logWnd;
+        TLogHosts logHosts(logFiles, logWnd);
         RegisterRecordClasses();
         TRecordHosts recordHosts;
         TTradingLogicHosts tradingLogicHosts;
         TExchangeHosts exchangeHosts(VornalisDLL());
         TMainForm mainForm(config);
         TMainHosts mainHosts(mainForm, config);
-        TMainSoundBox soundBox(mainForm);
-        mainForm.SetSoundOptionsBox(&soundBox);
         LogWindowPlace logPlace(logWnd, mainForm);
         connectLogWindows(mainForm, logWnd, log2Wnd);
         TWindowsHosts windowsHosts(mainForm.MdiArea);

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TLogWnd::TLogWnd(TLogFiles& files) : QWidget(nullptr, Qt::Window), Files(files)
+TLogWnd::TLogWnd() : QWidget(nullptr, Qt::Window)
 {
     setObjectName("LogWnd");
     setWindowTitle("System log");
@@ -58,13 +58,10 @@ TLogWnd::TLogWnd(TLogFiles& files) : QWidget(nullptr, Qt::Window), Files(files)
 
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     FormCreate();
-    Files.SetHost(this);
-    Files.AddLine(TDailyLog::StartLine);
 }
 
 TLogWnd::~TLogWnd()
 {
-    Files.SetHost(nullptr);
     if (SubWindow) {
         SubWindow->setWidget(nullptr);
         delete SubWindow.data();

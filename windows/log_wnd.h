@@ -20,8 +20,8 @@ class QPushButton;
 class TLogWnd : public QWidget, public TLogFilesHost {
     Q_OBJECT
 public:
-    // Becomes the files' host and writes the start line.
-    explicit TLogWnd(TLogFiles& files);
+    // Shows the log files' lines once installed as their host (TLogHosts).
+    TLogWnd();
     ~TLogWnd() override;
 
     // The client area that the window joins as a child window.  None makes
@@ -63,7 +63,6 @@ private:
     void makeTopMost();
     void makeChild();
 
-    TLogFiles& Files;
     QPointer<QMdiArea> MdiArea;
     QPointer<QMdiSubWindow> SubWindow;
 };

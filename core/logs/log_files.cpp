@@ -6,6 +6,12 @@
 
 #include <sys/stat.h>
 
+namespace {
+THostSlot<TLogFilesHost> filesHost; // empty: nobody shows the lines
+} // namespace
+
+TLogFilesHost* SetLogFilesHost(TLogFilesHost* host) { return filesHost.Install(host); }
+
 TLogFiles::TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock)
     : FFolder(folder), FEventsFile(folder / "events.sys"), Clock(clock), Daily(folder, config, clock)
 {
@@ -13,8 +19,9 @@ TLogFiles::TLogFiles(const std::filesystem::path& folder, TConfig& config, const
 
 void TLogFiles::reportFailures(int before)
 {
-    if (Host && WriteFailures() != before)
-        Host->WriteFailuresChanged(WriteFailures());
+    TLogFilesHost* host = filesHost.Get();
+    if (host && WriteFailures() != before)
+        host->WriteFailuresChanged(WriteFailures());
 }
 
 void TLogFiles::AddLine(const std::string& text)
@@ -36,8 +43,8 @@ void TLogFiles::addLine(const std::string& text)
 {
     const int before = WriteFailures();
     const std::string shown = Daily.AddLine(text);
-    if (Host)
-        Host->LineAdded(shown);
+    if (TLogFilesHost* host = filesHost.Get())
+        host->LineAdded(shown);
     reportFailures(before);
 }
 

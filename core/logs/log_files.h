@@ -2,6 +2,7 @@
 #include "core/log/syslog.h"
 #include "core/logs/daily_log.h"
 #include "core/logs/log_msg.h"
+#include "platform/host_slot.h"
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,10 @@ public:
     virtual void LineAdded(const std::string& shown) = 0;
     virtual void WriteFailuresChanged(int failures) = 0;
 };
+
+// Installs the log files' host (none: the lines go to the files only) and
+// returns the one installed before.
+TLogFilesHost* SetLogFilesHost(TLogFilesHost* host);
 
 // The system log's daily file and the events protocol events.sys, both in the
 // data folder.  Every line opens, appends to and closes its file; a line a
@@ -28,8 +33,6 @@ public:
 class TLogFiles : public TSysLogSink, public TEventSink {
 public:
     TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock);
-
-    void SetHost(TLogFilesHost* host) { Host = host; }
 
     static constexpr int RepeatLimit = 3;
     static constexpr long long EventsFileLimit = 8 * 1024 * 1024;
@@ -58,5 +61,4 @@ private:
     int EventFailures = 0;
     std::string LastText;
     int Repeats = 0; // of LastText after the first
-    TLogFilesHost* Host = nullptr;
 };

@@ -48,7 +48,6 @@ protected:
     {
         config = std::make_unique<TConfig>(folder());
         auto files = std::make_unique<TLogFiles>(folder(), *config, clock);
-        files->SetHost(&host);
         files->AddLine(TDailyLog::StartLine);
         return files;
     }
@@ -57,6 +56,7 @@ protected:
     QTemporaryDir dir;
     FakeClock clock;
     Host host;
+    THostInstall<TLogFilesHost> hostInstall{SetLogFilesHost, &host};
     std::unique_ptr<TConfig> config;
 };
 

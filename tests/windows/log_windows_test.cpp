@@ -1,4 +1,5 @@
 #include "windows/log2_wnd.h"
+#include "windows/log_hosts.h"
 #include "windows/log_print.h"
 #include "windows/log_wnd.h"
 
@@ -84,7 +85,8 @@ protected:
 
 TEST_F(LogWindowsTest, LinesAndLostLinesShowInTheWindow)
 {
-    TLogWnd wnd(files);
+    TLogWnd wnd;
+    TLogHosts hosts(files, wnd);
     std::vector<int> shown;
     QObject::connect(&wnd, &TLogWnd::WriteFailuresShown, [&](int n) { shown.push_back(n); });
     files.AddLine("second");
@@ -103,13 +105,16 @@ TEST_F(LogWindowsTest, LinesAndLostLinesShowInTheWindow)
 
 TEST_F(LogWindowsTest, ClearAsksAndSaveWritesWhatIsLeft)
 {
-    TLogWnd wnd(files);
+    TLogWnd wnd;
+    TLogHosts hosts(files, wnd);
     {
         BoxAnswerer no(QMessageBox::No);
         wnd.BtnClearClick();
         EXPECT_EQ(no.texts, QStringList{"Delete all messages?"});
     }
-    EXPECT_EQ(memo(wnd.Log).size(), 1);
+    // "No" keeps every line; the box's own log lines come after them.
+    ASSERT_FALSE(memo(wnd.Log).isEmpty());
+    EXPECT_TRUE(memo(wnd.Log).first().contains("System started"));
     {
         BoxAnswerer yes(QMessageBox::Yes);
         wnd.BtnClearClick();
@@ -130,7 +135,8 @@ TEST_F(LogWindowsTest, TopMostAndChildWindow)
 {
     QMdiArea area;
     area.show();
-    TLogWnd wnd(files);
+    TLogWnd wnd;
+    TLogHosts hosts(files, wnd);
     wnd.SetMdiArea(&area);
     EXPECT_TRUE(wnd.AlwaysOnTop->isChecked());
     wnd.ShowLog();

@@ -3,6 +3,7 @@
 #include "platform/host_slot.h"
 #include "ui/main/main_instr_host.h"
 #include "ui/main/main_record_windows.h"
+#include "ui/main/sound_options_link.h"
 
 class TConfig;
 class TMainForm;
@@ -10,13 +11,15 @@ class TMainForm;
 // The main window's implementations of the hosts of the libraries below it,
 // installed while this lives: the instruments' host, the grid windows as
 // the quote lines, the accounts and the transit orders reach them, and the
-// key generation for a new user of the user dialog.  The program makes one
+// key generation for a new user of the user dialog; and the sound settings
+// box as the window's options box.  The program makes one
 // after the main window; it goes before the window.
 class TMainHosts : public TNewUserKeys {
 public:
     TMainHosts(TMainForm& form, TConfig& config);
     TMainHosts(const TMainHosts&) = delete;
     TMainHosts& operator=(const TMainHosts&) = delete;
+    ~TMainHosts();
 
     // The main window's key-generation form for the nick.
     void KeysWanted(const std::string& nick) override;
@@ -30,4 +33,5 @@ private:
     THostInstall<TAccountHost> AccountInstall{SetAccountHost, &RecordWindows};
     THostInstall<TOrderSources> OrderSourcesInstall{SetOrderSources, &RecordWindows};
     THostInstall<TNewUserKeys> KeysInstall{SetNewUserKeys, this};
+    TMainSoundBox SoundBox;
 };
