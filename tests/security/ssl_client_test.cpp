@@ -376,8 +376,10 @@ struct ClientFactory : TSslClientFactory {
 };
 
 // The handshake runs on the socket's notices: the event loop goes on while
-// a server is slow or stalls (a timer of 50 ms keeps firing, at least once
-// in every 100 ms on the whole), a stall ends at the bounded time-out, and
+// a server is slow or stalls (a timer of 50 ms keeps firing: the loop is
+// never held for long, where a blocking handshake would hold it for the
+// whole 5 s of a stall; the bound leaves room for a loaded machine), a stall
+// ends at the bounded time-out, and
 // each refusal names its reason.  A login queued at once leaves after the
 // handshake's mark.
 TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServerIsRefused)
@@ -438,11 +440,14 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
         ASSERT_TRUE(WaitFor([&] { return receiver.has(SO_CONNECT); }));
 
         SysLogCapture log;
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
         QElapsedTimer took;
+        qint64 lastTick = 0, longestHold = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestHold = std::max(longestHold, took.elapsed() - lastTick);
+            lastTick = took.elapsed();
+        });
+        ticker.start(50);
         took.start();
         sock.create_ssl_session("demo", "secret");
         const TData login = [] {
@@ -456,9 +461,10 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
             return c.reason == TSslRefusal::None ? peerDone.load() : receiver.has(SO_DISCONNECT);
         }, 30000);
         const qint64 ms = took.elapsed();
+        longestHold = std::max(longestHold, ms - lastTick);
         ticker.stop();
         ASSERT_TRUE(ended);
-        EXPECT_GE(ticks, ms / 100) << ms << " ms";
+        EXPECT_LT(longestHold, 2500) << "the event loop was held";
         EXPECT_EQ(receiver.refusal, c.reason);
         sock.SClose();
         released = true;
