@@ -284,21 +284,35 @@ TEST_F(AccDlgTest, ANewTradeAccountIsNamedByItsMarketAndSendsItsClassifiers)
                     EXPECT_EQ(d.Name->text(), "DC-23") << "a stock market account: the depo account";
                     d.MarktType->setCurrentIndex(0);
                     EXPECT_EQ(d.Name->text(), "_RC-23_");
-                    Ok(dlg); // no holder type chosen
-                },
-                [&](QDialog& dlg) {
                     d.HOLDTYPE->setCurrentIndex(8);
                     d.ACCTYPE->setCurrentIndex(3);
                     d.IRS->setChecked(true);
                     Ok(dlg);
                 }});
     EXPECT_EQ(d.ShowModal(nullptr), 1);
-    EXPECT_EQ(user.Boxes, std::vector<std::string>{"There is no holder type selected!"});
+    EXPECT_TRUE(user.Boxes.empty());
     // Organisation 23, the name, five flags (a new account shows its
     // positions), kind 0, holder type 10, account type 5, sector 0,
     // resident, currency market, four flags.
     const Bytes want = L(23) + T("_RC-23_") + C(0) + C(0) + C(0) + C(0) + C(0) + L(0) + L(10) + L(5) + L(0) + L(1) +
                        L(0) + C(1) + C(0) + C(0) + C(0);
+    EXPECT_EQ(Sent(), want);
+}
+
+// Holder type and market type are optional: without a choice both go out as -1.
+TEST_F(AccDlgTest, ANewTradeAccountWithoutClassifiersSendsMinusOneForHolderAndMarket)
+{
+    TTrdAccDlg& d = Dlgs().Trd;
+    TActor user({[&](QDialog& dlg) {
+        d.Organ->setCurrentIndex(2);
+        d.MarktType->setCurrentIndex(-1);
+        d.Name->setText("_RC-23_");
+        Ok(dlg);
+    }});
+    EXPECT_EQ(d.ShowModal(nullptr), 1);
+    EXPECT_TRUE(user.Boxes.empty());
+    const Bytes want = L(23) + T("_RC-23_") + C(0) + C(0) + C(0) + C(0) + C(0) + L(0) + L(0xFFFFFFFFu) + L(0) + L(0) + L(0) +
+                       L(0xFFFFFFFFu) + C(1) + C(0) + C(0) + C(0);
     EXPECT_EQ(Sent(), want);
 }
 
