@@ -127,7 +127,7 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
         if (!row && r.Direction == 0)
             return answer(r.Key, kRepoNoCollateral);
         // A listed collateral that does not value would send a buy without one.
-        collateral = ValueCollateral(instrument, row, r.Quantity, close);
+        collateral = ValueCollateral(instrument, row, r.Quantity, close, TDtmTest::YieldMethodOnly);
         if (!collateral.Valid && r.Direction == 0)
             return answer(r.Key, kRepoNoCollateral);
     }
