@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -251,6 +252,28 @@ TEST_F(DirSatDlgTest, TheAnswerMirrorsTheOffer)
     EXPECT_EQ(FakeInt(v, 6), 41);
     EXPECT_EQ(FakeInt(v, 24), 12);
     EXPECT_EQ(FakeInt(v, 25), 501);
+}
+
+// The offer's fields show their whole texts: a pay date and a price with
+// all its decimals fit.
+TEST_F(DirSatDlgTest, TheOffersFieldsShowTheirWholeTexts)
+{
+    offer->PayDate = (2026 << 16) | (12 << 8) | 27;
+    offer->FPrice = 100000.5;
+    std::vector<std::pair<QString, bool>> fits;
+    WhenShown(d, [&] {
+        for (QLineEdit* e : {d.PayDate, d.Price, d.Quantity, d.Firm}) {
+            // The text's advance inside the frame and the text margins.
+            const int room = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+            fits.push_back({e->text(), e->fontMetrics().horizontalAdvance(e->text()) <= room});
+        }
+        d.Button2->click();
+    });
+    d.ShowModal();
+    ASSERT_EQ(fits.size(), 4u);
+    EXPECT_EQ(fits[0].first, "27.12.2026");
+    for (const auto& [text, fit] : fits)
+        EXPECT_TRUE(fit) << text.toStdString();
 }
 
 TEST_F(DirSatDlgTest, RejectSendsNothingAndNoSessionSendsNothing)
