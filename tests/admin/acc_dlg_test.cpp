@@ -417,6 +417,11 @@ TEST_F(AccDlgTest, PositionLimitsAreEnteredByTheUsersWhoSetThemAndNeverSent)
             rate = d.InPosKurs->isEnabled();
             d.BuyLimit->setText("100");
             d.InPosKurs->setText("1.5");
+            // The operator's form, where a picture is asked for.
+            if (const QByteArray folder = qgetenv("VELT_SCREENSHOTS"); !folder.isEmpty() && c.type == 2) {
+                d.Instrument->setCurrentIndex(0);
+                d.grab().save(QString::fromLocal8Bit(folder) + "/position_account_dlg.png");
+            }
             d.UseLimitsBuy->setChecked(false);
             d.Instrument->setCurrentIndex(0);
             Ok(dlg);

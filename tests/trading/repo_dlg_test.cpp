@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -301,18 +304,38 @@ TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
     EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// the dialog, then the dialog behind its confirmation box.
 TEST_F(RepoDlgTest, Screenshot)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "no screenshot folder";
-    WhenShown(d, [this, folder] {
+    const QString dir = QString::fromLocal8Bit(folder);
+    WhenShown(d, [this, dir] {
         Fill();
-        d.grab().save(QString::fromLocal8Bit(folder) + "/repo_order_dlg.png");
+        d.grab().save(dir + "/repo_order_dlg.png");
         d.Button2->click();
     });
     d.ShowModal(0);
+
+    Options().ConfOrd = true;
+    TConfOrdDlg& box = TConfOrdDlg::Instance();
+    Run([&] {
+        Fill();
+        WhenShown(box, [&] {
+            const QPixmap form = d.grab(), question = box.grab();
+            QPixmap both(form.width() + question.width() + 8, std::max(form.height(), question.height()));
+            both.fill(Qt::white);
+            QPainter paint(&both);
+            paint.drawPixmap(0, 0, form);
+            paint.drawPixmap(form.width() + 8, 0, question);
+            paint.end();
+            both.save(dir + "/repo_order_confirmation.png");
+            box.OKBtn->click();
+        });
+    });
+    Options().ConfOrd = false;
 }
 
 } // namespace
