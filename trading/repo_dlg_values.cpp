@@ -225,7 +225,8 @@ bool TRepoDlg::CheckCollateral()
 {
     const int index = Nins->currentIndex();
     TMtable* row = index >= 0 && size_t(index) < NinsList.size() ? NinsList[size_t(index)] : nullptr;
-    const TCollateralValue v = ValueCollateral(*pInstrument, row, quantityOf(Quantity), CloseDateValue(), TDtmTest::YieldMethodOnly);
+    const TCollateralValue v =
+        ValueCollateral(*pInstrument, row, quantityOf(Quantity), CloseDateValue(), TDtmTest::YieldMethodOnly);
     Put(MarketPrice, v.PriceText);
     Put(ZalogCnt, v.Valid ? IntToSpacedStr(int(v.Count)) : "0");
     ZalogInstrID = v.Valid ? v.InstrID : 0;
