@@ -1,5 +1,6 @@
 #include "security/usb_token.h"
 
+#include "core/log/exception_box.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"

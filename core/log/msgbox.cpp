@@ -3,7 +3,6 @@
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"
 #include "core/texts/texts.h"
-#include "platform/codepage.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,16 +46,6 @@ int MsgBox(const std::string& text, const std::string& caption, int style)
     }
     SysLog("User has selected " + answerText(answer));
     return answer;
-}
-
-void ShowExceptionBox(const std::exception* e, const std::string& russian, const std::string& english,
-                      bool withMessage)
-{
-    const bool rus = TextSettings().LanguageRus == 1;
-    std::string text = rus ? russian : english;
-    if (withMessage && e)
-        text += e->what();
-    MsgBox(text, rus ? W1251("Сообщение") : std::string("Message"), MB_OK);
 }
 
 void RunUserCommand(const std::function<void()>& command)

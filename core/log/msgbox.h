@@ -1,5 +1,4 @@
 #pragma once
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -50,11 +49,6 @@ inline constexpr int IDNO = 7;
 // is open (from that box's own event loop) is shown over it.
 // User-interface thread only.
 int MsgBox(const std::string& text, const std::string& caption, int style);
-
-// An OK box titled "Сообщение" / "Message" with the text of the user's
-// language, followed by the exception's own message when asked.
-void ShowExceptionBox(const std::exception* e, const std::string& russian, const std::string& english,
-                      bool withMessage);
 
 // Runs a command the user chose: an error it raises is shown (and so logged)
 // and the program goes on; no command can end it.

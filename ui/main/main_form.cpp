@@ -2,6 +2,7 @@
 
 #include "security/token_password.h"
 
+#include "core/log/exception_box.h"
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
