@@ -39,7 +39,7 @@ const std::set<QString>& OneLanguageNames()
     static const std::set<QString> names = {
         // Tool bar captions and menu items named in one language.
         "B", "S", "Direct", "Repo", "Remove All", "Fixing step", "System log", "Action log", "Shut down",
-        "SSL", "iKey", "Отправить файл на сервер", "Экспорт в БД",
+        "SSL", "iKey", "Отправить файл на сервер", "Экспорт в БД", "Отключить градацию цвета",
         // The favourites window's first sheets, which the user may rename.
         "Equities", "Forex", "Futures", "TBills",
     };
