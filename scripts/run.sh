@@ -37,6 +37,9 @@ if listening; then
   # The local server runs already: this workstation joins it with settings
   # and shared tables of its own, so that two users work side by side.
   DATA="$DATA-$$"
+  export XDG_RUNTIME_DIR="$DATA/run"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
   trap 'rm -rf "$DATA"' EXIT
 else
   # The local server listens on 127.0.0.1 only and stops with the workstation.
