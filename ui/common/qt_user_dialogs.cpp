@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <utility>
@@ -52,30 +53,39 @@ QMessageBox::Icon iconOf(int style)
 
 int showBox(const std::string& text, const std::string& caption, int style)
 {
-    QMessageBox box(iconOf(style), codepage::FromCp1251(caption), codepage::FromCp1251(text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
+    // The box is owned by whatever window is active, which may be closed
+    // and deleted while the box waits (the loading dialog, at the end of a
+    // load): a box on the stack would then be freed by its parent.  The
+    // guard tells that the box went with its parent: no answer.
+    QPointer<QMessageBox> box = new QMessageBox(iconOf(style), codepage::FromCp1251(caption),
+                                                codepage::FromCp1251(text), QMessageBox::NoButton,
+                                                QApplication::activeWindow());
+    box->setWindowModality(Qt::ApplicationModal);
 
     std::vector<Button> buttons = buttonsOf(style);
     std::vector<QPushButton*> widgets;
     for (const Button& b : buttons)
-        widgets.push_back(box.addButton(b.first));
+        widgets.push_back(box->addButton(b.first));
 
     size_t def = size_t((style & MB_DEFMASK) >> 8);
-    box.setDefaultButton(widgets[def < widgets.size() ? def : 0]);
+    box->setDefaultButton(widgets[def < widgets.size() ? def : 0]);
 
     // Escape and the close button answer Cancel, or OK where OK is alone.
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].second == IDCANCEL || buttons.size() == 1)
-            box.setEscapeButton(widgets[i]);
+            box->setEscapeButton(widgets[i]);
 
-    box.exec();
+    box->exec();
+    if (!box)
+        return 0;
 
-    QAbstractButton* pressed = box.clickedButton();
+    QAbstractButton* pressed = box->clickedButton();
+    int answer = 0;
     for (size_t i = 0; i < widgets.size(); ++i)
         if (widgets[i] == pressed)
-            return buttons[i].second;
-    return 0;
+            answer = buttons[i].second;
+    delete box.data();
+    return answer;
 }
 
 } // namespace
