@@ -8,7 +8,6 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/market/sector.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
