@@ -65,9 +65,8 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        TKitDlg& d = Dlg();
         AddOption(new TStrOption(this, &Name, 15, kSent, 10));            // 2
-        AddOption(new TDateOption(this, &Date, 15, kSent)); // 3
+        AddOption(new TDateOption(this, &Date, 15, kSent));              // 3
         AddOption(new TBoolOption(this, &Flag, 15, kSent));               // 4
         AddOption(new TRadioOption(this, &Kind, 15, kSent));              // 5
         AddOption(new TMemoOption(this, &Note, 15, kSent));               // 6
