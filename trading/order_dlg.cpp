@@ -341,6 +341,7 @@ void TOrderDlg::Setup()
                 break;
             }
     }
+    HoldLabelWidths();
     adjustSize();
 }
 
