@@ -5,7 +5,6 @@
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "platform/exception.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_dlg_rules.h"
 #include "records/firm/firm.h"
 #include "ui/common/qt_controls.h"
@@ -88,21 +87,9 @@ TCashAccDlg::TCashAccDlg(QWidget* owner)
     SurmLim->installEventFilter(this);
     InsurmLim->installEventFilter(this);
 
-    // The account's options count as bound while this dialog shows them.
-    TCashAccDlgControls& c = CashAccDlgControls();
-    ClaimSlot(c.Name, Name);
-    ClaimSlot(c.InPos, InPos);
-    ClaimSlot(c.BuyLimit, BuyLimit);
-    ClaimSlot(c.UseBuyLimit, UseBuyLimit);
-    ClaimSlot(c.OPLimit, OPLimit);
-    ClaimSlot(c.UseOPLimit, UseOPLimit);
-    ClaimSlot(c.SurmLim, SurmLim);
-    ClaimSlot(c.InsurmLim, InsurmLim);
-    ClaimSlot(c.l_surmlim, l_surmlim);
-    ClaimSlot(c.l_insurmlim, l_insurmlim);
 }
 
-TCashAccDlg::~TCashAccDlg() { ReleaseClaims(this); }
+TCashAccDlg::~TCashAccDlg() = default;
 
 bool TCashAccDlg::eventFilter(QObject* watched, QEvent* event)
 {

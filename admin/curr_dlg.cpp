@@ -4,7 +4,6 @@
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
 #include "records/accounts/acc_dlg_rules.h"
-#include "records/market/market_dlg_controls.h"
 #include "ui/common/qt_controls.h"
 
 #include <QLineEdit>
@@ -43,15 +42,9 @@ TCurrDlg::TCurrDlg(QWidget* owner)
         {Text("Устанавленный курс:"), {UstKurs}, kUstKurs},
     });
 
-    // The currency's options count as bound while this dialog shows them.
-    TMarketDlgControls& c = MarketDlgControls();
-    ClaimSlot(c.CurrName, Name);
-    ClaimSlot(c.CurrFullNameRus, FullNameRus);
-    ClaimSlot(c.CurrFullNameEng, FullNameEng);
-    ClaimSlot(c.UstKurs, UstKurs);
 }
 
-TCurrDlg::~TCurrDlg() { ReleaseClaims(this); }
+TCurrDlg::~TCurrDlg() = default;
 
 void TCurrDlg::ShowRecord(const TItem&)
 {

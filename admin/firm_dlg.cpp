@@ -56,14 +56,9 @@ TFirmDlg::TFirmDlg(QWidget* owner)
     connect(ClearingFirmEnabled, &QCheckBox::clicked, this, &TFirmDlg::ClearingFirmEnabledClick);
     connect(NickName, &QLineEdit::textChanged, this, &TFirmDlg::NickNameChange);
 
-    // The firm's options count as bound while this dialog shows them.
-    TFirmControls& c = FirmControls();
-    ClaimSlot(c.NickName, NickName);
-    ClaimSlot(c.LongCode, LongCode);
-    ClaimSlot(c.Fizik, Fizik);
 }
 
-TFirmDlg::~TFirmDlg() { ReleaseClaims(this); }
+TFirmDlg::~TFirmDlg() = default;
 
 bool TFirmDlg::BrokerCreates() const { return IsBrokUser() && Item == nullptr; }
 

@@ -88,7 +88,6 @@ TInstrDlg::TInstrDlg(QWidget* owner) : TRecordDlg(owner)
 {
     setObjectName("InstrDlg");
     BuildForm();
-    ClaimSlots();
     Control<QLineEdit>("IPOName")->installEventFilter(new TDigitKeys(this));
     connect(ContrCurr, &QComboBox::currentIndexChanged, this, &TInstrDlg::ContrCurrChange);
     connect(CrossCurr, &QComboBox::currentIndexChanged, this, &TInstrDlg::CrossCurrChange);
@@ -105,10 +104,7 @@ TInstrDlg::TInstrDlg(QWidget* owner) : TRecordDlg(owner)
             &TInstrDlg::MaxOrderVolumeEnabledClick);
 }
 
-TInstrDlg::~TInstrDlg()
-{
-    ReleaseClaims(this);
-}
+TInstrDlg::~TInstrDlg() = default;
 
 // ---- the run -------------------------------------------------------------------------
 

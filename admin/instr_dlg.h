@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -18,7 +17,6 @@ class QTabWidget;
 class QToolButton;
 class TInstrOwner;
 class TInstrument;
-class TControlSlot;
 class TRadioGroup;
 class TTradeParams;
 
@@ -81,9 +79,8 @@ private:
     void SendChange(TItem& original, TItem& copy) override;
 
     void BuildForm();
-    void ClaimSlots();
-    // The binding of the record's class: its options whose slots the
-    // dialog claimed, made when a record of the class first shows.
+    // The binding of the record's class: its options over the fields the
+    // form shows, made when a record of the class first shows.
     const TOptionBinding& BindingOf(const TItem& record);
     static TTradeParams* ParamsOf(TItem& record);
     void Setup();
@@ -110,8 +107,7 @@ private:
     std::vector<uint32_t> FCurrencies;
     uint32_t FContrCurr = 0;
     uint32_t FCrossCurr = 0;
-    // The widget of each claimed slot, and the bindings by object type.
-    std::unordered_map<const TControlSlot*, QWidget*> FSlotWidgets;
+    // The bindings by object type.
     std::map<int16_t, TOptionBinding> FBindings;
     // The kind that last had the first page forced.
     int FFirstPageKind = 0;

@@ -1,14 +1,13 @@
 // The form of the instrument parameter dialog: its pages and controls, each
-// named as the rules name it, the claims of the records' control slots and
-// the bindings of the records' options to the widgets by those slots.
+// named as the rules name it, and the bindings of the records' fields to the
+// widgets by those names.
 #include "admin/instr_dlg.h"
+#include "admin/instr_dlg_fields.h"
 #include "ui/common/qt_controls.h"
 
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "platform/codepage.h"
-#include "records/instrument/instr_dlg_controls.h"
-#include "records/market/market_dlg_controls.h"
 #include "ui/common/radio_group.h"
 
 #include <QCheckBox>
@@ -333,81 +332,23 @@ void TInstrDlg::BuildForm()
         Control<QLineEdit>(shown)->setReadOnly(true);
 }
 
-void TInstrDlg::ClaimSlots()
-{
-    // The dialog binds the options itself: the claims only make them count
-    // as bound, the widgets stay the dialog's.
-    const auto claim = [this](TControlSlot& slot, const char* name) {
-        QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
-        ClaimSlot(slot, widget ? this : nullptr);
-        if (widget)
-            FSlotWidgets[&slot] = widget;
-    };
-    TInstrDlgControls& c = InstrDlgControls();
-#define VELT_CLAIM(field) claim(c.field, #field)
-    VELT_CLAIM(FullNameRus); VELT_CLAIM(FullNameEng); VELT_CLAIM(Name); VELT_CLAIM(ExtCode);
-    VELT_CLAIM(OpeningPrice); VELT_CLAIM(Day); VELT_CLAIM(Month); VELT_CLAIM(Year);
-    VELT_CLAIM(Day1); VELT_CLAIM(Month1); VELT_CLAIM(Year1); VELT_CLAIM(PrDay); VELT_CLAIM(PrMonth);
-    VELT_CLAIM(PrYear); VELT_CLAIM(AverPrice); VELT_CLAIM(CuponTax); VELT_CLAIM(PayCnt);
-    VELT_CLAIM(DayP); VELT_CLAIM(MonthP); VELT_CLAIM(YearP); VELT_CLAIM(DayN); VELT_CLAIM(MonthN);
-    VELT_CLAIM(YearN); VELT_CLAIM(DayX); VELT_CLAIM(MonthX); VELT_CLAIM(YearX); VELT_CLAIM(AccInt);
-    VELT_CLAIM(Kurs); VELT_CLAIM(MinMM); VELT_CLAIM(KorrSwiftCnt); VELT_CLAIM(KorrSwiftPrc);
-    VELT_CLAIM(Pdays); VELT_CLAIM(Adays); VELT_CLAIM(NumSes); VELT_CLAIM(DaySes); VELT_CLAIM(MonthSes);
-    VELT_CLAIM(YearSes); VELT_CLAIM(Nominal); VELT_CLAIM(Percent); VELT_CLAIM(MarketPrice);
-    VELT_CLAIM(KredDays); VELT_CLAIM(Dates1); VELT_CLAIM(koeff0); VELT_CLAIM(frankprice);
-    VELT_CLAIM(Blocked); VELT_CLAIM(OrderDeny); VELT_CLAIM(ShowDiscl); VELT_CLAIM(tplusn);
-    VELT_CLAIM(DatesBase); VELT_CLAIM(Razm); VELT_CLAIM(Obrat); VELT_CLAIM(VolDoh);
-    VELT_CLAIM(SettlePrice); VELT_CLAIM(FirstMargin); VELT_CLAIM(LimUp); VELT_CLAIM(LimDown);
-    VELT_CLAIM(IPOName); VELT_CLAIM(IPOTrdAcc); VELT_CLAIM(IPOTrdAccF);
-    VELT_CLAIM(Atom); VELT_CLAIM(Lot); VELT_CLAIM(Min); VELT_CLAIM(PriceZoom); VELT_CLAIM(PriceCalcWay);
-    VELT_CLAIM(PriceCalcWay0); VELT_CLAIM(DaysClose); VELT_CLAIM(DaysCupon); VELT_CLAIM(Nmin);
-    VELT_CLAIM(NminPlus); VELT_CLAIM(Tplus); VELT_CLAIM(LimOrderEnabled); VELT_CLAIM(TrdOrderEnabled);
-    VELT_CLAIM(DirOrderEnabled); VELT_CLAIM(DirOrderConfirm); VELT_CLAIM(DirQuotEnabled);
-    VELT_CLAIM(RepoOrderEnabled); VELT_CLAIM(MaxOrderVolumeEnabled); VELT_CLAIM(MaxOrderVolume);
-    VELT_CLAIM(HiddenQtyEnabled); VELT_CLAIM(WaitForBuyConfirm); VELT_CLAIM(SaveOrderForNextTrade);
-    VELT_CLAIM(CashLimitCheck); VELT_CLAIM(InstrLimitCheck); VELT_CLAIM(SelfDealEnabled);
-    VELT_CLAIM(VisualPrecision); VELT_CLAIM(PriceStep); VELT_CLAIM(CalcPriceDispPerc);
-    VELT_CLAIM(LastDealPriceDispPerc); VELT_CLAIM(OpenPosLimitPerc); VELT_CLAIM(NoLimOpenPosMax);
-    VELT_CLAIM(SwiftDiv); VELT_CLAIM(BuyLim); VELT_CLAIM(SellLim); VELT_CLAIM(CmsnAddFixed);
-    VELT_CLAIM(CmsnAddBrPerc); VELT_CLAIM(SpreadAll); VELT_CLAIM(SpreadOne); VELT_CLAIM(CrossGroup);
-    VELT_CLAIM(CuponBox); VELT_CLAIM(CuponYear); VELT_CLAIM(Dohod); VELT_CLAIM(VolContrExists);
-    VELT_CLAIM(Veksel); VELT_CLAIM(MarketGroupI); VELT_CLAIM(Hours); VELT_CLAIM(Minutes);
-    TMarketDlgControls& m = MarketDlgControls();
-    claim(m.Stock, "Stock"); claim(m.MarketCode, "MarketCode"); claim(m.AcntCode, "AcntCode");
-    claim(m.Kred, "Kred"); claim(m.FuturesChk, "FuturesChk"); claim(m.Blocked, "Blocked");
-    claim(m.ClearingWay, "ClearingWay"); claim(m.SecurityChar, "SecurityChar"); claim(m.Clearing, "Clearing");
-    claim(m.Opening, "Opening"); claim(m.AccCode, "AccCode"); claim(m.BLimOrderEnabled, "BLimOrderEnabled");
-    claim(m.Depoex, "Depoex"); claim(m.OrdWait, "OrdWait"); claim(m.Nmax, "Nmax"); claim(m.Frank, "Frank");
-    claim(m.NewFrank, "NewFrank"); claim(m.tplus_sec, "tplus_sec"); claim(m.newrules, "newrules");
-    claim(m.RepoRestrict, "RepoRestrict"); claim(m.RandomFrank, "RandomFrank"); claim(m.SpecTChk, "SpecTChk");
-    claim(m.SwopChk, "SwopChk"); claim(m.StopStock, "StopStock"); claim(m.StopStockPers, "StopStockPers");
-    claim(m.FrankPers, "FrankPers"); claim(m.AuctPers, "AuctPers"); claim(m.TimeOut, "TimeOut");
-    claim(m.DelaySettl, "DelaySettl"); claim(m.SwiftCode, "SwiftCode"); claim(m.MarketGroup, "MarketGroup");
-    claim(m.ChkObj, "ChkObj"); claim(m.IndexLess1, "IndexLess1"); claim(m.Category1, "Category1");
-    claim(m.StopCat1, "StopCat1");
-#undef VELT_CLAIM
-}
-
 const TOptionBinding& TInstrDlg::BindingOf(const TItem& record)
 {
     auto [at, made] = FBindings.try_emplace(const_cast<TItem&>(record).ObjType());
     if (!made)
         return at->second;
-    const TOpList* options = record.OpList();
-    for (int i = 0; options && i < options->Count(); ++i) {
-        const TOption* option = options->Option(i);
-        const auto& controls = option->Slots();
-        if (option->Controls() == 0 || controls.size() != size_t(option->Controls()))
+    for (const TShownField& shown : ShownFields()) {
+        const TOption* option = TOptionBinding::OptionOver(record, shown.Field(record));
+        if (!option || size_t(option->Controls()) != shown.Widgets.size())
             continue;
         std::vector<QWidget*> widgets;
         bool any = false;
-        for (const TControlSlot* slot : controls) {
-            auto found = FSlotWidgets.find(slot);
-            widgets.push_back(found == FSlotWidgets.end() ? nullptr : found->second);
+        for (const char* name : shown.Widgets) {
+            widgets.push_back(name ? findChild<QWidget*>(QString::fromLatin1(name)) : nullptr);
             any = any || widgets.back();
         }
         if (any)
-            at->second.Bind(i, std::move(widgets));
+            at->second.Bind(shown.Field, std::move(widgets));
     }
     return at->second;
 }

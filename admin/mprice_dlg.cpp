@@ -70,18 +70,6 @@ TMpriceDlg::TMpriceDlg(QWidget* owner)
     });
     connect(SListBox, &QComboBox::currentIndexChanged, this, &TMpriceDlg::SListBoxChange);
 
-    // The row's options count as bound while this dialog shows them.
-    TMpriceControls& c = MpriceControls();
-    ClaimSlot(c.NGroup, NGroup);
-    ClaimSlot(c.Ndays, Ndays);
-    ClaimSlot(c.Nyield, Nyield);
-    ClaimSlot(c.Ndiskont1, Ndiskont1);
-    ClaimSlot(c.Rdays, Rdays);
-    ClaimSlot(c.Nway, Nway);
-    ClaimSlot(c.KoefA, KoefA);
-    ClaimSlot(c.KoefB, KoefB);
-    ClaimSlot(c.Ndiskont2, Ndiskont2);
-    ClaimSlot(c.Ndiskont3, Ndiskont3);
 }
 
 void TMpriceDlg::FillGroups()

@@ -135,12 +135,7 @@ TMsgDlg::TMsgDlg(QWidget* owner)
             TypeClick();
     });
 
-    // The message records' options count as bound and show in these widgets.
-    TMsgHost& own = *this;
-    for (TControlSlot* slot : {&own.Type, &own.Modal, &own.Type1, &own.NickName, &own.Certain})
-        ClaimSlot(*slot, this);
-    for (TControlSlot& part : own.Text)
-        ClaimSlot(part, this);
+    // The message records' options show in these widgets.
     FMessage.Bind(kType, {Type});
     FMessage.Bind(kModal, {Modal});
     FMessage.Bind(kText, {Text});
@@ -151,10 +146,7 @@ TMsgDlg::TMsgDlg(QWidget* owner)
     FSent.Bind(kCertain, {Certain});
 }
 
-TMsgDlg::~TMsgDlg()
-{
-    ReleaseClaims(this);
-}
+TMsgDlg::~TMsgDlg() = default;
 
 int TMsgDlg::ShowMessage(TRcvdMsg& message)
 {

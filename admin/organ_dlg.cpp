@@ -62,20 +62,9 @@ TOrganDlg::TOrganDlg(QWidget* owner)
         {{}, {AccessDeny}, kAccessDeny},
     });
 
-    // The organisation's options count as bound while this dialog shows them.
-    TOrganControls& c = OrganControls();
-    ClaimSlot(c.Name, Name);
-    ClaimSlot(c.Address, Address);
-    ClaimSlot(c.BankAcc, BankAcc);
-    ClaimSlot(c.RNN, RNN);
-    ClaimSlot(c.OpAcc, OpAcc);
-    ClaimSlot(c.Internet, Internet);
-    ClaimSlot(c.DepoAcc, DepoAcc);
-    ClaimSlot(c.Brok2, Brok2);
-    ClaimSlot(c.AccessDeny, AccessDeny);
 }
 
-TOrganDlg::~TOrganDlg() { ReleaseClaims(this); }
+TOrganDlg::~TOrganDlg() = default;
 
 void TOrganDlg::ShowRecord(const TItem& record)
 {

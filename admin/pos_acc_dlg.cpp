@@ -5,7 +5,6 @@
 #include "core/model/cur_user.h"
 #include "core/values/fix.h"
 #include "platform/exception.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_dlg_rules.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
@@ -84,15 +83,9 @@ TPosAccDlg::TPosAccDlg(QWidget* owner)
     for (QCheckBox* box : {UseLimits, UseLimitsBuy})
         connect(box, &QCheckBox::toggled, this, [this] { UseLimitsClick(); });
 
-    // The account's options count as bound while this dialog shows them.
-    TPosAccDlgControls& c = PosAccDlgControls();
-    ClaimSlot(c.Instr, Instr);
-    ClaimSlot(c.InPos, InPos);
-    ClaimSlot(c.IBAN, IBAN);
-    ClaimSlot(c.FreeRestPos, FreeRestPos);
 }
 
-TPosAccDlg::~TPosAccDlg() { ReleaseClaims(this); }
+TPosAccDlg::~TPosAccDlg() = default;
 
 void TPosAccDlg::ShowRecord(const TItem& record)
 {

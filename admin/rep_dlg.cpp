@@ -26,9 +26,6 @@ TRepDlg::TRepDlg(QWidget* owner)
     setWindowTitle(QStringLiteral("Reports"));
     Code = new QLineEdit(this);
     Desc = new QLineEdit(this);
-    // The description's options count as bound: the requests carry them.
-    ClaimSlot(CodeSlot, this);
-    ClaimSlot(DescSlot, this);
     FBinding.Bind(kCode, {Code});
     FBinding.Bind(kDesc, {Desc});
 
@@ -46,10 +43,7 @@ TRepDlg::TRepDlg(QWidget* owner)
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
 }
 
-TRepDlg::~TRepDlg()
-{
-    ReleaseClaims(this);
-}
+TRepDlg::~TRepDlg() = default;
 
 int TRepDlg::Run(TRepdesc* description)
 {

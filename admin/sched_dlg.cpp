@@ -22,11 +22,6 @@ TSchedDlg::TSchedDlg(QWidget* owner) : TRecordDlg(owner), OKBtn(Button1), Cancel
     Month = new QLineEdit(Panel2);
     Year = new QLineEdit(Panel2);
     Holiday = new TRadioGroup(Panel2);
-    // The day's options count as bound while this dialog shows them.
-    ClaimSlot(DaySlot, Day);
-    ClaimSlot(MonthSlot, Month);
-    ClaimSlot(YearSlot, Year);
-    ClaimSlot(HolidaySlot, Holiday);
     Holiday->AddItem(QStringLiteral("Рабочий"));
     Holiday->AddItem(QStringLiteral("Выходной"));
     AddRows({

@@ -6,7 +6,6 @@
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
 #include "platform/exception.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/firm/firm.h"
 #include "ui/common/qt_controls.h"
 
@@ -95,21 +94,9 @@ TTrdAccDlg::TTrdAccDlg(QWidget* owner)
     Organ->installEventFilter(this);
     CashAcc->installEventFilter(this);
 
-    // The account's options count as bound while this dialog shows them.
-    TTrdAccDlgControls& c = TrdAccDlgControls();
-    ClaimSlot(c.Name, Name);
-    ClaimSlot(c.ReqConfirm, ReqConfirm);
-    ClaimSlot(c.ChkObj, ChkObj);
-    ClaimSlot(c.Avtomat, Avtomat);
-    ClaimSlot(c.Blocked, Blocked);
-    ClaimSlot(c.ChkLim, ChkLim);
-    ClaimSlot(c.ShowPos, ShowPos);
-    ClaimSlot(c.Own, Own);
-    ClaimSlot(c.ChkPos, ChkPos);
-    ClaimSlot(c.MngPos, MngPos);
 }
 
-TTrdAccDlg::~TTrdAccDlg() { ReleaseClaims(this); }
+TTrdAccDlg::~TTrdAccDlg() = default;
 
 bool TTrdAccDlg::eventFilter(QObject* watched, QEvent* event)
 {

@@ -176,22 +176,6 @@ TUserDlg::TUserDlg(TSetPwdDlg& setPwd, QWidget* owner)
     for (auto [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
 
-    // The user records' options are bound to these widgets.
-    TUserControls& c = UserControls();
-    ClaimSlot(c.NickName, NickName);
-    ClaimSlot(c.PDay, PDay);
-    ClaimSlot(c.PMonth, PMonth);
-    ClaimSlot(c.PYear, PYear);
-    ClaimSlot(c.CheckBoxSSLOnly, CheckBoxSSLOnly);
-    ClaimSlot(c.SertSn, SertSn);
-    ClaimSlot(c.Reserve2, Reserve2);
-    ClaimSlot(c.KDay, KDay);
-    ClaimSlot(c.KMonth, KMonth);
-    ClaimSlot(c.KYear, KYear);
-    ClaimSlot(c.Dll, Dll);
-    ClaimSlot(c.ChgLim, ChgLim);
-    ClaimSlot(c.UserName, UserName);
-    ClaimSlot(c.Admin, Admin);
 }
 
 TItem& TUserDlg::Prototype(int16_t objType) const { return *TItemReg::FindProto(objType); }

@@ -43,8 +43,8 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 0x0F, nullptr));
-        AddOption(new TStrOption(this, &Name, 0x0F, nullptr, 12));
+        AddOption(new TCharOption(this, &Code, 0x0F, kKept));
+        AddOption(new TStrOption(this, &Name, 0x0F, kKept, 12));
     }
 
     uint8_t Code = 0;
@@ -66,17 +66,16 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 0x0F, nullptr));
-        AddOption(new TShortOption(this, &Short, 0x0F, nullptr));
-        AddOption(new TIntOption(this, &Long, 0x0F, nullptr));
-        AddOption(new TUINTOption(this, &Unsigned, 0x0F, nullptr));
-        AddOption(new TFix2Option(this, &Amount, 0x0F, nullptr));
-        AddOption(new TFix4Option(this, &Price4, 0x0F, nullptr));
-        AddOption(new TStrOption(this, &Name, 0x0F, nullptr, 20));
-        AddOption(new TVPOption(this, &Quote, 0x0F, nullptr, nullptr));
-        AddOption(new TMultiCharOption(this, &Bytes, 0x0F, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr));
-        AddOption(new TRadioOption(this, &Choice, 0x0F, nullptr));
+        AddOption(new TCharOption(this, &Code, 0x0F, kKept));
+        AddOption(new TShortOption(this, &Short, 0x0F, kKept));
+        AddOption(new TIntOption(this, &Long, 0x0F, kKept));
+        AddOption(new TUINTOption(this, &Unsigned, 0x0F, kKept));
+        AddOption(new TFix2Option(this, &Amount, 0x0F, kKept));
+        AddOption(new TFix4Option(this, &Price4, 0x0F, kKept));
+        AddOption(new TStrOption(this, &Name, 0x0F, kKept, 20));
+        AddOption(new TVPOption(this, &Quote, 0x0F, kKept));
+        AddOption(new TMultiCharOption(this, &Bytes, 0x0F, 0));
+        AddOption(new TRadioOption(this, &Choice, 0x0F, kKept));
         AddOption(new TGIDOption(this, &ChildGID, 0x0F, 16, &Children));
     }
 

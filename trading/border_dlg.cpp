@@ -15,7 +15,6 @@
 #include "records/market/market.h"
 #include "records/ntrade/ntrade.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "settings/vars.h"
 #include "trading/conf_border_dlg.h"
 #include "trading/logic/border_calc.h"
@@ -205,12 +204,6 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TRecordDlg(owner)
         w->setObjectName(QString::fromLatin1(name));
     ConfBOrder = new TConfBOrderDlg(this);
 
-    // The periodic order's options count as bound while this dialog binds them.
-    TBOrderDlgControls& c = BOrderDlgControls();
-    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.Tran, &c.Razdel, &c.MO, &c.Hours,
-                               &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.Period1, &c.BPrice, &c.BVolume,
-                               &c.BVolContr, &c.Period, &c.OpeningYield, &c.BOpeningYield})
-        ClaimSlot(*slot, this);
 
     // ---- handlers ----
     connect(Price, &QLineEdit::textChanged, this, [this] { PriceChange(); });
@@ -288,10 +281,9 @@ int TBOrderDlg::ShowModal(TNtrade* obligation, int modify)
             FProto->Hidden = 0;
             FProto->TODPrice = FProto->TODVolume = FProto->TomSptPrice = FProto->TomSptVolume = TFix4();
         } else {
-            const TBOrderDlgControls& c = BOrderDlgControls();
             FProto->Direction = 1; // the sell side first
-            FProto->TrdAccID = c.TrdAccID;
-            FProto->BTrdAccID = c.BTrdAccID;
+            FProto->TrdAccID = ChosenTrdAccID;
+            FProto->BTrdAccID = ChosenBTrdAccID;
         }
         result = CreateRecord(FProto);
     }
@@ -667,9 +659,8 @@ TRecordDlg::TFault TBOrderDlg::CheckEntry()
 void TBOrderDlg::FillRecord(TItem& copy)
 {
     auto& order = static_cast<TBLimOrder&>(copy);
-    TBOrderDlgControls& c = BOrderDlgControls();
-    order.TrdAccID = c.TrdAccID = Chosen(TrdAcc)->ID();
-    order.BTrdAccID = c.BTrdAccID = Chosen(BTrdAcc)->ID();
+    order.TrdAccID = ChosenTrdAccID = Chosen(TrdAcc)->ID();
+    order.BTrdAccID = ChosenBTrdAccID = Chosen(BTrdAcc)->ID();
 }
 
 void TBOrderDlg::SendCreate(TItem& proto)

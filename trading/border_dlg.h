@@ -35,6 +35,10 @@ public:
     // Set by the caller before ShowModal.
     TInstrument* pInstrument = nullptr;
     TItem* EditedOrder = nullptr; // modified or entered again; none for a new order
+    // The accounts of the order last filled in, which a new order starts
+    // from; 0 for none.
+    uint32_t ChosenTrdAccID = 0;
+    uint32_t ChosenBTrdAccID = 0;
 
     // 3 without showing anything for a user who may not place two-sided
     // orders; else the modal result of the last showing (1 once sent).

@@ -129,11 +129,6 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
              {kMinsCnf, {MinsCnf}}, {kCD, {CD}}, {kTradeOrders, {TradeOrders}}, {kNegative, {Negative}},
              {kFrMin, {frMin_Edit}}})
         FBinding.Bind(position, widgets);
-    // The commands' options count as bound while this dialog binds them.
-    for (TControlSlot* slot : {&HoursSlot, &MinutesSlot, &visSlot, &DisabledSlot, &CupTradeSlot, &DayPSlot,
-                               &MonthPSlot, &YearPSlot, &PercentSlot, &OrdCnfSlot, &MinsCnfSlot, &CDSlot,
-                               &TradeOrdersSlot, &NegativeSlot, &frMin_EditSlot})
-        ClaimSlot(*slot, this);
     for (int i = 0; i < 4; ++i)
         ObjType->AddItem(QString());
     for (int i = 0; i < 3; ++i)

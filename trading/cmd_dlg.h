@@ -87,6 +87,11 @@ private:
     // after the field it could not read was shown.
     bool FillCommand(TCommand& command);
 
+    // The command's object, action and auction type as the dialog picks
+    // them outside the bound controls.
+    uint32_t ObjID = 0;
+    uint8_t ActionCode = 0;
+    uint8_t AucType = 255;
     TCommand* FProtos[3];      // instrument, sector, market
     TCommand* FProto = nullptr;
     bool FNothingToSend = false;

@@ -111,14 +111,6 @@ TDirQuotDlg::TDirQuotDlg(QWidget* owner) : TDlg(owner)
              {StringGrid1, "StringGrid1"},
              {DirSav, "DirSav"}})
         w->setObjectName(QString::fromLatin1(name));
-    TDirQuotDlgControls& c = DirQuotDlgControls();
-    ClaimSlot(c.BuyPrice, BuyPrice);
-    ClaimSlot(c.SellPrice, SellPrice);
-    ClaimSlot(c.BuyQty, BuyQty);
-    ClaimSlot(c.SellQty, SellQty);
-    ClaimSlot(c.Note, Note);
-    ClaimSlot(c.DirSav, DirSav);
-    ClaimSlot(c.Active, Active);
 }
 
 int TDirQuotDlg::ShowFirm(TItem* firm, TItem* sector)

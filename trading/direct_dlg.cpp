@@ -17,7 +17,6 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "core/wire/letter.h"
 #include "settings/vars.h"
 #include "trading/logic/direct_volume.h"
@@ -230,13 +229,6 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
              {kDealBillNominal, {v_nom}}})
         FDealBinding.Bind(position, widgets);
 
-    // The direct order's and deal's options count as bound: the requests
-    // carry them.
-    TDirectDlgControls& d = DirectDlgControls();
-    for (TControlSlot* slot : {&d.Direction, &d.Price, &d.Quantity, &d.VolContr, &d.OpeningYield, &d.MO, &d.Day,
-                               &d.Month, &d.Year, &d.Settlement, &d.Razdel, &d.v_date, &d.v_place, &d.v_proc,
-                               &d.v_dop, &d.v_aval, &d.v_nom})
-        ClaimSlot(*slot, this);
 
     for (QRadioButton* button : Direction->findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, [this] { DirectionClick(); });
@@ -258,7 +250,7 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     FYieldEdit->SetRefocus(refocus);
 }
 
-TDirectDlg::~TDirectDlg() { ReleaseClaims(this); }
+TDirectDlg::~TDirectDlg() = default;
 
 TItem* TDirectDlg::Sector() const { return pInstrument ? SectorOf(*pInstrument) : nullptr; }
 

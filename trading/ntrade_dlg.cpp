@@ -75,12 +75,6 @@ TNtradeDlg::TNtradeDlg(QWidget* owner) : TRecordDlg(owner)
              {Instr, "Instr"}, {Firm, "Firm"}, {MinQty, "MinQty"}, {MinVol, "MinVol"}, {SpredPC, "SpredPC"},
              {SpredYTM, "SpredYTM"}, {Spred, "Spred"}})
         w->setObjectName(QString::fromLatin1(name));
-    TNtradeDlgControls& c = NtradeDlgControls();
-    ClaimSlot(c.MinQty, MinQty);
-    ClaimSlot(c.MinVol, MinVol);
-    ClaimSlot(c.SpredPC, SpredPC);
-    ClaimSlot(c.SpredYTM, SpredYTM);
-    ClaimSlot(c.Spred, Spred);
     // One kind of minimum spread: typing one empties the other two.
     const auto only = [this](QLineEdit* typed, QLineEdit* a, QLineEdit* b) {
         connect(typed, &QLineEdit::textChanged, this, [typed, a, b] {
@@ -98,13 +92,12 @@ TNtradeDlg::TNtradeDlg(QWidget* owner) : TRecordDlg(owner)
 int TNtradeDlg::Run(TNtrade* obligation, uint32_t firmId)
 {
     FNew = !obligation;
-    TNtradeDlgControls& c = NtradeDlgControls();
     if (obligation) {
-        c.InstrID = obligation->InstrID;
-        c.FirmID = obligation->FirmID();
+        FInstrID = obligation->InstrID;
+        FFirmID = obligation->FirmID();
         return EditRecord(obligation);
     }
-    c.FirmID = firmId;
+    FFirmID = firmId;
     // Nothing of the last obligation carries over.
     FProto->Assign(nullptr);
     FProto->SetGID(TNtrade::kGID);
@@ -113,16 +106,15 @@ int TNtradeDlg::Run(TNtrade* obligation, uint32_t firmId)
 
 void TNtradeDlg::ShowRecord(const TItem&)
 {
-    const TNtradeDlgControls& c = NtradeDlgControls();
     std::vector<std::pair<std::string, TItem*>> instruments, firms;
     for (TInstrument* i : AllInstruments())
         if (i)
             instruments.push_back({i->NameText(), i});
-    fill(Instr, FInstrs, instruments, FNew ? 0 : c.InstrID);
+    fill(Instr, FInstrs, instruments, FNew ? 0 : FInstrID);
     if (TItemGroup* group = TItemGroup::Find(kFirmsGID))
         for (int i = 0; i < group->GetCount(); ++i)
             firms.push_back({group->Item(i)->Name(), group->Item(i)});
-    fill(Firm, FFirms, firms, c.FirmID);
+    fill(Firm, FFirms, firms, FFirmID);
     const bool staff = IsRootOrOperUser();
     Firm->setEnabled(FNew && staff);
     Instr->setEnabled(FNew && staff);
@@ -134,11 +126,10 @@ void TNtradeDlg::FillRecord(TItem& copy)
 {
     auto& obligation = static_cast<TNtrade&>(copy);
     const int instr = Instr->currentIndex(), firm = Firm->currentIndex();
-    TNtradeDlgControls& c = NtradeDlgControls();
     if (instr >= 0)
-        obligation.InstrID = c.InstrID = FInstrs[size_t(instr)]->ID();
+        obligation.InstrID = FInstrID = FInstrs[size_t(instr)]->ID();
     if (firm >= 0)
-        obligation.FFirmID = c.FirmID = FFirms[size_t(firm)]->ID();
+        obligation.FFirmID = FFirmID = FFirms[size_t(firm)]->ID();
 }
 
 TRecordDlg::TFault TNtradeDlg::Validate(const TItem&)

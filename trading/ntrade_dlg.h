@@ -32,6 +32,9 @@ protected:
 private:
     TNtrade* FProto;
     bool FNew = false;
+    // The instrument and the firm the lists show, as last chosen.
+    uint32_t FInstrID = 0;
+    uint32_t FFirmID = 0;
     std::vector<TItem*> FInstrs, FFirms;
 };
 

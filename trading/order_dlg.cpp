@@ -18,7 +18,6 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/quote/quot.h"
 #include "settings/config.h"
 #include "records/schedule/command.h"
@@ -138,14 +137,6 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TRecordDlg(owner)
                      {kDealCloseVolume, {TOM_SPT_Volume}}});
     MakeFields();
 
-    // The order records' options count as bound while this dialog binds them.
-    TOrderDlgControls& c = OrderDlgControls();
-    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.TQuantity, &c.Fiz, &c.Ord, &c.AverPrice,
-                               &c.VolContr, &c.restVolContr, &c.Tran, &c.Razdel, &c.OpeningYield, &c.MO, &c.Hidden,
-                               &c.Hours, &c.Minutes, &c.Day, &c.Month, &c.Year, &c.MM, &c.TOD_Price, &c.TOD_Volume,
-                               &c.TOM_SPT_Price, &c.TOM_SPT_Volume, &c.Period11, &c.TotalVolumeOnly,
-                               &c.OnePriceOnly, &c.ClearRest})
-        ClaimSlot(*slot, this);
 
     connect(Type->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { TypeChanged(); });
     connect(Direction->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { DirectionClick(); });

@@ -7,7 +7,6 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market_facts.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "trading/border_dlg.h"
 #include "trading/dir_sat_dlg.h"
 #include "trading/direct_dlg.h"
@@ -223,8 +222,7 @@ void TTradingOrderDlgHost::BOrderDlg(TInstrument* instrument)
         return;
     FBOrder->pInstrument = instrument;
     FBOrder->EditedOrder = nullptr;
-    TBOrderDlgControls& c = BOrderDlgControls();
-    c.TrdAccID = c.BTrdAccID = 0;
+    FBOrder->ChosenTrdAccID = FBOrder->ChosenBTrdAccID = 0;
     FBOrder->MM->setChecked(false);
     FBOrder->ShowModal(nullptr, 0);
 }

@@ -114,11 +114,6 @@ TProlongDlg::TProlongDlg(QWidget* owner)
     FBinding.Bind(kSellerPrice, {ClosePriceS});
     FBinding.Bind(kBuyerDate, {DayB, MonthB, YearB});
     FBinding.Bind(kBuyerPrice, {ClosePriceB});
-    // The proposals' options count as bound while this dialog binds them.
-    TRepoInfoControls& c = RepoInfoControls();
-    for (TControlSlot* slot : {&c.DayS, &c.MonthS, &c.YearS, &c.ClosePriceS, &c.DayB, &c.MonthB, &c.YearB,
-                               &c.ClosePriceB})
-        ClaimSlot(*slot, this);
 }
 
 int TProlongDlg::Precision() const

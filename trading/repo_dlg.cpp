@@ -6,7 +6,6 @@
 #include "platform/exception.h"
 #include "records/deals/deal_hosts.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/repo/repo_info.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/transit_dlg_text.h"
@@ -283,17 +282,6 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
              {kDealSupportKoeff, {SupportKoeff}}, {kDealRiskLevel, {RiskLevel}}, {kDealRepoTax, {RepoTax}},
              {kDealCloseVolume, {CloseVolume}}})
         FDealBinding.Bind(position, widgets);
-    // The repo order's, the deal's and the obligation's options on these
-    // controls count as bound: the requests carry them.
-    TRepoDlgControls& c = RepoDlgControls();
-    TRepoInfoControls& i = RepoInfoControls();
-    TDealDlgControls& d = DealDlgControls();
-    for (TControlSlot* slot : {&c.Direction, &c.OpenPrice, &c.Quantity, &c.Fiz, &c.Ord, &c.VolContr, &c.MO,
-                               &c.ClosePrice, &c.Day, &c.Month, &c.Year, &c.CurrGrp, &c.ZalogCnt, &c.SupportKoeff,
-                               &c.RiskLevel, &c.RepoTax, &c.CloseVolume, &i.SupportKoeff, &i.RiskLevel, &i.RepoTax,
-                               &i.CloseVolume, &d.CanChange, &d.KCnt, &d.RepoOpenPrice, &d.OpenDay, &d.OpenMonth,
-                               &d.OpenYear})
-        ClaimSlot(*slot, this);
 }
 
 TRepoDlg::~TRepoDlg() = default;

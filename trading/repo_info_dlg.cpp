@@ -68,10 +68,6 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
 
     FBinding.Bind(kClosePrice, {ClosePrice});
     FBinding.Bind(kCloseDate, {Day, Month, Year});
-    // The close terms' options count as bound while this dialog binds them.
-    TRepoInfoControls& c = RepoInfoControls();
-    for (TControlSlot* slot : {&c.ClosePrice, &c.Day, &c.Month, &c.Year})
-        ClaimSlot(*slot, this);
 }
 
 int TRepoInfoDlg::ShowModal()

@@ -16,7 +16,6 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/market/sector.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
@@ -151,11 +150,6 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     BindOption(kDirection, {Direction});
     ZalogBox->hide();
 
-    // The transit's options count as bound: the requests carry them.
-    TTransitDlgControls& c = TransitDlgControls();
-    for (TControlSlot* slot : {&c.Direction, &c.Price, &c.Volume, &c.VolContr, &c.ZalogCnt, &c.Day, &c.Month,
-                               &c.Year, &c.ExpDay, &c.ExpMonth, &c.ExpYear})
-        ClaimSlot(*slot, this);
 
     for (QRadioButton* b : Direction->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this] { DirectionClick(); });
@@ -179,7 +173,7 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     SetWidths(false);
 }
 
-TTransitDlg::~TTransitDlg() { ReleaseClaims(this); }
+TTransitDlg::~TTransitDlg() = default;
 
 void TTransitDlg::SetWidths(bool wide)
 {

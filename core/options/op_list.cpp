@@ -2,7 +2,6 @@
 
 #include "platform/exception.h"
 #include "core/model/item.h"
-#include "core/options/controls.h"
 #include "core/options/option_kinds.h"
 #include "core/log/debug_log.h"
 #include "core/log/syslog.h"
@@ -25,14 +24,6 @@ bool TOption::HasValue() const { return true; }
 void TOption::Clear(TItem*) {}
 void TOption::CopyFrom(TItem*, TItem*) {}
 void TOption::AfterCreate(TItem*) {}
-
-bool TOption::Claimed(const std::vector<const TControlSlot*>& controls)
-{
-    for (const TControlSlot* slot : controls)
-        if (!slot || !slot->Claimed())
-            return false;
-    return true;
-}
 
 // ---- TOpList ----------------------------------------------------------------
 

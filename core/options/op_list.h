@@ -9,15 +9,23 @@
 #include <string>
 #include <vector>
 
-class TControlSlot;
 class TItem;
 class TLetter;
 
-// Which options a request carries: those a dialog binds, as the program's
-// dialogs send them (Dialog), or every option as declared, as a dialog that
-// bound all of them would send it (Every: the requests of outside programs,
-// built without a dialog).
+// Which options a request carries: those its record class declares sent,
+// as the program's dialogs send them (Dialog), or every option as declared,
+// as a dialog that showed all of them would send it (Every: the requests of
+// outside programs, built without a dialog).
 enum class TBinding { Dialog, Every };
+
+// An option's place in its record class's request profile: the class
+// declares each option Sent (a dialog of the program shows the field and
+// the requests carry it) or Kept (only updates fill the field: it keeps the
+// update bits of its flags, ofUnbound, and requests carry its empty value).
+// The declaration is the class's own, whatever dialogs exist.
+enum class TCarried : bool { Kept, Sent };
+inline constexpr TCarried kKept = TCarried::Kept;
+inline constexpr TCarried kSent = TCarried::Sent;
 
 // Option flag bits.
 enum : uint32_t {
@@ -48,9 +56,9 @@ struct TControlValue {
 // option reads and writes its record's field only: it shows the field as
 // control values and fills it back from them (Show, Fill), and the dialog
 // that binds it to widgets (ui/common/option_binding.h) fills a copy of the
-// record and sends the copy.  An option whose control no dialog binds is
-// unbound: it keeps only the update bits (ofUnbound) of its flags and writes
-// its empty value, so the requests carry what the program's dialogs send.
+// record and sends the copy.  An option its class declares Kept is unbound:
+// it keeps only the update bits (ofUnbound) of its flags and writes its
+// empty value, so the requests carry what the program's dialogs send.
 class TOption {
 public:
     virtual ~TOption() = default;
@@ -89,16 +97,14 @@ public:
     TPlainRead PlainRead() const { return FPlainRead; }
     // Where the field lies in a record of the class.
     std::ptrdiff_t Offset() const { return FOffset; }
+    // The field in the record (of the option's class).
+    const void* FieldIn(const TItem& item) const { return reinterpret_cast<const char*>(&item) + FOffset; }
 
     uint32_t Flags() const { return FFlags; }
     // The flags as the record class declares them, before unbinding.
     uint32_t DeclaredFlags() const { return FDeclared; }
     bool Bound() const { return FBound; }
     uint32_t FlagsFor(TBinding binding) const { return binding == TBinding::Every ? FDeclared : FFlags; }
-    // The control slots the class names for the field, in the kind's order
-    // of its controls (none for a control no dialog has): a dialog that
-    // claimed them binds its widgets to the option by them.
-    const std::vector<const TControlSlot*>& Slots() const { return FSlots; }
 
 protected:
     // field lies inside record (the class prototype); flags as declared.  An
@@ -118,17 +124,12 @@ protected:
     }
     // The option writes its field: bound, or every option counts as bound.
     bool Writes(TBinding binding) const { return FBound || binding == TBinding::Every; }
-    // The kind's control slots, one per control (none: no such control).
-    void SetSlots(const std::vector<const TControlSlot*>& controls) { FSlots = controls; }
-    // Every slot given and claimed by a dialog.
-    static bool Claimed(const std::vector<const TControlSlot*>& controls);
 
     uint32_t FFlags = 0;
     uint32_t FDeclared = 0;
     bool FBound = false;
     std::ptrdiff_t FOffset = 0;
     TPlainRead FPlainRead = TPlainRead::None;
-    std::vector<const TControlSlot*> FSlots;
 };
 
 // The ordered field list of one record class.  The position of an option is

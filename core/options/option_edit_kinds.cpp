@@ -3,7 +3,6 @@
 #include "core/options/option_kinds.h"
 
 #include "core/model/item.h"
-#include "core/options/controls.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
 #include "core/wire/letter.h"
@@ -17,10 +16,9 @@ constexpr size_t kMaxMemo = 250;
 
 // ---- TCharIntOption, TUCHAROption ---------------------------------------------
 
-TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* edit)
-    : TFieldOption(record, field, flags, Claimed({edit}))
+TCharIntOption::TCharIntOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({edit});
 }
 
 void TCharIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -33,10 +31,9 @@ bool TCharIntOption::Differs(const TItem& original, const TItem& changed) const
     return FieldDiffers(original, changed);
 }
 
-TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* edit)
-    : TFieldOption(record, field, flags, Claimed({edit}))
+TUCHAROption::TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({edit});
 }
 
 void TUCHAROption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -48,15 +45,9 @@ bool TUCHAROption::Differs(const TItem& original, const TItem& changed) const { 
 
 // ---- TIntOption, TUINTOption --------------------------------------------------
 
-TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* edit)
-    : TIntOption(record, field, flags, std::vector<const TControlSlot*>{edit})
+TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-}
-
-TIntOption::TIntOption(TItem* record, int32_t* field, uint32_t flags, const std::vector<const TControlSlot*>& controls)
-    : TFieldOption(record, field, flags, Claimed(controls))
-{
-    SetSlots(controls);
 }
 
 void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -66,10 +57,9 @@ void TIntOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) c
 
 bool TIntOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit)
-    : TFieldOption(record, field, flags, Claimed({edit}))
+TUINTOption::TUINTOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({edit});
 }
 
 void TUINTOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -81,8 +71,8 @@ bool TUINTOption::Differs(const TItem& original, const TItem& changed) const { r
 
 // ---- TTimeOption --------------------------------------------------------------
 
-TTimeOption::TTimeOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* hour, const TControlSlot* minute)
-    : TIntOption(record, field, flags, {hour, minute})
+TTimeOption::TTimeOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried)
+    : TIntOption(record, field, flags, carried)
 {
 }
 
@@ -96,9 +86,8 @@ void TTimeOption::Clear(TItem* item) { Field<int32_t>(item) = -1; }
 
 // ---- TDateOption --------------------------------------------------------------
 
-TDateOption::TDateOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* day, const TControlSlot* month,
-                         const TControlSlot* year)
-    : TIntOption(record, field, flags, {day, month, year})
+TDateOption::TDateOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried)
+    : TIntOption(record, field, flags, carried)
 {
 }
 
@@ -111,10 +100,9 @@ bool TDateOption::Differs(const TItem& original, const TItem& changed) const { r
 
 // ---- TFix2Option, TFix4Option, TFix4DispOption ---------------------------------
 
-TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, const TControlSlot* edit)
-    : TFieldOption(record, field, flags, Claimed({edit}))
+TFix2Option::TFix2Option(TItem* record, TFix2* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({edit});
 }
 
 void TFix2Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -127,10 +115,9 @@ bool TFix2Option::Differs(const TItem& original, const TItem& changed) const
     return FBound && !SameFix2(&Field<TFix2>(original).Value, Field<TFix2>(changed).Value);
 }
 
-TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, const TControlSlot* edit)
-    : TFieldOption(record, field, flags, Claimed({edit}))
+TFix4Option::TFix4Option(TItem* record, TFix4* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({edit});
 }
 
 void TFix4Option::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -153,10 +140,9 @@ bool TFix4DispOption::Differs(const TItem& original, const TItem& changed) const
 
 // ---- TVPOption ----------------------------------------------------------------
 
-TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, const TControlSlot* price, const TControlSlot* qty)
-    : TFieldOption(record, field, flags, Claimed({price, qty}))
+TVPOption::TVPOption(TItem* record, TVP* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({price, qty});
 }
 
 void TVPOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -175,10 +161,9 @@ bool TVPOption::Differs(const TItem& original, const TItem& changed) const
 
 // ---- TStrOption ---------------------------------------------------------------
 
-TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* edit, uint8_t maxLen)
-    : TFieldOption(record, field, flags, Claimed({edit}), true), FMaxLen(maxLen)
+TStrOption::TStrOption(TItem* record, std::string* field, uint32_t flags, TCarried carried, uint8_t maxLen)
+    : TFieldOption(record, field, flags, carried == kSent, true), FMaxLen(maxLen)
 {
-    SetSlots({edit});
 }
 
 void TStrOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -195,10 +180,9 @@ void TStrOption::Clear(TItem* item) { Field<std::string>(item).clear(); }
 
 // ---- TMemoOption --------------------------------------------------------------
 
-TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* memo)
-    : TFieldOption(record, field, flags, Claimed({memo}), true)
+TMemoOption::TMemoOption(TItem* record, std::string* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent, true)
 {
-    SetSlots({memo});
 }
 
 void TMemoOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const

@@ -8,7 +8,6 @@
 #include "core/model/group_host.h"
 #include "core/log/debug_log.h"
 #include "core/options/option_text.h"
-#include "core/options/controls.h"
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
 
@@ -30,13 +29,13 @@ bool TNoOption::Differs(const TItem&, const TItem&) const { return false; }
 
 // ---- TIDOption ----------------------------------------------------------------
 
-TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable)
-    : TFieldKind(record, field, flags, variable != nullptr)
+TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried)
+    : TFieldKind(record, field, flags, carried == kSent)
 {
 }
 
-TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag)
-    : TFieldKind(record, field, flags, variable != nullptr, true)
+TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried, KeepFlagsTag)
+    : TFieldKind(record, field, flags, carried == kSent, true)
 {
 }
 
@@ -57,7 +56,7 @@ bool TIDOption::Differs(const TItem& original, const TItem& changed) const { ret
 // ---- TGIDOption ---------------------------------------------------------------
 
 TGIDOption::TGIDOption(TItem* record, uint32_t* field, uint32_t flags, uint8_t wndType, TItemGroup** groupField)
-    : TIDOption(record, field, flags & ofUnbound, nullptr, KeepFlags),
+    : TIDOption(record, field, flags & ofUnbound, kKept, KeepFlags),
       FWndType(wndType),
       FGroupOffset(reinterpret_cast<const char*>(groupField) - reinterpret_cast<const char*>(record))
 {
@@ -141,10 +140,9 @@ bool TRtOption::Differs(const TItem& original, const TItem& changed) const { ret
 
 // ---- TBoolOption --------------------------------------------------------------
 
-TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* box)
-    : TFieldOption(record, field, flags, Claimed({box}))
+TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
-    SetSlots({box});
 }
 
 void TBoolOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
@@ -156,8 +154,8 @@ bool TBoolOption::Differs(const TItem& original, const TItem& changed) const { r
 
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
-TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr)
+TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
 }
 
@@ -168,16 +166,16 @@ void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) 
 
 bool TCharOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable)
-    : TCharOption(record, field, ofCreate | ofCrtUpd, variable)
+TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, TCarried carried)
+    : TCharOption(record, field, ofCreate | ofCrtUpd, carried)
 {
     FFlags = FDeclared = ofCreate | ofCrtUpd;
 }
 
 // ---- TShortOption -------------------------------------------------------------
 
-TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable)
-    : TFieldOption(record, field, flags, variable != nullptr)
+TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, TCarried carried)
+    : TFieldOption(record, field, flags, carried == kSent)
 {
 }
 
@@ -190,10 +188,9 @@ bool TShortOption::Differs(const TItem& original, const TItem& changed) const { 
 
 // ---- TRadioOption -------------------------------------------------------------
 
-TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group)
-    : TFieldKind(record, field, flags, Claimed({group}))
+TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried)
+    : TFieldKind(record, field, flags, carried == kSent)
 {
-    SetSlots({group});
 }
 
 void TRadioOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
@@ -243,16 +240,9 @@ bool TStatusOption::Differs(const TItem& original, const TItem& changed) const
 
 // ---- TMultiCharOption ---------------------------------------------------------
 
-TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, const TControlSlot* c0,
-                                   const TControlSlot* r1, const TControlSlot* c2, const TControlSlot* e3, const TControlSlot* c4,
-                                   const TControlSlot* c5, const TControlSlot* c6, const TControlSlot* c7)
-    : TOption(record, field, flags, Claimed({c0, r1, c2, e3, c4, c5, c6, c7}))
+TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, uint8_t shownBytes)
+    : TOption(record, field, flags, shownBytes == 0xFF), FBoundBytes(shownBytes)
 {
-    SetSlots({c0, r1, c2, e3, c4, c5, c6, c7});
-    // A byte is sent while a dialog shows it.
-    for (int i = 0; i < 8; ++i)
-        if (Claimed({Slots()[size_t(i)]}))
-            FBoundBytes |= uint8_t(1u << i);
 }
 
 void TMultiCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-class TControlSlot;
 class TItemGroup;
 
 
@@ -100,18 +99,17 @@ public:
     static uint8_t Placeholder; // shared by every placeholder
 };
 
-// An unsigned 32-bit ID that a dialog sets in the record itself.  The
-// program variable the class names for it only marks the option bound: the
-// option reads and writes the record's field alone.
+// An unsigned 32-bit ID that a dialog sets in the record itself (a choice
+// of a combo box, the order answered): no control shows it.
 class TIDOption : public TFieldKind<uint32_t> {
 public:
     struct KeepFlagsTag {};
     static constexpr KeepFlagsTag KeepFlags{};
 
-    // Unbound (no variable): flags keep only bits 2 and 8.
-    TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable);
-    // The flags stay as given even without a variable.
-    TIDOption(TItem* record, uint32_t* field, uint32_t flags, uint32_t* variable, KeepFlagsTag);
+    // Kept: flags keep only bits 2 and 8.
+    TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried);
+    // The flags stay as given even when kept.
+    TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried, KeepFlagsTag);
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
@@ -151,7 +149,7 @@ private:
 
 class TBoolOption : public TFieldOption<uint8_t> {
 public:
-    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* box);
+    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -159,25 +157,25 @@ public:
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
 };
 
-// A byte that a dialog or a command sets in the record itself; the program
-// variable only marks the option bound, as for TIDOption.
+// A byte that a dialog or a command sets in the record itself, as for
+// TIDOption.
 class TCharOption : public TFieldOption<uint8_t> {
 public:
-    TCharOption(TItem* record, uint8_t* field, uint32_t flags, uint8_t* variable);
+    TCharOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
 
-// The window type of a record: always bound, flags always 3.
+// The window type of a record: flags always 3.
 class TWndTypeOption : public TCharOption {
 public:
-    TWndTypeOption(TItem* record, uint8_t* field, uint8_t* variable);
+    TWndTypeOption(TItem* record, uint8_t* field, TCarried carried);
 };
 
-// A 16-bit number; the program variable only marks the option bound.
+// A 16-bit number no control shows.
 class TShortOption : public TFieldOption<int16_t> {
 public:
-    TShortOption(TItem* record, int16_t* field, uint32_t flags, int16_t* variable);
+    TShortOption(TItem* record, int16_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -185,7 +183,7 @@ public:
 // A signed byte shown as a number (-128 to 127).
 class TCharIntOption : public TFieldOption<int8_t> {
 public:
-    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* edit);
+    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -196,7 +194,7 @@ public:
 // An unsigned byte shown as a number (0 to 255).
 class TUCHAROption : public TFieldOption<uint8_t> {
 public:
-    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, const TControlSlot* edit);
+    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -208,7 +206,7 @@ public:
 // flag 8.
 class TRadioOption : public TFieldKind<int8_t> {
 public:
-    TRadioOption(TItem* record, int8_t* field, uint32_t flags, const TControlSlot* group);
+    TRadioOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -234,11 +232,11 @@ public:
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
 
-// A text in an edit.  Without an edit the flags stay and the requests carry
-// an empty text.
+// A text in an edit.  Kept, the flags stay and the requests carry an empty
+// text.
 class TStrOption : public TFieldOption<std::string> {
 public:
-    TStrOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* edit, uint8_t maxLen);
+    TStrOption(TItem* record, std::string* field, uint32_t flags, TCarried carried, uint8_t maxLen);
     uint8_t MaxLen() const { return FMaxLen; }
 
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
@@ -256,7 +254,7 @@ private:
 // beyond them is cut, never refused.
 class TMemoOption : public TFieldOption<std::string> {
 public:
-    TMemoOption(TItem* record, std::string* field, uint32_t flags, const TControlSlot* memo);
+    TMemoOption(TItem* record, std::string* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
@@ -267,21 +265,17 @@ public:
 
 class TIntOption : public TFieldOption<int32_t> {
 public:
-    TIntOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* edit);
+    TIntOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;
-
-protected:
-    // For kinds with several controls.
-    TIntOption(TItem* record, int32_t* field, uint32_t flags, const std::vector<const TControlSlot*>& controls);
 };
 
 class TUINTOption : public TFieldOption<uint32_t> {
 public:
-    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, const TControlSlot* edit);
+    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -292,7 +286,7 @@ public:
 // Packed time hours * 65536 + minutes * 256; -1 is no time.
 class TTimeOption : public TIntOption {
 public:
-    TTimeOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* hour, const TControlSlot* minute);
+    TTimeOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
@@ -304,8 +298,7 @@ public:
 // Packed date year * 65536 + month * 256 + day; 0 is no date.
 class TDateOption : public TIntOption {
 public:
-    TDateOption(TItem* record, int32_t* field, uint32_t flags, const TControlSlot* day, const TControlSlot* month,
-                const TControlSlot* year);
+    TDateOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 3; }
@@ -315,7 +308,7 @@ public:
 
 class TFix2Option : public TFieldOption<TFix2> {
 public:
-    TFix2Option(TItem* record, TFix2* field, uint32_t flags, const TControlSlot* edit);
+    TFix2Option(TItem* record, TFix2* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -325,7 +318,7 @@ public:
 
 class TFix4Option : public TFieldOption<TFix4> {
 public:
-    TFix4Option(TItem* record, TFix4* field, uint32_t flags, const TControlSlot* edit);
+    TFix4Option(TItem* record, TFix4* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -342,7 +335,7 @@ public:
 
 class TVPOption : public TFieldOption<TVP> {
 public:
-    TVPOption(TItem* record, TVP* field, uint32_t flags, const TControlSlot* price, const TControlSlot* qty);
+    TVPOption(TItem* record, TVP* field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 2; }
@@ -351,12 +344,12 @@ public:
 };
 
 // Eight one-byte sub-fields behind one mask bit: check boxes for bytes 0, 2
-// and 4 to 7, a radio group for byte 1, a number edit for byte 3.
+// and 4 to 7, a radio group for byte 1, a number edit for byte 3.  Bit i of
+// shownBytes: the program's dialogs show byte i and requests carry it; the
+// option is bound when they show all eight.
 class TMultiCharOption : public TOption {
 public:
-    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, const TControlSlot* c0, const TControlSlot* r1,
-                     const TControlSlot* c2, const TControlSlot* e3, const TControlSlot* c4, const TControlSlot* c5, const TControlSlot* c6,
-                     const TControlSlot* c7);
+    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, uint8_t shownBytes);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;

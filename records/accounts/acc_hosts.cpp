@@ -1,4 +1,3 @@
-#include "records/accounts/acc_dlg_controls.h"
 
 #include "platform/host_slot.h"
 #include "records/accounts/acc_hosts.h"
@@ -19,20 +18,3 @@ TAccountDialogs& AccountDialogs() { return dialogs(); }
 TTrdAccDeals* SetTrdAccDeals(TTrdAccDeals* d) { return deals.Install(d); }
 TTrdAccDeals& TrdAccDeals() { return deals(); }
 
-TCashAccDlgControls& CashAccDlgControls()
-{
-    static TCashAccDlgControls controls;
-    return controls;
-}
-
-TTrdAccDlgControls& TrdAccDlgControls()
-{
-    static TTrdAccDlgControls controls;
-    return controls;
-}
-
-TPosAccDlgControls& PosAccDlgControls()
-{
-    static TPosAccDlgControls controls;
-    return controls;
-}

@@ -5,7 +5,6 @@
 #include "core/model/cur_user.h"
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_hosts.h"
 
 namespace {
@@ -21,23 +20,22 @@ TCashAcc::TCashAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortC
 void TCashAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    TCashAccDlgControls& c = CashAccDlgControls();
-    AddOption(new TIDOption(this, &FirmID, 3, &c.Firm, TIDOption::KeepFlags));
-    AddOption(new TStrOption(this, &AccName, 15, &c.Name, 15));
-    AddOption(new TFix2Option(this, &InPos, 15, &c.InPos));
-    AddOption(new TFix2Option(this, &CurPos, 15, nullptr));
-    AddOption(new TFix2Option(this, &PlanPos, 15, nullptr));
-    AddOption(new TFix2Option(this, &BuyLimit, 15, &c.BuyLimit));
-    AddOption(new TBoolOption(this, &UseBuyLimit, 15, &c.UseBuyLimit));
-    AddOption(new TIntOption(this, &MaxPlanOP, 10, nullptr));
-    AddOption(new TIntOption(this, &OPLimit, 15, &c.OPLimit));
-    AddOption(new TBoolOption(this, &UseOPLimit, 15, &c.UseOPLimit));
-    AddOption(new TFix2Option(this, &CurPosRepo, 15, nullptr));
-    AddOption(new TFix4Option(this, &SurmLim, 31, &c.SurmLim));
-    AddOption(new TFix4Option(this, &InsurmLim, 31, &c.InsurmLim));
-    AddOption(new TBoolOption(this, &UseSurmLim, 15, &c.l_surmlim));
-    AddOption(new TBoolOption(this, &UseInsurmLim, 15, &c.l_insurmlim));
-    AddOption(new TIDOption(this, &MarketKind, 3, &c.MarktType, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &FirmID, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TStrOption(this, &AccName, 15, kSent, 15));
+    AddOption(new TFix2Option(this, &InPos, 15, kSent));
+    AddOption(new TFix2Option(this, &CurPos, 15, kKept));
+    AddOption(new TFix2Option(this, &PlanPos, 15, kKept));
+    AddOption(new TFix2Option(this, &BuyLimit, 15, kSent));
+    AddOption(new TBoolOption(this, &UseBuyLimit, 15, kSent));
+    AddOption(new TIntOption(this, &MaxPlanOP, 10, kKept));
+    AddOption(new TIntOption(this, &OPLimit, 15, kSent));
+    AddOption(new TBoolOption(this, &UseOPLimit, 15, kSent));
+    AddOption(new TFix2Option(this, &CurPosRepo, 15, kKept));
+    AddOption(new TFix4Option(this, &SurmLim, 31, kSent));
+    AddOption(new TFix4Option(this, &InsurmLim, 31, kSent));
+    AddOption(new TBoolOption(this, &UseSurmLim, 15, kSent));
+    AddOption(new TBoolOption(this, &UseInsurmLim, 15, kSent));
+    AddOption(new TIDOption(this, &MarketKind, 3, kSent, TIDOption::KeepFlags));
 }
 
 void TCashAcc::SetupColumns()

@@ -7,7 +7,6 @@
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
@@ -45,16 +44,15 @@ TPosAcc::TPosAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 void TPosAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    const TPosAccDlgControls& c = PosAccDlgControls();
-    AddOption(new TStrOption(this, &Instr, 11, &c.Instr, 12));
-    AddOption(new TFix2Option(this, &InPos, 31, &c.InPos));
+    AddOption(new TStrOption(this, &Instr, 11, kSent, 12));
+    AddOption(new TFix2Option(this, &InPos, 31, kSent));
     for (TFix2* value : {&CurPos, &PlanInc, &PlanDec, &PlanRest, &BoughtQty, &BuyVolume, &BuyExtra,
                          &BuyCloseVolume, &SoldQty, &SellVolume, &SellExtra, &SellCloseVolume})
-        AddOption(new TFix2Option(this, value, 10, nullptr));
-    AddOption(new TBoolOption(this, &MoneyFlag, 10, nullptr));
-    AddOption(new TBoolOption(this, &ClientMoneyFlag, 10, nullptr));
-    AddOption(new TStrOption(this, &IBAN, 10, &c.IBAN, 20));
-    AddOption(new TFix2Option(this, &FreeRest, 10, &c.FreeRestPos));
+        AddOption(new TFix2Option(this, value, 10, kKept));
+    AddOption(new TBoolOption(this, &MoneyFlag, 10, kKept));
+    AddOption(new TBoolOption(this, &ClientMoneyFlag, 10, kKept));
+    AddOption(new TStrOption(this, &IBAN, 10, kSent, 20));
+    AddOption(new TFix2Option(this, &FreeRest, 10, kSent));
 }
 
 void TPosAcc::SetupColumns()

@@ -7,7 +7,6 @@
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
-#include "records/accounts/acc_dlg_controls.h"
 #include "records/accounts/acc_hosts.h"
 #include "records/accounts/cash_acc.h"
 #include "records/accounts/pos_acc.h"
@@ -28,25 +27,24 @@ TTrdAcc::TTrdAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 void TTrdAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    TTrdAccDlgControls& c = TrdAccDlgControls();
     AddOption(new TGIDOption(this, &PosGID, 2, kPosWndType, &PosGroup));
-    AddOption(new TIDOption(this, &OrganID, 3, &c.Organ, TIDOption::KeepFlags));
-    AddOption(new TStrOption(this, &AccName, 15, &c.Name, 15));
-    AddOption(new TBoolOption(this, &ReqConfirm, 15, &c.ReqConfirm));
-    AddOption(new TBoolOption(this, &ChkObj, 15, &c.ChkObj));
-    AddOption(new TBoolOption(this, &Avtomat, 15, &c.Avtomat));
-    AddOption(new TBoolOption(this, &Blocked, 15, &c.Blocked));
-    AddOption(new TBoolOption(this, &ChkLim, 15, &c.ChkLim));
-    AddOption(new TIDOption(this, &AccKind, 3, &c.ACCKIND, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &HoldType, 3, &c.HOLDTYPE, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &AccType, 3, &c.ACCTYPE, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Seco, 3, &c.SECO, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Resident, 3, &c.IRS, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &MarketType, 3, &c.MarktType, TIDOption::KeepFlags));
-    AddOption(new TBoolOption(this, &ShowPos, 15, &c.ShowPos));
-    AddOption(new TBoolOption(this, &Own, 15, &c.Own));
-    AddOption(new TBoolOption(this, &ChkPos, 15, &c.ChkPos));
-    AddOption(new TBoolOption(this, &MngPos, 15, &c.MngPos));
+    AddOption(new TIDOption(this, &OrganID, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TStrOption(this, &AccName, 15, kSent, 15));
+    AddOption(new TBoolOption(this, &ReqConfirm, 15, kSent));
+    AddOption(new TBoolOption(this, &ChkObj, 15, kSent));
+    AddOption(new TBoolOption(this, &Avtomat, 15, kSent));
+    AddOption(new TBoolOption(this, &Blocked, 15, kSent));
+    AddOption(new TBoolOption(this, &ChkLim, 15, kSent));
+    AddOption(new TIDOption(this, &AccKind, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &HoldType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &AccType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Seco, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &Resident, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(this, &MarketType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TBoolOption(this, &ShowPos, 15, kSent));
+    AddOption(new TBoolOption(this, &Own, 15, kSent));
+    AddOption(new TBoolOption(this, &ChkPos, 15, kSent));
+    AddOption(new TBoolOption(this, &MngPos, 15, kSent));
 }
 
 void TTrdAcc::SetupColumns()

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <string>
@@ -9,9 +8,6 @@ class TRepdesc;
 // The editing dialog of report descriptions as the record sees it.
 class TRepEditor {
 public:
-    TControlSlot CodeSlot;
-    TControlSlot DescSlot;
-
     // Runs the dialog for the description, none for a new one.
     virtual int Run(TRepdesc* description) = 0;
 

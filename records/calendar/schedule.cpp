@@ -43,11 +43,9 @@ uint32_t TSchedule::Color() { return Holiday != 0 ? 0x0000FFu : 0u; }
 void TSchedule::SetupOptions()
 {
     TItem::SetupOptions();
-    TSchedEditor* e = editor.Get();
     // The date travels only in create updates: a change carries the kind.
-    AddOption(new TDateOption(this, &Date, 2, e ? &e->DaySlot : nullptr, e ? &e->MonthSlot : nullptr,
-                              e ? &e->YearSlot : nullptr));
-    AddOption(new TRadioOption(this, &Holiday, 14, e ? &e->HolidaySlot : nullptr));
+    AddOption(new TDateOption(this, &Date, 2, kSent));
+    AddOption(new TRadioOption(this, &Holiday, 14, kSent));
 }
 
 void TSchedule::SetupColumns()

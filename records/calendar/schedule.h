@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
@@ -7,15 +6,10 @@
 
 class TSchedule;
 
-// The editing dialog of a calendar day as the record sees it: the controls
-// its options are bound to and the modal run.  The dialog installs itself.
+// The editing dialog of a calendar day as the record sees it: the modal
+// run.  The dialog installs itself.
 class TSchedEditor {
 public:
-    TControlSlot DaySlot;
-    TControlSlot MonthSlot;
-    TControlSlot YearSlot;
-    TControlSlot HolidaySlot;
-
     virtual void EnableDate(bool enabled) = 0;
     virtual int Run(TSchedule* day) = 0;
 

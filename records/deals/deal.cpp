@@ -10,7 +10,6 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
-#include "core/options/controls.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/options/option_text.h"
@@ -22,7 +21,6 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/order_hosts.h"
 #include "session/trade_api_publisher.h"
 
@@ -59,14 +57,6 @@ bool IsRejected(uint8_t state)
 {
     return state == 1 || state == 2 || state == 3 || state == 15 || state == 16;
 }
-
-// The controls of the dialog a deal kind is shown in.
-struct TCommonControls {
-    uint32_t* TrdAcc;
-    const TControlSlot* Direction;
-    const TControlSlot *Price, *Quantity, *VolContr;
-    const TControlSlot *Day, *Month, *Year; // pay date
-};
 
 } // namespace
 
@@ -111,54 +101,47 @@ uint32_t TRepoDeal::Color()
 void TDeal::AddCommonOptions()
 {
     TItem* r = this;
-    TOrderDlgControls& o = OrderDlgControls();
-    TCommonControls c{&o.TrdAccID, &o.Direction, &o.Price, &o.Volume, &o.VolContr, nullptr, nullptr, nullptr};
-    if (ObjType() == TDirDeal::kObjType) {
-        TDirectDlgControls& d = DirectDlgControls();
-        c = {&d.TrdAccID, &d.Direction, &d.Price, &d.Quantity, &d.VolContr, &d.Day, &d.Month, &d.Year};
-    } else if (ObjType() == TRepoDeal::kObjType) {
-        TRepoDlgControls& p = RepoDlgControls();
-        c = {&p.TrdAccID, &p.Direction, &p.OpenPrice, &p.Quantity, &p.VolContr, nullptr, nullptr, nullptr};
-    }
+    // Only the direct order dialog shows a deal's pay date.
+    const TCarried payDate = ObjType() == TDirDeal::kObjType ? kSent : kKept;
     const bool trade = ObjType() == kObjType;
     const uint32_t settled = trade ? 10 : 2;
     auto* repo = dynamic_cast<TRepoDeal*>(this);
-    AddOption(new TIDOption(r, &TrdAccID, 3, c.TrdAcc));              // 2
-    AddOption(new TUINTOption(r, &Serial, 2, nullptr));                           // 3
-    AddOption(new TStrOption(r, &NumberText, 2, nullptr, 15));
-    AddOption(new TUINTOption(r, &OrderSerial, 2, nullptr));
+    AddOption(new TIDOption(r, &TrdAccID, 3, kSent));              // 2
+    AddOption(new TUINTOption(r, &Serial, 2, kKept));                           // 3
+    AddOption(new TStrOption(r, &NumberText, 2, kKept, 15));
+    AddOption(new TUINTOption(r, &OrderSerial, 2, kKept));
     AddOption(new TNoOption());
     AddOption(new TNoOption());
-    AddOption(new TRadioOption(r, &Direction, 2, c.Direction));                   // 8
-    AddOption(new TFix4Option(r, &FPrice, 2, c.Price));
-    AddOption(new TUINTOption(r, &Quantity, 2, c.Quantity));
+    AddOption(new TRadioOption(r, &Direction, 2, kSent));                   // 8
+    AddOption(new TFix4Option(r, &FPrice, 2, kSent));
+    AddOption(new TUINTOption(r, &Quantity, 2, kSent));
     AddOption(new TStatusOption(r, &State, 14));                                  // 11
-    AddOption(new TStrOption(r, &UserNick, 2, nullptr, 10));
-    AddOption(new TFix2Option(r, &Commission, 2, nullptr));
-    AddOption(new TFix2Option(r, &Tax, 2, nullptr));
-    AddOption(new TTimeOption(r, &Time, 2, nullptr, nullptr));                    // 15
-    AddOption(new TDateOption(r, &Date, 2, nullptr, nullptr, nullptr));
+    AddOption(new TStrOption(r, &UserNick, 2, kKept, 10));
+    AddOption(new TFix2Option(r, &Commission, 2, kKept));
+    AddOption(new TFix2Option(r, &Tax, 2, kKept));
+    AddOption(new TTimeOption(r, &Time, 2, kKept));                    // 15
+    AddOption(new TDateOption(r, &Date, 2, kKept));
     AddOption(new TNoOption());
-    AddOption(new TIntOption(r, &FizID, 2, nullptr));
-    AddOption(new TIntOption(r, &OrderID, 2, nullptr));
-    AddOption(new TFix4Option(r, &AccInt, 2, nullptr));                           // 20
-    AddOption(new TFix4Option(r, &Dohod, 2, nullptr));
-    AddOption(new TFix4Option(r, &VolContr, settled, c.VolContr));
-    AddOption(new TDateOption(r, &SettlDate, 2, c.Day, c.Month, c.Year));
-    AddOption(new TRadioOption(r, &Razdel, 3, &o.Razdel));
-    AddOption(new TUCHAROption(r, &DutyMM, 2, nullptr));                          // 25
-    AddOption(new TBoolOption(r, &Frankfurt, 2, nullptr));
-    AddOption(new TBoolOption(r, &Swop, 2, nullptr));
-    AddOption(new TFix4Option(r, &OpenPrc, 2, &o.TOD_Price));
-    AddOption(new TFix4Option(r, &OpenVlm, 2, &o.TOD_Volume));
+    AddOption(new TIntOption(r, &FizID, 2, kKept));
+    AddOption(new TIntOption(r, &OrderID, 2, kKept));
+    AddOption(new TFix4Option(r, &AccInt, 2, kKept));                           // 20
+    AddOption(new TFix4Option(r, &Dohod, 2, kKept));
+    AddOption(new TFix4Option(r, &VolContr, settled, kSent));
+    AddOption(new TDateOption(r, &SettlDate, 2, payDate));
+    AddOption(new TRadioOption(r, &Razdel, 3, kSent));
+    AddOption(new TUCHAROption(r, &DutyMM, 2, kKept));                          // 25
+    AddOption(new TBoolOption(r, &Frankfurt, 2, kKept));
+    AddOption(new TBoolOption(r, &Swop, 2, kKept));
+    AddOption(new TFix4Option(r, &OpenPrc, 2, kSent));
+    AddOption(new TFix4Option(r, &OpenVlm, 2, kSent));
     // A repo deal reads this field into its close price, which field 39
     // overwrites.
-    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, &o.TOM_SPT_Price)); // 30
-    AddOption(new TFix4Option(r, &CloseVlm, 2, &o.TOM_SPT_Volume));
-    AddOption(new TTimeOption(r, &CDTime, settled, nullptr, nullptr));
-    AddOption(new TDateOption(r, &CDDate, settled, nullptr, nullptr, nullptr));
-    AddOption(new TFix4Option(r, &AveragePrc, 2, nullptr));
-    AddOption(new TUINTOption(r, &TransitID, 2, nullptr));                        // 35
+    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, kSent)); // 30
+    AddOption(new TFix4Option(r, &CloseVlm, 2, kSent));
+    AddOption(new TTimeOption(r, &CDTime, settled, kKept));
+    AddOption(new TDateOption(r, &CDDate, settled, kKept));
+    AddOption(new TFix4Option(r, &AveragePrc, 2, kKept));
+    AddOption(new TUINTOption(r, &TransitID, 2, kKept));                        // 35
 }
 
 void TDeal::SetupOptions()
@@ -168,45 +151,44 @@ void TDeal::SetupOptions()
     AddKindOptions();
 }
 
-void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, &DealDlgControls().Settles)); }
+// The settlements command sets the flag in a changed copy: its change
+// request carries it.
+void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, kSent)); }
 
 void TDirDeal::AddKindOptions()
 {
     TItem* r = this;
-    TDirectDlgControls& d = DirectDlgControls();
-    AddOption(new TStrOption(r, &PartName, 2, nullptr, 10));                      // 36
-    AddOption(new TStrOption(r, &PartFirmName, 2, nullptr, 10));
-    AddOption(new TRadioOption(r, &SettlPlace, 2, &d.Settlement));
-    AddOption(new TStrOption(r, &VDate, 2, &d.v_date, 200));
-    AddOption(new TStrOption(r, &VPlace, 2, &d.v_place, 200));                     // 40
-    AddOption(new TFix4Option(r, &VProc, 2, &d.v_proc));
-    AddOption(new TMemoOption(r, &VDop, 2, &d.v_dop));
-    AddOption(new TStrOption(r, &VAval, 2, &d.v_aval, 200));
-    AddOption(new TStrOption(r, &VNom, 2, &d.v_nom, 200));                         // 44
+    AddOption(new TStrOption(r, &PartName, 2, kKept, 10));                      // 36
+    AddOption(new TStrOption(r, &PartFirmName, 2, kKept, 10));
+    AddOption(new TRadioOption(r, &SettlPlace, 2, kSent));
+    AddOption(new TStrOption(r, &VDate, 2, kSent, 200));
+    AddOption(new TStrOption(r, &VPlace, 2, kSent, 200));                     // 40
+    AddOption(new TFix4Option(r, &VProc, 2, kSent));
+    AddOption(new TMemoOption(r, &VDop, 2, kSent));
+    AddOption(new TStrOption(r, &VAval, 2, kSent, 200));
+    AddOption(new TStrOption(r, &VNom, 2, kSent, 200));                         // 44
 }
 
 void TRepoDeal::AddKindOptions()
 {
     TItem* r = this;
-    TRepoDlgControls& p = RepoDlgControls();
-    TDealDlgControls& d = DealDlgControls();
-    AddOption(new TStrOption(r, &PartnerName, 2, nullptr, 10));                   // 36
-    AddOption(new TUINTOption(r, &OwnFirmID, 10, nullptr));
-    AddOption(new TUINTOption(r, &PartFirmID, 10, nullptr));
-    AddOption(new TFix4Option(r, &ClosePrice, 2, &p.ClosePrice));
-    AddOption(new TDateOption(r, &CloseDate, 2, &p.Day, &p.Month, &p.Year));         // 40
-    AddOption(new TBoolOption(r, &IsCloseFlag, 2, nullptr));
-    AddOption(new TRadioOption(r, &CurrGroup, 2, &p.CurrGrp));
-    AddOption(new TIDOption(r, &KredInstrID, 14, &p.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &KredCnt, 14, &d.KCnt));
-    AddOption(new TFix4Option(r, &ZOpenPrice, 10, nullptr));                      // 45
-    AddOption(new TBoolOption(r, &CanChangeFlag, 14, &d.CanChange));
-    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, &d.RepoOpenPrice));
-    AddOption(new TDateOption(r, &RepoOpenDate, 10, &d.OpenDay, &d.OpenMonth, &d.OpenYear));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, &p.SupportKoeff));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, &p.RiskLevel));                    // 50
-    AddOption(new TFix4Option(r, &RepoTax, 3, &p.RepoTax));
-    AddOption(new TFix4Option(r, &CloseVolume, 11, &p.CloseVolume));               // 52
+    AddOption(new TStrOption(r, &PartnerName, 2, kKept, 10));                   // 36
+    AddOption(new TUINTOption(r, &OwnFirmID, 10, kKept));
+    AddOption(new TUINTOption(r, &PartFirmID, 10, kKept));
+    AddOption(new TFix4Option(r, &ClosePrice, 2, kSent));
+    AddOption(new TDateOption(r, &CloseDate, 2, kSent));         // 40
+    AddOption(new TBoolOption(r, &IsCloseFlag, 2, kKept));
+    AddOption(new TRadioOption(r, &CurrGroup, 2, kSent));
+    AddOption(new TIDOption(r, &KredInstrID, 14, kSent));
+    AddOption(new TUINTOption(r, &KredCnt, 14, kSent));
+    AddOption(new TFix4Option(r, &ZOpenPrice, 10, kKept));                      // 45
+    AddOption(new TBoolOption(r, &CanChangeFlag, 14, kSent));
+    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, kSent));
+    AddOption(new TDateOption(r, &RepoOpenDate, 10, kSent));
+    AddOption(new TFix4Option(r, &SupportKoeff, 3, kSent));
+    AddOption(new TFix4Option(r, &RiskLevel, 3, kSent));                    // 50
+    AddOption(new TFix4Option(r, &RepoTax, 3, kSent));
+    AddOption(new TFix4Option(r, &CloseVolume, 11, kSent));               // 52
 }
 
 void TDeal::SetupColumns()

@@ -13,7 +13,6 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
-#include "records/orders/order_dlg_controls.h"
 #include "session/deal_report.h"
 #include "core/wire/letter.h"
 #include "session/letter_host.h"

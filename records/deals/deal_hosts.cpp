@@ -7,11 +7,5 @@ TDealDlgHost baseDlgHost;
 THostSlot<TDealDlgHost> dlgHost{baseDlgHost};
 } // namespace
 
-TDealDlgControls& DealDlgControls()
-{
-    static TDealDlgControls controls;
-    return controls;
-}
-
 TDealDlgHost* SetDealDlgHost(TDealDlgHost* host) { return dlgHost.Install(host); }
 TDealDlgHost& DealDlgHost() { return dlgHost(); }

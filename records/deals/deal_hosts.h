@@ -1,23 +1,9 @@
 #pragma once
-#include "core/options/controls.h"
 #include <cstdint>
 #include <string>
 
 class TDeal;
 class TRepoDeal;
-
-// The deal fields' controls that the order dialogs do not hold in their own
-// blocks: the order dialog's settlements box and the repo dialog's
-// substitution box, collateral count and opening terms.  A control left
-// empty makes its option unbound (never sent).
-struct TDealDlgControls {
-    TControlSlot Settles;
-    TControlSlot CanChange;
-    TControlSlot KCnt;
-    TControlSlot RepoOpenPrice;
-    TControlSlot OpenDay, OpenMonth, OpenYear;
-};
-TDealDlgControls& DealDlgControls();
 
 // What deals ask of the dialogs.  The base is a program without them: no
 // deal is confirmed or shown, and the repo report texts stay empty.

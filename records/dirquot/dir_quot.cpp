@@ -34,23 +34,16 @@ void addPriceColumns(TDirQuot& r)
 
 } // namespace
 
-TDirQuotDlgControls& DirQuotDlgControls()
-{
-    static TDirQuotDlgControls c;
-    return c;
-}
-
 TDirQuotCommands* SetDirQuotCommands(TDirQuotCommands* c) { return commands.Install(c); }
 TDirQuotCommands& DirQuotCommands() { return commands(); }
 
 void TDirQuot::SetupOptions()
 {
     TItem::SetupOptions();
-    TDirQuotDlgControls& c = DirQuotDlgControls();
-    AddOption(new TFix4Option(this, &BuyPrice, 15, &c.BuyPrice));
-    AddOption(new TFix4Option(this, &SellPrice, 15, &c.SellPrice));
-    AddOption(new TUINTOption(this, &BuyQty, 15, &c.BuyQty));
-    AddOption(new TUINTOption(this, &SellQty, 15, &c.SellQty));
+    AddOption(new TFix4Option(this, &BuyPrice, 15, kSent));
+    AddOption(new TFix4Option(this, &SellPrice, 15, kSent));
+    AddOption(new TUINTOption(this, &BuyQty, 15, kSent));
+    AddOption(new TUINTOption(this, &SellQty, 15, kSent));
 }
 
 void TDirQuot::SetupColumns() { addPriceColumns(*this); }
@@ -74,13 +67,12 @@ int TDirQuot::Compare(TItem* other, int columnId)
 void TFirmDirQuot::SetupOptions()
 {
     TDirQuot::SetupOptions();
-    TDirQuotDlgControls& c = DirQuotDlgControls();
-    AddOption(new TIDOption(this, &FirmID, 3, &c.FirmID));
-    AddOption(new TStrOption(this, &Note, 15, &c.Note, 50));
-    AddOption(new TBoolOption(this, &DirSav, 15, &c.DirSav));
-    AddOption(new TBoolOption(this, &LineActive, 15, &c.Active));
-    AddOption(new TDateOption(this, &RegDate, 10, nullptr, nullptr, nullptr));
-    AddOption(new TTimeOption(this, &RegTime, 10, nullptr, nullptr));
+    AddOption(new TIDOption(this, &FirmID, 3, kSent));
+    AddOption(new TStrOption(this, &Note, 15, kSent, 50));
+    AddOption(new TBoolOption(this, &DirSav, 15, kSent));
+    AddOption(new TBoolOption(this, &LineActive, 15, kSent));
+    AddOption(new TDateOption(this, &RegDate, 10, kKept));
+    AddOption(new TTimeOption(this, &RegTime, 10, kKept));
 }
 
 void TFirmDirQuot::SetupColumns()

@@ -1,22 +1,9 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
 #include <cstdint>
 #include <string>
-
-
-// The hidden controls of the direct quotes editor through which a firm's
-// line is written into requests, and the firm it edits.  The editor fills
-// this block when it is built, before the option lists are set up.
-struct TDirQuotDlgControls {
-    uint32_t FirmID = 0;
-    TControlSlot BuyPrice, SellPrice, BuyQty, SellQty;
-    TControlSlot Note;
-    TControlSlot DirSav, Active;
-};
-TDirQuotDlgControls& DirQuotDlgControls();
 
 // What the direct quote lines ask of the main window: its direct quotes
 // command, as the editor's own new and edit commands run it.  The base is a

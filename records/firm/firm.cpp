@@ -38,18 +38,6 @@ public:
 
 } // namespace
 
-TFirmControls& FirmControls()
-{
-    static TFirmControls controls;
-    return controls;
-}
-
-TOrganControls& OrganControls()
-{
-    static TOrganControls controls;
-    return controls;
-}
-
 bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
 {
     return MsgBox(text, caption, MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
@@ -83,14 +71,13 @@ uint32_t TFirm::Color()
 
 void TFirm::SetupOptions()
 {
-    TFirmControls& c = FirmControls();
     TItem::SetupOptions();
     AddOption(new TGIDOption(this, &RightsGID, 2, kRightsType, &Rights));               // 2
-    AddOption(new TIDOption(this, &OrganID, 3, &c.Organ, TIDOption::KeepFlags));         // 3
-    AddOption(new TStrOption(this, &Nick, 3, &c.NickName, 20));                           // 4
-    AddOption(new TStrOption(this, &LongCode, 15, &c.LongCode, 20));                      // 5
-    AddOption(new TIDOption(this, &ClearingFirmID, 15, &c.ClearingFirm, TIDOption::KeepFlags)); // 6
-    AddOption(new TBoolOption(this, &Fizik, 15, &c.Fizik));                               // 7
+    AddOption(new TIDOption(this, &OrganID, 3, kSent, TIDOption::KeepFlags));         // 3
+    AddOption(new TStrOption(this, &Nick, 3, kSent, 20));                           // 4
+    AddOption(new TStrOption(this, &LongCode, 15, kSent, 20));                      // 5
+    AddOption(new TIDOption(this, &ClearingFirmID, 15, kSent, TIDOption::KeepFlags)); // 6
+    AddOption(new TBoolOption(this, &Fizik, 15, kSent));                               // 7
 }
 
 void TFirm::SetupColumns()
@@ -154,18 +141,17 @@ TOrgan::TOrgan(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 
 void TOrgan::SetupOptions()
 {
-    TOrganControls& c = OrganControls();
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &OrgName, 15, &c.Name, 255));                              // 2
-    AddOption(new TStrOption(this, &Address, 15, &c.Address, 255));                        // 3
-    AddOption(new TStrOption(this, &BankAcc, 15, &c.BankAcc, 255));                        // 4
-    AddOption(new TStrOption(this, &RNN, 15, &c.RNN, 255));                                // 5
-    AddOption(new TStrOption(this, &OpAcc, 15, &c.OpAcc, 255));                            // 6
-    AddOption(new TBoolOption(this, &Custodian, 15, &c.Internet));                         // 7
-    AddOption(new TIDOption(this, &CustodianFirm, 15, &c.IFirm, TIDOption::KeepFlags)); // 8
-    AddOption(new TStrOption(this, &DepoAcc, 15, &c.DepoAcc, 255));                        // 9
-    AddOption(new TStrOption(this, &Brok2, 15, &c.Brok2, 2));                              // 10
-    AddOption(new TBoolOption(this, &AccessDeny, 15, &c.AccessDeny));                      // 11
+    AddOption(new TStrOption(this, &OrgName, 15, kSent, 255));                              // 2
+    AddOption(new TStrOption(this, &Address, 15, kSent, 255));                        // 3
+    AddOption(new TStrOption(this, &BankAcc, 15, kSent, 255));                        // 4
+    AddOption(new TStrOption(this, &RNN, 15, kSent, 255));                                // 5
+    AddOption(new TStrOption(this, &OpAcc, 15, kSent, 255));                            // 6
+    AddOption(new TBoolOption(this, &Custodian, 15, kSent));                         // 7
+    AddOption(new TIDOption(this, &CustodianFirm, 15, kSent, TIDOption::KeepFlags)); // 8
+    AddOption(new TStrOption(this, &DepoAcc, 15, kSent, 255));                        // 9
+    AddOption(new TStrOption(this, &Brok2, 15, kSent, 2));                              // 10
+    AddOption(new TBoolOption(this, &AccessDeny, 15, kSent));                      // 11
 }
 
 void TOrgan::SetupColumns()

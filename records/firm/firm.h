@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
@@ -7,33 +6,6 @@
 
 class TFirm;
 class TOrgan;
-
-// The firm dialog's control slots, which it claims before the option lists
-// are built.  The IDs only mark the organisation and clearing-firm options
-// bound: the dialog sets the chosen ones in the record.
-struct TFirmControls {
-    uint32_t Organ = 0;
-    TControlSlot NickName;
-    TControlSlot LongCode;
-    uint32_t ClearingFirm = 0;
-    TControlSlot Fizik;
-};
-TFirmControls& FirmControls();
-
-// The organisation dialog's controls; IFirm is the chosen custodian firm.
-struct TOrganControls {
-    TControlSlot Name;
-    TControlSlot Address;
-    TControlSlot BankAcc;
-    TControlSlot RNN;
-    TControlSlot OpAcc;
-    TControlSlot Internet;
-    uint32_t IFirm = 0;
-    TControlSlot DepoAcc;
-    TControlSlot Brok2;
-    TControlSlot AccessDeny;
-};
-TOrganControls& OrganControls();
 
 // The firm and organisation dialogs.  The administration layer installs
 // them; the base is a workstation without them: nothing opens and each

@@ -4,7 +4,6 @@
 
 #include "records/chart/graf.h"
 
-#include "records/instrument/instr_dlg_controls.h"
 
 namespace {
 TInstrMainHost baseMainHost;
@@ -49,8 +48,3 @@ TMarketFacts& MarketFacts() { return facts(); }
 TMpriceRows* SetMpriceRows(TMpriceRows* r) { return rows.Install(r); }
 TMpriceRows& MpriceRows() { return rows(); }
 
-TInstrDlgControls& InstrDlgControls()
-{
-    static TInstrDlgControls controls;
-    return controls;
-}

@@ -4,16 +4,14 @@
 #include "core/columns/column_fix4.h"
 #include "core/options/option_kinds.h"
 #include "records/instrument/instr_hosts.h"
-#include "records/market/market_dlg_controls.h"
 
 void TCurr::SetupOptions()
 {
     TItem::SetupOptions();
-    const TMarketDlgControls& c = MarketDlgControls();
-    AddOption(new TStrOption(this, &Code, 3, &c.CurrName, 10));
-    AddOption(new TStrOption(this, &FullNameRus, 15, &c.CurrFullNameRus, 60));
-    AddOption(new TStrOption(this, &FullNameEng, 15, &c.CurrFullNameEng, 60));
-    AddOption(new TFix4Option(this, &UstKurs, 15, &c.UstKurs));
+    AddOption(new TStrOption(this, &Code, 3, kSent, 10));
+    AddOption(new TStrOption(this, &FullNameRus, 15, kSent, 60));
+    AddOption(new TStrOption(this, &FullNameEng, 15, kSent, 60));
+    AddOption(new TFix4Option(this, &UstKurs, 15, kSent));
 }
 
 void TCurr::SetupColumns()

@@ -9,15 +9,15 @@
 void TDepoMsg::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &InstrID, 2, nullptr));
-    AddOption(new TUINTOption(this, &Number, 2, nullptr));
-    AddOption(new TIntOption(this, &SentDate, 10, nullptr));
-    AddOption(new TIntOption(this, &SentTime, 10, nullptr));
-    AddOption(new TIntOption(this, &RecvDate, 10, nullptr));
-    AddOption(new TIntOption(this, &RecvTime, 10, nullptr));
-    AddOption(new TIntOption(this, &Value, 10, nullptr));
-    AddOption(new TShortOption(this, &Code, 10, nullptr));
-    AddOption(new TStrOption(this, &Reference, 10, nullptr, 30));
+    AddOption(new TIDOption(this, &InstrID, 2, kKept));
+    AddOption(new TUINTOption(this, &Number, 2, kKept));
+    AddOption(new TIntOption(this, &SentDate, 10, kKept));
+    AddOption(new TIntOption(this, &SentTime, 10, kKept));
+    AddOption(new TIntOption(this, &RecvDate, 10, kKept));
+    AddOption(new TIntOption(this, &RecvTime, 10, kKept));
+    AddOption(new TIntOption(this, &Value, 10, kKept));
+    AddOption(new TShortOption(this, &Code, 10, kKept));
+    AddOption(new TStrOption(this, &Reference, 10, kKept, 30));
 }
 
 void TDepoMsg::SetupColumns()

@@ -43,6 +43,7 @@ public:
     // The full name in the interface language.
     const std::string& FullName() const;
     const std::string& FullNameRus() const { return FFullNameRus; }
+    const std::string& FullNameEng() const { return FFullNameEng; }
     // Switches the leaves below the record; their owners follow.
     void SetActiveTree(uint8_t active);
     void OpenChildWindow();

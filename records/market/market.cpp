@@ -5,24 +5,20 @@
 #include "core/model/item_group.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
-#include "records/instrument/instr_dlg_controls.h"
-#include "records/market/market_dlg_controls.h"
 
 void TMarket::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    const TInstrDlgControls& i = InstrDlgControls();
-    const TMarketDlgControls& c = MarketDlgControls();
-    AddOption(new TStrOption(this, &FFullNameRus, 15, &i.FullNameRus, 30));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, &i.FullNameEng, 30));
-    AddOption(new TStrOption(this, &FName, 3, &i.Name, 15));
-    AddOption(new TBoolOption(this, &Stock, 15, &c.Stock));
-    AddOption(new TStrOption(this, &MarketCode, 15, &c.MarketCode, 1));
-    AddOption(new TStrOption(this, &AcntCode, 15, &c.AcntCode, 1));
-    AddOption(new TBoolOption(this, &FKred, 31, &c.Kred));
-    AddOption(new TCharOption(this, &Command, 14, &CommandVar));
-    AddOption(new TBoolOption(this, &Futures, 31, &c.FuturesChk));
-    AddOption(new TBoolOption(this, &ReadOnlyFlag, 10, nullptr));
+    AddOption(new TStrOption(this, &FFullNameRus, 15, kSent, 30));
+    AddOption(new TStrOption(this, &FFullNameEng, 15, kSent, 30));
+    AddOption(new TStrOption(this, &FName, 3, kSent, 15));
+    AddOption(new TBoolOption(this, &Stock, 15, kSent));
+    AddOption(new TStrOption(this, &MarketCode, 15, kSent, 1));
+    AddOption(new TStrOption(this, &AcntCode, 15, kSent, 1));
+    AddOption(new TBoolOption(this, &FKred, 31, kSent));
+    AddOption(new TCharOption(this, &Command, 14, kSent));
+    AddOption(new TBoolOption(this, &Futures, 31, kSent));
+    AddOption(new TBoolOption(this, &ReadOnlyFlag, 10, kKept));
 }
 
 void TMarket::SetupColumns()

@@ -1,7 +1,6 @@
 #include "records/market/market_facts.h"
 
 #include "records/market/instr_group.h"
-#include "records/market/market_dlg_controls.h"
 #include "records/market/sector.h"
 #include "records/instrument/record_cast.h"
 
@@ -53,8 +52,3 @@ bool TMarketRecordFacts::SectorOpening(TItem* sector)
     return s && s->Opening != 0;
 }
 
-TMarketDlgControls& MarketDlgControls()
-{
-    static TMarketDlgControls controls;
-    return controls;
-}

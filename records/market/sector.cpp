@@ -9,10 +9,8 @@
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
 #include "records/accounts/trd_acc.h"
-#include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/record_cast.h"
 #include "records/market/market.h"
-#include "records/market/market_dlg_controls.h"
 
 namespace {
 
@@ -49,37 +47,35 @@ TSector::TSector(uint32_t id, TItemGroup* group) : TInstrOwner(id, group) {}
 void TSector::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    const TInstrDlgControls& i = InstrDlgControls();
-    const TMarketDlgControls& c = MarketDlgControls();
     AddOption(new TGIDOption(this, &RepoGID, 2, 22, &RepoGroup));
-    AddOption(new TStrOption(this, &FFullNameRus, 15, &i.FullNameRus, 30));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, &i.FullNameEng, 30));
-    AddOption(new TStrOption(this, &FName, 3, &i.Name, 15));
-    AddOption(new TCharOption(this, &Command, 14, &CommandVar));
-    AddOption(new TBoolOption(this, &Blocked, 15, &c.Blocked));
-    AddOption(new TRadioOption(this, &ClearingWay, 15, &c.ClearingWay));
-    AddOption(new TRadioOption(this, &SecurityChar, 15, &c.SecurityChar));
-    AddOption(new TBoolOption(this, &Clearing, 15, &c.Clearing));
-    AddOption(new TBoolOption(this, &Opening, 15, &c.Opening));
-    AddOption(new TStrOption(this, &AccCode, 15, &c.AccCode, 1));
-    AddOption(new TBoolOption(this, &BLimOrderEnabled, 31, &c.BLimOrderEnabled));
-    AddOption(new TBoolOption(this, &Depoex, 31, &c.Depoex));
-    AddOption(new TUINTOption(this, &OrdWait, 31, &c.OrdWait));
-    AddOption(new TUINTOption(this, &Nmax, 31, &c.Nmax));
-    AddOption(new TBoolOption(this, &Frank, 31, &c.Frank));
-    AddOption(new TBoolOption(this, &NewFrank, 31, &c.NewFrank));
-    AddOption(new TUCHAROption(this, &tplus_sec, 31, &c.tplus_sec));
-    AddOption(new TBoolOption(this, &newrules, 31, &c.newrules));
-    AddOption(new TUINTOption(this, &RepoRestrict, 31, &c.RepoRestrict));
-    AddOption(new TUINTOption(this, &RandomFrank, 31, &c.RandomFrank));
-    AddOption(new TBoolOption(this, &SpecTChk, 31, &c.SpecTChk));
-    AddOption(new TBoolOption(this, &SwopChk, 31, &c.SwopChk));
-    AddOption(new TBoolOption(this, &StopStock, 31, &c.StopStock));
-    AddOption(new TUINTOption(this, &StopStockPers, 31, &c.StopStockPers));
-    AddOption(new TUINTOption(this, &FrankPers, 31, &c.FrankPers));
-    AddOption(new TUINTOption(this, &AuctPers, 31, &c.AuctPers));
-    AddOption(new TUINTOption(this, &TimeOut, 31, &c.TimeOut));
-    AddOption(new TBoolOption(this, &DelaySettl, 31, &c.DelaySettl));
+    AddOption(new TStrOption(this, &FFullNameRus, 15, kSent, 30));
+    AddOption(new TStrOption(this, &FFullNameEng, 15, kSent, 30));
+    AddOption(new TStrOption(this, &FName, 3, kSent, 15));
+    AddOption(new TCharOption(this, &Command, 14, kSent));
+    AddOption(new TBoolOption(this, &Blocked, 15, kSent));
+    AddOption(new TRadioOption(this, &ClearingWay, 15, kSent));
+    AddOption(new TRadioOption(this, &SecurityChar, 15, kSent));
+    AddOption(new TBoolOption(this, &Clearing, 15, kSent));
+    AddOption(new TBoolOption(this, &Opening, 15, kSent));
+    AddOption(new TStrOption(this, &AccCode, 15, kSent, 1));
+    AddOption(new TBoolOption(this, &BLimOrderEnabled, 31, kSent));
+    AddOption(new TBoolOption(this, &Depoex, 31, kSent));
+    AddOption(new TUINTOption(this, &OrdWait, 31, kSent));
+    AddOption(new TUINTOption(this, &Nmax, 31, kSent));
+    AddOption(new TBoolOption(this, &Frank, 31, kSent));
+    AddOption(new TBoolOption(this, &NewFrank, 31, kSent));
+    AddOption(new TUCHAROption(this, &tplus_sec, 31, kSent));
+    AddOption(new TBoolOption(this, &newrules, 31, kSent));
+    AddOption(new TUINTOption(this, &RepoRestrict, 31, kSent));
+    AddOption(new TUINTOption(this, &RandomFrank, 31, kSent));
+    AddOption(new TBoolOption(this, &SpecTChk, 31, kSent));
+    AddOption(new TBoolOption(this, &SwopChk, 31, kSent));
+    AddOption(new TBoolOption(this, &StopStock, 31, kSent));
+    AddOption(new TUINTOption(this, &StopStockPers, 31, kSent));
+    AddOption(new TUINTOption(this, &FrankPers, 31, kSent));
+    AddOption(new TUINTOption(this, &AuctPers, 31, kSent));
+    AddOption(new TUINTOption(this, &TimeOut, 31, kSent));
+    AddOption(new TBoolOption(this, &DelaySettl, 31, kSent));
     Params.SetupOptions(OpList(), this);
 }
 

@@ -38,13 +38,6 @@ std::deque<TRcvdMsg*>& Waiting()
     return *waiting;
 }
 
-// Without the message dialog messages are still read and listed, but none
-// pops up and none can be sent.
-const TControlSlot* Control(TControlSlot TMsgHost::*control)
-{
-    return host.Get() ? &(host.Get()->*control) : nullptr;
-}
-
 std::string TimeText(int32_t t)
 {
     char buf[16];
@@ -83,11 +76,11 @@ TMesg::TMesg(TOpList* opList) : TItem(opList)
 void TMesg::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TRadioOption(this, &MsgType, 3, Control(&TMsgHost::Type)));
-    AddOption(new TBoolOption(this, &IsModal, 3, Control(&TMsgHost::Modal)));
+    AddOption(new TRadioOption(this, &MsgType, 3, kSent));
+    AddOption(new TBoolOption(this, &IsModal, 3, kSent));
     for (int i = 0; i < 8; ++i)
-        AddOption(new TMemoOption(this, &Text[i], 3, host.Get() ? &host.Get()->Text[i] : nullptr));
-    AddOption(new TRadioOption(this, &MsgCategory, 3, Control(&TMsgHost::Type1)));
+        AddOption(new TMemoOption(this, &Text[i], 3, kSent));
+    AddOption(new TRadioOption(this, &MsgCategory, 3, kSent));
 }
 
 std::string TMesg::FullText() const
@@ -103,8 +96,8 @@ std::string TMesg::FullText() const
 void TSentMsg::SetupOptions()
 {
     TMesg::SetupOptions();
-    AddOption(new TStrOption(this, &Recipient, 1, Control(&TMsgHost::NickName), 10));
-    AddOption(new TBoolOption(this, &ToCertain, 1, Control(&TMsgHost::Certain)));
+    AddOption(new TStrOption(this, &Recipient, 1, kSent, 10));
+    AddOption(new TBoolOption(this, &ToCertain, 1, kSent));
 }
 
 void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& nick,
@@ -144,10 +137,10 @@ TRcvdMsg::~TRcvdMsg()
 void TRcvdMsg::SetupOptions()
 {
     TMesg::SetupOptions();
-    AddOption(new TStrOption(this, &Sender, 2, nullptr, 10));
-    AddOption(new TIntOption(this, &Number, 2, nullptr));
+    AddOption(new TStrOption(this, &Sender, 2, kKept, 10));
+    AddOption(new TIntOption(this, &Number, 2, kKept));
     AddOption(new TStatusOption(this, &Status, 6));
-    AddOption(new TTimeOption(this, &Time, 2, nullptr, nullptr));
+    AddOption(new TTimeOption(this, &Time, 2, kKept));
 }
 
 void TRcvdMsg::SetupColumns()

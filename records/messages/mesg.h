@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
@@ -8,20 +7,12 @@
 class TRcvdMsg;
 class TSentMsg;
 
-// What text messages need of the message dialog: the control slots it
-// claims, which make the message options bound, and the showing.  The
-// message dialog installs it; without it messages are read and listed, but
-// none pops up or is sent.
+// What text messages need of the message dialog: the showing.  The message
+// dialog installs it; without it messages are read and listed, but none
+// pops up or is sent.
 class TMsgHost {
 public:
     virtual ~TMsgHost() = default;
-
-    TControlSlot Type;       // to a user, to a firm, to all
-    TControlSlot Modal;
-    TControlSlot Text[8];      // the eight parts
-    TControlSlot Type1;      // category
-    TControlSlot NickName;     // recipient
-    TControlSlot Certain;
 
     // The received message the dialog shows now, or none.
     virtual TRcvdMsg* Shown() = 0;

@@ -34,12 +34,6 @@ std::string columnText(TItem& item, int columnId)
 TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* d) { return dialogs.Install(d); }
 TNtradeDialogs& NtradeDialogs() { return dialogs(); }
 
-TNtradeDlgControls& NtradeDlgControls()
-{
-    static TNtradeDlgControls c;
-    return c;
-}
-
 TNtrade::TNtrade(TOpList* opList) : TItem(opList) { SetSortCol(kNameColumn); }
 TNtrade::TNtrade(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(kNameColumn); }
 
@@ -55,31 +49,30 @@ uint32_t TNtrade::Color()
 void TNtrade::SetupOptions()
 {
     TItem::SetupOptions();
-    TNtradeDlgControls& c = NtradeDlgControls();
     TItem* r = this;
-    AddOption(new TIDOption(r, &InstrID, 3, &c.InstrID));
-    AddOption(new TIDOption(r, &FFirmID, 3, &c.FirmID));
-    AddOption(new TUINTOption(r, &SellQty, 10, nullptr));
-    AddOption(new TFix2Option(r, &SellVol, 10, nullptr));
-    AddOption(new TFix4Option(r, &SellPrice, 10, nullptr));
-    AddOption(new TUINTOption(r, &BuyQty, 10, nullptr));
-    AddOption(new TFix2Option(r, &BuyVol, 10, nullptr));
-    AddOption(new TFix4Option(r, &BuyPrice, 10, nullptr));
-    AddOption(new TFix4Option(r, &SpredPCNow, 10, nullptr));
-    AddOption(new TFix4Option(r, &SpredYTMNow, 10, nullptr));
-    AddOption(new TFix4Option(r, &SpredNow, 10, nullptr));
-    AddOption(new TUINTOption(r, &MinQty, 15, &c.MinQty));
-    AddOption(new TFix2Option(r, &MinVol, 15, &c.MinVol));
-    AddOption(new TFix4Option(r, &SpredPC, 15, &c.SpredPC));
-    AddOption(new TFix4Option(r, &SpredYTM, 15, &c.SpredYTM));
-    AddOption(new TFix4Option(r, &Spred, 15, &c.Spred));
-    AddOption(new TFix4Option(r, &ValueA, 10, nullptr));
-    AddOption(new TFix4Option(r, &ValueB, 10, nullptr));
-    AddOption(new TUINTOption(r, &SellNetto, 10, nullptr));
-    AddOption(new TUINTOption(r, &BuyNetto, 10, nullptr));
-    AddOption(new TFix4Option(r, &SellNettoVol, 10, nullptr));
-    AddOption(new TFix4Option(r, &BuyNettoVol, 10, nullptr));
-    AddOption(new TCharOption(r, &Status, 10, nullptr));
+    AddOption(new TIDOption(r, &InstrID, 3, kSent));
+    AddOption(new TIDOption(r, &FFirmID, 3, kSent));
+    AddOption(new TUINTOption(r, &SellQty, 10, kKept));
+    AddOption(new TFix2Option(r, &SellVol, 10, kKept));
+    AddOption(new TFix4Option(r, &SellPrice, 10, kKept));
+    AddOption(new TUINTOption(r, &BuyQty, 10, kKept));
+    AddOption(new TFix2Option(r, &BuyVol, 10, kKept));
+    AddOption(new TFix4Option(r, &BuyPrice, 10, kKept));
+    AddOption(new TFix4Option(r, &SpredPCNow, 10, kKept));
+    AddOption(new TFix4Option(r, &SpredYTMNow, 10, kKept));
+    AddOption(new TFix4Option(r, &SpredNow, 10, kKept));
+    AddOption(new TUINTOption(r, &MinQty, 15, kSent));
+    AddOption(new TFix2Option(r, &MinVol, 15, kSent));
+    AddOption(new TFix4Option(r, &SpredPC, 15, kSent));
+    AddOption(new TFix4Option(r, &SpredYTM, 15, kSent));
+    AddOption(new TFix4Option(r, &Spred, 15, kSent));
+    AddOption(new TFix4Option(r, &ValueA, 10, kKept));
+    AddOption(new TFix4Option(r, &ValueB, 10, kKept));
+    AddOption(new TUINTOption(r, &SellNetto, 10, kKept));
+    AddOption(new TUINTOption(r, &BuyNetto, 10, kKept));
+    AddOption(new TFix4Option(r, &SellNettoVol, 10, kKept));
+    AddOption(new TFix4Option(r, &BuyNettoVol, 10, kKept));
+    AddOption(new TCharOption(r, &Status, 10, kKept));
 }
 
 void TNtrade::SetupColumns()

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
@@ -7,17 +6,6 @@
 
 class TInstrument;
 class TNtrade;
-
-// The controls of the obligation dialog that the obligation's options are
-// bound to, and the IDs it picks in its lists.  The dialog fills this block
-// when it is built, before the option lists are set up.
-struct TNtradeDlgControls {
-    uint32_t InstrID = 0;
-    uint32_t FirmID = 0;
-    TControlSlot MinQty, MinVol;
-    TControlSlot SpredPC, SpredYTM, Spred;
-};
-TNtradeDlgControls& NtradeDlgControls();
 
 // The dialogs an obligation's row opens.  The trading dialogs install them;
 // the base is a program without them: nothing opens.

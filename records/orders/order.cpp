@@ -11,7 +11,6 @@
 #include "records/instrument/instrument.h"
 #include "records/instrument/record_cast.h"
 #include "records/orders/order_columns.h"
-#include "records/orders/order_dlg_controls.h"
 
 namespace {
 
@@ -35,9 +34,9 @@ std::vector<TOrder*>& Orders()
 // The three fields a removed order appends, and its two columns.
 void AddRemovedOptions(TItem* r, int32_t* time, int32_t* date, uint32_t* by)
 {
-    r->AddOption(new TTimeOption(r, time, 2, nullptr, nullptr));
-    r->AddOption(new TDateOption(r, date, 2, nullptr, nullptr, nullptr));
-    r->AddOption(new TUINTOption(r, by, 2, nullptr));
+    r->AddOption(new TTimeOption(r, time, 2, kKept));
+    r->AddOption(new TDateOption(r, date, 2, kKept));
+    r->AddOption(new TUINTOption(r, by, 2, kKept));
 }
 
 void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const uint32_t* by)
@@ -48,13 +47,9 @@ void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const
 
 } // namespace
 
-struct TOrder::TCommonControls {
-    uint32_t* TrdAccID;
-    const TControlSlot* Direction;
-    const TControlSlot *Price, *Quantity, *TQuantity, *Fiz, *Ord, *AverPrice, *VolContr, *RestVolContr, *Tran;
-    const TControlSlot* Razdel;
-    const TControlSlot* OpeningYield;
-    const TControlSlot* MO;
+struct TOrder::TCommonProfile {
+    TCarried TrdAccID, Direction, Price, Quantity, RestQuantity, Fiz, Ord, AverPrice, VolContr, RestVolContr, Tran,
+        Razdel, OpeningYield, MO;
 };
 
 const std::vector<TOrder*>& OrderList() { return Orders(); }
@@ -104,23 +99,23 @@ void TOrder::SetupOptions()
 {
     TItem::SetupOptions();
     TItem* r = this;
-    AddOption(new TUINTOption(r, &Number, 2, nullptr));
-    AddOption(new TStrOption(r, &FNumberText, 2, nullptr, 15));
-    AddOption(new TUINTOption(r, &UserID, 2, nullptr));
-    AddOption(new TStrOption(r, &ExtraText, 3, nullptr, Declared(-7)));
+    AddOption(new TUINTOption(r, &Number, 2, kKept));
+    AddOption(new TStrOption(r, &FNumberText, 2, kKept, 15));
+    AddOption(new TUINTOption(r, &UserID, 2, kKept));
+    AddOption(new TStrOption(r, &ExtraText, 3, kKept, Declared(-7)));
 }
 
-void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonControls& c)
+void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonProfile& c)
 {
     TItem* r = this;
     AddOption(new TIDOption(r, &TrdAccID, 3, c.TrdAccID));
     AddOption(new TRadioOption(r, &Direction, 3, c.Direction));
     AddOption(new TFix4Option(r, &FPrice, f.Price, c.Price));
     AddOption(new TUINTOption(r, &Quantity, f.Quantity, c.Quantity));
-    AddOption(new TUINTOption(r, &RestQuantity, f.Rest, c.TQuantity));
+    AddOption(new TUINTOption(r, &RestQuantity, f.Rest, c.RestQuantity));
     AddOption(new TLongStatusOption(r, &FStatus, 14));
-    AddOption(new TTimeOption(r, &RegTime, f.RegTime, nullptr, nullptr));
-    AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
+    AddOption(new TTimeOption(r, &RegTime, f.RegTime, kKept));
+    AddOption(new TDateOption(r, &RegDate, 2, kKept));
     AddOption(new TIntOption(r, &Fiz, 3, c.Fiz));
     AddOption(new TIntOption(r, &Ord, 3, c.Ord));
     AddOption(new TFix4Option(r, &AverPrice, 3, c.AverPrice));
@@ -159,11 +154,8 @@ void TOrder::SetupColumns()
 void TIntOrder::SetupOptions()
 {
     TOrder::SetupOptions();
-    TOrderDlgControls& o = OrderDlgControls();
     AddCommonOptions({15, 15, 15, 10},
-                     {&o.TrdAccID, &o.Direction, &o.Price, &o.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
-                      &o.AverPrice, &o.VolContr, &o.restVolContr, &o.Tran, &o.Razdel, &o.OpeningYield,
-                      &o.MO});
+                     {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent});
     AddOption(new TStatusOption(this, &CDState, 10));
 }
 
@@ -187,25 +179,19 @@ void TLimOrder::SetupOptions()
 
 void TLimOrder::AddLimitOptions()
 {
-    const TOrderDlgControls& o = OrderDlgControls();
-    // A two-sided order's expiry, duty and periodicity are its own dialog's.
-    const bool twoSided = ObjType() == TBLimOrder::kObjType;
-    const TBOrderDlgControls& b = BOrderDlgControls();
-    const TControlSlot* period = twoSided ? &b.Period1 : &o.Period11;
     TItem* r = this;
-    AddOption(new TUINTOption(r, &Hidden, 3, &o.Hidden));
-    AddOption(new TUINTOption(r, &LineQuantity, 10, nullptr));
-    AddOption(new TUINTOption(r, &QuoteLineID, 10, nullptr));
-    AddOption(new TTimeOption(r, &ExpTime, 3, twoSided ? &b.Hours : &o.Hours, twoSided ? &b.Minutes : &o.Minutes));
-    AddOption(new TDateOption(r, &ExpDate, 3, twoSided ? &b.Day : &o.Day, twoSided ? &b.Month : &o.Month,
-                              twoSided ? &b.Year : &o.Year));
-    AddOption(new TBoolOption(r, &MM, 3, twoSided ? &b.MM : &o.MM));
-    AddOption(new TBoolOption(r, &ExtraFlag, 2, nullptr));
-    AddOption(new TFix4Option(r, &TODPrice, 11, &o.TOD_Price));
-    AddOption(new TFix4Option(r, &TODVolume, 11, &o.TOD_Volume));
-    AddOption(new TFix4Option(r, &TomSptPrice, 11, &o.TOM_SPT_Price));
-    AddOption(new TFix4Option(r, &TomSptVolume, 11, &o.TOM_SPT_Volume));
-    AddOption(new TRadioOption(r, &Period, 11, period));
+    AddOption(new TUINTOption(r, &Hidden, 3, kSent));
+    AddOption(new TUINTOption(r, &LineQuantity, 10, kKept));
+    AddOption(new TUINTOption(r, &QuoteLineID, 10, kKept));
+    AddOption(new TTimeOption(r, &ExpTime, 3, kSent));
+    AddOption(new TDateOption(r, &ExpDate, 3, kSent));
+    AddOption(new TBoolOption(r, &MM, 3, kSent));
+    AddOption(new TBoolOption(r, &ExtraFlag, 2, kKept));
+    AddOption(new TFix4Option(r, &TODPrice, 11, kSent));
+    AddOption(new TFix4Option(r, &TODVolume, 11, kSent));
+    AddOption(new TFix4Option(r, &TomSptPrice, 11, kSent));
+    AddOption(new TFix4Option(r, &TomSptVolume, 11, kSent));
+    AddOption(new TRadioOption(r, &Period, 11, kSent));
 }
 
 void TLimOrder::SetupColumns()
@@ -232,20 +218,19 @@ TBLimOrder::TBLimOrder(uint32_t id, TItemGroup* group) : TLimOrder(id, group) { 
 void TBLimOrder::SetupOptions()
 {
     TOrder::SetupOptions();
-    const TOrderDlgControls& o = OrderDlgControls();
-    TBOrderDlgControls& b = BOrderDlgControls();
+    // Its dialog shows neither the rest's amount nor the opening yield of the
+    // common fields.
     AddCommonOptions({15, 15, 11, 2},
-                     {&b.TrdAccID, &b.Direction, &b.Price, &b.Volume, &o.TQuantity, &o.Fiz, &o.Ord,
-                      &o.AverPrice, &b.VolContr, nullptr, &b.Tran, &b.Razdel, nullptr, &b.MO});
+                     {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kKept, kSent});
     AddLimitOptions();
     TItem* r = this;
-    AddOption(new TFix4Option(r, &BPrice, 15, &b.BPrice));
-    AddOption(new TUINTOption(r, &BVolume, 15, &b.BVolume));
-    AddOption(new TFix4Option(r, &BVolContr, 15, &b.BVolContr));
-    AddOption(new TRadioOption(r, &Daily, 15, &b.Period));
-    AddOption(new TFix4Option(r, &SellOpeningYield, 15, &b.OpeningYield));
-    AddOption(new TFix4Option(r, &BOpeningYield, 15, &b.BOpeningYield));
-    AddOption(new TIDOption(r, &BTrdAccID, 3, &b.BTrdAccID));
+    AddOption(new TFix4Option(r, &BPrice, 15, kSent));
+    AddOption(new TUINTOption(r, &BVolume, 15, kSent));
+    AddOption(new TFix4Option(r, &BVolContr, 15, kSent));
+    AddOption(new TRadioOption(r, &Daily, 15, kSent));
+    AddOption(new TFix4Option(r, &SellOpeningYield, 15, kSent));
+    AddOption(new TFix4Option(r, &BOpeningYield, 15, kSent));
+    AddOption(new TIDOption(r, &BTrdAccID, 3, kSent));
 }
 
 void TBLimOrder::SetupColumns()
@@ -286,10 +271,9 @@ int TBLimOrder::Compare(TItem* other, int columnId)
 void TTrdOrder::SetupOptions()
 {
     TIntOrder::SetupOptions();
-    const TOrderDlgControls& o = OrderDlgControls();
-    AddOption(new TBoolOption(this, &TotalVolumeOnly, 15, &o.TotalVolumeOnly));
-    AddOption(new TBoolOption(this, &OnePriceOnly, 15, &o.OnePriceOnly));
-    AddOption(new TBoolOption(this, &ClearRest, 15, &o.ClearRest));
+    AddOption(new TBoolOption(this, &TotalVolumeOnly, 15, kSent));
+    AddOption(new TBoolOption(this, &OnePriceOnly, 15, kSent));
+    AddOption(new TBoolOption(this, &ClearRest, 15, kSent));
 }
 
 void TTrdOrder::SetupColumns()
@@ -315,23 +299,20 @@ void TDelTrdOrder::SetupColumns()
 void TDirOrder::SetupOptions()
 {
     TOrder::SetupOptions();
-    const TOrderDlgControls& o = OrderDlgControls();
-    TDirectDlgControls& d = DirectDlgControls();
     AddCommonOptions({11, 11, 11, 2},
-                     {&d.TrdAccID, &d.Direction, &d.Price, &d.Quantity, &o.TQuantity, &o.Fiz, &o.Ord,
-                      &o.AverPrice, &d.VolContr, nullptr, &o.Tran, &d.Razdel, &d.OpeningYield, &d.MO});
+                     {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kSent, kSent});
     TItem* r = this;
-    AddOption(new TIDOption(r, &SenderFirmID, 2, &d.SenderFirmID));
-    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, &d.CounterpartyFirmID));
-    AddOption(new TIDOption(r, &AnsweredOrderID, 3, &d.AnsweredOrderID));
-    AddOption(new TDateOption(r, &PayDate, 3, &d.Day, &d.Month, &d.Year));
-    AddOption(new TRadioOption(r, &Settlement, 3, &d.Settlement));
-    AddOption(new TStrOption(r, &BillTerm, 3, &d.v_date, Declared(-56)));
-    AddOption(new TStrOption(r, &BillPlace, 3, &d.v_place, Declared(-56)));
-    AddOption(new TFix4Option(r, &BillRate, 3, &d.v_proc));
-    AddOption(new TMemoOption(r, &BillExtra, 3, &d.v_dop));
-    AddOption(new TStrOption(r, &BillAvalist, 3, &d.v_aval, Declared(-56)));
-    AddOption(new TStrOption(r, &BillNominal, 3, &d.v_nom, Declared(-56)));
+    AddOption(new TIDOption(r, &SenderFirmID, 2, kSent));
+    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, kSent));
+    AddOption(new TIDOption(r, &AnsweredOrderID, 3, kSent));
+    AddOption(new TDateOption(r, &PayDate, 3, kSent));
+    AddOption(new TRadioOption(r, &Settlement, 3, kSent));
+    AddOption(new TStrOption(r, &BillTerm, 3, kSent, Declared(-56)));
+    AddOption(new TStrOption(r, &BillPlace, 3, kSent, Declared(-56)));
+    AddOption(new TFix4Option(r, &BillRate, 3, kSent));
+    AddOption(new TMemoOption(r, &BillExtra, 3, kSent));
+    AddOption(new TStrOption(r, &BillAvalist, 3, kSent, Declared(-56)));
+    AddOption(new TStrOption(r, &BillNominal, 3, kSent, Declared(-56)));
 }
 
 void TDirOrder::SetupColumns()
@@ -358,25 +339,22 @@ void TDelDirOrder::SetupColumns()
 void TRepoOrder::SetupOptions()
 {
     TOrder::SetupOptions();
-    const TOrderDlgControls& o = OrderDlgControls();
-    TRepoDlgControls& p = RepoDlgControls();
     AddCommonOptions({11, 11, 11, 2},
-                     {&p.TrdAccID, &p.Direction, &p.OpenPrice, &p.Quantity, &o.TQuantity, &p.Fiz, &p.Ord,
-                      &o.AverPrice, &p.VolContr, nullptr, &o.Tran, &o.Razdel, nullptr, &p.MO});
+                     {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kKept, kSent});
     TItem* r = this;
-    AddOption(new TIDOption(r, &SenderFirmID, 2, nullptr));
-    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, &p.CounterpartyFirmID));
-    AddOption(new TIDOption(r, &AnsweredOrderID, 3, &p.AnsweredOrderID));
-    AddOption(new TFix4Option(r, &ClosePrice, 3, &p.ClosePrice));
-    AddOption(new TDateOption(r, &CloseDate, 3, &p.Day, &p.Month, &p.Year));
-    AddOption(new TRadioOption(r, &CurrencyGroup, 3, &p.CurrGrp));
-    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, &p.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, &p.ZalogCnt));
-    AddOption(new TUINTOption(r, &QuoteLineID, 10, nullptr));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, &p.SupportKoeff));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, &p.RiskLevel));
-    AddOption(new TFix4Option(r, &RepoTax, 3, &p.RepoTax));
-    AddOption(new TFix4Option(r, &CloseVolume, 3, &p.CloseVolume));
+    AddOption(new TIDOption(r, &SenderFirmID, 2, kKept));
+    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, kSent));
+    AddOption(new TIDOption(r, &AnsweredOrderID, 3, kSent));
+    AddOption(new TFix4Option(r, &ClosePrice, 3, kSent));
+    AddOption(new TDateOption(r, &CloseDate, 3, kSent));
+    AddOption(new TRadioOption(r, &CurrencyGroup, 3, kSent));
+    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, kSent));
+    AddOption(new TUINTOption(r, &ZalogCnt, 11, kSent));
+    AddOption(new TUINTOption(r, &QuoteLineID, 10, kKept));
+    AddOption(new TFix4Option(r, &SupportKoeff, 3, kSent));
+    AddOption(new TFix4Option(r, &RiskLevel, 3, kSent));
+    AddOption(new TFix4Option(r, &RepoTax, 3, kSent));
+    AddOption(new TFix4Option(r, &CloseVolume, 3, kSent));
 }
 
 void TRepoOrder::SetupColumns()

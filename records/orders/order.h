@@ -118,9 +118,10 @@ protected:
     struct TCommonFlags {
         uint32_t Price, Quantity, Rest, RegTime;
     };
-    struct TCommonControls;
-    // Positions 6 to 22, with the flags and controls of the class.
-    void AddCommonOptions(const TCommonFlags& flags, const TCommonControls& controls);
+    // Which of the common fields the class's requests carry.
+    struct TCommonProfile;
+    // Positions 6 to 22, with the flags and the request profile of the class.
+    void AddCommonOptions(const TCommonFlags& flags, const TCommonProfile& profile);
     // Files the order in OrderList unless it is there.
     void FileInOrderList();
     // The removal bits a root or operator user sets, else a user's.

@@ -9,7 +9,6 @@
 #include "records/firm/firm.h"
 #include "records/instrument/record_cast.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/quote/quot.h"
 #include "records/users/user.h"
 
@@ -51,32 +50,6 @@ void TOrderSources::QuotChange(TItem& line, uint32_t a, uint32_t b, TOrder& orde
 }
 
 std::string TOrderSources::FirmNick(TItem& firm) { return ::FirmNick(dynamic_cast<TFirm*>(&firm)); }
-
-TOrderDlgControls& OrderDlgControls()
-{
-    static TOrderDlgControls c;
-    return c;
-}
-TDirectDlgControls& DirectDlgControls()
-{
-    static TDirectDlgControls c;
-    return c;
-}
-TRepoDlgControls& RepoDlgControls()
-{
-    static TRepoDlgControls c;
-    return c;
-}
-TBOrderDlgControls& BOrderDlgControls()
-{
-    static TBOrderDlgControls c;
-    return c;
-}
-TTransitDlgControls& TransitDlgControls()
-{
-    static TTransitDlgControls c;
-    return c;
-}
 
 void TOrderSources::WriteLog(const TOrderLogRecord& r)
 {

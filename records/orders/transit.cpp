@@ -16,7 +16,6 @@
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/order_hosts.h"
 #include "core/wire/letter.h"
 #include "settings/vars.h"
@@ -73,34 +72,33 @@ uint32_t TTransit::Color()
 void TTransit::SetupOptions()
 {
     TItem::SetupOptions();
-    TTransitDlgControls& t = TransitDlgControls();
     TItem* r = this;
-    AddOption(new TUINTOption(r, &Number, 2, nullptr));
-    AddOption(new TUINTOption(r, &UserID, 2, nullptr));
-    AddOption(new TUINTOption(r, &FromFirmID, 2, nullptr));
-    AddOption(new TIDOption(r, &InstrID, 3, &t.InstrID));
-    AddOption(new TRadioOption(r, &Direction, 3, &t.Direction));
-    AddOption(new TFix4Option(r, &Price, 3, &t.Price));
-    AddOption(new TUINTOption(r, &Quantity, 3, &t.Volume));
-    AddOption(new TUINTOption(r, &RestQuantity, 10, nullptr));
+    AddOption(new TUINTOption(r, &Number, 2, kKept));
+    AddOption(new TUINTOption(r, &UserID, 2, kKept));
+    AddOption(new TUINTOption(r, &FromFirmID, 2, kKept));
+    AddOption(new TIDOption(r, &InstrID, 3, kSent));
+    AddOption(new TRadioOption(r, &Direction, 3, kSent));
+    AddOption(new TFix4Option(r, &Price, 3, kSent));
+    AddOption(new TUINTOption(r, &Quantity, 3, kSent));
+    AddOption(new TUINTOption(r, &RestQuantity, 10, kKept));
     AddOption(new TStatusOption(r, &State, 6));
-    AddOption(new TTimeOption(r, &RegTime, 2, nullptr, nullptr));
-    AddOption(new TDateOption(r, &RegDate, 2, nullptr, nullptr, nullptr));
-    AddOption(new TFix4Option(r, &VolContr, 3, &t.VolContr));
-    AddOption(new TIDOption(r, &TrdAccID, 3, &t.TrdAccID));
-    AddOption(new TIDOption(r, &ToFirmID, 3, &t.ToFirmID));
-    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, &t.AutoRepoInstrID));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, &t.ZalogCnt));
-    AddOption(new TDateOption(r, &CloseDate, 3, &t.Day, &t.Month, &t.Year));
-    AddOption(new TUINTOption(r, &OrderNumber, 10, nullptr));
-    AddOption(new TStrOption(r, &SignTime, 11, &t.EditSignTime, 33));
-    AddOption(new TStrOption(r, &SignNick, 11, &t.EditSignUsernick, 33));
-    AddOption(new TStrOption(r, &SignName, 11, &t.EditSignUsername, 65));
-    AddOption(new TStrOption(r, &SignFirm, 11, &t.EditSignUserfirm, 65));
+    AddOption(new TTimeOption(r, &RegTime, 2, kKept));
+    AddOption(new TDateOption(r, &RegDate, 2, kKept));
+    AddOption(new TFix4Option(r, &VolContr, 3, kSent));
+    AddOption(new TIDOption(r, &TrdAccID, 3, kSent));
+    AddOption(new TIDOption(r, &ToFirmID, 3, kSent));
+    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, kSent));
+    AddOption(new TUINTOption(r, &ZalogCnt, 11, kSent));
+    AddOption(new TDateOption(r, &CloseDate, 3, kSent));
+    AddOption(new TUINTOption(r, &OrderNumber, 10, kKept));
+    AddOption(new TStrOption(r, &SignTime, 11, kSent, 33));
+    AddOption(new TStrOption(r, &SignNick, 11, kSent, 33));
+    AddOption(new TStrOption(r, &SignName, 11, kSent, 65));
+    AddOption(new TStrOption(r, &SignFirm, 11, kSent, 65));
     for (int i = 0; i < 4; ++i)
-        AddOption(new TStrOption(r, &SignHex[i], 11, &t.EditSignHex[i], 65));
-    AddOption(new TStrOption(r, &SignResult, 10, &t.EditSignRes, 17));
-    AddOption(new TDateOption(r, &ExpDate, 3, &t.ExpDay, &t.ExpMonth, &t.ExpYear));
+        AddOption(new TStrOption(r, &SignHex[i], 11, kSent, 65));
+    AddOption(new TStrOption(r, &SignResult, 10, kSent, 17));
+    AddOption(new TDateOption(r, &ExpDate, 3, kSent));
 }
 
 void TTransit::SetupColumns()
@@ -128,9 +126,9 @@ void TTransit::SetupColumns()
 void TDelTransit::SetupOptions()
 {
     TTransit::SetupOptions();
-    AddOption(new TTimeOption(this, &RemovedTime, 2, nullptr, nullptr));
-    AddOption(new TDateOption(this, &RemovedDate, 2, nullptr, nullptr, nullptr));
-    AddOption(new TUINTOption(this, &RemovedByID, 2, nullptr));
+    AddOption(new TTimeOption(this, &RemovedTime, 2, kKept));
+    AddOption(new TDateOption(this, &RemovedDate, 2, kKept));
+    AddOption(new TUINTOption(this, &RemovedByID, 2, kKept));
 }
 
 void TDelTransit::SetupColumns()

@@ -59,12 +59,6 @@ void PutCode(char (&field)[15], const std::string& code)
 
 } // namespace
 
-TRepoInfoControls& RepoInfoControls()
-{
-    static TRepoInfoControls controls;
-    return controls;
-}
-
 TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return dialogs.Install(d); }
 TRepoDialogs& RepoDialogs() { return dialogs(); }
 TRepoActionLog* SetRepoActionLog(TRepoActionLog* l) { return actionLog.Install(l); }
@@ -110,52 +104,48 @@ const std::vector<TRepoInfo*>& TRepoInfo::List() { return Obligations(); }
 
 void TRepoInfo::SetupOptions()
 {
-    TRepoInfoControls& c = RepoInfoControls();
     TItem::SetupOptions();
     AddOption(new TGIDOption(this, &KPGID, 2, kPaymentsType, &KPGroup));           // 2
-    AddOption(new TUINTOption(this, &InstrID, 10, nullptr));                         // 3
-    AddOption(new TIntOption(this, &Quantity, 2, nullptr));                          // 4
-    AddOption(new TFix4Option(this, &OpenPrice, 2, nullptr));                        // 5
-    AddOption(new TFix4Option(this, &ClosePrice, 14, &c.ClosePrice));                 // 6
-    AddOption(new TIntOption(this, &OpenDate, 2, nullptr));                          // 7
-    AddOption(new TIntOption(this, &OpenTime, 2, nullptr));                          // 8
-    AddOption(new TDateOption(this, &CloseDate, 14, &c.Day, &c.Month, &c.Year));        // 9
-    AddOption(new TIntOption(this, &PlannedCloseDate, 2, nullptr));                  // 10
-    AddOption(new TIntOption(this, &OpenDeal, 2, nullptr));                          // 11
-    AddOption(new TIntOption(this, &CloseDeal, 10, nullptr));                        // 12
-    AddOption(new TCharOption(this, &Spare, 2, nullptr));                            // 13
-    AddOption(new TFix4Option(this, &ObjOpenPrice, 2, nullptr));                     // 14
-    AddOption(new TFix4Option(this, &ObjClosePrice, 10, nullptr));                   // 15
-    AddOption(new TFix4Option(this, &CloseVolume, 10, nullptr));                     // 16
-    const TControlSlot* proposal[2][4] = {{&c.DayS, &c.MonthS, &c.YearS, &c.ClosePriceS},
-                                          {&c.DayB, &c.MonthB, &c.YearB, &c.ClosePriceB}};
+    AddOption(new TUINTOption(this, &InstrID, 10, kKept));                         // 3
+    AddOption(new TIntOption(this, &Quantity, 2, kKept));                          // 4
+    AddOption(new TFix4Option(this, &OpenPrice, 2, kKept));                        // 5
+    AddOption(new TFix4Option(this, &ClosePrice, 14, kSent));                 // 6
+    AddOption(new TIntOption(this, &OpenDate, 2, kKept));                          // 7
+    AddOption(new TIntOption(this, &OpenTime, 2, kKept));                          // 8
+    AddOption(new TDateOption(this, &CloseDate, 14, kSent));        // 9
+    AddOption(new TIntOption(this, &PlannedCloseDate, 2, kKept));                  // 10
+    AddOption(new TIntOption(this, &OpenDeal, 2, kKept));                          // 11
+    AddOption(new TIntOption(this, &CloseDeal, 10, kKept));                        // 12
+    AddOption(new TCharOption(this, &Spare, 2, kKept));                            // 13
+    AddOption(new TFix4Option(this, &ObjOpenPrice, 2, kKept));                     // 14
+    AddOption(new TFix4Option(this, &ObjClosePrice, 10, kKept));                   // 15
+    AddOption(new TFix4Option(this, &CloseVolume, 10, kKept));                     // 16
     for (int side : {Seller, Buyer}) {
         TSide& s = Sides[side];
-        const TControlSlot* const* p = proposal[side];
-        AddOption(new TIDOption(this, &s.AccID, 2, nullptr));                         // 17 / 26
-        AddOption(new TIDOption(this, &s.FirmID, 2, nullptr));                        // 18 / 27
-        AddOption(new TIDOption(this, &s.UserID, 2, nullptr));                        // 19 / 28
+        AddOption(new TIDOption(this, &s.AccID, 2, kKept));                         // 17 / 26
+        AddOption(new TIDOption(this, &s.FirmID, 2, kKept));                        // 18 / 27
+        AddOption(new TIDOption(this, &s.UserID, 2, kKept));                        // 19 / 28
         AddOption(new TNoOption);                                                     // 20 / 29
-        AddOption(new TIntOption(this, &s.ActDate, 10, nullptr));                     // 21 / 30
-        AddOption(new TIntOption(this, &s.ActTime, 10, nullptr));                     // 22 / 31
+        AddOption(new TIntOption(this, &s.ActDate, 10, kKept));                     // 21 / 30
+        AddOption(new TIntOption(this, &s.ActTime, 10, kKept));                     // 22 / 31
         AddOption(new TStatusOption(this, &s.Status, 6));                             // 23 / 32
-        AddOption(new TDateOption(this, &s.ProposedDate, 31, p[0], p[1], p[2]));       // 24 / 33
-        AddOption(new TFix4Option(this, &s.ProposedPrice, 31, p[3]));                 // 25 / 34
+        AddOption(new TDateOption(this, &s.ProposedDate, 31, kSent));       // 24 / 33
+        AddOption(new TFix4Option(this, &s.ProposedPrice, 31, kSent));                 // 25 / 34
     }
-    AddOption(new TIDOption(this, &AutoRepoObj, 2, nullptr));                        // 35
-    AddOption(new TUINTOption(this, &AutoRepoQty, 2, nullptr));                      // 36
-    AddOption(new TFix4Option(this, &SupportKoeff, 15, &c.SupportKoeff));             // 37
-    AddOption(new TFix4Option(this, &RiskLevel, 15, &c.RiskLevel));                   // 38
-    AddOption(new TFix4Option(this, &RepoTax, 15, &c.RepoTax));                       // 39
-    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, &c.CloseVolume));          // 40
-    AddOption(new TFix4Option(this, &ObjOpenVolume, 10, nullptr));                   // 41
-    AddOption(new TFix4Option(this, &RealRepoTax, 10, nullptr));                     // 42
-    AddOption(new TCharOption(this, &State, 10, nullptr));                           // 43
-    AddOption(new TFix4Option(this, &BuyerKP, 10, nullptr));                         // 44
-    AddOption(new TFix4Option(this, &SellerKP, 10, nullptr));                        // 45
-    AddOption(new TFix4Option(this, &BuyerKPPaid, 10, nullptr));                     // 46
-    AddOption(new TFix4Option(this, &SellerKPPaid, 10, nullptr));                    // 47
-    AddOption(new TFix4Option(this, &MarketPrice, 10, nullptr));                     // 48
+    AddOption(new TIDOption(this, &AutoRepoObj, 2, kKept));                        // 35
+    AddOption(new TUINTOption(this, &AutoRepoQty, 2, kKept));                      // 36
+    AddOption(new TFix4Option(this, &SupportKoeff, 15, kSent));             // 37
+    AddOption(new TFix4Option(this, &RiskLevel, 15, kSent));                   // 38
+    AddOption(new TFix4Option(this, &RepoTax, 15, kSent));                       // 39
+    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, kSent));          // 40
+    AddOption(new TFix4Option(this, &ObjOpenVolume, 10, kKept));                   // 41
+    AddOption(new TFix4Option(this, &RealRepoTax, 10, kKept));                     // 42
+    AddOption(new TCharOption(this, &State, 10, kKept));                           // 43
+    AddOption(new TFix4Option(this, &BuyerKP, 10, kKept));                         // 44
+    AddOption(new TFix4Option(this, &SellerKP, 10, kKept));                        // 45
+    AddOption(new TFix4Option(this, &BuyerKPPaid, 10, kKept));                     // 46
+    AddOption(new TFix4Option(this, &SellerKPPaid, 10, kKept));                    // 47
+    AddOption(new TFix4Option(this, &MarketPrice, 10, kKept));                     // 48
 }
 
 void TRepoInfo::SetupColumns()

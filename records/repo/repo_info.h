@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 
@@ -9,30 +8,6 @@
 
 class TRepoInfo;
 struct TDllRepoInfo;
-
-// The dialog edits that repo obligation options are bound to: the close
-// terms of the obligation dialog, each side's prolongation proposal and the
-// repo terms of the repo order dialog.  The dialogs claim them before the
-// option lists are built.
-struct TRepoInfoControls {
-    TControlSlot ClosePrice;
-    TControlSlot Day;
-    TControlSlot Month;
-    TControlSlot Year;
-    TControlSlot DayS;
-    TControlSlot MonthS;
-    TControlSlot YearS;
-    TControlSlot ClosePriceS;
-    TControlSlot DayB;
-    TControlSlot MonthB;
-    TControlSlot YearB;
-    TControlSlot ClosePriceB;
-    TControlSlot SupportKoeff;
-    TControlSlot RiskLevel;
-    TControlSlot RepoTax;
-    TControlSlot CloseVolume;
-};
-TRepoInfoControls& RepoInfoControls();
 
 // What the auto-repo recalculation notice shows: the close terms planned and
 // those of today, and the two dates.

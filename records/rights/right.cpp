@@ -46,8 +46,8 @@ void TRight::SetupOptions()
     TItem::SetupOptions();
     TRightsHost& h = RightsHost();
     AddOption(new TRtOption(this, &Rights, 15, &h, RightOwnerType));
-    AddOption(new TIDOption(this, &ObjectID, 3, &h.ObjectID));
-    AddOption(new TWndTypeOption(this, &ObjectWndType, &h.ObjectWndType));
+    AddOption(new TIDOption(this, &ObjectID, 3, kSent));
+    AddOption(new TWndTypeOption(this, &ObjectWndType, kSent));
 }
 
 void TRight::SetupColumns()

@@ -22,11 +22,6 @@ std::vector<TCommand*>& Commands()
     return *list;
 }
 
-const TControlSlot* Control(TControlSlot TCmdEditor::*control)
-{
-    return editor.Get() ? &(editor.Get()->*control) : nullptr;
-}
-
 } // namespace
 
 TCmdEditor* SetCmdEditor(TCmdEditor* e) { return editor.Install(e); }
@@ -49,23 +44,21 @@ const std::vector<TCommand*>& TCommand::List() { return Commands(); }
 void TCommand::SetupOptions()
 {
     TItem::SetupOptions();
-    using E = TCmdEditor;
-    AddOption(new TIDOption(this, &ObjID, 3, editor.Get() ? &editor.Get()->ObjID : nullptr));
-    AddOption(new TTimeOption(this, &Time, 15, Control(&E::HoursSlot), Control(&E::MinutesSlot)));
-    AddOption(new TBoolOption(this, &Vis, 15, Control(&E::visSlot)));
-    AddOption(new TCharOption(this, &Action, 3, editor.Get() ? &editor.Get()->ActionCode : nullptr));
-    AddOption(new TBoolOption(this, &DisabledFlag, 15, Control(&E::DisabledSlot)));
-    AddOption(new TCharOption(this, &AucType, 15, editor.Get() ? &editor.Get()->AucType : nullptr));
-    AddOption(new TBoolOption(this, &CupTrade, 15, Control(&E::CupTradeSlot)));
-    AddOption(new TDateOption(this, &PayDate, 15, Control(&E::DayPSlot), Control(&E::MonthPSlot),
-                              Control(&E::YearPSlot)));
-    AddOption(new TIntOption(this, &Percent, 15, Control(&E::PercentSlot)));
-    AddOption(new TBoolOption(this, &OrdCnf, 15, Control(&E::OrdCnfSlot)));
-    AddOption(new TIntOption(this, &MinsCnf, 15, Control(&E::MinsCnfSlot)));
-    AddOption(new TRadioOption(this, &CD, 15, Control(&E::CDSlot)));
-    AddOption(new TRadioOption(this, &TradeOrders, 15, Control(&E::TradeOrdersSlot)));
-    AddOption(new TBoolOption(this, &Negative, 15, Control(&E::NegativeSlot)));
-    AddOption(new TIntOption(this, &FrMin, 15, Control(&E::frMin_EditSlot)));
+    AddOption(new TIDOption(this, &ObjID, 3, kSent));
+    AddOption(new TTimeOption(this, &Time, 15, kSent));
+    AddOption(new TBoolOption(this, &Vis, 15, kSent));
+    AddOption(new TCharOption(this, &Action, 3, kSent));
+    AddOption(new TBoolOption(this, &DisabledFlag, 15, kSent));
+    AddOption(new TCharOption(this, &AucType, 15, kSent));
+    AddOption(new TBoolOption(this, &CupTrade, 15, kSent));
+    AddOption(new TDateOption(this, &PayDate, 15, kSent));
+    AddOption(new TIntOption(this, &Percent, 15, kSent));
+    AddOption(new TBoolOption(this, &OrdCnf, 15, kSent));
+    AddOption(new TIntOption(this, &MinsCnf, 15, kSent));
+    AddOption(new TRadioOption(this, &CD, 15, kSent));
+    AddOption(new TRadioOption(this, &TradeOrders, 15, kSent));
+    AddOption(new TBoolOption(this, &Negative, 15, kSent));
+    AddOption(new TIntOption(this, &FrMin, 15, kSent));
 }
 
 void TCommand::SetupColumns()

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 
 #include <cstdint>
@@ -7,29 +6,9 @@
 
 class TCommand;
 
-// The schedule command dialog as the commands see it: the controls and
-// variables their options are bound to, and the modal run.
+// The schedule command dialog as the commands see it: the modal run.
 class TCmdEditor {
 public:
-    TControlSlot HoursSlot;
-    TControlSlot MinutesSlot;
-    TControlSlot visSlot;
-    TControlSlot DisabledSlot;
-    TControlSlot CupTradeSlot;
-    TControlSlot DayPSlot;
-    TControlSlot MonthPSlot;
-    TControlSlot YearPSlot;
-    TControlSlot PercentSlot;
-    TControlSlot OrdCnfSlot;
-    TControlSlot MinsCnfSlot;
-    TControlSlot CDSlot;
-    TControlSlot TradeOrdersSlot;
-    TControlSlot NegativeSlot;
-    TControlSlot frMin_EditSlot;
-    uint32_t ObjID = 0;
-    uint8_t ActionCode = 0;
-    uint8_t AucType = 255;
-
     // Runs the dialog on the command, none for a new one.
     virtual int Run(TCommand* command) = 0;
 

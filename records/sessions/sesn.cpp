@@ -23,12 +23,12 @@ void TSesn::SetupOptions()
 {
     TItem::SetupOptions();
     // No dialog edits a session: every option keeps only what is read.
-    AddOption(new TDateOption(this, &Date, 15, nullptr, nullptr, nullptr));
-    AddOption(new TTimeOption(this, &OpenTime, 15, nullptr, nullptr));
-    AddOption(new TTimeOption(this, &CloseTime, 15, nullptr, nullptr));
+    AddOption(new TDateOption(this, &Date, 15, kKept));
+    AddOption(new TTimeOption(this, &OpenTime, 15, kKept));
+    AddOption(new TTimeOption(this, &CloseTime, 15, kKept));
     for (uint32_t* counter : {&Orders, &Deals, &Counter1, &Counter2, &FirmsOrders, &FirmsDeals})
-        AddOption(new TUINTOption(this, counter, 15, nullptr));
-    AddOption(new TBoolOption(this, &Closed, 15, nullptr));
+        AddOption(new TUINTOption(this, counter, 15, kKept));
+    AddOption(new TBoolOption(this, &Closed, 15, kKept));
 }
 
 TItem* TSesn::Instrument()
@@ -69,15 +69,15 @@ void TSesn::DoCommand(int command)
 void TTrdSesn::SetupOptions()
 {
     TSesn::SetupOptions();
-    AddOption(new TFix4Option(this, &OpenPrice, 15, nullptr));
+    AddOption(new TFix4Option(this, &OpenPrice, 15, kKept));
     for (TVP* vp : {&First, &Last, &Min, &Max})
-        AddOption(new TVPOption(this, vp, 10, nullptr, nullptr));
-    AddOption(new TUINTOption(this, &TotalQty, 15, nullptr));
-    AddOption(new TFix2Option(this, &TotalVol, 15, nullptr));
-    AddOption(new TUINTOption(this, &OtherQty, 15, nullptr));
-    AddOption(new TFix2Option(this, &OtherVol, 15, nullptr));
-    AddOption(new TFix4Option(this, &BestAsk, 15, nullptr));
-    AddOption(new TFix4Option(this, &BestBid, 15, nullptr));
+        AddOption(new TVPOption(this, vp, 10, kKept));
+    AddOption(new TUINTOption(this, &TotalQty, 15, kKept));
+    AddOption(new TFix2Option(this, &TotalVol, 15, kKept));
+    AddOption(new TUINTOption(this, &OtherQty, 15, kKept));
+    AddOption(new TFix2Option(this, &OtherVol, 15, kKept));
+    AddOption(new TFix4Option(this, &BestAsk, 15, kKept));
+    AddOption(new TFix4Option(this, &BestBid, 15, kKept));
 }
 
 void TTrdSesn::SetupColumns()
@@ -101,8 +101,8 @@ void TTrdSesn::SetupColumns()
 void TAucSesn::SetupOptions()
 {
     TSesn::SetupOptions();
-    AddOption(new TVPOption(this, &Market, 10, nullptr, nullptr));
-    AddOption(new TFix2Option(this, &MarketVol, 15, nullptr));
+    AddOption(new TVPOption(this, &Market, 10, kKept));
+    AddOption(new TFix2Option(this, &MarketVol, 15, kKept));
 }
 
 void TAucSesn::SetupColumns()

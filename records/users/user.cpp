@@ -39,35 +39,28 @@ public:
 TUser::TUser(TOpList* opList) : TItem(opList) {}
 TUser::TUser(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 
-TUserControls& UserControls()
-{
-    static TUserControls controls;
-    return controls;
-}
-
 // A control the dialog has not filled leaves its field with what the
 // updates carry.
 void TUser::SetupOptions()
 {
-    TUserControls& c = UserControls();
     TItem::SetupOptions();
     AddOption(new TGIDOption(this, &FRightsGID, ofCrtUpd, kRightsWndType, &FRightGroup)); // 2
-    AddOption(new TStrOption(this, &FNick, ofCreate | ofCrtUpd, &c.NickName, 10));        // 3
-    AddOption(new TDigestOption(this, &FPwdHash1, ofCrtUpd | ofChange | ofChgUpd, &c.PwdHash1));
-    AddOption(new TDigestOption(this, &FPwdHash2, ofCrtUpd | ofChange | ofChgUpd, &c.PwdHash2));
-    AddOption(new TIDOption(this, &FIPAddress, ofUnbound, nullptr));                       // 6
-    AddOption(new TCharOption(this, &FConnState, ofUnbound, nullptr));                     // 7
-    AddOption(new TDateOption(this, &FPwdDate, 15, &c.PDay, &c.PMonth, &c.PYear));            // 8
-    AddOption(new TBoolOption(this, &FSSLOnly, 15, &c.CheckBoxSSLOnly));                    // 9
-    AddOption(new TStrOption(this, &FCertSerial, ofUnbound, &c.SertSn, 10));                // 10
+    AddOption(new TStrOption(this, &FNick, ofCreate | ofCrtUpd, kSent, 10));        // 3
+    AddOption(new TDigestOption(this, &FPwdHash1, ofCrtUpd | ofChange | ofChgUpd, kSent));
+    AddOption(new TDigestOption(this, &FPwdHash2, ofCrtUpd | ofChange | ofChgUpd, kSent));
+    AddOption(new TIDOption(this, &FIPAddress, ofUnbound, kKept));                       // 6
+    AddOption(new TCharOption(this, &FConnState, ofUnbound, kKept));                     // 7
+    AddOption(new TDateOption(this, &FPwdDate, 15, kSent));            // 8
+    AddOption(new TBoolOption(this, &FSSLOnly, 15, kSent));                    // 9
+    AddOption(new TStrOption(this, &FCertSerial, ofUnbound, kSent, 10));                // 10
     AddOption(new TNoOption);                                                              // 11
-    AddOption(new TStrOption(this, &FReserve2, ofCrtUpd | ofChange, &c.Reserve2, 30));      // 12
-    AddOption(new TBoolOption(this, &FActivePwd, ofUnbound, nullptr));                     // 13
-    AddOption(new TDateOption(this, &FQualifDate, 15, &c.KDay, &c.KMonth, &c.KYear));         // 14
-    AddOption(new TBoolOption(this, &FDll, 15, &c.Dll));                                    // 15
-    AddOption(new TFix4Option(this, &FSpeed, ofUnbound, nullptr));                         // 16
-    AddOption(new TFix4Option(this, &FResponseTime, ofUnbound, nullptr));                  // 17
-    AddOption(new TBoolOption(this, &FSurLim, 15, &c.ChgLim));                              // 18
+    AddOption(new TStrOption(this, &FReserve2, ofCrtUpd | ofChange, kSent, 30));      // 12
+    AddOption(new TBoolOption(this, &FActivePwd, ofUnbound, kKept));                     // 13
+    AddOption(new TDateOption(this, &FQualifDate, 15, kSent));         // 14
+    AddOption(new TBoolOption(this, &FDll, 15, kSent));                                    // 15
+    AddOption(new TFix4Option(this, &FSpeed, ofUnbound, kKept));                         // 16
+    AddOption(new TFix4Option(this, &FResponseTime, ofUnbound, kKept));                  // 17
+    AddOption(new TBoolOption(this, &FSurLim, 15, kSent));                              // 18
 }
 
 void TUser::SetupColumns()
@@ -114,9 +107,8 @@ bool TUser::IsOwnFirm(uint32_t) { return false; }
 void TTradUser::SetupOptions()
 {
     TUser::SetupOptions();
-    TUserControls& c = UserControls();
-    AddOption(new TIDOption(this, &FFirmID, ofCreate | ofCrtUpd, &c.FirmID)); // 19
-    AddOption(new TStrOption(this, &FUserName, 15, &c.UserName, 60));         // 20
+    AddOption(new TIDOption(this, &FFirmID, ofCreate | ofCrtUpd, kSent)); // 19
+    AddOption(new TStrOption(this, &FUserName, 15, kSent, 60));         // 20
 }
 
 void TTradUser::SetupColumns()
@@ -131,9 +123,8 @@ TItem* TTradUser::Firm() { return FindItem(kFirmWndType, FFirmID); }
 void TConfUser::SetupOptions()
 {
     TUser::SetupOptions();
-    TUserControls& c = UserControls();
-    AddOption(new TIDOption(this, &FOrganID, ofCreate | ofCrtUpd, &c.OrganID)); // 19
-    AddOption(new TStrOption(this, &FUserName, 15, &c.UserName, 60));           // 20
+    AddOption(new TIDOption(this, &FOrganID, ofCreate | ofCrtUpd, kSent)); // 19
+    AddOption(new TStrOption(this, &FUserName, 15, kSent, 60));           // 20
 }
 
 void TConfUser::SetupColumns()
@@ -146,7 +137,7 @@ void TConfUser::SetupColumns()
 void TBrokUser::SetupOptions()
 {
     TTradUser::SetupOptions();
-    AddOption(new TBoolOption(this, &FAdmin, 15, &UserControls().Admin)); // 21
+    AddOption(new TBoolOption(this, &FAdmin, 15, kSent)); // 21
 }
 
 bool TItradUser::IsOwnFirm(uint32_t firmId)

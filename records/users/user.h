@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/values/fix.h"
 #include "core/model/item.h"
 
@@ -7,27 +6,6 @@
 #include <string>
 
 class TItemGroup;
-
-// The user dialog's control slots, which it claims before the option lists
-// are built; the password dialog's two digest values and FirmID and OrganID
-// only mark their options bound (the dialogs set the fields in the record).
-struct TUserControls {
-    TControlSlot NickName;
-    uint32_t PwdHash1 = 0;
-    uint32_t PwdHash2 = 0;
-    TControlSlot PDay, PMonth, PYear;
-    TControlSlot CheckBoxSSLOnly;
-    TControlSlot SertSn;
-    TControlSlot Reserve2;
-    TControlSlot KDay, KMonth, KYear;
-    TControlSlot Dll;
-    TControlSlot ChgLim;
-    uint32_t FirmID = 0;
-    uint32_t OrganID = 0;
-    TControlSlot UserName;
-    TControlSlot Admin;
-};
-TUserControls& UserControls();
 
 // A user of the trading system, listed in the users window (window type 9)
 // from group 5.  The kind gives the user type that menus, windows, columns

@@ -8,7 +8,6 @@
 #include "core/values/date_time.h"
 #include "core/values/convert_error.h"
 #include "core/texts/texts.h"
-#include "core/options/controls.h"
 #include "platform/codepage.h"
 #include "records/users/user_dlg_host.h"
 #include "core/wire/letter.h"
@@ -108,10 +107,6 @@ void TUser::SendPassword(uint32_t first, uint32_t second)
 
 void TUser::ExtendPassword()
 {
-    // Without the user dialog's date edits the date is never sent.
-    TUserControls& c = UserControls();
-    if (!c.PDay.Claimed() || !c.PMonth.Claimed() || !c.PYear.Claimed())
-        return;
     // Always 117 days before the server date, whatever the user's date.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TUser&>(*changed).FPwdDate = DateDaysBefore(117);

@@ -42,12 +42,6 @@ TMtable* FirstTableRow()
 
 } // namespace
 
-TMpriceControls& MpriceControls()
-{
-    static TMpriceControls controls;
-    return controls;
-}
-
 TMpriceHost* SetMpriceHost(TMpriceHost* h) { return host.Install(h); }
 TMpriceHost& MpriceHost() { return host(); }
 
@@ -70,20 +64,19 @@ const std::vector<TMprice*>& TMprice::List() { return Rows(); }
 
 void TMprice::SetupOptions()
 {
-    TMpriceControls& c = MpriceControls();
     TItem::SetupOptions();
-    AddOption(new TUINTOption(this, &NGroup, 31, &c.NGroup));                       // 2
-    AddOption(new TUINTOption(this, &Ndays, 31, &c.Ndays));                         // 3
-    AddOption(new TFix4Option(this, &Nyield, 31, &c.Nyield));                       // 4
-    AddOption(new TUINTOption(this, &Ndiskont1, 31, &c.Ndiskont1));                 // 5
-    AddOption(new TUINTOption(this, &Rdays, 31, &c.Rdays));                         // 6
-    AddOption(new TRadioOption(this, &Nway, 31, &c.Nway));                          // 7
-    AddOption(new TIDOption(this, &SectorID, 31, &c.SectorID, TIDOption::KeepFlags)); // 8
-    AddOption(new TIDOption(this, &GroupID, 31, &c.GroupID, TIDOption::KeepFlags));   // 9
-    AddOption(new TFix4Option(this, &KoefA, 31, &c.KoefA));                         // 10
-    AddOption(new TFix4Option(this, &KoefB, 31, &c.KoefB));                         // 11
-    AddOption(new TUINTOption(this, &Ndiskont2, 31, &c.Ndiskont2));                 // 12
-    AddOption(new TUINTOption(this, &Ndiskont3, 31, &c.Ndiskont3));                 // 13
+    AddOption(new TUINTOption(this, &NGroup, 31, kSent));                       // 2
+    AddOption(new TUINTOption(this, &Ndays, 31, kSent));                         // 3
+    AddOption(new TFix4Option(this, &Nyield, 31, kSent));                       // 4
+    AddOption(new TUINTOption(this, &Ndiskont1, 31, kSent));                 // 5
+    AddOption(new TUINTOption(this, &Rdays, 31, kSent));                         // 6
+    AddOption(new TRadioOption(this, &Nway, 31, kSent));                          // 7
+    AddOption(new TIDOption(this, &SectorID, 31, kSent, TIDOption::KeepFlags)); // 8
+    AddOption(new TIDOption(this, &GroupID, 31, kSent, TIDOption::KeepFlags));   // 9
+    AddOption(new TFix4Option(this, &KoefA, 31, kSent));                         // 10
+    AddOption(new TFix4Option(this, &KoefB, 31, kSent));                         // 11
+    AddOption(new TUINTOption(this, &Ndiskont2, 31, kSent));                 // 12
+    AddOption(new TUINTOption(this, &Ndiskont3, 31, kSent));                 // 13
 }
 
 void TMprice::SetupColumns()

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/options/controls.h"
 #include "core/model/item.h"
 #include "core/values/fix.h"
 #include "records/instrument/instr_hosts.h"
@@ -9,24 +8,6 @@
 #include <vector>
 
 class TMprice;
-
-// The valuation parameter dialog's controls that the row's options read and
-// write; the IDs are the dialog's chosen sector and instrument group.
-struct TMpriceControls {
-    TControlSlot NGroup;
-    TControlSlot Ndays;
-    TControlSlot Nyield;
-    TControlSlot Ndiskont1;
-    TControlSlot Rdays;
-    TControlSlot Nway;
-    uint32_t SectorID = 0;
-    uint32_t GroupID = 0;
-    TControlSlot KoefA;
-    TControlSlot KoefB;
-    TControlSlot Ndiskont2;
-    TControlSlot Ndiskont3;
-};
-TMpriceControls& MpriceControls();
 
 // What valuation rows ask of the user interface: the parameter dialog.  The
 // base opens nothing.

@@ -1,7 +1,6 @@
 #include "security/ui/sign_options.h"
 #include "ui/common/qt_controls.h"
 
-#include "records/orders/order_dlg_controls.h"
 
 #include <QVBoxLayout>
 
@@ -26,19 +25,6 @@ TFormSignOptions::TFormSignOptions(QWidget* parent) : QWidget(parent, Qt::Window
     EditSignRes = edit("EditSignRes");
     hide();
 
-    TTransitDlgControls& c = TransitDlgControls();
-    ClaimSlot(c.EditSignTime, EditSignTime);
-    ClaimSlot(c.EditSignUsernick, EditSignUsernick);
-    ClaimSlot(c.EditSignUsername, EditSignUsername);
-    ClaimSlot(c.EditSignUserfirm, EditSignUserfirm);
-    ClaimSlot(c.EditSignHex[0], EditSignHex1);
-    ClaimSlot(c.EditSignHex[1], EditSignHex2);
-    ClaimSlot(c.EditSignHex[2], EditSignHex3);
-    ClaimSlot(c.EditSignHex[3], EditSignHex4);
-    ClaimSlot(c.EditSignRes, EditSignRes);
 }
 
-TFormSignOptions::~TFormSignOptions()
-{
-    ReleaseClaims(this);
-}
+TFormSignOptions::~TFormSignOptions() = default;

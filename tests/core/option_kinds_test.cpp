@@ -1,5 +1,4 @@
 #include "core/values/convert_error.h"
-#include "support/claimed_slot.h"
 #include "support/syslog_capture.h"
 #include "platform/exception.h"
 #include "core/model/item.h"
@@ -173,9 +172,6 @@ protected:
 
 TEST_F(OptionKinds, EveryKindRoundTrips)
 {
-    uint32_t idVar = 0;
-    uint8_t charVar = 0, wndVar = 0;
-    int16_t shortVar = 0;
     const std::string cyr = W1251("Яб");
     // Kinds set by a dialog or a command in the record itself show in no
     // widget: their variable only marks them bound.
@@ -187,51 +183,51 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
         std::function<void(TKinds&)> check;
     };
     const std::vector<Case> cases = {
-        {"id", [&] { return new TIDOption(&proto, &proto.Id, 15, &idVar); },
+        {"id", [&] { return new TIDOption(&proto, &proto.Id, 15, kSent); },
          {}, {0x00, 0x39, 0x30, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Id, 12345u); }},
-        {"char", [&] { return new TCharOption(&proto, &proto.Char, 15, &charVar); },
+        {"char", [&] { return new TCharOption(&proto, &proto.Char, 15, kSent); },
          {}, {0x01, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Char, 7); }},
-        {"window type", [&] { return new TWndTypeOption(&proto, &proto.Wnd, &wndVar); },
+        {"window type", [&] { return new TWndTypeOption(&proto, &proto.Wnd, kSent); },
          {}, {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
-        {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, &shortVar); },
+        {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, kSent); },
          {}, {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
-        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, ClaimedBy(&c0)); },
+        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, kSent); },
          {&c0}, {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
-        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)); },
+        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, kSent); },
          {&e1}, {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
-        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, ClaimedBy(&e1)); },
+        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, kSent); },
          {&e1}, {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
-        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, ClaimedBy(&e1)); },
+        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, kSent); },
          {&e1}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
-        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, ClaimedBy(&e1)); },
+        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, kSent); },
          {&e1}, {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
-        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
+        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, kSent); },
          {&radio}, {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
-        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, ClaimedBy(&radio)); },
+        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, kSent); },
          {&radio}, {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
         {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15); },
          {}, {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
         {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15); },
          {}, {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
-        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, ClaimedBy(&e1), 20); },
+        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, kSent, 20); },
          {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
-        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, ClaimedBy(&memo)); },
+        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, kSent); },
          {&memo}, {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
-        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
+        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, kSent); },
          {&e1, &e2}, {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
-        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
+        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, kSent); },
          {&e1, &e2}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
-        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
+        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, kSent); },
          {&e1, &e2, &e3}, {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
-        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)); },
+        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, kSent); },
          {&e1, &e2, &e3}, {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
-        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)); },
+        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
-        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
+        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, ClaimedBy(&e1)); },
+        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)); },
+        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, kSent); },
          {&e1, &e2}, {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
          [](TKinds& r) {
              EXPECT_EQ(double(r.VP.Price), 12.5);
@@ -239,7 +235,7 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          }},
         {"eight flags",
          [&] {
-             return new TMultiCharOption(&proto, &proto.Multi, 15, ClaimedBy(&c0), ClaimedBy(&multiRadio), ClaimedBy(&c2), ClaimedBy(&e1), ClaimedBy(&c4), ClaimedBy(&c5), ClaimedBy(&c6), ClaimedBy(&c7));
+             return new TMultiCharOption(&proto, &proto.Multi, 15, 0xFF);
          },
          {&c0, &multiRadio, &c2, &e1, &c4, &c5, &c6, &c7},
          {0x01, 1, 0x01, 3, 0x01, 0, 0x01, 200, 0x01, 1, 0x01, 0, 0x01, 0, 0x01, 1},
@@ -259,37 +255,37 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
 TEST_F(OptionKinds, ControlsShowTheFieldsAsText)
 {
     a.Fix2 = 1.5;
-    ShowIn(new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)), {&e1});
+    ShowIn(new TFix2Option(&proto, &proto.Fix2, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "1.50");
     a.Time = 10 * 65536 + 5 * 256;
-    ShowIn(new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
+    ShowIn(new TTimeOption(&proto, &proto.Time, 15, kSent), {&e1, &e2});
     EXPECT_EQ(e1.text() + ":" + e2.text(), "10:5");
     a.Date = 2024 * 65536 + 3 * 256 + 15;
-    ShowIn(new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)), {&e1, &e2, &e3});
+    ShowIn(new TDateOption(&proto, &proto.Date, 15, kSent), {&e1, &e2, &e3});
     EXPECT_EQ(e1.text() + "." + e2.text() + "." + e3.text(), "15.3.2024");
     a.VP = {12.5, 300};
-    ShowIn(new TVPOption(&proto, &proto.VP, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
+    ShowIn(new TVPOption(&proto, &proto.VP, 15, kSent), {&e1, &e2});
     EXPECT_EQ(e1.text() + " x " + e2.text(), "12.5000 x 300");
     a.CharInt = -5;
-    ShowIn(new TCharIntOption(&proto, &proto.CharInt, 15, ClaimedBy(&e1)), {&e1});
+    ShowIn(new TCharIntOption(&proto, &proto.CharInt, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "-5");
 }
 
 TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 {
-    EXPECT_EQ(TIntOption(&proto, &proto.Int, 15, nullptr).Flags(), 10u);
-    EXPECT_EQ(TBoolOption(&proto, &proto.Bool, 31, nullptr).Flags(), 10u);
-    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), nullptr).Flags(), 10u);
-    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, ClaimedBy(&e1), ClaimedBy(&e2), nullptr).Flags(), 2u);
-    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr).Flags(), 10u);
-    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, nullptr, TIDOption::KeepFlags).Flags(), 15u);
-    EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, &proto.Wnd).Flags(), 3u);
-    EXPECT_EQ(TStrOption(&proto, &proto.Str, 15, nullptr, 10).Flags(), 15u);
+    EXPECT_EQ(TIntOption(&proto, &proto.Int, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TBoolOption(&proto, &proto.Bool, 31, kKept).Flags(), 10u);
+    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, kKept).Flags(), 2u);
+    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, kKept, TIDOption::KeepFlags).Flags(), 15u);
+    EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, kSent).Flags(), 3u);
+    EXPECT_EQ(TStrOption(&proto, &proto.Str, 15, kKept, 10).Flags(), 15u);
     EXPECT_EQ(TLongStatusOption(&proto, &proto.LongStatus, 15).Flags(), 15u);
 
     // No dialog binds it: a changed copy never differs, and the field goes
     // as zero.
-    TIntOption& unbound = Use(new TIntOption(&proto, &proto.Int, 15, nullptr));
+    TIntOption& unbound = Use(new TIntOption(&proto, &proto.Int, 15, kKept));
     a.Int = 5;
     b.Int = 6;
     EXPECT_FALSE(unbound.Differs(a, b));
@@ -297,7 +293,7 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
     // A text without its edit is sent empty: the unchanged copy of a record
     // with a text differs from it.
-    TStrOption& noEdit = Use(new TStrOption(&proto, &proto.Str, 3, nullptr, 10));
+    TStrOption& noEdit = Use(new TStrOption(&proto, &proto.Str, 3, kKept, 10));
     a.Str = "x";
     list->CopyFrom(&b, &a);
     EXPECT_TRUE(noEdit.Differs(a, b));
@@ -306,7 +302,7 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
 {
-    TRadioOption& option = Use(new TRadioOption(&proto, &proto.Radio, 3, ClaimedBy(&radio)), {&radio});
+    TRadioOption& option = Use(new TRadioOption(&proto, &proto.Radio, 3, kSent), {&radio});
     radio.SetItemIndex(1);
     a.Radio = 5; // three items
     binding.ToControls(a);
@@ -375,7 +371,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
 
 TEST_F(OptionKinds, MemoChangesOnlyWhenItsTextDoes)
 {
-    Use(new TMemoOption(&proto, &proto.Memo, 15, ClaimedBy(&memo)), {&memo});
+    Use(new TMemoOption(&proto, &proto.Memo, 15, kSent), {&memo});
     a.Memo = "ab";
     binding.ToControls(a);
     EXPECT_FALSE(memo.document()->isModified());
@@ -401,7 +397,7 @@ TEST_F(OptionKinds, MemoChangesOnlyWhenItsTextDoes)
 
 TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
 {
-    Use(new TTimeOption(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2)), {&e1, &e2});
+    Use(new TTimeOption(&proto, &proto.Time, 15, kSent), {&e1, &e2});
     e1.setText("25");
     e2.setText("61");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
@@ -417,7 +413,7 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     EXPECT_FALSE(Fill(a)); // one edit empty
     EXPECT_EQ(fault.Widget, &e1);
 
-    Use(new TDateOption(&proto, &proto.Date, 15, ClaimedBy(&e1), ClaimedBy(&e2), ClaimedBy(&e3)), {&e1, &e2, &e3});
+    Use(new TDateOption(&proto, &proto.Date, 15, kSent), {&e1, &e2, &e3});
     e1.setText("0");
     e2.setText("13");
     e3.setText("2024");
@@ -430,24 +426,24 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     e3.setText("20x4");
     EXPECT_FALSE(Fill(b));
     EXPECT_EQ(fault.Widget, &e1);
-    TTimeOption cleared(&proto, &proto.Time, 15, ClaimedBy(&e1), ClaimedBy(&e2));
+    TTimeOption cleared(&proto, &proto.Time, 15, kSent);
     cleared.Clear(&a);
     EXPECT_EQ(a.Time, -1);
 }
 
 TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 {
-    Use(new TIntOption(&proto, &proto.Int, 15, ClaimedBy(&e1)), {&e1});
+    Use(new TIntOption(&proto, &proto.Int, 15, kSent), {&e1});
     e1.setText("  -12abc");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
     e1.setText("abc");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0, 0, 0, 0}));
 
-    Use(new TUCHAROption(&proto, &proto.UChar, 15, ClaimedBy(&e1)), {&e1});
+    Use(new TUCHAROption(&proto, &proto.UChar, 15, kSent), {&e1});
     e1.setText("300"); // low 8 bits
     EXPECT_EQ(Sent(), (Bytes{0x01, 44}));
 
-    Use(new TFix2Option(&proto, &proto.Fix2, 15, ClaimedBy(&e1)), {&e1});
+    Use(new TFix2Option(&proto, &proto.Fix2, 15, kSent), {&e1});
     e1.setText("1.5e1xyz");
     EXPECT_TRUE(Fill(a));
     EXPECT_EQ(double(a.Fix2), 15.0);
@@ -459,7 +455,7 @@ TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 {
     a.UInt = 4294967295u;
-    ShowIn(new TUINTOption(&proto, &proto.UInt, 15, ClaimedBy(&e1)), {&e1});
+    ShowIn(new TUINTOption(&proto, &proto.UInt, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "4294967295");
     EXPECT_FALSE(Shows(a));
     // Read as the classic C conversion: 2^32 wraps to 0, -1 to the top.
@@ -472,10 +468,10 @@ TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
 {
     a.Fix4 = 1.23456;
-    ShowIn(new TFix4DispOption(&proto, &proto.Fix4, 15, ClaimedBy(&e1)), {&e1});
+    ShowIn(new TFix4DispOption(&proto, &proto.Fix4, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "1.2346");
     EXPECT_FALSE(Shows(a));
-    Use(new TFix4Option(&proto, &proto.Fix4, 15, ClaimedBy(&e1)), {&e1});
+    Use(new TFix4Option(&proto, &proto.Fix4, 15, kSent), {&e1});
     EXPECT_TRUE(Shows(a));
 }
 
@@ -551,7 +547,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     };
     using Texts = std::vector<std::string>;
 
-    TTimeOption time(&proto, &proto.Time, 15, nullptr, nullptr);
+    TTimeOption time(&proto, &proto.Time, 15, kKept);
     a.Time = 9 * 65536 + 5 * 256;
     EXPECT_EQ(texts(show(time)), (Texts{"9", "5"}));
     a.Time = -1;
@@ -560,7 +556,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Time, 1 * 65536 + 1 * 256);
     EXPECT_THROW(time.Fill(b, held({"10", ""})), EConvertError);
 
-    TDateOption date(&proto, &proto.Date, 15, nullptr, nullptr, nullptr);
+    TDateOption date(&proto, &proto.Date, 15, kKept);
     a.Date = 2026 * 65536 + 3 * 256 + 13;
     EXPECT_EQ(texts(show(date)), (Texts{"13", "3", "2026"}));
     a.Date = 0;
@@ -571,7 +567,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Date, 0);
     EXPECT_THROW(date.Fill(b, held({"1", "2", "20x4"})), EConvertError);
 
-    TVPOption vp(&proto, &proto.VP, 15, nullptr, nullptr);
+    TVPOption vp(&proto, &proto.VP, 15, kKept);
     a.VP = {TFix4(12.5), 30};
     EXPECT_EQ(texts(show(vp)), (Texts{"12.5000", "30"}));
     auto priceOnly = held({"7.25", "99"});
@@ -581,8 +577,8 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_DOUBLE_EQ(b.VP.Price.Value, 7.25);
     EXPECT_EQ(b.VP.Qty, 4);
 
-    TBoolOption box(&proto, &proto.Bool, 15, nullptr);
-    TRadioOption radioOpt(&proto, &proto.Radio, 15, nullptr);
+    TBoolOption box(&proto, &proto.Bool, 15, kKept);
+    TRadioOption radioOpt(&proto, &proto.Radio, 15, kKept);
     a.Bool = 1;
     a.Radio = 2;
     EXPECT_TRUE(show(box)[0].On);
@@ -595,12 +591,11 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Bool, 1);
     EXPECT_EQ(b.Radio, -1);
 
-    TMemoOption memo(&proto, &proto.Memo, 15, nullptr);
+    TMemoOption memo(&proto, &proto.Memo, 15, kKept);
     memo.Fill(b, held({std::string(300, 'm')}));
     EXPECT_EQ(b.Memo.size(), 250u); // the wire's limit
 
-    TMultiCharOption multi(&proto, &proto.Multi, 15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
+    TMultiCharOption multi(&proto, &proto.Multi, 15, 0x0);
     const uint8_t bytes[8] = {1, 2, 0, 42, 1, 0, 1, 0};
     std::memcpy(a.Multi, bytes, 8);
     auto shown = show(multi);

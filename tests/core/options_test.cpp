@@ -1,5 +1,4 @@
 #include "core/values/exceptions.h"
-#include "support/claimed_slot.h"
 #include "support/syslog_capture.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
@@ -34,17 +33,14 @@ struct LogCapture : SysLogCapture {};
 
 // ---- a record class of the tests' own ---------------------------------------
 
-// The controls of its dialog, never shown; the code is a field no control
+// The widgets of its dialog, never shown; the code is a field no widget
 // shows.
-struct TOrderDlgControls {
+struct TTestDlgWidgets {
     QLineEdit qty;
     QLineEdit name;
     QCheckBox flag;
     QLineEdit amount;
-    uint8_t code = 0;
 };
-
-TOrderDlgControls* Dlg = nullptr;
 
 class TTestOrder : public TItem {
 public:
@@ -54,11 +50,11 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TIntOption(this, &Qty, 15, ClaimedBy(&Dlg->qty)));          // 2
-        AddOption(new TStrOption(this, &Title, 3, ClaimedBy(&Dlg->name), 20));    // 3
-        AddOption(new TBoolOption(this, &Flag, 6, ClaimedBy(&Dlg->flag)));        // 4
-        AddOption(new TFix2Option(this, &Amount, 2, ClaimedBy(&Dlg->amount)));    // 5
-        AddOption(new TCharOption(this, &Code, 14, &Dlg->code));       // 6
+        AddOption(new TIntOption(this, &Qty, 15, kSent));          // 2
+        AddOption(new TStrOption(this, &Title, 3, kSent, 20));    // 3
+        AddOption(new TBoolOption(this, &Flag, 6, kSent));        // 4
+        AddOption(new TFix2Option(this, &Amount, 2, kSent));    // 5
+        AddOption(new TCharOption(this, &Code, 14, kSent));       // 6
     }
 
     int32_t Qty = 0;
@@ -87,7 +83,6 @@ protected:
 
     void SetUp() override
     {
-        Dlg = &controls;
         proto = std::make_unique<TTestOrder>(&list);
         proto->SetupOptions();
         binding.Bind(2, {&controls.qty});
@@ -95,7 +90,6 @@ protected:
         binding.Bind(4, {&controls.flag});
         binding.Bind(5, {&controls.amount});
     }
-    void TearDown() override { Dlg = nullptr; }
 
     // What a create update for the record 42, "ab", ticked, 1.5, 7 carries.
     const Bytes createUpdate = {
@@ -116,7 +110,7 @@ protected:
         EXPECT_EQ(in->Packet().Rest(), 0);
     }
 
-    TOrderDlgControls controls;
+    TTestDlgWidgets controls;
     TOptionBinding binding;
     TOpList list;
     std::unique_ptr<TTestOrder> proto;
@@ -359,14 +353,14 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();                                      // 0, 1
-        AddOption(new TShortOption(this, &Short, 2, nullptr));      // 2
-        AddOption(new TUINTOption(this, &Unsigned, 2, nullptr));    // 3
-        AddOption(new TIDOption(this, &Id, 2, nullptr));            // 4
-        AddOption(new TFix4Option(this, &Price, 2, nullptr));       // 5
-        AddOption(new TVPOption(this, &Pair, 2, nullptr, nullptr)); // 6
-        AddOption(new TCharIntOption(this, &Signed, 2, nullptr));   // 7
-        AddOption(new TRadioOption(this, &Choice, 2, nullptr));     // 8
-        AddOption(new TMemoOption(this, &Memo, 2, nullptr));        // 9
+        AddOption(new TShortOption(this, &Short, 2, kKept));      // 2
+        AddOption(new TUINTOption(this, &Unsigned, 2, kKept));    // 3
+        AddOption(new TIDOption(this, &Id, 2, kKept));            // 4
+        AddOption(new TFix4Option(this, &Price, 2, kKept));       // 5
+        AddOption(new TVPOption(this, &Pair, 2, kKept)); // 6
+        AddOption(new TCharIntOption(this, &Signed, 2, kKept));   // 7
+        AddOption(new TRadioOption(this, &Choice, 2, kKept));     // 8
+        AddOption(new TMemoOption(this, &Memo, 2, kKept));        // 9
         AddOption(new TLongStatusOption(this, &Status, 2));         // 10
     }
 

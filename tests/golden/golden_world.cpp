@@ -1,6 +1,5 @@
 #include "golden_world.h"
 
-#include "admin/admin_dialogs.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
@@ -8,11 +7,7 @@
 #include "core/wire/letter.h"
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
-#include "security/ui/security_dialogs.h"
-#include "settings/config.h"
-#include "trading/trading_dialogs.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,25 +16,16 @@
 namespace {
 
 // What main() builds before the option lists, in its order: the records'
-// hosts and the administration, trading and security dialogs.  They live to
-// the end of the run as in the program; the settings the order dialog keeps
-// its place in lie in a folder of their own.
-struct TProgramDialogs {
-    TProgramDialogs()
+// hosts.  The record classes declare what their requests carry: no dialog
+// takes part.
+struct TProgramRecords {
+    TProgramRecords()
     {
         RegisterRecordClasses();
         Hosts = std::make_unique<TRecordHosts>();
-        Admin = std::make_unique<TAdminDialogs>(nullptr);
-        Trading = std::make_unique<TTradingDialogs>(nullptr, Config);
-        Security = std::make_unique<TSecurityDialogs>(nullptr);
         TItemReg::SetupAllOptions();
     }
-    QTemporaryDir Folder;
-    TConfig Config{std::filesystem::path(Folder.path().toStdString())};
     std::unique_ptr<TRecordHosts> Hosts;
-    std::unique_ptr<TAdminDialogs> Admin;
-    std::unique_ptr<TTradingDialogs> Trading;
-    std::unique_ptr<TSecurityDialogs> Security;
 };
 
 // An incoming letter whose every mask bit is set, over what `write` wrote.
@@ -105,7 +91,7 @@ void FillOne(TOption* o, TItem& r, int seed, int pos)
 
 } // namespace
 
-void GoldenWorld() { static TProgramDialogs* dialogs = new TProgramDialogs; (void)dialogs; }
+void GoldenWorld() { static TProgramRecords* records = new TProgramRecords; (void)records; }
 
 void FillFields(TItem& record, int seed, const std::function<bool(int)>& pick)
 {

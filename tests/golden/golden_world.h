@@ -1,7 +1,7 @@
 #pragma once
-// The record classes of the whole workstation with the dialogs of the
-// program built before the option lists are set up, as at start-up, and a
-// fixed value for every field a record's options carry.
+// The record classes of the whole workstation with their option lists set
+// up as at start-up, and a fixed value for every field a record's options
+// carry.
 #include "support/letter_bytes.h"
 
 #include <functional>
@@ -9,7 +9,7 @@
 
 class TItem;
 
-// Builds the program's dialogs and sets the option lists up, once per run.
+// Sets the option lists up, once per run.
 void GoldenWorld();
 
 // Gives every field of the record that an option carries the value `seed`

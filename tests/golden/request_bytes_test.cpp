@@ -1,6 +1,6 @@
 // The record part of the create and change request of every record class
-// with options, written out from what the workstation sends, with the
-// record classes bound to the program's dialogs as at start-up.  Each
+// with options, written out from what the workstation sends, as the
+// record classes declare their requests.  Each
 // record's fields hold fixed values (FillFields): a change request turns
 // the odd positions to a second set of values.  These bytes must not move
 // when the way the requests are built changes.

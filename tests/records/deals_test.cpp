@@ -1,5 +1,4 @@
 #include "core/model/session_values.h"
-#include "ui/common/qt_controls.h"
 #include "order_world.h"
 #include "records/accounts/acc_hosts.h"
 #include "records/deals/deal.h"
@@ -47,24 +46,12 @@ struct TDealWorld : TDealDlgHost, TMarketFacts, TInstrMainHost {
     std::vector<TMarketEvent> Events;
 };
 
-// The controls that the deal options bind, made before their prototypes
-// set up their options.
-void BuildDealControls()
-{
-    static QCheckBox settles, canChange;
-    static QLineEdit kcnt;
-    ClaimSlot(DealDlgControls().Settles, &settles);
-    ClaimSlot(DealDlgControls().CanChange, &canChange);
-    ClaimSlot(DealDlgControls().KCnt, &kcnt);
-}
-
 class DealsTest : public OrdersTest {
 protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
         static const bool registered = [] {
-            BuildDealControls();
             RegisterDealClasses();
             for (int type : {27, 41, 79})
                 TItemReg::FindProto(type)->SetupOptions();

@@ -68,7 +68,6 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     TFirm* firm = Firm(0x21, 5, "FIRMA");
     firm->LongCode = "LC1";
     // The firm dialog's edits of the short name and the long code.
-    TestFirmControls();
     QLineEdit nick, longCode;
     TOptionBinding binding;
     binding.Bind(4, {&nick});

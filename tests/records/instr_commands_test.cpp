@@ -366,14 +366,22 @@ TEST_F(InstrCommands, FixingStep)
     const struct {
         uint32_t buy, sell;
         const char* text;
-    } cases[] = {{3, 5, "99.50"}, {5, 5, "100.50"}, {6, 5, "100.50"}};
+        double price;
+    } cases[] = {{3, 5, "99.50", 99.5}, {5, 5, "100.50", 100.5}, {6, 5, "100.50", 100.5}};
+    // The change request carries the average price alone, as shown.
+    int averPrice = 0;
+    while (in->OpList()->Option(averPrice)->FieldIn(*in) != &in->AverPrice)
+        ++averPrice;
     for (const auto& c : cases) {
         line->Buy = c.buy;
         line->Sell = c.sell;
-        // The prototype's options were bound before the edit existed, so the
-        // request carries nothing and is refused before it is sent.
-        EXPECT_ANY_THROW(in->FixingStep());
+        letters.Sent.clear();
+        MakeActList().Clear();
+        in->FixingStep();
         EXPECT_EQ(shown.Text, c.text);
+        ASSERT_EQ(letters.Sent.size(), 1u) << c.text;
+        const Bytes tail = OneFieldTail(in->ID(), averPrice, D(c.price));
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), letters.Sent[0].end() - tail.size())) << c.text;
     }
 }
 

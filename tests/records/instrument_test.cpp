@@ -2,7 +2,6 @@
 // update written out byte for byte, its columns, colour, quote lookup,
 // favourites and the list of all instruments.
 #include "core/columns/column.h"
-#include "ui/common/qt_controls.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
@@ -10,15 +9,11 @@
 #include "core/texts/texts.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
-#include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/quote/quot.h"
 #include "support/letter_bytes.h"
-#include "ui/common/radio_group.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,128 +46,6 @@ Bytes operator+(Bytes a, const Bytes& b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-// Every control of the instrument dialog, never shown.
-struct TAllControls {
-    TAllControls()
-    {
-        TInstrDlgControls& c = InstrDlgControls();
-        ClaimSlot(c.FullNameRus, Edit());
-        ClaimSlot(c.FullNameEng, Edit());
-        ClaimSlot(c.Name, Edit());
-        ClaimSlot(c.ExtCode, Edit());
-        ClaimSlot(c.OpeningPrice, Edit());
-        ClaimSlot(c.Day, Edit());
-        ClaimSlot(c.Month, Edit());
-        ClaimSlot(c.Year, Edit());
-        ClaimSlot(c.Day1, Edit());
-        ClaimSlot(c.Month1, Edit());
-        ClaimSlot(c.Year1, Edit());
-        ClaimSlot(c.PrDay, Edit());
-        ClaimSlot(c.PrMonth, Edit());
-        ClaimSlot(c.PrYear, Edit());
-        ClaimSlot(c.AverPrice, Edit());
-        ClaimSlot(c.CuponTax, Edit());
-        ClaimSlot(c.PayCnt, Edit());
-        ClaimSlot(c.DayP, Edit());
-        ClaimSlot(c.MonthP, Edit());
-        ClaimSlot(c.YearP, Edit());
-        ClaimSlot(c.DayN, Edit());
-        ClaimSlot(c.MonthN, Edit());
-        ClaimSlot(c.YearN, Edit());
-        ClaimSlot(c.DayX, Edit());
-        ClaimSlot(c.MonthX, Edit());
-        ClaimSlot(c.YearX, Edit());
-        ClaimSlot(c.AccInt, Edit());
-        ClaimSlot(c.Kurs, Edit());
-        ClaimSlot(c.MinMM, Edit());
-        ClaimSlot(c.KorrSwiftCnt, Edit());
-        ClaimSlot(c.KorrSwiftPrc, Edit());
-        ClaimSlot(c.Pdays, Edit());
-        ClaimSlot(c.Adays, Edit());
-        ClaimSlot(c.NumSes, Edit());
-        ClaimSlot(c.DaySes, Edit());
-        ClaimSlot(c.MonthSes, Edit());
-        ClaimSlot(c.YearSes, Edit());
-        ClaimSlot(c.Nominal, Edit());
-        ClaimSlot(c.Percent, Edit());
-        ClaimSlot(c.MarketPrice, Edit());
-        ClaimSlot(c.KredDays, Edit());
-        ClaimSlot(c.Dates1, Edit());
-        ClaimSlot(c.koeff0, Edit());
-        ClaimSlot(c.frankprice, Edit());
-        ClaimSlot(c.Blocked, Box());
-        ClaimSlot(c.OrderDeny, Radio());
-        ClaimSlot(c.ShowDiscl, Box());
-        ClaimSlot(c.tplusn, Edit());
-        ClaimSlot(c.DatesBase, Box());
-        ClaimSlot(c.Razm, Box());
-        ClaimSlot(c.Obrat, Box());
-        ClaimSlot(c.VolDoh, Box());
-        ClaimSlot(c.SettlePrice, Edit());
-        ClaimSlot(c.FirstMargin, Edit());
-        ClaimSlot(c.LimUp, Edit());
-        ClaimSlot(c.LimDown, Edit());
-        ClaimSlot(c.IPOName, Edit());
-        ClaimSlot(c.IPOTrdAcc, Edit());
-        ClaimSlot(c.IPOTrdAccF, Edit());
-        ClaimSlot(c.Atom, Edit());
-        ClaimSlot(c.Lot, Edit());
-        ClaimSlot(c.Min, Edit());
-        ClaimSlot(c.PriceZoom, Edit());
-        ClaimSlot(c.PriceCalcWay, Radio());
-        ClaimSlot(c.PriceCalcWay0, Radio());
-        ClaimSlot(c.DaysClose, Edit());
-        ClaimSlot(c.DaysCupon, Edit());
-        ClaimSlot(c.Nmin, Edit());
-        ClaimSlot(c.NminPlus, Edit());
-        ClaimSlot(c.Tplus, Box());
-        ClaimSlot(c.LimOrderEnabled, Box());
-        ClaimSlot(c.TrdOrderEnabled, Box());
-        ClaimSlot(c.DirOrderEnabled, Box());
-        ClaimSlot(c.DirOrderConfirm, Box());
-        ClaimSlot(c.DirQuotEnabled, Box());
-        ClaimSlot(c.RepoOrderEnabled, Box());
-        ClaimSlot(c.MaxOrderVolumeEnabled, Box());
-        ClaimSlot(c.MaxOrderVolume, Edit());
-        ClaimSlot(c.HiddenQtyEnabled, Box());
-        ClaimSlot(c.WaitForBuyConfirm, Box());
-        ClaimSlot(c.SaveOrderForNextTrade, Box());
-        ClaimSlot(c.CashLimitCheck, Box());
-        ClaimSlot(c.InstrLimitCheck, Box());
-        ClaimSlot(c.SelfDealEnabled, Box());
-        ClaimSlot(c.VisualPrecision, Edit());
-        ClaimSlot(c.PriceStep, Edit());
-        ClaimSlot(c.CalcPriceDispPerc, Edit());
-        ClaimSlot(c.LastDealPriceDispPerc, Edit());
-        ClaimSlot(c.OpenPosLimitPerc, Edit());
-        ClaimSlot(c.NoLimOpenPosMax, Edit());
-        ClaimSlot(c.SwiftDiv, Edit());
-        ClaimSlot(c.BuyLim, Edit());
-        ClaimSlot(c.SellLim, Edit());
-        ClaimSlot(c.CmsnAddFixed, Edit());
-        ClaimSlot(c.CmsnAddBrPerc, Edit());
-        ClaimSlot(c.SpreadAll, Edit());
-        ClaimSlot(c.SpreadOne, Edit());
-        ClaimSlot(c.CrossGroup, Radio());
-        ClaimSlot(c.CuponBox, Box());
-        ClaimSlot(c.CuponYear, Radio());
-        ClaimSlot(c.Dohod, Box());
-        ClaimSlot(c.VolContrExists, Box());
-        ClaimSlot(c.Veksel, Box());
-        ClaimSlot(c.MarketGroupI, Edit());
-        ClaimSlot(c.Hours, Edit());
-        ClaimSlot(c.Minutes, Edit());
-    }
-    ~TAllControls() { ReleaseAllClaims(); }
-    QLineEdit* Edit() { return edits.emplace_back(std::make_unique<QLineEdit>()).get(); }
-    QCheckBox* Box() { return boxes.emplace_back(std::make_unique<QCheckBox>()).get(); }
-    TRadioGroup* Radio() { return radios.emplace_back(std::make_unique<TRadioGroup>()).get(); }
-
-    std::vector<std::unique_ptr<QLineEdit>> edits;
-    std::vector<std::unique_ptr<QCheckBox>> boxes;
-    std::vector<std::unique_ptr<TRadioGroup>> radios;
-};
 
 // The option kinds, as the field table names them.
 enum Kind { No, GID, Str, Chr, F4, F4D, F2, Dat, VP, Int, UInt, UChr, Multi, ID, Radio, Bool, Tim };
@@ -238,7 +111,6 @@ const TRun kFields[] = {
 
 TEST(InstrumentOptions, TheFieldTableInOrder)
 {
-    TAllControls controls;
     TOpList list;
     TCurInstr proto(&list);
     proto.SetupOptions();
@@ -250,18 +122,6 @@ TEST(InstrumentOptions, TheFieldTableInOrder)
             EXPECT_EQ(list.Option(field)->Flags(), run.flags) << "field " << field;
         }
     EXPECT_EQ(field, 128);
-}
-
-TEST(InstrumentOptions, WithoutTheDialogOnlyUpdatesAreRead)
-{
-    TOpList list;
-    TCurInstr proto(&list);
-    proto.SetupOptions();
-    ASSERT_EQ(list.Count(), 128);
-    EXPECT_EQ(list.Option(14)->Flags(), 10u) << "OpeningPrice";
-    EXPECT_EQ(list.Option(10)->Flags(), 3u) << "a text keeps its flags";
-    EXPECT_EQ(list.Option(42)->Flags(), 10u) << "CuponTax";
-    EXPECT_EQ(list.Option(80)->Flags(), 31u) << "the currency keeps its flags";
 }
 
 class InstrumentRecord : public ::testing::Test {

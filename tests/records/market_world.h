@@ -4,21 +4,18 @@
 // -> group 3 -> instruments, built from create updates written out by hand,
 // with every host the records call writing down what it was asked.
 #include "core/log/user_dialogs.h"
-#include "ui/common/qt_controls.h"
 #include "core/model/group_host.h"
 #include "core/model/group_observer.h"
 #include "core/model/wnd_info.h"
 #include "core/model/item_group.h"
 #include "support/all_groups.h"
 #include "core/model/session_values.h"
-#include "records/instrument/instr_dlg_controls.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
 #include "records/market/depo_msg.h"
 #include "records/market/instr_group.h"
 #include "records/market/market.h"
-#include "records/market/market_dlg_controls.h"
 #include "records/market/market_facts.h"
 #include "records/market/sector.h"
 #include "session/action.h"
@@ -268,19 +265,6 @@ protected:
             }
         if (TItemReg::FindProto(48)->OpList()->Count() == 0)
             TItemReg::FindProto(48)->SetupOptions();
-        // The market records' texts are bound to the dialogs' edits, as in
-        // the program, so that a command request carries the command alone.
-        // The edits stay for the whole run, as the options refer to them.
-        static std::vector<QLineEdit*>* edits = new std::vector<QLineEdit*>;
-        auto edit = [] { return edits->emplace_back(new QLineEdit); };
-        TInstrDlgControls& i = InstrDlgControls();
-        TMarketDlgControls& m = MarketDlgControls();
-        ClaimSlot(i.FullNameRus, edit());
-        ClaimSlot(i.FullNameEng, edit());
-        ClaimSlot(i.Name, edit());
-        ClaimSlot(m.MarketCode, edit());
-        ClaimSlot(m.AcntCode, edit());
-        ClaimSlot(m.AccCode, edit());
         for (int type : {17, 15, 46, 50, 70})
             if (TItemReg::FindProto(type)->OpList()->Count() == 0)
                 TItemReg::FindProto(type)->SetupOptions();

@@ -16,7 +16,6 @@ protected:
         host.Calls.clear();
         host.OnShow = nullptr;
         host.SoundOn = true;
-        host.ClaimControls();
         Options().ShowMsgs = true;
         Session().CurUserNick = "me";
     }

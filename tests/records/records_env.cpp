@@ -1,5 +1,4 @@
 #include "records_env.h"
-#include "ui/common/qt_controls.h"
 
 #include "core/model/main_board.h"
 
@@ -40,15 +39,6 @@ TTestMsgHost::TTestMsgHost()
     Binding.Bind(12, {Category});
     Binding.Bind(13, {Recipient});
     Binding.Bind(14, {ToCertain});
-    ClaimControls();
-}
-
-void TTestMsgHost::ClaimControls()
-{
-    for (TControlSlot* slot : {&Type, &Modal, &Type1, &NickName, &Certain})
-        ClaimSlot(*slot, &Form);
-    for (TControlSlot& part : Text)
-        ClaimSlot(part, &Form);
 }
 
 void TTestMsgHost::FillHeld(TSentMsg& message)

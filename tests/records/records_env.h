@@ -65,7 +65,6 @@ struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TTestMsgHost();
     // The form claims the message slots (again after a test gave every claim
     // up), so the message options count as bound.
-    void ClaimControls();
     void FillHeld(TSentMsg& message) override;
     TRcvdMsg* Shown() override { return Showing; }
     int ShowMessage(TRcvdMsg& message) override;

@@ -4,7 +4,6 @@
 // library that keeps what it is handed, and the record classes registered
 // with controls of their own.
 #include "core/columns/column.h"
-#include "ui/common/qt_controls.h"
 #include "core/model/cur_user.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -54,21 +53,6 @@ struct TCaptureLibrary : TTradeApiStatus {
     std::vector<TDllRepoInfo> Published;
 };
 
-// The firm dialog's edits, never shown.  A test that gives every claim up
-// makes the next caller claim new ones, so the old edits are deleted then.
-inline TFirmControls& TestFirmControls()
-{
-    static QWidget* const owner = new QWidget;
-    TFirmControls& c = FirmControls();
-    if (!c.NickName.Claimed()) {
-        qDeleteAll(owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        ClaimSlot(c.NickName, new QLineEdit(owner));
-        ClaimSlot(c.LongCode, new QLineEdit(owner));
-        ClaimSlot(c.Fizik, new QCheckBox(owner));
-    }
-    return c;
-}
-
 // Records of the kinds the tested records link to: sectors (2), groups of
 // instruments (3), instruments (4) and trade accounts (7), each named by
 // column 2.
@@ -100,7 +84,6 @@ inline void RegisterTestRecords()
 {
     if (TItemReg::Find(240))
         return;
-    TestFirmControls();
     RegisterOnce<TCurInstr>(48);
     RegisterOnce<TFirm>(34);
     RegisterOnce<TOrgan>(44);

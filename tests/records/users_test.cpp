@@ -1,4 +1,3 @@
-#include "ui/common/qt_controls.h"
 #include "model/group_test_support.h"
 
 #include "core/columns/column.h"
@@ -81,16 +80,9 @@ Bytes CreateUser(uint16_t objType, uint32_t id, const Bytes& fields)
     return Bytes{0x01, 0x04} + L(5) + L(id) + L(1) + C(1) + W(objType) + fields;
 }
 
-// The user dialog's controls, never shown.
 void RegisterUsersOnce()
 {
     static bool done = [] {
-        TUserControls& c = UserControls();
-        for (TControlSlot* edit : {&c.NickName, &c.PDay, &c.PMonth, &c.PYear, &c.SertSn, &c.Reserve2,
-                                   &c.KDay, &c.KMonth, &c.KYear, &c.UserName})
-            ClaimSlot(*edit, new QLineEdit);
-        for (TControlSlot* box : {&c.CheckBoxSSLOnly, &c.Dll, &c.ChgLim, &c.Admin})
-            ClaimSlot(*box, new QCheckBox);
         RegisterUserClasses();
         for (int type : {5, 6, 7, 9, 87, 88})
             TItemReg::FindProto(type)->SetupOptions();

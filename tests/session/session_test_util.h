@@ -136,7 +136,7 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 15, &DlgCode));
+        AddOption(new TCharOption(this, &Code, 15, kSent));
     }
     void Reenter() override { ++Reentered; }
 

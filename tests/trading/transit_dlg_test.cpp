@@ -8,7 +8,6 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/market/sector.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/orders/transit.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
@@ -194,7 +193,10 @@ TEST_F(TransitTest, TheCreateRequestCarriesTheEntry)
         0x00, 0, 0, 0, 0,                                     // no collateral
         0x00, 0, 0, 0, 0,                                     // no collateral count
         0x00, 0, 0, 0, 0,                                     // no close date
-        0x05, 0x00, 0x05, 0x00, 0x05, 0x00, 0x05, 0x00,       // signature time, nick, name, firm:
+        0x18, '0', '2', '.', '0', '3', '.', '2', '0', '2', '6', // signature time, as the program
+        ' ', '1', '0', ':', '3', '0', ':', '0', '5', 0x00,      // stamps it,
+        0x09, 'd', 'e', 'm', 'o', 0x00,                         // the user's nick,
+        0x05, 0x00, 0x05, 0x00,                                 // no name, no firm,
         0x05, 0x00, 0x05, 0x00, 0x05, 0x00, 0x05, 0x00,       // and its four parts: empty, no signer
         0x00, 0, 0, 0, 0,                                     // no expiry date
     };

@@ -2,7 +2,6 @@
 // field keeps the dialog open with the focus on it, and the copy goes out as
 // a create request or as a change carrying the fields that differ.
 #include "core/options/option_kinds.h"
-#include "support/claimed_slot.h"
 #include "platform/codepage.h"
 #include "records/records_support.h"
 #include "ui/common/radio_group.h"
@@ -66,12 +65,11 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        TKitDlg& d = Dlg();
-        AddOption(new TStrOption(this, &Name, 15, ClaimedBy(d.Name), 10));            // 2
-        AddOption(new TDateOption(this, &Date, 15, ClaimedBy(d.Day), ClaimedBy(d.Month), ClaimedBy(d.Year))); // 3
-        AddOption(new TBoolOption(this, &Flag, 15, ClaimedBy(d.Flag)));               // 4
-        AddOption(new TRadioOption(this, &Kind, 15, ClaimedBy(d.Kind)));              // 5
-        AddOption(new TMemoOption(this, &Note, 15, ClaimedBy(d.Note)));               // 6
+        AddOption(new TStrOption(this, &Name, 15, kSent, 10));            // 2
+        AddOption(new TDateOption(this, &Date, 15, kSent));              // 3
+        AddOption(new TBoolOption(this, &Flag, 15, kSent));               // 4
+        AddOption(new TRadioOption(this, &Kind, 15, kSent));              // 5
+        AddOption(new TMemoOption(this, &Note, 15, kSent));               // 6
     }
     std::string Name;
     int32_t Date = 0;

@@ -34,8 +34,8 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TStrOption(this, &Title, 2 | 8, nullptr, 40));
-        AddOption(new TIntOption(this, &Value, 2 | 8, nullptr));
+        AddOption(new TStrOption(this, &Title, 2 | 8, kKept, 40));
+        AddOption(new TIntOption(this, &Value, 2 | 8, kKept));
     }
     void SetupColumns() override
     {

@@ -11,21 +11,42 @@
 
 void TOptionBinding::Bind(int position, std::vector<QWidget*> widgets)
 {
-    FRows.push_back({position, std::move(widgets)});
+    FRows.push_back({position, {}, std::move(widgets)});
 }
 
-TOption& TOptionBinding::OptionOf(const TItem& item, int position)
+void TOptionBinding::Bind(TFieldOf field, std::vector<QWidget*> widgets)
 {
-    TOption* option = item.OpList() ? item.OpList()->Option(position) : nullptr;
+    FRows.push_back({-1, std::move(field), std::move(widgets)});
+}
+
+const TOption* TOptionBinding::OptionOver(const TItem& item, const void* field)
+{
+    const TOpList* options = item.OpList();
+    for (int i = 0; field && options && i < options->Count(); ++i) {
+        const TOption* option = options->Option(i);
+        if (option->Controls() > 0 && option->FieldIn(item) == field)
+            return option;
+    }
+    return nullptr;
+}
+
+const TOption& TOptionBinding::OptionOf(const TItem& item, const TRow& row)
+{
+    if (row.Field) {
+        if (const TOption* option = OptionOver(item, row.Field(item)))
+            return *option;
+        throw Exception("No option over the bound field in TOptionBinding");
+    }
+    const TOption* option = item.OpList() ? item.OpList()->Option(row.Position) : nullptr;
     if (!option)
-        throw Exception("No option " + std::to_string(position) + " in TOptionBinding");
+        throw Exception("No option " + std::to_string(row.Position) + " in TOptionBinding");
     return *option;
 }
 
 void TOptionBinding::ToControls(const TItem& item) const
 {
     for (const TRow& row : FRows) {
-        const TOption& option = OptionOf(item, row.Position);
+        const TOption& option = OptionOf(item, row);
         std::vector<TControlValue> shown(size_t(option.Controls()));
         if (shown.size() != row.Widgets.size())
             throw Exception("Option " + std::to_string(row.Position) + " shows in "
@@ -41,7 +62,7 @@ void TOptionBinding::ToControls(const TItem& item) const
 bool TOptionBinding::FromControls(TItem& item, TFault& fault) const
 {
     for (const TRow& row : FRows) {
-        const TOption& option = OptionOf(item, row.Position);
+        const TOption& option = OptionOf(item, row);
         std::vector<TControlValue> held;
         for (QWidget* widget : row.Widgets)
             held.push_back(HeldByWidget(widget));
@@ -50,7 +71,7 @@ bool TOptionBinding::FromControls(TItem& item, TFault& fault) const
         try {
             option.Fill(item, held);
         } catch (const EConvertError& e) {
-            fault.Widget = WidgetOf(row.Position);
+            fault.Widget = FirstWidget(row);
             fault.Message = e.Message;
             return false;
         }
@@ -58,13 +79,19 @@ bool TOptionBinding::FromControls(TItem& item, TFault& fault) const
     return true;
 }
 
+QWidget* TOptionBinding::FirstWidget(const TRow& row)
+{
+    for (QWidget* widget : row.Widgets)
+        if (widget)
+            return widget;
+    return nullptr;
+}
+
 QWidget* TOptionBinding::WidgetOf(int position) const
 {
     for (const TRow& row : FRows)
-        if (row.Position == position)
-            for (QWidget* widget : row.Widgets)
-                if (widget)
-                    return widget;
+        if (row.Position == position && !row.Field)
+            return FirstWidget(row);
     return nullptr;
 }
 

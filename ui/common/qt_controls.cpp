@@ -6,44 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextDocument>
-
-#include <unordered_map>
-
-namespace {
-
-// The widget (or dialog) that claimed each slot; gone when it is destroyed.
-std::unordered_map<const TControlSlot*, QPointer<QWidget>>& Claims()
-{
-    static auto* claims = new std::unordered_map<const TControlSlot*, QPointer<QWidget>>;
-    return *claims;
-}
-
-} // namespace
-
-void ClaimSlot(TControlSlot& slot, QWidget* widget)
-{
-    slot.SetClaimed(widget != nullptr);
-    Claims()[&slot] = widget;
-}
-
-void ReleaseClaims(const QWidget* owner)
-{
-    for (auto& [slot, claim] : Claims())
-        if (claim && (claim == owner || owner->isAncestorOf(claim))) {
-            const_cast<TControlSlot*>(slot)->SetClaimed(false);
-            claim = nullptr;
-        }
-}
-
-void ReleaseAllClaims()
-{
-    for (auto& [slot, claim] : Claims()) {
-        const_cast<TControlSlot*>(slot)->SetClaimed(false);
-        claim = nullptr;
-    }
-}
 
 void ShowInWidget(QWidget* widget, const TControlValue& value)
 {

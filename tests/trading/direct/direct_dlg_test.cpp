@@ -2,7 +2,6 @@
 // outside programs; the requests go to the local trading server, whose
 // answers come back as received letters.
 #include "core/log/user_dialogs.h"
-#include "ui/common/qt_controls.h"
 #include "core/logs/log_msg.h"
 #include "core/model/folders.h"
 #include "core/model/item_group.h"
@@ -18,7 +17,6 @@
 #include "records/market/market.h"
 #include "records/market/sector.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "records/record_classes.h"
 #include "session/action.h"
 #include "session/letter_host.h"

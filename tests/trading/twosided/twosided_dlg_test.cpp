@@ -5,7 +5,6 @@
 #include "core/texts/texts.h"
 #include "records/ntrade/ntrade.h"
 #include "records/orders/order.h"
-#include "records/orders/order_dlg_controls.h"
 #include "settings/vars.h"
 #include "support/when_shown.h"
 #include "trading/border_dlg.h"
@@ -30,8 +29,7 @@ protected:
         TwoSidedWorld::SetUp();
         d.pInstrument = kzto;
         d.EditedOrder = nullptr;
-        TBOrderDlgControls& c = BOrderDlgControls();
-        c.TrdAccID = c.BTrdAccID = 0;
+        d.ChosenTrdAccID = d.ChosenBTrdAccID = 0;
     }
     TBOrderDlg& d = BOrder();
 };
