@@ -7,17 +7,23 @@
 #                                    users, over SSL as an exchange serves it
 #   bash scripts/run.sh HOST PORT    the trading server at HOST:PORT
 # While a local trading server runs, bash scripts/run.sh starts one more
-# workstation on it, with its own settings, to log in as another user.
+# workstation on it, with its own settings, to log in as another user; its
+# data folder (demo-data-2, -3...: the first one no other workstation holds)
+# is kept, so that what its users connect and arrange is there next time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build}
-if [ ! -x "$BUILD_DIR/app/client" ]; then
-  echo "run: the first build compiles about 450 files: from a few minutes on a free"
-  echo "run: 8-core machine to over half an hour on a busy one; later runs build only"
-  echo "run: what changed and start in seconds"
+# VELT_RUN_BUILT=1: the programs in BUILD_DIR are built already (the
+# end-to-end tests start the script on the build they test).
+if [ -z "${VELT_RUN_BUILT:-}" ]; then
+  if [ ! -x "$BUILD_DIR/app/client" ]; then
+    echo "run: the first build compiles about 450 files: from a few minutes on a free"
+    echo "run: 8-core machine to over half an hour on a busy one; later runs build only"
+    echo "run: what changed and start in seconds"
+  fi
+  # The build type is the project's default, RelWithDebInfo: optimised.
+  VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh
 fi
-# The build type is the project's default, RelWithDebInfo: optimised.
-VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh
 CLIENT="$BUILD_DIR/app/client"
 
 if [ $# -ge 2 ]; then
@@ -35,12 +41,27 @@ KEYS="$DATA/pki/keys/"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 if listening; then
   # The local server runs already: this workstation joins it with settings
-  # and shared tables of its own, so that two users work side by side.
-  DATA="$DATA-$$"
+  # and shared tables of its own, so that two users work side by side.  It
+  # takes the first data folder that no running workstation holds (the lock
+  # goes with this script and the workstation it starts).
+  OWN=""
+  for n in $(seq 2 99); do
+    mkdir -p "$DATA-$n"
+    exec 9>"$DATA-$n/in-use"
+    if flock -n 9; then
+      OWN="$DATA-$n"
+      break
+    fi
+    exec 9>&-
+  done
+  DATA="$OWN"
+  if [ -z "$DATA" ]; then
+    echo "run: every demonstration data folder is in use" >&2
+    exit 1
+  fi
   export XDG_RUNTIME_DIR="$DATA/run"
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  trap 'rm -rf "$DATA"' EXIT
 else
   # The local server listens on 127.0.0.1 only and stops with the workstation.
   "$BUILD_DIR/tests/support/fake_trading_server" --port "$PORT" --user demo --password demo \
@@ -74,6 +95,16 @@ INI="$LOCALAPPDATA/Ardenvo/VELT.ini"
 SSL_SETTINGS=$(printf 'SSLSession=1\r\nKeysStore=0\r\nKeysFolder=%s\r' "$KEYS")
 if [ ! -f "$INI" ]; then
   printf '[System]\r\n%s\nUser=demo\r\n' "$SSL_SETTINGS" > "$INI"
+  # What each role works on is connected from its first login: the
+  # confirming user and the operator see the orders and deals of every
+  # instrument of the demonstration market (the trader's first login
+  # connects the instrument its desk shows).  The numbers are the local
+  # server's: the six instruments from 101, the repo instruments 91 and 92
+  # and the pledge bond 93.
+  for user in conf oper; do
+    printf '[%s_Selected]\r\n' "$user"
+    for id in 101 102 103 104 105 106 91 92 93; do printf '%s=1\r\n' "$id"; done
+  done >> "$INI"
 elif ! grep -qF "KeysFolder=$KEYS" "$INI"; then
   # Settings of an earlier demonstration over plain TCP: the SSL road's
   # settings take the place of theirs.

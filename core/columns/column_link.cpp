@@ -254,13 +254,28 @@ TRtObjColumn::TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask
         throw Exception("Wrong Owner type in TRtObjColumn ructor");
 }
 
+namespace {
+
+// The system's own objects (all data types, organisations, firms, users)
+// have the IDs 1, 3, 4 and 5 and no window type; a right on a record names
+// the record's window type, whatever its ID.
+bool OnSystemObject(TItem* record, uint32_t id)
+{
+    if (id != 1 && (id < 3 || id > 5))
+        return false;
+    auto* right = dynamic_cast<TRtObjSource*>(record);
+    return !right || right->ObjWndType() == 0;
+}
+
+} // namespace
+
 void TRtObjColumn::Relink(TItem* record) const
 {
     const uint32_t id = *LinkedId(record);
     if (id == 0)
         return; // the cache keeps what it held
     TLinkValue& value = Value(record);
-    if (id > 5) {
+    if (!OnSystemObject(record, id)) {
         auto* right = dynamic_cast<TRtObjSource*>(record);
         if (!right)
             return;
@@ -278,7 +293,8 @@ void TRtObjColumn::Relink(TItem* record) const
 std::string TRtObjColumn::Contents(TItem* record) const
 {
     std::string text;
-    switch (*LinkedId(record)) {
+    const uint32_t id = *LinkedId(record);
+    switch (OnSystemObject(record, id) ? id : 0) {
     case 1:
         text = Str(43);
         break;

@@ -175,13 +175,14 @@ TEST_F(TradingDay, TheTradersDay)
     };
     const auto current = [&](const std::string& what) { return cell(what, 4); };
     // Shares count without decimals; money keeps its two.  The buy shows
-    // as bought, with its volume, and in the net quantity.
+    // as bought, with its volume, and in the net quantity, beside the day's
+    // earlier buy of 10 at 125.50.
     const std::string held = Spaced(heldBefore + 5);
     EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held.substr(0, held.size() - 3); })) << current(alfa.Name);
     EXPECT_EQ(current("KZT"), Spaced(demo.Market.Position(FakeMarket::TradeAccountId, 0)));
-    EXPECT_EQ(cell(alfa.Name, 8), "5");
-    EXPECT_EQ(cell(alfa.Name, 9), Spaced(5 * std::stod(bestSell)));
-    EXPECT_EQ(cell(alfa.Name, 14), "5");
+    EXPECT_EQ(cell(alfa.Name, 8), "15");
+    EXPECT_EQ(cell(alfa.Name, 9), Spaced(10 * 125.50 + 5 * std::stod(bestSell)));
+    EXPECT_EQ(cell(alfa.Name, 14), "15");
 
     // A buy under the best buy price rests in the book; then it is withdrawn.
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));

@@ -90,7 +90,8 @@ TEST(DirectDesk, TheOfferIsAnsweredOnceWithADeal)
     }
     const auto requests = demo.market->Requests();
     EXPECT_EQ(requests[3].Deals.size(), 1u) << "the answer makes the deal";
-    EXPECT_DOUBLE_EQ(demo.market->Position(31, kAlfa), 1000 + 100);
+    // On top of the opening 1,000 and the day's earlier buy of 10.
+    EXPECT_DOUBLE_EQ(demo.market->Position(31, kAlfa), 1000 + 10 + 100);
 }
 
 TEST(DirectDesk, QuotesAndObligationsKeepWhatTheyCarry)

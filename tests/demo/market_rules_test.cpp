@@ -158,29 +158,29 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         const char* outcome;
         std::vector<std::pair<double, uint32_t>> deals;
         uint8_t dealState;
-        double position;  // the account's BRVK position after it (2000 before)
+        double moved;  // the account's BRVK position: how much it changed
     } cases[] = {
-        {"buy at the ask", "demo", false, 31, 0, 43.28, 50, 0, "filled", {{43.28, 50}}, 0, 2050},
+        {"buy at the ask", "demo", false, 31, 0, 43.28, 50, 0, "filled", {{43.28, 50}}, 0, 50},
         {"buy through two asks", "demo", false, 31, 0, 43.36, 150, 0, "filled",
-         {{43.28, 110}, {43.36, 40}}, 0, 2150},
+         {{43.28, 110}, {43.36, 40}}, 0, 150},
         {"buy more than the ask holds", "demo", false, 31, 0, 43.28, 150, 0, "partly filled",
-         {{43.28, 110}}, 0, 2110},
-        {"buy below the ask", "demo", false, 31, 0, 43.20, 30, 0, "rests", {}, 0, 2000},
-        {"sell at the bid", "demo", false, 31, 1, 43.12, 20, 0, "filled", {{43.12, 20}}, 0, 1980},
-        {"market buy", "demo", true, 31, 0, 0, 120, 0, "filled", {{43.28, 110}, {43.36, 10}}, 0, 2120},
+         {{43.28, 110}}, 0, 110},
+        {"buy below the ask", "demo", false, 31, 0, 43.20, 30, 0, "rests", {}, 0, 0},
+        {"sell at the bid", "demo", false, 31, 1, 43.12, 20, 0, "filled", {{43.12, 20}}, 0, -20},
+        {"market buy", "demo", true, 31, 0, 0, 120, 0, "filled", {{43.28, 110}, {43.36, 10}}, 0, 120},
         {"deal of the confirming account", "demo", false, 32, 0, 43.28, 10, 0, "filled",
-         {{43.28, 10}}, 4, 2010},
+         {{43.28, 10}}, 4, 10},
         {"no quantity", "demo", false, 31, 0, 43.28, 0, FakeMarket::WrongVolume, "refused: bad quantity",
-         {}, 0, 2000},
-        {"no price", "demo", false, 31, 0, 0, 5, FakeMarket::WrongPrice, "refused: bad price", {}, 0, 2000},
+         {}, 0, 0},
+        {"no price", "demo", false, 31, 0, 0, 5, FakeMarket::WrongPrice, "refused: bad price", {}, 0, 0},
         {"neither buy nor sell", "demo", false, 31, 2, 43.28, 5, FakeMarket::BadRequest,
-         "refused: bad direction", {}, 0, 2000},
+         "refused: bad direction", {}, 0, 0},
         {"unknown account", "demo", false, 99, 0, 43.28, 5, FakeMarket::WrongAccount,
-         "refused: no such account", {}, 0, 2000},
+         "refused: no such account", {}, 0, 0},
         {"operator", "oper", false, 31, 0, 43.28, 5, FakeMarket::NotAllowed, "refused: the user may not trade",
-         {}, 0, 2000},
+         {}, 0, 0},
         {"over the order limit", "demo", false, 31, 0, 43.28, 1'000'001, FakeMarket::OverLimit,
-         "refused: over the order limit", {}, 0, 2000},
+         "refused: over the order limit", {}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +190,8 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
         for (uint32_t gid : {brvk.OrderGid, brvk.DealGid, brvk.QuoteGid})
             client->Follow(gid);
         client->Fetch(brvk.Gid, brvk.Id);
+        const uint32_t account = c.account == 99 ? 31 : c.account;
+        const double held = demo.market->Position(account, kBrvk), money0 = demo.market->Position(account, 0);
         const FakeBytes answer = client->Action(
             10, c.market ? MarketOrder(brvk.OrderGid, c.account, c.direction, c.qty)
                          : LimitOrder(brvk.OrderGid, c.account, c.direction, c.price, c.qty));
@@ -215,12 +217,11 @@ TEST(DemoMarket, OrdersCrossRestOrAreRefused)
             EXPECT_EQ(deals[i].Qty, c.deals[i].second);
             EXPECT_EQ(deals[i].State, c.dealState);
         }
-        EXPECT_DOUBLE_EQ(demo.market->Position(c.account, kBrvk), c.position);
+        EXPECT_DOUBLE_EQ(demo.market->Position(c.account, kBrvk), held + c.moved);
         double money = 0;
         for (const auto& d : c.deals)
             money += d.first * d.second * (c.direction == 0 ? -1 : 1);
-        const double before = c.account == 31 ? 50'000'000 : 10'000'000;
-        EXPECT_NEAR(demo.market->Position(c.account, 0), before + money, 1e-6);
+        EXPECT_NEAR(demo.market->Position(c.account, 0), money0 + money, 1e-6);
     }
 }
 
@@ -565,7 +566,7 @@ TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
     const auto brvk = demo.Instr(kBrvk);
     auto client = demo.Client("demo");
     const uint32_t positions = 4000 + FakeMarket::TradeAccountId;
-    const uint32_t position = FakeMarket::TradeAccountId * 100000 + 2;  // BRVK, the second slot
+    const uint32_t position = FakeMarket::TradeAccountId * 1000000 + 2;  // BRVK, the second slot
     client->Fetch(positions, position);
     const struct {
         uint8_t direction;
@@ -573,8 +574,9 @@ TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
         uint32_t qty;
         double current, bought, buyVolume, sold, sellVolume;
     } steps[] = {
-        {0, 43.28, 50, 2050, 50, 2164, 0, 0},
-        {1, 43.12, 20, 2030, 50, 2164, 20, 862.4},
+        // On top of the day's earlier sell of 20 at 43.20, from 2,000.
+        {0, 43.28, 50, 2030, 50, 2164, 20, 864},
+        {1, 43.12, 20, 2010, 50, 2164, 40, 1726.4},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.direction);

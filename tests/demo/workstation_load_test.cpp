@@ -5,12 +5,15 @@
 
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
 #include "windows/grid_model.h"
 #include "windows/mdi_child.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -72,5 +75,39 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
                 EXPECT_EQ(line.find(fault), std::string::npos) << line;
     }
 }
+
+// Markets large enough that the numbered instruments pass the numbers of
+// every fixed record: each record the server holds reaches the window of its
+// type, none taken for another of the same number.
+class LargeMarket : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LargeMarket, EveryRecordIsInItsWindow)
+{
+    TDemoWorkstation::Setup setup;
+    setup.Nick = setup.Password = "oper";
+    setup.Market.TradeDate = 2026 << 16 | 3 << 8 | 2;
+    setup.Market.Instruments = GetParam().first;
+    setup.Market.Orders = GetParam().second;
+    setup.Journal = false;
+    TDemoWorkstation w(setup);
+    TMainForm& form = w.Form();
+    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }, 300));
+    std::map<int, size_t> served;
+    for (const auto& [gid, records] : w.Session().GroupSizes("oper")) {
+        const TItemGroup* group = TItemGroup::Find(gid);
+        ASSERT_NE(group, nullptr) << gid;
+        EXPECT_EQ(size_t(group->GetCount()), records) << gid;
+        served[group->WndType()] += records;
+    }
+    for (const auto& [type, records] : served) {
+        const TWndInfo* window = TWndInfo::Get(type, false);
+        ASSERT_NE(window, nullptr) << type;
+        EXPECT_EQ(size_t(window->Count()), records) << "window type " << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoWorkstation, LargeMarket,
+                         ::testing::Values(std::pair{1000, 10000}, std::pair{10000, 100000}));
 
 } // namespace

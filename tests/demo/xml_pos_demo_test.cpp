@@ -54,13 +54,14 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
 
     const auto instruments = w.Market().Instruments();
     const std::string changed = instruments[0].Name, same = instruments[1].Name, missing = instruments[20].Name;
+    // The file names the incoming positions: those the day opened with.
     const auto position = [&](uint32_t account, uint32_t instrument) {
-        return FloatToSpacedStr(w.Market().Position(account, instrument), 2);
+        return FloatToSpacedStr(w.Market().Opening(account, instrument), 2);
     };
     const std::string changedWas = position(FakeMarket::TradeAccountId, instruments[0].Id);
     const std::string sameValue = position(FakeMarket::TradeAccountId, instruments[1].Id);
     const std::string sameQty =
-        std::to_string(int64_t(w.Market().Position(FakeMarket::TradeAccountId, instruments[1].Id)));
+        std::to_string(int64_t(w.Market().Opening(FakeMarket::TradeAccountId, instruments[1].Id)));
     const std::string moneyWas = position(FakeMarket::ConfirmAccountId, 0);
     QTemporaryDir dir;
     const QString path = dir.path() + "/positions.xml";
@@ -160,7 +161,9 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     EXPECT_DOUBLE_EQ(FakeDouble(changes[1].Values, 3), 12345.5);
     EXPECT_EQ(FakeText(creations[0].Values, 2), instruments[20].Code);
     EXPECT_DOUBLE_EQ(FakeDouble(creations[0].Values, 3), 250.5);
-    EXPECT_EQ(w.Market().Position(FakeMarket::TradeAccountId, instruments[0].Id), 1500);
+    EXPECT_EQ(w.Market().Opening(FakeMarket::TradeAccountId, instruments[0].Id), 1500);
+    // The day's buy of 10 stays on top of the new incoming position.
+    EXPECT_EQ(w.Market().Position(FakeMarket::TradeAccountId, instruments[0].Id), 1510);
 
     // The market's answers came back into the rows: each now shows the
     // position it asked for, the created one bound to the new account.

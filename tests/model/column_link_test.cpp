@@ -347,6 +347,9 @@ TEST_F(LinkColumnTest, ChainedLinks)
 TEST_F(LinkColumnTest, RightObjectTexts)
 {
     TNamed* market = Arrive(8, 1, "Stock market");
+    // Records whose IDs are those of the system's objects.
+    TNamed* stock = Arrive(1, 1, "STOCK");
+    TNamed* firm = Arrive(4, 6, "DEMO");
     struct Case {
         uint32_t objectId;
         uint8_t objWndType;
@@ -361,6 +364,9 @@ TEST_F(LinkColumnTest, RightObjectTexts)
         {8, 1, 7, "M> Stock market"}, // a trader's right over a market
         {8, 1, 6, "Stock market"},    // the same right of an operator
         {9, 1, 7, "M> ???"},          // no such market
+        {1, 1, 7, "M> STOCK"},        // a market whose ID is that of all data types
+        {1, 1, 6, "STOCK"},
+        {4, 6, 7, "C> DEMO"},         // a firm whose ID is that of the firms
     };
     for (const Case& c : cases) {
         TTestRight right(40, c.objectId, c.objWndType, c.ownerType);
@@ -373,6 +379,8 @@ TEST_F(LinkColumnTest, RightObjectTexts)
     TextSettings().LanguageRus = 1;
     TTestRight all(41, 1, 0, 6);
     EXPECT_EQ(all.FindCol(27).Contents(), W1251("Все типы данных"));
+    Remove(firm, 4);
+    Remove(stock, 1);
     Remove(market, 8);
 }
 

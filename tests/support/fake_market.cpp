@@ -33,7 +33,7 @@ enum : int {
     InMinDeal = 21, InMaxDeal = 22, InBestSell = 23, InBestBuy = 24, InTotalQty = 27,
     InTotalVol = 28, InAverPrice = 32, InOrderCount = 35, InDealCount = 36, InPayCnt = 43,
     InLastPayDate = 44, InNextPayDate = 46, InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57,
-    InPercent = 62, InPrevDayLast = 70, InAtom = 81, InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
+    InPercent = 62, InPrevDayLast = 70, InContrCurr = 80, InCrossCurr = 120, InCuponTax = 42, InNoAccrualDate = 45, InAtom = 81, InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
     InCuponBox = 121, InCuponYear = 122,
 };
 enum : int { FirmRights = 2, FirmOrgan = 3, FirmNick = 4, FirmLongCode = 5 };
@@ -71,14 +71,15 @@ struct BaseInstrument {
     const char* Full;
     bool Bond;
     int64_t Last;  // hundredths
+    double Coupon; // percent a year, of a bond
 };
 const BaseInstrument kBase[] = {
-    {"ALFA", "DM0001", "Alfa Telecom", false, 12550},
-    {"BRVK", "DM0002", "Bravik Bank", false, 4320},
-    {"CEMN", "DM0003", "Cementa Works", false, 87000},
-    {"BND27", "DM1027", "Treasury bond 2027, 8%", true, 10125},
-    {"BND30", "DM1030", "Treasury bond 2030, 9.5%", true, 9870},
-    {"MUNI29", "DM2029", "City bond 2029, 7.25%", true, 9950},
+    {"ALFA", "DM0001", "Alfa Telecom", false, 12550, 0},
+    {"BRVK", "DM0002", "Bravik Bank", false, 4320, 0},
+    {"CEMN", "DM0003", "Cementa Works", false, 87000, 0},
+    {"BND27", "DM1027", "Treasury bond 2027, 8%", true, 10125, 8},
+    {"BND30", "DM1030", "Treasury bond 2030, 9.5%", true, 9870, 9.5},
+    {"MUNI29", "DM2029", "City bond 2029, 7.25%", true, 9950, 7.25},
 };
 
 FakeValue I(int64_t v) { return v; }
@@ -211,6 +212,9 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         // The money of a deal is price times quantity, as this market books
         // it: no conversion rate, correction or standard quantity of its own.
         {F::InKurs, 1.0}, {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0}, {F::InAtom, I(1)},
+        // Traded and settled in the market's currency: the instrument
+        // dialog asks for both.
+        {F::InContrCurr, I(MarketCurrencyId)}, {F::InCrossCurr, I(MarketCurrencyId)},
     };
     v[F::InOrderCount] = orderCount[i];
     v[F::InDealCount] = dealCount[i];
@@ -222,10 +226,14 @@ FakeValues FakeMarket::instrumentValues(size_t i) const
         v[F::InNominal] = 1000.0;
         v[F::InPercent] = 7.0 + double(i % 4) * 0.75;
         v[F::InPayCnt] = 2.0;
+        v[F::InCuponTax] = kBase[i % 6].Coupon;
         v[F::InCuponBox] = I(1);
         v[F::InCloseDate] = I(FakeFromDayNumber(day + 365 * years));
         v[F::InCirculationEnd] = I(FakeFromDayNumber(day + 365 * years - 2));
         v[F::InLastPayDate] = I(FakeFromDayNumber(day - 60));
+        // The next payment, as the dialog's date and as the one the
+        // accrued interest counts to.
+        v[F::InNoAccrualDate] = I(FakeFromDayNumber(day + 122));
         v[F::InNextPayDate] = I(FakeFromDayNumber(day + 122));
     }
     return v;
@@ -266,10 +274,13 @@ FakeValues FakeMarket::lineValues(int64_t p, const Line& line) const
 FakeValues FakeMarket::positionValues(uint32_t account, size_t slot) const
 {
     const double qty = positions.at(account).at(slot);
+    // The day's opening: what the account held before its first deal.
+    const auto& open = openings.at(account);
+    const double in = open.count(slot) ? open.at(slot) : 0;
     if (slot == 0)
-        return {{F::PosInstr, std::string("KZT")}, {F::PosIn, qty}, {F::PosCur, qty}, {F::PosMoney, I(1)}};
+        return {{F::PosInstr, std::string("KZT")}, {F::PosIn, in}, {F::PosCur, qty}, {F::PosMoney, I(1)}};
     // A position names its instrument by the instrument's external code.
-    FakeValues v{{F::PosInstr, instruments[slot - 1].Code}, {F::PosIn, qty}, {F::PosCur, qty}};
+    FakeValues v{{F::PosInstr, instruments[slot - 1].Code}, {F::PosIn, in}, {F::PosCur, qty}};
     if (auto t = turnovers.find(account); t != turnovers.end())
         if (auto day = t->second.find(slot); day != t->second.end()) {
             v[F::PosBought] = day->second.Bought;
@@ -346,6 +357,8 @@ void FakeMarket::build()
 
     // Instruments: the six of the demonstration, then numbered ones.
     const size_t n = size_t(options.Instruments);
+    nextTreeId = FirstInstrumentId + uint32_t(n);
+    nextTreeGid = FirstInstrumentGid + 10 * uint32_t(n);
     instruments.resize(n);
     books.resize(n);
     orderCount.resize(n);
@@ -358,7 +371,7 @@ void FakeMarket::build()
         in.Name = i < 6 ? base.Name : std::string(base.Name).substr(0, 3) + std::to_string(i);
         in.Code = i < 6 ? base.Code : "DX" + std::to_string(100000 + i);
         in.Gid = in.Bond ? gBonds : gShares;
-        const uint32_t childBase = 100000 + 10 * uint32_t(i);
+        const uint32_t childBase = FirstInstrumentGid + 10 * uint32_t(i);
         in.DealGid = childBase, in.OrderGid = childBase + 1, in.QuoteGid = childBase + 2;
         in.InactiveGid = childBase + 3, in.DirQuotGid = childBase + 4, in.SessionGid = childBase + 5;
         in.Last = base.Last + int64_t(i / 6) * 10;
@@ -386,6 +399,7 @@ void FakeMarket::build()
         positions[account][0] = account == TradeAccountId ? 50'000'000.0 : 10'000'000.0;
         for (size_t i = 0; i < std::min<size_t>(n, 20); ++i)
             positions[account][i + 1] = double(1000 * (i % 3 + 1));
+        openings[account] = positions[account];
     }
 
     // The day so far, by the server's clock: a filled order with its deal on
@@ -437,6 +451,13 @@ void FakeMarket::build()
         d.Date = options.TradeDate;
         deals[d.Id] = d;
         ++dealCount[3];
+    }
+    // The day's deals so far have moved their accounts' positions and money
+    // as a new deal does, before any workstation sees them.
+    for (const auto& [id, d] : deals) {
+        const double sign = d.Direction == 0 ? 1 : -1;
+        std::vector<FakeFrame> none;
+        bookDeal(none, d.Account, d.Instr, sign * double(d.Quantity), -sign * price(d.Price) * double(d.Quantity), false);
     }
     // Resting orders of the firm, below the bids and above the asks so that
     // none crosses: one per first instrument, then as many as asked for.
@@ -533,6 +554,14 @@ double FakeMarket::Position(uint32_t account, uint32_t instrumentId) const
     return p == slots.end() ? 0 : p->second;
 }
 
+double FakeMarket::Opening(uint32_t account, uint32_t instrumentId) const
+{
+    auto lock = session.Lock();
+    const auto& slots = openings.at(account);
+    auto p = slots.find(instrumentId == 0 ? 0 : instrumentId - FirstInstrumentId + 1);
+    return p == slots.end() ? 0 : p->second;
+}
+
 std::optional<FakeMarket::DealFacts> FakeMarket::DealOf(uint32_t id) const
 {
     auto lock = session.Lock();
@@ -595,8 +624,8 @@ void FakeMarket::bestChanged(std::vector<FakeFrame>& out, size_t instr)
            {F::InBestSell, F::InBestBuy, F::InLastDeal, F::InOrderCount, F::InDealCount});
 }
 
-void FakeMarket::positionMoved(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty,
-                               double money)
+void FakeMarket::bookDeal(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty, double money,
+                          bool served)
 {
     auto& slots = positions[account];
     // The day's turnover of the instrument: what was bought and sold, and for how much.
@@ -611,6 +640,8 @@ void FakeMarket::positionMoved(std::vector<FakeFrame>& out, uint32_t account, si
     for (const auto& [slot, delta] : {std::pair<size_t, double>{instr + 1, qty}, {0, money}}) {
         const bool known = slots.count(slot) > 0;
         slots[slot] += delta;
+        if (!served)
+            continue;
         if (known && slot == 0)
             change(out, posGid(account), posId(account, slot), otPosAcc, positionValues(account, slot),
                    {F::PosCur});
@@ -644,7 +675,7 @@ void FakeMarket::fill(std::vector<FakeFrame>& out, size_t instr, uint32_t accoun
     instruments[instr].Last = p;
     created(out, instruments[instr].DealGid, d.Id, otDeal, dealValues(d), account);
     const double sign = direction == 0 ? 1 : -1;
-    positionMoved(out, account, instr, sign * double(qty), -sign * price(p) * double(qty));
+    bookDeal(out, account, instr, sign * double(qty), -sign * price(p) * double(qty), true);
 }
 
 void FakeMarket::match(std::vector<FakeFrame>& out, Order& order, Request& request)
@@ -903,6 +934,12 @@ FakeActionReply FakeMarket::changeDeal(const FakeActionRequest& request, Request
     deal.State = code == 0 ? dsDone : dsRejected;
     FakeActionReply reply;
     change(reply.After, instruments[deal.Instr].DealGid, deal.Id, otDeal, dealValues(deal), {D::State});
+    if (deal.State == dsRejected) {
+        // A rejected deal is undone: the position and the money go back.
+        const double sign = deal.Direction == 0 ? -1 : 1;
+        bookDeal(reply.After, deal.Account, deal.Instr, sign * double(deal.Quantity),
+                 -sign * price(deal.Price) * double(deal.Quantity), true);
+    }
     log.Outcome = code == 0 ? "confirmed" : "rejected";
     return reply;
 }

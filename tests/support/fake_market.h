@@ -79,11 +79,17 @@ public:
     // on which it proposed a prolongation (fake_market_repo.cpp).  The
     // auto-repo market lends on a pledge bond of the bond sector, valued by
     // the valuation parameters of its valuation group.  The auto-repo market
-    // has the number workstations know it by.
+    // has the number workstations know it by.  The instruments of these
+    // are numbered below FirstInstrumentId, and their groups below
+    // FirstInstrumentGid, so that no count of numbered instruments reaches
+    // them.
     static constexpr uint32_t RepoSectorId = 6, AutoRepoMarketId = 1354624, AutoRepoSectorId = 8,
-                              RepoInstrumentId = 901, AutoRepoInstrumentId = 902, RepoOfferNumber = 7100001,
-                              ProlongedObligationId = 7200001, CollateralInstrumentId = 903,
+                              RepoInstrumentId = 91, AutoRepoInstrumentId = 92, RepoOfferNumber = 7100001,
+                              ProlongedObligationId = 7200001, CollateralInstrumentId = 93,
                               CollateralValuationGroup = 7;
+    // The groups of the numbered instruments: ten numbers each from this
+    // one; the fixed instruments' groups lie below it.
+    static constexpr uint32_t FirstInstrumentGid = 100000, FixedInstrumentGid = 99000;
     // The pledge bond's market price and accrued interest, the discount of
     // its valuation parameters for terms up to 30 days (percent), and the
     // auto-repo instrument's standard quantity (Atom).
@@ -153,6 +159,8 @@ public:
     std::pair<int64_t, int64_t> Level(uint32_t instrumentId, int64_t price) const;
     // The position of an account in an instrument (0: money), as served.
     double Position(uint32_t account, uint32_t instrumentId) const;
+    // The position the day opened with (the incoming one), as served.
+    double Opening(uint32_t account, uint32_t instrumentId) const;
     // A deal of the market as its signed report tells it; none for an ID
     // the market does not hold.  A repo deal (the opening leg the partner
     // firm took) carries its repo terms as well.
@@ -266,8 +274,11 @@ private:
               uint8_t direction, int64_t price, int64_t qty, const std::string& nick,
               Request& request);
     void rest(std::vector<FakeFrame>& out, Order& order);
-    void positionMoved(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty,
-                       double money);
+    // A deal's move of the account's instrument position and money, with
+    // the day's turnover; sent to the clients when served (the market's
+    // records are filed already).
+    void bookDeal(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty, double money,
+                  bool served);
 
     FakeActionReply onAction(const FakeActionRequest& request);
     FakeActionReply createOrder(const FakeActionRequest& request, Request& log);
@@ -339,7 +350,9 @@ private:
     // Changes a seeded instrument for the staff; false when the request names none.
     bool changeSeededInstrument(const FakeActionRequest& request, uint32_t id, FakeFrameReader& rest, Request& log,
                                 FakeActionReply& reply);
-    uint32_t nextTreeId = 9001, nextTreeGid = 90001;
+    // Records and groups the staff create are numbered after the numbered
+    // instruments' (set as the market is built).
+    uint32_t nextTreeId = 0, nextTreeGid = 0;
     std::map<uint32_t, size_t> dirQuotGids; // direct-quote group -> instrument
     uint32_t nextKept = 6000001;
 
@@ -375,7 +388,9 @@ private:
     uint32_t nextRepo = 8000001;
 
     uint32_t posGid(uint32_t account) const { return 4000 + account; }
-    uint32_t posId(uint32_t account, size_t slot) const { return account * 100000 + uint32_t(slot); }
+    // Slots up to the most instruments the server serves, and the accounts'
+    // positions apart.
+    uint32_t posId(uint32_t account, size_t slot) const { return account * 1000000 + uint32_t(slot); }
     std::string nickOf(uint32_t userId) const;
 
     FakeTradingSession& session;
@@ -387,6 +402,8 @@ private:
     std::map<uint32_t, size_t> orderGids, dealGids;  // child group -> instrument
     // Positions by account: money (slot 0) and instruments (slot i + 1).
     std::map<uint32_t, std::map<size_t, double>> positions;
+    // The positions the day opened with, by account and slot.
+    std::map<uint32_t, std::map<size_t, double>> openings;
     // The day's buys and sells of the instrument positions, by account and slot.
     struct Turnover {
         double Bought = 0, BuyVolume = 0, Sold = 0, SellVolume = 0;

@@ -94,7 +94,11 @@ bool FakeMarket::servedPositionChange(const FakeActionRequest& request, uint32_t
                 log.Outcome = "refused: the market changes only the incoming position";
                 reply = {CannotChange, 0, {}};
             } else {
-                qty = FakeDouble(log.Values, Adm::PosIn);
+                // The day's deals stay on top of the new incoming position.
+                double& in = openings[account][slot];
+                const double incoming = FakeDouble(log.Values, Adm::PosIn);
+                qty += incoming - in;
+                in = incoming;
                 change(reply.After, request.Gid, id, otPosAcc, positionValues(account, slot), {Adm::PosIn, Adm::PosCur});
                 log.Outcome = "changed";
             }

@@ -32,10 +32,11 @@ enum : int { GrpFullRus = 3, GrpFullEng = 4, GrpName = 5 };
 enum : int {
     InDeals = 2, InOrders = 3, InQuotes = 4, InInactive = 5, InDirQuot = 6, InSessions = 7, InFullRus = 8,
     InFullEng = 9, InName = 10, InCode = 11, InStatus = 12, InOpening = 14, InCloseDate = 15, InOpenDate = 16,
-    InCirculationEnd = 17, InLastDeal = 19, InPayCnt = 43, InLastPayDate = 44, InNextPayDate = 46, InAccInt = 47,
+    InCirculationEnd = 17, InLastDeal = 19, InCuponTax = 42, InPayCnt = 43, InNoAccrualDate = 45, InLastPayDate = 44, InNextPayDate = 46, InAccInt = 47,
     InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57, InPercent = 62, InMarketPrice = 65,
     InKredDays = 66, InPrevDayLast = 70, InAtom = 81, InLot = 82, InLimOrders = 92, InDirOrders = 94, InRepoOrders = 97,
-    InPrecision = 106, InPriceStep = 107, InCuponBox = 121, InValuationGroup = 126,
+    InPrecision = 106, InPriceStep = 107, InContrCurr = 80, InCrossCurr = 120, InCuponBox = 121,
+    InValuationGroup = 126,
 };
 // Valuation parameters (84).
 enum : int { MpGroup = 2, MpDays = 3, MpDiscount1 = 5, MpWay = 7, MpSector = 8, MpDiscount2 = 12, MpDiscount3 = 13 };
@@ -118,7 +119,7 @@ void FakeMarket::buildRepo()
         in.Name = k.Name;
         in.Infos = k.Infos;
         in.Kred = k.KredDays != 0;
-        const uint32_t base = 110000 + 10 * uint32_t(repoInstruments.size());
+        const uint32_t base = FixedInstrumentGid + 10 * uint32_t(repoInstruments.size());
         in.DealGid = base, in.OrderGid = base + 1;
         repoGids[in.OrderGid] = repoGids[in.DealGid] = repoInstruments.size();
         repoGids[in.Infos] = repoInstruments.size();
@@ -132,9 +133,11 @@ void FakeMarket::buildRepo()
                    {F::InLot, I(1)}, {F::InAtom, I(k.KredDays ? AutoRepoAtom : 1)},
                    {F::InKurs, 1.0}, {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0},
                    {F::InLimOrders, I(1)}, {F::InDirOrders, I(1)}, {F::InRepoOrders, I(1)},
-                   {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
+                   {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001},
+                   {F::InContrCurr, I(MarketCurrencyId)}, {F::InCrossCurr, I(MarketCurrencyId)}});
         // One quote line each: the books are never empty.
-        addRecord(base + 2, 5900001 + uint32_t(repoInstruments.size()), otQuote,
+        // Numbered below the lines of the other books (nextLine on).
+        addRecord(base + 2, 4900001 + uint32_t(repoInstruments.size()), otQuote,
                   {{2, k.KredDays ? 10.0 : 100.0}, {3, I(10)}, {4, I(0)}});
         repoInstruments.push_back(in);
     }
@@ -142,14 +145,17 @@ void FakeMarket::buildRepo()
     // The pledge bond: a coupon bond of the bond sector in the valuation
     // group whose parameters the auto-repo sector values collateral by, at
     // the market price and accrued interest less the discount.
+    const uint32_t pledge = FixedInstrumentGid + 20;
     addAdministered(gBonds, CollateralInstrumentId, otInstrument,
-              {{F::InDeals, I(110020)}, {F::InOrders, I(110021)}, {F::InQuotes, I(110022)},
-               {F::InInactive, I(110023)}, {F::InDirQuot, I(110024)}, {F::InSessions, I(110025)},
+              {{F::InDeals, I(pledge)}, {F::InOrders, I(pledge + 1)}, {F::InQuotes, I(pledge + 2)},
+               {F::InInactive, I(pledge + 3)}, {F::InDirQuot, I(pledge + 4)}, {F::InSessions, I(pledge + 5)},
                {F::InFullRus, T("PLG28 DM3028")}, {F::InFullEng, T("PLG28 DM3028")}, {F::InName, T("PLG28")},
                {F::InCode, T("DM3028")}, {F::InStatus, I(3)}, {F::InOpenDate, I(RepoDate(-400))},
                {F::InCloseDate, I(RepoDate(730))}, {F::InCirculationEnd, I(RepoDate(728))},
-               {F::InLastPayDate, I(RepoDate(-82))}, {F::InNextPayDate, I(RepoDate(100))}, {F::InPayCnt, 2.0},
+               {F::InLastPayDate, I(RepoDate(-82))}, {F::InNoAccrualDate, I(RepoDate(100))},
+               {F::InNextPayDate, I(RepoDate(100))}, {F::InPayCnt, 2.0}, {F::InCuponTax, 8.0},
                {F::InNominal, 1000.0}, {F::InPercent, 8.0}, {F::InCuponBox, I(1)},
+               {F::InContrCurr, I(MarketCurrencyId)}, {F::InCrossCurr, I(MarketCurrencyId)},
                {F::InMarketPrice, CollateralMarketPrice}, {F::InAccInt, CollateralAccInt}, {F::InKurs, 1.0},
                {F::InKorrPrc, 1.0}, {F::InValuationGroup, I(CollateralValuationGroup)}, {F::InLot, I(1)},
                {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
@@ -188,7 +194,9 @@ void FakeMarket::buildRepo()
         k.Values = {{R::Number, I(RepoOfferNumber + 1)}, {R::NumberText, std::to_string(RepoOfferNumber + 1)},
                     {R::Direction, I(1)}, {R::Price, 10.0}, {R::Quantity, I(50)}, {R::Rest, I(50)},
                     {R::Status, I(osLimit)}, {R::RegTime, I(now)}, {R::RegDate, I(options.TradeDate)},
-                    {R::SenderFirm, I(PartnerFirmId)}, {R::ClosePrice, 10.0}, {R::CloseDate, I(RepoDate(7))}};
+                    {R::SenderFirm, I(PartnerFirmId)}, {R::ClosePrice, 10.0}, {R::CloseDate, I(RepoDate(7))},
+                    // The money it lends: its quantity of standard quantities.
+                    {R::VolContr, 50.0 * AutoRepoAtom}};
         addRecord(k.Gid, RepoOfferNumber + 1, otRepoOrder, k.Values);
         repoKept[RepoOfferNumber + 1] = std::move(k);
     }
