@@ -12,7 +12,7 @@
 #include "core/options/option_text.h"
 #include "core/texts/texts.h"
 #include "records/instrument/instr_hosts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 
 namespace {
@@ -58,7 +58,7 @@ void TInstrument::RequestState(uint8_t code)
 {
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).Status = code;
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -321,7 +321,7 @@ void TInstrument::FixingStep()
         view->ShowAverPrice(shown);
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(shown);
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TInstrument::SetState18()

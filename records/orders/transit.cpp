@@ -18,7 +18,7 @@
 #include "records/orders/order_columns.h"
 #include "records/orders/order_dlg_controls.h"
 #include "records/orders/order_hosts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 #include "session/trade_api_publisher.h"
 
@@ -275,7 +275,7 @@ void TTransit::DoCommand(int command)
     // no part of this request.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TTransit&>(*changed).State = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 std::string TDelTransit::CmdText(int command)

@@ -4,6 +4,7 @@
 // -> group 3 -> instruments, built from create updates written out by hand,
 // with every host the records call writing down what it was asked.
 #include "core/log/user_dialogs.h"
+#include "session/incoming_letter.h"
 #include "ui/common/qt_controls.h"
 #include "core/model/group_host.h"
 #include "core/model/group_observer.h"
@@ -62,7 +63,7 @@ inline Bytes TradeParams(uint8_t cuponYear = 0, uint8_t cuponBox = 0, uint8_t do
 inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fields)
 {
     auto frame = FrameOf(C(4) + L(gid) + L(id) + L(1) + C(1) + W(objType) + fields);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 struct TMainHost : TInstrMainHost {

@@ -4,6 +4,7 @@
 // publisher that keeps what it is given, and update letters built field by
 // field.
 #include "core/model/item_group.h"
+#include "session/incoming_letter.h"
 #include "core/wire/packet.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
@@ -101,7 +102,7 @@ public:
     // Dispatches the letter as a received frame.
     void Receive()
     {
-        TLetter letter(&FFrame);
+        TIncomingLetter(&FFrame).Dispatch();
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "ui/common/qt_controls.h"
+#include "session/incoming_letter.h"
 #include "model/group_test_support.h"
 
 #include "core/columns/column.h"
@@ -59,7 +60,7 @@ Bytes operator+(Bytes a, const Bytes& b)
 void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 constexpr uint32_t kDigest1 = 0x5EC12E71;

@@ -18,7 +18,7 @@
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
 #include "windows/deal_sound.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
 #include "session/program_end.h"
@@ -387,7 +387,7 @@ void TMainForm::Login()
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
     if (Session().SessionKind != 10) {
-        TLetter letter;
+        TRequest letter;
         letter.ProcLogin(Settings.User);
     }
 }

@@ -1,6 +1,6 @@
 #include "ui/main/main_record_windows.h"
 
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "exchange/ui/exchange_commands.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/quote/quot.h"
@@ -40,4 +40,4 @@ void TMainRecordWindows::TransitArrived()
 
 void TMainRecordWindows::ShowTransitWindow() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
 
-void TMainRecordWindows::TransitReport(uint32_t number) { TLetter().ProcTransitReport(int32_t(number)); }
+void TMainRecordWindows::TransitReport(uint32_t number) { TRequest().ProcTransitReport(int32_t(number)); }
