@@ -166,7 +166,7 @@ void TInstrument::OpenChild()
         SetActive(1);
         return;
     }
-    InstrMainHost().ShowChild(kQuoteBookWndType, QuoteGroup);
+    InstrMainHost().GroupOpened(kQuoteBookWndType, QuoteGroup);
     if (Status == 12 || IsFrankAuction(Status))
         if (auto* line = dynamic_cast<TQuotLine*>(FindQuot(0, true)))
             line->SetCaption(Params.AuctionEnd);
@@ -227,7 +227,7 @@ void TInstrument::Buy()
 {
     if (!CanBuy())
         return;
-    if (TItem* quote = InstrMainHost().ActiveDirectQuote()) {
+    if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
         InstrDialogs().DirectQuoteCommand(quote, 1);
         return;
     }
@@ -238,7 +238,7 @@ void TInstrument::Sell()
 {
     if (!CanSell())
         return;
-    if (TItem* quote = InstrMainHost().ActiveDirectQuote()) {
+    if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
         InstrDialogs().DirectQuoteCommand(quote, 2);
         return;
     }

@@ -124,7 +124,7 @@ void TInstrOwner::SetActiveTree(uint8_t active)
             child->SetActiveTree(active);
 }
 
-void TInstrOwner::OpenChildWindow() { InstrMainHost().ShowChild(ChildWndType(), FChildGroup); }
+void TInstrOwner::OpenChildWindow() { InstrMainHost().GroupOpened(ChildWndType(), FChildGroup); }
 
 void TInstrOwner::OpenChild() { OpenChildWindow(); }
 

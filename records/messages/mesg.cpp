@@ -181,8 +181,7 @@ void TRcvdMsg::Received()
         MsgMainHost().LogServerMessage(line);
     }
     if (host.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
-        if (MsgMainHost().MessageSoundOn() && Category() != 2)
-            MsgMainHost().PlayMessageSound();
+        MsgMainHost().MessageArrived(Category());
         EditDlg();
     }
 }

@@ -217,7 +217,7 @@ void TTransit::Received()
     if (Options().TranMsg)
         Decide({W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL, [](int answer) {
                     if (answer == IDOK)
-                        OrderSources().ShowTransitWindow();
+                        OrderSources().TransitOrdersWanted();
                 }});
 }
 

@@ -49,7 +49,7 @@ struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
 };
 
 struct TAccWindows : TAccountHost, TAccountDialogs {
-    void ShowChild(uint8_t wndType, TItemGroup* group) override
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override
     {
         Calls.push_back("show " + std::to_string(wndType) + " " + std::to_string(group ? group->GID() : 0));
     }

@@ -15,7 +15,7 @@ struct TFakeFirmHost : TFirmHost {
         return Answer;
     }
     void MessageToFirm(const std::string& nick) override { Calls.push_back("message " + nick); }
-    void ShowFiltered(uint8_t wndType, TItem* owner) override
+    void OwnerOpened(uint8_t wndType, TItem* owner) override
     {
         Calls.push_back("window " + std::to_string(wndType) + " of " + std::to_string(owner->ID()));
     }

@@ -70,13 +70,13 @@ struct TMainHost : TInstrMainHost {
     bool IsCurInstr(TInstrument* in) override { return in == Current; }
     void InstrumentStateChanged() override { Calls.push_back("StateChanged"); }
     void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
-    void ShowChild(uint8_t wndType, TItemGroup* group) override
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override
     {
-        Calls.push_back("ShowChild " + std::to_string(wndType) + " " +
+        Calls.push_back("GroupOpened " + std::to_string(wndType) + " " +
                         std::to_string(group ? group->GID() : 0));
     }
     void QuoteAuctionOver(uint32_t gid) override { Calls.push_back("AuctionOver " + std::to_string(gid)); }
-    TItem* ActiveDirectQuote() override { return DirectQuote; }
+    TItem* SelectedDirectQuote() override { return DirectQuote; }
     void MarketEvent(TMarketEvent event) override
     {
         if (event == TMarketEvent::AuctionStarted)

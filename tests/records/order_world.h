@@ -39,7 +39,7 @@ struct TKeptSources : TOrderSources {
     void WriteLog(const TOrderLogRecord& record) override { Logs.push_back(record); }
     void TransitArrived() override { Calls.push_back("Arrived"); }
     void TransitReport(uint32_t number) override { Calls.push_back("Report " + std::to_string(number)); }
-    void ShowTransitWindow() override { Calls.push_back("Window"); }
+    void TransitOrdersWanted() override { Calls.push_back("Window"); }
     std::optional<uint32_t> UserFirm;
     std::vector<std::string> Calls;
     std::vector<TOrderLogRecord> Logs;

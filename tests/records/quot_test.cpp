@@ -58,7 +58,7 @@ struct TLevel : TInstrOwner {
 
 struct TBookWindows : TQuoteWindows {
     bool IsOpen(uint32_t gid) override { return gid == Open; }
-    void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override
+    void AuctionTextChanged(uint32_t gid, const std::string& text, bool fixing, bool clear) override
     {
         Texts.push_back(std::to_string(gid) + (fixing ? " F " : " - ") + (clear ? "C " : "- ") + text);
     }

@@ -74,14 +74,12 @@ struct TTestMsgHost : TMsgHost, TMsgMainHost {
         Calls.push_back("Compose " + std::to_string(type) + " " + recipient);
     }
     void LogServerMessage(const std::string& text) override { Calls.push_back("Log " + text); }
-    bool MessageSoundOn() override { return SoundOn; }
-    void PlayMessageSound() override { Calls.push_back("Sound"); }
+    void MessageArrived(int8_t category) override { Calls.push_back("Arrived " + std::to_string(category)); }
     void SaveAndEnd(int code) override { Calls.push_back("SaveAndEnd " + std::to_string(code)); }
 
     // Called while a message shows; gives the dialog's result.
     std::function<int(TRcvdMsg&)> OnShow;
     TRcvdMsg* Showing = nullptr;
-    bool SoundOn = true;
     std::vector<std::string> Calls;
 
     QWidget Form; // owns the controls

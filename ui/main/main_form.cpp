@@ -86,10 +86,12 @@ private:
 
 struct TMainForm::TOwnHosts {
     explicit TOwnHosts(TMainForm& form)
-        : LibraryNotice(SetLibraryNoticeHost, &form), Messages(SetMsgMainHost, form.TradingHost.get()),
+        : Settings(SetConfigHost, &form), LibraryNotice(SetLibraryNoticeHost, &form),
+          Messages(SetMsgMainHost, form.TradingHost.get()),
           Firms(SetFirmHost, form.TradingHost.get()), CurUser(SetCurUserSource, form.FUserSource.get())
     {
     }
+    THostInstall<TConfigHost> Settings;
     THostInstall<TLibraryNoticeHost> LibraryNotice;
     THostInstall<TMsgMainHost> Messages;
     THostInstall<TFirmHost> Firms;
@@ -160,7 +162,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
-    config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     FUserSource = std::make_unique<TSessionUserSource>(*this);
@@ -206,7 +207,6 @@ TMainForm::~TMainForm()
     SessionView.reset();
     SetGroupHost(nullptr);
     FOwnHosts.reset();
-    Config->SetHost(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
