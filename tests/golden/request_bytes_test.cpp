@@ -20,11 +20,11 @@
 
 namespace {
 
-enum TRequest { Create, Change };
+enum TRequestKind { Create, Change };
 
 struct TGolden {
     int ObjType;
-    TRequest Request;
+    TRequestKind Request;
     Bytes Want; // empty: no field the request carries differs, nothing is sent
 };
 
