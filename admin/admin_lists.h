@@ -84,4 +84,15 @@ inline void SetRowVisible(QWidget* widget, bool visible)
         form->setRowVisible(row, visible);
 }
 
+// Enables or disables the widget and the caption of its form row.
+inline void SetRowEnabled(QWidget* widget, bool enabled)
+{
+    widget->setEnabled(enabled);
+    QFormLayout* form = nullptr;
+    const int row = FormRow(widget, form);
+    QLayoutItem* item = row >= 0 ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
+    if (item && item->widget())
+        item->widget()->setEnabled(enabled);
+}
+
 } // namespace admin

@@ -66,9 +66,7 @@ TPosAccDlg::TPosAccDlg(QWidget* owner)
     // The code that is sent is the dialog's own choice, not the user's.
     Instr->setVisible(false);
     Instr->setMaxLength(12);
-    // No field keeps the rate and the limits: they cannot be entered.
-    for (QWidget* w : std::initializer_list<QWidget*>{InPosKurs, UseLimits, SellLimit, UseLimitsBuy, BuyLimit, OpenLimit})
-        w->setEnabled(false);
+    OpenLimit->setEnabled(false);
     AddRows({
         {StrQ(51), {Instrument}},
         {StrQ(65), {TrdAcc}},
@@ -83,6 +81,8 @@ TPosAccDlg::TPosAccDlg(QWidget* owner)
         {Text("Нераспределенный остаток"), {FreeRestPos}},
     });
     EchoAmount(InPos, L_InPos, 2);
+    for (QCheckBox* box : {UseLimits, UseLimitsBuy})
+        connect(box, &QCheckBox::toggled, this, [this] { UseLimitsClick(); });
 
     // The account's options count as bound while this dialog shows them.
     TPosAccDlgControls& c = PosAccDlgControls();
@@ -127,6 +127,7 @@ void TPosAccDlg::ShowRecord(const TItem& record)
     SetRowVisible(FreeRestPos, account.IsClientMoney());
     UseLimits->setChecked(IsBrokUser() && !Item);
     FillInst(account);
+    UseLimitsClick();
 
     setWindowTitle(StrQ(66));
     SetRowCaption(Instrument, StrQ(51));
@@ -136,6 +137,17 @@ void TPosAccDlg::ShowRecord(const TItem& record)
     SetRowCaption(BuyLimit, StrQ(436));
     SetRowCaption(SellLimit, StrQ(543));
     SetRowCaption(OpenLimit, StrQ(614));
+    SetRowEnabled(InPos, true);
+    SetRowEnabled(InPosKurs, true);
+}
+
+void TPosAccDlg::UseLimitsClick()
+{
+    const bool sets = IsRootOrOperUser() || IsBrokUser();
+    UseLimits->setEnabled(sets);
+    UseLimitsBuy->setEnabled(sets);
+    SetRowEnabled(SellLimit, UseLimits->isChecked() && UseLimits->isEnabled());
+    SetRowEnabled(BuyLimit, UseLimitsBuy->isChecked() && UseLimitsBuy->isEnabled());
 }
 
 void TPosAccDlg::FillInst(const TPosAcc& account)

@@ -14,8 +14,8 @@ class QLineEdit;
 // lists are built, and reused for every position account of every trade
 // account.  A new account takes an instrument of the trade account's
 // market kind and an incoming position; an edited one only its incoming
-// position.  The limits it shows are kept by no field, so they are shown
-// only, never entered.
+// position.  The rate and the limits it offers are kept by no field: they
+// are entered on the form only and never sent.
 class TPosAccDlg : public TRecordDlg {
 public:
     // Raises "NULL pAcc in TPosAccDlg constructor" without the class.
@@ -48,6 +48,9 @@ private:
     void FillRecord(TItem& copy) override;
     TFault Validate(const TItem& copy) override;
     void FillInst(const TPosAcc& account);
+    // The limit boxes for the users who set limits; each limit while its
+    // box is checked.
+    void UseLimitsClick();
 
     TItem* FProto;
     TTrdAcc* FTrdAcc = nullptr;       // of the run

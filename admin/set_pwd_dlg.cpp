@@ -112,10 +112,8 @@ int TSetPwdDlg::ShowModal(TUser* user, bool oldRequired, const std::string& oldP
     setWindowTitle(codepage::FromCp1251("New password for User " + user->Nick()));
     if (!sendAtOnce)
         return RunInteractive(*user, oldPassword, newPassword);
-    // A password handed over (new keys' password) meets the same policy as
-    // a typed one.
-    if (CheckPassword(newPassword))
-        return 2;
+    // A password handed over was checked where it was typed (the key
+    // generation form); it goes out as it is.
     uint32_t first = 0, second = 0;
     HashPassword(newPassword, &first, &second);
     Send(*user, first, second);

@@ -264,13 +264,6 @@ TRecordDlg::TFault TTrdAccDlg::Validate(const TItem& copy)
                 MsgBox(Str(712), Str(767), MB_ICONSTOP);
                 return {Name, {}};
             }
-    // No holder type or market type would go out as -1.
-    if (HOLDTYPE->currentIndex() < 0)
-        return {HOLDTYPE, W1251(TextSettings().LanguageRus == 1 ? "Вы забыли выбрать тип держателя!"
-                                                                 : "There is no holder type selected!")};
-    if (MarktType->currentIndex() < 0)
-        return {MarktType, W1251(TextSettings().LanguageRus == 1 ? "Вы забыли выбрать тип рынка!"
-                                                                  : "There is no market type selected!")};
     return {};
 }
 

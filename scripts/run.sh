@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -x "$BUILD_DIR/app/client" ]; then
-  echo "run: the first build takes a while; later runs build only what changed"
+  echo "run: the first build compiles about 450 files: from a few minutes on a free"
+  echo "run: 8-core machine to over half an hour on a busy one; later runs build only"
+  echo "run: what changed and start in seconds"
 fi
 # The build type is the project's default, RelWithDebInfo: optimised.
 VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh
@@ -53,6 +55,15 @@ else
     fi
     sleep 0.2
   done
+fi
+
+# The sound and desktop libraries want a private runtime folder; a session
+# without one (a bare terminal, a remote shell) gets the demonstration's own, so
+# that they start without warnings.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+  export XDG_RUNTIME_DIR="$DATA/run"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
 # The demonstration keeps its settings apart from a real installation's, and

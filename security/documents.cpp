@@ -84,16 +84,19 @@ std::string LocalDocumentsCaption(int kind, TDateTime date)
     return W1251("Документы на локальном компьютере за дату: ") + DotDateStr(date);
 }
 
+bool IsTransientFileName(const std::string& name)
+{
+    return name.rfind('.', 0) == 0 || (name.size() > 5 && name.substr(name.size() - 5) == ".part");
+}
+
 std::vector<std::string> LocalDocumentNames(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = e.path().filename().string();
-        // Signature files are shown with their document; partial downloads
-        // and hidden files are not documents.
-        if (!e.is_regular_file() || name.rfind("sign_", 0) == 0 || name.rfind('.', 0) == 0
-            || (name.size() > 5 && name.substr(name.size() - 5) == ".part"))
+        // Signature files are shown with their document.
+        if (!e.is_regular_file() || name.rfind("sign_", 0) == 0 || IsTransientFileName(name))
             continue;
         names.push_back(name);
     }

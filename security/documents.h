@@ -27,6 +27,9 @@ bool CanGetDocument(const std::string& name, int kind);
 // Kinds of local folder: 0 the documents of a day, 1 the common files.
 std::string LocalDocumentsFolder(int kind, TDateTime date);
 std::string LocalDocumentsCaption(int kind, TDateTime date);
+// A file a download is still writing (".part") or a hidden file: neither is
+// a document, in any list of a documents folder.
+bool IsTransientFileName(const std::string& name);
 // The plain files of the folder but the signature files, by name.
 std::vector<std::string> LocalDocumentNames(const std::string& folder);
 

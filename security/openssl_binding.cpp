@@ -250,7 +250,7 @@ RSA* libeay32DLL::EVP_PKEY_get1_RSA(EVP_PKEY* key)
 {
     RSA* rsa = p_EVP_PKEY_get1_RSA(key);
     if (!rsa)
-        RaiseError("EVP_PKEY_get1_RSA == NULL");
+        RaiseError("!EVP_PKEY_get1_RSA");
     return rsa;
 }
 

@@ -192,7 +192,7 @@ RSA* Sign::key_of_file(const std::string& file, bool certificate, const std::str
             connection = ssl().SSL_new(context);
             X509* x = ssl().SSL_get_certificate(connection);
             if (!x)
-                ssl().RaiseError("SSL_get_certificate == NULL");
+                ssl().RaiseError("SSL_get_certificate: x509==NULL");
             publicKey = crypto().X509_get_pubkey(x);
             rsa = crypto().EVP_PKEY_get1_RSA(publicKey);
         } else {
@@ -201,7 +201,7 @@ RSA* Sign::key_of_file(const std::string& file, bool certificate, const std::str
             connection = ssl().SSL_new(context);
             EVP_PKEY* key = ssl().SSL_get_privatekey(connection);
             if (!key)
-                ssl().RaiseError("SSL_get_privatekey == NULL");
+                ssl().RaiseError("!SSL_get_privatekey(..)");
             rsa = crypto().EVP_PKEY_get1_RSA(key);
         }
     } catch (const std::exception&) {

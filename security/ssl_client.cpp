@@ -207,7 +207,9 @@ void Tssl_client::connect()
         LibSsl32().RaiseError("!SSL_set1_host(..)");
     ssl().SSL_set_connect_state(connection);
 
+    // The log takes both lines before the first write performs the handshake.
     crypto().BIO_printf(log, "\nhandshaking..\n");
+    crypto().BIO_printf(log, "handshake done:\n");
 }
 
 void Tssl_client::stage(const char* russian, const char* english, void (Tssl_client::*step)())
@@ -269,7 +271,6 @@ TSslHandshake Tssl_client::Handshake()
     const int savedErrno = errno;
     if (r > 0) {
         handshakeDone = true;
-        crypto().BIO_printf(log, "handshake done:\n");
         logSessionInfo();
         return {};
     }

@@ -1,5 +1,6 @@
 #include "security/usb_token.h"
 
+#include "core/log/exception_box.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"
@@ -170,10 +171,9 @@ void USBSetNewUserPass(const std::string& newPassword, bool reset)
         MsgBox(russian() ? W1251("Был изменен пользовательский пароль IKey")
                          : std::string("User IKey password has been changed"),
                russian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
-    } catch (const USBException&) {
-        MsgBox(russian() ? W1251("Не удалось поменять пароль пользователя IKey")
-                         : std::string("Error while changing IKey user password"),
-               russian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
+    } catch (const USBException& e) {
+        ShowExceptionBox(&e, W1251("Не удалось поменять пароль пользователя IKey"),
+                         "Error while changing IKey user password", false);
     }
     USBLogout();
 }

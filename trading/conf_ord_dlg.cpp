@@ -117,3 +117,26 @@ int TConfOrdDlg::Run(uint32_t color)
                       .arg(colorName(color)));
     return exec() == 1 ? 1 : 2;
 }
+
+TConfirmedFields::TConfirmedFields(std::vector<QWidget*> fields) : FFields(std::move(fields))
+{
+    for (QWidget* w : FFields) {
+        FSheets.push_back(w->styleSheet());
+        w->setStyleSheet(Highlighted(w->styleSheet()));
+    }
+}
+
+TConfirmedFields::~TConfirmedFields()
+{
+    for (size_t i = 0; i < FFields.size(); ++i)
+        FFields[i]->setStyleSheet(FSheets[i]);
+}
+
+QString TConfirmedFields::Highlighted(const QString& sheet)
+{
+    QString own = sheet.trimmed();
+    while (own.endsWith(u';'))
+        own.chop(1);
+    const QString highlight = QStringLiteral("font-weight: bold; background-color: #ffffe1");
+    return own.isEmpty() ? highlight : own + QStringLiteral("; ") + highlight;
+}

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -34,4 +37,22 @@ private:
     void FormShow();
     // The focus goes to Cancel.
     void FormActivate();
+};
+
+// The calling dialog's fields that the box confirms, in bold on the info
+// background while the box is up; each keeps its own colour and gets its
+// style back when the box is gone.
+class TConfirmedFields {
+public:
+    explicit TConfirmedFields(std::vector<QWidget*> fields);
+    ~TConfirmedFields();
+    TConfirmedFields(const TConfirmedFields&) = delete;
+    TConfirmedFields& operator=(const TConfirmedFields&) = delete;
+
+    // The field's style sheet (a declaration list) with the highlight added.
+    static QString Highlighted(const QString& sheet);
+
+private:
+    std::vector<QWidget*> FFields;
+    std::vector<QString> FSheets;
 };

@@ -52,6 +52,11 @@ bool TTradingDealDlgHost::ChangeRepoDeal(TRepoDeal& deal, TRepoDeal& changed)
 
 void TTradingDealDlgHost::RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6])
 {
+    // The computation fills the dialog's controls: an order or deal the user
+    // has open in it would be replaced by the report's deal.  Its figures
+    // stay empty then.
+    if (FRepo && FRepo->isVisible())
+        return;
     if (PresetRepo(deal))
         FRepo->GetCalcValues(deal, texts);
 }

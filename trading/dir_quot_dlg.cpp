@@ -151,8 +151,12 @@ TInstrument* TDirQuotDlg::InstrumentOf(size_t row) const
 
 TFirmDirQuot* TDirQuotDlg::LineOf(size_t row) const
 {
+    // The lines of an instrument the workstation does not follow are not
+    // asked for: what its group holds is not what the server holds.
     TInstrument* instrument = InstrumentOf(row);
-    return instrument ? dynamic_cast<TFirmDirQuot*>(instrument->FindFirmDirQuot(FFirmID)) : nullptr;
+    return instrument && instrument->Active()
+               ? dynamic_cast<TFirmDirQuot*>(instrument->FindFirmDirQuot(FFirmID))
+               : nullptr;
 }
 
 void TDirQuotDlg::FillLines()
@@ -168,7 +172,7 @@ void TDirQuotDlg::FillLines()
         if (!instrument || instrument->Sector() != FSector)
             continue;
         FInstrIDs.push_back(instrument->ID());
-        anyLine = anyLine || instrument->FindFirmDirQuot(FFirmID);
+        anyLine = anyLine || LineOf(FInstrIDs.size() - 1);
     }
     if (!anyLine)
         DirSav->setChecked(true);
@@ -191,8 +195,11 @@ void TDirQuotDlg::FillGrid()
         setCell(StringGrid1, r, 0, instrument ? instrument->Name() : "???", false);
         TFirmDirQuot* line = LineOf(row);
         if (!line || !instrument) {
+            // A row of an instrument not followed stays empty and closed:
+            // a line typed there may exist already.
+            const bool followed = instrument && instrument->Active();
             for (int c = 1; c < kColumns; ++c)
-                setCell(StringGrid1, r, c, "");
+                setCell(StringGrid1, r, c, "", followed);
             continue;
         }
         const int precision = instrument->VisualPrecision();

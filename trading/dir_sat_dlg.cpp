@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace transit_text;
 
 namespace {
@@ -47,10 +49,12 @@ TRadioGroup* radio(QWidget* parent, int a, int b)
     return r;
 }
 
+// A field that shows the offer: wide enough for a whole date or price.
 QLineEdit* shown(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setEnabled(false);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000 000.0000")) + 12);
     return e;
 }
 
@@ -221,7 +225,8 @@ void TDirSatDlg::Setup()
         throw Exception("NULL pSector in TDirSatDlg::Setup()");
     const bool bills = sector->Params.Veksel != 0;
     GroupBox1->setVisible(bills);
-    setFixedWidth(bills ? 633 : 432);
+    // The designed width, unless this font needs more for the fields.
+    setFixedWidth(std::max(bills ? 633 : 432, minimumSizeHint().width()));
     CalcVolume();
 }
 

@@ -350,6 +350,7 @@ void TOrderDlg::Setup()
                 break;
             }
     }
+    HoldLabelWidths();
     adjustSize();
 }
 

@@ -149,6 +149,9 @@ private:
     // The widgets, and the price and volume rules between them.
     void MakeWidgets();
     void MakeFields();
+    // The labels that repeat the typed price and quantity keep room for the
+    // longest of them, so that the dialog does not change size while typing.
+    void HoldLabelWidths();
     // Shows a limit or market order, or a deal, through the bindings of its
     // class, and keeps its account to choose.
     void ShowOrder(const TItem& order);

@@ -2,6 +2,7 @@
 // fields; the constructor lays them out as the form's rows.
 #include "trading/order_dlg.h"
 
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "trading/conf_ord_dlg.h"
@@ -163,6 +164,16 @@ void TOrderDlg::MakeWidgets()
         outer->insertWidget(0, Instrument);
     // The rows' fields keep their own width, as the caption column lines up.
     (new QFormLayout(p))->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+}
+
+void TOrderDlg::HoldLabelWidths()
+{
+    // Nine digits with their group blanks and two decimals: a quantity in
+    // millions, a price with its decimals.
+    const std::string widest = "000 000 000.00";
+    const std::pair<QLabel*, int> labels[] = {{L_Price, 464}, {L_Volume, 465}, {L_Hidden, 467}};
+    for (const auto& [label, textNo] : labels)
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(codepage::FromCp1251(Str(textNo) + widest)));
 }
 
 void TOrderDlg::MakeFields()

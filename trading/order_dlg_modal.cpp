@@ -270,16 +270,13 @@ bool TOrderDlg::Confirm(bool displayed)
         shownFields.insert(shownFields.end(), {Hours, Minutes});
     if (!Day->text().isEmpty())
         shownFields.insert(shownFields.end(), {Day, Month, Year});
-    std::vector<QString> styles;
-    for (QWidget* w : shownFields) {
-        styles.push_back(w->styleSheet());
-        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    int result;
+    {
+        const TConfirmedFields bold(shownFields);
+        if (displayed)
+            QDialog::show();
+        result = box.Run(FColor);
     }
-    if (displayed)
-        QDialog::show();
-    const int result = box.Run(FColor);
-    for (size_t i = 0; i < shownFields.size(); ++i)
-        shownFields[i]->setStyleSheet(styles[i]);
     if (displayed)
         hide();
     Volume->setText(typed);

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -263,12 +262,9 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
     connect(RepoInterval, &QLineEdit::textEdited, this, [this] { RepoIntervalChange(); });
     connect(SupportKoeff, &QLineEdit::textChanged, this, [this] { SupportKoeffChange(); });
     connect(Quantity, &QLineEdit::editingFinished, this, [this] { QuantityExit(); });
-    for (auto [e, minus, message] : {std::tuple{OpenPrice, false, 722}, {ClosePrice, false, 722},
-                                     {RiskLevel, false, 724}, {RepoTax, true, 723}}) {
-        connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus, message = message] {
-            NumberExit(e, minus, message);
-        });
-    }
+    for (auto [e, minus] : {std::pair{OpenPrice, false}, {ClosePrice, false}, {RiskLevel, false}, {RepoTax, true}})
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus] { NumberExit(e, minus); });
+    WatchEntering();
 
     // The repo order's options, and the repo deal's in the same controls,
     // in option order: the change handlers see the fields arrive as before.

@@ -123,8 +123,16 @@ private:
     void RepoIntervalChange();
     void CurrGrpClick();
     void SupportKoeffChange();
+    void QuantityEnter();
     void QuantityExit();
-    void NumberExit(QLineEdit* edit, bool minus, int message);
+    // Entering a number field: a valid number is made plain (short form).
+    void NumberEnter(QLineEdit* edit, bool minus);
+    void NumberExit(QLineEdit* edit, bool minus);
+    // The focus-in handlers of the typed fields.
+    void WatchEntering();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Prices and the effective rate; with the term after them (a date changed).
+    void RecomputeRate();
     void RecomputeRepo();
 
     TRepoEntry Entry() const;

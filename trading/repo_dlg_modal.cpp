@@ -216,8 +216,13 @@ void TRepoDlg::Setup()
             RepoInterval->setText(QStringLiteral("0"));
         for (QLineEdit* e : {OpnPrice, MarktPrice, ClsPrice})
             e->setText(QStringLiteral("0"));
+        // The term before the rate: without a date the rate's field ends
+        // on its own fault text.
         FSetting = false;
-        RecomputeRepo();
+        CalcOpnPrice();
+        CalcClsPrice();
+        CalcRepoInterval();
+        CalcRealRepoTax();
         FSetting = true;
         if (Mode == 0) {
             RepoTax->clear();
@@ -391,11 +396,6 @@ bool TRepoDlg::Confirm()
     std::vector<QWidget*> shown = {OpenPrice, OpnPrice, ClosePrice, Quantity, Yield, TrdAcc, Firm, Nins, MarketPrice};
     if (!Day->text().isEmpty())
         shown.insert(shown.end(), {Day, Month, Year});
-    std::vector<QString> styles;
-    for (QWidget* w : shown) {
-        styles.push_back(w->styleSheet());
-        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
-    }
     box.t_error->clear();
     box.OKBtn->setEnabled(true);
     box.OKBtn->setText(Button1->text());
@@ -406,10 +406,12 @@ bool TRepoDlg::Confirm()
                          Q(FloatToSpacedStr(TextToFloat(Text(OpenPrice)), pInstrument->VisualPrecision())));
     box.l_quantity->setText(QS(465) + Quantity->text());
     box.l_volume->setText(QS(409) + ": " + VolContr->text());
-    QDialog::show();
-    const int result = box.Run(Color());
-    for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->setStyleSheet(styles[i]);
+    int result;
+    {
+        const TConfirmedFields bold(shown);
+        QDialog::show();
+        result = box.Run(Color());
+    }
     hide();
     {
         const QSignalBlocker quiet(Quantity);

@@ -10,12 +10,14 @@
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
 #include "records/valuation/mprice.h"
+#include "trading/logic/field_rules.h"
 #include "trading/logic/repo_values.h"
 #include "trading/transit_dlg_text.h"
 #include "ui/common/radio_group.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,7 +225,8 @@ bool TRepoDlg::CheckCollateral()
 {
     const int index = Nins->currentIndex();
     TMtable* row = index >= 0 && size_t(index) < NinsList.size() ? NinsList[size_t(index)] : nullptr;
-    const TCollateralValue v = ValueCollateral(*pInstrument, row, quantityOf(Quantity), CloseDateValue());
+    const TCollateralValue v =
+        ValueCollateral(*pInstrument, row, quantityOf(Quantity), CloseDateValue(), TDtmTest::YieldMethodOnly);
     Put(MarketPrice, v.PriceText);
     Put(ZalogCnt, v.Valid ? IntToSpacedStr(int(v.Count)) : "0");
     ZalogInstrID = v.Valid ? v.InstrID : 0;
@@ -233,13 +236,20 @@ bool TRepoDlg::CheckCollateral()
 
 // ---- handlers ----------------------------------------------------------------------
 
-void TRepoDlg::RecomputeRepo()
+void TRepoDlg::RecomputeRate()
 {
     if (bKred || !pInstrument)
         return;
     CalcOpnPrice();
     CalcClsPrice();
     CalcRealRepoTax();
+}
+
+void TRepoDlg::RecomputeRepo()
+{
+    if (bKred || !pInstrument)
+        return;
+    RecomputeRate();
     CalcRepoInterval();
 }
 
@@ -382,12 +392,59 @@ void TRepoDlg::QuantityExit()
         Put(Quantity, IntToSpacedStr(int(quantityOf(Quantity))));
 }
 
-void TRepoDlg::NumberExit(QLineEdit* edit, bool minus, int message)
+void TRepoDlg::WatchEntering()
+{
+    for (QLineEdit* e : {Quantity, OpenPrice, ClosePrice, RepoTax, RiskLevel})
+        e->installEventFilter(this);
+}
+
+bool TRepoDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || event->type() != QEvent::FocusIn || FSetting || !pInstrument)
+        return TDlg::eventFilter(watched, event);
+    // Coming back from another window or a menu does not enter the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // The edit takes the focus (and its own selection) first.
+    static_cast<QObject*>(edit)->event(event);
+    if (edit == Quantity)
+        QuantityEnter();
+    else if (edit == OpenPrice) {
+        if (bKred)
+            NumberEnter(OpenPrice, false);
+    } else
+        NumberEnter(edit, edit == RepoTax);
+    return true;
+}
+
+void TRepoDlg::QuantityEnter()
+{
+    const std::optional<std::string> plain = QuantityEnterText(Text(Quantity));
+    if (!plain)
+        return;
+    Put(Quantity, *plain);
+    if (!plain->empty())
+        Quantity->selectAll();
+}
+
+void TRepoDlg::NumberEnter(QLineEdit* edit, bool minus)
+{
+    const std::string text = Text(edit);
+    if (text.empty() || IsBadNumberText(text.c_str(), true, minus))
+        return;
+    Put(edit, shortText(TextToFloat(NoBlanks(text))));
+    if (edit == RepoTax)
+        RecomputeRate();
+}
+
+void TRepoDlg::NumberExit(QLineEdit* edit, bool minus)
 {
     if (!leftForAField(this) || !pInstrument)
         return;
     if (IsBadNumberText(Text(edit).c_str(), true, minus)) {
-        MsgBox(Str(message), "", MB_OK);
+        MsgBox(Str(722), "", MB_OK);
         if (Mode == 0) {
             edit->setFocus();
             edit->selectAll();
@@ -397,5 +454,5 @@ void TRepoDlg::NumberExit(QLineEdit* edit, bool minus, int message)
     if (CurrGrp->ItemIndex() == 0 && !edit->text().isEmpty() && (edit != OpenPrice || !bKred))
         Put(edit, pInstrument->PriceText(TextToFloat(Text(edit))));
     if (edit == RepoTax)
-        RecomputeRepo();
+        RecomputeRate();
 }

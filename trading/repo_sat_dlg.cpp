@@ -22,6 +22,7 @@
 #include "records/orders/order.h"
 #include "records/valuation/mprice.h"
 #include "session/request.h"
+#include "trading/logic/field_rules.h"
 #include "trading/logic/repo_checks.h"
 #include "trading/repo_dlg.h"
 #include "trading/logic/repo_values.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +43,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace transit_text;
 
@@ -265,13 +269,58 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
         CalcMyClosePrice();
         CalcRealRepoTax();
     });
-    connect(RepoTaxSat, &QLineEdit::editingFinished, this, [this] { PriceExit(RepoTaxSat, true); });
-    connect(RiskLevelSat, &QLineEdit::editingFinished, this, [this] { PriceExit(RiskLevelSat, false); });
+    for (auto [e, minus] : {std::pair{MyOpenPrice, false}, {MyClosePrice, false}, {RepoTaxSat, true},
+                            {SupportKoeffSat, true}, {RiskLevelSat, false}})
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus] { PriceExit(e, minus); });
+    for (QLineEdit* e : {MyOpenPrice, MyClosePrice, RepoTaxSat, SupportKoeffSat, RiskLevelSat, MyQuantity})
+        e->installEventFilter(this);
     connect(SupportKoeffSat, &QLineEdit::textChanged, this, [this] { CalcMyOpenPrice(); });
     connect(Nins, &QComboBox::currentIndexChanged, this, [this] { CheckCollateral(); });
 }
 
 TRepoSatDlg::~TRepoSatDlg() = default;
+
+bool TRepoSatDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || event->type() != QEvent::FocusIn || !FInstrument)
+        return TDlg::eventFilter(watched, event);
+    // Coming back from another window or a menu does not enter the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // The edit takes the focus (and its own selection) first.
+    static_cast<QObject*>(edit)->event(event);
+    if (edit == MyQuantity) {
+        MyQuantityEnter();
+        return true;
+    }
+    PriceEnter(edit);
+    if (edit == RepoTaxSat && !FKred) {
+        CalcMyOpenPrice();
+        CalcMyClosePrice();
+        CalcRealRepoTax();
+    }
+    return true;
+}
+
+void TRepoSatDlg::PriceEnter(QLineEdit* e)
+{
+    if (!validPrice(e))
+        return;
+    const double v = value(e);
+    Put(e, FloatToShortStr(&v, false));
+}
+
+void TRepoSatDlg::MyQuantityEnter()
+{
+    const std::optional<std::string> plain = QuantityEnterText(Text(MyQuantity));
+    if (!plain)
+        return;
+    Put(MyQuantity, *plain);
+    if (!plain->empty())
+        MyQuantity->selectAll();
+}
 
 void TRepoSatDlg::PriceExit(QLineEdit* e, bool minus)
 {
@@ -405,7 +454,7 @@ bool TRepoSatDlg::CheckCollateral()
     int32_t close = 0;
     AnswerDate(close);
     const TCollateralValue v =
-        ValueCollateral(*FInstrument, row, uint32_t(TextToInt(NoBlanks(Text(Quantity)))), close);
+        ValueCollateral(*FInstrument, row, uint32_t(TextToInt(NoBlanks(Text(Quantity)))), close, TDtmTest::Always);
     Put(MarketPrice, v.PriceText);
     Put(ZalogCnt, v.Valid ? IntToSpacedStr(int(v.Count)) : "0");
     FCollateralID = v.Valid ? v.InstrID : 0;

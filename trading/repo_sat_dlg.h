@@ -65,7 +65,11 @@ private:
     void Send();
     int Days() const;                    // from the trading day to the answer's date, 0 as 1
     bool AnswerDate(int32_t& packed) const;
+    void PriceEnter(QLineEdit* edit);
     void PriceExit(QLineEdit* edit, bool minus);
+    void MyQuantityEnter();
+    // The focus-in handlers of the answer's fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TRepoDlg& FRepo;
     TRepoOrder* FAnswer;

@@ -119,15 +119,12 @@ bool TTransitDlg::Confirmed()
     std::vector<QWidget*> shown = {Price, Volume, TrdAcc, OpeningYield, VolContr};
     if (!ExpDay->text().isEmpty())
         shown.insert(shown.end(), {ExpDay, ExpMonth, ExpYear});
-    std::vector<QString> styles;
-    for (QWidget* w : shown) {
-        styles.push_back(w->styleSheet());
-        w->setStyleSheet(w->styleSheet() + QStringLiteral(" * { font-weight: bold; background-color: #ffffe1; }"));
+    int result;
+    {
+        const TConfirmedFields bold(shown);
+        show();
+        result = box.Run(FColor);
     }
-    show();
-    const int result = box.Run(FColor);
-    for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->setStyleSheet(styles[i]);
     hide();
     {
         const QSignalBlocker quiet(Volume);

@@ -16,7 +16,7 @@ TTextSettings& TextSettings()
 
 namespace {
 
-constexpr int kTextCount = 922;
+constexpr int kTextCount = 928;
 
 struct TextPair {
     int number;
@@ -57,7 +57,7 @@ constexpr bool numberedInOrder()
     return true;
 }
 static_assert(std::size(kTexts) == kTextCount);
-static_assert(numberedInOrder(), "text table must hold numbers 0..921 in order");
+static_assert(numberedInOrder(), "text table must hold numbers 0..927 in order");
 
 struct Converted {
     std::string english;

@@ -13,7 +13,7 @@ struct TTextSettings {
 };
 TTextSettings& TextSettings();
 
-// The user-interface text of a number (0..921) in the current language, as
+// The user-interface text of a number (0..927) in the current language, as
 // Windows-1251 bytes.  An unknown number raises Exception
 // "Str(): requested string is unknown".
 std::string Str(int number);

@@ -7,4 +7,5 @@ class TInstrCommandRunner : public TInstrCommands {
 public:
     void RequestState(TItem& instrument, uint8_t state) override;
     void Run(TItem& instrument, TInstrCommand command) override;
+    bool Can(TItem& instrument, TInstrCommand command) override;
 };

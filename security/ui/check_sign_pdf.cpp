@@ -5,6 +5,7 @@
 #include "core/model/folders.h"
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
+#include "security/documents.h"
 #include "security/sign.h"
 #include "security/signer.h"
 
@@ -22,13 +23,14 @@ constexpr uint32_t Black = 0x000000, Green = 0x008000, Red = 0x0000FF;
 
 QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The plain files of the folder in name order, as the directory search gives them.
+// The plain files of the folder in name order, as the directory search gives
+// them; a download still being written is not checked.
 std::vector<std::string> plainFiles(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec))
+        if (entry.is_regular_file(ec) && !IsTransientFileName(entry.path().filename().string()))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

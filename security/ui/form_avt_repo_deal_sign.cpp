@@ -9,7 +9,7 @@
 #include "platform/str_to_int.h"
 #include "records/deals/deal.h"
 #include "records/repo/repo_info.h"
-#include "security/ui/repo_report_values.h"
+#include "security/ui/requested_repo_deal.h"
 
 #include <cmath>
 
@@ -29,8 +29,8 @@ const std::vector<TReportColumn>& Columns()
         {"Объект авторепо", "", 305, 90},
         {"КОА (*)", "", 397, 60, true},
         {"", "", 462, 95, true},
-        {"Цена открытия,", "тенге **", 562, 80, true},
-        {"Цена закрытия,", "тенге **", 647, 80, true},
+        {"Цена открытия,", "тенге", 562, 80, true},
+        {"Цена закрытия,", "тенге", 647, 80, true},
         {"Статус (*)", "", 732, 50},
     };
     return columns;
@@ -52,11 +52,6 @@ std::string Signed(double value)
     return value > 0 ? "+" + text : text;
 }
 } // namespace
-
-QString Recomputed(const std::string& cp1251)
-{
-    return cp1251.empty() ? QString() : codepage::FromCp1251(cp1251) + QStringLiteral(" **");
-}
 
 TFormAvtRepoDealSign::TFormAvtRepoDealSign()
     : QRSubDetail0(QuickRep1.NewBand(18)), QRSubDetail1(QuickRep1.NewBand(16)), QRSubDetail2(QuickRep1.NewBand(40)),
@@ -87,8 +82,6 @@ TFormAvtRepoDealSign::TFormAvtRepoDealSign()
             QStringLiteral("ОЖИДАНИЕ: ОжРас - расчетов,  ОжПод - подтверждения, ОжКон - подтверждения "
                            "контрагента; ОжИнв - инвестора."),
             QStringLiteral("          КОА: количество объекта авторепо"),
-            QStringLiteral("** рассчитано рабочим местом по его записям сделок и обязательств репо; подписью "
-                           "биржи не удостоверено"),
             QStringLiteral("Предупреждение: Настоящий он-лайн отчет не является документом, однозначно и "
                            "окончательно удостоверяющим факт заключения указанных в нем биржевых сделок и "
                            "возникновения "),
@@ -124,8 +117,8 @@ TFormAvtRepoDealSign::TFormAvtRepoDealSign()
     QRSubDetail2.NeedData = [this] {
         QRLvid_repo.Text = Q(Buffer[kKind]);
         const bool close = Buffer[kKind] == "RepoClose";
-        QRCaptionVolume1->Text = close ? QStringLiteral("*объем закрытия **") : QStringLiteral("*объем открытия **");
-        QRCaptionVolume2->Text = close ? QStringLiteral("*объем открытия **") : QStringLiteral("*объем закрытия **");
+        QRCaptionVolume1->Text = close ? QStringLiteral("*объем закрытия") : QStringLiteral("*объем открытия");
+        QRCaptionVolume2->Text = close ? QStringLiteral("*объем открытия") : QStringLiteral("*объем закрытия");
         return MoreKinds;
     };
     QRSubDetail3.NeedData = [this] { return QRSubDetail3NeedData(); };
@@ -172,9 +165,11 @@ void TFormAvtRepoDealSign::ReadDeal(int i, TRow& row, TValues& values) const
         row[kOpenPrice] = row[kClosePrice] = "-";
         return;
     }
-    const TRepoReportValues texts = RepoReportValues(*deal, true);
-    values.OpenVolume = StrToFloatAny(RemoveChar(texts.OpenVolume, ' '));
-    values.CloseVolume = StrToFloatAny(RemoveChar(texts.CloseVolume, ' '));
+    // The repo dialog's own computation: the report shows what the dialog does.
+    std::string texts[6];
+    deal->GetCalcValues(texts);
+    values.OpenVolume = StrToFloatAny(RemoveChar(texts[0], ' '));
+    values.CloseVolume = StrToFloatAny(RemoveChar(texts[1], ' '));
     const bool sale = deal->Direction == 1, close = deal->IsClose();
     if (sale == close)
         values.OpenVolume = -values.OpenVolume;
@@ -230,8 +225,8 @@ void TFormAvtRepoDealSign::PrintDeal()
         Deal[cPriceOpen]->Text = Deal[cPriceClose]->Text = QStringLiteral("-");
         return;
     }
-    Deal[cVolOpen]->Text = Recomputed(Signed(first));
-    Deal[cVolClose]->Text = Recomputed(Signed(second));
-    Deal[cPriceOpen]->Text = Recomputed(Buffer[kOpenPrice]);
-    Deal[cPriceClose]->Text = Recomputed(Buffer[kClosePrice]);
+    Deal[cVolOpen]->Text = Q(Signed(first));
+    Deal[cVolClose]->Text = Q(Signed(second));
+    Deal[cPriceOpen]->Text = Q(Buffer[kOpenPrice]);
+    Deal[cPriceClose]->Text = Q(Buffer[kClosePrice]);
 }

@@ -43,5 +43,3 @@ private:
     std::vector<TReportLabel*> Deal;
 };
 
-// A figure the workstation worked out, marked as not signed by the exchange.
-QString Recomputed(const std::string& cp1251);

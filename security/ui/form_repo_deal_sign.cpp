@@ -11,7 +11,7 @@
 #include "records/firm/firm.h"
 #include "records/repo/repo_info.h"
 #include "security/ui/form_avt_repo_deal_sign.h"
-#include "security/ui/repo_report_values.h"
+#include "security/ui/requested_repo_deal.h"
 
 namespace {
 enum : size_t {
@@ -31,17 +31,17 @@ const std::vector<TReportColumn>& Columns()
             {"Опер.", "", 0, 20},
             {"Контрагент", "", 0, 40},
             {"Тип,", "Статус (*)", 0, 44},
-            {"Цена", "открытия **", 0, 46, true},
-            {"Цена", "закрытия **", 0, 46, true},
-            {"Количество", "**", 0, 44, true},
-            {"Объем", "открытия **", 0, 56, true},
-            {"Объем", "закрытия **", 0, 56, true},
-            {"Доходность", "**", 0, 52, true},
-            {"Доп. ур.", "риска % **", 0, 40, true},
-            {"Оплач. КП ", "покупателя **", 0, 50, true},
-            {"Оплач. КП ", "продавца **", 0, 50, true},
-            {"% по КП", "покупателя **", 0, 50, true},
-            {"% по КП", "продавца **", 0, 50, true},
+            {"Цена", "открытия", 0, 46, true},
+            {"Цена", "закрытия", 0, 46, true},
+            {"Количество", "", 0, 44, true},
+            {"Объем", "открытия", 0, 56, true},
+            {"Объем", "закрытия", 0, 56, true},
+            {"Доходность", "", 0, 52, true},
+            {"Доп. ур.", "риска %", 0, 40, true},
+            {"Оплач. КП ", "покупателя", 0, 50, true},
+            {"Оплач. КП ", "продавца", 0, 50, true},
+            {"% по КП", "покупателя", 0, 50, true},
+            {"% по КП", "продавца", 0, 50, true},
         };
         double x = 0;
         for (TReportColumn& column : c) {
@@ -98,8 +98,6 @@ TFormRepoDealSign::TFormRepoDealSign()
                            "контрагента; ОжИнв - инвестора."),
             QStringLiteral("     Тип репо: РО - репо открытия, РЗ - репо закрытия."),
             QStringLiteral("     Операция: S - продажа; B - покупка"),
-            QStringLiteral("** значения, отмеченные **, рассчитаны рабочим местом по его записям сделок и "
-                           "обязательств репо; подписью биржи не удостоверены"),
             QStringLiteral("Предупреждение: Настоящий он-лайн отчет не является документом, однозначно и "
                            "окончательно удостоверяющим факт заключения указанных в нем биржевых сделок и "
                            "возникновения "),
@@ -159,7 +157,6 @@ void TFormRepoDealSign::LoadReport(int32_t marketId, int32_t rowCount, const inc
 void TFormRepoDealSign::TakeRow(int i)
 {
     Buffer = i >= 0 && size_t(i) < Table.Rows.size() ? Table.Rows[size_t(i)] : TRow();
-    BufferFound = BufferObligation = false;
     Sale = Buffer[kOperation] == W1251("Продажа");
     BufferKontragent.assign(1, '-');
     int number = 0;
@@ -168,20 +165,20 @@ void TFormRepoDealSign::TakeRow(int i)
                           : nullptr;
     if (!deal)
         return;
-    // Worked out now, from the deal and obligation as they are now.
-    BufferFound = true;
+    // Worked out now, from the deal and obligation as they are now, by the
+    // repo dialog's own computation.
     Sale = deal->Direction == 1;
-    const TRepoReportValues v = RepoReportValues(*deal, false);
-    Buffer[kOpenVolume] = v.OpenVolume;
-    Buffer[kCloseVolume] = v.CloseVolume;
-    Buffer[kOpenPrice] = v.OpenPrice;
-    Buffer[kClosePrice] = v.ClosePrice;
-    Buffer[kQuantity] = v.Quantity;
-    Buffer[kYield] = v.Yield;
+    std::string v[6];
+    deal->GetCalcValues(v);
+    Buffer[kOpenVolume] = v[0];
+    Buffer[kCloseVolume] = v[1];
+    Buffer[kOpenPrice] = v[2];
+    Buffer[kClosePrice] = v[3];
+    Buffer[kQuantity] = v[4];
+    Buffer[kYield] = v[5];
     if (TFirm* firm = deal->PartFirmID ? FindFirm(deal->PartFirmID) : nullptr)
         BufferKontragent = FirmNick(firm);
     if (TRepoInfo* info = ObligationOf(number)) {
-        BufferObligation = true;
         Buffer[kRisk] = FloatToStdStr(info->RiskLevel);
         Buffer[kPaidSeller] = FloatToStdStr(info->SellerKPPaid);
         Buffer[kPaidBuyer] = FloatToStdStr(info->BuyerKPPaid);
@@ -211,34 +208,30 @@ bool TFormRepoDealSign::QRSubDetail1NeedData()
 
 void TFormRepoDealSign::PrintDeal()
 {
-    // A figure from the file stands as signed; one worked out here is marked.
-    const auto shown = [](bool recomputed, const std::string& text) {
-        return recomputed ? Recomputed(text) : codepage::FromCp1251(text);
-    };
     Deal[cSerial]->Text = Q(Buffer[kNumber]);
     Deal[cInstr]->Text = Q(Buffer[kInstrument]);
     Deal[cDepo]->Text = Q(Buffer[kAccount]);
     Deal[cOper]->Text = Buffer[kOperation] == W1251("Продажа") ? QStringLiteral("S") : QStringLiteral("B");
     Deal[cKontra]->Text = Q(BufferKontragent);
     Deal[cStatus]->Text = Q(Buffer[kType]);
-    Deal[cProfit]->Text = shown(BufferFound, Buffer[kYield]);
-    Deal[cPriceOpen]->Text = shown(BufferFound, Figure(Buffer[kOpenPrice], 4));
-    Deal[cPriceClose]->Text = shown(BufferFound, Figure(Buffer[kClosePrice], 4));
+    Deal[cProfit]->Text = Q(Buffer[kYield]);
+    Deal[cPriceOpen]->Text = Q(Figure(Buffer[kOpenPrice], 4));
+    Deal[cPriceClose]->Text = Q(Figure(Buffer[kClosePrice], 4));
     int quantity = 0;
-    Deal[cQuantity]->Text = shown(BufferFound, TryStrToInt(RemoveChar(Buffer[kQuantity], ' '), quantity)
-                                                   ? IntToSpacedStr(quantity)
-                                                   : W1251("ошибка: ") + Buffer[kQuantity]);
+    Deal[cQuantity]->Text = Q(TryStrToInt(RemoveChar(Buffer[kQuantity], ' '), quantity)
+                                  ? IntToSpacedStr(quantity)
+                                  : W1251("ошибка: ") + Buffer[kQuantity]);
     std::string open = Figure(Buffer[kOpenVolume], 2), close = Figure(Buffer[kCloseVolume], 2);
     const bool opening = Buffer[kType].compare(0, 2, W1251("РО")) == 0;
     if (Sale == opening)
         close.insert(0, 1, '-');
     else
         open.insert(0, 1, '-');
-    Deal[cVolOpen]->Text = shown(BufferFound, open);
-    Deal[cVolClose]->Text = shown(BufferFound, close);
-    Deal[cRisk]->Text = shown(BufferObligation, Figure(Buffer[kRisk], 2));
-    Deal[cPaidS]->Text = shown(BufferObligation, Figure(Buffer[kPaidSeller], 2));
-    Deal[cPaidB]->Text = shown(BufferObligation, Figure(Buffer[kPaidBuyer], 2));
-    Deal[cPrcS]->Text = shown(BufferObligation, Figure(Buffer[kPercentSeller], 2));
-    Deal[cPrcB]->Text = shown(BufferObligation, Figure(Buffer[kPercentBuyer], 2));
+    Deal[cVolOpen]->Text = Q(open);
+    Deal[cVolClose]->Text = Q(close);
+    Deal[cRisk]->Text = Q(Figure(Buffer[kRisk], 2));
+    Deal[cPaidS]->Text = Q(Figure(Buffer[kPaidSeller], 2));
+    Deal[cPaidB]->Text = Q(Figure(Buffer[kPaidBuyer], 2));
+    Deal[cPrcS]->Text = Q(Figure(Buffer[kPercentSeller], 2));
+    Deal[cPrcB]->Text = Q(Figure(Buffer[kPercentBuyer], 2));
 }

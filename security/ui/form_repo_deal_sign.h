@@ -24,7 +24,7 @@ private:
 
     TSignedRows<20> Table;
     TRow Buffer;
-    bool BufferFound = false, BufferObligation = false, Sale = false;
+    bool Sale = false;
     std::string BufferKontragent;
     int32_t MarketID = 0, RowCount = 0;
     int Cursor = 1;

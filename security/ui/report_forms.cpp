@@ -2,7 +2,7 @@
 
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
-#include "security/ui/repo_report_values.h"
+#include "security/ui/requested_repo_deal.h"
 
 namespace {
 TReportForms* instance = nullptr;

@@ -284,21 +284,35 @@ TEST_F(AccDlgTest, ANewTradeAccountIsNamedByItsMarketAndSendsItsClassifiers)
                     EXPECT_EQ(d.Name->text(), "DC-23") << "a stock market account: the depo account";
                     d.MarktType->setCurrentIndex(0);
                     EXPECT_EQ(d.Name->text(), "_RC-23_");
-                    Ok(dlg); // no holder type chosen
-                },
-                [&](QDialog& dlg) {
                     d.HOLDTYPE->setCurrentIndex(8);
                     d.ACCTYPE->setCurrentIndex(3);
                     d.IRS->setChecked(true);
                     Ok(dlg);
                 }});
     EXPECT_EQ(d.ShowModal(nullptr), 1);
-    EXPECT_EQ(user.Boxes, std::vector<std::string>{"There is no holder type selected!"});
+    EXPECT_TRUE(user.Boxes.empty());
     // Organisation 23, the name, five flags (a new account shows its
     // positions), kind 0, holder type 10, account type 5, sector 0,
     // resident, currency market, four flags.
     const Bytes want = L(23) + T("_RC-23_") + C(0) + C(0) + C(0) + C(0) + C(0) + L(0) + L(10) + L(5) + L(0) + L(1) +
                        L(0) + C(1) + C(0) + C(0) + C(0);
+    EXPECT_EQ(Sent(), want);
+}
+
+// Holder type and market type are optional: without a choice both go out as -1.
+TEST_F(AccDlgTest, ANewTradeAccountWithoutClassifiersSendsMinusOneForHolderAndMarket)
+{
+    TTrdAccDlg& d = Dlgs().Trd;
+    TActor user({[&](QDialog& dlg) {
+        d.Organ->setCurrentIndex(2);
+        d.MarktType->setCurrentIndex(-1);
+        d.Name->setText("_RC-23_");
+        Ok(dlg);
+    }});
+    EXPECT_EQ(d.ShowModal(nullptr), 1);
+    EXPECT_TRUE(user.Boxes.empty());
+    const Bytes want = L(23) + T("_RC-23_") + C(0) + C(0) + C(0) + C(0) + C(0) + L(0) + L(0xFFFFFFFFu) + L(0) + L(0) + L(0) +
+                       L(0xFFFFFFFFu) + C(1) + C(0) + C(0) + C(0);
     EXPECT_EQ(Sent(), want);
 }
 
@@ -370,13 +384,58 @@ TEST_F(AccDlgTest, APositionAccountWithOnlyAnInstrumentChosenIsCreated)
         ASSERT_EQ(d.Instrument->count(), 3);
         EXPECT_EQ(d.Instrument->itemText(0), "ALFA");
         EXPECT_EQ(d.Instrument->itemText(2), "ZETA");
-        EXPECT_FALSE(d.SellLimit->isEnabled()) << "no field keeps it";
         d.Instrument->setCurrentIndex(1);
         Ok(dlg);
     }});
     EXPECT_EQ(d.ShowModal(nullptr, owner, nullptr), 1);
     EXPECT_EQ(Sent(), T("DM2") + D(0));
     EXPECT_EQ(TItemReg::FindProto(TPosAcc::kObjType)->GID(), 805u);
+}
+
+// The limit boxes are the root user's, operators' and brokers'; a limit is
+// entered while its box is checked, and nothing of them is sent.
+TEST_F(AccDlgTest, PositionLimitsAreEnteredByTheUsersWhoSetThemAndNeverSent)
+{
+    TTrdAcc* owner = TrdAcc(5, "ACC", 22, 0);
+    Instrument(Group(700, 4), 101, "ALFA", "DM1");
+    const struct {
+        uint8_t type;
+        bool sets, sellChecked;
+    } cases[] = {{1, true, false}, {2, true, false}, {6, true, true}, {3, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        LogOn(c.type, 0);
+        TPosAccDlg& d = Dlgs().Pos;
+        bool boxes = false, sellChecked = false, sell = false, buyBefore = true, buy = false, rate = false;
+        TActor user({[&](QDialog& dlg) {
+            boxes = d.UseLimits->isEnabled() && d.UseLimitsBuy->isEnabled();
+            sellChecked = d.UseLimits->isChecked();
+            sell = d.SellLimit->isEnabled();
+            buyBefore = d.BuyLimit->isEnabled();
+            d.UseLimitsBuy->setChecked(true);
+            buy = d.BuyLimit->isEnabled();
+            rate = d.InPosKurs->isEnabled();
+            d.BuyLimit->setText("100");
+            d.InPosKurs->setText("1.5");
+            // The operator's form, where a picture is asked for.
+            if (const QByteArray folder = qgetenv("VELT_SCREENSHOTS"); !folder.isEmpty() && c.type == 2) {
+                d.Instrument->setCurrentIndex(0);
+                d.grab().save(QString::fromLocal8Bit(folder) + "/position_account_dlg.png");
+            }
+            d.UseLimitsBuy->setChecked(false);
+            d.Instrument->setCurrentIndex(0);
+            Ok(dlg);
+        }});
+        host.Sent.clear();
+        EXPECT_EQ(d.ShowModal(nullptr, owner, nullptr), 1);
+        EXPECT_EQ(boxes, c.sets);
+        EXPECT_EQ(sellChecked, c.sellChecked);
+        EXPECT_EQ(sell, c.sellChecked);
+        EXPECT_FALSE(buyBefore);
+        EXPECT_EQ(buy, c.sets);
+        EXPECT_TRUE(rate);
+        EXPECT_EQ(Sent(), T("DM1") + D(0));
+    }
 }
 
 TEST_F(AccDlgTest, ThePositionsImportsPresetIsShownOnce)

@@ -35,7 +35,7 @@ TEST_F(TextsTest, UnknownNumbersRaise)
 {
     for (uint8_t language : {1, 0}) {
         TextSettings().LanguageRus = language;
-        for (int number : {922, -1, 613, 858, 32767, -32768}) {
+        for (int number : {928, -1, 613, 858, 32767, -32768}) {
             try {
                 Str(number);
                 ADD_FAILURE() << "no exception for " << number;

@@ -245,6 +245,39 @@ TEST_F(InstrCommands, BuyAndSellPredicates)
     EXPECT_TRUE(in->CanBuy());
 }
 
+// The main window's buttons and actions menu ask the host, which answers
+// with the instrument's own predicates; the two-sided order with its
+// sector's flag.
+TEST_F(InstrCommands, TheCommandsHostAnswersWithTheInstrumentsPredicates)
+{
+    TInstrCommandRunner runner;
+    using C = TInstrCommand;
+    for (uint8_t state : {uint8_t(3), uint8_t(1), uint8_t(5)}) {
+        for (uint8_t userType : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+            Session().CurUserType = userType;
+            in->Status = state;
+            const std::pair<C, bool> cases[] = {
+                {C::Buy, in->CanBuy()},         {C::Sell, in->CanSell()},
+                {C::DirOrder, in->CanDirOrder()}, {C::RepoOrder, in->CanRepoOrder()},
+                {C::DelOwnOrders, in->CanDelOwnOrders()}, {C::SetState18, in->CanSetState18()},
+                {C::SetState3, in->CanSetState3()}, {C::Pause, in->CanPause()},
+                {C::Resume, in->CanResume()},   {C::SetState1, in->CanSetState1()},
+            };
+            for (const auto& [command, expected] : cases)
+                EXPECT_EQ(runner.Can(*in, command), expected)
+                    << int(command) << " state " << int(state) << " user " << int(userType);
+        }
+    }
+    Session().CurUserType = 3;
+    in->Status = 3;
+    EXPECT_TRUE(runner.Can(*in, C::Buy)) << "a trader buys in an open session";
+    sector->BLimOrderEnabled = 1;
+    EXPECT_TRUE(runner.Can(*in, C::BOrder));
+    sector->BLimOrderEnabled = 0;
+    EXPECT_FALSE(runner.Can(*in, C::BOrder));
+    EXPECT_FALSE(runner.Can(*market, C::Buy)) << "not an instrument";
+}
+
 TEST_F(InstrCommands, RemovingOwnOrders)
 {
     Session().CurUserType = 3;

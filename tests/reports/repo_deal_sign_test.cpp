@@ -39,7 +39,7 @@ using RepoDealSign = RepoWorld;
 
 } // namespace
 
-TEST_F(AutoRepoDealSign, VolumesFollowTheKindGroupAndTheLegWithTheirSignsAndMarks)
+TEST_F(AutoRepoDealSign, VolumesFollowTheKindGroupAndTheLegWithTheirSigns)
 {
     // Collateral of 10 at 100 lent for 10 days at 36.5 %: 1 000.00 opens,
     // 1 010.00 closes.
@@ -47,6 +47,7 @@ TEST_F(AutoRepoDealSign, VolumesFollowTheKindGroupAndTheLegWithTheirSignsAndMark
         deal->KredCnt = 10;
         deal->ZOpenPrice = 100;
         deal->FPrice = 36.5;
+        Calc.Values[deal->Serial] = {"1 000.00", "1 010.00", "36.5", "36.5", "1", "36.5000 %"};
     }
     TRepoInfo* obligation = Obligation(1, 12);
     obligation->ObjOpenPrice = 100.5;
@@ -67,23 +68,24 @@ TEST_F(AutoRepoDealSign, VolumesFollowTheKindGroupAndTheLegWithTheirSignsAndMark
     };
     const Case cases[] = {
         // A purchase of an opening leg under "RepoOpen": (opening, closing).
-        {{"11", "ACC1", "36.5", "-1 000.00 **", "KZTO", "12 345", "+1 010.00 **", "100.0000 **", "0.0818 **"}},
+        {{"11", "ACC1", "36.5", "-1 000.00", "KZTO", "12 345", "+1 010.00", "100.0000", "0.0818"}},
         // A sale of a closing leg under "RepoClose": (-closing, -opening),
         // the obligation's prices.
-        {{"12", "ACC1", "-1 010.00 **", "KZTO", "10", "+1 000.00 **", "100.5000 **", "101.2500 **"}},
+        {{"12", "ACC1", "-1 010.00", "KZTO", "10", "+1 000.00", "100.5000", "101.2500"}},
         // Not found, quantity 0: nothing worked out, nothing divided.
         {{"13", "ACC1", "нет сделки", "KZTO", "0", "нет сделки"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinesWith(text, c.Parts).size(), 1u) << c.Parts.join('|').toStdString() << text.toStdString();
     // The captions follow the kind: one closing group, two opening ones.
-    EXPECT_EQ(LinesWith(text, {"*объем закрытия **", "*объем открытия **"}).size(), 1u);
-    EXPECT_EQ(LinesWith(text, {"*объем открытия **", "*объем закрытия **"}).size(), 2u);
+    EXPECT_EQ(LinesWith(text, {"*объем закрытия", "*объем открытия"}).size(), 1u);
+    EXPECT_EQ(LinesWith(text, {"*объем открытия", "*объем закрытия"}).size(), 2u);
     // Closing legs come before opening legs; each participant has a page.
     EXPECT_LT(text.indexOf("RepoClose"), text.indexOf("RepoOpen"));
     EXPECT_EQ(PdfPages(folder.Pdf("repo.pdf")), 2);
     EXPECT_EQ(LinesWith(text, {"Он-лайн отчет по сделкам авторепо"}).size(), 2u);
-    EXPECT_EQ(LinesWith(text, {"** рассчитано рабочим местом"}).size(), 1u);
+    // The printed form's figures carry no marks of their own.
+    EXPECT_FALSE(text.contains("**"));
 }
 
 TEST_F(RepoDealSign, VolumeSignsOperationsAndTheObligationsFigures)
@@ -91,6 +93,8 @@ TEST_F(RepoDealSign, VolumeSignsOperationsAndTheObligationsFigures)
     Requested(1, 21, 1, false);
     Requested(2, 22, 0, false);
     Requested(3, 23, 1, true);
+    for (uint32_t serial : {21u, 22u, 23u})
+        Calc.Values[serial] = {"5 000.00", "5 500.00", "5", "5.5", "1 000", "36.5000 %"};
     TRepoInfo* obligation = Obligation(1, 22);
     obligation->RiskLevel = 7;
     obligation->SellerKPPaid = 8;
@@ -109,14 +113,14 @@ TEST_F(RepoDealSign, VolumeSignsOperationsAndTheObligationsFigures)
     };
     const Case cases[] = {
         // A sale of an opening leg: the closing volume takes the minus.
-        {{"21", "KZTK", "ACC1", "S", "РО ОжПод", "5.0000 **", "5.5000 **", "1 000 **", "5 000.00 **", "-5 500.00 **",
+        {{"21", "KZTK", "ACC1", "S", "РО ОжПод", "5.0000", "5.5000", "1 000", "5 000.00", "-5 500.00",
           "1.50", "3.00", "2.00", "5.00", "4.00"}},
         // A purchase of an opening leg: the opening volume does; the
-        // obligation's figures are marked as worked out here.
-        {{"22", "B", "-5 000.00 **", "5 500.00 **", "7.00 **", "9.00 **", "8.00 **", "0.00 **", "0.00 **"}},
+        // obligation's figures stand in place of the file's.
+        {{"22", "B", "-5 000.00", "5 500.00", "7.00", "9.00", "8.00", "0.00", "0.00"}},
         // A closing leg swaps them.
-        {{"23", "S", "РЗ", "-5 000.00 **", "5 500.00 **"}},
-        // A deal not found keeps the file's signed texts, unmarked.
+        {{"23", "S", "РЗ", "-5 000.00", "5 500.00"}},
+        // A deal not found keeps the file's signed texts.
         {{"24", "S", "РЗ", "1.0000", "1.0000", "1", "-1.00", "1.00", "1.50"}},
     };
     for (const Case& c : cases)

@@ -7,13 +7,29 @@
 #include "core/options/op_list.h"
 #include "records/accounts/trd_acc.h"
 #include "records/deals/deal.h"
+#include "records/deals/deal_hosts.h"
 #include "records/repo/repo_info.h"
 #include "session/deal_report.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
+
+// The repo dialog's six texts for each deal, by serial number, as the
+// dialog works them out (its computation is the trading tests' concern).
+struct TRepoCalcKept : TDealDlgHost {
+    void RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6]) override
+    {
+        const auto found = Values.find(deal.Serial);
+        if (found != Values.end())
+            for (size_t i = 0; i < 6; ++i)
+                texts[i] = found->second[i];
+    }
+    std::map<uint32_t, std::array<std::string, 6>> Values;
+};
 
 class RepoWorld : public ::testing::Test, public TUserDialogs {
 protected:
@@ -31,6 +47,7 @@ protected:
         }();
         (void)registered;
         kept = SetUserDialogs(this);
+        SetDealDlgHost(&Calc);
         accounts = new TItemGroup(TTrdAcc::kGID, TTrdAcc::kWndType, nullptr);
         deals = new TItemGroup(kDeals, 14, nullptr);
         obligations = new TItemGroup(kObligations, 22, nullptr);
@@ -45,6 +62,7 @@ protected:
         delete deals;
         delete accounts;
         ReportDeals() = TReportDeals();
+        SetDealDlgHost(nullptr);
         SetUserDialogs(kept);
     }
     int ShowMessageBox(const std::string& text, const std::string&, int) override
@@ -80,6 +98,7 @@ protected:
     }
 
     std::vector<std::string> Boxes;
+    TRepoCalcKept Calc;
     TItemGroup *accounts = nullptr, *deals = nullptr, *obligations = nullptr;
 
 private:

@@ -44,6 +44,10 @@ TEST(OpenSslBinding, BindsTheSystemLibrariesAndAGuardedFailureNamesItsLibrary)
     EXPECT_EQ(loadError([&] { ssl.SSL_CTX_new(nullptr); }).rfind("libssl32DLL: SSL_CTX_new == NULL code: ", 0), 0u);
     EXPECT_EQ(loadError([&] { crypto.BIO_new_fd(-1, BIO_NOCLOSE); }).rfind("libeay32DLL: !BIO_new_fd", 0),
               0u);
+    EVP_PKEY* empty = EVP_PKEY_new();
+    EXPECT_EQ(loadError([&] { crypto.EVP_PKEY_get1_RSA(empty); }).rfind("libeay32DLL: !EVP_PKEY_get1_RSA code: ", 0),
+              0u);
+    EVP_PKEY_free(empty);
 }
 
 } // namespace

@@ -490,6 +490,14 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
     const std::string report = fileOf(root.path().toStdString() + "/demo.sess");
     EXPECT_NE(report.find("handshake timed out after 5 s"), std::string::npos);
     EXPECT_NE(report.find("SSLcheck: <SSL_ERROR_SSL> begin output:"), std::string::npos);
+    // Every session's log names the handshake done before it runs, refused or not.
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\nhandshaking..\nhandshake done:\n"), std::size(cases));
 }
 
 } // namespace

@@ -223,6 +223,9 @@ TEST_F(UsbToken, UserPasswordChangesAndIsUnblocked)
     log.lines.clear();
     USBSetNewUserPass("x", true);
     EXPECT_TRUE(std::find(log.lines.begin(), log.lines.end(), "USBSetNewUserPass: changed: ") == log.lines.end());
+    // The box names the failure in the user's language, without the token's own text.
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "MsgBox: " + W1251("Не удалось поменять пароль пользователя IKey")),
+              log.lines.end());
     EXPECT_EQ(faultOf(USBLogin), "");
     USBLogout();
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,9 @@ struct TKeptStatus : TTradeApiStatus {
 struct TKeptRepoHost : TRecordExternOrderHost {
     bool SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key) override
     {
+        // As the letter layer: nothing goes out without a session.
+        if (!Session().IsLoggedOn)
+            return false;
         Keys.push_back(key);
         Sent = std::move(order);
         return true;
@@ -70,22 +74,29 @@ protected:
     TKeptRepoHost host;
 };
 
+// The checks run in their order: what outside programs are told depends on
+// which fault is found first.
 TEST_F(ExternRepoTest, RefusedRequestsAreAnsweredWithTheirStatus)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
         std::function<void(TExternRepoRequest&)> change;
         int32_t want;
     } cases[] = {
         {"quantity 0", [](TExternRepoRequest& r) { r.Quantity = 0; }, 1718},
+        {"quantity 0 and an unknown account", [](TExternRepoRequest& r) { r.Quantity = 0; r.TrdAcc = "x"; }, 1718},
         {"unknown account", [](TExternRepoRequest& r) { r.TrdAcc = "acc1"; }, 1700},
+        {"unknown account and firm", [](TExternRepoRequest& r) { r.TrdAcc = "x"; r.Firm = "NOBODY"; }, 1700},
         {"unknown firm", [](TExternRepoRequest& r) { r.Firm = "NOBODY"; }, 1717},
         {"no firm", [](TExternRepoRequest& r) { r.Firm = ""; }, 1717},
+        {"no close date and an unknown firm", [](TExternRepoRequest& r) { r.CloseDate = 0; r.Firm = "NOBODY"; },
+         1717},
         {"31 April", [](TExternRepoRequest& r) { r.CloseDate = Packed(2026, 4, 31); }, 1710},
         {"closing on the trading day", [](TExternRepoRequest& r) { r.CloseDate = Packed(2026, 3, 2); }, 1710},
-        {"a rate of 150 %", [](TExternRepoRequest& r) { r.RepoTax = 150; }, 1404},
-        {"a negative risk level", [](TExternRepoRequest& r) { r.RiskLevel = -1; }, 1404},
-        {"a support factor of -100 %", [](TExternRepoRequest& r) { r.SupportKoeff = -100; }, 1404},
+        {"neither buy nor sell", [](TExternRepoRequest& r) { r.Direction = 2; }, 1401},
+        {"a rate that is no number", [nan](TExternRepoRequest& r) { r.RepoTax = nan; }, 1404},
+        {"a risk level past any field", [](TExternRepoRequest& r) { r.RiskLevel = 1e300; }, 1404},
     };
     int32_t key = 1;
     for (const auto& c : cases) {
@@ -101,6 +112,29 @@ TEST_F(ExternRepoTest, RefusedRequestsAreAnsweredWithTheirStatus)
     Session().IsLoggedOn = false;
     EXPECT_EQ(PutExternRepoOrder(*Bond, Request()), kRepoNotLoggedOn);
     EXPECT_FALSE(host.Sent);
+    Session().IsLoggedOn = true;
+}
+
+// Rates out of the dialog's range are the server's to judge; they go out as
+// the instrument shows prices.
+TEST_F(ExternRepoTest, RatesGoOutRoundedToTheInstrumentsPrecision)
+{
+    Bond->Params.VisualPrecision = 2;
+    TExternRepoRequest r = Request();
+    r.RepoTax = 150.126;
+    r.RiskLevel = -1.004;
+    r.SupportKoeff = 0.005;
+    ASSERT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent);
+    EXPECT_DOUBLE_EQ(double(host.Sent->RepoTax), 150.13);
+    EXPECT_DOUBLE_EQ(double(host.Sent->RiskLevel), -1.0);
+    EXPECT_DOUBLE_EQ(double(host.Sent->SupportKoeff), 0.01);
+
+    MakeAutoRepo(7);
+    r.Firm = "";
+    r.Direction = 1;
+    r.Price = 10.004;
+    ASSERT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent);
+    EXPECT_DOUBLE_EQ(double(host.Sent->FPrice), 10.0);
 }
 
 TEST_F(ExternRepoTest, APlainRepoOrderCarriesTheComputedTerms)

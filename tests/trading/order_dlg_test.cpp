@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -379,6 +380,32 @@ TEST_F(OrderDlgRules, LimitBuyAndMarketSellThroughTheWidgets)
     ASSERT_EQ(logs.Logs.size(), 2u);
     EXPECT_EQ(logs.Logs[1].What, TOrderLogRecord::CrtTrd);
     EXPECT_EQ(logs.Logs[1].Direction, 1);
+}
+
+// The dialog keeps its size while a price and a quantity are typed, and
+// Enter in a field places the order (OK is the default button).
+TEST_F(OrderDlgRules, TheDialogKeepsItsSizeWhileTypingAndEnterPlacesTheOrder)
+{
+    NewOrder(0);
+    std::set<int> widths, heights;
+    WhenShown(dlg, [this, &widths, &heights] {
+        const auto type = [&](QLineEdit* edit, const char* text) {
+            for (const char* c = text; *c; ++c) {
+                QTest::keyClick(edit, *c);
+                QCoreApplication::processEvents();
+                widths.insert(dlg.width());
+                heights.insert(dlg.height());
+            }
+        };
+        type(dlg.Price, "1234.5");
+        type(dlg.Volume, "1000000");
+        QTest::keyClick(dlg.Volume, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 1);
+    EXPECT_EQ(widths.size(), 1u);
+    EXPECT_EQ(heights.size(), 1u);
+    ASSERT_EQ(frames.Frames.size(), 1u);
+    EXPECT_EQ(frames.Record(0), LimitCreate(41, 0, 1234.5, 1000000));
 }
 
 TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)

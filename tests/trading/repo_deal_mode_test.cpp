@@ -5,11 +5,14 @@
 #include "trading/repo_dlg.h"
 #include "support/when_shown.h"
 #include "transit_world.h"
+#include "reports/report_files.h"
 
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/deals/deal.h"
 #include "records/repo/repo_info.h"
+#include "security/ui/form_repo_deal_sign.h"
+#include "session/deal_report.h"
 #include "trading/confirm_dlg.h"
 #include "ui/common/radio_group.h"
 
@@ -162,6 +165,55 @@ TEST_F(RepoDealModeTest, ARepoDealIsValuedOnItsOwnOpeningTerms)
     EXPECT_EQ(texts[1], "1 008.22");
     EXPECT_EQ(texts[4], "10");
     EXPECT_EQ(texts[5], "9.9998 %");
+}
+
+// The repo deal report prints the figures the repo dialog computes for the
+// same deal: one computation, no marks of its own.
+TEST_F(RepoDealModeTest, TheRepoDealReportPrintsTheDialogsFigures)
+{
+    Bond->Params.VisualPrecision = 4;
+    TRepoDeal* deal = RepoDeal();
+    deal->TrdAccID = 41;
+    const auto texts = Texts(*deal);
+    ReportDeals() = TReportDeals();
+    ReportDeals().Deals[0] = {312, 700};
+    ReportDeals().Count = 1;
+    TReportFolder folder;
+    TFormRepoDealSign form;
+    form.LoadReport(999, 1, folder.Received("one_repo", {{"-", "-", "FIRM", "-", "5001", "BOND", "ACC1", "Покупка",
+                                                          "РО", "1", "1", "1", "1", "1", "1", "0", "0", "0", "0", "0"}}));
+    form.Prepare();
+    const QString page = form.QuickRep1.PageTexts(0).join('\n');
+    // A purchase of an opening leg: the minus before the opening volume.
+    for (const std::string& figure : {texts[2], texts[3], texts[4], "-" + texts[0], texts[1], texts[5]})
+        EXPECT_TRUE(page.contains(QString::fromStdString(figure))) << figure << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains("**"));
+    ReportDeals() = TReportDeals();
+}
+
+// While the user has the repo dialog open, a report leaves its figures
+// empty rather than replace what the dialog shows.
+TEST_F(RepoDealModeTest, AReportDoesNotTouchTheOpenRepoDialog)
+{
+    TRepoDlg& r = RepoDlg();
+    r.pInstrument = Bond;
+    r.DefDirection = 0;
+    r.DefPrice = 0;
+    r.DefQuantity = 0;
+    r.KeepValues = false;
+    r.TransitID = 0;
+    TRepoDeal* deal = RepoDeal();
+    std::array<std::string, 6> texts;
+    QString quantity;
+    WhenShown(r, [&] {
+        r.Quantity->setText("77");
+        texts = Texts(*deal);
+        quantity = r.Quantity->text();
+        r.Button2->click();
+    });
+    r.ShowModal(0);
+    EXPECT_EQ(texts, (std::array<std::string, 6>{}));
+    EXPECT_EQ(quantity, "77");
 }
 
 TEST_F(RepoDealModeTest, AnAutoRepoDealTakesItsCollateralFromTheObligationOrTheDeal)

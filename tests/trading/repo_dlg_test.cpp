@@ -19,11 +19,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -210,18 +215,127 @@ TEST_F(RepoDlgTest, NothingIsSentWithoutASession)
     Session().IsLoggedOn = true;
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
+// Entering a field makes a typed number plain (a quantity's "0" empty, a
+// rate's new value recomputed); leaving any number field with a text that is
+// none gives the one price text; with no date yet the effective rate shows
+// the rate's own fault.
+TEST_F(RepoDlgTest, FieldsArePlainOnEntryAndEveryBadNumberGivesThePriceText)
+{
+    bool active = false;
+    QString noDate, quantity, zero, rate, close, risk;
+    bool quantitySelected = false;
+    WhenShown(d, [&] {
+        noDate = d.RealRepoTax->text();
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        Fill();
+        d.Quantity->setText("1 000");
+        d.Quantity->setFocus();
+        quantity = d.Quantity->text();
+        quantitySelected = d.Quantity->selectedText() == quantity;
+        d.Quantity->setText("0");
+        d.RepoTax->setFocus();
+        d.Quantity->setFocus();
+        zero = d.Quantity->text();
+        d.Quantity->setText("10");
+        {
+            const QSignalBlocker quiet(d.RepoTax);
+            d.RepoTax->setText("20.000");
+        }
+        d.RepoTax->setFocus();
+        rate = d.RepoTax->text();
+        close = d.ClosePrice->text();
+        d.RiskLevel->setFocus();
+        d.RiskLevel->setText("1 0.50");
+        d.RepoTax->setFocus();
+        d.RiskLevel->setFocus();
+        risk = d.RiskLevel->text();
+        for (QLineEdit* e : {d.RiskLevel, d.RepoTax}) {
+            e->setFocus();
+            e->setText("x");
+            d.Quantity->setFocus(); // leaves it
+            e->setText("1");
+        }
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.ShowModal(0), 2);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(noDate, "Wrong tax");
+    EXPECT_EQ(quantity, "1000");
+    EXPECT_TRUE(quantitySelected);
+    EXPECT_EQ(zero, "");
+    EXPECT_EQ(rate, "20");
+    EXPECT_EQ(close, "101.6438") << "100 at 20 % over 30 days";
+    EXPECT_EQ(risk, "10.5");
+    EXPECT_EQ(transitBoxes.Texts, (std::vector<std::string>{Str(722), Str(722)}));
+}
+
+// The confirmed fields keep their direction colour under the highlight, and
+// Qt reads every style sheet the box puts on them.
+TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings.push_back(m);
+    });
+    Options().ConfOrd = true;
+    TConfOrdDlg& box = TConfOrdDlg::Instance();
+    bool bold = false;
+    QColor colour;
+    QColor background;
+    const int result = Run([&] {
+        Fill();
+        WhenShown(box, [&] {
+            d.OpenPrice->ensurePolished();
+            bold = d.OpenPrice->font().bold() && d.Quantity->font().bold();
+            colour = d.OpenPrice->palette().color(QPalette::Text);
+            background = d.Quantity->palette().color(QPalette::Base);
+            box.OKBtn->click();
+        });
+    });
+    Options().ConfOrd = false;
+    qInstallMessageHandler(before);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(warnings.filter("Could not parse stylesheet").isEmpty()) << warnings.join("\n").toStdString();
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(colour, QColor(0, 128, 0)) << "a buy";
+    EXPECT_EQ(background, QColor(0xff, 0xff, 0xe1));
+    EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
+}
+
+// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// the dialog, then the dialog behind its confirmation box.
 TEST_F(RepoDlgTest, Screenshot)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "no screenshot folder";
-    WhenShown(d, [this, folder] {
+    const QString dir = QString::fromLocal8Bit(folder);
+    WhenShown(d, [this, dir] {
         Fill();
-        d.grab().save(QString::fromLocal8Bit(folder) + "/repo_order_dlg.png");
+        d.grab().save(dir + "/repo_order_dlg.png");
         d.Button2->click();
     });
     d.ShowModal(0);
+
+    Options().ConfOrd = true;
+    TConfOrdDlg& box = TConfOrdDlg::Instance();
+    Run([&] {
+        Fill();
+        WhenShown(box, [&] {
+            const QPixmap form = d.grab(), question = box.grab();
+            QPixmap both(form.width() + question.width() + 8, std::max(form.height(), question.height()));
+            both.fill(Qt::white);
+            QPainter paint(&both);
+            paint.drawPixmap(0, 0, form);
+            paint.drawPixmap(form.width() + 8, 0, question);
+            paint.end();
+            both.save(dir + "/repo_order_confirmation.png");
+            box.OKBtn->click();
+        });
+    });
+    Options().ConfOrd = false;
 }
 
 } // namespace

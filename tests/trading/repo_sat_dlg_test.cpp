@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,47 @@ TEST_F(RepoSatTest, MatchingTermsSendTheAnswer)
     EXPECT_EQ(answer.TrdAccID, 41u);
     EXPECT_DOUBLE_EQ(double(answer.VolContr), 1000.0);
     EXPECT_EQ(answer.AutoRepoInstrID, 0u);
+}
+
+// Entering an answer field makes a typed number plain; entering the rate
+// recomputes the prices from it.
+TEST_F(RepoSatTest, AnswerFieldsArePlainOnEntry)
+{
+    TRepoSatDlg& d = Sat();
+    bool active = false;
+    QString quantity, zero, rate, close, risk;
+    WhenShown(d, [&] {
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        Answer(d);
+        d.MyQuantity->setText("1 000");
+        d.MyQuantity->setFocus();
+        quantity = d.MyQuantity->text();
+        d.MyQuantity->setText("0");
+        d.RiskLevelSat->setFocus();
+        d.MyQuantity->setFocus();
+        zero = d.MyQuantity->text();
+        d.RiskLevelSat->setFocus();
+        d.RiskLevelSat->setText("1 0.50");
+        d.RepoTaxSat->setFocus();
+        d.RiskLevelSat->setFocus();
+        risk = d.RiskLevelSat->text();
+        {
+            const QSignalBlocker quiet(d.RepoTaxSat);
+            d.RepoTaxSat->setText("20.000");
+        }
+        d.RepoTaxSat->setFocus();
+        rate = d.RepoTaxSat->text();
+        close = d.MyClosePrice->text();
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.ShowModal(), 2);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(quantity, "1000");
+    EXPECT_EQ(zero, "");
+    EXPECT_EQ(risk, "10.5");
+    EXPECT_EQ(rate, "20");
+    EXPECT_EQ(close, "101.6438") << "100 at 20 % over 30 days";
 }
 
 TEST_F(RepoSatTest, TermsThatDifferAreRefused)

@@ -110,12 +110,12 @@ TEST_F(RepoCollateralTest, ListsAndValuesTheSectorsCollateral)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Text.substr(0, 10), "COLL      ");
     // 10 x 1000 = 10 000 lent on units of 99.5: 101 units (100 x 99.5 falls short).
-    TCollateralValue v = ValueCollateral(*Bond, list[0].Row, 10, close);
+    TCollateralValue v = ValueCollateral(*Bond, list[0].Row, 10, close, TDtmTest::YieldMethodOnly);
     EXPECT_TRUE(v.Valid);
     EXPECT_EQ(v.Count, 101u);
     EXPECT_EQ(v.InstrID, 12u);
     EXPECT_EQ(v.PriceText, "99.5000");
-    EXPECT_FALSE(ValueCollateral(*Bond, nullptr, 10, close).Valid) << "no row chosen";
+    EXPECT_FALSE(ValueCollateral(*Bond, nullptr, 10, close, TDtmTest::Always).Valid) << "no row chosen";
 
     // In its coupon window on the close date, the collateral is not listed.
     Coll->CirculationEnd = Packed(2026, 3, 5);
@@ -124,7 +124,9 @@ TEST_F(RepoCollateralTest, ListsAndValuesTheSectorsCollateral)
     EXPECT_TRUE(AutoRepoCollateral(*Bond, close).empty());
 }
 
-TEST_F(RepoCollateralTest, RemainingDaysUnderTheYieldMethod)
+// The order dialog tests the days left only under the yield method; the
+// answer dialog tests them under every method.
+TEST_F(RepoCollateralTest, RemainingDaysUnderTheYieldMethodOrUnderEvery)
 {
     MakeAutoRepo(7);
     auto* params = dynamic_cast<TMprice*>(TItemGroup::Find(11)->Item(0));
@@ -134,9 +136,18 @@ TEST_F(RepoCollateralTest, RemainingDaysUnderTheYieldMethod)
     InstallMpriceRows();
     std::vector<TCollateralChoice> list = AutoRepoCollateral(*Bond, Packed(2026, 3, 9));
     ASSERT_EQ(list.size(), 1u);
-    const TCollateralValue v = ValueCollateral(*Bond, list[0].Row, 10, Packed(2026, 3, 9));
-    EXPECT_FALSE(v.Valid) << "364 days left less 360 less 7";
-    EXPECT_EQ(v.PriceText, "Wrong DTM");
+    for (TDtmTest dtm : {TDtmTest::YieldMethodOnly, TDtmTest::Always}) {
+        const TCollateralValue v = ValueCollateral(*Bond, list[0].Row, 10, Packed(2026, 3, 9), dtm);
+        EXPECT_FALSE(v.Valid) << "364 days left less 360 less 7";
+        EXPECT_EQ(v.PriceText, "Wrong DTM");
+    }
+    params->Nway = 1; // priced, not by yield
+    InstallMpriceRows();
+    list = AutoRepoCollateral(*Bond, Packed(2026, 3, 9));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NE(ValueCollateral(*Bond, list[0].Row, 10, Packed(2026, 3, 9), TDtmTest::YieldMethodOnly).PriceText,
+              "Wrong DTM");
+    EXPECT_EQ(ValueCollateral(*Bond, list[0].Row, 10, Packed(2026, 3, 9), TDtmTest::Always).PriceText, "Wrong DTM");
 }
 
 // ---- the checks of a new order -----------------------------------------------------

@@ -108,9 +108,8 @@ std::optional<TBOrderFault> CheckBOrderEntry(const TBOrderEntry& e, TBOrderRewri
         return fault(kBadYield, TBOrderField::BOpeningYield, true);
     if (e.YieldsShown && IsBadNumberText(e.OpeningYield.c_str(), true, true))
         return fault(kBadYield, TBOrderField::OpeningYield, true);
-    // A date typed in full is checked here; a part missing is the expiry
-    // check's own fault below.
-    if (!blank(e.Day) && !blank(e.Month) && !blank(e.Year) && IsBadDateInput(e.Year, e.Month, e.Day))
+    // A date begun with its day is checked here, a part missing included.
+    if (!blank(e.Day) && IsBadDateInput(e.Year, e.Month, e.Day))
         return TBOrderFault{-1, {}, TBOrderField::None, false};
     if (!checkedVolume(e.Volume))
         return fault(kBadVolume, TBOrderField::Volume, true);

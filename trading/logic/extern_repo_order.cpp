@@ -32,7 +32,8 @@ int32_t answer(int32_t key, int32_t status)
     return status;
 }
 
-bool inRange(double value, double low) { return std::isfinite(value) && value >= low && value <= 99.99; }
+// A value a 4-decimal field can carry.
+bool aNumber(double value) { return std::isfinite(value) && std::fabs(value) < 1e9; }
 
 bool calendarDate(int32_t packed) { return RepoDays(packed, packed).has_value(); }
 
@@ -94,33 +95,27 @@ bool TExternRepoHost::SendRepoCreate(std::unique_ptr<TRepoOrder>, int32_t) { ret
 TExternRepoHost* SetExternRepoHost(TExternRepoHost* h) { return repoHost.Install(h); }
 TExternRepoHost& ExternRepoHost() { return repoHost(); }
 
-int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& r)
+int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& request)
 {
     if (!CurUserDll())
         return kRepoNothing;
-    // Without a session nothing can be placed; the asker learns it.
-    if (!Session().IsLoggedOn)
-        return answer(r.Key, kRepoNotLoggedOn);
+    // An instrument without its sector cannot be valued: answered as not
+    // found rather than raised out of the library's poll.
     auto* sector = dynamic_cast<TSector*>(instrument.Sector());
     if (!sector)
-        return answer(r.Key, kNoInstrument);
+        return answer(request.Key, kNoInstrument);
+    TExternRepoRequest r = request;
     const bool kred = sector->IsKred();
     if ((kred && SameFix4(&r.Price, 0)) || r.Quantity == 0)
         return answer(r.Key, kRepoZeroPriceOrQuantity);
-    if (r.Direction > 1)
-        return answer(r.Key, kExternSideDenied);
     const uint32_t trdAcc = ExternOrderHost().FindTrdAcc(instrument, r.TrdAcc);
     if (trdAcc == 0)
         return answer(r.Key, kRepoNoTrdAcc);
 
     // The close date: fixed by the term on an auto-repo market, the
-    // request's own elsewhere, a calendar date after the trading day.
+    // request's own elsewhere.
     const int32_t trade = Session().PackedTradeDate;
     const int32_t close = kred ? TransitCloseDate(instrument.KredDays) : r.CloseDate;
-    if (!kred && (!calendarDate(close) || close <= trade))
-        return answer(r.Key, kRepoBadDate);
-    const int days = RepoDays(trade, close).value_or(0);
-
     TCollateralValue collateral;
     if (kred) {
         TMtable* row = nullptr;
@@ -131,21 +126,37 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& r)
             }
         if (!row && r.Direction == 0)
             return answer(r.Key, kRepoNoCollateral);
-        collateral = ValueCollateral(instrument, row, r.Quantity, close);
+        // A listed collateral that does not value would send a buy without one.
+        collateral = ValueCollateral(instrument, row, r.Quantity, close, TDtmTest::YieldMethodOnly);
         if (!collateral.Valid && r.Direction == 0)
             return answer(r.Key, kRepoNoCollateral);
     }
-    if (!inRange(r.RepoTax, -99.99) || !inRange(r.SupportKoeff, -99.99) || !inRange(r.RiskLevel, 0) ||
-        (kred && !inRange(r.Price, -99.99)))
+    // A direction other than buy or sell, or a number that is none, would
+    // go out as a wrong order.
+    if (r.Direction > 1)
+        return answer(r.Key, kExternSideDenied);
+    if (!aNumber(r.RepoTax) || !aNumber(r.SupportKoeff) || !aNumber(r.RiskLevel) || (kred && !aNumber(r.Price)))
         return answer(r.Key, kRepoBadRate);
+    // The rates, and the auto-repo price, as the instrument shows prices.
+    const int precision = instrument.VisualPrecision();
+    r.RepoTax = RoundTo(r.RepoTax, precision);
+    r.SupportKoeff = RoundTo(r.SupportKoeff, precision);
+    r.RiskLevel = RoundTo(r.RiskLevel, precision);
+    if (kred)
+        r.Price = RoundTo(r.Price, precision);
 
-    const TRepoTerms terms = kred ? autoRepoTerms(instrument, r, collateral, days)
-                                  : repoMarketTerms(instrument, r, days);
     SysLog(std::string("Extern repo-order (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() +
            ", " + numberText(r.RepoTax) + ", " + std::to_string(r.Quantity) + ")");
     const uint32_t firm = r.Firm.empty() ? 0 : ExternOrderHost().FindFirm(r.Firm);
     if (!kred && firm == 0)
         return answer(r.Key, kRepoNoFirm);
+    // A close date that is no calendar date or not after the trading day
+    // would go out with a closing price of no term.
+    if (!kred && (!calendarDate(close) || close <= trade))
+        return answer(r.Key, kRepoBadDate);
+    const int days = RepoDays(trade, close).value_or(0);
+    const TRepoTerms terms = kred ? autoRepoTerms(instrument, r, collateral, days)
+                                  : repoMarketTerms(instrument, r, days);
 
     std::unique_ptr<TRepoOrder> order(
         dynamic_cast<TRepoOrder*>(TItemReg::NewItem(TRepoOrder::kObjType, 0, instrument.OrderGroup)));

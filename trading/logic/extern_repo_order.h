@@ -30,10 +30,10 @@ struct TExternRepoRequest {
 // Answers of a refused repo request; a placed one is answered by the
 // server's answer to its create request.
 enum : int32_t {
-    kRepoNotLoggedOn = 1000,   // the server's "no rights to perform the operation"
+    kRepoNotLoggedOn = 1000,   // the server's "no rights to perform the operation": nothing could go out
     kRepoNoTrdAcc = 1700,
     kRepoBadDate = 1710,       // not a calendar date, or not after the trading day
-    kRepoBadRate = 1404,       // the server's "invalid order price": a rate, risk level or support factor out of range
+    kRepoBadRate = 1404,       // the server's "invalid order price": a rate, risk level or support factor that is no number
     kRepoNoCollateral = 1716,
     kRepoNoFirm = 1717,
     kRepoZeroPriceOrQuantity = 1718,

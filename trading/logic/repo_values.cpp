@@ -137,7 +137,8 @@ std::vector<TCollateralChoice> AutoRepoCollateral(TInstrument& repo, int32_t clo
     return list;
 }
 
-TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quantity, int32_t closeDate)
+TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quantity, int32_t closeDate,
+                                 TDtmTest dtm)
 {
     TCollateralValue v;
     if (!row)
@@ -155,7 +156,7 @@ TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quant
         return v;
     const TMprice* source = TMprice::Of(params);
     const int64_t left = int64_t(collateral->DaysToClose) - (source ? source->Rdays : 0) - repo.KredDays;
-    if (left <= 0 && params->Nway == 0) {
+    if (left <= 0 && (dtm == TDtmTest::Always || params->Nway == 0)) {
         v.PriceText = "Wrong DTM";
         return v;
     }

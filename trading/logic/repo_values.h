@@ -83,9 +83,14 @@ struct TCollateralValue {
     double Price = 0;
 };
 
+// Whether the collateral's days to maturity must outlast the repo under every
+// valuation method, or only under the yield method (a price-valued
+// collateral is priced whatever its term).
+enum class TDtmTest { Always, YieldMethodOnly };
 // Values the collateral of the valuation row (none: no choice) for a repo of
 // the quantity closing on the close date.
-TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quantity, int32_t closeDate);
+TCollateralValue ValueCollateral(TInstrument& repo, TMtable* row, uint32_t quantity, int32_t closeDate,
+                                 TDtmTest dtm);
 
 class TRepoInfo;
 

@@ -1,9 +1,14 @@
 #include "ui/common/dlg.h"
 
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TDlg::TDlg(QWidget* owner)
     : QDialog(owner),
@@ -33,3 +38,18 @@ TDlg::TDlg(QWidget* owner)
 }
 
 void TDlg::reject() { done(2); }
+
+void TDlg::showEvent(QShowEvent* event)
+{
+    // A button still showing the design caption, or the one set here the
+    // last time, is standard.
+    constexpr int kCancelText = 677, kHelpText = 76;
+    for (auto [button, textNo, shown] :
+         {std::tuple{Button2, kCancelText, &FCancelShown}, std::tuple{Button3, kHelpText, &FHelpShown}}) {
+        if (button->text() != *shown)
+            continue;
+        *shown = codepage::FromCp1251(Str(textNo));
+        button->setText(*shown);
+    }
+    QDialog::showEvent(event);
+}

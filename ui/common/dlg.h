@@ -21,4 +21,13 @@ public:
     QFrame* Panel2;       // inside Panel1: the fields
 
     TItem* Item = nullptr;
+
+protected:
+    // Cancel and Help that still carry a standard caption speak the language
+    // of the moment the dialog shows; a caption a dialog set itself stays.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString FCancelShown = QStringLiteral("Cancel");
+    QString FHelpShown = QStringLiteral("Help");
 };

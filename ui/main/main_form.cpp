@@ -2,6 +2,7 @@
 
 #include "security/token_password.h"
 
+#include "core/log/exception_box.h"
 #include "core/model/common.h"
 #include "core/values/exceptions.h"
 #include "core/values/fix.h"
@@ -426,10 +427,7 @@ void TMainForm::Logout()
 void TMainForm::ShowExceptionBox(const std::exception* e, const std::string& russian,
                                  const std::string& english, bool append)
 {
-    std::string text = TextSettings().LanguageRus == 1 ? russian : english;
-    if (append && e)
-        text += e->what();
-    MsgBox(text, TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"), MB_OK);
+    ::ShowExceptionBox(e, russian, english, append);
 }
 
 // ---- commands -------------------------------------------------------------------

@@ -397,7 +397,7 @@ void TMainMenus::BuildOthers()
     f.SBtnAf = button("SBtnAf", 0, nullptr, "Connect", [&f] { f.MIConnectClick(); });
     f.SBtnAf->setIcon(f.style()->standardIcon(QStyle::SP_DriveNetIcon));
     f.SBtnAf->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button("SelectBtn", 0, "Select", "Select Instruments", [&f] { TSelectDlg(&f).ShowModal(); });
+    button("SelectBtn", 922, nullptr, "Select Instruments", [&f] { TSelectDlg(&f).ShowModal(); });
     auto view2 = [&f](int wndType) { return [&f, wndType] { f.ShowTypeClick(wndType); }; };
     button("FavouriteInstrBtn", 0, "★", nullptr, view2(33));
     button("InstrBtn", 94, nullptr, "Инструменты", view2(4));
@@ -408,8 +408,8 @@ void TMainMenus::BuildOthers()
     button("SellBuyBtn", 0, "2", nullptr, [&f] { f.Trading->SellBuyBtnClick(); });
     button("DirOrderBtn", 0, "Direct", "Прямая заявка", [&f] { f.Trading->MIDirOrderClick(); });
     button("RepoOrderBtn", 0, "Repo", "Репо заявка", [&f] { f.Trading->MIRepoOrderClick(); });
-    button("SpeedButton1", 0, "Бумаги", "Бумаги(торг. счета)", view2(7));
-    button("SpeedButton5", 0, "Портфель", "Портфель(поз.счета)", view2(8));
+    button("SpeedButton1", 923, nullptr, "Бумаги(торг. счета)", view2(7));
+    button("SpeedButton5", 924, nullptr, "Портфель(поз.счета)", view2(8));
     button("SpeedButton6", 0, "Деньги", "Деньги(ден.счета)", view2(6));
     showButton("SpeedButton6", false);
     button("RemoveAllBtn", 0, "Remove All", "Удалить все", [&f] { f.Trading->MIRemoveAllClick(); });
@@ -418,10 +418,10 @@ void TMainMenus::BuildOthers()
     showButton("FixButton", false);
     button("PauseAllBtn", 0, "Pause", "Pause All Sessions", [&f] { f.Trading->MIPauseAllClick(); });
     showButton("PauseAllBtn", false);
-    button("SpeedButtonGetDocsFromServer", 0, "Docs", "Получить документы с сервера", serverDocuments);
-    button("SpeedButtonViewDocsLocal", 0, "View", "Просмотреть/напечатать документы", localDocuments);
-    button("SendBtn", 0, "Msg", "Send message", [&f] { f.Trading->MISendClick(); });
-    button("SpeedButton2", 0, "Lock", "Заблокировать доступ", [&f] { f.N2Click(); });
+    button("SpeedButtonGetDocsFromServer", 925, nullptr, "Получить документы с сервера", serverDocuments);
+    button("SpeedButtonViewDocsLocal", 72, nullptr, "Просмотреть/напечатать документы", localDocuments);
+    button("SendBtn", 926, nullptr, "Send message", [&f] { f.Trading->MISendClick(); });
+    button("SpeedButton2", 927, nullptr, "Заблокировать доступ", [&f] { f.N2Click(); });
     // The exit button keeps to the panel's right end, outside its row.
     FExitBtn = new QToolButton(FPanel);
     FExitBtn->setObjectName("ExitBtn");

@@ -98,6 +98,8 @@ TEST_F(CheckSignPdf, EachDocumentsTwoSignaturesAndTheTotals)
     Signed("a.pdf", "%PDF-1.4 first");
     const std::string b = Signed("b.pdf", "%PDF-1.4 second");
     Write(b, "%PDF-1.4 changed");
+    // A download still being written is not a document, here as in the list.
+    Write(docs + "c.pdf.part", "%PDF-1.4 half");
 
     TFCheckSignPDF form;
     form.SetFolder(docs);

@@ -90,8 +90,11 @@ TEST(BOrderChecks, TheFirstFaultInTheFixedOrder)
         {"reverse ranking with a positive spread", [](TBOrderEntry& e) { e.Obrat = true; }, 722, F::BPrice, false},
         {"no sell account", [](TBOrderEntry& e) { e.TrdAccChosen = false; }, 713, F::TrdAcc, false},
         {"no buy account", [](TBOrderEntry& e) { e.BTrdAccChosen = false; }, 713, F::BTrdAcc, false},
+        // The date check reports the day typed alone itself, before the quantities.
         {"daily placement with only the day",
-         [](TBOrderEntry& e) { e.DateShown = true; e.Day = "5"; }, 0, F::Day, false},
+         [](TBOrderEntry& e) { e.DateShown = true; e.Day = "5"; e.Volume = "x"; }, -1, F::None, false},
+        {"daily placement with only the month",
+         [](TBOrderEntry& e) { e.DateShown = true; e.Month = "5"; }, 0, F::Day, false},
     };
     for (const auto& c : cases) {
         TBOrderEntry e = valid();

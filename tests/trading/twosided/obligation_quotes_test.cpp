@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -121,6 +122,10 @@ protected:
         line->Note = "n";
         line->LineActive = 1;
         firm = TItemGroup::Find(4)->FindItem(11);
+        // Both instruments followed (their groups asked for), without the
+        // requests the selection would send.
+        for (TItem* instrument : {static_cast<TItem*>(bond), static_cast<TItem*>(kzto)})
+            instrument->TItem::SetActive(1);
     }
     TDirQuotDlg& d = DirQuot();
     TItemGroup* bondQuotes = nullptr;
@@ -155,6 +160,28 @@ TEST_F(DirQuotDlgTest, OneRequestPerChangedRow)
     EXPECT_EQ(changed.size(), 1u) << "the note alone";
     EXPECT_EQ(FakeText(changed, 7), "new note");
     EXPECT_EQ(FakeInt(created, 9), 1) << "live";
+}
+
+// An instrument the workstation does not follow has no lines it knows of:
+// its row shows nothing and takes nothing, and a line left in its group from
+// before is neither shown nor deleted.
+TEST_F(DirQuotDlgTest, AnInstrumentNotFollowedShowsAndTakesNothing)
+{
+    kzto->TItem::SetActive(0);
+    bool editable = true;
+    QString price;
+    WhenShown(d, [&] {
+        QTableWidget* g = d.StringGrid1;
+        ASSERT_EQ(g->item(2, 0)->text(), QStringLiteral("KZTO"));
+        price = g->item(2, 1)->text();
+        for (int c = 1; c < 6; ++c)
+            editable = editable && (g->item(2, c)->flags() & Qt::ItemIsEditable);
+        d.Button1->click();
+    });
+    EXPECT_EQ(d.ShowFirm(firm, sector), 1);
+    EXPECT_EQ(price, "");
+    EXPECT_FALSE(editable);
+    EXPECT_TRUE(frames.Frames.empty()) << "no delete of the line not shown";
 }
 
 TEST_F(DirQuotDlgTest, AOneSidedRowSendsNothingAndAClosedSectorGoesOutInactive)
@@ -251,6 +278,28 @@ TEST_F(DirSatDlgTest, TheAnswerMirrorsTheOffer)
     EXPECT_EQ(FakeInt(v, 6), 41);
     EXPECT_EQ(FakeInt(v, 24), 12);
     EXPECT_EQ(FakeInt(v, 25), 501);
+}
+
+// The offer's fields show their whole texts: a pay date and a price with
+// all its decimals fit.
+TEST_F(DirSatDlgTest, TheOffersFieldsShowTheirWholeTexts)
+{
+    offer->PayDate = (2026 << 16) | (12 << 8) | 27;
+    offer->FPrice = 100000.5;
+    std::vector<std::pair<QString, bool>> fits;
+    WhenShown(d, [&] {
+        for (QLineEdit* e : {d.PayDate, d.Price, d.Quantity, d.Firm}) {
+            // The text's advance inside the frame and the text margins.
+            const int room = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+            fits.push_back({e->text(), e->fontMetrics().horizontalAdvance(e->text()) <= room});
+        }
+        d.Button2->click();
+    });
+    d.ShowModal();
+    ASSERT_EQ(fits.size(), 4u);
+    EXPECT_EQ(fits[0].first, "27.12.2026");
+    for (const auto& [text, fit] : fits)
+        EXPECT_TRUE(fit) << text.toStdString();
 }
 
 TEST_F(DirSatDlgTest, RejectSendsNothingAndNoSessionSendsNothing)
