@@ -5,7 +5,7 @@
 #include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/messages/msg_text.h"
@@ -318,7 +318,7 @@ bool TMsgDlg::Send()
     FillHeld(static_cast<TSentMsg&>(*copy));
     proto.OpList()->CopyFrom(&proto, copy.get());
     proto.SetGID(kMessagesGID);
-    TLetter().ProcCrtAction(&proto, false, false, 0);
+    TRequest().ProcCrtAction(&proto, false, false, 0);
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/exception.h"
 #include "core/model/item.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,12 +61,12 @@ int TRepDlg::ShowModal()
     if (result == 1) {
         FBinding.FromControls(*FProto, unread);
         if (!FDesc) {
-            TLetter().ProcCrtAction(FProto, false, false, 0);
+            TRequest().ProcCrtAction(FProto, false, false, 0);
         } else {
             std::unique_ptr<TItem> changed = FDesc->Copy();
             FBinding.FromControls(*changed, unread);
             if (FDesc->DiffersFrom(*changed))
-                TLetter().ProcChgAction(FDesc, changed.get(), false, 0, false, false);
+                TRequest().ProcChgAction(FDesc, changed.get(), false, 0, false, false);
         }
     }
     FDesc = nullptr;

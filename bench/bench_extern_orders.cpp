@@ -6,7 +6,6 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
-#include "exchange/library_full.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
 #include "records/instrument/instrument.h"
@@ -44,7 +43,6 @@ constexpr int kTableSlots = 1000; // the orders-to table's size
 void BM_OrdersFromOutside(benchmark::State& state)
 {
     TVornalisDLL dll(VORNALIS_PATH);
-    TLibraryFullReport full(dll);
     TLibraryStatus status(dll);
     SetTradeApiStatus(&status);
     TBenchOrders orders;
@@ -94,7 +92,6 @@ BENCHMARK(BM_OrdersFromOutside)->Iterations(10)->Unit(benchmark::kMillisecond);
 void BM_PollTickWhileAStoppedProgramHoldsTheLocks(benchmark::State& state)
 {
     TVornalisDLL dll(VORNALIS_PATH);
-    TLibraryFullReport full(dll);
     TLibraryStatus status(dll);
     SetTradeApiStatus(&status);
     TDllPoll poll(dll);

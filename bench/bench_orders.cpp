@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/model/item_group.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
 #include "core/wire/packet.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
-#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
 
@@ -114,7 +114,7 @@ void BM_OrderMemory(benchmark::State& state)
             const auto& body = world.frames[i];
             std::memcpy(frame->Body, body.data(), body.size());
             frame->Length = uint16_t(body.size());
-            TLetter letter(frame.get());
+            TIncomingLetter(frame.get()).Dispatch();
         }
         const size_t after = HeapInUse();
         if (OrderList().size() != count)
@@ -140,7 +140,7 @@ void BM_FirstFullUpdateOfOrders(benchmark::State& state)
             const auto& body = world.frames[i];
             std::memcpy(frame->Body, body.data(), body.size());
             frame->Length = uint16_t(body.size());
-            TLetter letter(frame.get());
+            TIncomingLetter(frame.get()).Dispatch();
         }
         state.PauseTiming();
         if (OrderList().size() != count)

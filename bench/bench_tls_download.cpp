@@ -6,10 +6,10 @@
 // The section timer ticks as soon as a section has been handled, so the
 // time is the transfer's alone.
 #include "core/log/msgbox.h"
+#include "session/incoming_letter.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/folders.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
 #include "platform/host_slot.h"
 #include "security/documents_host.h"
 #include "security/file_letters.h"
@@ -124,7 +124,7 @@ public:
             frame.Length = uint16_t(TRecvBuffer::BodyLength(frames.data() + at));
             std::memcpy(frame.Body, frames.data() + at + 2, frame.Length);
             at += 2 + size_t(frame.Length);
-            TLetter letter(&frame);
+            TIncomingLetter(&frame).Dispatch();
             afterFrame();
         }
     }

@@ -24,12 +24,12 @@ set(VELT_LAYERS
   "velt_trading_logic |free| trading/logic                        | velt_records |"
   "velt_security |free| security                                  | velt_records |"
   "velt_exchange |free| exchange                                  | velt_trading_logic | Qt6::Sql pugixml::pugixml ${CMAKE_DL_LIBS}"
-  "velt_ui_common |ui| ui/common                                  | velt_records velt_security | Qt6::Gui Qt6::Widgets"
+  "velt_ui_common |ui| ui/common                                  | velt_security | Qt6::Gui Qt6::Widgets"
   "velt_windows  |ui| windows                                     | velt_ui_common | Qt6::PrintSupport Qt6::Charts"
   "velt_trading  |ui| trading                                     | velt_ui_common velt_trading_logic |"
   "velt_admin    |ui| admin                                       | velt_ui_common |"
   "velt_security_ui |ui| security/ui                              | velt_ui_common velt_security velt_trading_logic | Qt6::PrintSupport Qt6::PdfWidgets"
-  "velt_exchange_ui |ui| exchange/ui                              | velt_ui_common velt_exchange |"
+  "velt_exchange_ui |ui| exchange/ui                              | velt_exchange | Qt6::Gui Qt6::Widgets"
   "velt_ui_main  |ui| ui/main   | velt_windows velt_trading velt_admin velt_security_ui velt_exchange_ui | Qt6::Multimedia"
   "client        |app| app                                        | velt_ui_main |")
 

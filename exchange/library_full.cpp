@@ -27,14 +27,6 @@ constexpr TTableNames kNames[] = {
 TLibraryNoticeHost* SetLibraryNoticeHost(TLibraryNoticeHost* h) { return host.Install(h); }
 TLibraryNoticeHost& LibraryNoticeHost() { return host(); }
 
-TLibraryFullReport::TLibraryFullReport(TVornalisDLL& dll) : Dll(dll) { Dll.SetFullReport(this); }
-
-TLibraryFullReport::~TLibraryFullReport()
-{
-    if (Dll.FullReport() == this)
-        Dll.SetFullReport(nullptr);
-}
-
 void TLibraryFullReport::Refused(TLibraryTable table)
 {
     const auto i = static_cast<size_t>(table);

@@ -27,11 +27,12 @@ enum class TLibraryTable : uint8_t { Instruments, Orders, RepoInfos, Deals, Tran
 // bar, with the number of records outside programs see; later refusals of
 // the run are not, and every later record is still offered to the library
 // (a replaced or cleared record makes room).
+// Each binding holds its report.
 class TLibraryFullReport {
 public:
-    // Reports the binding's refused publications while it lives.
-    explicit TLibraryFullReport(TVornalisDLL& dll);
-    ~TLibraryFullReport();
+    // The report of the binding's refused publications; it reads the counts
+    // of the binding's tables.
+    explicit TLibraryFullReport(TVornalisDLL& dll) : Dll(dll) {}
     TLibraryFullReport(const TLibraryFullReport&) = delete;
     TLibraryFullReport& operator=(const TLibraryFullReport&) = delete;
     // A publication to the table was refused.

@@ -159,8 +159,7 @@ void TVornalisDLL::RetryWrites()
 
 void TVornalisDLL::refused(TLibraryTable table)
 {
-    if (Full)
-        Full->Refused(table);
+    Full.Refused(table);
 }
 
 // The record or field a kept write replaces.

@@ -69,9 +69,6 @@ public:
     void putRepoInfoARM(const TDllRepoInfo& rec);
     void putDealARM(const TDllDeal& rec);
     void putTransitARM(const TDllTransit& rec);
-    // Where refused publications are reported (none: nowhere).
-    void SetFullReport(TLibraryFullReport* full) { Full = full; }
-    TLibraryFullReport* FullReport() const { return Full; }
 
     // ---- the records a published table holds --------------------------------
     int32_t getOrderCount();
@@ -118,7 +115,7 @@ private:
     void refused(TLibraryTable table);
 
     void* Fn[kExports] = {};
-    TLibraryFullReport* Full = nullptr;
+    TLibraryFullReport Full{*this}; // where refused publications are reported
     std::list<TKept> Pending;
     std::unordered_map<uint64_t, std::list<TKept>::iterator> PendingByKey;
 };

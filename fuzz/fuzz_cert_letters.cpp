@@ -7,11 +7,11 @@
 // Input: a selector byte (0: key information, else a certificate letter),
 // then the bytes that follow the operation code (and the sub-operation).
 #include "core/model/folders.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
 #include "platform/exception.h"
 #include "platform/file_name.h"
 #include "security/cert_letters.h"
-#include "core/wire/letter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(frame->Body + head, data + 1, n);
     frame->Length = uint16_t(n + head);
     try {
-        TLetter letter(frame);
+        TIncomingLetter(frame).Dispatch();
     } catch (const Exception&) {
     }
     for (const std::string* name : {&Session().ca_cert_filename, &Session().ts_cert_filename})

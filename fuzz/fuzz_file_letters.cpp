@@ -7,8 +7,8 @@
 // Input: a state byte (bit 0: the user's download runs, bit 1: the
 // library's request runs), then the bytes that follow the operation code.
 #include "core/model/folders.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
 #include "platform/exception.h"
 #include "security/file_letters.h"
 #include "session/letter_host.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame->Length = uint16_t(n + 2);
     bool failed = false;
     try {
-        TLetter letter(frame);
+        TIncomingLetter(frame).Dispatch();
     } catch (const Exception&) {
         failed = true;
     } catch (const std::exception&) {

@@ -9,13 +9,13 @@
 // a length byte, then that many bytes that follow the operation code.  A
 // refresh answer naming refresh number 0 gets its group's running number.
 #include "core/model/item.h"
+#include "session/incoming_letter.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/options/option_kinds.h"
 #include "core/options/op_list.h"
 #include "platform/exception.h"
 #include "session/action.h"
-#include "core/wire/letter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (operation != 4 && operation != 22)
             currentRefresh(*frame);
         try {
-            TLetter letter(frame);
+            TIncomingLetter(frame).Dispatch();
         } catch (const Exception&) {
         }
         checkGroups();

@@ -5,6 +5,7 @@
 // and its body; the session is rebuilt for every input, so nothing outlives
 // it.
 #include "core/model/item.h"
+#include "session/incoming_letter.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
@@ -13,7 +14,6 @@
 #include "records/board_sources.h"
 #include "records/instrument/instrument.h"
 #include "records/record_classes.h"
-#include "core/wire/letter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         frame->Length = uint16_t(length);
         at += length;
         try {
-            TLetter letter(frame.get());
+            TIncomingLetter(frame.get()).Dispatch();
         } catch (const Exception&) {
             // A refused letter is logged by the main window; the next goes on.
         }

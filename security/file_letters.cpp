@@ -9,7 +9,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "platform/private_file.h"
@@ -37,7 +37,7 @@ bool Rus() { return TextSettings().LanguageRus == 1; }
 template <class Build>
 void sendLetter(Build build)
 {
-    TLetter letter;
+    TRequest letter;
     build(letter.Packet());
     letter.Send();
 }
@@ -271,7 +271,7 @@ void TFileLetters::InUserFileSection(TPacket& packet)
     window.DownloadEnded();
     // The receipt leaves with the end of this letter; the user is told,
     // and asked, after it.
-    TLetter().ProcFileReceived(name);
+    TRequest().ProcFileReceived(name);
     if (state.VersionListShown) {
         state.VersionListShown = false;
         Decide({Rus() ? W1251("Файл принят") : "File has been recieved", "", MB_OK, {}});

@@ -6,7 +6,7 @@
 #include "core/model/folders.h"
 #include "core/texts/texts.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/codepage.h"
 #include "security/doc_signer.h"
 #include "security/file_letters.h"
@@ -62,7 +62,7 @@ bool SendFileToServer(const std::string& path, TFileSendProgress& progress)
         const auto got = int32_t(in.gcount());
         if (got <= 0)
             break;
-        TLetter().ProcSendFilePart(name, int32_t(size), n, piece.data(), got);
+        TRequest().ProcSendFilePart(name, int32_t(size), n, piece.data(), got);
         progress.SetPosition(SendFilePercent(n, size));
     }
     progress.Hide();

@@ -8,7 +8,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/code_tables.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/file_name.h"
 #include "platform/host_slot.h"
 #include "records/users/user.h"
@@ -246,7 +246,7 @@ bool check_sign_long(const std::string& file, int n, Sign& signer)
 
 void TCertWaitHost::WaitForCert(const std::string& nick, const std::string& signTime)
 {
-    TLetter().GetCert(nick, signTime);
+    TRequest().GetCert(nick, signTime);
     QEventLoop loop;
     QTimer tick;
     int ticks = 0;

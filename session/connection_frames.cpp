@@ -3,8 +3,8 @@
 
 #include "core/log/syslog.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
 #include "session/form_timer.h"
+#include "session/incoming_letter.h"
 #include "session/sock.h"
 
 #include <string>
@@ -22,7 +22,7 @@ void TConnection::ReadMsg(TData& frame)
     AddTraffic(length);
     ++FLetterDepth;
     try {
-        TLetter letter(&frame);
+        TIncomingLetter(&frame).Dispatch();
     } catch (const EPacket&) {
         endLetter();
         badFrame();

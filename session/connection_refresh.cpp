@@ -6,8 +6,8 @@
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
 #include "session/form_timer.h"
+#include "session/request.h"
 #include "session/sock.h"
 #include "settings/vars.h"
 
@@ -42,7 +42,7 @@ void TConnection::Refresh()
         return;
     }
     {
-        TLetter letter;
+        TRequest letter;
         letter.ProcGetTime();
     }
     LastRefresh = FClock.Ms();
@@ -59,13 +59,13 @@ int TConnection::UpdateTime() { return FSettings.UpdateTime; }
 void TConnection::SendRefresh(uint32_t gid, uint32_t, uint32_t lastTS)
 {
     if (TItemGroup* group = TItemGroup::Find(gid)) {
-        TLetter letter;
+        TRequest letter;
         letter.ProcRefresh(group, lastTS);
     }
 }
 
 void TConnection::SendSuperUpdate()
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcSuperUpdate();
 }

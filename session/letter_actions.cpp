@@ -1,7 +1,7 @@
 // Requests that change the server's state: each carries a numbered pending
 // action, queued once the request is on its way.
 #include "core/model/session_link.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/options/op_list.h"
 
 #include "platform/exception.h"
@@ -60,13 +60,13 @@ bool RefusedForGroup(TAction1* action, TItem* item, TItemGroup* group)
 
 } // namespace
 
-void TLetter::StartAction(TAction1& action)
+void TRequest::StartAction(TAction1& action)
 {
     action.User = Session().CurUserID;
-    action.Write(FPacket);
+    action.Write(Packet());
 }
 
-bool TLetter::QueueAction(TAction1* raw)
+bool TRequest::QueueAction(TAction1* raw)
 {
     std::unique_ptr<TAction1> action(raw);
     // Registered while the connection is down, the action would wait for an
@@ -80,16 +80,16 @@ bool TLetter::QueueAction(TAction1* raw)
     return true;
 }
 
-void TLetter::ProcRefresh(TItemGroup* group, uint32_t ts)
+void TRequest::ProcRefresh(TItemGroup* group, uint32_t ts)
 {
     if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
-    FPacket << uint8_t(3) << group->GID() << group->RefreshNumber() << ts;
+    Packet() << uint8_t(3) << group->GID() << group->RefreshNumber() << ts;
     Send();
 }
 
-void TLetter::ProcDelAction(TItem* item)
+void TRequest::ProcDelAction(TItem* item)
 {
     if (!Session().IsLoggedOn)
         return;
@@ -99,16 +99,16 @@ void TLetter::ProcDelAction(TItem* item)
     if (RefusedForGroup(action.get(), item, group))
         return;
     StartAction(*action);
-    FPacket << item->ID();
+    Packet() << item->ID();
     QueueAction(action.release());
 }
 
-bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
+bool TRequest::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key)
 {
     return ProcCrtAction(item, order, repoOrder, key, TBinding::Dialog);
 }
 
-bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding)
+bool TRequest::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key, TBinding binding)
 {
     if (!Session().IsLoggedOn)
         return false;
@@ -130,7 +130,7 @@ bool TLetter::ProcCrtAction(TItem* item, bool order, bool repoOrder, int32_t key
     return QueueAction(action.release());
 }
 
-void TLetter::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal)
+void TRequest::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t key, bool repoInfo, bool deal)
 {
     if (!Session().IsLoggedOn)
         return;
@@ -154,7 +154,7 @@ void TLetter::ProcChgAction(TItem* item, TItem* changed, bool password, int32_t 
     QueueAction(action.release());
 }
 
-void TLetter::ProcShutDown()
+void TRequest::ProcShutDown()
 {
     if (!Session().IsLoggedOn)
         return;
@@ -167,6 +167,6 @@ void TLetter::ProcShutDown()
 // What the record base asks of the letters.
 void SendDeleteRequest(TItem* item)
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcDelAction(item);
 }

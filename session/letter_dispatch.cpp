@@ -1,8 +1,9 @@
 // Incoming letters: the dispatch by operation code and the handlers of the
 // session's own letters (greeting, login, time, answers, notices).
-#include "core/wire/letter.h"
+#include "session/incoming_letter.h"
 
 #include "core/log/user_dialogs.h"
+#include "core/model/session_link.h"
 #include "core/model/common.h"
 #include "core/values/crc32.h"
 #include "core/model/cur_user.h"
@@ -17,25 +18,21 @@
 #include "session/awaited_certs.h"
 #include "session/session_observer.h"
 #include "session/letter_trace.h"
+#include "session/request.h"
 #include "session/unprotected_session.h"
 #include "core/model/session_values.h"
 
 #include <iterator>
 
-TLetter::TLetter(TData* received) : TLetter(received, NoDispatch)
+void TIncomingLetter::Dispatch()
 {
     static int incoming = 0;
     ++incoming;
     if (LetterTraceOn())
         LetterTraceOf("\nIncoming Letter ", incoming, "\n");
     MakeActList();
-    Dispatch();
-}
-
-void TLetter::Dispatch()
-{
     uint8_t code;
-    FPacket >> code;
+    Packet() >> code;
     FErrorFlag = code & 0x80;
     FOperCode = code & 0x7F;
     if (FOperCode == 0 || FOperCode > 31)
@@ -77,7 +74,7 @@ void TLetter::Dispatch()
     case 7: ProcInRefreshEnd(); return;
     case 9: return; // accepted and ignored
     case 12: {
-        TLetter reply;
+        TRequest reply;
         reply.ProcReSync();
         return;
     }
@@ -91,19 +88,19 @@ void TLetter::Dispatch()
 
 // The answer to the server's password question carries no operation code:
 // two longs of the password digest, written into the letter's own frame.
-void TLetter::ProcInPassword()
+void TIncomingLetter::ProcInPassword()
 {
     uint32_t first = 0, second = 0;
     HashPassword(SessionObservers().Ask(&TSessionObserver::LoginPassword).value_or(""), &first, &second);
-    FPacket = TPacket(&FFrame);
-    FPacket << first << second;
-    Send();
+    Packet() = TPacket(&Frame());
+    Packet() << first << second;
+    ConnectionLink().Send(Frame());
 }
 
-void TLetter::ProcInLogin()
+void TIncomingLetter::ProcInLogin()
 {
     uint8_t type;
-    FPacket >> type;
+    Packet() >> type;
     if (type > 7)
         throw Exception("Wrong User Type in TLetter::ProcInLogin()");
     // An SSL login is answered only once its session runs (kind 1 or 2).
@@ -118,9 +115,9 @@ void TLetter::ProcInLogin()
         uint32_t updateNumber, userId, firmOrOrgan = 0;
         int32_t tradeDate;
         uint8_t passwordChanged;
-        FPacket >> updateNumber >> userId >> tradeDate >> passwordChanged;
+        Packet() >> updateNumber >> userId >> tradeDate >> passwordChanged;
         if (type == 3 || type == 4 || type == 6 || type == 7)
-            FPacket >> firmOrOrgan;
+            Packet() >> firmOrOrgan;
         if (Session().LastUpdateNumber == 0)
             Session().LastUpdateNumber = updateNumber;
         Session().CurUserID = userId;
@@ -129,7 +126,7 @@ void TLetter::ProcInLogin()
         Session().CurUserFirmID = (type == 3 || type == 6 || type == 7) ? firmOrOrgan : 0;
         Session().CurUserOrganID = type == 4 ? firmOrOrgan : 0;
 
-        TLetter start;
+        TRequest start;
         start.ProcSessionStart();
         if (Session().SessionKind == 0) {
             // The version is known once the cryptographic library is bound.
@@ -168,24 +165,24 @@ void TLetter::ProcInLogin()
 
 // Action answers: (own index, result code) pairs up to a word 0; one pending
 // action is completed per letter.
-void TLetter::ProcInAnswer()
+void TIncomingLetter::ProcInAnswer()
 {
     uint32_t unused;
-    FPacket >> unused;
+    Packet() >> unused;
     TActList& list = MakeActList();
     for (;;) {
         uint16_t index;
-        FPacket >> index;
+        Packet() >> index;
         if (index == 0)
             break;
         int16_t code;
-        FPacket >> code;
+        Packet() >> code;
         list.Answer(index, code);
     }
     list.ProcessFirst();
 }
 
-void TLetter::ProcInGetTime()
+void TIncomingLetter::ProcInGetTime()
 {
     LetterTrace("TLetter::ProcInGetTime() - ");
     if (!Session().IsLoggedOn) {
@@ -194,32 +191,32 @@ void TLetter::ProcInGetTime()
     }
     int32_t time, date;
     double echo;
-    FPacket >> time >> date >> echo;
+    Packet() >> time >> date >> echo;
     SessionObservers().Notify(&TSessionObserver::ServerTime, date, time);
     const TFix4 roundTrip((ProcessClockMs() - echo) * 0.001);
-    TLetter report;
+    TRequest report;
     report.ProcRoundTrip(roundTrip);
 }
 
-void TLetter::ProcInDebugQuestion()
+void TIncomingLetter::ProcInDebugQuestion()
 {
     uint16_t n;
-    FPacket >> n;
+    Packet() >> n;
     MsgBox("Reply on the debug Question: " + std::to_string(n), "New Debug Feature!", MB_OK);
 }
 
-void TLetter::ProcInDisconnect()
+void TIncomingLetter::ProcInDisconnect()
 {
     int16_t code;
-    FPacket >> code;
+    Packet() >> code;
     TAction1::ErrorReport(18, code, false);
 }
 
-void TLetter::ProcInGreeting()
+void TIncomingLetter::ProcInGreeting()
 {
     TSessionObservers& views = SessionObservers();
     try {
-        FPacket >> Session().ServerName;
+        Packet() >> Session().ServerName;
     } catch (...) {
         // Not a greeting this workstation can read: an older or newer server.
         views.Notify(&TSessionObserver::OutdatedVersion);
@@ -227,7 +224,7 @@ void TLetter::ProcInGreeting()
         return;
     }
     uint8_t major, minor, revision, testFlag;
-    FPacket >> major >> minor >> revision >> testFlag;
+    Packet() >> major >> minor >> revision >> testFlag;
     Session().IsTestSystem = testFlag != 0;
     if (major != 1 || minor != 10) {
         views.Notify(&TSessionObserver::OutdatedVersion);
@@ -239,12 +236,12 @@ void TLetter::ProcInGreeting()
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
     AwaitedCerts().Clear();
-    TLetter kind;
+    TRequest kind;
     kind.ProcSessionKind();
     views.Notify(&TSessionObserver::CredentialsNeeded);
 }
 
-void TLetter::ProcInSimpleMessage()
+void TIncomingLetter::ProcInSimpleMessage()
 {
     struct Message {
         const char* ru;
@@ -264,7 +261,7 @@ void TLetter::ProcInSimpleMessage()
          "Certificate did't found!"},
     };
     uint8_t k;
-    FPacket >> k;
+    Packet() >> k;
     if (k >= std::size(messages))
         throw Exception("Unknown Simple Message Type.");
     TSessionObservers& views = SessionObservers();
@@ -289,13 +286,13 @@ void TLetter::ProcInSimpleMessage()
     }
 }
 
-void TLetter::ProcInGetActPassword()
+void TIncomingLetter::ProcInGetActPassword()
 {
     // Read whole before anything is kept: a letter cut short leaves the
     // values of the last complete one.
     uint8_t beginKeysInfo = 0;
     std::string caName, tsName;
-    FPacket >> beginKeysInfo >> caName >> tsName;
+    Packet() >> beginKeysInfo >> caName >> tsName;
     Session().isBeginKeysInfo = beginKeysInfo;
     Session().ca_cert_filename = caName;
     Session().ts_cert_filename = tsName;

@@ -3,7 +3,6 @@
 // values are built here; those that carry file images or the transfer state
 // are the security layer's (security/file_letters.h).
 #include "core/model/session_link.h"
-#include "core/wire/letter.h"
 
 #include "core/log/syslog.h"
 #include "platform/exception.h"
@@ -12,7 +11,8 @@
 #include "session/awaited_certs.h"
 #include "session/deal_report.h"
 #include "session/file_letter_host.h"
-#include "session/letter_host.h"
+#include "session/incoming_letter.h"
+#include "session/request.h"
 #include "session/unprotected_session.h"
 
 #include <stdexcept>
@@ -59,20 +59,20 @@ TReportDeals& ReportDeals()
     return deals;
 }
 
-void TLetter::ProcDealReport()
+void TRequest::ProcDealReport()
 {
     const TReportDeals& deals = ReportDeals();
     if (deals.Count > TReportDeals::MaxDeals)
         return;
     CheckOutgoing();
-    FPacket << kFileOperation << kDealReport << deals.MarketID << deals.Count << int32_t(deals.Repo ? 1 : 0);
+    Packet() << kFileOperation << kDealReport << deals.MarketID << deals.Count << int32_t(deals.Repo ? 1 : 0);
     for (int i = 0; i < deals.Count; ++i)
-        FPacket << deals.Deals[size_t(i)].Gid << deals.Deals[size_t(i)].Id;
+        Packet() << deals.Deals[size_t(i)].Gid << deals.Deals[size_t(i)].Id;
     Send();
     UserDialogs().SetWaitCursor();
 }
 
-void TLetter::GetCert(const std::string& nick, const std::string& signTime)
+void TRequest::GetCert(const std::string& nick, const std::string& signTime)
 {
     CheckOutgoing();
     const size_t blank = signTime.find(' ');
@@ -81,52 +81,50 @@ void TLetter::GetCert(const std::string& nick, const std::string& signTime)
     std::string time = signTime;
     time[blank] = '-';
     SysLog("GetCert: usernick = " + nick + ", signtime = " + signTime);
-    FPacket << kFileOperation << kCertificate << nick << time;
+    Packet() << kFileOperation << kCertificate << nick << time;
     Send();
     AwaitedCerts().Ask(TAwaitedCerts::SignerCert);
 }
 
-void TLetter::ProcFileReceived(const std::string& name)
+void TRequest::ProcFileReceived(const std::string& name)
 {
     CheckOutgoing();
-    FPacket << kFileOperation << kFileReceived << name;
+    Packet() << kFileOperation << kFileReceived << name;
     Send();
 }
 
-void TLetter::ProcTransitReport(int32_t transitNumber)
+void TRequest::ProcTransitReport(int32_t transitNumber)
 {
     CheckOutgoing();
-    FPacket << kFileOperation << kTransitReport << transitNumber;
+    Packet() << kFileOperation << kTransitReport << transitNumber;
     Send();
     UserDialogs().SetWaitCursor();
 }
 
-void TLetter::ProcSendFilePart(const std::string& name, int32_t totalSize, int32_t pieceNumber,
+void TRequest::ProcSendFilePart(const std::string& name, int32_t totalSize, int32_t pieceNumber,
                                const char* bytes, int32_t n)
 {
     CheckOutgoing();
     if (n < 0)  // raises the codec's fault before anything is written
-        FPacket.PutBlob(bytes, n);
-    FPacket << kFileOperation << kSendFilePart << name << totalSize << pieceNumber;
-    FPacket.PutBlob(bytes, n);
+        Packet().PutBlob(bytes, n);
+    Packet() << kFileOperation << kSendFilePart << name << totalSize << pieceNumber;
+    Packet().PutBlob(bytes, n);
     Send();
 }
 
 // The handlers are the security layer's; a program without it logs and drops
 // the letter, so a server that offers files cannot stall the session.
-void TLetter::ProcInFileOperation()
+void TIncomingLetter::ProcInFileOperation()
 {
-    if (LetDir() != Incoming)
-        throw Exception("Wrong LetDir in TLetter");
     uint8_t subOperation = 0;
-    FPacket >> subOperation;
+    Packet() >> subOperation;
     if (subOperation == kCertRequest || subOperation == kCACert || subOperation == kCertificate) {
         if (!certLetterTaken(subOperation))
             return;
         if (subOperation == kCACert)
-            FileLetterHost().InCACert(FPacket);
+            FileLetterHost().InCACert(Packet());
         else
-            FileLetterHost().InGetCert(FPacket);
+            FileLetterHost().InGetCert(Packet());
         return;
     }
     if (!SessionLettersTaken()) {
@@ -135,26 +133,26 @@ void TLetter::ProcInFileOperation()
     }
     TFileLetterHost& host = FileLetterHost();
     switch (subOperation) {
-    case kDealReport: host.InDealReport(FPacket); return;
-    case kFileList: host.InFileList(FPacket); return;
-    case kFileSection: host.InFileSection(FPacket); return;
-    case kFileReceived: host.InDocSign(FPacket); return;
+    case kDealReport: host.InDealReport(Packet()); return;
+    case kFileList: host.InFileList(Packet()); return;
+    case kFileSection: host.InFileSection(Packet()); return;
+    case kFileReceived: host.InDocSign(Packet()); return;
     case kDocsWaiting: {
         uint8_t flag = 0;
-        FPacket >> flag;
+        Packet() >> flag;
         host.InDocsWaiting(flag);
         return;
     }
-    case kTransitReport: host.InTransitReport(FPacket); return;
+    case kTransitReport: host.InTransitReport(Packet()); return;
     case kFilesLeft: {
         // The count of client files still on the server changes nothing here.
         int32_t left = 0;
-        FPacket >> left;
+        Packet() >> left;
         return;
     }
     case kNewVersion: {
         int32_t version = 0;
-        FPacket >> version;
+        Packet() >> version;
         host.InNewVersion(version);
         return;
     }

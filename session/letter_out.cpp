@@ -1,6 +1,6 @@
 // Requests that carry no pending action, and what every request shares.
 #include "core/model/session_link.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include "platform/exception.h"
 #include "session/action.h"
@@ -10,72 +10,70 @@
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 
-void TLetter::CheckOutgoing()
+void TRequest::CheckOutgoing()
 {
-    if (FLetDir != Outgoing)
-        throw Exception("Wrong LetDir in TLetter");
     if (FUsed)
         throw Exception("ReUse of Outgoing Letter");
 }
 
-void TLetter::Send()
+void TRequest::Send()
 {
-    FUsed = 1;
-    ConnectionLink().Send(FFrame);
+    FUsed = true;
+    ConnectionLink().Send(Frame());
 }
 
-void TLetter::ProcSessionKind()
+void TRequest::ProcSessionKind()
 {
     CheckOutgoing();
-    FPacket << uint8_t(Options().SSLSession ? 1 : 0);
+    Packet() << uint8_t(Options().SSLSession ? 1 : 0);
     Send();
 }
 
-void TLetter::ProcRequestCertificate(const std::string& nick)
+void TRequest::ProcRequestCertificate(const std::string& nick)
 {
     CheckOutgoing();
-    FPacket << nick;
+    Packet() << nick;
     Send();
     AwaitedCerts().Ask(TAwaitedCerts::UserCert);
 }
 
-void TLetter::ProcLogin(const std::string& nick)
+void TRequest::ProcLogin(const std::string& nick)
 {
-    FPacket << uint8_t(1) << nick << uint8_t(Session().SessionKind);
+    Packet() << uint8_t(1) << nick << uint8_t(Session().SessionKind);
     Session().CurUserNick = nick;
     Send();
 }
 
-void TLetter::ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts)
+void TRequest::ProcUpdate(uint32_t gid, uint32_t id, uint32_t ts)
 {
     if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
-    FPacket << uint8_t(4) << gid << id << ts;
+    Packet() << uint8_t(4) << gid << id << ts;
     Send();
 }
 
-void TLetter::ProcReSync()
+void TRequest::ProcReSync()
 {
     if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     TAction1* first = MakeActList().Action(0);
-    FPacket << uint8_t(13) << first->User << TAction1::FirstIndex;
+    Packet() << uint8_t(13) << first->User << TAction1::FirstIndex;
     Send();
 }
 
-void TLetter::ProcSessionStart()
+void TRequest::ProcSessionStart()
 {
     if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
     MakeActList().Clear();
-    FPacket << uint8_t(14);
+    Packet() << uint8_t(14);
     Send();
 }
 
-void TLetter::ProcGetTime()
+void TRequest::ProcGetTime()
 {
     LetterTrace("TLetter::ProcGetTime()\n");
     if (!Session().IsLoggedOn) {
@@ -83,79 +81,79 @@ void TLetter::ProcGetTime()
         return;
     }
     CheckOutgoing();
-    FPacket << uint8_t(15) << ProcessClockMs();
+    Packet() << uint8_t(15) << ProcessClockMs();
     Send();
 }
 
-void TLetter::ProcUpdCalendar()
+void TRequest::ProcUpdCalendar()
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(20);
+    Packet() << uint8_t(20);
     Send();
 }
 
-void TLetter::ProcDisconnectUser(uint32_t userId)
+void TRequest::ProcDisconnectUser(uint32_t userId)
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(21) << userId;
+    Packet() << uint8_t(21) << userId;
     Send();
 }
 
-void TLetter::ProcSuperUpdate()
+void TRequest::ProcSuperUpdate()
 {
     if (!Session().IsLoggedOn)
         return;
     CheckOutgoing();
-    FPacket << uint8_t(22) << Session().LastUpdateNumber;
+    Packet() << uint8_t(22) << Session().LastUpdateNumber;
     Session().SuperUpdatePending = true;
     Send();
 }
 
-void TLetter::ProcGraf(bool on, uint32_t instrumentId)
+void TRequest::ProcGraf(bool on, uint32_t instrumentId)
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(26) << uint8_t(on ? 1 : 0) << instrumentId;
+    Packet() << uint8_t(26) << uint8_t(on ? 1 : 0) << instrumentId;
     Send();
 }
 
-void TLetter::ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t lastDate)
+void TRequest::ProcGrafHist(uint32_t instrumentId, int32_t firstDate, int32_t lastDate)
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(27) << instrumentId << firstDate << lastDate;
+    Packet() << uint8_t(27) << instrumentId << firstDate << lastDate;
     Send();
 }
 
-void TLetter::ProcLoadSpeed(TFix4 rate)
+void TRequest::ProcLoadSpeed(TFix4 rate)
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(28) << double(rate);
+    Packet() << uint8_t(28) << double(rate);
     Send();
 }
 
-void TLetter::ProcRoundTrip(TFix4 seconds)
+void TRequest::ProcRoundTrip(TFix4 seconds)
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(29) << double(seconds);
+    Packet() << uint8_t(29) << double(seconds);
     Send();
 }
 
-void TLetter::ProcClearAccounts()
+void TRequest::ProcClearAccounts()
 {
     if (!Session().IsLoggedOn)
         return;
-    FPacket << uint8_t(31);
+    Packet() << uint8_t(31);
     Send();
 }
 
 // What the record base asks of the letters.
 void SendUpdateRequest(uint32_t gid, uint32_t id, uint32_t ts)
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcUpdate(gid, id, ts);
 }

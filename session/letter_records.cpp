@@ -1,30 +1,30 @@
 // The record parts of create and change requests: the values are the
 // record's fields, written by its option list.
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "platform/exception.h"
 
-void TLetter::WriteCrtFields(TItem* item) { WriteCrtFields(item, TBinding::Dialog); }
+void TRequest::WriteCrtFields(TItem* item) { WriteCrtFields(item, TBinding::Dialog); }
 
-void TLetter::WriteCrtFields(TItem* item, TBinding binding)
+void TRequest::WriteCrtFields(TItem* item, TBinding binding)
 {
-    FPacket << item->ObjType();
-    int32_t start = FMask.GetPos();
-    item->Mask(FMask, ofCreate, binding);
-    FMask.SetPos(start);
+    Packet() << item->ObjType();
+    int32_t start = Mask().GetPos();
+    item->Mask(Mask(), ofCreate, binding);
+    Mask().SetPos(start);
     item->WriteTo(*this, binding);
 }
 
-void TLetter::WriteChgFields(TItem* item, TItem* changed)
+void TRequest::WriteChgFields(TItem* item, TItem* changed)
 {
-    FPacket << static_cast<int32_t>(item->ID());
-    int32_t start = FMask.GetPos();
-    item->ChgMask(FMask, *changed);
-    if (FMask.IsEmpty())
+    Packet() << static_cast<int32_t>(item->ID());
+    int32_t start = Mask().GetPos();
+    item->ChgMask(Mask(), *changed);
+    if (Mask().IsEmpty())
         throw Exception("Empty mask in TLetter::ProcChgAction()");
-    FMask.SetPos(start);
-    FPacket << FMask;
+    Mask().SetPos(start);
+    Packet() << Mask();
     changed->WriteTo(*this, TBinding::Dialog);
 }

@@ -1,6 +1,6 @@
 // Incoming letters that keep the record groups current: object updates,
 // refresh answers, error replies to refreshes and super-update answers.
-#include "core/wire/letter.h"
+#include "session/incoming_letter.h"
 
 #include "platform/exception.h"
 #include "core/model/item.h"
@@ -8,6 +8,7 @@
 #include "core/log/debug_log.h"
 #include "core/options/op_list.h"
 #include "session/letter_trace.h"
+#include "session/request.h"
 #include "core/model/session_values.h"
 
 #include <memory>
@@ -16,34 +17,35 @@ namespace {
 std::string N(uint32_t n) { return std::to_string(n); }
 } // namespace
 
-TItemGroup* TLetter::RefreshGroup(const char* where)
+TItemGroup* TIncomingLetter::RefreshGroup(const char* where)
 {
     uint32_t gid, number;
-    FPacket >> gid;
+    Packet() >> gid;
     TItemGroup* group = TItemGroup::Find(gid);
     if (!group)
         throw Exception(where);
-    FPacket >> number;
+    Packet() >> number;
     // An answer to a refresh that has ended meanwhile.
     return group->IsCurrentRefresh(number) ? group : nullptr;
 }
 
-void TLetter::ProcInUpdate()
+void TIncomingLetter::ProcInUpdate()
 {
     // The trace is asked once: this runs for every record of a load.
     const bool trace = LetterTraceOn();
     if (trace)
         LetterTrace("TLetter::ProcInUpdate() - ");
     uint32_t gid, id, ts;
-    FPacket >> gid;
+    Packet() >> gid;
     TItemGroup* group = TItemGroup::Find(gid);
     if (!group)
         throw Exception("Wrong GrpID in ProcInUpdate()");
-    FPacket >> id >> ts >> FUpdateCode;
-    switch (FUpdateCode) {
+    uint8_t updateCode;
+    Packet() >> id >> ts >> updateCode;
+    switch (updateCode) {
     case 1: { // ucCreate: the fields carried by create updates, no mask
         uint16_t objType;
-        FPacket >> objType;
+        Packet() >> objType;
         std::unique_ptr<TItem> item(TItemReg::NewItem(objType, id, group));
         if (!item) {
             if (trace)
@@ -51,10 +53,10 @@ void TLetter::ProcInUpdate()
             return;
         }
         item->SetTS(ts);
-        FMask.Clear();
-        FMask.SetPos(0);
-        item->Mask(FMask, ofCrtUpd);
-        FMask.SetPos(0);
+        Mask().Clear();
+        Mask().SetPos(0);
+        item->Mask(Mask(), ofCrtUpd);
+        Mask().SetPos(0);
         item->SetGroup(group);
         item->ReadFrom(*this, ofCrtUpd);
         // A refused record is destroyed, so a repeated create never yields
@@ -80,9 +82,9 @@ void TLetter::ProcInUpdate()
         TItem* item = group->FindItem(id);
         if (!item)
             throw Exception("Wrong ObjID in ProcInUpdate()");
-        if (FUpdateCode == 2) {
-            FMask.SetPos(0);
-            FPacket >> FMask;
+        if (updateCode == 2) {
+            Mask().SetPos(0);
+            Packet() >> Mask();
             item->SetTS(ts);
             item->ReadFrom(*this, ofChgUpd);
             if (trace)
@@ -100,7 +102,7 @@ void TLetter::ProcInUpdate()
 
 // One changed object of a refresh; each answer asks for the next.  The
 // trace is asked once: this runs for every record of a load.
-void TLetter::ProcInRefresh()
+void TIncomingLetter::ProcInRefresh()
 {
     const bool trace = LetterTraceOn();
     if (trace)
@@ -115,7 +117,7 @@ void TLetter::ProcInRefresh()
         return;
     const uint32_t gid = group->GID();
     uint32_t id, ts;
-    FPacket >> id >> ts;
+    Packet() >> id >> ts;
     group->SetLastTS(ts);
     if (trace)
         LetterTraceOf("group ", gid, " TS (", ts, ") changed\n");
@@ -134,35 +136,35 @@ void TLetter::ProcInRefresh()
             SendUpdateRequest(item->GID(), item->ID(), item->GetTS());
         item->ClearMark();
     } else {
-        TLetter update;
+        TRequest update;
         update.ProcUpdate(gid, id, 0);
     }
     if (trace)
         LetterTraceOf("LastTS letter (GID ", gid, ", TS ", ts, ")\n");
-    TLetter next;
+    TRequest next;
     next.ProcRefresh(group, ts);
 }
 
-void TLetter::ProcInDelete()
+void TIncomingLetter::ProcInDelete()
 {
     TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInDelete()");
     if (!group)
         return;
     uint32_t id, ts;
-    FPacket >> id >> ts;
-    TLetter next;
+    Packet() >> id >> ts;
+    TRequest next;
     next.ProcRefresh(group, ts);
     group->Remove(id, true);
     group->SetLastTS(ts);
 }
 
-void TLetter::ProcInRefreshEnd()
+void TIncomingLetter::ProcInRefreshEnd()
 {
     if (TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()"))
         group->EndRefresh();
 }
 
-void TLetter::ProcInFin32()
+void TIncomingLetter::ProcInFin32()
 {
     LetterTrace("TLetter::ProcInFin32() - ");
     if (!Session().IsLoggedOn) {
@@ -171,42 +173,42 @@ void TLetter::ProcInFin32()
     }
     if (TItemGroup* group = RefreshGroup("Wrong GrpID in ProcInRefresh()")) {
         uint32_t stamp;
-        FPacket >> stamp;
+        Packet() >> stamp;
         group->BeginFullUpdate(stamp);
     }
 }
 
 // An error reply to a group refresh ends that refresh, logged on or not.
-void TLetter::ProcInError()
+void TIncomingLetter::ProcInError()
 {
     if (FOperCode != 3)
         throw Exception("Wrong OperCode in TLetter::ProcInError()");
     uint32_t gid, number;
     uint16_t code;
-    FPacket >> gid >> number >> code;
+    Packet() >> gid >> number >> code;
     TItemGroup* group = TItemGroup::Find(gid);
     if (group && group->IsCurrentRefresh(number))
         group->EndRefresh();
 }
 
-void TLetter::ProcInSuperUpdate()
+void TIncomingLetter::ProcInSuperUpdate()
 {
     uint32_t updateNumber;
     uint16_t n;
-    FPacket >> updateNumber >> n;
+    Packet() >> updateNumber >> n;
     Session().LastUpdateNumber = updateNumber;
     for (uint16_t i = 0; i < n; ++i) {
-        if (FPacket.Rest() <= 0)
+        if (Packet().Rest() <= 0)
             throw Exception("Not enough GIDs in TLetter::ProcInSuperUpdate()");
-        if (FPacket.NextTag() != TagLong)
+        if (Packet().NextTag() != TagLong)
             throw Exception("Bad UInt (GID) in TLetter::ProcInSuperUpdate()");
         uint32_t gid;
-        FPacket >> gid;
+        Packet() >> gid;
         if (TItemGroup* group = TItemGroup::Find(gid))
             group->Refresh();
     }
     if (n > 0) {
-        TLetter again; // asks until the server names no group
+        TRequest again; // asks until the server names no group
         again.ProcSuperUpdate();
     } else {
         Session().SuperUpdatePending = false;

@@ -1,7 +1,7 @@
 #include "session/session_hosts.h"
 
 #include "core/model/session_link.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 namespace {
 class TSessionRequests : public TRecordRequests {

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/host_slot.h"
 #include "platform/private_file.h"
 #include "settings/placement.h"
 
@@ -144,7 +145,12 @@ private:
     TIniFile& ini_;
 };
 
+THostSlot<TConfigHost> configHost;
+
 } // namespace
+
+TConfigHost* SetConfigHost(TConfigHost* host) { return configHost.Install(host); }
+TConfigHost* ConfigHost() { return configHost.Get(); }
 
 std::string UserSectionName(const std::string& user)
 {
@@ -221,19 +227,20 @@ void TConfig::LoadUser(const std::string& nameGiven)
             Ini.WriteString(ViewSection, std::to_string(w), "1");
         FirstTime = true;
     }
+    TConfigHost* host = ConfigHost();
     if (restore) {
         RestoreDesktop();
         if (FirstTime) {
             FirstTime = false;
-            if ((type == ITrader || type == Broker) && Host)
-                Host->ShowChild(23);
+            if ((type == ITrader || type == Broker) && host)
+                host->ShowChild(23);
             // A trader's first desk also holds the book of an instrument.
-            if ((type == Trader || type == ITrader || type == Broker) && Host)
-                Host->ShowFirstQuoteBook();
+            if ((type == Trader || type == ITrader || type == Broker) && host)
+                host->ShowFirstQuoteBook();
         }
     }
-    if ((type == ITrader || type == Broker) && Host)
-        Host->showTransitIfNeed();
+    if ((type == ITrader || type == Broker) && host)
+        host->showTransitIfNeed();
 }
 
 void TConfig::SaveUserVars()
@@ -251,9 +258,10 @@ void TConfig::SaveDesktop()
 {
     Batch batch(Ini);
     Ini.EraseSection(ViewSection);
-    if (!Host)
+    TConfigHost* host = ConfigHost();
+    if (!host)
         return;
-    std::vector<TConfigChild*> children = Host->Children();
+    std::vector<TConfigChild*> children = host->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         SaveChild(*it);
 }
@@ -290,11 +298,12 @@ void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
 
 void TConfig::defaultTiling(TConfigChild* window, const std::string& key)
 {
-    if (!Host)
+    TConfigHost* host = ConfigHost();
+    if (!host)
         return;
     const int type = userType();
     const bool itrader = type == ITrader, broker = type == Broker;
-    const QSize area = Host->DesktopSize();
+    const QSize area = host->DesktopSize();
     const int W = area.width(), H = area.height();
     const int N = broker ? 5 : 4;
     const int R = H / N;
@@ -332,7 +341,8 @@ void TConfig::RestoreDesktop()
 {
     const std::vector<std::string> placed = Ini.ReadSection(DesktopSection);
     const std::vector<std::string> open = Ini.ReadSection(ViewSection);
-    if (!Host)
+    TConfigHost* host = ConfigHost();
+    if (!host)
         return;
     for (const std::string& k : open) {
         if (k == "25")
@@ -345,10 +355,10 @@ void TConfig::RestoreDesktop()
         // The window of a record's group is listed under the group's own key
         // (the owner path holds the ':'); a type, ':' and a key is the other form.
         if (colon != std::string::npos) {
-            if (!Host->ShowGroupChild(leadingNumber(k), k))
-                Host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
+            if (!host->ShowGroupChild(leadingNumber(k), k))
+                host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
         } else
-            Host->ShowChild(leadingNumber(k));
+            host->ShowChild(leadingNumber(k));
     }
 }
 
@@ -368,7 +378,7 @@ void TConfig::SaveSelected()
         return;
     Batch batch(Ini);
     Ini.EraseSection(SelectedSection);
-    for (const TConfigInstr& i : Host->Instruments())
+    for (const TConfigInstr& i : ConfigHost()->Instruments())
         if (i.Active)
             Ini.WriteString(SelectedSection, idText(i.ID), "1");
 }
@@ -383,7 +393,7 @@ void TConfig::SaveFavourites()
         return;
     Batch batch(Ini);
     Ini.EraseSection(FavouritesSection);
-    for (const TConfigInstr& i : Host->Instruments())
+    for (const TConfigInstr& i : ConfigHost()->Instruments())
         if (i.Favourite)
             Ini.WriteString(FavouritesSection, idText(i.ID), "1");
 }
@@ -485,7 +495,7 @@ std::string TConfig::TabOfInstr(int32_t id)
 
 bool TConfig::Export(const std::filesystem::path& fileName)
 {
-    if (!Host || !Host->IsLoggedOn())
+    if (!ConfigHost() || !ConfigHost()->IsLoggedOn())
         return false;
     SaveUserVars();
     SaveSysVars();

@@ -61,6 +61,11 @@ public:
     virtual bool HasInstrumentList() const = 0;
     virtual std::vector<TConfigInstr> Instruments() const = 0;
 };
+// Installs the host (none: no host) and returns the one before; the main
+// window's hosts install it (ui/main/main_hosts.h).
+TConfigHost* SetConfigHost(TConfigHost* host);
+// The installed host, none without one.
+TConfigHost* ConfigHost();
 
 // The section names of a user.  A user whose name would meet a program
 // section ("System", or another user's desktop, selected, favourites or
@@ -76,7 +81,6 @@ public:
     explicit TConfig(const std::filesystem::path& dataFolder);
 
     TIniFile* IniFile() { return &Ini; }
-    void SetHost(TConfigHost* host) { Host = host; }
 
     void AddSysVar(std::unique_ptr<TVar> var) { SysVars.Add(std::move(var)); }
     void AddUserVar(std::unique_ptr<TVar> var) { UserVars.Add(std::move(var)); }
@@ -150,16 +154,15 @@ public:
 
 private:
     void setSections();
-    int userType() const { return Host ? Host->CurUserType() : 0; }
-    std::string userNick() const { return Host ? Host->CurUserNick() : std::string(); }
-    bool hasInstrumentList() const { return Host && Host->HasInstrumentList(); }
+    int userType() const { return ConfigHost() ? ConfigHost()->CurUserType() : 0; }
+    std::string userNick() const { return ConfigHost() ? ConfigHost()->CurUserNick() : std::string(); }
+    bool hasInstrumentList() const { return ConfigHost() && ConfigHost()->HasInstrumentList(); }
     void defaultTiling(TConfigChild* window, const std::string& key);
     // The guarded settings that the file's bytes would change; false when
     // they cannot be read.
     bool guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes);
 
     TIniFile Ini;
-    TConfigHost* Host = nullptr;
     TVarList SysVars, UserVars;
     std::string CurUser;
     std::string LastUser;    // the name of the last LoadUser with a name

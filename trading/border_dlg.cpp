@@ -7,7 +7,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "core/values/fix.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/wire/mask.h"
 #include "platform/exception.h"
 #include "records/accounts/trd_acc.h"
@@ -672,7 +672,7 @@ void TBOrderDlg::SendCreate(TItem& proto)
     order.OpList()->CopyFrom(&order, &proto);
     order.InstrID = pInstrument->ID();
     EditedOrder = nullptr;
-    TLetter().ProcCrtAction(&order, true, false, 0);
+    TRequest().ProcCrtAction(&order, true, false, 0);
 }
 
 void TBOrderDlg::SendChange(TItem& original, TItem& copy)
@@ -680,5 +680,5 @@ void TBOrderDlg::SendChange(TItem& original, TItem& copy)
     TMask mask;
     original.ChgMask(mask, copy);
     if (!mask.IsEmpty())
-        TLetter().ProcChgAction(&original, &copy, false, 0, false, false);
+        TRequest().ProcChgAction(&original, &copy, false, 0, false, false);
 }

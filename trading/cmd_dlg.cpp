@@ -9,7 +9,7 @@
 #include "ui/common/radio_group.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/model/session_values.h"
 
 #include <QButtonGroup>
@@ -537,10 +537,10 @@ void TCmdDlg::SendNew()
         if (!SameAsDialog(*command, true))
             continue;
         if (MsgBox(Str(738), W1251("Внимание"), MB_YESNO | MB_ICONWARNING) == IDYES)
-            TLetter().ProcCrtAction(FProto, false, false, 0);
+            TRequest().ProcCrtAction(FProto, false, false, 0);
         return;
     }
-    TLetter().ProcCrtAction(FProto, false, false, 0);
+    TRequest().ProcCrtAction(FProto, false, false, 0);
 }
 
 void TCmdDlg::SendEdited()
@@ -558,5 +558,5 @@ void TCmdDlg::SendEdited()
         return;
     std::unique_ptr<TItem> changed = FProto->Copy();
     FillCommand(static_cast<TCommand&>(*changed));
-    TLetter().ProcChgAction(FProto, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(FProto, changed.get(), false, 0, false, false);
 }

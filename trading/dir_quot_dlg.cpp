@@ -7,7 +7,7 @@
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "core/values/fix.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/wire/mask.h"
 #include "platform/exception.h"
 #include "records/dirquot/dir_quot.h"
@@ -234,7 +234,7 @@ bool TDirQuotDlg::Apply()
             FProto->Assign(nullptr);
             FProto->SetGID(instrument->DirQuotGID);
             fillLine(*FProto, r, FFirmID);
-            TLetter().ProcCrtAction(FProto, false, false, 0);
+            TRequest().ProcCrtAction(FProto, false, false, 0);
             break;
         case TQuotStep::Change: {
             std::unique_ptr<TItem> copy = line->Copy();
@@ -242,11 +242,11 @@ bool TDirQuotDlg::Apply()
             TMask mask;
             line->ChgMask(mask, *copy);
             if (!mask.IsEmpty())
-                TLetter().ProcChgAction(line, copy.get(), false, 0, false, false);
+                TRequest().ProcChgAction(line, copy.get(), false, 0, false, false);
             break;
         }
         case TQuotStep::Delete:
-            TLetter().ProcDelAction(line);
+            TRequest().ProcDelAction(line);
             break;
         }
     }

@@ -9,7 +9,7 @@
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
 #include "core/values/fix.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/exception.h"
 #include "records/accounts/trd_acc.h"
 #include "records/firm/firm.h"
@@ -326,7 +326,7 @@ void TDirSatDlg::SendCreate(TItem& answer)
         return;
     }
     FSent = true;
-    TLetter().ProcCrtAction(&answer, false, false, 0);
+    TRequest().ProcCrtAction(&answer, false, false, 0);
     TItem* user = FindItem(kUsersWndType, pOrder->UserID);
     TAcptDirOrdLogMsg record;
     record.Set(std::to_string(pOrder->Number), int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),

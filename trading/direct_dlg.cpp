@@ -18,6 +18,7 @@
 #include "records/market/sector.h"
 #include "records/orders/order.h"
 #include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 #include "trading/logic/direct_volume.h"
 #include "trading/logic/order_file.h"
@@ -570,7 +571,7 @@ void TDirectDlg::SendCreate(TItem& proto)
         SaveToFile(order);
         UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      Russian() ? W1251("Внимание") : "Attention", MB_OK);
-    } else if (!TLetter().ProcCrtAction(&order, false, false, 0)) {
+    } else if (!TRequest().ProcCrtAction(&order, false, false, 0)) {
         return;
     }
     FSent = true;

@@ -14,7 +14,7 @@
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/order_repeat.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
@@ -299,7 +299,7 @@ int TOrderDlg::Submit(int result)
         if (!FillOrder(*changed))
             return 2;
         if (pCurOrder->DiffersFrom(*changed))
-            TLetter().ProcChgAction(pCurOrder, changed.get(), false, 0, false, false);
+            TRequest().ProcChgAction(pCurOrder, changed.get(), false, 0, false, false);
         return result;
     }
     // The record lives for this submission only: the request is answered
@@ -323,7 +323,7 @@ int TOrderDlg::Submit(int result)
                                          rus ? W1251("Внимание") : "Attention", MB_OK);
         }
     } else {
-        done = TLetter().ProcCrtAction(order.get(), true, false, 0);
+        done = TRequest().ProcCrtAction(order.get(), true, false, 0);
     }
     // Recorded only for an order that was really sent or saved.
     if (done)

@@ -10,7 +10,7 @@
 #include "platform/exception.h"
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_info.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -219,7 +219,7 @@ int TProlongDlg::ShowModal(int side)
             continue;
         }
         if (pItem->DiffersFrom(*changed))
-            TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
+            TRequest().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;
     }
 }

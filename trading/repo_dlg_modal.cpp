@@ -23,7 +23,7 @@
 #include "records/orders/order.h"
 #include "records/quote/quot.h"
 #include "records/valuation/mprice.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/logic/order_file.h"
@@ -462,7 +462,7 @@ void TRepoDlg::Submit(TRepoOrder& order)
         UserDialogs().ShowMessageBox(rus ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      rus ? W1251("Внимание") : "Attention", MB_OK);
     } else {
-        TLetter().ProcCrtAction(pRepoOrder, false, true, 0);
+        TRequest().ProcCrtAction(pRepoOrder, false, true, 0);
     }
     WriteLog();
 }

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records/repo/repo_info.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "trading/logic/repo_checks.h"
 
 #include <QGridLayout>
@@ -103,7 +103,7 @@ int TRepoInfoDlg::ShowModal()
             continue;
         }
         if (pItem->DiffersFrom(*changed))
-            TLetter().ProcChgAction(pItem, changed.get(), false, 0, false, false);
+            TRequest().ProcChgAction(pItem, changed.get(), false, 0, false, false);
         return 1;
     }
 }

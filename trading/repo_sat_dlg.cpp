@@ -21,7 +21,7 @@
 #include "records/market/sector.h"
 #include "records/orders/order.h"
 #include "records/valuation/mprice.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "trading/logic/field_rules.h"
 #include "trading/logic/repo_checks.h"
 #include "trading/repo_dlg.h"
@@ -673,7 +673,7 @@ void TRepoSatDlg::Send()
     answer.AutoRepoInstrID = collateral ? FCollateralID : 0;
     answer.ZalogCnt = collateral ? uint32_t(TextToInt(NoBlanks(Text(ZalogCnt)))) : 0;
     FAnswer->OpList()->CopyFrom(FAnswer, copy.get());
-    TLetter().ProcCrtAction(FAnswer, false, true, 0);
+    TRequest().ProcCrtAction(FAnswer, false, true, 0);
     TItem* user = FindItem(kUsersWndType, pOrder->UserID);
     int32_t close = 0;
     AnswerDate(close);

@@ -14,7 +14,7 @@
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
 #include "records/rights/right.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 namespace {
 
@@ -88,15 +88,15 @@ void TTradingCommands::MIShutDownClick()
     const std::string title = rus ? W1251("Остановка сервера") : std::string("Shut down");
     if (MsgBox(text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    TLetter().ProcShutDown();
+    TRequest().ProcShutDown();
 }
-void TTradingCommands::N12Click() { TLetter().ProcUpdCalendar(); }
+void TTradingCommands::N12Click() { TRequest().ProcUpdCalendar(); }
 
 void TTradingCommands::N20Click()
 {
     if (MsgBox(W1251("Вы уверены, что хотите очистить ВСЕ счета?"), W1251("Внимание!"),
                MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL)
-        TLetter().ProcClearAccounts();
+        TRequest().ProcClearAccounts();
 }
 
 void TTradingHost::ShowDirQuotes(TItem& firm, TItem& sector)

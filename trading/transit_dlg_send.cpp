@@ -9,7 +9,7 @@
 #include "records/market/sector.h"
 #include "records/orders/transit.h"
 #include "records/valuation/mprice.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 #include "trading/conf_ord_dlg.h"
 #include "trading/logic/transit_calc.h"
@@ -188,6 +188,6 @@ void TTransitDlg::FillRecord(TItem& copy)
 
 void TTransitDlg::SendCreate(TItem& proto)
 {
-    TLetter().ProcCrtAction(&proto, false, false, 0);
+    TRequest().ProcCrtAction(&proto, false, false, 0);
     FLine = 0;
 }

@@ -6,7 +6,7 @@
 #include "core/values/fix.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "ui/common/preview_print.h"
 #include "ui/common/radio_group.h"
 
@@ -402,7 +402,7 @@ void TGrafOpt::RequestHistory()
     const TDate1 to(n(Day2), n(Month2), n(Year2));
     if (!FInstrument)
         return;
-    TLetter().ProcGrafHist(FInstrument->ID(), from, to);
+    TRequest().ProcGrafHist(FInstrument->ID(), from, to);
     ResetGrafHistOf(FInstrument->ID());
 }
 
@@ -455,7 +455,7 @@ void TGrafOpt::FormClose()
     Timer1.stop();
     if (!FInstrument)
         return;
-    TLetter().ProcGraf(false, FInstrument->ID());
+    TRequest().ProcGraf(false, FInstrument->ID());
     if (FInstrument->ChartForm == this)
         FInstrument->ChartForm = nullptr;
     FInstrument = nullptr;

@@ -10,7 +10,7 @@ TLetter::TLetter() : FPacket(&FFrame)
         DebugWrite("\nOutgoing Letter " + std::to_string(outgoing));
 }
 
-TLetter::TLetter(TData* received, NoDispatchTag) : FPacket(received), FLetDir(Incoming) {}
+TLetter::TLetter(TData* received) : FPacket(received) {}
 
 void TLetter::WriteChar(uint8_t value)
 {

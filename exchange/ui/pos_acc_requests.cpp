@@ -1,6 +1,6 @@
 #include "exchange/ui/pos_acc_requests.h"
 
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/exception.h"
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
@@ -10,7 +10,7 @@ void TDlgPosAccRequests::SendChange(TPosAcc& account, const std::string& inPos)
 {
     std::unique_ptr<TItem> changed = account.Copy();
     static_cast<TPosAcc&>(*changed).InPos = TextToFloat(inPos);
-    TLetter().ProcChgAction(&account, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(&account, changed.get(), false, 0, false, false);
 }
 
 void TDlgPosAccRequests::SendCreate(TTrdAcc& owner, TInstrument& instrument, const std::string& inPos)
@@ -24,5 +24,5 @@ void TDlgPosAccRequests::SendCreate(TTrdAcc& owner, TInstrument& instrument, con
     proto->SetGID(owner.PosGID);
     proto->Instr = instrument.ExtCode;
     proto->InPos = TextToFloat(inPos);
-    TLetter().ProcCrtAction(proto, false, false, 0);
+    TRequest().ProcCrtAction(proto, false, false, 0);
 }

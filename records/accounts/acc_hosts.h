@@ -16,8 +16,9 @@ class TTrdAcc;
 class TAccountHost {
 public:
     virtual ~TAccountHost() = default;
-    // Opens (or brings up) the grid window of the group.
-    virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
+    // The user opened a trading account: its position accounts' group, shown
+    // as the window type shows it.
+    virtual void GroupOpened(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
     // A position account was read; the positions import form, when it is
     // shown, compares it again.
     virtual void PosAccChanged(TPosAcc& /*account*/) {}

@@ -117,7 +117,7 @@ void TTrdAcc::Republish()
     RepublishAccountOrders(id, name);
 }
 
-void TTrdAcc::OpenChild() { AccountHost().ShowChild(kPosWndType, PosGroup); }
+void TTrdAcc::OpenChild() { AccountHost().GroupOpened(kPosWndType, PosGroup); }
 
 std::string TTrdAcc::ChildCaption() { return Str(101); }
 

@@ -14,7 +14,7 @@
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
 #include "session/deal_report.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/letter_host.h"
 
 namespace {
@@ -137,7 +137,7 @@ std::unique_ptr<TDeal> TDeal::ActionCopy()
 
 bool TDeal::SendChange(TItem& changed, bool forLibrary)
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcChgAction(this, &changed, false, 0, false, forLibrary);
     return letter.Used();
 }
@@ -223,7 +223,7 @@ bool IsRepo(TItem& deal) { return deal.ObjType() == TRepoDeal::kObjType; }
 
 void SendDealReport()
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcDealReport();
 }
 

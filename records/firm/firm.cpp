@@ -102,7 +102,7 @@ std::string TFirm::OrganName()
     return organ ? organ->OrgName : Str(0);
 }
 
-void TFirm::OpenChild() { FirmHost().ShowFiltered(kUsersType, this); }
+void TFirm::OpenChild() { FirmHost().OwnerOpened(kUsersType, this); }
 std::string TFirm::ChildCaption() { return Str(46); }
 
 void TFirm::DoCommand(int command)
@@ -164,7 +164,7 @@ void TOrgan::SetupColumns()
     AddColumn(new TStrColumn(170, kAll, &OpAcc, 20));
 }
 
-void TOrgan::OpenChild() { FirmHost().ShowFiltered(kFirmsType, this); }
+void TOrgan::OpenChild() { FirmHost().OwnerOpened(kFirmsType, this); }
 std::string TOrgan::ChildCaption() { return Str(45); }
 void TOrgan::AddItem() { FirmDialogs().EditOrgan(nullptr); }
 void TOrgan::EditDlg() { FirmDialogs().EditOrgan(this); }

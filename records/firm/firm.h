@@ -27,8 +27,9 @@ public:
     virtual ~TFirmHost() = default;
     // A new text message addressed to the firm with this short name.
     virtual void MessageToFirm(const std::string& /*nick*/) {}
-    // The window of the window type over the records that refer to the owner.
-    virtual void ShowFiltered(uint8_t /*wndType*/, TItem* /*owner*/) {}
+    // The user opened a firm or an organisation: the records of the window
+    // type that refer to it.
+    virtual void OwnerOpened(uint8_t /*wndType*/, TItem* /*owner*/) {}
     // The delete question with OK and Cancel; true unless Cancel.
     virtual bool AskDelete(const std::string& text, const std::string& caption);
 };

@@ -12,7 +12,7 @@
 #include "core/options/option_text.h"
 #include "core/texts/texts.h"
 #include "records/instrument/instr_hosts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 
 namespace {
@@ -58,7 +58,7 @@ void TInstrument::RequestState(uint8_t code)
 {
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).Status = code;
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 // ---- the menu ------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void TInstrument::OpenChild()
         SetActive(1);
         return;
     }
-    InstrMainHost().ShowChild(kQuoteBookWndType, QuoteGroup);
+    InstrMainHost().GroupOpened(kQuoteBookWndType, QuoteGroup);
     if (Status == 12 || IsFrankAuction(Status))
         if (auto* line = dynamic_cast<TQuotLine*>(FindQuot(0, true)))
             line->SetCaption(Params.AuctionEnd);
@@ -227,7 +227,7 @@ void TInstrument::Buy()
 {
     if (!CanBuy())
         return;
-    if (TItem* quote = InstrMainHost().ActiveDirectQuote()) {
+    if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
         InstrDialogs().DirectQuoteCommand(quote, 1);
         return;
     }
@@ -238,7 +238,7 @@ void TInstrument::Sell()
 {
     if (!CanSell())
         return;
-    if (TItem* quote = InstrMainHost().ActiveDirectQuote()) {
+    if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
         InstrDialogs().DirectQuoteCommand(quote, 2);
         return;
     }
@@ -321,7 +321,7 @@ void TInstrument::FixingStep()
         view->ShowAverPrice(shown);
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(shown);
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TInstrument::SetState18()

@@ -48,12 +48,14 @@ public:
     virtual void QuoteAuctionOver(uint32_t /*quoteGid*/) {}
     virtual void MarketEvent(TMarketEvent /*event*/) {}
 
-    // ---- the main window's windows --------------------------------------------
-    // Opens (or brings up) the grid window of the group.
-    virtual void ShowChild(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
-    // The current row of the active grid window when that window shows
-    // direct quotes (window type 21); none otherwise.
-    virtual TItem* ActiveDirectQuote() { return nullptr; }
+    // The user opened an instrument or a level of the market tree: the
+    // group it leads to (a quote book, the level below), shown as the window
+    // type shows it.
+    virtual void GroupOpened(uint8_t /*wndType*/, TItemGroup* /*group*/) {}
+    // The direct quote the user has chosen to answer with a buy or a sell
+    // (the current row of the direct quotes' window while that window is the
+    // active one); none otherwise.
+    virtual TItem* SelectedDirectQuote() { return nullptr; }
 };
 TInstrMainHost* SetInstrMainHost(TInstrMainHost* host);
 TInstrMainHost& InstrMainHost();

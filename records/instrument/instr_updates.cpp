@@ -12,7 +12,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/record_cast.h"
 #include "records/market/currency.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/trade_api_publisher.h"
 
 #include <algorithm>
@@ -393,7 +393,7 @@ void TInstrument::ShowChart()
     ChartForm = InstrDialogs().OpenChart(this);
     if (!ChartForm)
         return;
-    TLetter().ProcGraf(true, ID());
+    TRequest().ProcGraf(true, ID());
     // Only this instrument's points go: other open charts keep theirs.
     ResetGrafOf(ID());
 }

@@ -4,7 +4,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/wnd_info.h"
 #include "records/instrument/instr_hosts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/columns/column_link.h"
 #include "core/model/item_group.h"
 #include "core/options/option_kinds.h"
@@ -124,7 +124,7 @@ void TInstrOwner::SetActiveTree(uint8_t active)
             child->SetActiveTree(active);
 }
 
-void TInstrOwner::OpenChildWindow() { InstrMainHost().ShowChild(ChildWndType(), FChildGroup); }
+void TInstrOwner::OpenChildWindow() { InstrMainHost().GroupOpened(ChildWndType(), FChildGroup); }
 
 void TInstrOwner::OpenChild() { OpenChildWindow(); }
 
@@ -160,4 +160,4 @@ void TInstrOwner::AddItem() { MarketAdminDialogs().InstrDlg(nullptr, ObjType());
 
 void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType()); }
 
-void TInstrOwner::SendChanged(TItem& changed) { TLetter().ProcChgAction(this, &changed, false, 0, false, false); }
+void TInstrOwner::SendChanged(TItem& changed) { TRequest().ProcChgAction(this, &changed, false, 0, false, false); }

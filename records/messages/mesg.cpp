@@ -12,7 +12,7 @@
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
@@ -121,7 +121,7 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
     message.IsModal = modal ? 1 : 0;
     message.ToCertain = certain ? 1 : 0;
     proto->OpList()->CopyFrom(proto, copy.get());
-    TLetter().ProcCrtAction(proto, false, false, 0);
+    TRequest().ProcCrtAction(proto, false, false, 0);
 }
 
 // ---- TRcvdMsg ------------------------------------------------------------------
@@ -174,8 +174,7 @@ void TRcvdMsg::Received()
         MsgMainHost().LogServerMessage(line);
     }
     if (host.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
-        if (MsgMainHost().MessageSoundOn() && Category() != 2)
-            MsgMainHost().PlayMessageSound();
+        MsgMainHost().MessageArrived(Category());
         EditDlg();
     }
 }
@@ -205,7 +204,7 @@ void TRcvdMsg::SendStatus(uint8_t status)
         return;
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TRcvdMsg&>(*changed).Status = status;
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TRcvdMsg::EditDlg()

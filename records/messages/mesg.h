@@ -28,17 +28,17 @@ public:
 TMsgHost* SetMsgHost(TMsgHost* host);
 TMsgHost* MsgHost();
 
-// What an arriving message asks of the main window.  The base is a program
-// without it: the server's message goes to the system log, no sound plays
-// and the program ends without saving.
+// What an arriving message tells the main window and asks of it.  The base
+// is a program without it: the server's message goes to the system log,
+// nothing else is told and the program ends without saving.
 class TMsgMainHost {
 public:
     virtual ~TMsgMainHost() = default;
     // A system-message record of the user-action log.
     virtual void LogServerMessage(const std::string& text);
-    // The "Snd5" setting and the message sound "SndFile5".
-    virtual bool MessageSoundOn() { return false; }
-    virtual void PlayMessageSound() {}
+    // A message from another user arrived, which the message dialog shows
+    // next; its category (0 "-", 1 "MM", 2 "Frank").
+    virtual void MessageArrived(int8_t /*category*/) {}
     // Saves the settings and window layouts as a normal exit does, then ends
     // the program with the exit code.
     virtual void SaveAndEnd(int exitCode);

@@ -13,7 +13,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ void SendStatus(TOrder& record, int32_t status, int32_t key)
 {
     std::unique_ptr<TItem> changed = record.Copy();
     static_cast<TOrder&>(*changed).FStatus = status;
-    TLetter().ProcChgAction(&record, changed.get(), false, key, false, false);
+    TRequest().ProcChgAction(&record, changed.get(), false, key, false, false);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void TOrder::Remove()
         return;
     proto->Assign(this);
     if (ObjType() == TBLimOrder::kObjType)
-        TLetter().ProcDelAction(proto);
+        TRequest().ProcDelAction(proto);
     else
         SendStatus(static_cast<TOrder&>(*proto), static_cast<TOrder&>(*proto).FStatus | RemovalBit(), Ord);
     LogRemove();

@@ -71,8 +71,9 @@ public:
     virtual void WriteLog(const TOrderLogRecord& record);
     // A transit order to the user's firm arrived.
     virtual void TransitArrived() {}
-    // The user asked to see the transit orders.
-    virtual void ShowTransitWindow() {}
+    // The user asked, at a transit order's arrival, to see the transit
+    // orders.
+    virtual void TransitOrdersWanted() {}
     // Asks the server for the report of the transit order.
     virtual void TransitReport(uint32_t /*number*/) {}
 };

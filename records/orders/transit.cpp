@@ -17,7 +17,7 @@
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
 #include "records/orders/order_hosts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "settings/vars.h"
 #include "session/trade_api_publisher.h"
 
@@ -215,7 +215,7 @@ void TTransit::Received()
     if (Options().TranMsg)
         Decide({W1251("Пришел новый транзитный приказ!!!"), W1251("Внимание!"), MB_OKCANCEL, [](int answer) {
                     if (answer == IDOK)
-                        OrderSources().ShowTransitWindow();
+                        OrderSources().TransitOrdersWanted();
                 }});
 }
 
@@ -273,7 +273,7 @@ void TTransit::DoCommand(int command)
     // no part of this request.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TTransit&>(*changed).State = uint8_t(IsRootOrOperUser() ? codes[0] : IsBrokUser() ? codes[1] : codes[2]);
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 std::string TDelTransit::CmdText(int command)

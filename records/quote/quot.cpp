@@ -42,7 +42,7 @@ TQuot::~TQuot()
     // The auction text belongs to the book; its window shows none once a
     // line goes.
     if (ID() != 0 && QuoteWindows().IsOpen(GID()))
-        QuoteWindows().SetAuctionText(GID(), "", false, true);
+        QuoteWindows().AuctionTextChanged(GID(), "", false, true);
 }
 
 uint32_t TQuot::Color()
@@ -142,10 +142,10 @@ void TQuot::ShowAuctionText(TInstrument& instrument, int32_t closeTime)
         return;
     if (fixing) {
         const int64_t difference = int64_t(SellQty) - int64_t(BuyQty);
-        windows.SetAuctionText(GID(),
-                               W1251("разница: ") + IntToSpacedStr(int(difference)) + W1251(", шаг: ") +
-                                   FloatToSpacedStr(instrument.Params.PriceStep, 4),
-                               true, false);
+        windows.AuctionTextChanged(GID(),
+                                   W1251("разница: ") + IntToSpacedStr(int(difference)) + W1251(", шаг: ") +
+                                       FloatToSpacedStr(instrument.Params.PriceStep, 4),
+                                   true, false);
         return;
     }
     std::string text;
@@ -167,7 +167,7 @@ void TQuot::ShowAuctionText(TInstrument& instrument, int32_t closeTime)
     }
     if (PriceCaptionState(state))
         text += W1251(", цена - ") + instrument.PriceText(instrument.frankprice) + ")";
-    windows.SetAuctionText(GID(), text, false, false);
+    windows.AuctionTextChanged(GID(), text, false, false);
 }
 
 uint32_t TQuot::OneSideQty() const

@@ -9,8 +9,9 @@ class TQuoteWindows {
 public:
     virtual ~TQuoteWindows() = default;
     virtual bool IsOpen(uint32_t /*gid*/) { return false; }
-    // Sets the open window's auction text and repaints it.
-    virtual void SetAuctionText(uint32_t /*gid*/, const std::string& /*text*/, bool /*fixing*/,
+    // The auction text of the quote book changed (clear: the book has none
+    // now); fixing: the text is the fixing's difference and step.
+    virtual void AuctionTextChanged(uint32_t /*gid*/, const std::string& /*text*/, bool /*fixing*/,
                                 bool /*clear*/) {}
 };
 TQuoteWindows* SetQuoteWindows(TQuoteWindows* windows); // none restores the base

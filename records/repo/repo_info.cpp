@@ -17,7 +17,7 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/repo/repo_kp.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/letter_host.h"
 #include "tradeapi/Vornalis.h"
 
@@ -328,7 +328,7 @@ void TRepoInfo::SendStatus(int side, uint8_t status, int32_t key)
     // The side's status alone changes.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TRepoInfo&>(*changed).Sides[side].Status = status;
-    TLetter().ProcChgAction(this, changed.get(), false, key, key != 0, false);
+    TRequest().ProcChgAction(this, changed.get(), false, key, key != 0, false);
 }
 
 void TRepoInfo::Execute(int side, int32_t key)

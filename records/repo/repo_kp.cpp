@@ -8,7 +8,7 @@
 #include "core/options/option_kinds.h"
 #include "platform/codepage.h"
 #include "records/repo/repo_info.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/model/session_values.h"
 
 uint8_t PendingKPState = 0;
@@ -131,5 +131,5 @@ void TRepoKP::DoCommand(int command)
     // The state alone changes.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TRepoKP&>(*changed).State = PendingKPState;
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }

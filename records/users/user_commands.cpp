@@ -10,7 +10,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/users/user_dlg_host.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "core/model/session_values.h"
 
 namespace {
@@ -83,7 +83,7 @@ void TUser::DoCommand(int command)
         SetPassword();
         break;
     case 10: {
-        TLetter letter;
+        TRequest letter;
         letter.ProcDisconnectUser(ID());
         break;
     }
@@ -102,7 +102,7 @@ void TUser::SendPassword(uint32_t first, uint32_t second)
     } wipe{user};
     user.FPwdHash1 = first;
     user.FPwdHash2 = second;
-    TLetter().ProcChgAction(this, changed.get(), true, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), true, 0, false, false);
 }
 
 void TUser::ExtendPassword()
@@ -110,7 +110,7 @@ void TUser::ExtendPassword()
     // Always 117 days before the server date, whatever the user's date.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TUser&>(*changed).FPwdDate = DateDaysBefore(117);
-    TLetter().ProcChgAction(this, changed.get(), false, 0, false, false);
+    TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
 void TUser::AddItem()

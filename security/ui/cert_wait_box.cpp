@@ -1,7 +1,7 @@
 #include "security/ui/cert_wait_box.h"
 
 #include "core/texts/texts.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/codepage.h"
 
 #include <QVBoxLayout>
@@ -27,7 +27,7 @@ TFGCertificate::TFGCertificate(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt:
 
 void TFGCertificate::WaitForCert(const std::string& nick, const std::string& signTime)
 {
-    TLetter().GetCert(nick, signTime);
+    TRequest().GetCert(nick, signTime);
     Label1->setText(codepage::FromCp1251(TextSettings().LanguageRus == 1 ? W1251("Проверка..") : "Check.."));
     TimerTimeout.start();
     exec();

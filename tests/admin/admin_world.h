@@ -3,6 +3,7 @@
 // option lists are built as at start-up, a user who plays a dialog step by
 // step, and users received as the server sends them.
 #include "records/records_support.h"
+#include "session/incoming_letter.h"
 
 #include "admin/msg_dlg.h"
 #include "admin/right_dlg.h"
@@ -44,7 +45,7 @@ inline Bytes operator+(Bytes a, const Bytes& b)
 inline void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 } // namespace admin_world

@@ -5,13 +5,13 @@
 // instrument "BOND3" 7; currencies RUB 810 and USD 840.  The instrument
 // parameter dialog is made before the tree's option lists, as at start-up.
 #include "admin/instr_dlg.h"
+#include "session/incoming_letter.h"
 
 #include "core/model/cur_user.h"
 #include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
-#include "core/wire/letter.h"
 #include "records/instrument/instrument.h"
 #include "records/market/currency.h"
 #include "records/market/instr_group.h"
@@ -75,7 +75,7 @@ inline void SetText(TItem& record, int position, const std::string& text)
 inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fields)
 {
     auto frame = FrameOf(CreateHead(gid, id, objType) + fields);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 struct TFrames : TConnectionLink {

@@ -319,16 +319,16 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     if (!TItemReg::Find(TFirmDirQuot::kObjType))
         RegisterDirQuotClasses();
     TItemGroup* quotes = Group(906, TDirQuot::kWndType);
-    EXPECT_EQ(instruments.ActiveDirectQuote(), nullptr);
+    EXPECT_EQ(instruments.SelectedDirectQuote(), nullptr);
     TMDIChild* quoteWindow = form->ShowChild(TDirQuot::kWndType, quotes, 0, 0);
     TItem* quote = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
     ASSERT_EQ(quotes->Add(quote), 0);
     ASSERT_EQ(quoteWindow->Model->Records(), 1);
     form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(quoteWindow->parentWidget()));
     ASSERT_EQ(form->ActiveChild(), quoteWindow);
-    EXPECT_EQ(instruments.ActiveDirectQuote(), quote);
+    EXPECT_EQ(instruments.SelectedDirectQuote(), quote);
     form->ShowChild(4, nullptr, 0, 0);
-    EXPECT_EQ(instruments.ActiveDirectQuote(), nullptr);
+    EXPECT_EQ(instruments.SelectedDirectQuote(), nullptr);
 
     TNamedInstr::Register();
     TNamedInstr* instrument = TNamedInstr::Make(Group(907, 4), 1, "I1");
@@ -351,7 +351,7 @@ TEST_F(WindowManagementTest, RecordsReachTheMainWindowThroughItsHosts)
     EXPECT_TRUE(form->Timer2.Enabled());
     EXPECT_EQ(instruments.played, std::vector<int>{7});
     EXPECT_EQ(form->Child(23, 0), nullptr);
-    OrderSources().ShowTransitWindow();
+    OrderSources().TransitOrdersWanted();
     EXPECT_NE(form->Child(23, 0), nullptr);
 }
 

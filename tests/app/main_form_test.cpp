@@ -779,11 +779,18 @@ TEST_F(MainFormTest, DealSoundsCollide)
     form->PlayDealSound("deal.wav", false);
     EXPECT_EQ(player.played, std::vector<std::string>{"deal.wav"});
 
-    // A received message plays the message sound by the same rules.
-    player.playing = false;
+    // A received message plays the message sound by the same rules, when it
+    // is switched on and the message is no auction notice (category 2).
     form->Settings.SndFile5 = "message.wav";
-    form->TradingHost->PlayMessageSound();
-    EXPECT_EQ(player.played.back(), "message.wav");
+    struct Arrival { bool on; int8_t category; bool plays; };
+    for (const Arrival a : {Arrival{true, 0, true}, Arrival{true, 2, false}, Arrival{false, 1, false}}) {
+        player.playing = false;
+        player.played.clear();
+        form->Settings.Snd5 = a.on;
+        form->TradingHost->MessageArrived(a.category);
+        EXPECT_EQ(player.played, a.plays ? std::vector<std::string>{"message.wav"} : std::vector<std::string>{})
+            << a.on << int(a.category);
+    }
 }
 
 TEST_F(MainFormTest, FavouritesAndTabsWaitForALogon)

@@ -115,7 +115,7 @@ protected:
     {
         TOption& option = Option();
         auto frame = FrameOf(wire);
-        auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+        auto in = std::make_unique<TLetter>(frame.get());
         in->Mask().Set(0);
         in->Mask().SetPos(0);
         option.ReadFrom(*in, &a, ofCrtUpd);
@@ -314,7 +314,7 @@ TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
     // Flags 3 have no bit 8: a change update's value is read and dropped.
     a.Radio = 1;
     auto frame = FrameOf({0x01, 0x02});
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    auto in = std::make_unique<TLetter>(frame.get());
     in->Mask().Set(0);
     in->Mask().SetPos(0);
     option.ReadFrom(*in, &a, ofChgUpd);
@@ -342,7 +342,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
 
         // All four bytes on the wire: only the owner's byte is taken.
         auto frame = FrameOf({0x00, 0x11, 0x22, 0x33, 0x44});
-        auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+        auto in = std::make_unique<TLetter>(frame.get());
         in->Mask().Set(0);
         in->Mask().SetPos(0);
         option.ReadFrom(*in, &a, ofChgUpd);
@@ -353,7 +353,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
     a.RightOwner = 7;
     a.Rights = 0x05;
     auto frame = FrameOf({});
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    auto in = std::make_unique<TLetter>(frame.get());
     in->Mask().Reset(0);
     in->Mask().SetPos(0);
     option.ReadFrom(*in, &a, ofChgUpd); // bit clear: the byte stays
@@ -496,7 +496,7 @@ TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
     EXPECT_EQ(option.Kind(), 1);
     auto capture = std::make_unique<SysLogCapture>();
     auto frame = FrameOf({0x00, 0x0C, 0x00, 0x00, 0x00});
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    auto in = std::make_unique<TLetter>(frame.get());
     in->Mask().Set(0);
     in->Mask().SetPos(0);
     TItemGroup taken(12, 16, nullptr); // group 12 exists already
@@ -516,7 +516,7 @@ TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
     EXPECT_FALSE(option.HasValue());
     EXPECT_EQ(option.Flags(), 0u);
     auto frame = FrameOf({0x01, 0x09});
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    auto in = std::make_unique<TLetter>(frame.get());
     in->Mask().Set(0);
     in->Mask().SetPos(0);
     option.ReadFrom(*in, &a, ofChgUpd);

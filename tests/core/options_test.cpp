@@ -1,4 +1,5 @@
 #include "core/values/exceptions.h"
+#include "session/request.h"
 #include "support/syslog_capture.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
@@ -25,7 +26,7 @@ namespace {
 
 std::unique_ptr<TLetter> Incoming(const TData& frame)
 {
-    return std::make_unique<TLetter>(const_cast<TData*>(&frame), TLetter::NoDispatch);
+    return std::make_unique<TLetter>(const_cast<TData*>(&frame));
 }
 
 // Collects system-log lines while alive.
@@ -144,7 +145,7 @@ TEST_F(OptionList, CreateRequestHasNoMaskAndTheDialogsBit1FieldsInOrder)
     ReadCreateUpdate(full);
     for (TTestOrder* rec : {&empty, &full}) {
         Fill(*rec);
-        auto out = std::make_unique<TLetter>();
+        auto out = std::make_unique<TRequest>();
         out->WriteCrtFields(rec);
         const Bytes expected = {
             0x02, 0xFA, 0x00,             // ObjType 250
@@ -169,7 +170,7 @@ TEST_F(OptionList, ChangeRequestCarriesExactlyTheChangedBit4FieldsUnderItsMask)
     TTestOrder changed(&list);
     changed.Assign(&rec);
     Fill(changed);
-    auto out = std::make_unique<TLetter>();
+    auto out = std::make_unique<TRequest>();
     out->WriteChgFields(&rec, &changed);
     const Bytes expected = {
         0x00, 0x00, 0x00, 0x00, 0x00, // ID
@@ -189,7 +190,7 @@ TEST_F(OptionList, UnchangedDialogSendsNothing)
     TTestOrder changed(&list);
     changed.Assign(&rec);
     Fill(changed);
-    auto out = std::make_unique<TLetter>();
+    auto out = std::make_unique<TRequest>();
     try {
         out->WriteChgFields(&rec, &changed);
         FAIL() << "an empty change request was written";

@@ -11,6 +11,7 @@
 #include "exchange/ui/exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/host_slot.h"
 #include "platform/ini_file.h"
 #include "records/deals/deal.h"
 #include "records/orders/order.h"
@@ -78,11 +79,11 @@ protected:
         }
         orders = new TItemGroup(9001, 15, nullptr);
         deals = new TItemGroup(9002, 14, nullptr);
-        SetUserDialogs(&boxes);
+        dialogsBefore = SetUserDialogs(&boxes);
     }
     void TearDown() override
     {
-        SetUserDialogs(nullptr);
+        SetUserDialogs(dialogsBefore);
         ownedOrders.clear();
         ownedDeals.clear();
         delete orders;
@@ -140,6 +141,7 @@ protected:
     std::vector<std::unique_ptr<TOrder>> ownedOrders;
     std::vector<std::unique_ptr<TDeal>> ownedDeals;
     TKeptBoxes boxes;
+    TUserDialogs* dialogsBefore = nullptr;
 };
 TPgCluster* DbExport::cluster = nullptr;
 
@@ -380,7 +382,9 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
     TConfig config(std::filesystem::path(dir.path().toStdString()));
     TExchangeCommands commands(nullptr, config);
     TKeptBoxes boxes;
-    SetUserDialogs(&boxes);
+    // The program's dialogs come back afterwards: the later tests ask them
+    // whether a modal window is open.
+    THostInstall<TUserDialogs> keptBoxes(SetUserDialogs, &boxes);
     const uint8_t was = Session().CurUserType;
     Session().CurUserType = 3; // a trader: the command does nothing
     commands.N15Click();
@@ -404,7 +408,6 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
     commands.N15Click();
     EXPECT_EQ(commands.BDForm()->Ts->text(), "MYTS");
     Session().CurUserType = was;
-    SetUserDialogs(nullptr);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "exchange/dll_poll.h"
-#include "exchange/library_full.h"
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
@@ -92,7 +91,6 @@ protected:
     static inline QTemporaryDir* Root = nullptr;
     static inline TVornalisDLL* Dll = nullptr;
     TItemGroup group{9700, 4, nullptr};
-    TLibraryFullReport full{*Dll};
     TLibraryStatus status{*Dll};
     TOrders orders;
     TDllPoll poll{*Dll};

@@ -148,8 +148,8 @@ struct TKeptBoxes : TUserDialogs {
 
 class XmlPosWindow : public ::testing::Test {
 protected:
-    void SetUp() override { SetUserDialogs(&boxes); }
-    void TearDown() override { SetUserDialogs(nullptr); }
+    void SetUp() override { dialogsBefore = SetUserDialogs(&boxes); }
+    void TearDown() override { SetUserDialogs(dialogsBefore); }
     QString File(const char* name, const std::string& content)
     {
         const QString path = dir.path() + "/" + name;
@@ -160,6 +160,7 @@ protected:
     }
     QTemporaryDir dir;
     TKeptBoxes boxes;
+    TUserDialogs* dialogsBefore = nullptr;
     TPosAccRequests requests;
 };
 

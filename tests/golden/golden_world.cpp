@@ -4,7 +4,7 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 
@@ -38,7 +38,7 @@ void ReadOne(TOption& option, TItem& record, W write)
     out.Mask().SetPos(0);
     write(out);
     auto frame = FrameOf(Written(out));
-    TLetter in(frame.get(), TLetter::NoDispatch);
+    TLetter in(frame.get());
     for (int i = 0; i < TMask::Fields; ++i)
         in.Mask().Set(0);
     in.Mask().SetPos(0);
@@ -103,14 +103,14 @@ void FillFields(TItem& record, int seed, const std::function<bool(int)>& pick)
 
 Bytes CreateBytes(TItem& record)
 {
-    TLetter out;
+    TRequest out;
     out.WriteCrtFields(&record);
     return Written(out);
 }
 
 Bytes ChangeBytes(TItem& original, TItem& changed)
 {
-    TLetter out;
+    TRequest out;
     try {
         out.WriteChgFields(&original, &changed);
     } catch (const Exception&) {

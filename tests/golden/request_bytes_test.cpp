@@ -9,7 +9,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
 #include "session/action.h"
@@ -20,11 +20,11 @@
 
 namespace {
 
-enum TRequest { Create, Change };
+enum TRequestKind { Create, Change };
 
 struct TGolden {
     int ObjType;
-    TRequest Request;
+    TRequestKind Request;
     Bytes Want; // empty: no field the request carries differs, nothing is sent
 };
 
@@ -1242,7 +1242,7 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
     Session().CurUserID = 0x0102;
     {
         TRecordOfClass order(53, 311);
-        TLetter().ProcDelAction(&*order);
+        TRequest().ProcDelAction(&*order);
     }
     MakeActList().Clear();
     Session().CurUserID = 0;

@@ -8,7 +8,7 @@
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "exchange/dll_poll.h"
 #include "exchange/exchange_hosts.h"
 #include "exchange/order_ask.h"
@@ -60,7 +60,7 @@ struct TLogin : TSessionObserver {
     void CredentialsNeeded() override
     {
         later([this] {
-            TLetter letter;
+            TRequest letter;
             letter.ProcLogin("demo");
             Conn.LoginSent();
         });

@@ -1,4 +1,5 @@
 #include "core/columns/column.h"
+#include "session/incoming_letter.h"
 #include "core/model/report_deals.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
@@ -48,7 +49,7 @@ struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
 };
 
 struct TAccWindows : TAccountHost, TAccountDialogs {
-    void ShowChild(uint8_t wndType, TItemGroup* group) override
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override
     {
         Calls.push_back("show " + std::to_string(wndType) + " " + std::to_string(group ? group->GID() : 0));
     }
@@ -116,7 +117,7 @@ protected:
                              T("ACC1") + C(1) + C(0) + C(1) + C(0) + C(1) +  // confirm, object, automatic, blocked, limits
                              L(2) + L(3) + L(1) + L(4) + L(1) + L(1) +      // kind, holder, type, sector, resident, market
                              C(1) + C(0) + C(1) + C(0));                    // show, own, check, managed
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
         return dynamic_cast<TTrdAcc*>(TItemGroup::Find(TTrdAcc::kGID)->FindItem(5));
     }
     // A position account in the group: instrument code, bought 10 for 1000,
@@ -126,7 +127,7 @@ protected:
         auto frame = FrameOf(CreateHead(kPosGID, id, TPosAcc::kObjType) + T(code) + D(100) + D(106) +
                              D(1) + D(2) + D(3) + D(10) + D(1000) + D(0) + D(1010) + D(4) + D(450) + D(0) +
                              D(455) + C(money) + C(client) + T("KZ00") + D(7));
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
     }
     TDependants dependants;
     TAccWindows windows;
@@ -176,7 +177,7 @@ TEST_F(Accounts, ATradeAccountFromTheServerOwnsItsPositionGroupAndRepublishesIts
     dependants.Calls.clear();
     const Bytes mask = {0x04, 0x00, 0x40, 0x80};
     auto frame = FrameOf(C(4) + L(TTrdAcc::kGID) + L(5) + L(2) + C(2) + mask + C(1));
-    TLetter change(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
     EXPECT_EQ(acc->Blocked, 1);
     EXPECT_EQ(dependants.Calls, all);
 
@@ -272,7 +273,7 @@ TEST_F(Accounts, AMoneyAccountFromTheServerAndItsBuyLimitCell)
     auto frame = FrameOf(CreateHead(TCashAcc::kGID, 3, TCashAcc::kObjType) + L(30) + T("CASH") + D(10) +
                          D(20) + D(30) + D(500) + C(0) + L(7) + L(8) + C(1) + D(40) + D(1.5) + D(2.5) +
                          C(1) + C(0) + L(2));
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
     auto* acc = dynamic_cast<TCashAcc*>(cash->FindItem(3));
     ASSERT_NE(acc, nullptr);
     EXPECT_EQ(acc->FirmID, 30u);

@@ -37,7 +37,7 @@ TEST_F(Calendar, CreateUpdateCarriesDateAndKindAndTheKindSetsMarkAndColour)
     const Bytes body = {0x00, 0x0D, 0x03, 0xEA, 0x07, // date 13.03.2026
                         0x01, 0x01};                  // a day off
     auto frame = FrameOf(body);
-    TLetter in(frame.get(), TLetter::NoDispatch);
+    TLetter in(frame.get());
     TSchedule* day = AddDay(5, 0, 0);
     day->Mask(in.Mask(), 2);
     in.Mask().SetPos(0);

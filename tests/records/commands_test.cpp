@@ -107,7 +107,7 @@ TEST_F(Commands, ColumnsAndTheTimeOrderFollowUpdates)
     const Bytes disable = {0x04, 0x00, 0x80, 0x02, 0x01, 0x01};
     for (const Bytes& body : {newTime, disable}) {
         auto frame = FrameOf(body);
-        TLetter in(frame.get(), TLetter::NoDispatch);
+        TLetter in(frame.get());
         in.Packet() >> in.Mask();
         common->ReadFrom(in, 8);
     }

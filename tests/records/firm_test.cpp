@@ -1,4 +1,5 @@
 #include "core/model/group_host.h"
+#include "session/request.h"
 #include "ui/common/option_binding.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -14,7 +15,7 @@ struct TFakeFirmHost : TFirmHost {
         return Answer;
     }
     void MessageToFirm(const std::string& nick) override { Calls.push_back("message " + nick); }
-    void ShowFiltered(uint8_t wndType, TItem* owner) override
+    void OwnerOpened(uint8_t wndType, TItem* owner) override
     {
         Calls.push_back("window " + std::to_string(wndType) + " of " + std::to_string(owner->ID()));
     }
@@ -89,7 +90,7 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     std::string raised;
     auto sent = Sending([&] {
         try {
-            TLetter().ProcChgAction(firm, filled(6).get(), false, 0, false, false);
+            TRequest().ProcChgAction(firm, filled(6).get(), false, 0, false, false);
         } catch (const Exception& e) {
             raised = e.Message;
         }
@@ -100,7 +101,7 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
     longCode.setText("LC2");
-    sent = Sending([&] { TLetter().ProcChgAction(firm, filled(6).get(), false, 0, false, false); });
+    sent = Sending([&] { TRequest().ProcChgAction(firm, filled(6).get(), false, 0, false, false); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x04, 0x08, 'L', 'C', '2', 0x00}));
 }

@@ -1,4 +1,5 @@
 #include "core/model/item_group.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
 #include "records/chart/graf.h"
 #include "records/chart/graf_bars.h"
@@ -246,10 +247,10 @@ TEST_F(GrafRecords, AnUpdateJoinsTheStoreAndReachesTheOpenChart)
     auto frame = FrameOf(C(4) + L(16) + L(501) + L(1) + C(1) + W(99) + L(77) + D(101.5) + L(40) +
                          L(T(11, 2, 3)));
     Session().IsLoggedOn = true; // updates are read in a session only
-    TLetter{frame.get()};
+    TIncomingLetter(frame.get()).Dispatch();
     auto histFrame = FrameOf(C(4) + L(17) + L(601) + L(1) + C(1) + W(101) + L(77) + D(12) +
                              D(9) + D(10) + D(11) + D(10.5) + L(300) + L(P(2012, 11, 5)));
-    TLetter{histFrame.get()};
+    TIncomingLetter(histFrame.get()).Dispatch();
     Session().IsLoggedOn = false;
 
     ASSERT_EQ(GrafPoints(77).size(), 1u);

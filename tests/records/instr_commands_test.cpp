@@ -204,11 +204,11 @@ TEST_F(InstrCommands, OrderEntryByUserSectorAndQuoteRow)
     in->OpenChild();
     EXPECT_TRUE(dialogs.Calls.empty());
     EXPECT_EQ(in->ChildCaption(), "");
-    EXPECT_EQ(main.Count("ShowChild 13 1003"), 0);
+    EXPECT_EQ(main.Count("GroupOpened 13 1003"), 0);
     in->Flags[ifBlocked] = 0;
     EXPECT_EQ(in->ChildCaption(), TWndInfo::ShortTitle(13));
     in->OpenChild();
-    EXPECT_EQ(main.Count("ShowChild 13 1003"), 1);
+    EXPECT_EQ(main.Count("GroupOpened 13 1003"), 1);
 
     // NewOrderFrom answers 1 only when the dialog did.
     EXPECT_EQ(in->NewOrderFrom(0, 100, 5), 0);

@@ -2,6 +2,7 @@
 // API library, recolouring, the net change, refreshes on a state change, the
 // quote list, own-order sums, coupon colours, days to closing and the chart.
 #include "market_world.h"
+#include "session/incoming_letter.h"
 #include "records/valuation/mprice.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ Bytes ChangeUpdate(uint32_t gid, uint32_t id, std::vector<int> fields, const Byt
 void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 // The fields of a change update that the tests send.

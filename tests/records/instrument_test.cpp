@@ -2,6 +2,7 @@
 // update written out byte for byte, its columns, colour, quote lookup,
 // favourites and the list of all instruments.
 #include "core/columns/column.h"
+#include "session/incoming_letter.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
@@ -199,7 +200,7 @@ TEST_F(InstrumentRecord, CreateUpdateReadIntoTheRecord)
 {
     new TItemGroup(700, 4, nullptr);
     auto frame = FrameOf(CreateBody());
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 
     TItemGroup* group = TItemGroup::Find(700);
     ASSERT_EQ(group->GetCount(), 1);
@@ -252,14 +253,14 @@ TEST_F(InstrumentRecord, AChangeUpdateMaySetEveryMaskBit)
 {
     new TItemGroup(700, 4, nullptr);
     auto create = FrameOf(CreateBody());
-    TLetter(create.get());
+    TIncomingLetter(create.get()).Dispatch();
     auto* in = static_cast<TCurInstr*>(TItemGroup::Find(700)->FindItem(77));
     ASSERT_TRUE(in);
     // The mask selects the last field alone: of the 16 mask bytes only byte
     // 15 is present (presence word 0x0001), holding bit 0x01.
     const Bytes mask{0x04, 0x01, 0x00, 0x01};
     auto frame = FrameOf(C(4) + L(700) + L(77) + L(6) + C(2) + mask + L((9 << 16) | (5 << 8)));
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
     EXPECT_EQ(in->Params.AuctionEnd, (9 << 16) | (5 << 8));
     EXPECT_EQ(in->GetTS(), 6u);
 }

@@ -196,7 +196,7 @@ TEST_F(MarketWorld, MarketCommandsAndCaptions)
     EXPECT_EQ(market->CmdMask(), 0x0F003F05u);
     EXPECT_EQ(market->ChildCaption(), TWndInfo::ShortTitle(2));
     market->OpenChild();
-    EXPECT_EQ(main.Calls.back(), "ShowChild 2 100");
+    EXPECT_EQ(main.Calls.back(), "GroupOpened 2 100");
     market->EditDlg();
     market->AddItem();
     sector->DoCommand(5);

@@ -4,6 +4,7 @@
 // -> group 3 -> instruments, built from create updates written out by hand,
 // with every host the records call writing down what it was asked.
 #include "core/log/user_dialogs.h"
+#include "session/incoming_letter.h"
 #include "core/model/group_host.h"
 #include "core/model/group_observer.h"
 #include "core/model/wnd_info.h"
@@ -59,20 +60,20 @@ inline Bytes TradeParams(uint8_t cuponYear = 0, uint8_t cuponBox = 0, uint8_t do
 inline void Create(uint32_t gid, uint32_t id, uint16_t objType, const Bytes& fields)
 {
     auto frame = FrameOf(C(4) + L(gid) + L(id) + L(1) + C(1) + W(objType) + fields);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 struct TMainHost : TInstrMainHost {
     bool IsCurInstr(TInstrument* in) override { return in == Current; }
     void InstrumentStateChanged() override { Calls.push_back("StateChanged"); }
     void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
-    void ShowChild(uint8_t wndType, TItemGroup* group) override
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override
     {
-        Calls.push_back("ShowChild " + std::to_string(wndType) + " " +
+        Calls.push_back("GroupOpened " + std::to_string(wndType) + " " +
                         std::to_string(group ? group->GID() : 0));
     }
     void QuoteAuctionOver(uint32_t gid) override { Calls.push_back("AuctionOver " + std::to_string(gid)); }
-    TItem* ActiveDirectQuote() override { return DirectQuote; }
+    TItem* SelectedDirectQuote() override { return DirectQuote; }
     void MarketEvent(TMarketEvent event) override
     {
         if (event == TMarketEvent::AuctionStarted)

@@ -15,7 +15,6 @@ protected:
         group = Group(TMesg::kGID, TMesg::kWndType);
         host.Calls.clear();
         host.OnShow = nullptr;
-        host.SoundOn = true;
         Options().ShowMsgs = true;
         Session().CurUserNick = "me";
     }
@@ -51,10 +50,10 @@ TEST_F(Messages, ArrivalLogsTheServersMessagesAndPopsUpUnreadOnes)
 {
     struct Case { const char* sender; bool showMsgs; int8_t category; uint8_t status; Calls calls; size_t sent; };
     const Case cases[] = {
-        {"system", true, 0, 0, {"Log Msg from the server (10:20:30): one two", "Sound", "Show 1"}, 1},
+        {"system", true, 0, 0, {"Log Msg from the server (10:20:30): one two", "Arrived 0", "Show 1"}, 1},
         {"system", false, 0, 0, {"Log Msg from the server (10:20:30): one two"}, 0},
-        {"anna", true, 2, 0, {"Show 1"}, 1},   // category Frank: silent
-        {"anna", true, 1, 0, {"Sound", "Show 1"}, 1},
+        {"anna", true, 2, 0, {"Arrived 2", "Show 1"}, 1},
+        {"anna", true, 1, 0, {"Arrived 1", "Show 1"}, 1},
         {"me", true, 0, 0, {}, 0},             // the user's own
         {"system", true, 0, 1, {}, 0},         // read already
     };
@@ -86,27 +85,26 @@ TEST_F(Messages, MessagesArrivingWhileOneShowsFollowInArrivalOrder)
         return 1;
     };
     Arrive(1, "anna", "a");
-    EXPECT_EQ(host.Calls, (Calls{"Sound", "Show 1", "Sound", "Sound", "Sound", "Sound", "Show 2", "Show 3", "Show 5"}));
+    EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1", "Arrived 0", "Arrived 0", "Arrived 0", "Arrived 0", "Show 2", "Show 3", "Show 5"}));
     EXPECT_EQ(sent.Frames.size(), 4u);
     EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
 }
 
 TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
 {
-    host.SoundOn = false;
     host.OnShow = [](TRcvdMsg&) { return 777; };
     const std::string phrase = W("Текущая сессия: TCP");
     Arrive(1, "anna", phrase);
-    EXPECT_EQ(host.Calls, (Calls{"Show 1"}));
+    EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1"}));
     EXPECT_EQ(sent.Frames.size(), 1u); // simply read
 
     host.Calls.clear();
     TModalSteps steps({Answer(steps, QMessageBox::Ok)});
     Arrive(2, "system", phrase);
     EXPECT_EQ(steps.Boxes, std::vector<std::string>{W("Был изменен пароль.\nНеобходимо перезапустить программу.")});
-    ASSERT_EQ(host.Calls.size(), 3u);
-    EXPECT_EQ(host.Calls[1], "Show 2");
-    EXPECT_EQ(host.Calls[2], "SaveAndEnd 0"); // after the read mark went out
+    ASSERT_EQ(host.Calls.size(), 4u);
+    EXPECT_EQ(host.Calls[2], "Show 2");
+    EXPECT_EQ(host.Calls[3], "SaveAndEnd 0"); // after the read mark went out
     EXPECT_EQ(sent.Frames.size(), 2u);
 }
 

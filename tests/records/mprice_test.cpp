@@ -73,7 +73,7 @@ protected:
     static void Read(TMprice* row)
     {
         auto frame = FrameOf({0x04, 0x00, 0x00});
-        TLetter letter(frame.get(), TLetter::NoDispatch);
+        TLetter letter(frame.get());
         letter.Packet() >> letter.Mask();
         row->ReadFrom(letter, 8);
     }

@@ -4,6 +4,7 @@
 // publisher that keeps what it is given, and update letters built field by
 // field.
 #include "core/model/item_group.h"
+#include "session/incoming_letter.h"
 #include "core/wire/packet.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order.h"
@@ -38,7 +39,7 @@ struct TKeptSources : TOrderSources {
     void WriteLog(const TOrderLogRecord& record) override { Logs.push_back(record); }
     void TransitArrived() override { Calls.push_back("Arrived"); }
     void TransitReport(uint32_t number) override { Calls.push_back("Report " + std::to_string(number)); }
-    void ShowTransitWindow() override { Calls.push_back("Window"); }
+    void TransitOrdersWanted() override { Calls.push_back("Window"); }
     std::optional<uint32_t> UserFirm;
     std::vector<std::string> Calls;
     std::vector<TOrderLogRecord> Logs;
@@ -101,7 +102,7 @@ public:
     // Dispatches the letter as a received frame.
     void Receive()
     {
-        TLetter letter(&FFrame);
+        TIncomingLetter(&FFrame).Dispatch();
     }
 
 private:

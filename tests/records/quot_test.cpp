@@ -1,4 +1,5 @@
 #include "core/columns/column.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
@@ -57,7 +58,7 @@ struct TLevel : TInstrOwner {
 
 struct TBookWindows : TQuoteWindows {
     bool IsOpen(uint32_t gid) override { return gid == Open; }
-    void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override
+    void AuctionTextChanged(uint32_t gid, const std::string& text, bool fixing, bool clear) override
     {
         Texts.push_back(std::to_string(gid) + (fixing ? " F " : " - ") + (clear ? "C " : "- ") + text);
     }
@@ -123,7 +124,7 @@ protected:
     {
         auto frame = FrameOf(CreateHead(gid, id, TQuot::kObjType) + D(price) + L(sell) + L(buy) +
                              C(kind) + C(mark));
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
     }
     TQuot* Line(uint32_t id) { return dynamic_cast<TQuot*>(instrument->QuoteGroup->FindItem(id)); }
     TFakeOrder* Order(uint32_t id, int16_t type, double price, uint32_t quoted, uint32_t rest,
@@ -208,7 +209,7 @@ TEST_F(QuoteBook, OwnQuantitiesSumConfirmedOrdersAtThePriceForFirmUsers)
     // A change of field 3, the sell quantity: mask byte 0 present, bit 0x10.
     const Bytes mask = {0x04, 0x00, 0x80, 0x10};
     auto frame = FrameOf(C(4) + L(kQuoteGID) + L(10) + L(2) + C(2) + mask + L(7));
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
     EXPECT_EQ(line->SellQty, 7u);
     EXPECT_EQ(line->FindCol(55)->Contents(), "2");
 }
@@ -249,7 +250,7 @@ TEST_F(QuoteBook, ALineWithoutItsInstrumentIsRefusedBeforeItIsFiled)
     const int before = all ? all->Count() : 0;
     auto frame = FrameOf(CreateHead(720, 1, TQuot::kObjType) + D(101) + L(1) + L(0) + C(0) + C(0));
     try {
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
         ADD_FAILURE() << "the update was read";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, "NULL pInstr in TQuot::Change()");

@@ -63,8 +63,6 @@ struct TActiveGroup : TGroupHost {
 // window.
 struct TTestMsgHost : TMsgHost, TMsgMainHost {
     TTestMsgHost();
-    // The form claims the message slots (again after a test gave every claim
-    // up), so the message options count as bound.
     void FillHeld(TSentMsg& message) override;
     TRcvdMsg* Shown() override { return Showing; }
     int ShowMessage(TRcvdMsg& message) override;
@@ -73,14 +71,12 @@ struct TTestMsgHost : TMsgHost, TMsgMainHost {
         Calls.push_back("Compose " + std::to_string(type) + " " + recipient);
     }
     void LogServerMessage(const std::string& text) override { Calls.push_back("Log " + text); }
-    bool MessageSoundOn() override { return SoundOn; }
-    void PlayMessageSound() override { Calls.push_back("Sound"); }
+    void MessageArrived(int8_t category) override { Calls.push_back("Arrived " + std::to_string(category)); }
     void SaveAndEnd(int code) override { Calls.push_back("SaveAndEnd " + std::to_string(code)); }
 
     // Called while a message shows; gives the dialog's result.
     std::function<int(TRcvdMsg&)> OnShow;
     TRcvdMsg* Showing = nullptr;
-    bool SoundOn = true;
     std::vector<std::string> Calls;
 
     QWidget Form; // owns the controls

@@ -344,7 +344,7 @@ TEST_F(RepoInfoTest, UpdatesClearTheCounterpartsAccountAndPublish)
     TRepoInfo* info = Obligation(1);
     auto readChange = [&] {
         auto frame = FrameOf({0x04, 0x00, 0x00}); // a change naming no field
-        TLetter letter(frame.get(), TLetter::NoDispatch);
+        TLetter letter(frame.get());
         letter.Packet() >> letter.Mask();
         info->ReadFrom(letter, 8);
     };

@@ -35,7 +35,7 @@ protected:
     static void Read(TRepoKP* kp)
     {
         auto frame = FrameOf({0x04, 0x00, 0x00});
-        TLetter letter(frame.get(), TLetter::NoDispatch);
+        TLetter letter(frame.get());
         letter.Packet() >> letter.Mask();
         kp->ReadFrom(letter, 8);
     }

@@ -80,7 +80,7 @@ TEST_F(Rights, TheOwnersKindChoosesColumnsAndThePlaceOfTheByteOnTheWire)
         Bytes body = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x09, 0x00, 0x00, 0x00, 0x01, 0x04};
         body[1 + c.wireByte] = 0x21;
         auto frame = FrameOf(body);
-        TLetter in(frame.get(), TLetter::NoDispatch);
+        TLetter in(frame.get());
         right->Mask(in.Mask(), 2);
         in.Mask().SetPos(0);
         right->ReadFrom(in, 2);

@@ -50,7 +50,7 @@ TEST_F(Sessions, AnOpenSessionIsBlueAndClosesItsInstrumentUntilTheServerClosesIt
     // A change update setting the closed flag: field 11, mask byte 1.
     const Bytes closed = {0x04, 0x00, 0x40, 0x10, 0x01, 0x01};
     auto frame = FrameOf(closed);
-    TLetter in(frame.get(), TLetter::NoDispatch);
+    TLetter in(frame.get());
     in.Packet() >> in.Mask();
     trading->ReadFrom(in, 8);
     EXPECT_EQ(trading->Closed, 1);

@@ -1,3 +1,4 @@
+#include "session/incoming_letter.h"
 #include "model/group_test_support.h"
 
 #include "core/columns/column.h"
@@ -58,7 +59,7 @@ Bytes operator+(Bytes a, const Bytes& b)
 void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 constexpr uint32_t kDigest1 = 0x5EC12E71;

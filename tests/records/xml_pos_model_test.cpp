@@ -2,6 +2,7 @@
 // market tree: what each file entry binds, the section tests, the requests
 // and the server's answers.
 #include "exchange/xml_pos_model.h"
+#include "session/incoming_letter.h"
 #include "records/accounts/pos_acc.h"
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
@@ -80,7 +81,7 @@ protected:
         auto frame = FrameOf(CreateHead(TTrdAcc::kGID, id, TTrdAcc::kObjType) + L(posGid) + L(40) + T(name) +
                              C(0) + C(0) + C(0) + C(0) + C(0) + L(2) + L(3) + L(1) + L(4) + L(1) + L(market) +
                              C(1) + C(own) + C(0) + C(0));
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
     }
     static void PosAcc(uint32_t gid, uint32_t id, const std::string& code, double inPos, uint8_t money = 0,
                        uint8_t client = 0)
@@ -89,7 +90,7 @@ protected:
         for (int i = 0; i < 12; ++i)
             fields = fields + D(0);
         auto frame = FrameOf(CreateHead(gid, id, TPosAcc::kObjType) + fields + C(money) + C(client) + T("") + D(0));
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
     }
     static TPosAcc* Pos(uint32_t gid, uint32_t id) { return dynamic_cast<TPosAcc*>(TItemGroup::Find(gid)->FindItem(id)); }
 

@@ -5,6 +5,7 @@
 // document is reported and never offered for signing.  Both windows, and
 // the viewer with the stamped copy, are photographed for docs/.
 #include "support/hostile_pdfs.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_link.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
@@ -70,7 +71,7 @@ private:
             auto frame = FrameOf(Bytes(pending.begin() + 2, pending.begin() + 2 + n));
             pending.remove(0, n + 2);
             try {
-                TLetter letter(frame.get());
+                TIncomingLetter(frame.get()).Dispatch();
             } catch (const Exception& e) {
                 faults.push_back(e.Message);
             }

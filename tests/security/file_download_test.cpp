@@ -3,6 +3,7 @@
 // refused with nothing written outside the data folder; a file larger than
 // the setting allows refused before a byte of it is kept.
 #include "file_letters_support.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_link.h"
 
 #include "core/log/user_dialogs.h"
@@ -56,7 +57,7 @@ protected:
                 return false;
             auto frame = FrameOf(*body);
             try {
-                TLetter letter(frame.get());
+                TIncomingLetter(frame.get()).Dispatch();
             } catch (const Exception& e) {
                 faults.push_back(e.Message);
             }

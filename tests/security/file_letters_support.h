@@ -3,8 +3,8 @@
 // host that keeps the frames the letters send, and received frames written
 // out by hand.
 #include "core/model/folders.h"
+#include "session/incoming_letter.h"
 #include "core/model/session_values.h"
-#include "core/wire/letter.h"
 #include "platform/exception.h"
 #include "platform/host_slot.h"
 #include "security/doc_signer.h"
@@ -122,7 +122,7 @@ protected:
     {
         const std::string body = C(23) + afterOperation;
         auto frame = FrameOf(B(body));
-        TLetter letter(frame.get());
+        TIncomingLetter(frame.get()).Dispatch();
     }
     QTemporaryDir dir;
     std::string data;

@@ -2,6 +2,7 @@
 // requests the workstation sends, the section replies it stores, and the
 // names from the server that must stay inside the data folder.
 #include "file_letters_support.h"
+#include "session/request.h"
 
 #include "core/values/exceptions.h"
 #include "security/file_image.h"
@@ -26,10 +27,10 @@ TEST_F(FileLetters, RequestsCarryTheirValuesInOrder)
 {
     FileRequests::ProcFileList("docs_pdf/common/");
     FileRequests::ProcGetFile("docs_pdf/common/a.pdf", 3);
-    TLetter().ProcFileReceived("a.pdf");
-    TLetter().ProcSendFilePart("F____1", 5001, 1, "z", 1);
-    TLetter().GetCert("VELT", "15.03.2012 10:00:00");
-    TLetter().ProcTransitReport(77);
+    TRequest().ProcFileReceived("a.pdf");
+    TRequest().ProcSendFilePart("F____1", 5001, 1, "z", 1);
+    TRequest().GetCert("VELT", "15.03.2012 10:00:00");
+    TRequest().ProcTransitReport(77);
     ASSERT_EQ(host.sent.size(), 6u);
     // 13: the folder.
     EXPECT_EQ(host.sent[0], B("\x01\x17\x01\x0D\x15" "docs_pdf/common/\0"s));
@@ -49,8 +50,8 @@ TEST_F(FileLetters, RequestsCarryTheirValuesInOrder)
 
 TEST_F(FileLetters, EmptyImagesAndNegativePiecesSendNothing)
 {
-    EXPECT_THROW(TLetter().ProcSendFilePart("x", 1, 0, "", -1), EPacketBadBody);
-    EXPECT_THROW(TLetter().GetCert("VELT", "no-blank"), std::out_of_range);
+    EXPECT_THROW(TRequest().ProcSendFilePart("x", 1, 0, "", -1), EPacketBadBody);
+    EXPECT_THROW(TRequest().GetCert("VELT", "no-blank"), std::out_of_range);
     EXPECT_TRUE(host.sent.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "session/action.h"
+#include "session/request.h"
 
 #include "platform/exception.h"
 #include "core/texts/texts.h"
@@ -254,7 +255,7 @@ protected:
         WaitGuard guard;
         const uint16_t index = TAction1::LastIndex + 1;
         QTimer::singleShot(0, [=] { Receive(AnswerLetter({{index, code}})); });
-        TLetter().ProcCrtAction(record, order, false, key);
+        TRequest().ProcCrtAction(record, order, false, key);
         EXPECT_EQ(MakeActList().Count(), 0);
     }
     TCaptureHost host;
@@ -270,8 +271,8 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
     WaitGuard guard;
     std::vector<int> countAfterEachLetter;
     QTimer::singleShot(0, [&] {
-        TLetter().ProcDelAction(record);
-        TLetter().ProcShutDown();
+        TRequest().ProcDelAction(record);
+        TRequest().ProcShutDown();
         Receive(AnswerLetter({{1, 0}, {2, 0}, {3, 0}}));
         countAfterEachLetter.push_back(MakeActList().Count());
         Receive(AnswerLetter({}));
@@ -284,7 +285,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
     {
         std::unique_ptr<TItem> changed = record->Copy();
         static_cast<TLetterTestRecord&>(*changed).Code = 1; // differs from the record's Code
-        TLetter().ProcChgAction(record, changed.get(), false, 0, false, false);
+        TRequest().ProcChgAction(record, changed.get(), false, 0, false, false);
     }
     EXPECT_EQ(countAfterEachLetter, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(TAction1::FirstIndex, 4);
@@ -350,7 +351,7 @@ TEST_F(Answers, AnAnswerForAnActionThatIsNotTheOldestBreaksTheSession)
         EXPECT_EQ(MakeActList().Count(), 1); // kept until the next login
         MakeActList().Clear();
     });
-    TLetter().ProcDelAction(record);
+    TRequest().ProcDelAction(record);
     EXPECT_EQ(raised, "Non-first Action in TAction1::Answer() 0, 1");
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseSocket"}));
 }

@@ -1,4 +1,5 @@
 #include "settings/config.h"
+#include "platform/host_slot.h"
 #include "ui/common/window_placement.h"
 
 #include "core/texts/texts.h"
@@ -113,7 +114,6 @@ protected:
         Options().ShowMsgs = Options().ShowBest = true;
         Options().ConfOrd = Options().TranMsg = Options().Depozit = Options().ColorsGrig = Options().MO = Options().ORD = false;
         config = std::make_unique<TConfig>(folder());
-        config->SetHost(&host);
         ConfigSetup(*config, s, "/opt/velt/");
     }
     std::filesystem::path folder() const { return dir.path().toStdString(); }
@@ -128,6 +128,7 @@ protected:
 
     QTemporaryDir dir;
     FakeHost host;
+    THostInstall<TConfigHost> hostInstall{SetConfigHost, &host};
     TMainSettings s;
     std::unique_ptr<TConfig> config;
 };

@@ -1,4 +1,5 @@
 #include "core/log/user_dialogs.h"
+#include "session/request.h"
 #include "core/model/common.h"
 #include "core/values/crc32.h"
 #include "core/values/tdatetime.h"
@@ -504,8 +505,8 @@ TEST_F(Dispatch, KeyAndCertificateLettersAnswerOnlyTheirRequest)
     const Bytes ca = {0x01, 0x17, 0x01, 0x08}, cert = {0x01, 0x17, 0x01, 0x0A}, request = {0x01, 0x17, 0x01, 0x06};
     const std::function<void()> none = [] {};
     const std::function<void()> askCa = [] { AwaitedCerts().Ask(TAwaitedCerts::CaCert); };
-    const std::function<void()> askOwn = [] { TLetter().ProcRequestCertificate("demo"); };
-    const std::function<void()> askSigner = [] { TLetter().GetCert("signer", "01.03.2026 10:00:00"); };
+    const std::function<void()> askOwn = [] { TRequest().ProcRequestCertificate("demo"); };
+    const std::function<void()> askSigner = [] { TRequest().GetCert("signer", "01.03.2026 10:00:00"); };
     struct Case {
         const char* what;
         int kind;

@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "session/request.h"
 #include "core/model/item_group.h"
 #include "core/texts/texts.h"
 #include "session/action.h"
@@ -129,17 +130,17 @@ protected:
 
 TEST_F(LetterOut, PreLoginFramesAndTheLoginRequest)
 {
-    TLetter().ProcSessionKind();
+    TRequest().ProcSessionKind();
     EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x00}));
     Options().SSLSession = true;
-    TLetter().ProcSessionKind();
+    TRequest().ProcSessionKind();
     EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x01}));
 
-    TLetter().ProcRequestCertificate("ab");
+    TRequest().ProcRequestCertificate("ab");
     EXPECT_EQ(Sent(), (Bytes{0x04, 0x00, 0x07, 0x61, 0x62, 0x00}));
 
     Session().IsLoggedOn = false; // the login request is not conditioned on a logon
-    TLetter().ProcLogin("ab");
+    TRequest().ProcLogin("ab");
     EXPECT_EQ(Sent(), (Bytes{0x08, 0x00, 0x01, 0x01, 0x07, 0x61, 0x62, 0x00, 0x01, 0x00}));
     EXPECT_EQ(Session().CurUserNick, "ab");
 }
@@ -148,39 +149,39 @@ TEST_F(LetterOut, RequestsWithoutAnAction)
 {
     struct Case {
         const char* name;
-        std::function<void(TLetter&)> build;
+        std::function<void(TRequest&)> build;
         Bytes frame;
     } cases[] = {
-        {"update", [](TLetter& l) { l.ProcUpdate(0x0A, 0x0102, 0x0304); },
+        {"update", [](TRequest& l) { l.ProcUpdate(0x0A, 0x0102, 0x0304); },
          {0x11, 0x00, 0x01, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00,
           0x00, 0x04, 0x03, 0x00, 0x00}},
-        {"session start", [](TLetter& l) { l.ProcSessionStart(); }, {0x02, 0x00, 0x01, 0x0E}},
-        {"calendar", [](TLetter& l) { l.ProcUpdCalendar(); }, {0x02, 0x00, 0x01, 0x14}},
-        {"disconnect user", [](TLetter& l) { l.ProcDisconnectUser(7); },
+        {"session start", [](TRequest& l) { l.ProcSessionStart(); }, {0x02, 0x00, 0x01, 0x0E}},
+        {"calendar", [](TRequest& l) { l.ProcUpdCalendar(); }, {0x02, 0x00, 0x01, 0x14}},
+        {"disconnect user", [](TRequest& l) { l.ProcDisconnectUser(7); },
          {0x07, 0x00, 0x01, 0x15, 0x00, 0x07, 0x00, 0x00, 0x00}},
-        {"super update", [](TLetter& l) { l.ProcSuperUpdate(); },
+        {"super update", [](TRequest& l) { l.ProcSuperUpdate(); },
          {0x07, 0x00, 0x01, 0x16, 0x00, 0x00, 0x01, 0x00, 0x00}},
-        {"chart feed", [](TLetter& l) { l.ProcGraf(true, 5); },
+        {"chart feed", [](TRequest& l) { l.ProcGraf(true, 5); },
          {0x09, 0x00, 0x01, 0x1A, 0x01, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00}},
-        {"chart history", [](TLetter& l) { l.ProcGrafHist(5, 0x07E80102, 0x07E80C1F); },
+        {"chart history", [](TRequest& l) { l.ProcGrafHist(5, 0x07E80102, 0x07E80C1F); },
          {0x11, 0x00, 0x01, 0x1B, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0xE8, 0x07,
           0x00, 0x1F, 0x0C, 0xE8, 0x07}},
-        {"load speed", [](TLetter& l) { l.ProcLoadSpeed(1.5); },
+        {"load speed", [](TRequest& l) { l.ProcLoadSpeed(1.5); },
          {0x0B, 0x00, 0x01, 0x1C, 0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
-        {"round trip", [](TLetter& l) { l.ProcRoundTrip(0.25); },
+        {"round trip", [](TRequest& l) { l.ProcRoundTrip(0.25); },
          {0x0B, 0x00, 0x01, 0x1D, 0x03, 0, 0, 0, 0, 0, 0, 0xD0, 0x3F}},
-        {"clear accounts", [](TLetter& l) { l.ProcClearAccounts(); }, {0x02, 0x00, 0x01, 0x1F}},
+        {"clear accounts", [](TRequest& l) { l.ProcClearAccounts(); }, {0x02, 0x00, 0x01, 0x1F}},
     };
     Session().LastUpdateNumber = 0x100;
     for (const Case& c : cases) {
-        TLetter letter;
+        TRequest letter;
         c.build(letter);
         EXPECT_EQ(Sent(), c.frame) << c.name;
     }
     EXPECT_TRUE(Session().SuperUpdatePending);
 
     // The time request carries the process clock as a double.
-    TLetter().ProcGetTime();
+    TRequest().ProcGetTime();
     Bytes time = Sent();
     ASSERT_EQ(time.size(), 13u);
     EXPECT_EQ(Bytes(time.begin(), time.begin() + 5), (Bytes{0x0B, 0x00, 0x01, 0x0F, 0x03}));
@@ -188,10 +189,10 @@ TEST_F(LetterOut, RequestsWithoutAnAction)
     // Without a logon none of them sends anything.
     Session().IsLoggedOn = false;
     for (const Case& c : cases) {
-        TLetter letter;
+        TRequest letter;
         c.build(letter);
     }
-    TLetter().ProcGetTime();
+    TRequest().ProcGetTime();
     EXPECT_TRUE(host.Sent.empty());
     Session().LastUpdateNumber = 0;
     Session().SuperUpdatePending = false;
@@ -207,7 +208,7 @@ TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
     deals.Repo = true;
     deals.Deals[0] = {0x30, 7};
     deals.Deals[1] = {0x31, 0x0100};
-    TLetter().ProcDealReport();
+    TRequest().ProcDealReport();
     EXPECT_EQ(Sent(), (Bytes{0x27, 0x00, 0x01, 0x17, 0x01, 0x05,
                              0x00, 0x04, 0x03, 0x02, 0x01, // market
                              0x00, 0x02, 0x00, 0x00, 0x00, // count
@@ -227,7 +228,7 @@ TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
     deals.Count = 100;
     for (uint32_t i = 0; i < 100; ++i)
         deals.Deals[i] = {0x40, 1000 + i};
-    TLetter().ProcDealReport();
+    TRequest().ProcDealReport();
     const Bytes full = Sent();
     ASSERT_EQ(full.size(), 2u + 19u + 100u * 10u);
     EXPECT_EQ(Bytes(full.begin() + 12, full.begin() + 21), (Bytes{0x64, 0, 0, 0, 0x00, 0, 0, 0, 0}));
@@ -235,7 +236,7 @@ TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
     UserDialogs().RestoreCursor();
 
     deals.Count = 101;
-    TLetter().ProcDealReport();
+    TRequest().ProcDealReport();
     EXPECT_TRUE(host.Sent.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -244,29 +245,21 @@ TEST_F(LetterOut, SuperUpdatePendingEvenWhenTheFrameIsDropped)
 {
     host.Connected = false;
     Session().SuperUpdatePending = false;
-    TLetter().ProcSuperUpdate();
+    TRequest().ProcSuperUpdate();
     EXPECT_TRUE(Session().SuperUpdatePending);
     EXPECT_TRUE(host.Sent.empty());
     Session().SuperUpdatePending = false;
 }
 
-TEST_F(LetterOut, ALetterIsSentOnceAndOnlyOutgoingLettersAreWritten)
+TEST_F(LetterOut, ALetterIsSentOnce)
 {
-    TLetter letter;
+    TRequest letter;
     letter.ProcUpdCalendar();
     try {
         letter.ProcSessionKind();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, "ReUse of Outgoing Letter");
-    }
-    auto frame = FrameOf({0x01, 0x09});
-    TLetter incoming(frame.get(), TLetter::NoDispatch);
-    try {
-        incoming.ProcSuperUpdate();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, "Wrong LetDir in TLetter");
     }
     host.Sent.clear();
 }
@@ -279,20 +272,20 @@ TEST_F(LetterOut, ShutDownCarriesTheHeaderAndReSyncNamesTheFirstPendingAction)
         EXPECT_EQ(Sent(), (Bytes{0x0D, 0x00, 0x01, 0x11, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
                                  0x01, 0x00, 0x02, 0x01, 0x00}));
         Session().CurUserID = 0x55; // the re-synchronisation names the action's own user
-        TLetter().ProcReSync();
+        TRequest().ProcReSync();
         EXPECT_EQ(Sent(), (Bytes{0x0A, 0x00, 0x01, 0x0D, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02,
                                  0x01, 0x00}));
         // The session start empties the list, which closes the form.
-        TLetter().ProcSessionStart();
+        TRequest().ProcSessionStart();
         EXPECT_EQ(Sent(), (Bytes{0x02, 0x00, 0x01, 0x0E}));
         checked = true;
     });
-    TLetter().ProcShutDown();
+    TRequest().ProcShutDown();
     EXPECT_TRUE(checked);
     EXPECT_EQ(TAction1::FirstIndex, 1);
     EXPECT_EQ(TAction1::LastIndex, 0);
     try {
-        TLetter().ProcReSync();
+        TRequest().ProcReSync();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, "Wrong Index in TActList::Action() 0,0");
@@ -335,28 +328,28 @@ TEST_F(LetterOut, ActionRequestsCarryTheHeaderTheGroupAndTheRecord)
                                  0x00, 0x01, 0x07}));
         // Change: header (own 2), the ID, the mask naming field 2, the value.
         record->Code = 1;
-        TLetter().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
+        TRequest().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
         EXPECT_EQ(Sent(), (Bytes{0x1D, 0x00, 0x01, 0x0B, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
                                  0x00, 0x02, 0x02, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
                                  0x02, 0x00, 0x00, 0x04, 0x00, 0x80, 0x20, 0x01, 0x07}));
         // Nothing changed: raised before sending, nothing queued.
         record->Code = 7;
         try {
-            TLetter().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
+            TRequest().ProcChgAction(record, filledCopy().get(), false, 0, false, false);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, "Empty mask in TLetter::ProcChgAction()");
         }
         EXPECT_TRUE(host.Sent.empty());
         // Delete: header (own 3), the ID.
-        TLetter().ProcDelAction(record);
+        TRequest().ProcDelAction(record);
         EXPECT_EQ(Sent(), (Bytes{0x17, 0x00, 0x01, 0x06, 0x00, 0x44, 0x33, 0x22, 0x11, 0x02, 0x01,
                                  0x00, 0x02, 0x03, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x05,
                                  0x02, 0x00, 0x00}));
         EXPECT_EQ(MakeActList().Count(), 3);
     });
     record->Code = 7; // the dialog fills the record it sends
-    TLetter().ProcCrtAction(record, false, false, 0);
+    TRequest().ProcCrtAction(record, false, false, 0);
     // The session start's Clear starts the numbering again.
     EXPECT_EQ(TAction1::FirstIndex, 1);
     EXPECT_EQ(TAction1::LastIndex, 0);
@@ -373,7 +366,7 @@ TEST_F(LetterOut, ARecordWithoutAGroupJoinsTheGroupItsNumberNames)
         ASSERT_GE(frame.size(), 20u);
         EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x30, 0x00, 0x00, 0x00}));
     });
-    TLetter().ProcCrtAction(proto, false, false, 0);
+    TRequest().ProcCrtAction(proto, false, false, 0);
     EXPECT_EQ(proto->Group(), TItemGroup::Find(0x30));
     proto->SetGroup(nullptr);
 }
@@ -385,7 +378,7 @@ TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
     // A record whose group number names no group is never sent with GID 0.
     TItem* proto = TItemReg::FindProto(240);
     proto->SetGID(77);
-    TLetter().ProcCrtAction(proto, true, false, 9);
+    TRequest().ProcCrtAction(proto, true, false, 9);
     EXPECT_TRUE(host.Sent.empty());
     EXPECT_EQ(MakeActList().Count(), 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -401,8 +394,8 @@ TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
     ASSERT_EQ(group->Add(record), 0);
     host.Connected = false;
     library.Calls.clear();
-    TLetter().ProcCrtAction(record, true, false, 12);
-    TLetter().ProcShutDown();
+    TRequest().ProcCrtAction(record, true, false, 12);
+    TRequest().ProcShutDown();
     EXPECT_EQ(MakeActList().Count(), 0);
     EXPECT_EQ(TAction1::LastIndex, 0);
     EXPECT_FALSE(WaitingForm()->isVisible());

@@ -57,8 +57,7 @@ TEST(LetterFields, EachReaderTakesItsValueOnlyUnderASetBit)
         0x01, 1, 0x01, 2, 0x01, 0, 0x01, 7, 0x01, 0, 0x01, 0, 0x01, 1, 0x01, 255,
     };
     auto frame = FrameOf(body);
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
-    EXPECT_EQ(in->LetDir(), TLetter::Incoming);
+    auto in = std::make_unique<TLetter>(frame.get());
     Gate(*in, {1, 0, 1, 1, 1, 1, 1, 1, 1});
 
     uint8_t c = 0;
@@ -94,7 +93,7 @@ TEST(LetterFields, EachReaderTakesItsValueOnlyUnderASetBit)
 TEST(LetterFields, ReadingPastTheMaskOrTheFrameRaisesTheCodecFaults)
 {
     auto frame = FrameOf({0x00, 1, 0, 0, 0});
-    auto in = std::make_unique<TLetter>(frame.get(), TLetter::NoDispatch);
+    auto in = std::make_unique<TLetter>(frame.get());
     in->Mask().SetPos(128);
     uint8_t c;
     EXPECT_THROW(in->ReadChar(c), EMaskWrongBit);

@@ -2,6 +2,7 @@
 // Helpers of the letter and action tests: the system log and the message
 // boxes shown meanwhile, and a bounded wait on an event.
 #include "core/log/syslog.h"
+#include "session/incoming_letter.h"
 #include "support/syslog_capture.h"
 #include "platform/codepage.h"
 
@@ -54,7 +55,6 @@ private:
 #include "core/logs/log_msg.h"
 #include "core/model/item.h"
 #include "core/options/option_kinds.h"
-#include "core/wire/letter.h"
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
 #include "session/session_observer.h"
@@ -65,7 +65,7 @@ private:
 inline void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
-    TLetter letter(frame.get());
+    TIncomingLetter(frame.get()).Dispatch();
 }
 
 // A connection and a view of the session that write down what they are

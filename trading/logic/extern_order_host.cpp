@@ -6,7 +6,7 @@
 #include "records/instrument/instrument.h"
 #include "records/market/market.h"
 #include "records/orders/order.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 
 TRecordExternOrderHost::TRecordExternOrderHost() = default;
@@ -92,7 +92,7 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     FCurrent = std::move(order);
     // Written from the order's own fields through its class's options, as
     // the order entry sends it with every field bound.
-    TLetter().ProcCrtAction(FCurrent.get(), true, false, o.Ord, TBinding::Every);
+    TRequest().ProcCrtAction(FCurrent.get(), true, false, o.Ord, TBinding::Every);
 }
 
 bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key)
@@ -102,7 +102,7 @@ bool TRecordExternOrderHost::SendRepoCreate(std::unique_ptr<TRepoOrder> order, i
     FCurrent = std::move(order);
     // Written from the order's own fields through its class's options, as
     // the repo order dialog sends it with every field bound.
-    return TLetter().ProcCrtAction(sent, false, true, key, TBinding::Every);
+    return TRequest().ProcCrtAction(sent, false, true, key, TBinding::Every);
 }
 
 bool TRecordExternOrderHost::SendSatisfyCreate(std::unique_ptr<TDirOrder> answer)
@@ -112,5 +112,5 @@ bool TRecordExternOrderHost::SendSatisfyCreate(std::unique_ptr<TDirOrder> answer
     FCurrent = std::move(answer);
     // Written from the answer's own fields through its class's options, as
     // the answer dialog sends it with every field bound.
-    return TLetter().ProcCrtAction(sent, false, false, 0, TBinding::Every);
+    return TRequest().ProcCrtAction(sent, false, false, 0, TBinding::Every);
 }

@@ -10,7 +10,7 @@
 #include "records/market/market.h"
 #include "records/orders/order_hosts.h"
 #include "records/orders/transit.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/letter_host.h"
 #include "trading/logic/order_check.h"
 #include "trading/logic/transit_calc.h"
@@ -109,6 +109,6 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     SysLog(std::string("Extern transit (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
            + FloatToShortStr(&r.Price, true) + ", " + std::to_string(r.Quantity) + ")");
     FCurrent = std::move(transit);
-    TLetter().ProcCrtAction(FCurrent.get(), false, false, r.Key, TBinding::Every);
+    TRequest().ProcCrtAction(FCurrent.get(), false, false, r.Key, TBinding::Every);
     return kExternSent;
 }

@@ -3,7 +3,7 @@
 #include "core/log/msgbox.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -91,9 +91,9 @@ int TRecordDlg::CreateRecord(TItem* proto)
     return result;
 }
 
-void TRecordDlg::SendCreate(TItem& proto) { TLetter().ProcCrtAction(&proto, false, false, 0); }
+void TRecordDlg::SendCreate(TItem& proto) { TRequest().ProcCrtAction(&proto, false, false, 0); }
 
 void TRecordDlg::SendChange(TItem& original, TItem& copy)
 {
-    TLetter().ProcChgAction(&original, &copy, false, 0, false, false);
+    TRequest().ProcChgAction(&original, &copy, false, 0, false, false);
 }

@@ -19,7 +19,7 @@
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
 #include "windows/deal_sound.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/order_repeat.h"
 #include "ui/common/password_dlg.h"
 #include "session/program_end.h"
@@ -87,10 +87,12 @@ private:
 
 struct TMainForm::TOwnHosts {
     explicit TOwnHosts(TMainForm& form)
-        : LibraryNotice(SetLibraryNoticeHost, &form), Messages(SetMsgMainHost, form.TradingHost.get()),
+        : Settings(SetConfigHost, &form), LibraryNotice(SetLibraryNoticeHost, &form),
+          Messages(SetMsgMainHost, form.TradingHost.get()),
           Firms(SetFirmHost, form.TradingHost.get()), CurUser(SetCurUserSource, form.FUserSource.get())
     {
     }
+    THostInstall<TConfigHost> Settings;
     THostInstall<TLibraryNoticeHost> LibraryNotice;
     THostInstall<TMsgMainHost> Messages;
     THostInstall<TFirmHost> Firms;
@@ -161,7 +163,6 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     SessionView = std::make_unique<TMainSessionView>(*this);
     SetGroupHost(this);
-    config.SetHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     FUserSource = std::make_unique<TSessionUserSource>(*this);
@@ -207,7 +208,6 @@ TMainForm::~TMainForm()
     SessionView.reset();
     SetGroupHost(nullptr);
     FOwnHosts.reset();
-    Config->SetHost(nullptr);
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
@@ -388,7 +388,7 @@ void TMainForm::Login()
     TItemGroup::ResetUpdates();
     SysLog("Login user " + Settings.User);
     if (Session().SessionKind != 10) {
-        TLetter letter;
+        TRequest letter;
         letter.ProcLogin(Settings.User);
     }
 }

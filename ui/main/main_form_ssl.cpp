@@ -16,7 +16,7 @@
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
 #include "security/usb_token.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "session/sock.h"
 #include "settings/vars.h"
 
@@ -25,7 +25,7 @@
 void TMainForm::RequestCertificate()
 {
     UserDialogs().SetWaitCursor();
-    TLetter letter;
+    TRequest letter;
     letter.ProcRequestCertificate(Settings.User);
 }
 
@@ -53,7 +53,7 @@ void TMainForm::CreateSSLSession()
     } catch (const ZEQ_Exception& e) {
         CreateSSLSessionError(e);
     }
-    TLetter letter;
+    TRequest letter;
     letter.ProcLogin(user);
     UserDialogs().RestoreCursor();
 }

@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "session/action.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "ui/common/loading_dlg.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
@@ -190,7 +190,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
         if (SpeedReportPending && !TItemGroup::InFirstUpdate()) {
             const double rate = LoadRate(Conn->TotalBytes, spanSeconds(connected));
             {
-                TLetter letter;
+                TRequest letter;
                 letter.ProcLoadSpeed(TFix4(rate));
             }
             Timer1.SetEnabled(true);
@@ -342,7 +342,7 @@ void TMainForm::Timer1Timer()
 void TMainForm::UpdErrTimerTimer()
 {
     if (TAction1::Pending()) {
-        TLetter letter;
+        TRequest letter;
         letter.ProcReSync();
     }
 }

@@ -46,7 +46,7 @@ void TMainInstrHost::MarketEvent(TMarketEvent event)
     }
 }
 
-void TMainInstrHost::ShowChild(uint8_t wndType, TItemGroup* group)
+void TMainInstrHost::GroupOpened(uint8_t wndType, TItemGroup* group)
 {
     FForm.ShowChild(wndType, group, 0, 0);
 }
@@ -72,7 +72,7 @@ void TMainInstrHost::QuoteAuctionOver(uint32_t quoteGid)
     child->FormPaint();
 }
 
-TItem* TMainInstrHost::ActiveDirectQuote()
+TItem* TMainInstrHost::SelectedDirectQuote()
 {
     TMDIChild* child = FForm.ActiveChild();
     if (!child || child->Type() != TDirQuot::kWndType)

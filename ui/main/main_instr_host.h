@@ -19,8 +19,8 @@ public:
     void SelectionChanged() override;
     void QuoteAuctionOver(uint32_t quoteGid) override;
     void MarketEvent(TMarketEvent event) override;
-    void ShowChild(uint8_t wndType, TItemGroup* group) override;
-    TItem* ActiveDirectQuote() override;
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override;
+    TItem* SelectedDirectQuote() override;
 
 protected:
     // Sound n (1 to 8): played, not forced, when the user switched it on.

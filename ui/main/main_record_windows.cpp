@@ -1,6 +1,6 @@
 #include "ui/main/main_record_windows.h"
 
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "exchange/ui/exchange_commands.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/quote/quot.h"
@@ -13,7 +13,7 @@ constexpr int kTransitWndType = 23;
 
 bool TMainRecordWindows::IsOpen(uint32_t gid) { return FForm.Child(TQuot::kWndType, gid) != nullptr; }
 
-void TMainRecordWindows::SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear)
+void TMainRecordWindows::AuctionTextChanged(uint32_t gid, const std::string& text, bool fixing, bool clear)
 {
     if (TMDIChild* child = FForm.Child(TQuot::kWndType, gid)) {
         child->SetAuctionText(text, fixing, clear);
@@ -21,7 +21,7 @@ void TMainRecordWindows::SetAuctionText(uint32_t gid, const std::string& text, b
     }
 }
 
-void TMainRecordWindows::ShowChild(uint8_t wndType, TItemGroup* group)
+void TMainRecordWindows::GroupOpened(uint8_t wndType, TItemGroup* group)
 {
     FForm.ShowChild(wndType, group, 0, 0);
 }
@@ -38,6 +38,6 @@ void TMainRecordWindows::TransitArrived()
     InstrMainHost().MarketEvent(TMarketEvent::TransitArrived);
 }
 
-void TMainRecordWindows::ShowTransitWindow() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
+void TMainRecordWindows::TransitOrdersWanted() { FForm.ShowChild(kTransitWndType, nullptr, 0, 0); }
 
-void TMainRecordWindows::TransitReport(uint32_t number) { TLetter().ProcTransitReport(int32_t(number)); }
+void TMainRecordWindows::TransitReport(uint32_t number) { TRequest().ProcTransitReport(int32_t(number)); }

@@ -14,12 +14,12 @@ public:
     TMainRecordWindows(const TMainRecordWindows&) = delete;
     TMainRecordWindows& operator=(const TMainRecordWindows&) = delete;
     bool IsOpen(uint32_t gid) override;
-    void SetAuctionText(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
-    void ShowChild(uint8_t wndType, TItemGroup* group) override;
+    void AuctionTextChanged(uint32_t gid, const std::string& text, bool fixing, bool clear) override;
+    void GroupOpened(uint8_t wndType, TItemGroup* group) override;
     void PosAccChanged(TPosAcc& account) override;
     // The alert on the status bar and the transit sound.
     void TransitArrived() override;
-    void ShowTransitWindow() override;
+    void TransitOrdersWanted() override;
     void TransitReport(uint32_t number) override;
 
 private:

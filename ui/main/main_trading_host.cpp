@@ -40,7 +40,7 @@ void TMainTradingHost::MessageToFirm(const std::string& nick)
         messages->Compose(kToFirm, nick);
 }
 
-void TMainTradingHost::ShowFiltered(uint8_t wndType, TItem* owner)
+void TMainTradingHost::OwnerOpened(uint8_t wndType, TItem* owner)
 {
     if (owner)
         FForm.ShowChild(wndType, nullptr, owner->ID(), 0);
@@ -136,9 +136,11 @@ void TMainTradingHost::RebuildRepoWindows()
 
 bool TMainTradingHost::WaitFirstUpd() { return FForm.Settings.WaitFirstUpd; }
 
-bool TMainTradingHost::MessageSoundOn() { return FForm.Settings.Snd5; }
-
-void TMainTradingHost::PlayMessageSound() { FForm.PlayDealSound(FForm.Settings.SndFile5, false); }
+void TMainTradingHost::MessageArrived(int8_t category)
+{
+    if (FForm.Settings.Snd5 && category != 2)
+        FForm.PlayDealSound(FForm.Settings.SndFile5, false);
+}
 
 void TMainTradingHost::SaveAndEnd(int exitCode)
 {

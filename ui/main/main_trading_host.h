@@ -20,7 +20,7 @@ public:
     // A new message to the firm of the short name.
     void MessageToFirm(const std::string& nick) override;
     // The window of the type over the records of the firm or organisation.
-    void ShowFiltered(uint8_t wndType, TItem* owner) override;
+    void OwnerOpened(uint8_t wndType, TItem* owner) override;
     // The firm-and-sector picker of the report forms.
     bool ChooseFirmSector(TItem*& firm, TItem*& sector) override;
     // The report forms' summary reports.
@@ -34,8 +34,9 @@ public:
     bool RepoSides(TItem& obligation, uint32_t& buyFirm, uint32_t& sellFirm, bool& autoRepo) override;
     void ClearRepoSide(TItem& obligation, bool buySide, bool firmToo) override;
     void RebuildRepoWindows() override;
-    bool MessageSoundOn() override;
-    void PlayMessageSound() override;
+    // The message sound ("Snd5", "SndFile5"), except for the auction
+    // notices of category "Frank".
+    void MessageArrived(int8_t category) override;
     // Settings and grid layouts are saved as on a normal exit, then the
     // program ends.
     void SaveAndEnd(int exitCode) override;

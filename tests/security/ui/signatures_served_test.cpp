@@ -13,7 +13,7 @@
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/values/exceptions.h"
-#include "core/wire/letter.h"
+#include "session/request.h"
 #include "platform/codepage.h"
 #include "records/firm/firm.h"
 #include "records/orders/transit.h"
@@ -73,7 +73,7 @@ TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
     transit->ToFirmID = 31;
     transit->Sign();
     EXPECT_EQ(transit->SignNick, "demo");
-    ASSERT_TRUE(TLetter().ProcCrtAction(transit.get(), false, false, 0, TBinding::Every));
+    ASSERT_TRUE(TRequest().ProcCrtAction(transit.get(), false, false, 0, TBinding::Every));
     ASSERT_TRUE(WaitFor([&] { return texts.size() >= 8; }));
 
     // The server's side: the signed text written out, the block rebuilt

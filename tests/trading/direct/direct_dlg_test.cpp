@@ -2,6 +2,7 @@
 // outside programs; the requests go to the local trading server, whose
 // answers come back as received letters.
 #include "core/log/user_dialogs.h"
+#include "session/incoming_letter.h"
 #include "core/logs/log_msg.h"
 #include "core/model/folders.h"
 #include "core/model/item_group.h"
@@ -105,7 +106,7 @@ struct TServerLink : TConnectionLink {
             return;
         QTimer::singleShot(0, [body] {
             auto answer = FrameOf(body);
-            TLetter letter(answer.get());
+            TIncomingLetter(answer.get()).Dispatch();
         });
     }
     bool Read(uint8_t* to, size_t n)
