@@ -244,6 +244,30 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_TRUE(client.Close());
 }
 
+// The instrument's chart asks the server for its trade points and draws the
+// day's deals: the deal of 11:20 is a finished bar by the server's 12:00.
+TEST_F(TradingDay, TheChartDrawsTheInstrumentsDeals)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("command 4 16"), "command 4 16");
+    const auto points = [&] {
+        for (const std::string& line : client.Ask("windows", "windows end", "chart "))
+            if (line.rfind("chart " + std::to_string(alfa.Id) + " ", 0) == 0)
+                return std::atoi(line.c_str() + line.find(' ', 6) + 1);
+        return -1;
+    };
+    int drawn = -1;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = points()) == 1; })) << drawn;
+    const auto events = demo.Session.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "chart " + std::to_string(alfa.Id) + " on"), events.end());
+    EXPECT_TRUE(client.Close());
+}
+
 // Each user type sees its own menus; the confirming user confirms the deal
 // that waits for the firm's confirmation.
 TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)
