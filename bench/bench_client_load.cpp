@@ -13,12 +13,28 @@
 // from its key folder): run beside the plain one, target within 10 % of it.
 // Over TLS written_kb counts the requests sent too: OpenSSL sends with
 // write(), which the count sees, where the plain road's send() is not seen.
+// us_per_record is the CPU over the records loaded (instruments and
+// orders): linear when it stays put from 1k/10k to 10k/100k.  The server's
+// side of the connection counts the load's round trips (round_trips, its
+// data segments out) and the client's writes (writes, its data segments in);
+// x_plain on the SSL road is its CPU over the plain road's of the same size
+// in this run.
+// BM_ProtocolFloor is what the protocol costs at least: as many round trips
+// as the plain load of the same size made in this run, each one send, one
+// poll and one receive of the load's average bytes over loopback against a
+// trivial answerer; cpu_ms is the asking thread's, x_floor the plain load's
+// CPU over it (target: within 2.5).  Run it with the loads it follows.
+// VELT_BENCH_CPUS=A pins the client and the server (and the floor's two
+// ends) to processor A, as the load is judged; VELT_BENCH_CPUS=A,B puts the
+// client on A and the server on B.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -27,13 +43,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,10 +75,42 @@ uint16_t FreePort()
     return ntohs(a.sin_port);
 }
 
-// A child process with its standard input and output on pipes.
+// The processors VELT_BENCH_CPUS names: the client's first, the server's
+// second (the client's when only one is named); -1 for none.
+struct Cpus {
+    int client = -1, server = -1;
+};
+const Cpus& PinnedCpus()
+{
+    static const Cpus cpus = [] {
+        Cpus c;
+        if (const char* text = getenv("VELT_BENCH_CPUS"); text && *text) {
+            char* end = nullptr;
+            c.client = c.server = int(strtol(text, &end, 10));
+            if (end && *end == ',')
+                c.server = int(strtol(end + 1, nullptr, 10));
+        }
+        return c;
+    }();
+    return cpus;
+}
+
+// Pins the calling thread to the processor, none left as it is.
+void PinTo(int cpu)
+{
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
+// A child process with its standard input and output on pipes, pinned to
+// the processor given.
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& env)
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& env, int cpu)
     {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
@@ -67,6 +119,7 @@ public:
         if (pid == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
+            PinTo(cpu);
             for (const std::string& e : env)
                 putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv;
@@ -172,6 +225,46 @@ double Field(const std::string& text, const std::string& key)
     return at == std::string::npos ? 0 : std::stod(text.substr(at + key.size() + 1));
 }
 
+// What the server's side of the connection on the port has carried so far,
+// as the kernel counts it.
+struct Traffic {
+    double segsOut = 0, segsIn = 0, bytesOut = 0, bytesIn = 0;
+};
+Traffic ServerTraffic(const std::string& port)
+{
+    Traffic t;
+    const std::string command = "ss -tinH state established '( sport = :" + port + " )'";
+    FILE* ss = popen(command.c_str(), "r");
+    if (!ss)
+        return t;
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, ss)) > 0;)
+        text.append(buf, n);
+    pclose(ss);
+    const auto value = [&](const char* key) {
+        const size_t at = text.find(std::string(" ") + key + ":");
+        return at == std::string::npos ? 0.0 : std::stod(text.substr(at + strlen(key) + 2));
+    };
+    t.segsOut = value("data_segs_out");
+    t.segsIn = value("data_segs_in");
+    t.bytesOut = value("bytes_sent");
+    t.bytesIn = value("bytes_received");
+    return t;
+}
+
+// What the loads of this run measured, by road and size, for the rows
+// that compare with them.
+struct Measured {
+    double cpuMs = 0, roundTrips = 0, bytesOut = 0, bytesIn = 0;
+    int runs = 0;
+};
+std::map<std::tuple<bool, int, int>, Measured>& MeasuredLoads()
+{
+    static std::map<std::tuple<bool, int, int>, Measured> loads;
+    return loads;
+}
+
 // The demonstration PKI, made by the first server of the SSL road and
 // shared by the later ones: its making is no part of any load.
 const std::filesystem::path& PkiFolder()
@@ -206,14 +299,15 @@ void Load(benchmark::State& state, bool tls)
                                             std::to_string(instruments), "--orders", std::to_string(orders)};
         if (tls)
             serverArgs.insert(serverArgs.end(), {"--ssl", PkiFolder().string()});
-        Child server(serverArgs, {});
+        Child server(serverArgs, {}, PinnedCpus().server);
         if (!server.WaitLine("Trading server on", 300)) {
             state.SkipWithError("the server did not start");
             return;
         }
         Child client({VELT_CLIENT_PATH, "-h:127.0.0.1", "/P" + port},
                      {"QT_QPA_PLATFORM=offscreen", "LOCALAPPDATA=" + root.string(),
-                      "XDG_RUNTIME_DIR=" + (root / "run").string(), "VELT_TEST_DRIVE=demo:demo"});
+                      "XDG_RUNTIME_DIR=" + (root / "run").string(), "VELT_TEST_DRIVE=demo:demo"},
+                     PinnedCpus().client);
         if (!client.WaitLine("logon", 120)) {
             state.SkipWithError("no login");
             return;
@@ -221,12 +315,28 @@ void Load(benchmark::State& state, bool tls)
         const auto start = Clock::now();
         const double cpuBefore = CpuMs(client.pid);
         const double writtenBefore = Field(ProcFile(client.pid, "io"), "wchar");
+        const Traffic before = ServerTraffic(port);
         if (!client.WaitLine("first update end", 900)) {
             state.SkipWithError("the first load did not end");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        state.counters["cpu_ms"] = CpuMs(client.pid) - cpuBefore;
+        const double cpuMs = CpuMs(client.pid) - cpuBefore;
+        const Traffic after = ServerTraffic(port);
+        state.counters["cpu_ms"] = cpuMs;
+        state.counters["us_per_record"] = cpuMs * 1e3 / (instruments + orders);
+        state.counters["round_trips"] = after.segsOut - before.segsOut;
+        state.counters["writes"] = after.segsIn - before.segsIn;
+        Measured& m = MeasuredLoads()[{tls, instruments, orders}];
+        m.cpuMs += cpuMs;
+        m.roundTrips += after.segsOut - before.segsOut;
+        m.bytesOut += after.bytesOut - before.bytesOut;
+        m.bytesIn += after.bytesIn - before.bytesIn;
+        ++m.runs;
+        if (tls)
+            if (const auto plain = MeasuredLoads().find({false, instruments, orders});
+                plain != MeasuredLoads().end())
+                state.counters["x_plain"] = cpuMs / (plain->second.cpuMs / plain->second.runs);
         const std::string status = ProcFile(client.pid, "status");
         state.counters["rss_mb"] = Field(status, "VmRSS") / 1024;
         state.counters["peak_mb"] = Field(status, "VmHWM") / 1024;
@@ -242,6 +352,105 @@ void Load(benchmark::State& state, bool tls)
 void BM_ClientFirstLoad(benchmark::State& state) { Load(state, false); }
 void BM_ClientFirstLoadTls(benchmark::State& state) { Load(state, true); }
 
+// The trivial answerer: takes each request whole and answers it at once
+// with the answer's bytes, until the asker closes.
+[[noreturn]] void Answer(int listener, size_t request, size_t answer)
+{
+    const int s = accept(listener, nullptr, nullptr);
+    int one = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::vector<char> in(request), out(answer, 'a');
+    for (;;) {
+        for (size_t got = 0; got < request;) {
+            const ssize_t n = recv(s, in.data() + got, request - got, 0);
+            if (n <= 0)
+                _exit(0);
+            got += size_t(n);
+        }
+        if (send(s, out.data(), answer, 0) != ssize_t(answer))
+            _exit(1);
+    }
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_ProtocolFloor(benchmark::State& state)
+{
+    const int instruments = int(state.range(0)), orders = int(state.range(1));
+    const auto found = MeasuredLoads().find({false, instruments, orders});
+    if (found == MeasuredLoads().end() || found->second.roundTrips < 1) {
+        state.SkipWithError("no plain load of this size measured before it in this run");
+        return;
+    }
+    const Measured& m = found->second;
+    const long trips = std::lround(m.roundTrips / m.runs);
+    const size_t request = std::clamp(size_t(m.bytesIn / m.roundTrips), size_t(1), size_t(65536));
+    const size_t answer = std::clamp(size_t(m.bytesOut / m.roundTrips), size_t(1), size_t(65536));
+    for (auto _ : state) {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0
+            || getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            state.SkipWithError("no listening socket");
+            close(listener);
+            return;
+        }
+        const pid_t answerer = fork();
+        if (answerer == 0) {
+            PinTo(PinnedCpus().server);
+            Answer(listener, request, answer);
+        }
+        close(listener);
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const bool connected = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
+        cpu_set_t mask;
+        sched_getaffinity(0, sizeof mask, &mask);
+        PinTo(PinnedCpus().client);
+        const std::vector<char> out(request, 'r');
+        std::vector<char> in(65536);
+        bool broken = !connected;
+        const auto start = Clock::now();
+        const double cpuBefore = ThreadCpuMs();
+        for (long i = 0; i < trips && !broken; ++i) {
+            broken = send(s, out.data(), request, 0) != ssize_t(request);
+            for (size_t got = 0; got < answer && !broken;) {
+                pollfd p{s, POLLIN, 0};
+                poll(&p, 1, -1);
+                const ssize_t n = recv(s, in.data(), in.size(), 0);
+                if (n > 0)
+                    got += size_t(n);
+                else
+                    broken = n == 0 || errno != EAGAIN;
+            }
+        }
+        const double cpuMs = ThreadCpuMs() - cpuBefore;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        sched_setaffinity(0, sizeof mask, &mask);
+        close(s);
+        waitpid(answerer, nullptr, 0);
+        if (broken) {
+            state.SkipWithError("the answerer went away");
+            return;
+        }
+        state.counters["cpu_ms"] = cpuMs;
+        state.counters["round_trips"] = double(trips);
+        state.counters["request_bytes"] = double(request);
+        state.counters["answer_bytes"] = double(answer);
+        state.counters["x_floor"] = m.cpuMs / m.runs / cpuMs;
+    }
+}
+
 BENCHMARK(BM_ClientFirstLoad)
     ->Args({1000, 10000})
     ->Args({5000, 50000})
@@ -252,6 +461,14 @@ BENCHMARK(BM_ClientFirstLoad)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientFirstLoadTls)
+    ->Args({1000, 10000})
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtocolFloor)
     ->Args({1000, 10000})
     ->Args({10000, 100000})
     ->UseManualTime()
