@@ -352,6 +352,8 @@ void TTestDrive::windows()
                    + std::to_string(chart->LineSeries->count()) + " " + std::to_string(r.x()) + " "
                    + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height()));
         }
+    const QSize desk = form.MdiArea->viewport()->size();
+    report("desk " + std::to_string(desk.width()) + " " + std::to_string(desk.height()));
     // The window on top of the others.
     const QList<QMdiSubWindow*> stacked = form.MdiArea->subWindowList(QMdiArea::StackingOrder);
     if (auto* top = stacked.isEmpty() ? nullptr : qobject_cast<TMDIChild*>(stacked.last()->widget()))

@@ -23,7 +23,8 @@ class TMainForm;
 //                         the user sees and may run
 //   windows               a line per grid window: "window TYPE GID ROWS X Y W H CAPTION",
 //                         a line per chart window: "chart INSTRUMENT POINTS X Y W H" (the
-//                         points of its price line), then "windows end"
+//                         points of its price line), "desk W H" (the size of the area
+//                         the windows lie in), then "windows end"
 // A grid window of a type is the one over all groups, else the first one.
 //   rows TYPE             the cells of the grid window of that type, a row a
 //                         line ("row TYPE N cell|cell|..."), then "rows TYPE COUNT"
