@@ -9,6 +9,8 @@
 #include "ui/common/radio_group.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_menus.h"
+#include "records/instrument/instrument.h"
+#include "windows/graf_opt.h"
 #include "windows/grid_model.h"
 #include "windows/mdi_child.h"
 #include "core/model/session_values.h"
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -342,7 +345,15 @@ void TTestDrive::windows()
                    + std::to_string(child->Model->Records()) + " " + std::to_string(r.x()) + " "
                    + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height())
                    + " " + codepage::Cp1251ToUtf8(child->Caption()));
+        } else if (auto* chart = dynamic_cast<TGrafOpt*>(sub->widget())) {
+            const QRect r = sub->geometry();
+            const TInstrument* instrument = chart->Instrument();
+            report("chart " + std::to_string(instrument ? instrument->ID() : 0) + " "
+                   + std::to_string(chart->LineSeries->count()) + " " + std::to_string(r.x()) + " "
+                   + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " + std::to_string(r.height()));
         }
+    const QSize desk = form.MdiArea->viewport()->size();
+    report("desk " + std::to_string(desk.width()) + " " + std::to_string(desk.height()));
     // The window on top of the others.
     const QList<QMdiSubWindow*> stacked = form.MdiArea->subWindowList(QMdiArea::StackingOrder);
     if (auto* top = stacked.isEmpty() ? nullptr : qobject_cast<TMDIChild*>(stacked.last()->widget()))

@@ -22,7 +22,9 @@ class TMainForm;
 //   menus                 the object names of the menu bar's items (submenus too) that
 //                         the user sees and may run
 //   windows               a line per grid window: "window TYPE GID ROWS X Y W H CAPTION",
-//                         then "windows end"
+//                         a line per chart window: "chart INSTRUMENT POINTS X Y W H" (the
+//                         points of its price line), "desk W H" (the size of the area
+//                         the windows lie in), then "windows end"
 // A grid window of a type is the one over all groups, else the first one.
 //   rows TYPE             the cells of the grid window of that type, a row a
 //                         line ("row TYPE N cell|cell|..."), then "rows TYPE COUNT"

@@ -553,6 +553,7 @@ QPrintPreviewDialog* TGrafOpt::NewPreview(QPrinter& printer)
             PaintCharts(painter, page.translated(-page.topLeft()));
         });
     });
+    FitPreviewToScreen(*preview);
     return preview;
 }
 

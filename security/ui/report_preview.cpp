@@ -16,6 +16,6 @@ void ShowReportPreview(TBandReport& report, QWidget* parent)
                      [&report](QPrinter* target) {
                          PaintPreviewPages(*target, [&report](QPrinter& pages) { report.Print(pages); });
                      });
-    preview.setWindowState(Qt::WindowMaximized);
+    FitPreviewToScreen(preview);
     preview.exec();
 }

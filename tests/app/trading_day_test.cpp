@@ -245,6 +245,55 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_TRUE(client.Close());
 }
 
+// The instrument's chart asks the server for its trade points and draws the
+// day's deals: the deal of 11:20 is a finished bar by the server's 12:00.
+// On a desk smaller than its own size the chart, like every window, opens
+// whole inside the desk.
+TEST_F(TradingDay, TheChartDrawsTheInstrumentsDealsWholeOnTheDesk)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    Start("demo");
+    ASSERT_EQ(client.Ask1("resize 700 560"), "resize 700 560");
+    ASSERT_EQ(client.Ask1("menu MIInstrs"), "menu MIInstrs");
+    const int row = WaitRow(kInstruments, alfa.Name);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));
+    ASSERT_EQ(client.Ask1("command 4 16"), "command 4 16");
+    const auto points = [&] {
+        for (const std::string& line : client.Ask("windows", "windows end", "chart "))
+            if (line.rfind("chart " + std::to_string(alfa.Id) + " ", 0) == 0)
+                return std::atoi(line.c_str() + line.find(' ', 6) + 1);
+        return -1;
+    };
+    int drawn = -1;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = points()) == 1; })) << drawn;
+    const auto events = demo.Session.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "chart " + std::to_string(alfa.Id) + " on"), events.end());
+    int deskWidth = 0, deskHeight = 0;
+    const auto lines = client.Ask("windows", "windows end", "");
+    for (const std::string& line : lines)
+        if (line.rfind("desk ", 0) == 0)
+            std::sscanf(line.c_str(), "desk %d %d", &deskWidth, &deskHeight);
+    ASSERT_GT(deskWidth, 0);
+    int windows = 0;
+    for (const std::string& line : lines) {
+        int x = 0, y = 0, w = 0, h = 0;
+        const char* numbers = nullptr;
+        // The windows opened on the smaller desk: the instruments lists and the chart.
+        if (line.rfind("window 4 ", 0) == 0)  // type, group and rows come first
+            numbers = std::strchr(std::strchr(std::strchr(line.c_str() + 7, ' ') + 1, ' ') + 1, ' ');
+        else if (line.rfind("chart ", 0) == 0)  // instrument and points
+            numbers = std::strchr(std::strchr(line.c_str() + 6, ' ') + 1, ' ');
+        if (!numbers || std::sscanf(numbers, "%d %d %d %d", &x, &y, &w, &h) != 4)
+            continue;
+        ++windows;
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= deskWidth && y + h <= deskHeight)
+            << line << " on a desk of " << deskWidth << "x" << deskHeight;
+    }
+    EXPECT_GE(windows, 2);
+    EXPECT_TRUE(client.Close());
+}
+
 // Each user type sees its own menus; the confirming user confirms the deal
 // that waits for the firm's confirmation.
 TEST_F(TradingDay, TheOperatorAndTheConfirmingUser)

@@ -12,11 +12,11 @@ enum : uint16_t {
     otOperUser = 6, otTradUser = 7, otConfUser = 9, otItradUser = 87, otSector = 15, otMarket = 17, otDeal = 27,
     otQuote = 31, otFirm = 34, otOrgan = 44, otGroup = 46, otInstrument = 48, otLimOrder = 53,
     otTrdOrder = 54, otDirOrder = 55, otRepoOrder = 77, otTransit = 82, otTrdAcc = 23, otPosAcc = 25,
-    otCalendarDay = 91,
+    otCalendarDay = 91, otGraf = 99,
 };
 enum : uint32_t {
     gMarkets = 2, gOrgans = 3, gFirms = 4, gUsers = 5, gCalendar = 13, gTradeAccounts = 19,
-    gSectors = 1000, gShareGroups = 1001, gShareRepo = 1002, gBondGroups = 1003, gBondRepo = 1004,
+    gGraf = 16, gSectors = 1000, gShareGroups = 1001, gShareRepo = 1002, gBondGroups = 1003, gBondRepo = 1004,
     gShares = 1005, gBonds = 1006,
 };
 
@@ -106,6 +106,31 @@ FakeMarket::FakeMarket(FakeTradingSession& session, FakeMarketOptions options)
         return MaySee(user, record) && adminMaySee(user, record);
     });
     session.OnAction([this](const FakeActionRequest& r) { return onAction(r); });
+    session.OnChartFeed([this](uint32_t instrumentId) { return chartPoints(instrumentId); });
+}
+
+FakeFrame FakeMarket::chartPoint(const Deal& d) const
+{
+    enum : int { GrafInstr = 2, GrafPrice = 3, GrafQuantity = 4, GrafTime = 5 };
+    const FakeValues values = {{GrafInstr, int64_t(instruments[d.Instr].Id)},
+                               {GrafPrice, price(d.Price)},
+                               {GrafQuantity, d.Quantity},
+                               {GrafTime, int64_t(d.Time)}};
+    // A point is the deal's number; the stamp is the deal's too, as the
+    // points are never changed.
+    FakeFrame f;
+    f.Char(4).Long(gGraf).Long(d.Id).Long(d.Id).Char(1).Word(otGraf).Raw(
+        FakeCreateFields(FakeLayoutOf(otGraf), values).Body());
+    return f;
+}
+
+std::vector<FakeFrame> FakeMarket::chartPoints(uint32_t instrumentId) const
+{
+    std::vector<FakeFrame> points;
+    for (const auto& [id, d] : deals)
+        if (instruments[d.Instr].Id == instrumentId && d.State != dsRejected)
+            points.push_back(chartPoint(d));
+    return points;
 }
 
 bool FakeMarket::MaySee(const FakeUser& user, const FakeRecord& record)
@@ -674,6 +699,7 @@ void FakeMarket::fill(std::vector<FakeFrame>& out, size_t instr, uint32_t accoun
     request.Deals.push_back(d.Id);
     instruments[instr].Last = p;
     created(out, instruments[instr].DealGid, d.Id, otDeal, dealValues(d), account);
+    session.FeedChart(instruments[instr].Id, chartPoint(d));
     const double sign = direction == 0 ? 1 : -1;
     bookDeal(out, account, instr, sign * double(qty), -sign * price(p) * double(qty), true);
 }

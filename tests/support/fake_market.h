@@ -262,6 +262,11 @@ private:
     FakeValues instrumentValues(size_t i) const;
     FakeValues orderValues(const Order& o) const;
     FakeValues dealValues(const Deal& d) const;
+    // A deal as a trade point of its instrument's chart (a create update of
+    // the chart group); the points of an instrument's deals so far, rejected
+    // ones left out.
+    FakeFrame chartPoint(const Deal& d) const;
+    std::vector<FakeFrame> chartPoints(uint32_t instrumentId) const;
     FakeValues lineValues(int64_t price, const Line& line) const;
     FakeValues positionValues(uint32_t account, size_t instrSlot) const;
 

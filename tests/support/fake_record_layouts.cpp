@@ -77,6 +77,8 @@ const std::map<uint16_t, const char*> kLayouts = {
     {73, "C0 C0 D15 D15 L15 L15 L3 T15 C15 C15 L10 L10"},
     {74, "C0 C0 D15 D15 L15 L15"},
     {75, "C0 C0 D15 D15 L15 L15"},
+    // A trade point of an instrument's chart: instrument, price, quantity, time.
+    {99, "C0 C0 L3 D3 L3 L15"},
 };
 
 FakeLayout parse(uint16_t objType, const char* text)

@@ -224,6 +224,20 @@ void FakeTradingSession::OnFileOperation(FileHandler handler)
     fileHandler = std::move(handler);
 }
 
+void FakeTradingSession::OnChartFeed(ChartHandler handler)
+{
+    std::lock_guard lock(mutex);
+    chartHandler = std::move(handler);
+}
+
+void FakeTradingSession::FeedChart(uint32_t instrumentId, const FakeFrame& point)
+{
+    std::lock_guard lock(mutex);
+    for (const auto& [id, client] : clients)
+        if (client.LoggedOn && client.Charts.count(instrumentId))
+            server.SendTo(id, point.Bytes());
+}
+
 std::vector<std::string> FakeTradingSession::Events() const
 {
     std::lock_guard lock(mutex);
@@ -427,6 +441,21 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
             event("super update");
             put(FakeFrame().Char(22).Long(settings.UpdateNumber).Word(0));
             break;
+        case 26: {
+            const bool on = r.Char() != 0;
+            const uint32_t instrument = r.Long();
+            event("chart " + std::to_string(instrument) + (on ? " on" : " off"));
+            if (!on) {
+                client.Charts.erase(instrument);
+                break;
+            }
+            if (!client.LoggedOn || !chartHandler)
+                break;
+            client.Charts.insert(instrument);
+            for (const FakeFrame& frame : chartHandler(instrument))
+                put(frame);
+            break;
+        }
         case 28:
             event("load speed");
             break;

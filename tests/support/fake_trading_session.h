@@ -134,13 +134,21 @@ public:
     // one they are only noted ("op 23").
     using FileHandler = std::function<std::vector<FakeFrame>(FakeFrameReader& request)>;
     void OnFileOperation(FileHandler handler);
+    // The chart feed (operation 26): switching it on for an instrument asks
+    // the handler for the instrument's trade points so far, sent at once;
+    // FeedChart then sends a new point to every client whose feed of the
+    // instrument is on.  Without a handler the letters are only noted.
+    using ChartHandler = std::function<std::vector<FakeFrame>(uint32_t instrumentId)>;
+    void OnChartFeed(ChartHandler handler);
+    void FeedChart(uint32_t instrumentId, const FakeFrame& point);
     // The session's lock, for a caller that changes records in several steps.
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex); }
 
     // What the client did, in order: "kind 0", "login demo", "password ok",
     // "password wrong", "session start", "refresh <gid> <ts>", "update <gid>
     // <id>", "time", "super update", "action <op> <index>", "resync",
-    // "load speed", "round trip", "op <n>" for anything else.
+    // "load speed", "round trip", "chart <instrument> on|off", "op <n>" for
+    // anything else.
     std::vector<std::string> Events() const;
     // How many clients are logged on.
     size_t LoggedOnCount() const;
@@ -155,6 +163,7 @@ private:
         std::string LoginNick;     // of the running login
         FakeUser User;             // once logged on
         std::unordered_set<uint32_t> Subscribed;
+        std::set<uint32_t> Charts;  // instruments whose chart feed is on
         int Slot = 0;
     };
     // Writes the answers to a received body at the end of out.
@@ -190,6 +199,7 @@ private:
     uint32_t lastTs = 0;
     ActionHandler actionHandler;
     FileHandler fileHandler;
+    ChartHandler chartHandler;
     Visibility visibility;
     // The clients connected.  Updates go only to the groups they refreshed
     // and the records they were sent; the others reach them by the next

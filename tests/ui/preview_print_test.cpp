@@ -3,9 +3,12 @@
 // through a link planted under its name; the preview itself writes nothing.
 #include "ui/common/preview_print.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,23 @@ TEST(PreviewPrint, PrintedFileIsPrivateWholeAndNeverFollowsALink)
         const auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         EXPECT_EQ(entries, before == TBefore::Nothing ? 1 : 2);
     }
+}
+
+// A preview opens inside the screen's available area, a whole page fitted
+// into it.
+TEST(PreviewPrint, APreviewOpensOnTheScreenAWholePageFitted)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer);
+    preview.resize(692, 503);
+    FitPreviewToScreen(preview);
+    preview.show();
+    QApplication::processEvents();
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitInView);
+    const QRect area = preview.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(preview.geometry())) << area.width() << "x" << area.height();
 }
 
 } // namespace

@@ -10,6 +10,12 @@
 #include <QPaintEngine>
 #include <QString>
 
+class QWidget;
+
+// Sizes a print preview dialog to the available area of its screen and has
+// it show whole pages, each fitted to the window.
+void FitPreviewToScreen(QWidget& preview);
+
 // Tells the user that the file chosen to print to could not be written.
 void TellPrintFileUnwritten(const QString& chosen);
 

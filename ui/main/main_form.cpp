@@ -26,6 +26,7 @@
 #include "core/model/session_values.h"
 #include "session/sock.h"
 #include "ui/common/status_bar.h"
+#include "ui/main/desk_fit.h"
 #include "ui/main/main_session_view.h"
 #include "ui/main/main_trading_host.h"
 #include "ui/main/user_command.h"
@@ -140,6 +141,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     setWindowState(Qt::WindowMaximized);
     MdiArea = new QMdiArea(this);
     setCentralWidget(MdiArea);
+    new TDeskFit(*MdiArea);
     StatusBar = new TStatusBar(this);
     setStatusBar(StatusBar);
     for (TStatusPanel* panel : StatusBar->Panels)
