@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -50,7 +51,7 @@ TEST(ClientLibrary, OutsideRepoOrdersAreCarriedOut)
         {602, "DEMO-01", "NOBODY", P(2026, 4, 1), 10, 1717},
         {603, "ACC9", "PARTNER", P(2026, 4, 1), 10, 1700},
         {604, "DEMO-01", "PARTNER", P(2026, 4, 31), 10, 1710},
-        {605, "DEMO-01", "PARTNER", P(2026, 4, 1), 150, 1404},
+        {605, "DEMO-01", "PARTNER", P(2026, 4, 1), std::nan(""), 1404},
     };
     outside([&] {
         std::vector<int32_t> put;

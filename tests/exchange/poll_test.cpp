@@ -133,7 +133,8 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
         {"unknown instrument", 110, 1, 1, 99, "", "ACC1", 99.5, 10, 0, 0, 2000},
         {"blocked, named only", 111, 1, 1, 0, "BLK", "ACC1", 99.5, 10, 0, 0, 2000},
         {"kind 5", 112, 5, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
-        {"repo kind: the repo entry, refused without a session", 113, 2, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1000},
+        {"repo kind: the repo entry, which cannot value an instrument without its sector", 113, 2, 1, 5, "", "ACC1", 99.5,
+         10, 0, 0, 2000},
         // Hostile requests: each answered, none reaching the server.
         {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 1718},
         {"price NaN", 115, 1, 1, 5, "", "ACC1", std::nan(""), 10, 0, 0, 1718},
