@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-TDeskFit::TDeskFit(QMdiArea& area) : QObject(&area), FArea(area)
+TDeskFit::TDeskFit(QMdiArea& area) : QObject(&area), FArea(area), FViewport(area.viewport())
 {
     area.viewport()->installEventFilter(this);
 }
@@ -30,7 +30,10 @@ void TDeskFit::Fit(QMdiArea& area, QMdiSubWindow& window)
 
 bool TDeskFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FArea.viewport()) {
+    // The viewport is known by its address: while the area is being
+    // destroyed its children still send events, and the area can no longer
+    // be asked for anything.
+    if (watched == FViewport) {
         // A window is added while still being built, before it is known
         // for a window: what it is shows when it is shown.
         if (event->type() == QEvent::ChildAdded)

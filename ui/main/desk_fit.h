@@ -19,4 +19,5 @@ protected:
 
 private:
     QMdiArea& FArea;
+    const QObject* FViewport;
 };
