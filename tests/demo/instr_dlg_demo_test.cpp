@@ -9,7 +9,6 @@
 #include "admin/admin_dialogs.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/item_group.h"
-#include "platform/codepage.h"
 #include "records/instrument/instrument.h"
 #include "ui/main/main_form.h"
 
