@@ -214,8 +214,10 @@ void TFIncomingDocPDF::OfferToSign(const std::string& path)
     } catch (const ZEQ_Exception& e) {
         SysLog("View " + path + ": " + e.Message);
     }
-    std::string text = rus() ? W1251("Документ ") + name + W1251(" подписан Вашей подписью, подпись отправлена на сервер.")
-                             : "The document " + name + " is signed by your signature; the signature is sent to the server.";
+    std::string text = rus() ? W1251("Документ ") + name
+                                   + W1251(" подписан Вашей подписью, подпись отправлена на сервер.")
+                             : "The document " + name
+                                   + " is signed by your signature; the signature is sent to the server.";
     text += "\n";
     for (const std::string& line : signature.Signer)
         text += "\n" + line;

@@ -252,8 +252,9 @@ TEST_F(WindowManagementTest, AShrunkDeskKeepsEveryWindowWhole)
     inside->setGeometry(20, 20, 300, 200);
 
     form->resize(900, 650);
-    ASSERT_TRUE(WaitFor([&] { return viewport->width() < large.width() - 200 && viewport->height() < large.height() - 200; }))
-        << form->minimumSizeHint().width() << "x" << form->minimumSizeHint().height() << " " << viewport->width() << "x" << viewport->height();
+    ASSERT_TRUE(WaitFor([&] {
+        return viewport->width() < large.width() - 200 && viewport->height() < large.height() - 200;
+    }));
     const QRect desk = viewport->rect();
     for (QMdiSubWindow* sub : {corner, whole, inside})
         EXPECT_TRUE(desk.contains(sub->geometry())) << sub->windowTitle().toStdString() << " at "

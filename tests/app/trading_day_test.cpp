@@ -278,10 +278,10 @@ TEST_F(TradingDay, TheFirstDeskShowsAShareBookBesideTheOtherWindows)
     const auto book = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.type == kQuotes; });
     EXPECT_EQ(book->line.substr(book->line.size() - alfa.Name.size() - 2), ": " + alfa.Name) << book->line;
     EXPECT_GE(shown.size(), 6u);
-    for (const Shown& one : shown) {
-        EXPECT_TRUE(QRect(QPoint(0, 0), desk).contains(one.frame)) << one.line;
-        for (const Shown& other : shown)
-            EXPECT_TRUE(&one == &other || !one.frame.intersects(other.frame)) << one.line << " and " << other.line;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), desk).contains(shown[i].frame)) << shown[i].line;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].frame.intersects(shown[j].frame)) << shown[i].line << " and " << shown[j].line;
     }
     EXPECT_TRUE(client.Close());
 }
