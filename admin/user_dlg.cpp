@@ -132,6 +132,9 @@ TUserDlg::TUserDlg(TSetPwdDlg& setPwd, QWidget* owner)
     Firm->setMinimumContentsLength(20);
     Organ->setMinimumContentsLength(20);
 
+    // "ID:", "Cert. SN:", "Reserve:" and "Admin" are the form's own captions:
+    // the exchange names them in one language only, and they read the same
+    // in both.
     AddRows({
         {{}, {UserType}},
         {QStringLiteral("ID:"), {NickName}, &TUser::FNick},
