@@ -45,6 +45,9 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
     // As the demonstration server seeds him: the operator holds a right on
     // each of its markets.
     setup.Market.OperatorRights = true;
+    // The administration dialogs, as the program makes them once the record
+    // classes are registered.
+    RegisterDemoRecords();
     TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();

@@ -40,6 +40,9 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     // The market opens positions in the first 20 instruments only: the 21st
     // has none on the trade account.
     setup.Market.Instruments = 21;
+    // The administration dialogs, as the program makes them once the record
+    // classes are registered.
+    RegisterDemoRecords();
     TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
