@@ -78,16 +78,16 @@ public:
     std::string CurUserNick() const override { return nick; }
     bool IsLoggedOn() const override { return loggedOn; }
     std::vector<TConfigChild*> Children() const override { return children; }
-    void ShowChild(int wndType) override { shown.push_back(std::to_string(wndType)); }
+    void WindowWanted(int wndType) override { shown.push_back(std::to_string(wndType)); }
     // A group is found by its key among the groups there are.
-    bool ShowGroupChild(int wndType, const std::string& key) override
+    bool GroupWindowWanted(int wndType, const std::string& key) override
     {
         if (std::find(groups.begin(), groups.end(), key) == groups.end())
             return false;
         shown.push_back(std::to_string(wndType) + " over " + key);
         return true;
     }
-    void showTransitIfNeed() override { ++transitChecks; }
+    void TransitUserSettingsLoaded() override { ++transitChecks; }
     QSize DesktopSize() const override { return {1000, 800}; }
     bool HasInstrumentList() const override { return hasList; }
     std::vector<TConfigInstr> Instruments() const override { return instruments; }

@@ -53,8 +53,6 @@ public:
     explicit TBoxAnswers(std::vector<int> answers);
     ~TBoxAnswers();
     std::vector<std::string> Boxes() const;
-    // Every answer was taken.
-    bool Done() const { return TestDialogs().Answers.empty(); }
 
 private:
     THostInstall<TUserDialogs> FInstall{SetUserDialogs, &TestDialogs()};

@@ -207,9 +207,9 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     return child;
 }
 
-void TMainForm::ShowChild(int wndType) { ShowChild(wndType, nullptr, 0, 0); }
+void TMainForm::WindowWanted(int wndType) { ShowChild(wndType, nullptr, 0, 0); }
 
-bool TMainForm::ShowGroupChild(int wndType, const std::string& groupKey)
+bool TMainForm::GroupWindowWanted(int wndType, const std::string& groupKey)
 {
     TItemGroup* group = TItemGroup::FindByKey(groupKey);
     if (!group)
@@ -230,7 +230,7 @@ void TMainForm::ChildGroupMade(TItemGroup* group)
     OpenWindow(group, true);
 }
 
-void TMainForm::showTransitIfNeed()
+void TMainForm::TransitUserSettingsLoaded()
 {
     const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
     if (subs.size() != 3)
@@ -243,7 +243,7 @@ void TMainForm::showTransitIfNeed()
     ShowChild(23, nullptr, 0, 0);
 }
 
-void TMainForm::ShowFilteredObligations(uint32_t firmId)
+void TMainForm::ObligationsFiltered(uint32_t firmId)
 {
     ShowChild(kObligationsType, nullptr, 0, firmId);
 }
@@ -302,7 +302,7 @@ void TMainForm::UpdateWndGroups(int wndType)
 // not, so that its book fills.  A window whose reload waits for the end of a
 // full update may still show records that are gone: the instruments' own
 // list answers then.
-void TMainForm::ShowFirstQuoteBook()
+void TMainForm::FirstQuoteBookWanted()
 {
     TMDIChild* list = Child(4, 0);
     TItem* instrument = nullptr;
