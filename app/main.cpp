@@ -14,8 +14,7 @@
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
 #include "security/security_hosts.h"
-#include "security/ui/documents_windows.h"
-#include "security/ui/report_forms.h"
+#include "security/ui/security_windows.h"
 #include "security/token_password.h"
 #include "security/ui/security_dialogs.h"
 #include "session/command_line.h"
@@ -124,8 +123,7 @@ int main(int argc, char** argv)
         // The crypto library, the SSL library, then the token library; a
         // missing library or entry ends the start.
         TSecurityHosts securityHosts;
-        TDocumentsWindows documentsWindows(&mainForm, securityDialogs.CheckSignPDF);
-        TReportForms reportForms(&mainForm);
+        TSecurityWindows securityWindows(&mainForm, securityDialogs.CheckSignPDF);
 
         // Maximised, also where no window manager maximises it.
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -12,6 +12,7 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_hosts.h"
 #include "windows/mdi_child.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ struct TWorld {
         TItemGroup::ResetUpdates();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         for (int g = 0; g < kGroups; ++g) {
             groups.push_back(new TItemGroup(1000 + g, 14, nullptr));
             groups.back()->EndRefresh();
@@ -91,6 +93,7 @@ struct TWorld {
     }
     ~TWorld()
     {
+        mainHosts.reset();
         form.reset();
         for (TItemGroup* g : groups)
             delete g;
@@ -100,6 +103,7 @@ struct TWorld {
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2)};
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
     std::vector<TItemGroup*> groups;
     std::vector<TBenchRecord*> records;
     TMDIChild* child = nullptr;

@@ -40,11 +40,13 @@ function(velt_layer row)
 endfunction()
 
 # One GoogleTest program per test folder: test_<name> from every .cpp in it.
-#   velt_add_test(NAME <name> LIBS <libs...> [QT] [UI])
+#   velt_add_test(NAME <name> LIBS <libs...> [QT] [UI] [CORE])
 # QT programs get the shared main that sets up a headless QApplication; UI
-# programs also get the workstation's user-interface hosts installed.
+# programs also get the workstation's user-interface hosts installed.  CORE
+# programs test the widget-free tier: an event loop, the session's hosts and
+# a user without widgets (tests/support/test_dialogs.h); no Qt Widgets.
 function(velt_add_test)
-  cmake_parse_arguments(T "QT;UI" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;UI;CORE" "NAME" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -58,6 +60,9 @@ function(velt_add_test)
   elseif(T_QT)
     set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${_exe} PRIVATE test_qt_main)
+  elseif(T_CORE)
+    set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${_exe} PRIVATE test_core_main)
   else()
     target_link_libraries(${_exe} PRIVATE GTest::gtest_main)
   endif()

@@ -10,7 +10,7 @@ class TDocumentsHost {
 public:
     virtual ~TDocumentsHost() = default;
     // A file list of the user's download state arrived.
-    virtual void ShowFileList(const RemoteFile& /*transfer*/) {}
+    virtual void FileListArrived(const RemoteFile& /*transfer*/) {}
     // The server documents window's 50 ms timer, which asks for the next
     // section of the running download.
     virtual void StopSectionTimer() {}
@@ -22,10 +22,11 @@ public:
     // the server documents window closes and the local documents window
     // opens for its date and kind.
     virtual void OpenReceivedDocuments() {}
-    // The server documents window, shown modally.
-    virtual void ShowServerDocuments() {}
-    // The same, listing the new version's folder.
-    virtual void ShowVersionFolder() {}
+    // The server's documents were asked for (the server documents window,
+    // shown modally).
+    virtual void ServerDocumentsWanted() {}
+    // The same, for the new version's folder.
+    virtual void VersionFolderWanted() {}
 };
 
 TDocumentsHost* SetDocumentsHost(TDocumentsHost* host);

@@ -158,7 +158,7 @@ void TFileLetters::InFileList(TPacket& packet)
         return;
     }
     ServerFilesTransfer().readFileList(packet);
-    DocumentsHost().ShowFileList(ServerFilesTransfer());
+    DocumentsHost().FileListArrived(ServerFilesTransfer());
 }
 
 void TFileLetters::InAskedFileList(TPacket& packet)
@@ -313,7 +313,7 @@ void TFileLetters::InDocsWaiting(uint8_t flag)
               : "You have actual (invoice) documents on server!\nShow detail information?";
     Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
                 if (answer == IDYES)
-                    DocumentsHost().ShowServerDocuments();
+                    DocumentsHost().ServerDocumentsWanted();
             }});
 }
 
@@ -332,6 +332,6 @@ void TFileLetters::InNewVersion(int32_t version)
               : "Download new version now?";
     Decide({question, "", MB_YESNO | MB_ICONQUESTION, [](int answer) {
                 if (answer == IDYES)
-                    DocumentsHost().ShowVersionFolder();
+                    DocumentsHost().VersionFolderWanted();
             }});
 }

@@ -17,12 +17,12 @@ void TFileLetters::InDealReport(TPacket& packet)
     packet >> marketId >> rowCount;
     // The report's signature is checked with a certificate asked for at the
     // server, and the report is shown modally: both after this letter.
-    Later([image, marketId, rowCount] { ReportsHost().ShowDealReport(marketId, rowCount, image); });
+    Later([image, marketId, rowCount] { ReportsHost().DealReportArrived(marketId, rowCount, image); });
 }
 
 void TFileLetters::InTransitReport(TPacket& packet)
 {
     UserDialogs().RestoreCursor();
     // Shown modally: after this letter.
-    Later([image = incomingfile(packet)]() mutable { ReportsHost().ShowTransitReport(image); });
+    Later([image = incomingfile(packet)]() mutable { ReportsHost().TransitReportArrived(image); });
 }

@@ -8,12 +8,12 @@ TReportsHost baseHost;
 THostSlot<TReportsHost> slot(baseHost);
 } // namespace
 
-void TReportsHost::ShowDealReport(int32_t, int32_t, const incomingfile&)
+void TReportsHost::DealReportArrived(int32_t, int32_t, const incomingfile&)
 {
     SysLog("Signed deal report not shown: the report forms are not available");
 }
 
-void TReportsHost::ShowTransitReport(incomingfile&)
+void TReportsHost::TransitReportArrived(incomingfile&)
 {
     SysLog("Transit report not shown: the report forms are not available");
 }

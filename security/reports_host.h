@@ -10,9 +10,10 @@ class incomingfile;
 class TReportsHost {
 public:
     virtual ~TReportsHost() = default;
-    // The market and the row count follow the file in the letter.
-    virtual void ShowDealReport(int32_t marketId, int32_t rowCount, const incomingfile& image);
-    virtual void ShowTransitReport(incomingfile& image);
+    // A signed deal report arrived; the market and the row count follow the
+    // file in the letter.
+    virtual void DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image);
+    virtual void TransitReportArrived(incomingfile& image);
 };
 TReportsHost* SetReportsHost(TReportsHost* host); // none restores the base
 TReportsHost& ReportsHost();

@@ -233,14 +233,14 @@ void TConfig::LoadUser(const std::string& nameGiven)
         if (FirstTime) {
             FirstTime = false;
             if ((type == ITrader || type == Broker) && host)
-                host->ShowChild(23);
+                host->WindowWanted(23);
             // A trader's first desk also holds the book of an instrument.
             if ((type == Trader || type == ITrader || type == Broker) && host)
-                host->ShowFirstQuoteBook();
+                host->FirstQuoteBookWanted();
         }
     }
     if ((type == ITrader || type == Broker) && host)
-        host->showTransitIfNeed();
+        host->TransitUserSettingsLoaded();
 }
 
 void TConfig::SaveUserVars()
@@ -355,10 +355,10 @@ void TConfig::RestoreDesktop()
         // The window of a record's group is listed under the group's own key
         // (the owner path holds the ':'); a type, ':' and a key is the other form.
         if (colon != std::string::npos) {
-            if (!host->ShowGroupChild(leadingNumber(k), k))
-                host->ShowGroupChild(leadingNumber(k), k.substr(colon + 1));
+            if (!host->GroupWindowWanted(leadingNumber(k), k))
+                host->GroupWindowWanted(leadingNumber(k), k.substr(colon + 1));
         } else
-            host->ShowChild(leadingNumber(k));
+            host->WindowWanted(leadingNumber(k));
     }
 }
 

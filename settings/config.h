@@ -44,16 +44,18 @@ public:
     virtual bool IsLoggedOn() const = 0;
     // The open grid windows, first to last.
     virtual std::vector<TConfigChild*> Children() const = 0;
-    // Opens a window of the type over no group.
-    virtual void ShowChild(int wndType) = 0;
-    // Opens a window of the type over the group with that key; false when
-    // no group has the key.
-    virtual bool ShowGroupChild(int wndType, const std::string& groupKey) = 0;
-    virtual void showTransitIfNeed() = 0;
-    // Opens the quote book of the first share of the instruments window,
-    // connecting the instrument first; a host without instruments opens
-    // nothing.
-    virtual void ShowFirstQuoteBook() {}
+    // The desktop being restored holds a window of the type over no group.
+    virtual void WindowWanted(int wndType) = 0;
+    // The desktop being restored holds a window of the type over the group
+    // with that key; false when no group has the key.
+    virtual bool GroupWindowWanted(int wndType, const std::string& groupKey) = 0;
+    // The settings of a user who enters transit orders were loaded (the
+    // main window adds the transit orders' window to a bare desk).
+    virtual void TransitUserSettingsLoaded() = 0;
+    // A trader's first desk holds the quote book of the first share of the
+    // instruments window (the instrument is connected first); a host
+    // without instruments opens nothing.
+    virtual void FirstQuoteBookWanted() {}
     // The main window's client width, and its client height less the status
     // bar and the tool panel.
     virtual QSize DesktopSize() const = 0;

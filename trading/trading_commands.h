@@ -58,7 +58,9 @@ public:
 // The main window's trading commands: the instrument commands with their
 // first-load gate, direct quotes, the calendar refresh, clearing accounts,
 // the server shut-down, the pause of all sessions and the one-time
-// correction of the repo obligations after the first load.
+// correction of the repo obligations after the first load.  The direct
+// quote rows reach them as their commands' host (installed by the main
+// window's hosts, ui/main/main_hosts.h).
 class TTradingCommands : public QObject, public TDirQuotCommands {
 public:
     explicit TTradingCommands(TTradingHost& host);
@@ -108,5 +110,4 @@ private:
 
     TTradingHost& FHost;
     bool FRepoDone = false;
-    THostInstall<TDirQuotCommands> DirQuotInstall{SetDirQuotCommands, this};
 };

@@ -620,7 +620,7 @@ TInstrChart* TGrafWindows::NewChart(TInstrument& instrument)
     return form;
 }
 
-void TGrafWindows::ShowChart(TInstrChart& chart)
+void TGrafWindows::ChartWanted(TInstrChart& chart)
 {
     if (auto* form = dynamic_cast<TGrafOpt*>(&chart))
         form->ShowChart();

@@ -155,7 +155,7 @@ class TGrafWindows : public TChartWindows {
 public:
     explicit TGrafWindows(QMdiArea* area) : FArea(area) {}
     TInstrChart* NewChart(TInstrument& instrument) override;
-    void ShowChart(TInstrChart& chart) override;
+    void ChartWanted(TInstrChart& chart) override;
     // The open windows' captions again, after a change of language.
     static void SetTexts();
 

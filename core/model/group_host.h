@@ -26,8 +26,10 @@ public:
     // The active grid window's group number (0 for a window over all groups
     // of its type), or -1 when no grid window is active.
     virtual int64_t ActiveChildGID() { return -1; }
-    // Opens the filtered market-maker obligations window of the firm again.
-    virtual void ShowFilteredObligations(uint32_t /*firmId*/) {}
+    // The market-maker obligations were filtered to the firm: its command
+    // asked for them, or one of its obligations arrived while the filter is
+    // on (the main window opens the filtered window again).
+    virtual void ObligationsFiltered(uint32_t /*firmId*/) {}
     // Every record of the type was replaced: each open grid window of the
     // type is destroyed and opened again.
     virtual void TypeRecordsReplaced(uint8_t /*wndType*/) {}

@@ -262,7 +262,7 @@ int TItemGroup::Add(TItem* item)
 
     if (item->WndType() == kObligationsType && GetFilterWndInfo())
         if (TItem* firm = item->Firm())
-            GroupHost().ShowFilteredObligations(firm->ID());
+            GroupHost().ObligationsFiltered(firm->ID());
     return 0;
 }
 

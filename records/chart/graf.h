@@ -75,8 +75,9 @@ public:
     virtual ~TChartWindows() = default;
     // A new chart window of the instrument, owned by the application.
     virtual TInstrChart* NewChart(TInstrument& /*instrument*/) { return nullptr; }
-    // Brings the chart window to the front.
-    virtual void ShowChart(TInstrChart& /*chart*/) {}
+    // The instrument's chart was asked for while its window is open (the
+    // window comes to the front).
+    virtual void ChartWanted(TInstrChart& /*chart*/) {}
 };
 TChartWindows* SetChartWindows(TChartWindows* windows); // none restores the base
 TChartWindows& ChartWindows();

@@ -110,7 +110,7 @@ void TFirm::DoCommand(int command)
     if (command == 1)
         FirmHost().MessageToFirm(Nick);
     else if (command == 2)
-        GroupHost().ShowFilteredObligations(ID());
+        GroupHost().ObligationsFiltered(ID());
 }
 
 void TFirm::AddItem() { FirmDialogs().EditFirm(nullptr); }

@@ -36,7 +36,7 @@ TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
 void TInstrDialogs::ShowChart(TInstrChart* chart)
 {
     if (chart)
-        ChartWindows().ShowChart(*chart);
+        ChartWindows().ChartWanted(*chart);
 }
 
 TInstrMainHost* SetInstrMainHost(TInstrMainHost* host) { return mainHost.Install(host); }

@@ -90,7 +90,7 @@ void TDocumentsWindows::SendFileClick()
     }
 }
 
-void TDocumentsWindows::ShowFileList(const RemoteFile& transfer) { ServerFiles.ShowFileList(transfer); }
+void TDocumentsWindows::FileListArrived(const RemoteFile& transfer) { ServerFiles.ShowFileList(transfer); }
 void TDocumentsWindows::StopSectionTimer() { ServerFiles.TF->stop(); }
 void TDocumentsWindows::StartSectionTimer() { ServerFiles.TF->start(); }
 void TDocumentsWindows::DownloadEnded() { ServerFiles.DownloadEnded(); }
@@ -104,13 +104,13 @@ void TDocumentsWindows::OpenReceivedDocuments()
     IncomingDocs.ShowForDate(true, date, kind);
 }
 
-void TDocumentsWindows::ShowServerDocuments()
+void TDocumentsWindows::ServerDocumentsWanted()
 {
     if (!ServerFiles.isVisible())
         ServerFiles.ShowModal();
 }
 
-void TDocumentsWindows::ShowVersionFolder()
+void TDocumentsWindows::VersionFolderWanted()
 {
     ServerFiles.SetKind(kServerVersion);
     ServerFiles.BitBtnRefreshClick();

@@ -1,8 +1,7 @@
 #pragma once
-// The documents windows of the main window, made once at start-up and
-// installed as the file letters' windows while this lives; the main
-// window's commands that open them and send a file.
-#include "platform/host_slot.h"
+// The documents windows of the main window, made once at start-up (the
+// file letters reach them as their host, installed by TSecurityWindows);
+// the main window's commands that open them and send a file.
 #include "security/documents_host.h"
 #include "security/send_file.h"
 #include "security/ui/incoming_doc_pdf.h"
@@ -37,13 +36,13 @@ public:
     // "Отправить файл на сервер": the user picks the file.
     void SendFileClick();
 
-    void ShowFileList(const RemoteFile& transfer) override;
+    void FileListArrived(const RemoteFile& transfer) override;
     void StopSectionTimer() override;
     void StartSectionTimer() override;
     void DownloadEnded() override;
     void OpenReceivedDocuments() override;
-    void ShowServerDocuments() override;
-    void ShowVersionFolder() override;
+    void ServerDocumentsWanted() override;
+    void VersionFolderWanted() override;
 
     QWidget* Owner;
     TFServerFilesPDF ServerFiles;
@@ -52,7 +51,6 @@ public:
 
 private:
     bool FirstUpdateRuns(bool waitFirstUpd);
-    THostInstall<TDocumentsHost> Install{SetDocumentsHost, this};
 };
 
 // The windows made at start-up, none before or after.

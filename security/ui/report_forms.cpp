@@ -27,7 +27,7 @@ TReportForms::~TReportForms()
         instance = nullptr;
 }
 
-void TReportForms::ShowDealReport(int32_t marketId, int32_t rowCount, const incomingfile& image)
+void TReportForms::DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image)
 {
     TDealSignForm* form = nullptr;
     try {
@@ -58,7 +58,7 @@ void TReportForms::ShowDealReport(int32_t marketId, int32_t rowCount, const inco
     PreviewOpen = false;
 }
 
-void TReportForms::ShowTransitReport(incomingfile& image)
+void TReportForms::TransitReportArrived(incomingfile& image)
 {
     FormTransitReport.FillReport(image);
     if (!FormTransitReport.isVisible())

@@ -1,8 +1,8 @@
 #pragma once
 // The report forms, made once at start-up: the three signed deal reports,
-// the transit report and the summary reports with their pickers.  While
-// this lives they show the reports the file letters bring.
-#include "platform/host_slot.h"
+// the transit report and the summary reports with their pickers.  They
+// show the reports the file letters bring, as their host (installed by
+// TSecurityWindows).
 #include "security/reports_host.h"
 #include "security/ui/form_avt_repo_deal_sign.h"
 #include "security/ui/form_deal_sign.h"
@@ -21,8 +21,8 @@ public:
     // shows its preview; a report that cannot be loaded is named in a
     // message and not shown.  A report arriving while a preview is open
     // replaces that form's rows and opens no second preview.
-    void ShowDealReport(int32_t marketId, int32_t rowCount, const incomingfile& image) override;
-    void ShowTransitReport(incomingfile& image) override;
+    void DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image) override;
+    void TransitReportArrived(incomingfile& image) override;
 
     // The form that took the latest deal report, none before the first.
     TDealSignForm* LastDealReport() const { return Last; }
@@ -37,7 +37,6 @@ public:
 private:
     TDealSignForm* Last = nullptr;
     bool PreviewOpen = false;
-    THostInstall<TReportsHost> Install{SetReportsHost, this};
 };
 
 // The forms made at start-up, none before or after.

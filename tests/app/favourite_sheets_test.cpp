@@ -4,7 +4,7 @@
 // it again after a restart.
 #include "named_instrument.h"
 #include "ui/main/main_form.h"
-#include "ui/main/main_instr_host.h"
+#include "ui/main/main_hosts.h"
 
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
@@ -14,7 +14,6 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "platform/host_slot.h"
 #include "session/form_timer.h"
 #include "windows/mdi_child.h"
 #include "windows/sheet_bar.h"
@@ -32,7 +31,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -83,8 +81,7 @@ protected:
     {
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
-        instrHost = std::make_unique<TMainInstrHost>(*config, *form);
-        instrHostInstall.emplace(SetInstrMainHost, instrHost.get());
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         TItemGroup::ResetUpdates();
         (new TItemGroup(FavouritesGID, 33, nullptr))->EndRefresh();
         instruments = new TItemGroup(700, 4, nullptr);
@@ -95,8 +92,7 @@ protected:
     }
     void Stop()
     {
-        instrHostInstall.reset();
-        instrHost.reset();
+        mainHosts.reset();
         form.reset();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
@@ -143,8 +139,7 @@ protected:
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TMainInstrHost> instrHost;
-    std::optional<THostInstall<TInstrMainHost>> instrHostInstall;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
     TItemGroup* instruments = nullptr;
     TBoxes boxes;
 };

@@ -72,6 +72,7 @@ protected:
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         Session().IsLoggedOn = true;
         Session().CurUserType = 3;
         Session().CurUserNick = "demo";
@@ -81,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        mainHosts.reset();
         form.reset();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
@@ -111,6 +113,7 @@ protected:
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
 };
 
 TEST_F(WindowManagementTest, ShowChildReusesOneWindowPerTypeAndGroup)
@@ -357,7 +360,7 @@ TEST_F(WindowManagementTest, TransitWindowJoinsThreeStandardWindows)
     for (const auto& c : cases) {
         for (int type : c.open)
             form->ShowChild(type, nullptr, 0, 0);
-        form->showTransitIfNeed();
+        form->TransitUserSettingsLoaded();
         EXPECT_EQ(form->Child(23, 0) != nullptr, c.transit) << c.open.size();
         for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
             delete sub;
@@ -586,7 +589,24 @@ protected:
             session->AddRecord(Transit(id, "T" + std::to_string(10000 + id), int32_t(id)));
         AnswerLogins();
     }
-    void TearDown() override { CloseForm(); }
+    void TearDown() override
+    {
+        CloseForm();
+        // The groups the session filled go with it: the next test's session
+        // starts from none, whatever hosts this one's records met.
+        Board().DeleteGroups();
+        auto top = [] {
+            for (TItemGroup* g : TItemGroup::Groups())
+                if (!g->Owner())
+                    return g;
+            return static_cast<TItemGroup*>(nullptr);
+        };
+        while (TItemGroup* g = top())
+            delete g;
+        while (!TItemGroup::Groups().empty())
+            delete TItemGroup::Groups().back();
+        TItemGroup::ResetUpdates();
+    }
 
     static FakeRecord Transit(uint32_t id, const std::string& title, int32_t value)
     {
@@ -843,7 +863,6 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
     for (int type : {48, 31})
         if (TItemReg::FindProto(type)->OpList()->Count() == 0)
             TItemReg::FindProto(type)->SetupOptions();
-    TMainHosts hosts(*form, *config);
     FakeRecord r;
     r.Gid = 700;
     r.Id = 77;

@@ -3,6 +3,7 @@
 #include "support/recorded_end.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_trading_host.h"
 #include "security/token_password.h"
 
@@ -604,9 +605,11 @@ TEST_F(MainFormTest, ExitCheckBySessionKindAndKeyStore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A new main window, with its own settings store, against the same server.
+        mainHosts.reset();
         form.reset();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
@@ -699,7 +702,8 @@ TEST_F(MainFormTest, OptionItemsFlipTheirVariables)
     EXPECT_EQ(form->MIOptions->title(), QString::fromUtf8("Настройки"));
     form->MIOLangEng->trigger();
     EXPECT_EQ(TextSettings().LanguageRus, 0);
-    EXPECT_FALSE(form->MIDealSound->isEnabled()); // no sound settings box yet
+    mainHosts.reset(); // the window alone: no sound settings box
+    EXPECT_FALSE(form->MIDealSound->isEnabled());
     Session().IsLoggedOn = false;
 }
 
@@ -717,6 +721,7 @@ TEST_F(MainFormTest, OptionItemsSpeakTheTextTableAndWaitForTheLogon)
     }
     TextSettings().LanguageRus = 0;
     form->SetText();
+    mainHosts.reset(); // the window alone: no sound settings box
     for (bool loggedOn : {false, true}) {
         Session().IsLoggedOn = loggedOn;
         form->UpdateMenuItems();
@@ -843,12 +848,14 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     ASSERT_NE(settings.find("deal two.wav"), std::string::npos);
 
     // Another computer: a fresh data folder.
+    mainHosts.reset();
     form.reset();
     QTemporaryDir fresh;
     setenv("LOCALAPPDATA", fresh.path().toUtf8().constData(), 1);
     InitFolders();
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
     form = std::make_unique<TMainForm>(*config, clock);
+    mainHosts = std::make_unique<TMainHosts>(*form, *config);
     op.boxes.clear();
     form->MIOImportClick();
     EXPECT_EQ(op.fileDialogs.back(), "OpenDialog1");
@@ -861,9 +868,11 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(imported), {}), settings);
 
     // The next start there reads the same user settings.
+    mainHosts.reset();
     form.reset();
     config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
     form = std::make_unique<TMainForm>(*config, clock);
+    mainHosts = std::make_unique<TMainHosts>(*form, *config);
     config->LoadUser("demo");
     EXPECT_TRUE(form->Settings.Snd2);
     EXPECT_EQ(form->Settings.SndFile2, "/sounds/deal two.wav");

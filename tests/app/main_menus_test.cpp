@@ -8,6 +8,7 @@
 #include "support/syslog_capture.h"
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_menus.h"
 
 #include "core/log/user_dialogs.h"
@@ -522,10 +523,12 @@ protected:
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         SetInstrCommands(&commands);
     }
     void TearDown() override
     {
+        mainHosts.reset();
         form.reset();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
@@ -541,6 +544,7 @@ protected:
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
     TChosenCommands commands;
 };
 

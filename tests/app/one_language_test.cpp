@@ -3,6 +3,7 @@
 // language shows, in either language.  A few names exist in one language
 // only; they are listed here with the language they have.
 #include "ui/main/main_form.h"
+#include "ui/main/main_hosts.h"
 #include "ui/main/main_menus.h"
 
 #include "core/model/folders.h"
@@ -87,9 +88,11 @@ protected:
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
     }
     void TearDown() override
     {
+        mainHosts.reset();
         form.reset();
         while (!TItemGroup::Groups().empty())
             delete TItemGroup::Groups().back();
@@ -102,6 +105,7 @@ protected:
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
 };
 
 TEST_F(OneLanguageTest, MenusToolBarStatusBarAndTabsShowNoTextOfTheOtherLanguage)

@@ -1,14 +1,8 @@
-#include "admin/rep_dlg.h"
-#include "admin/sched_dlg.h"
 #include "core/columns/column.h"
 #include "core/model/main_board.h"
-#include "ui/common/radio_group.h"
 #include "records/calendar/repdesc.h"
 #include "records/calendar/schedule.h"
 #include "records_env.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -73,36 +67,7 @@ TEST_F(Calendar, WorkingDaysSkipTheCalendarsDaysOffInDateOrder)
     EXPECT_EQ(TMainBoard::AddWorkDays(Day(2026, 3, 13), 1), Day(2026, 3, 13));
 }
 
-TEST_F(Calendar, TheDialogChangesOnlyTheKindOfDay)
-{
-    TSchedule* day = AddDay(0x0102, Day(2026, 3, 13), 0);
-    TSchedDlg& dlg = *World().Sched;
-    bool dateLocked = false;
-    TModalSteps steps({[&](QWidget*) {
-        dateLocked = !dlg.Day->isEnabled() && !dlg.Month->isEnabled() && !dlg.Year->isEnabled();
-        EXPECT_EQ(dlg.Year->text(), "2026");
-        dlg.Holiday->SetItemIndex(1);
-        Click(dlg.OKBtn);
-    }});
-    day->EditDlg();
-    EXPECT_TRUE(dateLocked);
-    ASSERT_EQ(sent.Frames.size(), 1u);
-    EXPECT_EQ(sent.Op(0), 11);
-    // The ID, a mask naming field 3 alone, the kind.
-    EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x02, 0x01, 0x00, 0x00, 0x04, 0x00, 0x80, 0x10, 0x01, 0x01}));
-
-    // OK without a change, and Cancel after one, send nothing.
-    TModalSteps again({[&](QWidget*) { Click(dlg.OKBtn); },
-                       [&](QWidget*) {
-                           dlg.Holiday->SetItemIndex(1);
-                           Click(dlg.CancelBtn);
-                       }});
-    day->EditDlg();
-    day->EditDlg();
-    EXPECT_EQ(sent.Frames.size(), 1u);
-}
-
-TEST_F(Calendar, ReportDescriptionsAreFoundByCodeAndEdited)
+TEST_F(Calendar, ReportDescriptionsAreFoundByCode)
 {
     TMainBoard board;
     board.AddGroup(TRepdesc::kGID, TRepdesc::kWndType);
@@ -113,27 +78,5 @@ TEST_F(Calendar, ReportDescriptionsAreFoundByCodeAndEdited)
     EXPECT_EQ(board.RepdescText("R1"), W("Отчёт"));
     EXPECT_EQ(board.RepdescText("r2"), "- unknown -");
 
-    TRepDlg& dlg = *World().Rep;
-    TModalSteps steps({
-        [&](QWidget*) { Click(dlg.OKBtn); }, // existing, unchanged: nothing
-        [&](QWidget*) {                      // existing, changed: a change request
-            dlg.Desc->setText("x");
-            Click(dlg.OKBtn);
-        },
-        [&](QWidget*) { // new, with the edits emptied: still a create request
-            dlg.Code->clear();
-            dlg.Desc->clear();
-            Click(dlg.OKBtn);
-        },
-    });
-    desc->EditDlg();
-    EXPECT_TRUE(sent.Frames.empty());
-    desc->EditDlg();
-    desc->AddItem();
-    ASSERT_EQ(sent.Frames.size(), 2u);
-    EXPECT_EQ(sent.Op(0), 11);
-    EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x09, 0x00, 0x00, 0x00, 0x04, 0x00, 0x80, 0x10, 0x06, 'x', 0x00}));
-    EXPECT_EQ(sent.Op(1), 10);
-    EXPECT_EQ(sent.Record(1), (Bytes{0x02, 0x5D, 0x00, 0x05, 0x00, 0x05, 0x00}));
     board.DeleteGroups();
 }

@@ -171,7 +171,7 @@ TEST_F(DealsTest, RejectAndConfirmWriteTheirRecordOnlyAfterASend)
 {
     SysLogCapture log;
     TDeal* d = Deal(1, 77, 0, 4);
-    TModalSteps steps({Answer(steps, QMessageBox::Cancel), Answer(steps, QMessageBox::Ok)});
+    TBoxAnswers steps({IDCANCEL, IDOK});
     d->DoCommand(5);
     EXPECT_TRUE(sent.Frames.empty());
     EXPECT_EQ(LogLines(log), 0u);
@@ -179,7 +179,7 @@ TEST_F(DealsTest, RejectAndConfirmWriteTheirRecordOnlyAfterASend)
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(LastByte(sent.Record(0)), 1);
     EXPECT_EQ(LogLines(log), 1u);
-    EXPECT_EQ(steps.Boxes, std::vector<std::string>(2, W("Вы уверены, что хотите отклонить сделку?")));
+    EXPECT_EQ(steps.Boxes(), std::vector<std::string>(2, W("Вы уверены, что хотите отклонить сделку?")));
 
     World.Confirm = false;
     d->DoCommand(1);
@@ -464,10 +464,10 @@ TEST_F(DealsTest, CounterDealAndTheSummaryCursor)
     }
     EXPECT_FALSE(NextDealInfo(*std::make_unique<TDealInfo>()));
 
-    TModalSteps steps({Answer(steps, QMessageBox::Ok)});
+    TBoxAnswers steps({IDOK});
     TDeal* twin = Deal(12, 104, 1, 0, deals);
     EXPECT_EQ(twin->FindCounterDeal(), nullptr);
-    EXPECT_EQ(steps.Boxes, std::vector<std::string>{"Two deals of same direction have one serial number:104"});
+    EXPECT_EQ(steps.Boxes(), std::vector<std::string>{"Two deals of same direction have one serial number:104"});
 }
 
 TEST_F(DealsTest, DealListHoldsEachLiveDealOnce)

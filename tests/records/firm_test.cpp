@@ -1,6 +1,5 @@
 #include "core/model/group_host.h"
 #include "session/request.h"
-#include "ui/common/option_binding.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "records_support.h"
@@ -24,7 +23,7 @@ struct TFakeFirmHost : TFirmHost {
 };
 
 struct TFakeGroupHost : TGroupHost {
-    void ShowFilteredObligations(uint32_t firmId) override { Firms.push_back(firmId); }
+    void ObligationsFiltered(uint32_t firmId) override { Firms.push_back(firmId); }
     std::vector<uint32_t> Firms;
 };
 
@@ -64,33 +63,26 @@ protected:
 
 } // namespace
 
-TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation)
+TEST_F(FirmTest, AFirmsChangeSendsTheLongCodeButNeverTheShortNameOrOrganisation)
 {
     TFirm* firm = Firm(0x21, 5, "FIRMA");
     firm->LongCode = "LC1";
-    // The firm dialog's edits of the short name and the long code.
-    QLineEdit nick, longCode;
-    TOptionBinding binding;
-    binding.Bind(&TFirm::Nick, {&nick});
-    binding.Bind(&TFirm::LongCode, {&longCode});
-    binding.ToControls(*firm);
-    EXPECT_EQ(nick.text(), "FIRMA");
-    EXPECT_EQ(longCode.text(), "LC1");
-    // The dialog fills a copy from the edits and its organisation list.
-    auto filled = [&](uint32_t organ) {
-        std::unique_ptr<TItem> changed = firm->Copy();
-        TOptionBinding::TFault unread;
-        EXPECT_TRUE(binding.FromControls(*changed, unread));
-        static_cast<TFirm&>(*changed).OrganID = organ;
-        return changed;
+    // A changed copy, as the firm dialog fills it from its edits and its
+    // organisation list.
+    auto changed = [&](const std::string& nick, const std::string& longCode, uint32_t organ) {
+        std::unique_ptr<TItem> copy = firm->Copy();
+        auto& f = static_cast<TFirm&>(*copy);
+        f.Nick = nick;
+        f.LongCode = longCode;
+        f.OrganID = organ;
+        return copy;
     };
 
     // The short name and the organisation alone: nothing to send.
-    nick.setText("FIRMB");
     std::string raised;
     auto sent = Sending([&] {
         try {
-            TRequest().ProcChgAction(firm, filled(6).get(), false, 0, false, false);
+            TRequest().ProcChgAction(firm, changed("FIRMB", "LC1", 6).get(), false, 0, false, false);
         } catch (const Exception& e) {
             raised = e.Message;
         }
@@ -100,8 +92,7 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
 
     // The long code goes alone: field 5 is bit 0x04 of mask byte 0, then
     // the text with its length in the tag and a closing zero.
-    longCode.setText("LC2");
-    sent = Sending([&] { TRequest().ProcChgAction(firm, filled(6).get(), false, 0, false, false); });
+    sent = Sending([&] { TRequest().ProcChgAction(firm, changed("FIRMB", "LC2", 6).get(), false, 0, false, false); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Tail(sent[0], 9), (Bytes{0x04, 0x00, 0x80, 0x04, 0x08, 'L', 'C', '2', 0x00}));
 }

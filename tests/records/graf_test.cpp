@@ -71,7 +71,7 @@ struct TFakeWindows : TChartWindows {
         Made.push_back(std::make_unique<TFakeChart>());
         return Made.back().get();
     }
-    void ShowChart(TInstrChart& chart) override { ++static_cast<TFakeChart&>(chart).Shown; }
+    void ChartWanted(TInstrChart& chart) override { ++static_cast<TFakeChart&>(chart).Shown; }
     std::vector<std::unique_ptr<TFakeChart>> Made;
 };
 

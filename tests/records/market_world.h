@@ -26,7 +26,6 @@
 #include "support/letter_bytes.h"
 #include "support/tagged_values.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <memory>
 #include <cstring>

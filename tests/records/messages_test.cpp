@@ -1,4 +1,3 @@
-#include "ui/common/radio_group.h"
 #include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
@@ -99,9 +98,9 @@ TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
     EXPECT_EQ(sent.Frames.size(), 1u); // simply read
 
     host.Calls.clear();
-    TModalSteps steps({Answer(steps, QMessageBox::Ok)});
+    TBoxAnswers steps({IDOK});
     Arrive(2, "system", phrase);
-    EXPECT_EQ(steps.Boxes, std::vector<std::string>{W("Был изменен пароль.\nНеобходимо перезапустить программу.")});
+    EXPECT_EQ(steps.Boxes(), std::vector<std::string>{W("Был изменен пароль.\nНеобходимо перезапустить программу.")});
     ASSERT_EQ(host.Calls.size(), 4u);
     EXPECT_EQ(host.Calls[2], "Show 2");
     EXPECT_EQ(host.Calls[3], "SaveAndEnd 0"); // after the read mark went out
@@ -132,14 +131,15 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
 TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
 {
     // What the dialog held before does not travel.
-    for (QPlainTextEdit* part : host.Parts)
-        part->setPlainText("old");
-    host.Recipient->setText("old");
-    host.Urgent->setChecked(false);
-    host.ToCertain->setChecked(true);
-    host.MsgType->SetItemIndex(0);
-    host.Category->SetItemIndex(1);
+    for (std::string& part : host.Held.Parts)
+        part = "old";
+    host.Held.Recipient = "old";
+    host.Held.Urgent = 0;
+    host.Held.ToCertain = 1;
+    host.Held.MsgType = 0;
+    host.Held.Category = 1;
     TSentMsg::Send(2, true, false, "bob", "hi");
+    host.Held = {};
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Op(0), 10);
     Bytes expected = {0x02, 0x27, 0x00,  // object type 39

@@ -6,26 +6,9 @@
 #include "records_support.h"
 #include "core/wire/letter.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "support/test_dialogs.h"
 
 namespace {
-
-// Answers every message box at once and keeps its text.
-struct TBoxCloser {
-    TBoxCloser()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(codepage::ToCp1251(box->text()));
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(2);
-    }
-    QTimer timer;
-    std::vector<std::string> texts;
-};
 
 class MtableTest : public RecordTest {
 protected:
@@ -130,10 +113,10 @@ TEST_F(MtableTest, AChangedRowMakesTheCollateralDialogsRefuseOkOnce)
     EXPECT_TRUE(MtableAllowsOk());
 
     Read(row); // the row is edited while the dialog is open
-    TBoxCloser boxes;
+    TBoxAnswers boxes({});
     EXPECT_FALSE(MtableAllowsOk());
     EXPECT_TRUE(MtableAllowsOk());
-    EXPECT_EQ(boxes.texts,
+    EXPECT_EQ(boxes.Boxes(),
               (std::vector<std::string>{W1251("Таблица оценочных цен изменилась. Повторите ввод заявки.")}));
 }
 

@@ -2,8 +2,6 @@
 
 #include "core/model/main_board.h"
 
-#include "admin/rep_dlg.h"
-#include "admin/sched_dlg.h"
 #include "core/model/cur_user.h"
 #include "records/accounts/accounts.h"
 #include "records/board_sources.h"
@@ -14,37 +12,16 @@
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
 #include "core/model/session_values.h"
-#include "trading/cmd_dlg.h"
-
-#include <QAbstractButton>
-
-TTestMsgHost::TTestMsgHost()
-    : MsgType(new TRadioGroup(&Form)),
-      Urgent(new QCheckBox(&Form)),
-      Category(new TRadioGroup(&Form)),
-      Recipient(new QLineEdit(&Form)),
-      ToCertain(new QCheckBox(&Form))
-{
-    for (const char* t : {"U", "F", "A"})
-        MsgType->AddItem(t);
-    for (const char* t : {"-", "MM", "Frank"})
-        Category->AddItem(t);
-    for (QPlainTextEdit*& part : Parts)
-        part = new QPlainTextEdit(&Form);
-    // The sent message's fields.
-    Binding.Bind(&TMesg::MsgType, {MsgType});
-    Binding.Bind(&TMesg::IsModal, {Urgent});
-    for (size_t i = 0; i < 8; ++i)
-        Binding.Bind({&TMesg::Text, i}, {Parts[i]});
-    Binding.Bind(&TMesg::MsgCategory, {Category});
-    Binding.Bind(&TSentMsg::Recipient, {Recipient});
-    Binding.Bind(&TSentMsg::ToCertain, {ToCertain});
-}
 
 void TTestMsgHost::FillHeld(TSentMsg& message)
 {
-    TOptionBinding::TFault unread;
-    Binding.FromControls(message, unread);
+    message.MsgType = Held.MsgType;
+    message.IsModal = Held.Urgent;
+    for (int i = 0; i < 8; ++i)
+        message.Text[i] = Held.Parts[i];
+    message.MsgCategory = Held.Category;
+    message.Recipient = Held.Recipient;
+    message.ToCertain = Held.ToCertain;
 }
 
 int TTestMsgHost::ShowMessage(TRcvdMsg& message)
@@ -73,12 +50,6 @@ TRecordsWorld& World()
         RegisterSessionClasses();
         RegisterQuotClass();
         RegisterAccountClasses();
-        w->Sched = new TSchedDlg;
-        w->Rep = new TRepDlg;
-        w->Cmd = new TCmdDlg;
-        SetSchedEditor(w->Sched);
-        SetRepEditor(w->Rep);
-        SetCmdEditor(w->Cmd);
         // Instruments too; other tests of this program may have set up some
         // prototypes already.
         if (!TItemReg::Find(48))
@@ -89,38 +60,6 @@ TRecordsWorld& World()
         return w;
     }();
     return *world;
-}
-
-TModalSteps::TModalSteps(std::vector<std::function<void(QWidget*)>> steps)
-    : FSteps(steps.begin(), steps.end())
-{
-    qApp->installEventFilter(this);
-}
-
-TModalSteps::~TModalSteps() { qApp->removeEventFilter(this); }
-
-bool TModalSteps::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    // The please-wait form of a request is no step.
-    if (event->type() == QEvent::Show && dialog && dialog->isModal() && !FSteps.empty() &&
-        dialog->objectName() != QLatin1String("WaitingForm")) {
-        auto step = FSteps.front();
-        FSteps.pop_front();
-        // Once the dialog's own loop runs.
-        QTimer::singleShot(0, dialog, [step, dialog] { step(dialog); });
-    }
-    return false;
-}
-
-std::function<void(QWidget*)> Answer(TModalSteps& steps, QMessageBox::StandardButton button)
-{
-    return [&steps, button](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr) << "expected a message box";
-        steps.Boxes.push_back(codepage::ToCp1251(box->text()));
-        QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
-    };
 }
 
 void RecordsTest::SetUp()

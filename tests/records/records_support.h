@@ -21,9 +21,7 @@
 #include "support/letter_bytes.h"
 #include "tradeapi/Vornalis.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>

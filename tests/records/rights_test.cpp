@@ -142,7 +142,7 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
         {3, firm, false},   {3, trader, true}, {1, own, false},
     };
     TRight* proto = static_cast<TRight*>(TItemReg::FindProto(TRight::kObjType));
-    TModalSteps steps({Answer(steps, QMessageBox::Ok)});
+    TBoxAnswers steps({IDOK});
     for (const Case& c : cases) {
         Session().CurUserType = uint8_t(c.userType);
         grid.Active = c.window->GID();
@@ -150,7 +150,7 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
         proto->AddItem();
         EXPECT_EQ(host.Calls.size(), c.offered ? 1u : 0u) << c.userType << " " << c.window->GID();
     }
-    EXPECT_EQ(steps.Boxes, std::vector<std::string>{Str(704)});
+    EXPECT_EQ(steps.Boxes(), std::vector<std::string>{Str(704)});
 
     // A broker gives rights only to users of firms of his own organisation.
     Session().CurUserType = 6;

@@ -20,8 +20,6 @@
 #include "support/letter_bytes.h"
 #include "core/model/session_values.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>

@@ -1,6 +1,7 @@
 // A signed deal report end to end: asked for a deal of the deals window,
 // answered by the local trading server with a file letter, loaded, checked,
 // saved in the deal-report folder and shown in its preview.
+#include "platform/host_slot.h"
 #include "security/ui/report_forms.h"
 
 #include "core/model/folders.h"
@@ -78,6 +79,7 @@ TEST_F(ServedDealReport, ReceivedCheckedSavedAndShownInItsPreview)
     TFileLetters letters;
     THostInstall<TFileLetterHost> lettersInstall(SetFileLetterHost, &letters);
     TReportForms forms(form.get());
+    THostInstall<TReportsHost> formsInstall{SetReportsHost, &forms};
     deals = new TItemGroup(9601, 14, nullptr);
     auto* deal = static_cast<TDirDeal*>(TItemReg::NewItem(TDirDeal::kObjType, 1, deals));
     deals->Add(deal);

@@ -4,6 +4,7 @@
 // countersigned, the countersignature reaching the server; a damaged
 // document is reported and never offered for signing.  Both windows, and
 // the viewer with the stamped copy, are photographed for docs/.
+#include "platform/host_slot.h"
 #include "support/hostile_pdfs.h"
 #include "session/incoming_letter.h"
 #include "core/model/session_link.h"
@@ -154,6 +155,7 @@ protected:
     THostInstall<TUserDialogs> desktopInstall{SetUserDialogs, &desktop};
     TFCheckSignPDF checkSign{nullptr};
     TDocumentsWindows windows{nullptr, checkSign};
+    THostInstall<TDocumentsHost> windowsInstall{SetDocumentsHost, &windows};
     std::string serverFolder, name;
     char dayFolder[16] = {};
 };

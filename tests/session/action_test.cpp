@@ -5,7 +5,7 @@
 #include "core/texts/texts.h"
 #include "session/letter_host.h"
 #include "settings/vars.h"
-#include "ui/common/waiting_form.h"
+#include "support/test_dialogs.h"
 #include "session_test_util.h"
 
 #include <QTimer>
@@ -26,7 +26,7 @@ struct WaitGuard {
     {
         QObject::connect(&timer, &QTimer::timeout, [] {
             ADD_FAILURE() << "the please-wait form stayed open";
-            WaitingForm()->CloseWait();
+            TestDialogs().CloseWait();
         });
         timer.setSingleShot(true);
         timer.start(5000);
@@ -45,7 +45,7 @@ TEST(TActList, OneCompletionPerAnswerLetterInOrderAndTheLastClosesTheForm)
     bool ranInsideTheForm = false;
     QTimer::singleShot(0, [&] {
         // The first request's form is open: the next requests only queue.
-        ranInsideTheForm = WaitingForm()->isVisible();
+        ranInsideTheForm = TestDialogs().Waiting();
         list.Add(new TAction1(6));
         list.Add(new TAction1(6));
         EXPECT_EQ(list.Count(), 3);
@@ -57,7 +57,7 @@ TEST(TActList, OneCompletionPerAnswerLetterInOrderAndTheLastClosesTheForm)
         list.ProcessFirst();
         EXPECT_EQ(list.Count(), 2);
         EXPECT_EQ(TAction1::FirstIndex, 2);
-        EXPECT_TRUE(WaitingForm()->isVisible());
+        EXPECT_TRUE(TestDialogs().Waiting());
         // The next letters, even ones without pairs, complete the rest.
         list.ProcessFirst();
         EXPECT_EQ(list.Action(0)->OwnIndex(), 3);
@@ -66,7 +66,7 @@ TEST(TActList, OneCompletionPerAnswerLetterInOrderAndTheLastClosesTheForm)
     list.Add(new TAction1(6)); // returns once the form is closed
     EXPECT_TRUE(ranInsideTheForm);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_FALSE(WaitingForm()->isVisible());
+    EXPECT_FALSE(TestDialogs().Waiting());
     EXPECT_EQ(TAction1::FirstIndex, 4);
     EXPECT_TRUE(log.Has("Action 1 sent"));
     EXPECT_TRUE(log.Has("Action 3 has returned with error code 0"));
@@ -109,7 +109,7 @@ TEST(TActList, AnswerIndexesBelowTheFirstAreLoggedGoneOnesIgnoredAndBeyondTheLas
 TEST(TActList, IndexesWrapPast65535To1WithActionsPendingOnBothSides)
 {
     LogCapture log;
-    BoxCloser boxes; // the refusal of 2, asked for in the workstation, is shown
+    ShownBoxes boxes; // the refusal of 2, asked for in the workstation, is shown
     TActList& list = MakeActList();
     list.Clear();
     WaitGuard guard;
@@ -182,7 +182,7 @@ TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
     EXPECT_NE(TAction1::ErrText(1405).find("by ? or more percent"), std::string::npos);
 
     LogCapture log;
-    BoxCloser boxes;
+    ShownBoxes boxes;
     TAction1::ErrorReport(6, 8001, false);
     TAction1::ErrorReport(11, 1407, false);
     ASSERT_EQ(boxes.boxes.size(), 2u);
@@ -277,7 +277,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
         countAfterEachLetter.push_back(MakeActList().Count());
         Receive(AnswerLetter({}));
         countAfterEachLetter.push_back(MakeActList().Count());
-        BoxCloser boxes; // the shut-down's "Server shuts down" notice
+        ShownBoxes boxes; // the shut-down's "Server shuts down" notice
         Receive(AnswerLetter({}));
         countAfterEachLetter.push_back(MakeActList().Count());
         EXPECT_EQ(boxes.boxes.size(), 1u);
@@ -296,7 +296,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
 TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
 {
     Options().MO = true;
-    BoxCloser boxes;
+    ShownBoxes boxes;
     CreateAnsweredWith(1402);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].Caption, "The order is not admitted!");
@@ -320,7 +320,7 @@ TEST_F(Answers, RefusalsAreReportedAndRefusedOrdersReenterTheirDialog)
 
 TEST_F(Answers, LibraryUsersGetTheStatusOfOutsideRequestsInsteadOfABox)
 {
-    BoxCloser boxes; // MO off and no user record found: a library user
+    ShownBoxes boxes; // MO off and no user record found: a library user
     CreateAnsweredWith(1402, true, 31);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(TLetterTestRecord::Reentered, 0);

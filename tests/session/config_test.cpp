@@ -1,19 +1,15 @@
 #include "settings/config.h"
 #include "platform/host_slot.h"
-#include "ui/common/window_placement.h"
+#include "support/test_dialogs.h"
 
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "settings/placement.h"
 #include "settings/vars.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,26 +27,11 @@ std::string readFile(const std::filesystem::path& p)
     return s.str();
 }
 
-// Presses OK on every message box that comes up while it lives.
-class BoxAnswerer {
-public:
-    BoxAnswerer()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(codepage::ToCp1251(box->text()));
-                QAbstractButton* ok = box->button(QMessageBox::Ok);
-                (ok ? ok : box->button(answer))->click();
-            }
-        });
-        timer.start();
-    }
-    std::vector<std::string> texts;
-    QMessageBox::StandardButton answer = QMessageBox::Yes; // of a question
-
-private:
-    QTimer timer;
+// A window's frame as the window keeps it: its restored rectangle and
+// whether it is maximised.
+struct TFrame {
+    QRect Rect;
+    bool Maximized = false;
 };
 
 class FakeChild : public TConfigChild {
@@ -59,13 +40,31 @@ public:
     int Type() const override { return type_; }
     std::string SettingsKey() const override { return key_; }
     void SaveLayout() override { ++layoutSaves; }
-    TWindowPlacement Placement() override { return GetWindowPlacement(&frame); }
-    bool SetPlacement(const TWindowPlacement& wp) override { return SetWindowPlacement(&frame, wp); }
+    TWindowPlacement Placement() override
+    {
+        TWindowPlacement wp{};
+        wp.length = sizeof wp;
+        wp.showCmd = frame.Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        wp.minX = wp.minY = wp.maxX = wp.maxY = -1;
+        wp.left = frame.Rect.x();
+        wp.top = frame.Rect.y();
+        wp.right = frame.Rect.x() + frame.Rect.width();
+        wp.bottom = frame.Rect.y() + frame.Rect.height();
+        return wp;
+    }
+    bool SetPlacement(const TWindowPlacement& wp) override
+    {
+        if (!IsSoundPlacement(wp))
+            return false;
+        frame.Rect = QRect(wp.left, wp.top, wp.right - wp.left, wp.bottom - wp.top);
+        frame.Maximized = wp.showCmd == SW_SHOWMAXIMIZED;
+        return true;
+    }
     void SetGeometry(int left, int top, int width, int height) override
     {
-        frame.setGeometry(left, top, width, height);
+        frame.Rect = QRect(left, top, width, height);
     }
-    QWidget frame;
+    TFrame frame;
     int layoutSaves = 0;
 
 private:
@@ -79,16 +78,16 @@ public:
     std::string CurUserNick() const override { return nick; }
     bool IsLoggedOn() const override { return loggedOn; }
     std::vector<TConfigChild*> Children() const override { return children; }
-    void ShowChild(int wndType) override { shown.push_back(std::to_string(wndType)); }
+    void WindowWanted(int wndType) override { shown.push_back(std::to_string(wndType)); }
     // A group is found by its key among the groups there are.
-    bool ShowGroupChild(int wndType, const std::string& key) override
+    bool GroupWindowWanted(int wndType, const std::string& key) override
     {
         if (std::find(groups.begin(), groups.end(), key) == groups.end())
             return false;
         shown.push_back(std::to_string(wndType) + " over " + key);
         return true;
     }
-    void showTransitIfNeed() override { ++transitChecks; }
+    void TransitUserSettingsLoaded() override { ++transitChecks; }
     QSize DesktopSize() const override { return {1000, 800}; }
     bool HasInstrumentList() const override { return hasList; }
     std::vector<TConfigInstr> Instruments() const override { return instruments; }
@@ -253,7 +252,7 @@ TEST_F(Config, PlacementIsKeptAs88HexDigitsAndRestoresGeometry)
 {
     logOn("Bob", 3);
     FakeChild a(15, "15");
-    a.frame.setGeometry(10, 20, 300, 200);
+    a.frame.Rect = QRect(10, 20, 300, 200);
     config->SaveChild(&a);
     EXPECT_EQ(a.layoutSaves, 1);
     const std::string hex = TIniFile(ini()).ReadString("Bob_Desktop", "15", "");
@@ -266,7 +265,7 @@ TEST_F(Config, PlacementIsKeptAs88HexDigitsAndRestoresGeometry)
 
     FakeChild b(15, "15");
     config->LoadChild(&b);
-    EXPECT_EQ(b.frame.geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(b.frame.Rect, QRect(10, 20, 300, 200));
 
     // Hand-written placement of a maximised window.
     TIniFile(ini()).WriteString("Bob_Desktop", "4",
@@ -274,9 +273,8 @@ TEST_F(Config, PlacementIsKeptAs88HexDigitsAndRestoresGeometry)
                                 "6400000032000000F4010000C2010000");
     FakeChild c(4, "4");
     config->LoadChild(&c);
-    EXPECT_TRUE(c.frame.windowState() & Qt::WindowMaximized);
-    c.frame.setWindowState(Qt::WindowNoState);
-    EXPECT_EQ(c.frame.geometry(), QRect(100, 50, 400, 400));
+    EXPECT_TRUE(c.frame.Maximized);
+    EXPECT_EQ(c.frame.Rect, QRect(100, 50, 400, 400));
 
     // Valuation prices (key 25) and compensatory payments (type 34) are not kept.
     FakeChild v(25, "25"), p(34, "34");
@@ -300,23 +298,23 @@ TEST_F(Config, DefaultTilingWhenNoPlacementIsKept)
     };
     for (const Case& c : cases) {
         FakeChild w(0, c.key);
-        w.frame.setGeometry(7, 9, 50, 50);
+        w.frame.Rect = QRect(7, 9, 50, 50);
         config->LoadChild(&w);
-        EXPECT_EQ(w.frame.geometry(), c.rect) << c.key;
+        EXPECT_EQ(w.frame.Rect, c.rect) << c.key;
     }
     host.type = 7;  // an i-trader: four rows; 29 and 30 stay where they are
     FakeChild w(29, "29");
-    w.frame.setGeometry(7, 9, 50, 50);
+    w.frame.Rect = QRect(7, 9, 50, 50);
     config->LoadChild(&w);
-    EXPECT_EQ(w.frame.geometry(), QRect(7, 9, 50, 50));
+    EXPECT_EQ(w.frame.Rect, QRect(7, 9, 50, 50));
     // A trader's position accounts share the second row with the market
     // makers' obligations.
     host.type = 3;
     FakeChild positions(8, "8"), makers(29, "29");
     config->LoadChild(&positions);
     config->LoadChild(&makers);
-    EXPECT_EQ(positions.frame.geometry(), QRect(0, 200, 495, 195));
-    EXPECT_EQ(makers.frame.geometry(), QRect(500, 200, 490, 195));
+    EXPECT_EQ(positions.frame.Rect, QRect(0, 200, 495, 195));
+    EXPECT_EQ(makers.frame.Rect, QRect(500, 200, 490, 195));
 }
 
 TEST_F(Config, RestoreDesktopFollowsTheDesktopAndViewSections)
@@ -408,13 +406,13 @@ TEST_F(Config, ExportThenImportRestoresEverySection)
     config->ClearSelected();
     TIniFile(ini()).EraseSection("System");
     {
-        BoxAnswerer boxes;
+        TBoxAnswers boxes({});
         TConfig::TImport import;
         ASSERT_TRUE(config->PrepareImport(out, import));
         // The erased connection settings come back: listed, nobody asked.
         EXPECT_FALSE(import.Changes.empty());
         EXPECT_TRUE(config->Import(import));
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Boxes().empty());
     }
     EXPECT_EQ(readFile(ini()), exported);
     EXPECT_EQ(config->TabOfInstr(5), "Forex");
@@ -469,7 +467,7 @@ TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobo
         {"Bob", "ConfOrd", "1", "0", false},
         {"System", "KeysFolder", "/home/bob/keys", {}, false},
     };
-    BoxAnswerer boxes;
+    TBoxAnswers boxes({});
     TConfig::TImport import;
     ASSERT_TRUE(config->PrepareImport(file, import));
     ASSERT_EQ(import.Changes.size(), std::size(expected));
@@ -484,7 +482,7 @@ TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobo
         EXPECT_EQ(c.Secret, e.secret);
     }
     // Listing changed nothing and asked nobody.
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(readFile(ini()), current);
     EXPECT_FALSE(std::filesystem::exists(ini().string() + ".import"));
 
@@ -523,10 +521,10 @@ TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)
             std::filesystem::create_symlink(ini(), file);
         else if (!c.bytes.empty())
             std::ofstream(file, std::ios::binary) << c.bytes;
-        BoxAnswerer boxes;
+        TBoxAnswers boxes({});
         TConfig::TImport import;
         EXPECT_FALSE(config->PrepareImport(file, import));
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_EQ(readFile(ini()), before);
     }
 }

@@ -315,7 +315,7 @@ TEST_F(Dispatch, LoginAnswerSetsTheSessionValues)
 
 TEST_F(Dispatch, InitialPasswordClosesTheWindowsAndAsksForAChange)
 {
-    BoxCloser boxes;
+    ShownBoxes boxes;
     Receive(Bytes{0x01, 0x02} + C(2) + L(1) + L(2) + L(0x07E8030F) + C(0));
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"InitialPasswordInUse", "LoggedOn"}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -367,11 +367,9 @@ TEST_F(Dispatch, TimeAnswerSetsTheClockAndReportsTheRoundTrip)
 
 TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
 {
-    BoxCloser boxes;
+    ShownBoxes boxes;
     bool pausedDuringBox = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { pausedDuringBox |= Session().DuplicateLoginPause; });
-    probe.start(1);
+    TestDialogs().WhileShown = [&] { pausedDuringBox |= Session().DuplicateLoginPause; };
     Receive(Bytes{0x01, 0x18} + C(2));
     EXPECT_TRUE(pausedDuringBox);
     EXPECT_FALSE(Session().DuplicateLoginPause);
@@ -428,7 +426,7 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
 
 TEST_F(Dispatch, AnSslLoginGivesNothingAwayBeforeTls)
 {
-    BoxCloser boxes;
+    ShownBoxes boxes;
     LogCapture log;
     const Bytes password = {0x01, 0x01};
     const Bytes login = Bytes{0x01, 0x02} + C(3) + L(500) + L(77) + L(0x07E8030F) + C(1) + L(12);

@@ -10,11 +10,9 @@
 #include "session_test_util.h"
 #include "support/tagged_values.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QTimer>
 #include "support/fake_trading_server.h"
-#include "ui/common/waiting_form.h"
+#include "support/test_dialogs.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -215,14 +213,13 @@ TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
                              0x00, 0x01, 0x00, 0x00, 0x00, // repo
                              0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,
                              0x00, 0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}));
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(TestDialogs().WaitCursor);
 
     // The report (a file image, the market, the row count) is not shown by
     // this program, but it ends the wait.
     using namespace tagged;
     Receive(C(23) + C(5) + T("deals.txt") + L(3) + Bytes{0x08, 'a', 'b', 'c'} + L(0x01020304) + L(2));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(TestDialogs().WaitCursor);
 
     deals.Repo = false;
     deals.Count = 100;
@@ -238,7 +235,7 @@ TEST_F(LetterOut, DealReportRequestWaitsForTheReport)
     deals.Count = 101;
     TRequest().ProcDealReport();
     EXPECT_TRUE(host.Sent.empty());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(TestDialogs().WaitCursor);
 }
 
 TEST_F(LetterOut, SuperUpdatePendingEvenWhenTheFrameIsDropped)
@@ -299,7 +296,7 @@ namespace {
 void WhileWaiting(std::function<void()> check)
 {
     QTimer::singleShot(0, [check] {
-        EXPECT_TRUE(WaitingForm()->isVisible());
+        EXPECT_TRUE(TestDialogs().Waiting());
         check();
         MakeActList().Clear();
     });
@@ -374,7 +371,7 @@ TEST_F(LetterOut, ARecordWithoutAGroupJoinsTheGroupItsNumberNames)
 TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
 {
     Options().MO = true; // errors are shown to this library user
-    BoxCloser boxes;
+    ShownBoxes boxes;
     // A record whose group number names no group is never sent with GID 0.
     TItem* proto = TItemReg::FindProto(240);
     proto->SetGID(77);
@@ -398,7 +395,7 @@ TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
     TRequest().ProcShutDown();
     EXPECT_EQ(MakeActList().Count(), 0);
     EXPECT_EQ(TAction1::LastIndex, 0);
-    EXPECT_FALSE(WaitingForm()->isVisible());
+    EXPECT_FALSE(TestDialogs().Waiting());
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[1].Text, "No connection to the trading server: the request was not sent.");
     EXPECT_EQ(boxes.boxes[2].Caption, "Error while shutdown server");

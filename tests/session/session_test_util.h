@@ -6,9 +6,8 @@
 #include "support/syslog_capture.h"
 #include "platform/codepage.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
+#include "support/test_dialogs.h"
+
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -24,28 +23,13 @@ struct LogCapture : SysLogCapture {
     }
 };
 
-// Closes every message box as soon as it is the active modal widget and
-// keeps its caption and text (Windows-1251).
-class BoxCloser {
+// The message boxes shown while it lives, with their captions and texts
+// (Windows-1251), each answered with its default button.
+class ShownBoxes {
 public:
-    struct Box {
-        std::string Caption, Text;
-    };
-    BoxCloser()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({codepage::ToCp1251(box->windowTitle()),
-                                 codepage::ToCp1251(box->text())});
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(2);
-    }
-    std::vector<Box> boxes;
-
-private:
-    QTimer timer;
+    ShownBoxes() : boxes(TestDialogs().Boxes) { boxes.clear(); }
+    ~ShownBoxes() { TestDialogs().WhileShown = nullptr; }
+    std::vector<TTestDialogs::TBox>& boxes;
 };
 
 #include "support/wait_for.h"

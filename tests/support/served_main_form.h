@@ -16,6 +16,7 @@
 #include "settings/vars.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_hosts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,6 +51,7 @@ protected:
         session->AddUser(user);
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
         form = std::make_unique<TMainForm>(*config, clock);
+        mainHosts = std::make_unique<TMainHosts>(*form, *config);
         Options().SSLSession = false;
         form->Settings.Host = "127.0.0.1";
         form->Settings.Port = std::to_string(server.Port());
@@ -90,6 +92,7 @@ protected:
     void CloseForm()
     {
         login.stop();
+        mainHosts.reset();
         form.reset();
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;
@@ -105,6 +108,7 @@ protected:
     std::unique_ptr<TConfig> config;
     TManualClock clock{EncodeDate(2026, 3, 2) + 10.0 / 24};
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TMainHosts> mainHosts; // the window's hosts, gone before it
     QTimer login;
     QElapsedTimer paced;
 };

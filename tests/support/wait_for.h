@@ -1,7 +1,7 @@
 #pragma once
 // A bounded wait on an event: runs the Qt event loop until the condition
 // holds or the time is up.  Tests never sleep for a fixed time.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <functional>
 
@@ -11,7 +11,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }

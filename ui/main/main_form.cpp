@@ -86,20 +86,6 @@ private:
 
 } // namespace
 
-struct TMainForm::TOwnHosts {
-    explicit TOwnHosts(TMainForm& form)
-        : Settings(SetConfigHost, &form), LibraryNotice(SetLibraryNoticeHost, &form),
-          Messages(SetMsgMainHost, form.TradingHost.get()),
-          Firms(SetFirmHost, form.TradingHost.get()), CurUser(SetCurUserSource, form.FUserSource.get())
-    {
-    }
-    THostInstall<TConfigHost> Settings;
-    THostInstall<TLibraryNoticeHost> LibraryNotice;
-    THostInstall<TMsgMainHost> Messages;
-    THostInstall<TFirmHost> Firms;
-    THostInstall<const TCurUserSource> CurUser;
-};
-
 TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     : Config(&config),
       Clock(clock),
@@ -164,11 +150,9 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     BlinkColour = Qt::red;
 
     SessionView = std::make_unique<TMainSessionView>(*this);
-    SetGroupHost(this);
     TradingHost = std::make_unique<TMainTradingHost>(*this);
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     FUserSource = std::make_unique<TSessionUserSource>(*this);
-    FOwnHosts = std::make_unique<TOwnHosts>(*this);
     SetSoundPlayer(std::make_unique<TMediaSoundPlayer>());
     InstrTimer.SetEnabled(true);
     if (VornalisBound()) {
@@ -208,8 +192,6 @@ TMainForm::~TMainForm()
         delete *it;
     endLoadingDialog();
     SessionView.reset();
-    SetGroupHost(nullptr);
-    FOwnHosts.reset();
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;

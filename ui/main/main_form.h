@@ -253,7 +253,7 @@ public:
     void RecordRemoving(TItem& item) override;
     void ListChanged(uint8_t wndType) override;
     int64_t ActiveChildGID() override;
-    void ShowFilteredObligations(uint32_t firmId) override;
+    void ObligationsFiltered(uint32_t firmId) override;
     void TypeRecordsReplaced(uint8_t wndType) override;
     // A group made by a record's arrival gets its window back when the
     // user's saved desktop lists it.
@@ -275,10 +275,10 @@ public:
     std::string CurUserNick() const override;
     bool IsLoggedOn() const override;
     std::vector<TConfigChild*> Children() const override;
-    void ShowChild(int wndType) override;
-    bool ShowGroupChild(int wndType, const std::string& groupKey) override;
-    void showTransitIfNeed() override;
-    void ShowFirstQuoteBook() override;
+    void WindowWanted(int wndType) override;
+    bool GroupWindowWanted(int wndType, const std::string& groupKey) override;
+    void TransitUserSettingsLoaded() override;
+    void FirstQuoteBookWanted() override;
     QSize DesktopSize() const override;
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;
@@ -301,6 +301,8 @@ public:
     std::unique_ptr<TMainSessionView> SessionView;
     std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
     std::unique_ptr<TTradingCommands> Trading;
+    // The logged-on user's record as the session and the user list give it.
+    const TCurUserSource& UserSource() const { return *FUserSource; }
     std::unique_ptr<TExchangeCommands> Exchange;
     // The menus and the tool bar (main_menus.cpp).
     TMainMenus* Menus = nullptr;
@@ -392,10 +394,6 @@ private:
     void openGenerateKeys(const std::string& nick);
     bool loginRunning = false;
     std::unique_ptr<TCurUserSource> FUserSource;
-    // The hosts the window implements itself (the letter and group hosts
-    // aside), installed once their parts exist.
-    struct TOwnHosts;
-    std::unique_ptr<TOwnHosts> FOwnHosts;
     std::unique_ptr<TSoundPlayer> FPlayer;
     std::unique_ptr<TDealSound> FDealSound;
     TSoundOptionsBox* FSoundBox = nullptr;

@@ -209,9 +209,9 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     return child;
 }
 
-void TMainForm::ShowChild(int wndType) { ShowChild(wndType, nullptr, 0, 0); }
+void TMainForm::WindowWanted(int wndType) { ShowChild(wndType, nullptr, 0, 0); }
 
-bool TMainForm::ShowGroupChild(int wndType, const std::string& groupKey)
+bool TMainForm::GroupWindowWanted(int wndType, const std::string& groupKey)
 {
     TItemGroup* group = TItemGroup::FindByKey(groupKey);
     if (!group)
@@ -232,7 +232,7 @@ void TMainForm::ChildGroupMade(TItemGroup* group)
     OpenWindow(group, true);
 }
 
-void TMainForm::showTransitIfNeed()
+void TMainForm::TransitUserSettingsLoaded()
 {
     const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
     if (subs.size() != 3)
@@ -245,7 +245,7 @@ void TMainForm::showTransitIfNeed()
     ShowChild(23, nullptr, 0, 0);
 }
 
-void TMainForm::ShowFilteredObligations(uint32_t firmId)
+void TMainForm::ObligationsFiltered(uint32_t firmId)
 {
     ShowChild(kObligationsType, nullptr, 0, firmId);
 }
@@ -320,7 +320,7 @@ int FirstBookRank(TItem* item)
 // window, connected when it is not, so that its book fills.  A window whose
 // reload waits for the end of a full update may still show records that are
 // gone: the instruments' own list answers then.
-void TMainForm::ShowFirstQuoteBook()
+void TMainForm::FirstQuoteBookWanted()
 {
     std::vector<TItem*> listed;
     TMDIChild* list = Child(4, 0);

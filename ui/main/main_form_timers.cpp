@@ -144,13 +144,13 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
         if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
             && Session().InitialPasswordChanged != 0) {
             for (int type : {4, 15, 14, 33})
-                ShowChild(type);
+                ShowChild(type, nullptr, 0, 0);
             if (!IsItradUser()) {
-                ShowChild(29);
-                ShowChild(30);
+                ShowChild(29, nullptr, 0, 0);
+                ShowChild(30, nullptr, 0, 0);
             }
             if (IsItradUser() || IsBrokUser())
-                ShowChild(23);
+                ShowChild(23, nullptr, 0, 0);
         }
     } else {
         StatusBar->Panels[0]->SetText("");

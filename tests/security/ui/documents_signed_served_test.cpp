@@ -4,6 +4,7 @@
 // server sends, the stamped copy viewed, and the user's countersignature
 // (signature 2) sent back, where the server checks it with the user's
 // certificate on its own.
+#include "platform/host_slot.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
 #include "support/sign_reference.h"
@@ -110,6 +111,7 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     THostInstall<TUserDialogs> desktopInstall{SetUserDialogs, &desktop};
     TFCheckSignPDF checkSign{nullptr};
     TDocumentsWindows windows{nullptr, checkSign};
+    THostInstall<TDocumentsHost> windowsInstall{SetDocumentsHost, &windows};
 
     // Fetched section by section through the workstation's own session.
     TFServerFilesPDF& serverWindow = windows.ServerFiles;

@@ -4,6 +4,7 @@
 // it asks for; a downloaded document's receipt reaches the server before
 // the user is asked about the received file; a transit order's arrival is
 // asked about through the user interface once its letter is handled.
+#include "platform/host_slot.h"
 #include "support/fake_market.h"
 #include "support/fake_record_layouts.h"
 #include "support/recorded_desktop.h"
@@ -85,6 +86,7 @@ TEST_F(HandedOverServed, ASignedDealReportChecksWithTheCertificateItAsksFor)
     });
 
     TReportForms forms(form.get());
+    THostInstall<TReportsHost> formsInstall{SetReportsHost, &forms};
     deals = new TItemGroup(9601, 14, nullptr);
     auto* deal = static_cast<TDirDeal*>(TItemReg::NewItem(TDirDeal::kObjType, 1, deals));
     deals->Add(deal);
@@ -138,6 +140,7 @@ TEST_F(HandedOverServed, ADownloadedDocumentsReceiptLeavesBeforeTheUserIsAsked)
     THostInstall<TUserDialogs> desktopInstall{SetUserDialogs, &desktop};
     TFCheckSignPDF checkSign{nullptr};
     TDocumentsWindows windows{nullptr, checkSign};
+    THostInstall<TDocumentsHost> windowsInstall{SetDocumentsHost, &windows};
 
     TFServerFilesPDF& serverWindow = windows.ServerFiles;
     serverWindow.show();

@@ -1,13 +1,13 @@
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
-#include "owner_record.h"
+#include "records/owner_record.h"
 #include "records/dirquot/dir_quot.h"
 #include "records/firm/firm.h"
 #include "records/instrument/instr_commands.h"
 #include "records/instrument/instrument.h"
 #include "records/rights/right.h"
-#include "records_env.h"
+#include "records/records_env.h"
 #include "trading/trading_commands.h"
 
 #include <map>
@@ -143,10 +143,10 @@ TEST_F(TradingCommands, OrderCommandsWaitForTheFirstLoadWhenTheSettingSaysSo)
             FinishFirstLoad();
         host.Wait = c.wait;
         log.Calls.clear();
-        TModalSteps steps({Answer(steps, QMessageBox::Ok)});
+        TBoxAnswers steps({IDOK});
         (commands.*c.command)();
         EXPECT_EQ(log.Calls, c.call ? Calls{c.call} : Calls{});
-        EXPECT_EQ(steps.Boxes, c.box ? std::vector<std::string>{Str(742)} : std::vector<std::string>{});
+        EXPECT_EQ(steps.Boxes(), c.box ? std::vector<std::string>{Str(742)} : std::vector<std::string>{});
     }
     // Without a current instrument nothing runs; the message dialog needs none.
     host.Instr = nullptr;
@@ -180,12 +180,12 @@ TEST_F(TradingCommands, PauseAllPausesEveryUnblockedSessionThenTellsEveryone)
     EXPECT_TRUE(log.Calls.empty());
 
     right->Rights = 1;
-    TModalSteps steps({Answer(steps, QMessageBox::No), Answer(steps, QMessageBox::Yes)});
+    TBoxAnswers steps({IDNO, IDYES});
     commands.MIPauseAllClick();
     EXPECT_TRUE(log.Calls.empty());
     EXPECT_TRUE(sent.Frames.empty());
     commands.MIPauseAllClick();
-    EXPECT_EQ(steps.Boxes, (std::vector<std::string>{Str(705), Str(705)}));
+    EXPECT_EQ(steps.Boxes(), (std::vector<std::string>{Str(705), Str(705)}));
     EXPECT_EQ(log.Calls, (Calls{"1->5", "3->21", "6->22"}));
     // Then the broadcast: a message to all, modal, the text in part 1.
     ASSERT_EQ(sent.Frames.size(), 1u);
@@ -204,13 +204,13 @@ TEST_F(TradingCommands, ShutDownAsksBeforeItStopsTheServer)
     const auto savedLanguage = TextSettings().LanguageRus;
     TextSettings().LanguageRus = 1;
     TTradingCommands commands(host);
-    TModalSteps steps({Answer(steps, QMessageBox::No), Answer(steps, QMessageBox::Yes)});
+    TBoxAnswers steps({IDNO, IDYES});
     commands.MIShutDownClick();
     EXPECT_TRUE(sent.Frames.empty());
     commands.MIShutDownClick();
-    ASSERT_EQ(steps.Boxes.size(), 2u);
+    ASSERT_EQ(steps.Boxes().size(), 2u);
     TextSettings().LanguageRus = savedLanguage;
-    EXPECT_EQ(steps.Boxes[0], W("Остановить торговый сервер биржи? Торги прекратятся для всех участников."));
+    EXPECT_EQ(steps.Boxes()[0], W("Остановить торговый сервер биржи? Торги прекратятся для всех участников."));
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Op(0), 17);
 }
@@ -271,6 +271,7 @@ TEST_F(TradingCommands, ADirectQuoteRowsCommandsOpenTheEditorForTheRightFirm)
     TItem* line = TItemReg::NewItem(TFirmDirQuot::kObjType, 1, quotes);
     quotes->Add(line);
     TTradingCommands commands(host);
+    THostInstall<TDirQuotCommands> commandsInstall{SetDirQuotCommands, &commands};
     host.Sector = sector;
     host.UserFirm = userFirm;
     struct Case {

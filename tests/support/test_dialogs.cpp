@@ -1,0 +1,62 @@
+#include "support/test_dialogs.h"
+
+#include "core/log/msgbox.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+int TTestDialogs::ShowMessageBox(const std::string& text, const std::string& caption, int style)
+{
+    Boxes.push_back({caption, text, style});
+    if (WhileShown)
+        WhileShown();
+    if (Answers.empty())
+        return TUserDialogs::ShowMessageBox(text, caption, style);
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+void TTestDialogs::ShowWait(const std::string&)
+{
+    if (FWait)
+        return;
+    QEventLoop loop;
+    FWait = &loop;
+    loop.exec();
+    FWait = nullptr;
+}
+
+void TTestDialogs::CloseWait()
+{
+    if (FWait)
+        FWait->quit();
+}
+
+TTestDialogs& TestDialogs()
+{
+    static TTestDialogs dialogs;
+    return dialogs;
+}
+
+TBoxAnswers::TBoxAnswers(std::vector<int> answers) : FFirst(TestDialogs().Boxes.size())
+{
+    TestDialogs().Answers.assign(answers.begin(), answers.end());
+}
+
+TBoxAnswers::~TBoxAnswers() { TestDialogs().Answers.clear(); }
+
+std::vector<std::string> TBoxAnswers::Boxes() const
+{
+    std::vector<std::string> texts;
+    const auto& boxes = TestDialogs().Boxes;
+    for (size_t i = FFirst; i < boxes.size(); ++i)
+        texts.push_back(boxes[i].Text);
+    return texts;
+}
+
+void TQueuedDecisions::Put(std::function<void()> step)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [step = std::move(step)] { RunUserCommand(step); });
+}
