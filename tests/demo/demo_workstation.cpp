@@ -30,15 +30,13 @@
 #include <filesystem>
 #include <fstream>
 
-void RegisterDemoRecords(const std::function<void()>& beforeOptions)
+void RegisterDemoRecords()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
     RegisterRecordClasses();
-    if (beforeOptions)
-        beforeOptions();
     static TRecordBoardSources boardSources;
     SetBoardSources(&boardSources);
     static TRecordActionFields actionFields;

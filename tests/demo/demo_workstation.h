@@ -62,7 +62,4 @@ private:
 };
 
 // Once per process: every record class and the hosts of the records layer.
-// beforeOptions runs after the classes are registered and before they set
-// up their options: where the program makes its dialogs, which claim the
-// controls the options are bound to.
-void RegisterDemoRecords(const std::function<void()>& beforeOptions = {});
+void RegisterDemoRecords();

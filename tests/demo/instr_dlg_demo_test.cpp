@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -46,11 +45,7 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
     // As the demonstration server seeds him: the operator holds a right on
     // each of its markets.
     setup.Market.OperatorRights = true;
-    // As the program makes them: the administration dialogs claim their
-    // controls before the record classes set up their options.  (The test
-    // runs in a process of its own.)
-    std::unique_ptr<TAdminDialogs> adminDialogs;
-    RegisterDemoRecords([&] { adminDialogs = std::make_unique<TAdminDialogs>(nullptr); });
+    TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
     ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));

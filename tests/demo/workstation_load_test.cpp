@@ -6,6 +6,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
+#include "records/instrument/instrument.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
 #include "windows/grid_model.h"
@@ -59,9 +60,17 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
             }
         }
         if (book) {
-            // The book of the instrument the list starts with, filled.
+            // The book of the first share the list shows (no repo, no
+            // coupon), filled.
             TMDIChild* list = Window(form, 4);
-            TItem* first = list->Model->ItemAt(0);
+            TItem* first = nullptr;
+            for (int row = 0; row < list->Model->Records() && !first; ++row) {
+                auto* instrument = dynamic_cast<TInstrument*>(list->Model->ItemAt(row));
+                if (instrument && !instrument->Params.RepoOrderEnabled && !instrument->OnKredMarket()
+                    && double(instrument->CuponTax) == 0)
+                    first = instrument;
+            }
+            ASSERT_NE(first, nullptr);
             ASSERT_NE(book->GetGroup(), nullptr);
             EXPECT_EQ(book->GetGroup()->Owner(), first);
             EXPECT_TRUE(first->Active());

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -41,12 +40,7 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     // The market opens positions in the first 20 instruments only: the 21st
     // has none on the trade account.
     setup.Market.Instruments = 21;
-    // As the program makes them: the administration dialogs claim their
-    // controls before the record classes set up their options, so that a
-    // change request carries the fields the position account dialog edits.
-    // (The test runs in a process of its own.)
-    std::unique_ptr<TAdminDialogs> adminDialogs;
-    RegisterDemoRecords([&] { adminDialogs = std::make_unique<TAdminDialogs>(nullptr); });
+    TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
     ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
