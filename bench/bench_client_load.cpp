@@ -18,7 +18,9 @@
 // side of the connection counts the load's round trips (round_trips, its
 // data segments out) and the client's writes (writes, its data segments in);
 // x_plain on the SSL road is its CPU over the plain road's of the same size
-// in this run.
+// in this run.  server_cpu_ms is the server's processor time meanwhile and
+// switches the client's context switches: a load that waits for every
+// answer shows many, one that overlaps with the server few.
 // BM_ProtocolFloor is what the protocol costs at least: as many round trips
 // as the plain load of the same size made in this run, each one send, one
 // poll and one receive of the load's average bytes over loopback against a
@@ -225,6 +227,14 @@ double Field(const std::string& text, const std::string& key)
     return at == std::string::npos ? 0 : std::stod(text.substr(at + key.size() + 1));
 }
 
+// The times the process's main thread gave up its processor, waiting or
+// made to.
+double Switches(pid_t pid)
+{
+    const std::string status = ProcFile(pid, "status");
+    return Field(status, "voluntary_ctxt_switches") + Field(status, "nonvoluntary_ctxt_switches");
+}
+
 // What the server's side of the connection on the port has carried so far,
 // as the kernel counts it.
 struct Traffic {
@@ -314,6 +324,8 @@ void Load(benchmark::State& state, bool tls)
         }
         const auto start = Clock::now();
         const double cpuBefore = CpuMs(client.pid);
+        const double serverCpuBefore = CpuMs(server.pid);
+        const double switchesBefore = Switches(client.pid);
         const double writtenBefore = Field(ProcFile(client.pid, "io"), "wchar");
         const Traffic before = ServerTraffic(port);
         if (!client.WaitLine("first update end", 900)) {
@@ -322,11 +334,15 @@ void Load(benchmark::State& state, bool tls)
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         const double cpuMs = CpuMs(client.pid) - cpuBefore;
+        const double serverCpuMs = CpuMs(server.pid) - serverCpuBefore;
+        const double switches = Switches(client.pid) - switchesBefore;
         const Traffic after = ServerTraffic(port);
         state.counters["cpu_ms"] = cpuMs;
         state.counters["us_per_record"] = cpuMs * 1e3 / (instruments + orders);
         state.counters["round_trips"] = after.segsOut - before.segsOut;
         state.counters["writes"] = after.segsIn - before.segsIn;
+        state.counters["server_cpu_ms"] = serverCpuMs;
+        state.counters["switches"] = switches;
         Measured& m = MeasuredLoads()[{tls, instruments, orders}];
         m.cpuMs += cpuMs;
         m.roundTrips += after.segsOut - before.segsOut;

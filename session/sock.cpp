@@ -197,35 +197,38 @@ const QEvent::Type FlushType = QEvent::Type(QEvent::registerEventType());
 TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     : receiver(receiver_), traceFile(std::move(dataFolder) / "socket.log"), inbox(receiver_)
 {
-    // What the handlers of a batch of frames send leaves in a few writes:
-    // once EarlySendFrames wait, then the rest before the batch looks for
-    // frames that came meanwhile, or at its end; while an exception passes,
-    // in the event loop's next pass.  A peer that answers each request (a
-    // load's refreshes) works on the first ones while the rest of the batch
-    // is handled, and its answers are there when the batch looks.
-    // Frames that came while a batch was handled join it: a read now costs
-    // less than a write and a pass of the event loop for each of them.  A
-    // peer that sends nothing meanwhile leaves those looks empty: after a
-    // run of them, a batch looks only when a while has passed since the
-    // last look, and the read notice brings the rest as ever.
+    // What the handlers of a batch of frames send leaves at the batch's
+    // end, before it looks for frames that came meanwhile, or, while an
+    // exception passes, in the event loop's next pass.  A peer that answers
+    // each request (a load's refreshes) on a processor of its own gets the
+    // first ones early, once EarlySendFrames wait, works on them while the
+    // rest of the batch is handled, and its answers are there when the
+    // batch looks: they join it, for a read costs less than a wait in the
+    // event loop.  Only a batch that wrote early looks: right after the
+    // last write the peer has had no time to answer.
     inbox.OnHandled([this] {
-        if (flushDue && frames >= EarlySendFrames)
+        if (flushDue && frames >= EarlySendFrames && earlyMisses < HeldAfterMisses) {
+            earlySent = true;
             flushNow();
+        }
     });
     inbox.OnDrained([this] {
         if (flushDue)
             flushNow();
-        if (state != 3)
+        if (state != 3 || !earlySent)
             return;
-        if (emptyJoins >= TrustedEmptyJoins && !lastJoin.hasExpired(JoinLookMs))
-            return;
-        lastJoin.start();
+        earlySent = false;
         if (ReadData())
-            emptyJoins = 0;
-        else if (emptyJoins < TrustedEmptyJoins)
-            ++emptyJoins;
+            earlyMisses = 0;
+        else if (earlyMisses < HeldAfterMisses)
+            ++earlyMisses;
     });
     inbox.OnDelivered([this](bool unwinding) {
+        earlySent = false;
+        if (earlyMisses >= HeldAfterMisses && ++heldBatches >= ProbeEvery) {
+            heldBatches = 0;
+            earlyMisses = HeldAfterMisses - 1;  // the next batch may write early once
+        }
         if (!flushDue)
             return;
         if (!unwinding)
@@ -334,7 +337,8 @@ void TSock::Connect()
     dropSocket();  // a socket left by an earlier attempt
     sendAt = head;
     writable = false;
-    emptyJoins = 0;
+    earlySent = false;
+    earlyMisses = heldBatches = 0;
 
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
     if (s < 0) {

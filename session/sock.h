@@ -5,7 +5,6 @@
 #include "session/ssl_refusal.h"
 #include "session/trace_secrets.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
@@ -210,12 +209,17 @@ private:
     // Frames waiting that a batch sends before its end: about half of what
     // a load's eight refreshes in flight prompt, two requests each.
     static constexpr int EarlySendFrames = 8;
-    // Reads after a batch that found nothing, in a row, up to
-    // TrustedEmptyJoins, and when the last was made.
-    int emptyJoins = 0;
-    QElapsedTimer lastJoin;
-    static constexpr int TrustedEmptyJoins = 8;
-    static constexpr qint64 JoinLookMs = 1;
+    // An early write pays only where the peer answers it while the batch
+    // goes on (a peer on a processor of its own); one sharing the
+    // processor runs only once the batch ends, and the write and the look
+    // for its answers are spent for nothing.  After HeldAfterMisses early
+    // writes in a row found no answer at the batch's end, batches write
+    // once, at their end, and every ProbeEvery of them one tries again.
+    bool earlySent = false;  // the batch under way wrote early
+    int earlyMisses = 0;
+    int heldBatches = 0;
+    static constexpr int HeldAfterMisses = 16;
+    static constexpr int ProbeEvery = 16;
 
     TRecvBuffer buffer;
     TFrameInbox inbox;

@@ -484,61 +484,82 @@ int Sock::openAnswering(std::string& got, std::vector<int>& queued,
     return client;
 }
 
-TEST_F(Sock, FramesArrivingWhileABatchIsHandledJoinIt)
+namespace {
+
+// Frames f1..fn and their answers, as the peer sends and expects them.
+std::pair<std::string, std::string> numberedFrames(int n)
 {
-    std::string got;
-    std::vector<int> queued;
-    ASSERT_GE(openAnswering(got, queued, [](const std::string& body) { return body == "a"; }), 0);
-    const auto peerReads = [&] { serverReads(got); };
-    serverSends(frame("a"));
-    const std::string answers = frame("re-a") + frame("re-b");
-    ASSERT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
-    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
-    ASSERT_EQ(passes.size(), 2u);
-    EXPECT_EQ(passes[0], passes[1]); // "b" joined the batch
-    // "re-a" left before the batch looked for more, so that the peer may
-    // answer it meanwhile.
-    EXPECT_EQ(queued, (std::vector<int>{1, 1}));
-    EXPECT_EQ(got, answers);
+    std::string sent, answers;
+    for (int i = 1; i <= n; ++i) {
+        sent += frame("f" + std::to_string(i));
+        answers += frame("re-f" + std::to_string(i));
+    }
+    return {sent, answers};
 }
 
-TEST_F(Sock, AfterManyBatchesWithNothingArrivingFramesArrivingStillJoinInTheEnd)
+} // namespace
+
+TEST_F(Sock, AnswersToABatchsEarlyWriteJoinTheBatch)
 {
     std::string got;
     std::vector<int> queued;
-    bool sendDuring = false;
-    ASSERT_GE(openAnswering(got, queued,
-                            [&](const std::string& body) { return sendDuring && body == "a"; }),
+    // The peer answers the early write while the ninth frame is handled.
+    ASSERT_GE(openAnswering(got, queued, [](const std::string& body) { return body == "f9"; }), 0);
+    const auto [sent, answers] = numberedFrames(9);
+    serverSends(sent);
+    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= answers.size() + frame("re-b").size(); }));
+    EXPECT_EQ(got, answers + frame("re-b"));
+    ASSERT_EQ(receiver.frames.size(), 10u);
+    EXPECT_EQ(receiver.frames.back(), "b");
+    EXPECT_EQ(std::set<int>(passes.begin(), passes.end()).size(), 1u); // "b" joined the batch
+}
+
+TEST_F(Sock, EarlyWritesNobodyAnswersStopAndComeBackOnceAnswered)
+{
+    // A peer that shares the processor answers nothing while a batch is
+    // handled: its early writes stop, and a batch writes once.  Now and
+    // then one tries again; once the peer answers it meanwhile, batches
+    // write early again.
+    std::string got;
+    std::vector<int> queued;
+    bool answers9th = false;
+    ASSERT_GE(openAnswering(got, queued, [&](const std::string& body) { return answers9th && body == "f9"; }),
               0);
-    const auto peerReads = [&] { serverReads(got); };
-    // A peer that waits for each answer, as a load's refreshes do: nothing
-    // arrives while a batch is handled.
-    for (int i = 0; i < 50; ++i) {
-        got.clear();
-        serverSends(frame("x"));
-        ASSERT_TRUE(waitUntil([&] { peerReads(); return got == frame("re-x"); }));
-    }
-    // A frame that arrives during a batch is handled and answered whether it
-    // joins the batch or comes on the next pass; before long one joins, and
-    // from then on they join again.
-    sendDuring = true;
-    const auto batch = [&] {
-        passes.clear();
-        got.clear();
-        receiver.frames.clear();
-        serverSends(frame("a"));
-        const std::string answers = frame("re-a") + frame("re-b");
-        EXPECT_TRUE(waitUntil([&] { peerReads(); return got.size() >= answers.size(); }));
-        EXPECT_EQ(got, answers);
-        EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
-        return passes.size() == 2 && passes[0] == passes[1];
+    const auto answering = receiver.onFrame;
+    std::string atNinth; // what the peer had while the ninth frame was handled
+    receiver.onFrame = [&] {
+        if (receiver.frames.back() == "f9")
+            serverReads(atNinth);
+        answering();
     };
-    bool joined = false;
-    for (int i = 0; i < 100 && !joined && !HasFailure(); ++i)
-        joined = batch();
-    EXPECT_TRUE(joined);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(batch());
+    const auto [sent, answers] = numberedFrames(9);
+    // Whether the batch wrote early.
+    const auto batch = [&, sent = sent, answers = answers] {
+        got.clear();
+        atNinth.clear();
+        receiver.frames.clear();
+        serverSends(sent);
+        const std::string all = answers + (answers9th ? frame("re-b") : "");
+        EXPECT_TRUE(waitUntil([&] { serverReads(got); return atNinth.size() + got.size() >= all.size(); }));
+        EXPECT_EQ(atNinth + got, all);
+        return !atNinth.empty();
+    };
+    EXPECT_TRUE(batch());
+    int held = -1;
+    for (int i = 0; i < 100 && held < 0 && !HasFailure(); ++i)
+        if (!batch())
+            held = i;
+    ASSERT_GE(held, 0) << "unanswered early writes go on";
+    bool probed = false;
+    for (int i = 0; i < 100 && !probed && !HasFailure(); ++i)
+        probed = batch();
+    EXPECT_TRUE(probed) << "no batch tries to write early again";
+
+    answers9th = true;
+    int early = 0; // in a row
+    for (int i = 0; i < 100 && early < 3 && !HasFailure(); ++i)
+        early = batch() ? early + 1 : 0;
+    EXPECT_EQ(early, 3);
 }
 
 TEST_F(Sock, TheFirstAnswersOfALongBatchLeaveBeforeItsEndInOrder)
