@@ -20,41 +20,42 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:include_if_exists=$PWD/scripts/lsan-unwind/%b
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-# The programs run side by side, one per core, the longest first: the
-# security and main-window programs, which take most of the run, in shards
-# (GoogleTest's own: each shard a process running every Nth test), so that
-# no core waits alone for one of them at the end.
-#   program:shards
-RUNS="security/test_security:4 app/test_app:4 records/test_records:1 session/test_session:1
-  trading/test_trading:1 windows/test_windows:1 core/test_core:1 model/test_model:1
-  trading/logic/test_trading_logic:1"
+# Two lanes side by side.  The tests that start the sanitized workstation
+# run one at a time, as before: two such starts at once on a busy machine
+# outlast the tests' waits.  The tests that run in their own process share
+# the other cores, the longest first.
+#   program[:filter] (the kill test checks files after SIGKILLs, which the
+#   normal run covers; fifty sanitized start-ups would only cost time)
+STARTERS="security/test_security:ClientSsl.*:ClientKeys.* app/test_app:-ClientKills.*"
+IN_PROCESS="security/test_security:-ClientSsl.*:ClientKeys.*:ClientKills.* records/test_records
+  session/test_session trading/test_trading windows/test_windows core/test_core model/test_model
+  trading/logic/test_trading_logic"
 LOGS="$ASAN_DIR/asan-logs"
 rm -rf "$LOGS"
 mkdir -p "$LOGS"
-jobs=()
-for run in $RUNS; do
-  t=${run%:*}
-  n=${run#*:}
-  for ((i = 0; i < n; i++)); do
-    jobs+=("$t $n $i")
-  done
-done
-# One shard: its output goes to its own log, shown whole if it fails.
-shard() {
-  local t=$1 n=$2 i=$3
-  local log="$LOGS/$(basename "$t")-$i.log"
+# One program: its output goes to its own log, shown whole if it fails.
+run_one() {
+  local t=${1%%:*} filter=-ClientKills.*
+  [ "$1" != "$t" ] && filter=${1#*:}
+  local log
+  log="$LOGS/$(basename "$t")-$(printf '%s' "$filter" | tr -c 'A-Za-z0-9\n' _).log"
   local start=$SECONDS
-  # The kill test checks files after SIGKILLs, which the normal run covers;
-  # fifty sanitized start-ups would only cost time.
-  if GTEST_TOTAL_SHARDS=$n GTEST_SHARD_INDEX=$i "$ASAN_DIR/tests/$t" --gtest_brief=1 \
-      --gtest_filter=-ClientKills.* > "$log" 2>&1; then
-    echo "asan: $t shard $((i + 1))/$n passed in $((SECONDS - start)) s"
+  if "$ASAN_DIR/tests/$t" --gtest_brief=1 "--gtest_filter=$filter" > "$log" 2>&1; then
+    echo "asan: $t ($filter) passed in $((SECONDS - start)) s"
   else
-    echo "asan: $t shard $((i + 1))/$n FAILED in $((SECONDS - start)) s:"
+    echo "asan: $t ($filter) FAILED in $((SECONDS - start)) s:"
     cat "$log"
     return 1
   fi
 }
-export -f shard
+export -f run_one
 export ASAN_DIR LOGS
-printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'shard $0 $1 $2'
+lanes=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
+# The filters hold stars: no file names made of them.
+set -f
+( rc=0; for run in $STARTERS; do run_one "$run" || rc=1; done; exit $rc ) &
+starters=$!
+rc=0
+printf '%s\n' $IN_PROCESS | xargs -P "$lanes" -I{} bash -c 'run_one "$1"' _ {} || rc=1
+wait "$starters" || rc=1
+exit $rc
