@@ -61,6 +61,9 @@ TSslRefusal verifyRefusal(long verdict)
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_UNTRUSTED:
+    // A CA that takes the pinned CA's name but did not sign the certificate
+    // is as unknown as one of another name.
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         return TSslRefusal::UnknownCa;
     default:
         return TSslRefusal::Failed;

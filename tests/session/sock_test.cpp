@@ -870,6 +870,9 @@ TEST_F(Sock, AnSslReadErrorReachesTheReceiversHandlerNotTheEventLoop)
     serverSends("x");
     EXPECT_TRUE(waitUntil([&] { return !receiver.caught.empty(); }));
     EXPECT_EQ(receiver.caught, (std::vector<std::string>{"SSLcheck: <SSL_ERROR_ZERO_RETURN>"}));
+    // The notice of the closed socket comes through the event loop after
+    // the error, once.
+    EXPECT_TRUE(waitUntil([&] { return receiver.count(SO_DISCONNECT) > 0; }));
     EXPECT_EQ(receiver.count(SO_DISCONNECT), 1);
 }
 

@@ -26,9 +26,10 @@ void LoadLegacyProvider()
 TestPki::TestPki()
 {
     LoadLegacyProvider();
-    PkiKey caKey = NewRsaKey(2048), otherKey = NewRsaKey(2048);
+    PkiKey caKey = NewRsaKey(2048), otherKey = NewRsaKey(2048), impostorKey = NewRsaKey(2048);
     PkiCert ca = MakeCertificate(caKey.get(), "VELT test CA", nullptr, nullptr, -1, 3650, "ca", nullptr);
     PkiCert other = MakeCertificate(otherKey.get(), "Other CA", nullptr, nullptr, -1, 3650, "ca", nullptr);
+    PkiCert impostor = MakeCertificate(impostorKey.get(), "VELT test CA", nullptr, nullptr, -1, 3650, "ca", nullptr);
     CaCert = CertPem(ca.get());
     caKeyPlain = KeyPem(caKey.get());
     OtherCaCert = CertPem(other.get());
@@ -42,6 +43,7 @@ TestPki::TestPki()
     server(ca.get(), caKey.get(), -1, 365, "IP:127.0.0.1", ServerCert, ServerKey);
     server(ca.get(), caKey.get(), -30, -1, "IP:127.0.0.1", ExpiredServerCert, ExpiredServerKey);
     server(other.get(), otherKey.get(), -1, 365, "IP:127.0.0.1", OtherCaServerCert, OtherCaServerKey);
+    server(impostor.get(), impostorKey.get(), -1, 365, "IP:127.0.0.1", ImpostorCaServerCert, ImpostorCaServerKey);
     server(ca.get(), caKey.get(), -1, 365, "DNS:exchange.invalid", WrongHostServerCert, WrongHostServerKey);
     PkiKey user = NewRsaKey(1024);
     PkiCert u = MakeCertificate(user.get(), "demo", ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr);

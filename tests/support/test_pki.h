@@ -1,6 +1,7 @@
 #pragma once
 // A test PKI made at run time with OpenSSL: two CAs, server certificates
-// (good, expired, of the other CA, for another host name), and a user with a
+// (good, expired, of the other CA, of a CA that takes the first one's name,
+// for another host name), and a user with a
 // 1024-bit key in a PEM PKCS#8 file encrypted with the MD5/DES PBE.
 #include <string>
 
@@ -11,6 +12,7 @@ struct TestPki {
     std::string ServerCert, ServerKey;          // 127.0.0.1, by the CA
     std::string ExpiredServerCert, ExpiredServerKey;
     std::string OtherCaServerCert, OtherCaServerKey;  // 127.0.0.1, by the other CA
+    std::string ImpostorCaServerCert, ImpostorCaServerKey;  // 127.0.0.1, by a CA named as the CA
     std::string WrongHostServerCert, WrongHostServerKey; // exchange.invalid only
     std::string UserCert;                       // CN demo, by the CA, 1024-bit RSA
     // The exchange's signing key (1024-bit RSA, unencrypted PEM) and its
