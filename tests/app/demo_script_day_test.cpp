@@ -4,12 +4,19 @@
 // Nothing is written into the settings here: what the users see is what the
 // script and the programs set up.  The trader's deal on the confirming
 // account reaches the confirming user, who confirms it; the trader sees it
-// confirmed; the operator exports the day into the embedded database.
+// confirmed; the operator exports the day into the embedded database, and
+// then, given the profile of a PostgreSQL database that the back office made
+// (the one thing written into the settings), into that database: both hold
+// the same rows.
+#include "exchange/db_connection.h"
+#include "exchange/db_tables.h"
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/drive_steps.h"
+#include "support/pg_cluster.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -17,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -55,6 +63,27 @@ public:
         return Process.waitForStarted() && WaitLine("first load done", 120000);
     }
 };
+
+// The values of a column of a table, each once.
+std::set<int64_t> Values(QSqlDatabase& db, const std::string& table, const char* column)
+{
+    std::set<int64_t> values;
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QString("select %1 from %2").arg(column, QString::fromStdString(table))))
+        << table << ": " << q.lastError().text().toStdString();
+    while (q.next())
+        values.insert(q.value(0).toLongLong());
+    return values;
+}
+
+// The operator exports the day through the main menu's command.
+void Export(TClientProcess& oper)
+{
+    ASSERT_EQ(oper.Ask1("menu N15"), "menu N15");
+    ASSERT_FALSE(WaitModal(oper, "BDForm").empty());
+    ASSERT_NO_FATAL_FAILURE(ClickButton(oper, "Ok"));
+    ASSERT_TRUE(oper.WaitLine("box", 60000));
+}
 
 std::string ReadAll(const std::string& path)
 {
@@ -114,34 +143,62 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
     // The operator, in the folder the confirming user left, exports the day.
     TScriptClient oper(root + "/oper", data, port);
     ASSERT_TRUE(oper.StartAs("oper")) << oper.Process.readAllStandardError().toStdString();
-    ASSERT_EQ(oper.Ask1("menu N15"), "menu N15");
-    ASSERT_FALSE(WaitModal(oper, "BDForm").empty());
-    ASSERT_NO_FATAL_FAILURE(ClickButton(oper, "Ok"));
-    ASSERT_TRUE(oper.WaitLine("box", 60000));
+    ASSERT_NO_FATAL_FAILURE(Export(oper));
     std::string archive;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data + "-2"))
         if (entry.path().filename() == "TRADEDB.ARCTS.db")
             archive = entry.path().string();
     ASSERT_FALSE(archive.empty());
     EXPECT_TRUE(oper.Close());
+    std::set<int64_t> deals, orders;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "script-day");
         db.setDatabaseName(QString::fromStdString(archive));
         ASSERT_TRUE(db.open());
-        QSqlQuery deals(db);
-        ASSERT_TRUE(deals.exec("select count(*) from DEAL"));
-        ASSERT_TRUE(deals.next());
-        EXPECT_GT(deals.value(0).toInt(), 0);
-        QSqlQuery confirmed(db);
-        ASSERT_TRUE(confirmed.exec("select count(*) from DEAL where ID = " + QString::fromStdString(deal)));
-        ASSERT_TRUE(confirmed.next());
-        EXPECT_EQ(confirmed.value(0).toInt(), 1);
-        QSqlQuery orders(db);
-        ASSERT_TRUE(orders.exec("select count(*) from DELLIMITORDER"));
-        ASSERT_TRUE(orders.next());
-        EXPECT_GT(orders.value(0).toInt(), 0);
+        // The archive file is the main database here: its tables stand bare.
+        deals = Values(db, "DEAL", "ID");
+        orders = Values(db, "DELLIMITORDER", "SERIAL");
+        db.close();
     }
     QSqlDatabase::removeDatabase("script-day");
+    EXPECT_EQ(deals.count(std::stoll(deal)), 1u);
+    EXPECT_FALSE(orders.empty());
+
+    // The same day into PostgreSQL, whose schemas and tables the back office
+    // makes, from the operator's next run with its profile.
+    if (!TPgCluster::Installed()) {
+        EXPECT_TRUE(trader.Close());
+        GTEST_SKIP() << "PostgreSQL is not installed (scripts/install-deps.sh installs it): "
+                        "the export to PostgreSQL is not tried";
+    }
+    TPgCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << "the throwaway PostgreSQL cluster did not start";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "script-day-pg");
+        db.setHostName("127.0.0.1");
+        db.setPort(cluster.Port());
+        db.setDatabaseName(TPgCluster::Database());
+        db.setUserName(TPgCluster::User());
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* schema : {"TS", "ARCTS"}) {
+            ASSERT_TRUE(q.exec(QString("create schema ") + schema)) << q.lastError().text().toStdString();
+            for (const std::string& sql : CreateTableStatements(TDbDriver::PostgreSQL, schema))
+                ASSERT_TRUE(q.exec(QString::fromStdString(sql))) << sql;
+        }
+        std::ofstream(data + "-2/Ardenvo/VELT.ini", std::ios::binary | std::ios::app)
+            << "[" << DbProfileSection("TRADEDB") << "]\r\nDriver=QPSQL\r\nHost=127.0.0.1\r\nPort=" << cluster.Port()
+            << "\r\nDatabase=" << TPgCluster::Database() << "\r\nUser=" << TPgCluster::User() << "\r\n";
+        TScriptClient operPg(root + "/oper-pg", data, port);
+        ASSERT_TRUE(operPg.StartAs("oper")) << operPg.Process.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(Export(operPg));
+        EXPECT_TRUE(operPg.Close());
+        const std::string archiveSchema = SchemaPrefix(TDbDriver::PostgreSQL, "ARCTS") + ".";
+        EXPECT_EQ(Values(db, archiveSchema + "DEAL", "ID"), deals);
+        EXPECT_EQ(Values(db, archiveSchema + "DELLIMITORDER", "SERIAL"), orders);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("script-day-pg");
     EXPECT_TRUE(trader.Close());
 }
 

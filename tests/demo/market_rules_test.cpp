@@ -2,6 +2,7 @@
 // confirmations, through requests written out by hand from the record
 // layouts: a limit order (53) sends its create fields in option order
 // without a mask; a change sends its record ID, a mask and the masked fields.
+#include "support/demo_trading_server.h"
 #include "support/frame_client.h"
 #include "support/fake_market.h"
 
@@ -557,9 +558,45 @@ TEST(DemoMarket, NothingIsServedBeforeTheLogin)
     EXPECT_TRUE(demo.market->Requests().empty());
 }
 
-// A position's change tells the day's buys and sells with the current
-// quantity: read by hand, the mask names fields 4 (current), 8 and 9
-// (bought, buy volume), 12 and 13 (sold, sell volume), doubles in that order.
+// A position's day as a change of its record tells it: the current
+// quantity, the day's buys and sells and their volumes.
+struct TPositionDay {
+    double Current, Bought, BuyVolume, Sold, SellVolume;
+};
+
+// The next change of the position record among the client's frames, read by
+// hand: the mask names fields 4 (current), 8 and 9 (bought, buy volume), 12
+// and 13 (sold, sell volume), doubles in that order.
+void NextPositionChange(TFrameClient& client, uint32_t gid, uint32_t id, TPositionDay& day)
+{
+    std::optional<FakeFrameReader> change;
+    while (!change) {
+        const std::optional<FakeBytes> body = client.Next();
+        ASSERT_TRUE(body) << "no change of position " << id;
+        FakeFrameReader r(*body);
+        if (r.Char() == 4 && r.Long() == gid && r.Long() == id && (r.Long(), r.Char() == 2))
+            change = r;
+    }
+    uint8_t bits[16];
+    change->Mask(bits);
+    ASSERT_EQ(bits[0], 0x08);  // field 4
+    ASSERT_EQ(bits[1], 0xCC);  // fields 8, 9, 12, 13
+    day.Current = change->Double();
+    day.Bought = change->Double();
+    day.BuyVolume = change->Double();
+    day.Sold = change->Double();
+    day.SellVolume = change->Double();
+}
+
+void ExpectDay(const TPositionDay& got, const TPositionDay& want)
+{
+    EXPECT_DOUBLE_EQ(got.Current, want.Current);
+    EXPECT_DOUBLE_EQ(got.Bought, want.Bought);
+    EXPECT_NEAR(got.BuyVolume, want.BuyVolume, 1e-9);
+    EXPECT_DOUBLE_EQ(got.Sold, want.Sold);
+    EXPECT_NEAR(got.SellVolume, want.SellVolume, 1e-9);
+}
+
 TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
 {
     DemoMarket demo;
@@ -572,33 +609,62 @@ TEST(DemoMarket, APositionTellsTheDaysBuysAndSells)
         uint8_t direction;
         double price;
         uint32_t qty;
-        double current, bought, buyVolume, sold, sellVolume;
+        TPositionDay day;
     } steps[] = {
         // On top of the day's earlier sell of 20 at 43.20, from 2,000.
-        {0, 43.28, 50, 2030, 50, 2164, 20, 864},
-        {1, 43.12, 20, 2010, 50, 2164, 40, 1726.4},
+        {0, 43.28, 50, {2030, 50, 2164, 20, 864}},
+        {1, 43.12, 20, {2010, 50, 2164, 40, 1726.4}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.direction);
         ASSERT_EQ(ReadActionAnswer(client->Action(10, LimitOrder(brvk.OrderGid, 31, step.direction, step.price,
                                                                  step.qty))).Code, 0);
-        std::optional<FakeFrameReader> change;
-        while (!change) {
-            const std::optional<FakeBytes> body = client->Next();
-            ASSERT_TRUE(body);
-            FakeFrameReader r(*body);
-            if (r.Char() == 4 && r.Long() == positions && r.Long() == position && (r.Long(), r.Char() == 2))
-                change = r;
-        }
-        uint8_t bits[16];
-        change->Mask(bits);
-        EXPECT_EQ(bits[0], 0x08);  // field 4
-        EXPECT_EQ(bits[1], 0xCC);  // fields 8, 9, 12, 13
-        EXPECT_DOUBLE_EQ(change->Double(), step.current);
-        EXPECT_DOUBLE_EQ(change->Double(), step.bought);
-        EXPECT_NEAR(change->Double(), step.buyVolume, 1e-9);
-        EXPECT_DOUBLE_EQ(change->Double(), step.sold);
-        EXPECT_NEAR(change->Double(), step.sellVolume, 1e-9);
+        TPositionDay day{};
+        ASSERT_NO_FATAL_FAILURE(NextPositionChange(*client, positions, position, day));
+        ExpectDay(day, step.day);
+    }
+}
+
+// A deal the confirming user rejects is taken back out of the day: the
+// position, the money and the day's buys or sells are what they were
+// before it, and nothing is counted on the other side.
+TEST(DemoMarket, ARejectedDealLeavesThePositionMoneyAndTurnoverAsBeforeIt)
+{
+    const uint32_t account = FakeMarket::ConfirmAccountId, positions = 4000 + account;
+    const uint32_t position = account * 1000000 + 2;  // BRVK, the second slot
+    const struct {
+        uint8_t direction;
+        double price;
+        TPositionDay dealt;
+    } cases[] = {
+        // DEMO-CONF opens with 2,000 BRVK and no deal in it.
+        {0, 43.28, {2010, 10, 432.8, 0, 0}},
+        {1, 43.12, {1990, 0, 0, 10, 431.2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        DemoMarket fresh;
+        const auto brvk = fresh.Instr(kBrvk);
+        auto conf = fresh.Client("conf");
+        conf->Fetch(positions, position);
+        const double money = fresh.market->Position(account, 0);
+        auto trader = fresh.Client("demo");
+        ASSERT_EQ(ReadActionAnswer(trader->Action(10, LimitOrder(brvk.OrderGid, account, c.direction, c.price, 10)))
+                      .Code,
+                  0);
+        const uint32_t deal = fresh.market->Requests().back().Deals.at(0);
+        TPositionDay day{};
+        ASSERT_NO_FATAL_FAILURE(NextPositionChange(*conf, positions, position, day));
+        ExpectDay(day, c.dealt);
+        EXPECT_NE(fresh.market->Position(account, 0), money);
+
+        ASSERT_EQ(ReadActionAnswer(conf->Action(11, Change(brvk.DealGid, deal, FakeDealField::State,
+                                                           FakeFrame().Char(1)))).Code, 0);
+        ASSERT_EQ(fresh.market->Requests().back().Outcome, "rejected");
+        ASSERT_NO_FATAL_FAILURE(NextPositionChange(*conf, positions, position, day));
+        ExpectDay(day, {2000, 0, 0, 0, 0});
+        EXPECT_DOUBLE_EQ(fresh.market->Position(account, kBrvk), 2000);
+        EXPECT_DOUBLE_EQ(fresh.market->Position(account, 0), money);
     }
 }
 
@@ -624,6 +690,20 @@ TEST(DemoMarket, OnlyTheStaffChangeAnInstrumentsStateAndKeptRecordsAreRefusedAsS
               FakeMarket::CannotChange);
     EXPECT_EQ(ReadActionAnswer(oper->Action(11, Change(brvk.Gid, 999999, 12, FakeFrame().Char(21)))).Code,
               FakeMarket::NoSuchRecord);
+}
+
+// The demonstration server, as its program runs, gives the operator a right
+// on its markets: he changes their instruments.
+TEST(DemoMarket, TheDemonstrationServersOperatorChangesItsInstruments)
+{
+    DemoTradingServer server{DemoServerOptions{}};
+    TFrameClient oper(server.Port());
+    ASSERT_EQ(oper.LogIn("oper", "oper"), 2);
+    const FakeMarket::Instrument alfa = server.Market().Instruments().at(0);
+    EXPECT_EQ(ReadActionAnswer(oper.Action(11, Change(alfa.Gid, alfa.Id, 9, FakeFrame().Text("Alfa Telecom plc"))))
+                  .Code,
+              0);
+    EXPECT_EQ(server.Market().Requests().back().Outcome, "changed");
 }
 
 } // namespace

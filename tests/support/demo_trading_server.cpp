@@ -55,6 +55,7 @@ FakeMarketOptions marketOptions(const DemoServerOptions& o, FakeTradingSession& 
     m.Orders = o.Orders;
     m.TradeDate = packedDate(localNow());
     m.TraderNick = o.TraderNick;
+    m.OperatorRights = true;
     m.Time = [] { return packedTime(localNow()); };
     return m;
 }

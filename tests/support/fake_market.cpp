@@ -480,9 +480,8 @@ void FakeMarket::build()
     // The day's deals so far have moved their accounts' positions and money
     // as a new deal does, before any workstation sees them.
     for (const auto& [id, d] : deals) {
-        const double sign = d.Direction == 0 ? 1 : -1;
         std::vector<FakeFrame> none;
-        bookDeal(none, d.Account, d.Instr, sign * double(d.Quantity), -sign * price(d.Price) * double(d.Quantity), false);
+        bookDeal(none, d, 1, false);
     }
     // Resting orders of the firm, below the bids and above the asks so that
     // none crosses: one per first instrument, then as many as asked for.
@@ -528,6 +527,9 @@ void FakeMarket::build()
     buildDirect();
     buildRepo();
     buildMarketAdmin();
+    if (options.OperatorRights)
+        for (uint32_t market : {MarketId, AutoRepoMarketId})
+            addMarketRight(OperatorId, market, 1);
 }
 
 // ---- the book -------------------------------------------------------------------------------
@@ -649,20 +651,24 @@ void FakeMarket::bestChanged(std::vector<FakeFrame>& out, size_t instr)
            {F::InBestSell, F::InBestBuy, F::InLastDeal, F::InOrderCount, F::InDealCount});
 }
 
-void FakeMarket::bookDeal(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty, double money,
-                          bool served)
+void FakeMarket::bookDeal(std::vector<FakeFrame>& out, const Deal& d, int times, bool served)
 {
+    const uint32_t account = d.Account;
+    const size_t instr = d.Instr;
+    const double qty = double(times) * double(d.Quantity), volume = qty * price(d.Price);
     auto& slots = positions[account];
-    // The day's turnover of the instrument: what was bought and sold, and for how much.
+    // The day's turnover of the instrument: what was bought and sold, and for
+    // how much.  A deal taken back comes off its own side.
     Turnover& day = turnovers[account][instr + 1];
-    if (qty > 0) {
+    if (d.Direction == 0) {
         day.Bought += qty;
-        day.BuyVolume -= money;
+        day.BuyVolume += volume;
     } else {
-        day.Sold -= qty;
-        day.SellVolume += money;
+        day.Sold += qty;
+        day.SellVolume += volume;
     }
-    for (const auto& [slot, delta] : {std::pair<size_t, double>{instr + 1, qty}, {0, money}}) {
+    const double sign = d.Direction == 0 ? 1 : -1;
+    for (const auto& [slot, delta] : {std::pair<size_t, double>{instr + 1, sign * qty}, {0, -sign * volume}}) {
         const bool known = slots.count(slot) > 0;
         slots[slot] += delta;
         if (!served)
@@ -700,8 +706,7 @@ void FakeMarket::fill(std::vector<FakeFrame>& out, size_t instr, uint32_t accoun
     instruments[instr].Last = p;
     created(out, instruments[instr].DealGid, d.Id, otDeal, dealValues(d), account);
     session.FeedChart(instruments[instr].Id, chartPoint(d));
-    const double sign = direction == 0 ? 1 : -1;
-    bookDeal(out, account, instr, sign * double(qty), -sign * price(p) * double(qty), true);
+    bookDeal(out, d, 1, true);
 }
 
 void FakeMarket::match(std::vector<FakeFrame>& out, Order& order, Request& request)
@@ -960,12 +965,10 @@ FakeActionReply FakeMarket::changeDeal(const FakeActionRequest& request, Request
     deal.State = code == 0 ? dsDone : dsRejected;
     FakeActionReply reply;
     change(reply.After, instruments[deal.Instr].DealGid, deal.Id, otDeal, dealValues(deal), {D::State});
-    if (deal.State == dsRejected) {
-        // A rejected deal is undone: the position and the money go back.
-        const double sign = deal.Direction == 0 ? -1 : 1;
-        bookDeal(reply.After, deal.Account, deal.Instr, sign * double(deal.Quantity),
-                 -sign * price(deal.Price) * double(deal.Quantity), true);
-    }
+    if (deal.State == dsRejected)
+        // A rejected deal is undone: the position, the money and the day's
+        // turnover are as they were before it.
+        bookDeal(reply.After, deal, -1, true);
     log.Outcome = code == 0 ? "confirmed" : "rejected";
     return reply;
 }

@@ -49,6 +49,9 @@ struct FakeMarketOptions {
     int Orders = 0;          // resting orders of the demonstration firm, spread over the instruments
     uint32_t TradeDate = 0;  // packed year << 16 | month << 8 | day
     std::string TraderNick = "demo";  // the trader's login, as the session's users have it
+    // The operator holds a right on each market of the demonstration, as
+    // the demonstration server gives him: he may change their instruments.
+    bool OperatorRights = false;
     // The packed time of day that new orders and deals carry.
     std::function<uint32_t()> Time = [] { return uint32_t(12 << 16); };
 };
@@ -279,11 +282,11 @@ private:
               uint8_t direction, int64_t price, int64_t qty, const std::string& nick,
               Request& request);
     void rest(std::vector<FakeFrame>& out, Order& order);
-    // A deal's move of the account's instrument position and money, with
-    // the day's turnover; sent to the clients when served (the market's
-    // records are filed already).
-    void bookDeal(std::vector<FakeFrame>& out, uint32_t account, size_t instr, double qty, double money,
-                  bool served);
+    // A deal's move of its account's instrument position and money, with
+    // the day's turnover, times 1 to book it and -1 to take it back out;
+    // sent to the clients when served (the market's records are filed
+    // already).
+    void bookDeal(std::vector<FakeFrame>& out, const Deal& d, int times, bool served);
 
     FakeActionReply onAction(const FakeActionRequest& request);
     FakeActionReply createOrder(const FakeActionRequest& request, Request& log);
@@ -323,6 +326,8 @@ private:
     void deliver(std::vector<FakeFrame>& out, uint32_t userId, const std::string& from, const FakeValues& message);
     // Users made here see the market's tree only where a right lets them.
     bool adminMaySee(const FakeUser& user, const FakeRecord& record) const;
+    // GiveMarketRight under the session's lock.
+    void addMarketRight(uint32_t userId, uint32_t market, uint32_t bits);
     std::map<uint32_t, FakeValues> madeUsers;               // by user ID
     std::map<uint32_t, std::pair<uint32_t, FakeValues>> rights; // by right ID: its group and values
     std::map<uint32_t, uint32_t> messageTo;                 // received message ID -> its user

@@ -311,10 +311,15 @@ void FakeMarket::GiveMarketRight(const std::string& nick, uint32_t market, uint3
     const std::optional<FakeUser> user = session.UserByNick(nick);
     if (!user)
         throw std::invalid_argument("no user " + nick);
+    addMarketRight(user->Id, market, bits);
+}
+
+void FakeMarket::addMarketRight(uint32_t userId, uint32_t market, uint32_t bits)
+{
     const uint32_t id = nextUserId++;
     FakeValues values{{R::WndType, I(1)}, {R::ObjId, I(market)}, {R::Bits, I(bits)}};
-    rights[id] = {gUserRights + user->Id, values};
-    addRecord(gUserRights + user->Id, id, otRight, values);
+    rights[id] = {gUserRights + userId, values};
+    addRecord(gUserRights + userId, id, otRight, values);
 }
 
 bool FakeMarket::mayAdminister(const FakeActionRequest& request, uint32_t market) const

@@ -157,8 +157,8 @@ void FakeMarket::buildRepo()
                {F::InNominal, 1000.0}, {F::InPercent, 8.0}, {F::InCuponBox, I(1)},
                {F::InContrCurr, I(MarketCurrencyId)}, {F::InCrossCurr, I(MarketCurrencyId)},
                {F::InMarketPrice, CollateralMarketPrice}, {F::InAccInt, CollateralAccInt}, {F::InKurs, 1.0},
-               {F::InKorrPrc, 1.0}, {F::InValuationGroup, I(CollateralValuationGroup)}, {F::InLot, I(1)},
-               {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
+               {F::InKorrCnt, 1.0}, {F::InKorrPrc, 1.0}, {F::InValuationGroup, I(CollateralValuationGroup)},
+               {F::InLot, I(1)}, {F::InPrecision, I(4)}, {F::InPriceStep, 0.0001}});
     addRecord(gMprices, 1, otMprice,
               {{F::MpGroup, I(CollateralValuationGroup)}, {F::MpDays, I(9999)}, {F::MpWay, I(3)},
                {F::MpDiscount1, I(int64_t(CollateralDiscount))}, {F::MpDiscount2, I(3)}, {F::MpDiscount3, I(5)},

@@ -46,6 +46,8 @@ public:
     TPgCluster(const TPgCluster&) = delete;
     TPgCluster& operator=(const TPgCluster&) = delete;
 
+    // Whether the server's programs are installed at all.
+    static bool Installed() { return !BinDir().empty(); }
     bool Started() const { return FStarted; }
     int Port() const { return FPort; }
     static const char* User() { return "postgres"; }
