@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 # CI: warnings fail the build, and line tables are the only debug
-# information (a backtrace needs no more; full information cost a cold
-# build much of its time).
+# information (a backtrace needs no more; VELT_LINE_TABLES in CMakeLists.txt).
 WERROR=OFF
 LINE_TABLES=OFF
 if [ -n "${CI:-}" ]; then
