@@ -23,7 +23,8 @@ export QT_QPA_PLATFORM=offscreen
 # Two lanes side by side.  The tests that start the sanitized workstation
 # run one at a time, as before: two such starts at once on a busy machine
 # outlast the tests' waits.  The tests that run in their own process share
-# the other cores, the longest first.
+# the other cores, the longest first, at a lower priority, so that they take
+# only what the workstation's start leaves.
 #   program[:filter] (the kill test checks files after SIGKILLs, which the
 #   normal run covers; fifty sanitized start-ups would only cost time)
 STARTERS="security/test_security:ClientSsl.*:ClientKeys.* app/test_app:-ClientKills.*"
@@ -56,6 +57,6 @@ set -f
 ( rc=0; for run in $STARTERS; do run_one "$run" || rc=1; done; exit $rc ) &
 starters=$!
 rc=0
-printf '%s\n' $IN_PROCESS | xargs -P "$lanes" -I{} bash -c 'run_one "$1"' _ {} || rc=1
+printf '%s\n' $IN_PROCESS | xargs -P "$lanes" -I{} nice -n 10 bash -c 'run_one "$1"' _ {} || rc=1
 wait "$starters" || rc=1
 exit $rc
