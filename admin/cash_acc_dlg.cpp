@@ -19,10 +19,6 @@ using namespace admin;
 
 namespace {
 constexpr uint32_t kFirmsGID = 4;
-enum : int {
-    kName = 3, kInPos = 4, kBuyLimit = 7, kUseBuyLimit = 8, kOPLimit = 10, kUseOPLimit = 11, kSurmLim = 13,
-    kInsurmLim = 14, kUseSurmLim = 15, kUseInsurmLim = 16,
-};
 } // namespace
 
 TCashAccDlg::TCashAccDlg(QWidget* owner)
@@ -63,18 +59,18 @@ TCashAccDlg::TCashAccDlg(QWidget* owner)
         echo->setMinimumWidth(130);
     AddRows({
         {StrQ(57), {Firm}},
-        {StrQ(195), {Name}, kName},
+        {StrQ(195), {Name}, &TCashAcc::AccName},
         {StrQ(516), {MarktType}},
-        {Text("Входящая позиция"), {InPos}, kInPos, {L_InPos}},
-        {{}, {UseBuyLimit}, kUseBuyLimit},
-        {{}, {BuyLimit}, kBuyLimit, {L_BuyLim}},
-        {{}, {UseOPLimit}, kUseOPLimit},
-        {{}, {OPLimit}, kOPLimit, {L_OPLim}},
+        {Text("Входящая позиция"), {InPos}, &TCashAcc::InPos, {L_InPos}},
+        {{}, {UseBuyLimit}, &TCashAcc::UseBuyLimit},
+        {{}, {BuyLimit}, &TCashAcc::BuyLimit, {L_BuyLim}},
+        {{}, {UseOPLimit}, &TCashAcc::UseOPLimit},
+        {{}, {OPLimit}, &TCashAcc::OPLimit, {L_OPLim}},
         {{}, {ProvPoz}},
-        {{}, {l_surmlim}, kUseSurmLim},
-        {{}, {SurmLim}, kSurmLim, {l_surmlim_val}},
-        {{}, {l_insurmlim}, kUseInsurmLim},
-        {{}, {InsurmLim}, kInsurmLim, {l_insurmlim_val}},
+        {{}, {l_surmlim}, &TCashAcc::UseSurmLim},
+        {{}, {SurmLim}, &TCashAcc::SurmLim, {l_surmlim_val}},
+        {{}, {l_insurmlim}, &TCashAcc::UseInsurmLim},
+        {{}, {InsurmLim}, &TCashAcc::InsurmLim, {l_insurmlim_val}},
     });
     connect(Firm, &QComboBox::currentIndexChanged, this, &TCashAccDlg::FirmChange);
     for (QCheckBox* box : {UseBuyLimit, UseOPLimit, l_surmlim, l_insurmlim})

@@ -13,7 +13,6 @@ using namespace admin;
 namespace {
 constexpr int16_t kCurrType = 50;
 constexpr uint32_t kCurrGID = 8;
-enum : int { kName = 2, kFullNameRus, kFullNameEng, kUstKurs };
 } // namespace
 
 TCurrDlg::TCurrDlg(QWidget* owner)
@@ -36,10 +35,10 @@ TCurrDlg::TCurrDlg(QWidget* owner)
     FullNameEng->setMaxLength(60);
     FullNameRus->setMinimumWidth(300);
     AddRows({
-        {StrQ(195), {Name}, kName},
-        {StrQ(447), {FullNameRus}, kFullNameRus},
-        {StrQ(448), {FullNameEng}, kFullNameEng},
-        {Text("Устанавленный курс:"), {UstKurs}, kUstKurs},
+        {StrQ(195), {Name}, &TCurr::Code},
+        {StrQ(447), {FullNameRus}, &TCurr::FullNameRus},
+        {StrQ(448), {FullNameEng}, &TCurr::FullNameEng},
+        {Text("Устанавленный курс:"), {UstKurs}, &TCurr::UstKurs},
     });
 
 }

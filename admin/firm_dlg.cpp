@@ -19,7 +19,6 @@ constexpr int16_t kFirmType = 34;
 constexpr uint32_t kFirmsGID = 4;
 constexpr uint8_t kFirmsWndType = 10;
 constexpr uint8_t kOrgansWndType = 11;
-enum : int { kNickName = 4, kLongCode = 5, kFizik = 7 };
 } // namespace
 
 TFirmDlg::TFirmDlg(QWidget* owner)
@@ -47,11 +46,11 @@ TFirmDlg::TFirmDlg(QWidget* owner)
     Organ->setMinimumWidth(300);
     AddRows({
         {StrQ(58), {Organ}},
-        {StrQ(195), {NickName}, kNickName},
-        {StrQ(214), {LongCode}, kLongCode},
+        {StrQ(195), {NickName}, &TFirm::Nick},
+        {StrQ(214), {LongCode}, &TFirm::LongCode},
         {{}, {ClearingFirmEnabled}},
         {{}, {ClearingFirm}},
-        {{}, {Fizik}, kFizik},
+        {{}, {Fizik}, &TFirm::Fizik},
     });
     connect(ClearingFirmEnabled, &QCheckBox::clicked, this, &TFirmDlg::ClearingFirmEnabledClick);
     connect(NickName, &QLineEdit::textChanged, this, &TFirmDlg::NickNameChange);

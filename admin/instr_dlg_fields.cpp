@@ -13,32 +13,26 @@ namespace {
 
 using TFieldOf = TOptionBinding::TFieldOf;
 
-template <class R, class F>
-TFieldOf Field(F R::*member)
-{
-    return TOptionBinding::Member(member);
-}
-
 // A name every owner record keeps, reached by its reader.
 TFieldOf Owner(const std::string& (TInstrOwner::*text)() const)
 {
-    return [text](const TItem& item) -> const void* {
+    return TFieldOf([text](const TItem& item) -> const void* {
         const auto* owner = dynamic_cast<const TInstrOwner*>(&item);
         return owner ? &(owner->*text)() : nullptr;
-    };
+    });
 }
 
 // A trade parameter of a sector or an instrument.
 template <class F>
 TFieldOf Param(F TTradeParams::*member)
 {
-    return [member](const TItem& item) -> const void* {
+    return TFieldOf([member](const TItem& item) -> const void* {
         if (const auto* sector = dynamic_cast<const TSector*>(&item))
             return &(sector->Params.*member);
         if (const auto* instrument = dynamic_cast<const TInstrument*>(&item))
             return &(instrument->Params.*member);
         return nullptr;
-    };
+    });
 }
 
 } // namespace
@@ -49,41 +43,41 @@ const std::vector<TShownField>& ShownFields()
         {Owner(&TInstrOwner::FullNameRus), {"FullNameRus"}},
         {Owner(&TInstrOwner::FullNameEng), {"FullNameEng"}},
         {Owner(&TInstrOwner::NameText), {"Name"}},
-        {Field(&TInstrument::ExtCode), {"ExtCode"}},
-        {Field(&TInstrument::OpeningPrice), {"OpeningPrice"}},
-        {Field(&TInstrument::CloseDate), {"Day", "Month", "Year"}},
-        {Field(&TInstrument::OpenDate), {"Day1", "Month1", "Year1"}},
-        {Field(&TInstrument::CirculationEnd), {"PrDay", "PrMonth", "PrYear"}},
-        {Field(&TInstrument::AverPrice), {"AverPrice"}},
-        {Field(&TInstrument::CuponTax), {"CuponTax"}},
-        {Field(&TInstrument::PayCnt), {"PayCnt"}},
-        {Field(&TInstrument::LastPayDate), {"DayP", "MonthP", "YearP"}},
-        {Field(&TInstrument::NoAccrualDate), {"DayN", "MonthN", "YearN"}},
-        {Field(&TInstrument::NextPayDate), {"DayX", "MonthX", "YearX"}},
-        {Field(&TInstrument::AccInt), {"AccInt"}},
-        {Field(&TInstrument::Kurs), {"Kurs"}},
-        {Field(&TInstrument::MinMM), {"MinMM"}},
-        {Field(&TInstrument::KorrSwiftCnt), {"KorrSwiftCnt"}},
-        {Field(&TInstrument::KorrSwiftPrc), {"KorrSwiftPrc"}},
-        {Field(&TInstrument::Pdays), {"Pdays"}},
-        {Field(&TInstrument::Adays), {"Adays"}},
-        {Field(&TInstrument::NumSes), {"NumSes"}},
-        {Field(&TInstrument::SessionDate), {"DaySes", "MonthSes", "YearSes"}},
-        {Field(&TInstrument::Nominal), {"Nominal"}},
-        {Field(&TInstrument::Percent), {"Percent"}},
-        {Field(&TInstrument::MarketPrice), {"MarketPrice"}},
-        {Field(&TInstrument::KredDays), {"KredDays"}},
-        {Field(&TInstrument::Dates1), {"Dates1"}},
-        {Field(&TInstrument::koeff0), {"koeff0"}},
-        {Field(&TInstrument::frankprice), {"frankprice"}},
-        {Field(&TInstrument::Flags), {"Blocked", "OrderDeny", "ShowDiscl", "tplusn", "DatesBase", "Razm", "Obrat", "VolDoh"}},
-        {Field(&TInstrument::SettlePrice), {"SettlePrice"}},
-        {Field(&TInstrument::FirstMargin), {"FirstMargin"}},
-        {Field(&TInstrument::LimUp), {"LimUp"}},
-        {Field(&TInstrument::LimDown), {"LimDown"}},
-        {Field(&TInstrument::IPOName), {"IPOName"}},
-        {Field(&TInstrument::IPOTrdAcc), {"IPOTrdAcc"}},
-        {Field(&TInstrument::IPOTrdAccF), {"IPOTrdAccF"}},
+        {&TInstrument::ExtCode, {"ExtCode"}},
+        {&TInstrument::OpeningPrice, {"OpeningPrice"}},
+        {&TInstrument::CloseDate, {"Day", "Month", "Year"}},
+        {&TInstrument::OpenDate, {"Day1", "Month1", "Year1"}},
+        {&TInstrument::CirculationEnd, {"PrDay", "PrMonth", "PrYear"}},
+        {&TInstrument::AverPrice, {"AverPrice"}},
+        {&TInstrument::CuponTax, {"CuponTax"}},
+        {&TInstrument::PayCnt, {"PayCnt"}},
+        {&TInstrument::LastPayDate, {"DayP", "MonthP", "YearP"}},
+        {&TInstrument::NoAccrualDate, {"DayN", "MonthN", "YearN"}},
+        {&TInstrument::NextPayDate, {"DayX", "MonthX", "YearX"}},
+        {&TInstrument::AccInt, {"AccInt"}},
+        {&TInstrument::Kurs, {"Kurs"}},
+        {&TInstrument::MinMM, {"MinMM"}},
+        {&TInstrument::KorrSwiftCnt, {"KorrSwiftCnt"}},
+        {&TInstrument::KorrSwiftPrc, {"KorrSwiftPrc"}},
+        {&TInstrument::Pdays, {"Pdays"}},
+        {&TInstrument::Adays, {"Adays"}},
+        {&TInstrument::NumSes, {"NumSes"}},
+        {&TInstrument::SessionDate, {"DaySes", "MonthSes", "YearSes"}},
+        {&TInstrument::Nominal, {"Nominal"}},
+        {&TInstrument::Percent, {"Percent"}},
+        {&TInstrument::MarketPrice, {"MarketPrice"}},
+        {&TInstrument::KredDays, {"KredDays"}},
+        {&TInstrument::Dates1, {"Dates1"}},
+        {&TInstrument::koeff0, {"koeff0"}},
+        {&TInstrument::frankprice, {"frankprice"}},
+        {&TInstrument::Flags, {"Blocked", "OrderDeny", "ShowDiscl", "tplusn", "DatesBase", "Razm", "Obrat", "VolDoh"}},
+        {&TInstrument::SettlePrice, {"SettlePrice"}},
+        {&TInstrument::FirstMargin, {"FirstMargin"}},
+        {&TInstrument::LimUp, {"LimUp"}},
+        {&TInstrument::LimDown, {"LimDown"}},
+        {&TInstrument::IPOName, {"IPOName"}},
+        {&TInstrument::IPOTrdAcc, {"IPOTrdAcc"}},
+        {&TInstrument::IPOTrdAccF, {"IPOTrdAccF"}},
         {Param(&TTradeParams::Atom), {"Atom"}},
         {Param(&TTradeParams::Lot), {"Lot"}},
         {Param(&TTradeParams::Min), {"Min"}},
@@ -130,41 +124,41 @@ const std::vector<TShownField>& ShownFields()
         {Param(&TTradeParams::Veksel), {"Veksel"}},
         {Param(&TTradeParams::MarketGroupI), {"MarketGroupI"}},
         {Param(&TTradeParams::AuctionEnd), {"Hours", "Minutes"}},
-        {Field(&TMarket::Stock), {"Stock"}},
-        {Field(&TMarket::MarketCode), {"MarketCode"}},
-        {Field(&TMarket::AcntCode), {"AcntCode"}},
-        {Field(&TMarket::FKred), {"Kred"}},
-        {Field(&TMarket::Futures), {"FuturesChk"}},
-        {Field(&TSector::Blocked), {"Blocked"}},
-        {Field(&TSector::ClearingWay), {"ClearingWay"}},
-        {Field(&TSector::SecurityChar), {"SecurityChar"}},
-        {Field(&TSector::Clearing), {"Clearing"}},
-        {Field(&TSector::Opening), {"Opening"}},
-        {Field(&TSector::AccCode), {"AccCode"}},
-        {Field(&TSector::BLimOrderEnabled), {"BLimOrderEnabled"}},
-        {Field(&TSector::Depoex), {"Depoex"}},
-        {Field(&TSector::OrdWait), {"OrdWait"}},
-        {Field(&TSector::Nmax), {"Nmax"}},
-        {Field(&TSector::Frank), {"Frank"}},
-        {Field(&TSector::NewFrank), {"NewFrank"}},
-        {Field(&TSector::tplus_sec), {"tplus_sec"}},
-        {Field(&TSector::newrules), {"newrules"}},
-        {Field(&TSector::RepoRestrict), {"RepoRestrict"}},
-        {Field(&TSector::RandomFrank), {"RandomFrank"}},
-        {Field(&TSector::SpecTChk), {"SpecTChk"}},
-        {Field(&TSector::SwopChk), {"SwopChk"}},
-        {Field(&TSector::StopStock), {"StopStock"}},
-        {Field(&TSector::StopStockPers), {"StopStockPers"}},
-        {Field(&TSector::FrankPers), {"FrankPers"}},
-        {Field(&TSector::AuctPers), {"AuctPers"}},
-        {Field(&TSector::TimeOut), {"TimeOut"}},
-        {Field(&TSector::DelaySettl), {"DelaySettl"}},
-        {Field(&TGroup::SwiftCode), {"SwiftCode"}},
-        {Field(&TGroup::FMarketGroup), {"MarketGroup"}},
-        {Field(&TGroup::ChkObj), {"ChkObj"}},
-        {Field(&TGroup::FIndexLess1), {"IndexLess1"}},
-        {Field(&TGroup::Category1), {"Category1"}},
-        {Field(&TGroup::StopCat1), {"StopCat1"}},
+        {&TMarket::Stock, {"Stock"}},
+        {&TMarket::MarketCode, {"MarketCode"}},
+        {&TMarket::AcntCode, {"AcntCode"}},
+        {&TMarket::FKred, {"Kred"}},
+        {&TMarket::Futures, {"FuturesChk"}},
+        {&TSector::Blocked, {"Blocked"}},
+        {&TSector::ClearingWay, {"ClearingWay"}},
+        {&TSector::SecurityChar, {"SecurityChar"}},
+        {&TSector::Clearing, {"Clearing"}},
+        {&TSector::Opening, {"Opening"}},
+        {&TSector::AccCode, {"AccCode"}},
+        {&TSector::BLimOrderEnabled, {"BLimOrderEnabled"}},
+        {&TSector::Depoex, {"Depoex"}},
+        {&TSector::OrdWait, {"OrdWait"}},
+        {&TSector::Nmax, {"Nmax"}},
+        {&TSector::Frank, {"Frank"}},
+        {&TSector::NewFrank, {"NewFrank"}},
+        {&TSector::tplus_sec, {"tplus_sec"}},
+        {&TSector::newrules, {"newrules"}},
+        {&TSector::RepoRestrict, {"RepoRestrict"}},
+        {&TSector::RandomFrank, {"RandomFrank"}},
+        {&TSector::SpecTChk, {"SpecTChk"}},
+        {&TSector::SwopChk, {"SwopChk"}},
+        {&TSector::StopStock, {"StopStock"}},
+        {&TSector::StopStockPers, {"StopStockPers"}},
+        {&TSector::FrankPers, {"FrankPers"}},
+        {&TSector::AuctPers, {"AuctPers"}},
+        {&TSector::TimeOut, {"TimeOut"}},
+        {&TSector::DelaySettl, {"DelaySettl"}},
+        {&TGroup::SwiftCode, {"SwiftCode"}},
+        {&TGroup::FMarketGroup, {"MarketGroup"}},
+        {&TGroup::ChkObj, {"ChkObj"}},
+        {&TGroup::FIndexLess1, {"IndexLess1"}},
+        {&TGroup::Category1, {"Category1"}},
+        {&TGroup::StopCat1, {"StopCat1"}},
     };
     return *fields;
 }

@@ -57,16 +57,16 @@ TMpriceDlg::TMpriceDlg(QWidget* owner)
     AddRows({
         {Text("Сектор"), {SListBox}},
         {Text("Группа"), {GListBox}},
-        {Text("Номер группы"), {NGroup}, 2},
-        {Text("дней до погашения"), {Ndays}, 3},
-        {Text("Резерв дней"), {Rdays}, 6},
-        {{}, {Nway}, 7},
-        {Text("Доходность"), {Nyield}, 4},
-        {Text("a"), {KoefA}, 10},
-        {Text("b"), {KoefB}, 11},
-        {Text("Дисконт до 30 дней, %"), {Ndiskont1}, 5},
-        {Text("Дисконт от 30 до 60 дней, %"), {Ndiskont2}, 12},
-        {Text("Дисконт от 60 до 90 дней, %"), {Ndiskont3}, 13},
+        {Text("Номер группы"), {NGroup}, &TMprice::NGroup},
+        {Text("дней до погашения"), {Ndays}, &TMprice::Ndays},
+        {Text("Резерв дней"), {Rdays}, &TMprice::Rdays},
+        {{}, {Nway}, &TMprice::Nway},
+        {Text("Доходность"), {Nyield}, &TMprice::Nyield},
+        {Text("a"), {KoefA}, &TMprice::KoefA},
+        {Text("b"), {KoefB}, &TMprice::KoefB},
+        {Text("Дисконт до 30 дней, %"), {Ndiskont1}, &TMprice::Ndiskont1},
+        {Text("Дисконт от 30 до 60 дней, %"), {Ndiskont2}, &TMprice::Ndiskont2},
+        {Text("Дисконт от 60 до 90 дней, %"), {Ndiskont3}, &TMprice::Ndiskont3},
     });
     connect(SListBox, &QComboBox::currentIndexChanged, this, &TMpriceDlg::SListBoxChange);
 

@@ -33,8 +33,6 @@ namespace {
 constexpr uint32_t kMessagesGID = 6;
 constexpr int8_t kToUser = 0, kToAll = 2;
 constexpr int8_t kDepositRates = 3; // the category of the deposit rates reminder
-// The options' positions: every message's, then a sent message's own.
-constexpr int kType = 2, kModal = 3, kText = 4, kCategory = 12, kRecipient = 13, kCertain = 14;
 
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 QString S(int id) { return Q(Str(id)); }
@@ -136,14 +134,14 @@ TMsgDlg::TMsgDlg(QWidget* owner)
     });
 
     // The message records' options show in these widgets.
-    FMessage.Bind(kType, {Type});
-    FMessage.Bind(kModal, {Modal});
-    FMessage.Bind(kText, {Text});
-    for (int i = 0; i < 7; ++i)
-        FMessage.Bind(kText + 1 + i, {Parts[i]});
-    FMessage.Bind(kCategory, {Type1});
-    FSent.Bind(kRecipient, {NickName});
-    FSent.Bind(kCertain, {Certain});
+    FMessage.Bind(&TMesg::MsgType, {Type});
+    FMessage.Bind(&TMesg::IsModal, {Modal});
+    FMessage.Bind({&TMesg::Text, 0}, {Text});
+    for (size_t i = 0; i < 7; ++i)
+        FMessage.Bind({&TMesg::Text, i + 1}, {Parts[i]});
+    FMessage.Bind(&TMesg::MsgCategory, {Type1});
+    FSent.Bind(&TSentMsg::Recipient, {NickName});
+    FSent.Bind(&TSentMsg::ToCertain, {Certain});
 }
 
 TMsgDlg::~TMsgDlg() = default;

@@ -16,7 +16,6 @@ namespace {
 constexpr int16_t kOrganType = 44;
 constexpr uint32_t kOrgansGID = 3;
 constexpr uint8_t kFirmsWndType = 10;
-enum : int { kName = 2, kAddress, kBankAcc, kRNN, kOpAcc, kInternet, kIFirm, kDepoAcc, kBrok2, kAccessDeny };
 } // namespace
 
 TOrganDlg::TOrganDlg(QWidget* owner)
@@ -50,16 +49,16 @@ TOrganDlg::TOrganDlg(QWidget* owner)
     Brok2->setMaxLength(2);
     Name->setMinimumWidth(320);
     AddRows({
-        {StrQ(195), {Name}, kName},
-        {StrQ(198), {Address}, kAddress},
-        {StrQ(199), {BankAcc}, kBankAcc},
-        {Text("PHH"), {RNN}, kRNN},
-        {Text("Расч. счет:"), {OpAcc}, kOpAcc},
-        {{}, {Internet}, kInternet},
+        {StrQ(195), {Name}, &TOrgan::OrgName},
+        {StrQ(198), {Address}, &TOrgan::Address},
+        {StrQ(199), {BankAcc}, &TOrgan::BankAcc},
+        {Text("PHH"), {RNN}, &TOrgan::RNN},
+        {Text("Расч. счет:"), {OpAcc}, &TOrgan::OpAcc},
+        {{}, {Internet}, &TOrgan::Custodian},
         {{}, {IFirm}},
-        {StrQ(200), {DepoAcc}, kDepoAcc},
-        {Text("Код фирм:"), {Brok2}, kBrok2},
-        {{}, {AccessDeny}, kAccessDeny},
+        {StrQ(200), {DepoAcc}, &TOrgan::DepoAcc},
+        {Text("Код фирм:"), {Brok2}, &TOrgan::Brok2},
+        {{}, {AccessDeny}, &TOrgan::AccessDeny},
     });
 
 }

@@ -21,7 +21,6 @@ using namespace admin;
 
 namespace {
 constexpr uint8_t kInstrumentsWndType = 4;
-enum : int { kInPos = 3 };
 
 int MarketKind(TItem* instrument)
 {
@@ -69,7 +68,7 @@ TPosAccDlg::TPosAccDlg(QWidget* owner)
     AddRows({
         {StrQ(51), {Instrument}},
         {StrQ(65), {TrdAcc}},
-        {Text("Входящая позиция"), {InPos}, kInPos, {L_InPos}},
+        {Text("Входящая позиция"), {InPos}, &TPosAcc::InPos, {L_InPos}},
         {Text("Курс входящей позиции"), {InPosKurs}},
         {{}, {UseLimits}},
         {StrQ(543), {SellLimit}},

@@ -10,10 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-constexpr int kCode = 2, kDesc = 3; // the description's options
-} // namespace
-
 TRepDlg::TRepDlg(QWidget* owner)
     : QDialog(owner), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
       CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)),
@@ -26,8 +22,8 @@ TRepDlg::TRepDlg(QWidget* owner)
     setWindowTitle(QStringLiteral("Reports"));
     Code = new QLineEdit(this);
     Desc = new QLineEdit(this);
-    FBinding.Bind(kCode, {Code});
-    FBinding.Bind(kDesc, {Desc});
+    FBinding.Bind(&TRepdesc::Code, {Code});
+    FBinding.Bind(&TRepdesc::Desc, {Desc});
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Код:"), Code);

@@ -6,14 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The day record's option positions.
-constexpr int kDate = 2;
-constexpr int kHoliday = 3;
-
-} // namespace
-
 TSchedDlg::TSchedDlg(QWidget* owner) : TRecordDlg(owner), OKBtn(Button1), CancelBtn(Button2)
 {
     setObjectName(QStringLiteral("SchedDlg"));
@@ -25,8 +17,8 @@ TSchedDlg::TSchedDlg(QWidget* owner) : TRecordDlg(owner), OKBtn(Button1), Cancel
     Holiday->AddItem(QStringLiteral("Рабочий"));
     Holiday->AddItem(QStringLiteral("Выходной"));
     AddRows({
-        {{}, {Day, Month, Year}, kDate},
-        {{}, {Holiday}, kHoliday},
+        {{}, {Day, Month, Year}, &TSchedule::Date},
+        {{}, {Holiday}, &TSchedule::Holiday},
     });
 }
 

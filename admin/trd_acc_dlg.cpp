@@ -19,9 +19,6 @@ using namespace admin;
 
 namespace {
 constexpr uint32_t kFirmsGID = 4, kOrgansGID = 3;
-enum : int {
-    kName = 4, kReqConfirm, kChkObj, kAvtomat, kBlocked, kChkLim, kShowPos = 16, kOwn, kChkPos, kMngPos,
-};
 
 QString RusEng(const char* rus, const char* eng)
 {
@@ -70,13 +67,13 @@ TTrdAccDlg::TTrdAccDlg(QWidget* owner)
     AddRows({
         {StrQ(58), {Organ}},
         {StrQ(64), {CashAcc}},
-        {Text("ID:"), {Name}, kName},
+        {Text("ID:"), {Name}, &TTrdAcc::AccName},
         {StrQ(516), {MarktType}},
-        {{}, {ReqConfirm}, kReqConfirm, {ShowPos}},
-        {{}, {ChkObj}, kChkObj, {Own}},
-        {{}, {Avtomat}, kAvtomat, {ChkPos}},
-        {{}, {Blocked}, kBlocked, {MngPos}},
-        {{}, {ChkLim}, kChkLim, {KomissionContract}},
+        {{}, {ReqConfirm}, &TTrdAcc::ReqConfirm, {ShowPos}},
+        {{}, {ChkObj}, &TTrdAcc::ChkObj, {Own}},
+        {{}, {Avtomat}, &TTrdAcc::Avtomat, {ChkPos}},
+        {{}, {Blocked}, &TTrdAcc::Blocked, {MngPos}},
+        {{}, {ChkLim}, &TTrdAcc::ChkLim, {KomissionContract}},
         {{}, {IRS}},
         {Text("Вид счета"), {ACCKIND}},
         {Text("Тип держателя"), {HOLDTYPE}},
@@ -84,10 +81,10 @@ TTrdAccDlg::TTrdAccDlg(QWidget* owner)
         {Text("Сектор экономики"), {SECO}},
     });
     // The check boxes beside the first ones show options of their own.
-    BindOption(kShowPos, {ShowPos});
-    BindOption(kOwn, {Own});
-    BindOption(kChkPos, {ChkPos});
-    BindOption(kMngPos, {MngPos});
+    BindOption(&TTrdAcc::ShowPos, {ShowPos});
+    BindOption(&TTrdAcc::Own, {Own});
+    BindOption(&TTrdAcc::ChkPos, {ChkPos});
+    BindOption(&TTrdAcc::MngPos, {MngPos});
     connect(Organ, &QComboBox::currentIndexChanged, this, &TTrdAccDlg::OrganChange);
     connect(MarktType, &QComboBox::currentIndexChanged, this, &TTrdAccDlg::OrganChange);
     connect(KomissionContract, &QCheckBox::toggled, this, &TTrdAccDlg::KomissionContractClick);

@@ -7,7 +7,6 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
-#include "core/options/op_list.h"
 #include "core/texts/texts.h"
 #include "core/values/convert_error.h"
 #include "core/values/date_time.h"
@@ -35,9 +34,6 @@ constexpr uint32_t kUsersGID = 5;
 constexpr uint32_t kFirmsGID = 4;
 constexpr uint32_t kOrgansGID = 3;
 
-// The user records' option positions.
-constexpr int kNick = 3, kPwdDate = 8, kSSLOnly = 9, kSertSn = 10, kReserve2 = 12, kQualifDate = 14, kDll = 15,
-              kChgLim = 18, kUserName = 20, kAdmin = 21;
 
 // The entries of UserType and the object types of their kinds.
 enum { kTrader, kOperator, kConfirmative, kITrader, kBroker };
@@ -57,11 +53,6 @@ int EntryOfUserType(uint8_t userType)
     case 7: return kITrader;
     default: throw Exception("Wrong User Type in TUserDlg::ShowModal()");
     }
-}
-
-bool HasOption(const TItem& record, int position)
-{
-    return record.OpList() && position < record.OpList()->Count() && record.OpList()->Option(position);
 }
 
 // The label QFormLayout made for the row that holds the widget.
@@ -141,21 +132,24 @@ TUserDlg::TUserDlg(TSetPwdDlg& setPwd, QWidget* owner)
     Firm->setMinimumContentsLength(20);
     Organ->setMinimumContentsLength(20);
 
+    // "ID:", "Cert. SN:", "Reserve:" and "Admin" are the form's own captions:
+    // the exchange names them in one language only, and they read the same
+    // in both.
     AddRows({
         {{}, {UserType}},
-        {QStringLiteral("ID:"), {NickName}, kNick},
+        {QStringLiteral("ID:"), {NickName}, &TUser::FNick},
         {{}, {L_Firm, Firm}},
         {{}, {L_Organ, Organ}},
         {{}, {L_UserName, UserName}},
-        {QStringLiteral("-"), {PDay, PMonth, PYear}, kPwdDate},
+        {QStringLiteral("-"), {PDay, PMonth, PYear}, &TUser::FPwdDate},
         {QStringLiteral("-"), {DaysToChange}},
-        {{}, {CheckBoxSSLOnly}, kSSLOnly},
+        {{}, {CheckBoxSSLOnly}, &TUser::FSSLOnly},
         {{}, {CheckBoxGenerateKeys}},
-        {QStringLiteral("Cert. SN:"), {SertSn}, kSertSn},
-        {QStringLiteral("Reserve:"), {Reserve2}, kReserve2},
-        {QStringLiteral("-"), {KDay, KMonth, KYear}, kQualifDate},
-        {{}, {Dll}, kDll},
-        {{}, {ChgLim}, kChgLim},
+        {QStringLiteral("Cert. SN:"), {SertSn}, &TUser::FCertSerial},
+        {QStringLiteral("Reserve:"), {Reserve2}, &TUser::FReserve2},
+        {QStringLiteral("-"), {KDay, KMonth, KYear}, &TUser::FQualifDate},
+        {{}, {Dll}, &TUser::FDll},
+        {{}, {ChgLim}, &TUser::FSurLim},
         {{}, {Admin}},
     });
     auto* form = qobject_cast<QFormLayout*>(Panel2->layout());
@@ -376,10 +370,12 @@ void TUserDlg::SetCaptions()
 TOptionBinding TUserDlg::KindBinding(const TItem& record) const
 {
     TOptionBinding binding;
-    if (HasOption(record, kUserName))
-        binding.Bind(kUserName, {UserName});
+    if (dynamic_cast<const TTradUser*>(&record))
+        binding.Bind(&TTradUser::FUserName, {UserName});
+    else if (dynamic_cast<const TConfUser*>(&record))
+        binding.Bind(&TConfUser::FUserName, {UserName});
     if (dynamic_cast<const TBrokUser*>(&record))
-        binding.Bind(kAdmin, {Admin});
+        binding.Bind(&TBrokUser::FAdmin, {Admin});
     return binding;
 }
 

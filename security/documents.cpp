@@ -6,6 +6,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/folders.h"
 #include "core/model/main_board.h"
+#include "core/model/session_link.h"
 #include "core/texts/texts.h"
 #include "core/values/date_time.h"
 #include "core/values/exceptions.h"
@@ -161,10 +162,25 @@ bool OfferCountersign(const std::string& name, const TViewedDocument& viewed)
     return viewed.Signatures > 0 && !viewed.OwnSignature && !(name.size() > 2 && name[2] == 'N');
 }
 
-void CountersignDocument(const std::string& path)
+bool CountersignReachesServer() { return ConnectionLink().IsConnected(); }
+
+TCountersignature CountersignDocument(const std::string& path)
 {
-    const std::string sign = DocSigner().SignFile(path, 2);
-    FileRequests::ProcSendDocSign(sign);
+    TCountersignature done;
+    done.SignFile = DocSigner().SignFile(path, 2);
+    FileRequests::ProcSendDocSign(done.SignFile);
+    outgoingfile sign(done.SignFile);
+    sign.splitLines(true);
+    for (int k = 0; k < sign.getCount(); ++k)
+        for (const char* field : {"Sign time:", "User nick:", "User name:", "User firm:"})
+            if (sign.getLine(k).rfind(field, 0) == 0)
+                done.Signer.push_back(sign.getLine(k));
+    try {
+        done.Valid = DocSigner().CheckSign(path, 2);
+    } catch (const std::exception&) {
+        done.Valid = false;
+    }
+    return done;
 }
 
 bool OpenReceivedFile(const std::string& path)

@@ -49,10 +49,22 @@ TViewedDocument StampDocument(const std::string& path);
 // Whether the user is asked to countersign the viewed document: it has a
 // signature, not yet the user's, and its name's third character is not "N".
 bool OfferCountersign(const std::string& name, const TViewedDocument& viewed);
+// Whether a countersignature would reach the server now.  A signature file
+// written without a connection would never be sent, and the document, then
+// signed, would not be offered again.
+bool CountersignReachesServer();
+// The user's countersignature as it went to the server: the signature
+// file, its lines that name the signer and the time (as the stamp shows
+// them), and whether it verifies here.
+struct TCountersignature {
+    std::string SignFile;
+    std::vector<std::string> Signer;
+    bool Valid = false;
+};
 // Writes the user's signature file 2 beside the document and sends it to
-// the server (sub-operation 17).  Signature faults raise SignException and
-// nothing is sent.
-void CountersignDocument(const std::string& path);
+// the server (sub-operation 17); the server sends no answer to it.
+// Signature faults raise SignException and nothing is sent.
+TCountersignature CountersignDocument(const std::string& path);
 
 // Opens a received file with the desktop's program: PDF, TXT, CSV, XLS,
 // XLSX, DOC, DOCX, RTF and ZIP only; any other type (a program or script

@@ -50,9 +50,9 @@ public:
     // no group has the key.
     virtual bool ShowGroupChild(int wndType, const std::string& groupKey) = 0;
     virtual void showTransitIfNeed() = 0;
-    // Opens the quote book of the instrument the instruments window starts
-    // with, connecting the instrument first; a host without instruments
-    // opens nothing.
+    // Opens the quote book of the first share of the instruments window,
+    // connecting the instrument first; a host without instruments opens
+    // nothing.
     virtual void ShowFirstQuoteBook() {}
     // The main window's client width, and its client height less the status
     // bar and the tool panel.

@@ -37,10 +37,6 @@ constexpr int kSellText = 235, kBuyText = 234, kYieldText = 348, kTrdAccText = 6
               kExpDateText = 564, kPropertiesText = 435, kDutyText = 461, kPriceText = 464, kQuantityText = 465,
               kVolumeText = 233, kBadPrice = 722, kBadYield = 727;
 
-// The periodic order's option positions the form shows.
-constexpr int kDirection = 7, kPrice = 8, kVolume = 9, kVolContr = 17, kTran = 19, kRazdel = 20, kMO = 22,
-              kExpTime = 26, kExpDate = 27, kMM = 28, kPeriod1 = 34, kBPrice = 35, kBVolume = 36, kBVolContr = 37,
-              kPeriod = 38, kOpeningYield = 39, kBOpeningYield = 40;
 
 QString QS(int n) { return Q(Str(n)); }
 double value(const QLineEdit* e) { return TextToFloat(Text(e)); }
@@ -149,11 +145,11 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TRecordDlg(owner)
                      L_BQuantity, L_BTrdAcc}}) {
         const bool sell = box == GroupBox1;
         AddRows(box, {
-            {{}, {price}, sell ? kPrice : kBPrice, {}, lPrice},
-            {{}, {yield}, sell ? kOpeningYield : kBOpeningYield, {}, lYield},
-            {{}, {volume}, sell ? kVolume : kBVolume, {}, lQuantity},
-            {QString::fromUtf8("Объём:"), {volContr}, sell ? kVolContr : kBVolContr},
-            {{}, {account}, TFormRow::kNoOption, {}, lAccount},
+            {{}, {price}, sell ? &TBLimOrder::FPrice : &TBLimOrder::BPrice, {}, lPrice},
+            {{}, {yield}, sell ? &TBLimOrder::SellOpeningYield : &TBLimOrder::BOpeningYield, {}, lYield},
+            {{}, {volume}, sell ? &TBLimOrder::Quantity : &TBLimOrder::BVolume, {}, lQuantity},
+            {QString::fromUtf8("Объём:"), {volContr}, sell ? &TBLimOrder::VolContr : &TBLimOrder::BVolContr},
+            {{}, {account}, {}, {}, lAccount},
         });
     }
     AddRows(spread, {{{}, {Spred, Sp1, Sp2, Sp3}}});
@@ -161,20 +157,20 @@ TBOrderDlg::TBOrderDlg(QWidget* owner) : TRecordDlg(owner)
         {{}, {Instrument}},
         {{}, {GroupBox1, GroupBox2}},
         {{}, {spread}},
-        {{}, {Period}, kPeriod, {Period1, Razdel}},
+        {{}, {Period}, &TBLimOrder::Daily, {Period1, Razdel}},
         {{}, {L_ExpTime, Hours, colon, Minutes, L_ExpDate, Day, L_Point1, Month, L_Point2, Year}},
-        {{}, {MM}, kMM},
+        {{}, {MM}, &TBLimOrder::MM},
     });
     // Laid out beside others, or hidden: the order's direction (the sell
     // side first), its transit and its MO flag.
-    BindOption(kDirection, {Direction});
-    BindOption(kTran, {Tran});
-    BindOption(kRazdel, {Razdel});
-    BindOption(kMO, {MO});
-    BindOption(kExpTime, {Hours, Minutes});
-    BindOption(kExpDate, {Day, Month, Year});
+    BindOption(&TBLimOrder::Direction, {Direction});
+    BindOption(&TBLimOrder::Tran, {Tran});
+    BindOption(&TBLimOrder::Razdel, {Razdel});
+    BindOption(&TBLimOrder::MO, {MO});
+    BindOption(&TBLimOrder::ExpTime, {Hours, Minutes});
+    BindOption(&TBLimOrder::ExpDate, {Day, Month, Year});
     // Shown after the periodicity, whose choice presets it.
-    BindOption(kPeriod1, {Period1});
+    BindOption(&TBLimOrder::Period, {Period1});
 
     // Named as the form names them: the test drive sets them by name.
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{

@@ -52,9 +52,6 @@ const std::vector<TActionEntry>& ActionsOf(int kind)
 }
 
 constexpr int kObjectRole = Qt::UserRole;
-// The command's option positions the form shows.
-constexpr int kTime = 3, kVis = 4, kDisabled = 6, kCupTrade = 8, kPayDate = 9, kPercent = 10, kOrdCnf = 11,
-              kMinsCnf = 12, kCD = 13, kTradeOrders = 14, kNegative = 15, kFrMin = 16;
 constexpr int kStructureWndType = 3; // markets 1, sectors 2, groups 3
 
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
@@ -123,12 +120,13 @@ TCmdDlg::TCmdDlg(QWidget* owner) : TDlg(owner)
     frMinLabel = new QLabel(QStringLiteral("Интервал случ. закрытия"), Panel2);
     // Every command class shows the same options; the object, the action
     // and the auction type the dialog fills itself (FillCommand).
-    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
-             {kTime, {Hours, Minutes}}, {kVis, {vis}}, {kDisabled, {Disabled}}, {kCupTrade, {CupTrade}},
-             {kPayDate, {DayP, MonthP, YearP}}, {kPercent, {Percent}}, {kOrdCnf, {OrdCnf}},
-             {kMinsCnf, {MinsCnf}}, {kCD, {CD}}, {kTradeOrders, {TradeOrders}}, {kNegative, {Negative}},
-             {kFrMin, {frMin_Edit}}})
-        FBinding.Bind(position, widgets);
+    for (auto [field, widgets] : std::initializer_list<std::pair<TOptionBinding::TFieldOf, std::vector<QWidget*>>>{
+             {&TCommand::Time, {Hours, Minutes}}, {&TCommand::Vis, {vis}}, {&TCommand::DisabledFlag, {Disabled}},
+             {&TCommand::CupTrade, {CupTrade}}, {&TCommand::PayDate, {DayP, MonthP, YearP}},
+             {&TCommand::Percent, {Percent}}, {&TCommand::OrdCnf, {OrdCnf}}, {&TCommand::MinsCnf, {MinsCnf}},
+             {&TCommand::CD, {CD}}, {&TCommand::TradeOrders, {TradeOrders}}, {&TCommand::Negative, {Negative}},
+             {&TCommand::FrMin, {frMin_Edit}}})
+        FBinding.Bind(field, widgets);
     for (int i = 0; i < 4; ++i)
         ObjType->AddItem(QString());
     for (int i = 0; i < 3; ++i)

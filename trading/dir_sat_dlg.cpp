@@ -38,7 +38,6 @@ using namespace transit_text;
 namespace {
 
 constexpr int kUsersWndType = 9;
-constexpr int kRazdel = 20; // the direct order's depot section
 QString QS(int n) { return Q(Str(n)); }
 
 TRadioGroup* radio(QWidget* parent, int a, int b)
@@ -112,12 +111,12 @@ TDirSatDlg::TDirSatDlg(QWidget* owner) : TRecordDlg(owner)
     AddRows(offer, {
         {{}, {Instrument}},
         {{}, {Direction}},
-        {{}, {Price}, TFormRow::kNoOption, {}, label(offer, 232)},
-        {{}, {Quantity}, TFormRow::kNoOption, {}, label(offer, 220)},
-        {{}, {Firm}, TFormRow::kNoOption, {}, label(offer, 56)},
-        {{}, {PayDate}, TFormRow::kNoOption, {}, label(offer, 282)},
+        {{}, {Price}, {}, {}, label(offer, 232)},
+        {{}, {Quantity}, {}, {}, label(offer, 220)},
+        {{}, {Firm}, {}, {}, label(offer, 56)},
+        {{}, {PayDate}, {}, {}, label(offer, 282)},
         {{}, {Settlement}},
-        {{}, {Razdel}, kRazdel},
+        {{}, {Razdel}, &TOrder::Razdel},
     });
     AddRows(GroupBox1, {
         {QString::fromUtf8("Срок платежа:"), {v_date}},
@@ -128,11 +127,11 @@ TDirSatDlg::TDirSatDlg(QWidget* owner) : TRecordDlg(owner)
         {QString::fromUtf8("Номинальная цена и валюта:"), {v_nom}},
     });
     AddRows(AnswerBox, {
-        {{}, {TrdAcc}, TFormRow::kNoOption, {}, label(AnswerBox, 65)},
+        {{}, {TrdAcc}, {}, {}, label(AnswerBox, 65)},
         {{}, {MyDirection}},
-        {{}, {MyPrice}, TFormRow::kNoOption, {}, label(AnswerBox, 232)},
-        {{}, {MyQuantity}, TFormRow::kNoOption, {}, label(AnswerBox, 220)},
-        {{}, {Volume}, TFormRow::kNoOption, {}, L_MyVolume},
+        {{}, {MyPrice}, {}, {}, label(AnswerBox, 232)},
+        {{}, {MyQuantity}, {}, {}, label(AnswerBox, 220)},
+        {{}, {Volume}, {}, {}, L_MyVolume},
     });
     AddRows({{{}, {offer, GroupBox1, AnswerBox}}});
 

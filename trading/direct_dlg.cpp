@@ -42,19 +42,6 @@ namespace {
 constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
 constexpr int kFirmsGID = 4;
 
-// The direct order's options the form shows.
-enum : int {
-    kDirection = 7, kPrice = 8, kQuantity = 9, kVolContr = 17, kRazdel = 20, kOpeningYield = 21, kMO = 22,
-    kPayDate = 26, kSettlement = 27, kBillTerm = 28, kBillPlace = 29, kBillRate = 30, kBillExtra = 31,
-    kBillAvalist = 32, kBillNominal = 33,
-};
-// The direct deal's, shown in the same rows.
-enum : int {
-    kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealSettlDate = 23,
-    kDealSettlPlace = 38, kDealBillTerm = 39, kDealBillPlace = 40, kDealBillRate = 41, kDealBillExtra = 42,
-    kDealBillAvalist = 43, kDealBillNominal = 44,
-};
-
 QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 QString QS(int text) { return Q(Str(text)); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -175,25 +162,25 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     // parameters to their right, the depo section under them.
     auto* sides = new QWidget(p);
     AddRows(sides, {
-        {{}, {Direction}, kDirection},
-        {{}, {Settlement}, kSettlement},
-        {{}, {MO}, kMO},
+        {{}, {Direction}, &TDirOrder::Direction},
+        {{}, {Settlement}, &TDirOrder::Settlement},
+        {{}, {MO}, &TDirOrder::MO},
     });
     auto* fields = new QWidget(p);
     AddRows(fields, {
-        {{}, {Firm}, TFormRow::kNoOption, {}, L_Firm},
-        {{}, {TrdAcc}, TFormRow::kNoOption, {}, L_TrdAcc},
-        {{}, {Price}, kPrice, {}, L_Price},
-        {{}, {OpeningYield}, kOpeningYield, {}, L_OpeningYield},
-        {{}, {Quantity}, kQuantity, {}, L_Quantity},
-        {{}, {Volume}, TFormRow::kNoOption, {}, L_Volume},
-        {{}, {VolContr}, kVolContr, {}, L_VolContr},
-        {{}, {date}, TFormRow::kNoOption, {}, L_PayDate},
-        {{}, {IndNom}, TFormRow::kNoOption, {}, Label44},
-        {{}, {MinQuantity}, TFormRow::kNoOption, {}, L_MinQuantity},
-        {{}, {MaxQuantity}, TFormRow::kNoOption, {}, L_MaxQuantity},
+        {{}, {Firm}, {}, {}, L_Firm},
+        {{}, {TrdAcc}, {}, {}, L_TrdAcc},
+        {{}, {Price}, &TDirOrder::FPrice, {}, L_Price},
+        {{}, {OpeningYield}, &TDirOrder::OpeningYield, {}, L_OpeningYield},
+        {{}, {Quantity}, &TDirOrder::Quantity, {}, L_Quantity},
+        {{}, {Volume}, {}, {}, L_Volume},
+        {{}, {VolContr}, &TDirOrder::VolContr, {}, L_VolContr},
+        {{}, {date}, {}, {}, L_PayDate},
+        {{}, {IndNom}, {}, {}, Label44},
+        {{}, {MinQuantity}, {}, {}, L_MinQuantity},
+        {{}, {MaxQuantity}, {}, {}, L_MaxQuantity},
     });
-    BindOption(kPayDate, {Day, Month, Year});
+    BindOption(&TDirOrder::PayDate, {Day, Month, Year});
     // The bill's captions wrap: the box is narrow.
     const auto wrapped = [this](const char* caption) {
         auto* label = new QLabel(U(caption), GroupBox1);
@@ -201,34 +188,34 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
         return label;
     };
     AddRows(GroupBox1, {
-        {{}, {v_date}, kBillTerm, {}, wrapped("Срок платежа:")},
-        {{}, {v_place}, kBillPlace, {}, wrapped("Место платежа:")},
-        {{}, {v_proc}, kBillRate, {}, wrapped("Процентная ставка (% годовых):")},
-        {{}, {v_dop}, kBillExtra, {}, wrapped("Дополнительно:")},
-        {{}, {v_aval}, kBillAvalist, {}, wrapped("Авалист:")},
-        {{}, {v_nom}, kBillNominal, {}, wrapped("Номинальная цена и валюта:")},
+        {{}, {v_date}, &TDirOrder::BillTerm, {}, wrapped("Срок платежа:")},
+        {{}, {v_place}, &TDirOrder::BillPlace, {}, wrapped("Место платежа:")},
+        {{}, {v_proc}, &TDirOrder::BillRate, {}, wrapped("Процентная ставка (% годовых):")},
+        {{}, {v_dop}, &TDirOrder::BillExtra, {}, wrapped("Дополнительно:")},
+        {{}, {v_aval}, &TDirOrder::BillAvalist, {}, wrapped("Авалист:")},
+        {{}, {v_nom}, &TDirOrder::BillNominal, {}, wrapped("Номинальная цена и валюта:")},
     });
     for (QWidget* panel : {sides, fields})
         panel->layout()->setContentsMargins(0, 0, 0, 0);
     AddRows({
         {{}, {Instrument}},
         {{}, {sides, fields, GroupBox1}},
-        {{}, {Razdel}, kRazdel},
+        {{}, {Razdel}, &TDirOrder::Razdel},
     });
-    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
-             {kDealDirection, {Direction}},
-             {kDealPrice, {Price}},
-             {kDealQuantity, {Quantity}},
-             {kDealVolContr, {VolContr}},
-             {kDealSettlDate, {Day, Month, Year}},
-             {kDealSettlPlace, {Settlement}},
-             {kDealBillTerm, {v_date}},
-             {kDealBillPlace, {v_place}},
-             {kDealBillRate, {v_proc}},
-             {kDealBillExtra, {v_dop}},
-             {kDealBillAvalist, {v_aval}},
-             {kDealBillNominal, {v_nom}}})
-        FDealBinding.Bind(position, widgets);
+    for (auto [field, widgets] : std::initializer_list<std::pair<TOptionBinding::TFieldOf, std::vector<QWidget*>>>{
+             {&TDirDeal::Direction, {Direction}},
+             {&TDirDeal::FPrice, {Price}},
+             {&TDirDeal::Quantity, {Quantity}},
+             {&TDirDeal::VolContr, {VolContr}},
+             {&TDirDeal::SettlDate, {Day, Month, Year}},
+             {&TDirDeal::SettlPlace, {Settlement}},
+             {&TDirDeal::VDate, {v_date}},
+             {&TDirDeal::VPlace, {v_place}},
+             {&TDirDeal::VProc, {v_proc}},
+             {&TDirDeal::VDop, {v_dop}},
+             {&TDirDeal::VAval, {v_aval}},
+             {&TDirDeal::VNom, {v_nom}}})
+        FDealBinding.Bind(field, widgets);
 
 
     for (QRadioButton* button : Direction->findChildren<QRadioButton*>())

@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kFirmsGID = 4;
 constexpr int kNoFirm = 695, kBadInstrument = 837;
-// The obligation's option positions the form shows.
-constexpr int kMinQty = 13, kMinVol = 14, kSpredPC = 15, kSpredYTM = 16, kSpred = 17;
 
 // The entries sorted by their texts, each keeping its record.
 void fill(QComboBox* box, std::vector<TItem*>& records, std::vector<std::pair<std::string, TItem*>> entries,
@@ -65,11 +63,11 @@ TNtradeDlg::TNtradeDlg(QWidget* owner) : TRecordDlg(owner)
     AddRows({
         {caption(51), {Instr}},
         {caption(57), {Firm}},
-        {caption(306), {MinQty}, kMinQty},
-        {caption(307), {MinVol}, kMinVol},
-        {caption(397), {SpredPC}, kSpredPC},
-        {caption(398), {SpredYTM}, kSpredYTM},
-        {caption(399), {Spred}, kSpred},
+        {caption(306), {MinQty}, &TNtrade::MinQty},
+        {caption(307), {MinVol}, &TNtrade::MinVol},
+        {caption(397), {SpredPC}, &TNtrade::SpredPC},
+        {caption(398), {SpredYTM}, &TNtrade::SpredYTM},
+        {caption(399), {Spred}, &TNtrade::Spred},
     });
     for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {Instr, "Instr"}, {Firm, "Firm"}, {MinQty, "MinQty"}, {MinVol, "MinVol"}, {SpredPC, "SpredPC"},

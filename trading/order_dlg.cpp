@@ -60,21 +60,11 @@ void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
         w->setHidden(!shown);
 }
 
-// The option positions the form shows: those of every limit and market
-// order, those of one kind (a limit order's, a market order's), and a
-// deal's.
-constexpr int kDirection = 7, kPrice = 8, kVolume = 9, kRestQuantity = 10, kFiz = 14, kOrd = 15, kAverPrice = 16,
-              kVolContr = 17, kRestVolContr = 18, kTran = 19, kRazdel = 20, kOpeningYield = 21, kMO = 22;
-constexpr int kHidden = 25, kExpTime = 28, kExpDate = 29, kMM = 30, kTODPrice = 32, kTODVolume = 33,
-              kTomSptPrice = 34, kTomSptVolume = 35, kPeriod = 36;
-constexpr int kTotalVolumeOnly = 24, kOnePriceOnly = 25, kClearRest = 26;
-constexpr int kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealRazdel = 24,
-              kDealOpenPrice = 28, kDealOpenVolume = 29, kDealClosePrice = 30, kDealCloseVolume = 31;
-
-void BindKind(TOptionBinding& binding, std::initializer_list<std::pair<int, std::vector<QWidget*>>> rows)
+void BindKind(TOptionBinding& binding,
+              std::initializer_list<std::pair<TOptionBinding::TFieldOf, std::vector<QWidget*>>> rows)
 {
-    for (const auto& [position, widgets] : rows)
-        binding.Bind(position, widgets);
+    for (const auto& [field, widgets] : rows)
+        binding.Bind(field, widgets);
 }
 
 // The dialog's position, kept in the settings store.
@@ -101,40 +91,43 @@ TOrderDlg::TOrderDlg(QWidget* owner, TConfig* config) : TRecordDlg(owner)
     pCurOrder = pLimOrder;
     setObjectName(QStringLiteral("OrderDlg"));
     MakeWidgets();
-    constexpr int none = TFormRow::kNoOption;
     // A row whose widgets may all hide holds one widget beside its caption,
     // so that the hidden row leaves no gap.
     AddRows({
-        {{}, {Type}, none, {Direction}},
-        {{}, {Price}, kPrice, {ud_price, L_OpeningYield, OpeningYield}, L_Price},
-        {{}, {Volume}, kVolume, {ud_volume, L_VolContr, VolContr}, L_Volume},
-        {{}, {Hidden}, none, {L_restVolume, restVolume, restVolContr}, L_Hidden},
-        {{}, {TrdAcc}, none, {L_ExpDate, Day, L_Point1, Month, L_Point2, Year}, L_TrdAcc},
-        {{}, {TotalVolumeOnly}}, {{}, {OnePriceOnly}}, {{}, {ClearRest}}, {{}, {Razdel}, kRazdel},
-        {{}, {Period11}, none, {avt}},
-        {{}, {IndNom}, none, {}, L_IndNom},
-        {{}, {TQuantity}, kRestQuantity, {}, L_TQuantity}, {{}, {TVolume}, none, {}, L_TVolume},
-        {{}, {RealVol}, none, {}, L_RealVol}, {{}, {TRealVol}, none, {}, L_TRealVol},
-        {{}, {LRealVol}, none, {}, L_LRealVol}, {{}, {AverPrice}, kAverPrice, {}, L_AverPrice},
-        {{}, {TOD_label}}, {{}, {TOD_Price}, none, {}, Kurs1_label}, {{}, {TOD_Volume}, none, {}, Vol1_label},
-        {{}, {TOM_SPT_label}}, {{}, {TOM_SPT_Price}, none, {}, Kurs2_label},
-        {{}, {TOM_SPT_Volume}, none, {}, Vol2_label},
+        {{}, {Type}, {}, {Direction}},
+        {{}, {Price}, &TOrder::FPrice, {ud_price, L_OpeningYield, OpeningYield}, L_Price},
+        {{}, {Volume}, &TOrder::Quantity, {ud_volume, L_VolContr, VolContr}, L_Volume},
+        {{}, {Hidden}, {}, {L_restVolume, restVolume, restVolContr}, L_Hidden},
+        {{}, {TrdAcc}, {}, {L_ExpDate, Day, L_Point1, Month, L_Point2, Year}, L_TrdAcc},
+        {{}, {TotalVolumeOnly}}, {{}, {OnePriceOnly}}, {{}, {ClearRest}}, {{}, {Razdel}, &TOrder::Razdel},
+        {{}, {Period11}, {}, {avt}},
+        {{}, {IndNom}, {}, {}, L_IndNom},
+        {{}, {TQuantity}, &TOrder::RestQuantity, {}, L_TQuantity}, {{}, {TVolume}, {}, {}, L_TVolume},
+        {{}, {RealVol}, {}, {}, L_RealVol}, {{}, {TRealVol}, {}, {}, L_TRealVol},
+        {{}, {LRealVol}, {}, {}, L_LRealVol}, {{}, {AverPrice}, &TOrder::AverPrice, {}, L_AverPrice},
+        {{}, {TOD_label}}, {{}, {TOD_Price}, {}, {}, Kurs1_label}, {{}, {TOD_Volume}, {}, {}, Vol1_label},
+        {{}, {TOM_SPT_label}}, {{}, {TOM_SPT_Price}, {}, {}, Kurs2_label},
+        {{}, {TOM_SPT_Volume}, {}, {}, Vol2_label},
         {{}, {DisclMemo}}, {{}, {l_attention}}, {{}, {l_att_txt}}, {{}, {l_min_max}}, {{}, {l_frankfurt}},
     });
     // Laid out beside others, or hidden (the expiry time never shows); then
-    // the options of one kind of record, positioned in its own class.
-    for (auto [position, widget] : std::initializer_list<std::pair<int, QWidget*>>{
-             {kDirection, Direction}, {kFiz, Fiz}, {kOrd, Ord}, {kVolContr, VolContr},
-             {kRestVolContr, restVolContr}, {kTran, Tran}, {kOpeningYield, OpeningYield}, {kMO, MO}})
-        BindOption(position, {widget});
-    BindKind(FLimit, {{kHidden, {Hidden}}, {kExpTime, {Hours, Minutes}}, {kExpDate, {Day, Month, Year}},
-                      {kMM, {MM}}, {kTODPrice, {TOD_Price}}, {kTODVolume, {TOD_Volume}},
-                      {kTomSptPrice, {TOM_SPT_Price}}, {kTomSptVolume, {TOM_SPT_Volume}}, {kPeriod, {Period11}}});
-    BindKind(FMarket, {{kTotalVolumeOnly, {TotalVolumeOnly}}, {kOnePriceOnly, {OnePriceOnly}}, {kClearRest, {ClearRest}}});
-    BindKind(FDeal, {{kDealDirection, {Direction}}, {kDealPrice, {Price}}, {kDealQuantity, {Volume}},
-                     {kDealVolContr, {VolContr}}, {kDealRazdel, {Razdel}}, {kDealOpenPrice, {TOD_Price}},
-                     {kDealOpenVolume, {TOD_Volume}}, {kDealClosePrice, {TOM_SPT_Price}},
-                     {kDealCloseVolume, {TOM_SPT_Volume}}});
+    // the options of one kind of record, by the fields of its own class.
+    for (auto [field, widget] : std::initializer_list<std::pair<TOptionBinding::TFieldOf, QWidget*>>{
+             {&TOrder::Direction, Direction}, {&TOrder::Fiz, Fiz}, {&TOrder::Ord, Ord}, {&TOrder::VolContr, VolContr},
+             {&TOrder::RestVolContr, restVolContr}, {&TOrder::Tran, Tran}, {&TOrder::OpeningYield, OpeningYield},
+             {&TOrder::MO, MO}})
+        BindOption(field, {widget});
+    BindKind(FLimit, {{&TLimOrder::Hidden, {Hidden}}, {&TLimOrder::ExpTime, {Hours, Minutes}},
+                      {&TLimOrder::ExpDate, {Day, Month, Year}}, {&TLimOrder::MM, {MM}},
+                      {&TLimOrder::TODPrice, {TOD_Price}}, {&TLimOrder::TODVolume, {TOD_Volume}},
+                      {&TLimOrder::TomSptPrice, {TOM_SPT_Price}}, {&TLimOrder::TomSptVolume, {TOM_SPT_Volume}},
+                      {&TLimOrder::Period, {Period11}}});
+    BindKind(FMarket, {{&TTrdOrder::TotalVolumeOnly, {TotalVolumeOnly}}, {&TTrdOrder::OnePriceOnly, {OnePriceOnly}},
+                       {&TTrdOrder::ClearRest, {ClearRest}}});
+    BindKind(FDeal, {{&TDeal::Direction, {Direction}}, {&TDeal::FPrice, {Price}}, {&TDeal::Quantity, {Volume}},
+                     {&TDeal::VolContr, {VolContr}}, {&TDeal::Razdel, {Razdel}}, {&TDeal::OpenPrc, {TOD_Price}},
+                     {&TDeal::OpenVlm, {TOD_Volume}}, {&TDeal::ClosePrc, {TOM_SPT_Price}},
+                     {&TDeal::CloseVlm, {TOM_SPT_Volume}}});
     MakeFields();
 
 

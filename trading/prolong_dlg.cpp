@@ -25,8 +25,15 @@
 
 namespace {
 
-// The obligation's option positions of the sides' proposals.
-constexpr int kSellerDate = 24, kSellerPrice = 25, kBuyerDate = 33, kBuyerPrice = 34;
+// A field of one side's part of the obligation (its proposal).
+template <class F>
+TOptionBinding::TFieldOf SideField(TRepoInfo::Side side, F TRepoInfo::TSide::*member)
+{
+    return TOptionBinding::TFieldOf([side, member](const TItem& item) -> const void* {
+        const auto* info = dynamic_cast<const TRepoInfo*>(&item);
+        return info ? &(info->Sides[side].*member) : nullptr;
+    });
+}
 
 // An edit left for another field of the dialog: its exit check runs.  Not
 // when the dialog closes or a button takes the focus: OK checks everything
@@ -110,10 +117,10 @@ TProlongDlg::TProlongDlg(QWidget* owner)
              {DayB, "DayB"}, {MonthB, "MonthB"}, {YearB, "YearB"}, {ClosePriceB, "ClosePriceB"}})
         e->setObjectName(QLatin1String(name));
 
-    FBinding.Bind(kSellerDate, {DayS, MonthS, YearS});
-    FBinding.Bind(kSellerPrice, {ClosePriceS});
-    FBinding.Bind(kBuyerDate, {DayB, MonthB, YearB});
-    FBinding.Bind(kBuyerPrice, {ClosePriceB});
+    FBinding.Bind(SideField(TRepoInfo::Seller, &TRepoInfo::TSide::ProposedDate), {DayS, MonthS, YearS});
+    FBinding.Bind(SideField(TRepoInfo::Seller, &TRepoInfo::TSide::ProposedPrice), {ClosePriceS});
+    FBinding.Bind(SideField(TRepoInfo::Buyer, &TRepoInfo::TSide::ProposedDate), {DayB, MonthB, YearB});
+    FBinding.Bind(SideField(TRepoInfo::Buyer, &TRepoInfo::TSide::ProposedPrice), {ClosePriceB});
 }
 
 int TProlongDlg::Precision() const

@@ -4,6 +4,7 @@
 #include "core/model/item.h"
 #include "core/texts/texts.h"
 #include "platform/exception.h"
+#include "records/deals/deal.h"
 #include "records/deals/deal_hosts.h"
 #include "records/orders/order.h"
 #include "records/repo/repo_info.h"
@@ -28,18 +29,6 @@
 
 namespace {
 
-// The repo order's options the controls show.
-enum : int {
-    kDirection = 7, kOpenPrice = 8, kQuantity = 9, kFiz = 14, kOrd = 15, kVolContr = 17, kMO = 22,
-    kClosePrice = 26, kCloseDate = 27, kCurrGrp = 28, kZalogCnt = 30, kSupportKoeff = 32, kRiskLevel = 33,
-    kRepoTax = 34, kCloseVolume = 35,
-};
-// The repo deal's.
-enum : int {
-    kDealDirection = 8, kDealPrice = 9, kDealQuantity = 10, kDealVolContr = 22, kDealClosePrice = 39,
-    kDealCloseDate = 40, kDealCurrGroup = 42, kDealKredCnt = 44, kDealCanChange = 46, kDealRepoOpenPrice = 47,
-    kDealRepoOpenDate = 48, kDealSupportKoeff = 49, kDealRiskLevel = 50, kDealRepoTax = 51, kDealCloseVolume = 52,
-};
 
 QLineEdit* edit(QWidget* parent, const char* name, bool enabled = true)
 {
@@ -267,21 +256,25 @@ TRepoDlg::TRepoDlg(QWidget* owner) : TDlg(owner)
 
     // The repo order's options, and the repo deal's in the same controls,
     // in option order: the change handlers see the fields arrive as before.
-    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
-             {kDirection, {Direction}}, {kOpenPrice, {OpenPrice}}, {kQuantity, {Quantity}}, {kFiz, {Fiz}},
-             {kOrd, {Ord}}, {kVolContr, {VolContr}}, {kMO, {MO}}, {kClosePrice, {ClosePrice}},
-             {kCloseDate, {Day, Month, Year}}, {kCurrGrp, {CurrGrp}}, {kZalogCnt, {ZalogCnt}},
-             {kSupportKoeff, {SupportKoeff}}, {kRiskLevel, {RiskLevel}}, {kRepoTax, {RepoTax}},
-             {kCloseVolume, {CloseVolume}}})
-        FOrderBinding.Bind(position, widgets);
-    for (auto [position, widgets] : std::initializer_list<std::pair<int, std::vector<QWidget*>>>{
-             {kDealDirection, {Direction}}, {kDealPrice, {OpenPrice}}, {kDealQuantity, {Quantity}},
-             {kDealVolContr, {VolContr}}, {kDealClosePrice, {ClosePrice}}, {kDealCloseDate, {Day, Month, Year}},
-             {kDealCurrGroup, {CurrGrp}}, {kDealKredCnt, {KCnt}}, {kDealCanChange, {CanChange}},
-             {kDealRepoOpenPrice, {RepoOpenPrice}}, {kDealRepoOpenDate, {DayOp, MonthOp, YearOp}},
-             {kDealSupportKoeff, {SupportKoeff}}, {kDealRiskLevel, {RiskLevel}}, {kDealRepoTax, {RepoTax}},
-             {kDealCloseVolume, {CloseVolume}}})
-        FDealBinding.Bind(position, widgets);
+    for (auto [field, widgets] : std::initializer_list<std::pair<TOptionBinding::TFieldOf, std::vector<QWidget*>>>{
+             {&TRepoOrder::Direction, {Direction}}, {&TRepoOrder::FPrice, {OpenPrice}},
+             {&TRepoOrder::Quantity, {Quantity}}, {&TRepoOrder::Fiz, {Fiz}}, {&TRepoOrder::Ord, {Ord}},
+             {&TRepoOrder::VolContr, {VolContr}}, {&TRepoOrder::MO, {MO}}, {&TRepoOrder::ClosePrice, {ClosePrice}},
+             {&TRepoOrder::CloseDate, {Day, Month, Year}}, {&TRepoOrder::CurrencyGroup, {CurrGrp}},
+             {&TRepoOrder::ZalogCnt, {ZalogCnt}}, {&TRepoOrder::SupportKoeff, {SupportKoeff}},
+             {&TRepoOrder::RiskLevel, {RiskLevel}}, {&TRepoOrder::RepoTax, {RepoTax}},
+             {&TRepoOrder::CloseVolume, {CloseVolume}}})
+        FOrderBinding.Bind(field, widgets);
+    for (auto [field, widgets] : std::initializer_list<std::pair<TOptionBinding::TFieldOf, std::vector<QWidget*>>>{
+             {&TRepoDeal::Direction, {Direction}}, {&TRepoDeal::FPrice, {OpenPrice}},
+             {&TRepoDeal::Quantity, {Quantity}}, {&TRepoDeal::VolContr, {VolContr}},
+             {&TRepoDeal::ClosePrice, {ClosePrice}}, {&TRepoDeal::CloseDate, {Day, Month, Year}},
+             {&TRepoDeal::CurrGroup, {CurrGrp}}, {&TRepoDeal::KredCnt, {KCnt}},
+             {&TRepoDeal::CanChangeFlag, {CanChange}}, {&TRepoDeal::RepoOpenPrice, {RepoOpenPrice}},
+             {&TRepoDeal::RepoOpenDate, {DayOp, MonthOp, YearOp}}, {&TRepoDeal::SupportKoeff, {SupportKoeff}},
+             {&TRepoDeal::RiskLevel, {RiskLevel}}, {&TRepoDeal::RepoTax, {RepoTax}},
+             {&TRepoDeal::CloseVolume, {CloseVolume}}})
+        FDealBinding.Bind(field, widgets);
 }
 
 TRepoDlg::~TRepoDlg() = default;

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The obligation's close terms.
-enum : int { kClosePrice = 6, kCloseDate = 9 };
-
 std::string text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 
 } // namespace
@@ -66,8 +63,8 @@ TRepoInfoDlg::TRepoInfoDlg(QWidget* owner)
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(2); });
 
-    FBinding.Bind(kClosePrice, {ClosePrice});
-    FBinding.Bind(kCloseDate, {Day, Month, Year});
+    FBinding.Bind(&TRepoInfo::ClosePrice, {ClosePrice});
+    FBinding.Bind(&TRepoInfo::CloseDate, {Day, Month, Year});
 }
 
 int TRepoInfoDlg::ShowModal()

@@ -46,11 +46,6 @@ constexpr uint32_t kTransitGID = 10;
 constexpr uint32_t kMtableGID = 21;
 constexpr int kNameColumn = 9, kDaysLeftColumn = 33, kQuotPriceColumn = 44;
 
-// The transit's options the form shows.
-enum : int {
-    kDirection = 6, kPrice = 7, kQuantity = 8, kVolContr = 13, kZalogCnt = 17, kCloseDate = 18, kExpDate = 29,
-};
-
 void Paint(QWidget* w, const QColor& background, const QColor& text)
 {
     QPalette p = w->palette();
@@ -126,28 +121,28 @@ TTransitDlg::TTransitDlg(QWidget* owner)
     // The direction beside the fields, the collateral to their right.
     auto* fields = new QWidget(Panel2);
     AddRows(fields, {
-        {{}, {Firm}, TFormRow::kNoOption, {}, L_Firm},
-        {{}, {TrdAcc}, TFormRow::kNoOption, {}, L_TrdAcc},
-        {{}, {Price}, kPrice, {}, L_Price},
-        {{}, {Volume}, kQuantity, {}, L_Quantity},
-        {{}, {VolContr}, kVolContr, {}, L_VolContr},
-        {{}, {OpeningYield}, TFormRow::kNoOption, {}, L_OpeningYield},
-        {{}, {FExpiry}, TFormRow::kNoOption, {}, L_ExpDate},
+        {{}, {Firm}, {}, {}, L_Firm},
+        {{}, {TrdAcc}, {}, {}, L_TrdAcc},
+        {{}, {Price}, &TTransit::Price, {}, L_Price},
+        {{}, {Volume}, &TTransit::Quantity, {}, L_Quantity},
+        {{}, {VolContr}, &TTransit::VolContr, {}, L_VolContr},
+        {{}, {OpeningYield}, {}, {}, L_OpeningYield},
+        {{}, {FExpiry}, {}, {}, L_ExpDate},
     });
-    BindOption(kExpDate, {ExpDay, ExpMonth, ExpYear});
+    BindOption(&TTransit::ExpDate, {ExpDay, ExpMonth, ExpYear});
     AddRows(ZalogBox, {
         {Q(W1251("Инструмент:")), {Nins}},
         {Q(W1251("Грязная цена, % (с дисконтом):")), {MarketPrice}},
-        {Q(W1251("Количество:")), {ZalogCnt}, kZalogCnt},
+        {Q(W1251("Количество:")), {ZalogCnt}, &TTransit::ZalogCnt},
         {Q(W1251("Дата закрытия:")), {close}},
         {Q(W1251("Объем закрытия:")), {VolContrClose}},
     });
-    BindOption(kCloseDate, {Day, Month, Year});
+    BindOption(&TTransit::CloseDate, {Day, Month, Year});
     AddRows({
         {{}, {Instrument}},
         {{}, {Direction, fields, ZalogBox}},
     });
-    BindOption(kDirection, {Direction});
+    BindOption(&TTransit::Direction, {Direction});
     ZalogBox->hide();
 
 

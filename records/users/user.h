@@ -54,26 +54,28 @@ public:
     bool SSLOnly() const { return FSSLOnly != 0; }
     bool Dll() const { return FDll != 0; }
 
+    // The fields the user dialog shows and fills, named by its binding.
+    std::string FNick;
+    int32_t FPwdDate = 0;
+    uint8_t FSSLOnly = 0;
+    std::string FCertSerial;
+    std::string FReserve2;
+    int32_t FQualifDate = 0;
+    uint8_t FDll = 0;
+    uint8_t FSurLim = 0;
+
 protected:
     uint32_t FRightsGID = 0;
     TItemGroup* FRightGroup = nullptr;
-    std::string FNick;
     // The password digest is password-equivalent: it is read off the wire
     // and dropped, so these stay 0 in every record.
     uint32_t FPwdHash1 = 0;
     uint32_t FPwdHash2 = 0;
     uint32_t FIPAddress = 0;
     uint8_t FConnState = 0;
-    int32_t FPwdDate = 0;
-    uint8_t FSSLOnly = 0;
-    std::string FCertSerial;
-    std::string FReserve2;
     uint8_t FActivePwd = 0;
-    int32_t FQualifDate = 0;
-    uint8_t FDll = 0;
     TFix4 FSpeed;
     TFix4 FResponseTime;
-    uint8_t FSurLim = 0;
 };
 
 class TRootUser : public TUser {
@@ -103,9 +105,10 @@ public:
     uint32_t FirmID() const override { return FFirmID; }
     void SetFirmID(uint32_t firmId) { FFirmID = firmId; }
 
+    std::string FUserName; // shown by the user dialog
+
 protected:
     uint32_t FFirmID = 0;
-    std::string FUserName;
 };
 
 // A confirming user of an organisation.
@@ -120,9 +123,10 @@ public:
     uint32_t OrganID() const { return FOrganID; }
     void SetOrganID(uint32_t organId) { FOrganID = organId; }
 
+    std::string FUserName; // shown by the user dialog
+
 private:
     uint32_t FOrganID = 0;
-    std::string FUserName;
 };
 
 class TBrokUser : public TTradUser {
@@ -134,8 +138,7 @@ public:
     // The broker administers his firm's users.
     bool Admin() const { return FAdmin != 0; }
 
-private:
-    uint8_t FAdmin = 0;
+    uint8_t FAdmin = 0; // shown by the user dialog
 };
 
 class TItradUser : public TTradUser {

@@ -7,6 +7,7 @@
 #include "core/values/exceptions.h"
 #include "platform/codepage.h"
 #include "security/documents.h"
+#include "security/folder_files.h"
 #include "security/ui/check_sign_pdf.h"
 #include "security/ui/pdf_viewer.h"
 #include "ui/common/radio_group.h"
@@ -190,11 +191,40 @@ void TFIncomingDocPDF::OfferToSign(const std::string& path)
                                        : "Sign file by your signature and send to server?";
     if (MsgBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    const std::string name = AfterLastDelimiter(path, "/");
+    if (!CountersignReachesServer()) {
+        MsgBox(rus() ? W1251("Нет соединения с сервером: документ ") + name
+                           + W1251(" не подписан. Подписать его можно будет при следующем просмотре.")
+                     : "No connection to the server: the document " + name
+                           + " is not signed. It is offered for signing again when viewed next.",
+               "", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    TCountersignature signature;
     try {
-        CountersignDocument(path);
+        signature = CountersignDocument(path);
     } catch (const ZEQ_Exception& e) {
         MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
+        return;
     }
+    // The viewer shows the document again with both signatures stamped.
+    try {
+        const TViewedDocument viewed = StampDocument(path);
+        Viewer->ShowDocument(viewed.Copy);
+    } catch (const ZEQ_Exception& e) {
+        SysLog("View " + path + ": " + e.Message);
+    }
+    std::string text = rus() ? W1251("Документ ") + name
+                                   + W1251(" подписан Вашей подписью, подпись отправлена на сервер.")
+                             : "The document " + name
+                                   + " is signed by your signature; the signature is sent to the server.";
+    text += "\n";
+    for (const std::string& line : signature.Signer)
+        text += "\n" + line;
+    text += "\n";
+    text += rus() ? W1251(signature.Valid ? "Проверка подписи: верна" : "Проверка подписи: НЕ ВЕРНА")
+                  : std::string(signature.Valid ? "Signature check: valid" : "Signature check: NOT VALID");
+    MsgBox(text, "", MB_OK | (signature.Valid ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 void TFIncomingDocPDF::BitBtnCheckSignsClick()

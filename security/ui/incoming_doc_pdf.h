@@ -2,7 +2,8 @@
 // The local documents window: the documents of one day (or the common
 // files) on this computer; a PDF is shown in the workstation's own viewer,
 // as a stamped copy that shows its signatures and their checks when it has
-// any, and may then be countersigned by the user.  A document that cannot
+// any, and may then be countersigned by the user, who is told what was
+// signed and sent, or why nothing was.  A document that cannot
 // be stamped or shown is reported damaged and never offered for signing.
 // Made once, shown modally.
 #include "core/values/tdatetime.h"

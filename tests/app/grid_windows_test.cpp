@@ -2,6 +2,7 @@
 // groups' notices, filtered lists, closing; and grid windows against the
 // local trading server.
 #include "named_instrument.h"
+#include "support/recorded_desktop.h"
 #include "support/served_main_form.h"
 #include "support/wait_for.h"
 #include "ui/main/main_form.h"
@@ -30,6 +31,7 @@
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_hosts.h"
 #include "ui/main/main_instr_host.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_record_windows.h"
 #include "windows/grid_test_support.h"
 #include "windows/mdi_child.h"
@@ -44,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -227,6 +230,70 @@ TEST_F(WindowManagementTest, AGroupGoneClosesItsWindowsAndReloadsTheOthers)
     form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(all->Frame()));
     form->MIWCloseClick();
     EXPECT_FALSE(all->Closing());
+}
+
+// A desk made smaller keeps every window whole inside it: a window in the
+// far corner of the larger desk, one as large as that desk; a window
+// already inside stays where it is, and a desk made larger moves nothing.
+TEST_F(WindowManagementTest, AShrunkDeskKeepsEveryWindowWhole)
+{
+    form->resize(1200, 900);
+    form->show();
+    QWidget* viewport = form->MdiArea->viewport();
+    ASSERT_TRUE(WaitFor([&] { return viewport->width() > 1000; }));
+    const QSize large = viewport->size();
+    auto frame = [](TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->Frame()); };
+    QMdiSubWindow* corner = frame(form->ShowChild(14, nullptr, 0, 0));
+    QMdiSubWindow* whole = frame(form->ShowChild(15, nullptr, 0, 0));
+    QMdiSubWindow* inside = frame(form->ShowChild(4, nullptr, 0, 0));
+    QApplication::processEvents();
+    corner->setGeometry(large.width() - 400, large.height() - 300, 400, 300);
+    whole->setGeometry(0, 0, large.width(), large.height());
+    inside->setGeometry(20, 20, 300, 200);
+
+    form->resize(900, 650);
+    ASSERT_TRUE(WaitFor([&] {
+        return viewport->width() < large.width() - 200 && viewport->height() < large.height() - 200;
+    }));
+    const QRect desk = viewport->rect();
+    for (QMdiSubWindow* sub : {corner, whole, inside})
+        EXPECT_TRUE(desk.contains(sub->geometry())) << sub->windowTitle().toStdString() << " at "
+            << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " on a desk of "
+            << desk.width() << "x" << desk.height();
+    EXPECT_EQ(inside->geometry(), QRect(20, 20, 300, 200));
+
+    const QRect shrunk = corner->geometry();
+    form->resize(1200, 900);
+    ASSERT_TRUE(WaitFor([&] { return viewport->width() > 1000; }));
+    EXPECT_EQ(corner->geometry(), shrunk);
+}
+
+// Alt+X, the exit item's key, asks whether to leave whichever window is
+// active: the deals, the market makers' obligations, and the obligations
+// rebuilt under the user's hands when their records are replaced.
+TEST_F(WindowManagementTest, AltXAsksToLeaveFromTheActiveWindow)
+{
+    TRecordedDesktop desktop;  // answers No: the program goes on
+    THostInstall<TUserDialogs> install{SetUserDialogs, &desktop};
+    TItemGroup* obligations = Group(908, 29);
+    Add<TObligationRec>(obligations, 1, "o1");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"deals", [&] { form->Menus->Item("MIDeals")->trigger(); }},
+        {"obligations", [&] { form->Menus->Item("N51")->trigger(); }},
+        {"obligations rebuilt", [&] { form->TypeRecordsReplaced(29); }},
+    };
+    for (const auto& [name, open] : cases) {
+        open();
+        QApplication::processEvents();
+        ASSERT_NE(form->ActiveChild(), nullptr) << name;
+        desktop.texts.clear();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_X,
+                        Qt::AltModifier);
+        EXPECT_EQ(desktop.texts, std::vector<std::string>{Str(693)}) << name;
+    }
 }
 
 TEST_F(WindowManagementTest, FilteredObligationsListsLiveAsLongAsTheirWindow)

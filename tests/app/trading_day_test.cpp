@@ -9,6 +9,7 @@
 #include "support/outside_sell.h"
 #include "tradeapi/Vornalis.h"
 
+#include <QRect>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -242,6 +243,46 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_TRUE(WaitFor([&] { return sorted(Windows(client)) == sorted(layout); }))
         << ::testing::PrintToString(Windows(client)) << ::testing::PrintToString(layout);
     EXPECT_TRUE(WaitFor([&] { return Top(client).rfind("15 ", 0) == 0; })) << Top(client);
+    EXPECT_TRUE(client.Close());
+}
+
+// A trader's first desk on this computer: the book of the first share of
+// the instruments window (the market lists its auto-repo and repo
+// instruments before the shares), connected, in the room the other windows
+// leave, so that no window covers another's title.
+TEST_F(TradingDay, TheFirstDeskShowsAShareBookBesideTheOtherWindows)
+{
+    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
+    client.WriteIni();  // nothing kept of the user yet
+    Restart("demo");
+    struct Shown {
+        int type;
+        QRect frame;
+        std::string line;
+    };
+    std::vector<Shown> shown;
+    QSize desk;
+    const auto look = [&] {
+        shown.clear();
+        for (const std::string& line : client.Ask("windows", "windows end", "")) {
+            int type = 0, x = 0, y = 0, w = 0, h = 0;
+            unsigned gid = 0, rows = 0;
+            if (std::sscanf(line.c_str(), "window %d %u %u %d %d %d %d", &type, &gid, &rows, &x, &y, &w, &h) == 7)
+                shown.push_back({type, QRect(x, y, w, h), line});
+            else if (std::sscanf(line.c_str(), "desk %d %d", &w, &h) == 2)
+                desk = QSize(w, h);
+        }
+        return std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.type == kQuotes; });
+    };
+    ASSERT_TRUE(WaitFor(look));
+    const auto book = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.type == kQuotes; });
+    EXPECT_EQ(book->line.substr(book->line.size() - alfa.Name.size() - 2), ": " + alfa.Name) << book->line;
+    EXPECT_GE(shown.size(), 6u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), desk).contains(shown[i].frame)) << shown[i].line;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].frame.intersects(shown[j].frame)) << shown[i].line << " and " << shown[j].line;
+    }
     EXPECT_TRUE(client.Close());
 }
 

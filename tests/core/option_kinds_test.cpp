@@ -76,8 +76,9 @@ protected:
     }
 
     // The option under test is the whole class of the records a and b (the
-    // first option of a list of its own), bound to the widgets as a dialog
-    // binds it, in the order of its controls.
+    // first option of a list of its own), bound by its field to the widgets
+    // as a dialog binds it, in the order of its controls; a kind no control
+    // shows binds none.
     template <class O>
     O& Use(O* option, std::vector<QWidget*> widgets = {})
     {
@@ -86,7 +87,9 @@ protected:
         a.SetOpList(list.get());
         b.SetOpList(list.get());
         binding = TOptionBinding();
-        binding.Bind(0, std::move(widgets));
+        if (option->Controls() > 0)
+            binding.Bind(TOptionBinding::TFieldOf([option](const TItem& item) { return option->FieldIn(item); }),
+                         std::move(widgets));
         return *option;
     }
     TOption& Option() const { return *list->Option(0); }

@@ -86,10 +86,10 @@ protected:
     {
         proto = std::make_unique<TTestOrder>(&list);
         proto->SetupOptions();
-        binding.Bind(2, {&controls.qty});
-        binding.Bind(3, {&controls.name});
-        binding.Bind(4, {&controls.flag});
-        binding.Bind(5, {&controls.amount});
+        binding.Bind(&TTestOrder::Qty, {&controls.qty});
+        binding.Bind(&TTestOrder::Title, {&controls.name});
+        binding.Bind(&TTestOrder::Flag, {&controls.flag});
+        binding.Bind(&TTestOrder::Amount, {&controls.amount});
     }
 
     // What a create update for the record 42, "ab", ticked, 1.5, 7 carries.

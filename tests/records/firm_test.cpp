@@ -71,8 +71,8 @@ TEST_F(FirmTest, TheFirmDialogSendsTheLongCodeButNeverTheShortNameOrOrganisation
     // The firm dialog's edits of the short name and the long code.
     QLineEdit nick, longCode;
     TOptionBinding binding;
-    binding.Bind(4, {&nick});
-    binding.Bind(5, {&longCode});
+    binding.Bind(&TFirm::Nick, {&nick});
+    binding.Bind(&TFirm::LongCode, {&longCode});
     binding.ToControls(*firm);
     EXPECT_EQ(nick.text(), "FIRMA");
     EXPECT_EQ(longCode.text(), "LC1");

@@ -31,14 +31,14 @@ TTestMsgHost::TTestMsgHost()
         Category->AddItem(t);
     for (QPlainTextEdit*& part : Parts)
         part = new QPlainTextEdit(&Form);
-    // The positions of the sent message's options.
-    Binding.Bind(2, {MsgType});
-    Binding.Bind(3, {Urgent});
-    for (int i = 0; i < 8; ++i)
-        Binding.Bind(4 + i, {Parts[i]});
-    Binding.Bind(12, {Category});
-    Binding.Bind(13, {Recipient});
-    Binding.Bind(14, {ToCertain});
+    // The sent message's fields.
+    Binding.Bind(&TMesg::MsgType, {MsgType});
+    Binding.Bind(&TMesg::IsModal, {Urgent});
+    for (size_t i = 0; i < 8; ++i)
+        Binding.Bind({&TMesg::Text, i}, {Parts[i]});
+    Binding.Bind(&TMesg::MsgCategory, {Category});
+    Binding.Bind(&TSentMsg::Recipient, {Recipient});
+    Binding.Bind(&TSentMsg::ToCertain, {ToCertain});
 }
 
 void TTestMsgHost::FillHeld(TSentMsg& message)

@@ -52,13 +52,14 @@ public:
         socket.connectToHost("127.0.0.1", port);
         socket.waitForConnected(10000);
     }
-    bool IsConnected() override { return socket.state() == QAbstractSocket::ConnectedState; }
+    bool IsConnected() override { return !offline && socket.state() == QAbstractSocket::ConnectedState; }
     void Send(const TData& frame) override
     {
         socket.write(reinterpret_cast<const char*>(&frame.Length), 2);
         socket.write(frame.Body, frame.Length);
     }
     std::vector<std::string> faults;
+    bool offline = false;  // the connection is down as the workstation sees it
 
 private:
     void read()
@@ -219,6 +220,15 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(std::string(images[0].Bytes.begin(), images[0].Bytes.end()), FakeSigner::Block("DEMO", "Demo Trader"));
     EXPECT_TRUE(signer.CheckSign(local, 2)) << "the countersignature verifies";
+    // The user is told what was signed and that it went to the server, and
+    // the viewer shows the document again with both signatures stamped.
+    ASSERT_TRUE(WaitFor([&] { return desktop.texts.back().find(W1251("подписан")) != std::string::npos; }));
+    const std::string told = desktop.texts.back();
+    for (const std::string& part : {W1251("Документ ") + name, W1251("подпись отправлена на сервер"),
+                                    std::string("User nick: DEMO"), std::string("User name: Demo Trader"),
+                                    std::string("Sign time: 15.12.2026 10:00:00"), W1251("Проверка подписи: верна")})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+    EXPECT_NE(PdfText(copy, 2).find("User nick: DEMO"), std::string::npos);
     Photograph(incoming, "incoming_documents_window.png");
     Photograph(*incoming.Viewer, "document_viewer.png");
 
@@ -229,6 +239,33 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     EXPECT_NE(both.find("User nick: DEMO"), std::string::npos) << both;
     QApplication::processEvents();
     EXPECT_EQ(desktop.texts.size(), questions);
+}
+
+// Signed without a connection, the signature file would never be sent and
+// the document, signed, never offered again: nothing is signed then.
+TEST_F(DocumentsWindows, ACountersignatureWaitsForTheConnection)
+{
+    const std::string day = data + "IncomingPDF/" + dayFolder;
+    const FakeBytes pdf = FakePdf({"Exchange report"});
+    WriteAll(day + name, std::string(pdf.begin(), pdf.end()));
+    WriteAll(day + "sign_1_" + name, FakeSigner::Block("VELT", "Exchange"));
+    TFIncomingDocPDF& incoming = windows.IncomingDocs;
+    incoming.FileMonthCalendar->setSelectedDate(QDate::currentDate());
+    incoming.FileMonthCalendarClick();
+    incoming.ListBoxFilesNames->setCurrentRow(0);
+    desktop.answer = IDYES;
+    socket.offline = true;
+    incoming.BitBtnViewClick();
+    ASSERT_TRUE(WaitFor([&] { return desktop.texts.size() == 2; }));
+    EXPECT_EQ(desktop.texts[1], W1251("Нет соединения с сервером: документ ") + name
+                                    + W1251(" не подписан. Подписать его можно будет при следующем просмотре."));
+    EXPECT_FALSE(std::filesystem::exists(day + "sign_2_" + name));
+
+    socket.offline = false;
+    incoming.BitBtnViewClick();
+    ASSERT_TRUE(WaitFor([&] { return !files.Images().empty(); }));
+    EXPECT_EQ(files.Images()[0].Name, "sign_2_" + name);
+    EXPECT_TRUE(std::filesystem::exists(day + "sign_2_" + name));
 }
 
 TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)

@@ -16,7 +16,27 @@
 
 namespace {
 
-class TKitRecord;
+class TKitRecord : public TItem {
+public:
+    explicit TKitRecord(TOpList* list) : TItem(list) {}
+    TKitRecord(uint32_t id, TItemGroup* group) : TItem(id, group) {}
+    int16_t ObjType() override { return 252; }
+    uint8_t WndType() override { return 12; }
+    void SetupOptions() override
+    {
+        TItem::SetupOptions();
+        AddOption(new TStrOption(this, &Name, 15, kSent, 10));            // 2
+        AddOption(new TDateOption(this, &Date, 15, kSent));              // 3
+        AddOption(new TBoolOption(this, &Flag, 15, kSent));               // 4
+        AddOption(new TRadioOption(this, &Kind, 15, kSent));              // 5
+        AddOption(new TMemoOption(this, &Note, 15, kSent));               // 6
+    }
+    std::string Name;
+    int32_t Date = 0;
+    uint8_t Flag = 0;
+    int8_t Kind = 0;
+    std::string Note;
+};
 
 // A dialog over a record with a text, a date, a box, a radio choice and a
 // memo; a record needs its name.
@@ -27,11 +47,11 @@ public:
         Kind->AddItem(QStringLiteral("A"));
         Kind->AddItem(QStringLiteral("B"));
         AddRows({
-            {QStringLiteral("Name"), {Name}, 2},
-            {QStringLiteral("Date"), {Day, Month, Year}, 3},
-            {{}, {Flag}, 4},
-            {{}, {Kind}, 5},
-            {QStringLiteral("Note"), {Note}, 6},
+            {QStringLiteral("Name"), {Name}, &TKitRecord::Name},
+            {QStringLiteral("Date"), {Day, Month, Year}, &TKitRecord::Date},
+            {{}, {Flag}, &TKitRecord::Flag},
+            {{}, {Kind}, &TKitRecord::Kind},
+            {QStringLiteral("Note"), {Note}, &TKitRecord::Note},
             {QStringLiteral("Not bound"), {Free}},
         });
     }
@@ -56,27 +76,6 @@ TKitDlg& Dlg()
     return *dlg;
 }
 
-class TKitRecord : public TItem {
-public:
-    explicit TKitRecord(TOpList* list) : TItem(list) {}
-    TKitRecord(uint32_t id, TItemGroup* group) : TItem(id, group) {}
-    int16_t ObjType() override { return 252; }
-    uint8_t WndType() override { return 12; }
-    void SetupOptions() override
-    {
-        TItem::SetupOptions();
-        AddOption(new TStrOption(this, &Name, 15, kSent, 10));            // 2
-        AddOption(new TDateOption(this, &Date, 15, kSent));              // 3
-        AddOption(new TBoolOption(this, &Flag, 15, kSent));               // 4
-        AddOption(new TRadioOption(this, &Kind, 15, kSent));              // 5
-        AddOption(new TMemoOption(this, &Note, 15, kSent));               // 6
-    }
-    std::string Name;
-    int32_t Date = 0;
-    uint8_t Flag = 0;
-    int8_t Kind = 0;
-    std::string Note;
-};
 
 TRecordDlg::TFault TKitDlg::Validate(const TItem& copy)
 {

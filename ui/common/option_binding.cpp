@@ -7,16 +7,9 @@
 #include "platform/exception.h"
 #include "ui/common/qt_controls.h"
 
-
-
-void TOptionBinding::Bind(int position, std::vector<QWidget*> widgets)
-{
-    FRows.push_back({position, {}, std::move(widgets)});
-}
-
 void TOptionBinding::Bind(TFieldOf field, std::vector<QWidget*> widgets)
 {
-    FRows.push_back({-1, std::move(field), std::move(widgets)});
+    FRows.push_back({std::move(field), std::move(widgets)});
 }
 
 const TOption* TOptionBinding::OptionOver(const TItem& item, const void* field)
@@ -32,15 +25,9 @@ const TOption* TOptionBinding::OptionOver(const TItem& item, const void* field)
 
 const TOption& TOptionBinding::OptionOf(const TItem& item, const TRow& row)
 {
-    if (row.Field) {
-        if (const TOption* option = OptionOver(item, row.Field(item)))
-            return *option;
-        throw Exception("No option over the bound field in TOptionBinding");
-    }
-    const TOption* option = item.OpList() ? item.OpList()->Option(row.Position) : nullptr;
-    if (!option)
-        throw Exception("No option " + std::to_string(row.Position) + " in TOptionBinding");
-    return *option;
+    if (const TOption* option = row.Field ? OptionOver(item, row.Field(item)) : nullptr)
+        return *option;
+    throw Exception("No option over the bound field in TOptionBinding");
 }
 
 void TOptionBinding::ToControls(const TItem& item) const
@@ -49,8 +36,7 @@ void TOptionBinding::ToControls(const TItem& item) const
         const TOption& option = OptionOf(item, row);
         std::vector<TControlValue> shown(size_t(option.Controls()));
         if (shown.size() != row.Widgets.size())
-            throw Exception("Option " + std::to_string(row.Position) + " shows in "
-                            + std::to_string(shown.size()) + " controls, bound to "
+            throw Exception("An option shows in " + std::to_string(shown.size()) + " controls, bound to "
                             + std::to_string(row.Widgets.size()));
         option.Show(item, shown);
         for (size_t i = 0; i < shown.size(); ++i)
@@ -67,7 +53,7 @@ bool TOptionBinding::FromControls(TItem& item, TFault& fault) const
         for (QWidget* widget : row.Widgets)
             held.push_back(HeldByWidget(widget));
         if (held.size() != size_t(option.Controls()))
-            throw Exception("Option " + std::to_string(row.Position) + " bound to the wrong number of controls");
+            throw Exception("An option bound to the wrong number of controls");
         try {
             option.Fill(item, held);
         } catch (const EConvertError& e) {
@@ -84,14 +70,6 @@ QWidget* TOptionBinding::FirstWidget(const TRow& row)
     for (QWidget* widget : row.Widgets)
         if (widget)
             return widget;
-    return nullptr;
-}
-
-QWidget* TOptionBinding::WidgetOf(int position) const
-{
-    for (const TRow& row : FRows)
-        if (row.Position == position && !row.Field)
-            return FirstWidget(row);
     return nullptr;
 }
 

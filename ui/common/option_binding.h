@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QWidget;
@@ -8,7 +10,7 @@ class TItem;
 class TOption;
 
 // The one place a record's options meet a dialog's widgets: the dialog owns
-// a binding of options, by the record's field or by position, to the
+// a binding of options, named by the record's field they show, to the
 // widgets that show them, in the order the option's kind names its controls
 // (a date: day, month, year).  A
 // QLineEdit or a QPlainTextEdit holds a text, a QCheckBox a tick, a
@@ -26,20 +28,41 @@ public:
     };
 
     // Where a field lies in a record: its address in a record of the class
-    // the row binds, none in a record of another class.
-    using TFieldOf = std::function<const void*(const TItem&)>;
-    // The field `member` of the records of class R.
-    template <class R, class F>
-    static TFieldOf Member(F R::*member)
-    {
-        return [member](const TItem& item) -> const void* {
-            const auto* record = dynamic_cast<const R*>(&item);
-            return record ? &(record->*member) : nullptr;
-        };
-    }
+    // the row binds, none in a record of another class.  A dialog names a
+    // field by its member (&TFirm::Nick), an element of a member array by
+    // the array and the index, and a field reached otherwise (through a
+    // reader, in a part of the record) by the function that finds it.
+    class TFieldOf {
+    public:
+        using TFinder = std::function<const void*(const TItem&)>;
+        TFieldOf() = default;
+        explicit TFieldOf(TFinder find) : FFind(std::move(find)) {}
+        template <class R, class F>
+            requires(!std::is_function_v<F>)
+        TFieldOf(F R::*member) // implicit: a row names its field as &R::field
+            : FFind([member](const TItem& item) -> const void* {
+                  const auto* record = dynamic_cast<const R*>(&item);
+                  return record ? &(record->*member) : nullptr;
+              })
+        {
+        }
+        template <class R, class F, std::size_t N>
+        TFieldOf(F (R::*array)[N], std::size_t index)
+            : FFind([array, index](const TItem& item) -> const void* {
+                  const auto* record = dynamic_cast<const R*>(&item);
+                  return record && index < N ? &(record->*array)[index] : nullptr;
+              })
+        {
+        }
 
-    // Binds the option at `position` of the records' class to the widgets.
-    void Bind(int position, std::vector<QWidget*> widgets);
+        // Some field named.
+        explicit operator bool() const { return bool(FFind); }
+        const void* operator()(const TItem& item) const { return FFind(item); }
+
+    private:
+        TFinder FFind;
+    };
+
     // Binds the option over the field to the widgets.
     void Bind(TFieldOf field, std::vector<QWidget*> widgets);
     // The option of the record's class over the field, none when no option
@@ -52,13 +75,8 @@ public:
     // option whose widgets hold what it cannot read, and names it.
     bool FromControls(TItem& item, TFault& fault) const;
 
-    // The first widget bound to the option at `position`, none when unbound.
-    QWidget* WidgetOf(int position) const;
-    bool Empty() const { return FRows.empty(); }
-
 private:
     struct TRow {
-        int Position = -1; // none: bound by Field
         TFieldOf Field;
         std::vector<QWidget*> Widgets;
     };

@@ -35,7 +35,7 @@ void TRecordDlg::AddRows(QWidget* panel, std::initializer_list<TFormRow> rows)
             field ? form->addRow(field) : form->addRow(line);
         else
             field ? form->addRow(row.Caption, field) : form->addRow(row.Caption, line);
-        if (row.Option != TFormRow::kNoOption)
+        if (row.Option)
             FBinding.Bind(row.Option, row.Widgets);
     }
 }

@@ -10,16 +10,15 @@
 class QLabel;
 
 // One row of a record dialog's form: a caption and the widgets on its line,
-// and the position of the option they show (kNoOption: a widget the dialog
+// and the record's field whose option they show (none: a widget the dialog
 // fills itself, such as a choice from a list), then widgets beside them
 // that show no option (an echo of the edit's value), and a label the
 // dialog rewrites (a caption echoing the value) in place of the caption.
 // No caption and no label: the widgets span the row.
 struct TFormRow {
-    static constexpr int kNoOption = -1;
     QString Caption;
     std::vector<QWidget*> Widgets;
-    int Option = kNoOption;
+    TOptionBinding::TFieldOf Option = {};
     std::vector<QWidget*> Beside = {};
     QLabel* Label = nullptr;
 };
@@ -49,8 +48,11 @@ protected:
     void AddRows(std::initializer_list<TFormRow> rows);
     // The same in a part of the field panel (a group box of a side).
     void AddRows(QWidget* panel, std::initializer_list<TFormRow> rows);
-    // Binds the option to widgets a row laid out beside others.
-    void BindOption(int position, std::vector<QWidget*> widgets) { FBinding.Bind(position, std::move(widgets)); }
+    // Binds the option over the field to widgets a row laid out beside others.
+    void BindOption(TOptionBinding::TFieldOf field, std::vector<QWidget*> widgets)
+    {
+        FBinding.Bind(std::move(field), std::move(widgets));
+    }
 
     // A field the dialog refuses: the message (Windows-1251) is shown and
     // the widget takes the focus (an edit's text selected on Select);

@@ -5,9 +5,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 TDeskFit::TDeskFit(QMdiArea& area) : QObject(&area), FArea(area), FViewport(area.viewport())
 {
@@ -28,6 +31,42 @@ void TDeskFit::Fit(QMdiArea& area, QMdiSubWindow& window)
         window.move(x, y);
 }
 
+bool TDeskFit::PlaceInFreeRoom(QMdiArea& area, QMdiSubWindow& window)
+{
+    constexpr int gap = 5;
+    const QSize desk = area.viewport()->size();
+    std::vector<QRect> taken;
+    std::vector<int> lefts{0}, rights{desk.width()}, tops{0}, bottoms{desk.height()};
+    for (QMdiSubWindow* other : area.subWindowList())
+        if (other != &window && other->isVisible() && !other->isMinimized()) {
+            const QRect r = other->geometry();
+            taken.push_back(r);
+            lefts.push_back(r.x() + r.width() + gap);
+            rights.push_back(r.x() - gap);
+            tops.push_back(r.y() + r.height() + gap);
+            bottoms.push_back(r.y() - gap);
+        }
+    // The largest free rectangle has each of its edges on the desk's edge
+    // or a gap away from a window: every such rectangle is tried.
+    QRect best;
+    for (int left : lefts)
+        for (int right : rights)
+            for (int top : tops)
+                for (int bottom : bottoms) {
+                    const QRect room(left, top, right - left, bottom - top);
+                    if (room.width() < 200 || room.height() < 100 || left < 0 || top < 0
+                        || right > desk.width() || bottom > desk.height()
+                        || int64_t(room.width()) * room.height() <= int64_t(best.width()) * best.height())
+                        continue;
+                    if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(room); }))
+                        best = room;
+                }
+    if (best.isEmpty())
+        return false;
+    window.setGeometry(best);
+    return true;
+}
+
 bool TDeskFit::eventFilter(QObject* watched, QEvent* event)
 {
     // The viewport is known by its address: while the area is being
@@ -38,6 +77,16 @@ bool TDeskFit::eventFilter(QObject* watched, QEvent* event)
         // for a window: what it is shows when it is shown.
         if (event->type() == QEvent::ChildAdded)
             static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        // A desk made smaller (the main window shrunk) would cut windows
+        // off at its edges: each is fitted again.  A larger desk cuts none.
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() < resize->oldSize().width()
+                || resize->size().height() < resize->oldSize().height())
+                for (QObject* child : FViewport->children())
+                    if (auto* window = qobject_cast<QMdiSubWindow*>(child); window && window->isVisible())
+                        Fit(FArea, *window);
+        }
         return false;
     }
     // The area places a new window as it is shown: the fit follows.

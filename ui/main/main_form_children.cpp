@@ -10,8 +10,10 @@
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
+#include "records/instrument/instrument.h"
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
+#include "ui/main/desk_fit.h"
 #include "ui/main/main_menus.h"
 #include "windows/grid_model.h"
 #include "windows/mdi_child.h"
@@ -298,31 +300,52 @@ void TMainForm::UpdateWndGroups(int wndType)
 
 // ---- current instrument ---------------------------------------------------------------------
 
-// The instrument the instruments window starts with is connected when it is
-// not, so that its book fills.  A window whose reload waits for the end of a
-// full update may still show records that are gone: the instruments' own
-// list answers then.
+namespace {
+
+// How well an instrument suits the book of a first desk: a share (no
+// coupon) best, then any other instrument bought and sold for itself; a
+// repo instrument (it takes repo orders, or lies on an automatic-repo
+// market) least.
+int FirstBookRank(TItem* item)
+{
+    auto* instrument = dynamic_cast<TInstrument*>(item);
+    if (!instrument || instrument->Params.RepoOrderEnabled || instrument->OnKredMarket())
+        return 0;
+    return double(instrument->CuponTax) == 0 ? 2 : 1;
+}
+
+} // namespace
+
+// The first desk shows the book of the first share of the instruments
+// window, connected when it is not, so that its book fills.  A window whose
+// reload waits for the end of a full update may still show records that are
+// gone: the instruments' own list answers then.
 void TMainForm::ShowFirstQuoteBook()
 {
+    std::vector<TItem*> listed;
     TMDIChild* list = Child(4, 0);
-    TItem* instrument = nullptr;
-    if (list && !list->ReloadPending())
-        instrument = list->CurItem() ? list->CurItem()
-                     : list->Model->Records() > 0 ? list->Model->ItemAt(0) : nullptr;
-    else if (const TWndInfo* all = TWndInfo::Get(4, false); all && all->Count() > 0)
-        instrument = all->Item(0);
+    if (list && !list->ReloadPending()) {
+        for (int row = 0; row < list->Model->Records(); ++row)
+            listed.push_back(list->Model->ItemAt(row));
+    } else if (const TWndInfo* all = TWndInfo::Get(4, false)) {
+        for (int i = 0; i < all->Count(); ++i)
+            listed.push_back(all->Item(i));
+    }
+    if (listed.empty())
+        return;
+    // The first of the best suited, in the order the window shows them.
+    TItem* instrument = *std::max_element(listed.begin(), listed.end(), [](TItem* a, TItem* b) {
+        return FirstBookRank(a) < FirstBookRank(b);
+    });
     if (!instrument)
         return;
     if (!instrument->Active())
         instrument->SetActive(1);
     instrument->OpenChild();
-    // The book opens at its own default place, which on a small desk can lie
-    // partly outside it: pull it inside the desk's right edge.
-    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13) {
-        const QSize desk = MdiArea->viewport()->size();
-        sub->move(std::clamp(sub->x(), 0, std::max(0, desk.width() - sub->width())),
-                  std::clamp(sub->y(), 0, std::max(0, desk.height() - sub->height())));
-    }
+    // The book takes the room the desk's windows leave free, so that it
+    // covers none of them and none covers it.
+    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13)
+        TDeskFit::PlaceInFreeRoom(*MdiArea, *sub);
 }
 
 void TMainForm::SetCurInstr(TItem* instrument)
