@@ -68,8 +68,7 @@ function(velt_add_test)
   endif()
   target_link_libraries(${_exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_UI OR T_QT)
-    target_precompile_headers(${_exe} PRIVATE ${VELT_QT_PCH} <gtest/gtest.h>)
-    target_compile_options(${_exe} PRIVATE ${VELT_PCH_FLAGS})
+    velt_shared_pch(${_exe} VELT_TEST_PCH_OWNER ${VELT_QT_PCH} <gtest/gtest.h>)
   endif()
   gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -157,8 +156,24 @@ function(velt_qt_pch)
   foreach(target ${ARGN})
     get_target_property(_type ${target} TYPE)
     if(NOT _type STREQUAL "INTERFACE_LIBRARY")
-      target_precompile_headers(${target} PRIVATE ${VELT_QT_PCH})
-      target_compile_options(${target} PRIVATE ${VELT_PCH_FLAGS})
+      velt_shared_pch(${target} VELT_LIB_PCH_OWNER ${VELT_QT_PCH})
     endif()
   endforeach()
+endfunction()
+
+# One precompiled header per kind of target instead of one per target: the
+# first target of a kind compiles it, the later ones reuse its file (a
+# library's, built position independent, would not fit a program).  The
+# reusers' own Qt modules' defines do not reach these headers, and the build
+# refuses a header that does not fit (-Winvalid-pch with -Werror).
+#   velt_shared_pch(<target> <owner property> <headers...>)
+function(velt_shared_pch target owner)
+  get_property(_owner GLOBAL PROPERTY ${owner})
+  if(_owner)
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ${owner} ${target})
+  endif()
+  target_compile_options(${target} PRIVATE ${VELT_PCH_FLAGS})
 endfunction()

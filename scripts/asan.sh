@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 ASAN_DIR=${ASAN_DIR:-build-asan}
 cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_model test_core test_session test_records test_windows test_trading test_trading_logic test_app test_security client fake_trading_server_app
+cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_model test_core test_session test_records test_windows test_trading test_trading_commands test_trading_logic test_app test_security client fake_trading_server_app
 # Leaks fail the run too; the suppressions say which blocks the libraries keep.
 # The client the tests start inherits both.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -20,9 +20,43 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:include_if_exists=$PWD/scripts/lsan-unwind/%b
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-for t in model/test_model core/test_core session/test_session records/test_records windows/test_windows trading/test_trading trading/logic/test_trading_logic app/test_app security/test_security; do
-  echo "asan: $t"
-  # The kill test checks files after SIGKILLs, which the normal run covers;
-  # fifty sanitized start-ups would only cost time.
-  "$ASAN_DIR/tests/$t" --gtest_brief=1 --gtest_filter=-ClientKills.*
-done
+# Two lanes side by side.  The tests that start the sanitized workstation
+# run one at a time, as before: two such starts at once on a busy machine
+# outlast the tests' waits.  The tests that run in their own process share
+# the other cores, the longest first, at a lower priority, so that they take
+# only what the workstation's start leaves.
+#   program[:filter] (the kill test checks files after SIGKILLs, which the
+#   normal run covers; fifty sanitized start-ups would only cost time)
+STARTERS="security/test_security:ClientSsl.*:ClientKeys.* app/test_app:-ClientKills.*"
+IN_PROCESS="security/test_security:-ClientSsl.*:ClientKeys.*:ClientKills.* records/test_records
+  session/test_session trading/test_trading windows/test_windows core/test_core model/test_model
+  trading/logic/test_trading_logic trading/commands/test_trading_commands"
+LOGS="$ASAN_DIR/asan-logs"
+rm -rf "$LOGS"
+mkdir -p "$LOGS"
+# One program: its output goes to its own log, shown whole if it fails.
+run_one() {
+  local t=${1%%:*} filter=-ClientKills.*
+  [ "$1" != "$t" ] && filter=${1#*:}
+  local log
+  log="$LOGS/$(basename "$t")-$(printf '%s' "$filter" | tr -c 'A-Za-z0-9\n' _).log"
+  local start=$SECONDS
+  if "$ASAN_DIR/tests/$t" --gtest_brief=1 "--gtest_filter=$filter" > "$log" 2>&1; then
+    echo "asan: $t ($filter) passed in $((SECONDS - start)) s"
+  else
+    echo "asan: $t ($filter) FAILED in $((SECONDS - start)) s:"
+    cat "$log"
+    return 1
+  fi
+}
+export -f run_one
+export ASAN_DIR LOGS
+lanes=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
+# The filters hold stars: no file names made of them.
+set -f
+( rc=0; for run in $STARTERS; do run_one "$run" || rc=1; done; exit $rc ) &
+starters=$!
+rc=0
+printf '%s\n' $IN_PROCESS | xargs -P "$lanes" -I{} nice -n 10 bash -c 'run_one "$1"' _ {} || rc=1
+wait "$starters" || rc=1
+exit $rc

@@ -6,9 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# CI: warnings fail the build, and line tables are the only debug
+# information (a backtrace needs no more; VELT_LINE_TABLES in CMakeLists.txt).
 WERROR=OFF
-[ -n "${CI:-}" ] && WERROR=ON
-cmake -S . -B "$BUILD_DIR" -G Ninja -DVELT_WERROR=$WERROR "$@"
+LINE_TABLES=OFF
+if [ -n "${CI:-}" ]; then
+  WERROR=ON
+  LINE_TABLES=ON
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DVELT_WERROR=$WERROR -DVELT_LINE_TABLES=$LINE_TABLES "$@"
 TARGETS=()
 [ -n "${VELT_BUILD_TARGETS:-}" ] && read -r -a TARGETS <<< "$VELT_BUILD_TARGETS"
 if [ ${#TARGETS[@]} -gt 0 ]; then

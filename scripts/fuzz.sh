@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 bash scripts/install-deps.sh
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
-# The fuzz configuration holds the model layers and the fuzz targets only.
+# The fuzz configuration holds the model layers and the fuzz targets only;
+# a crash's stack needs line tables only.
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DVELT_FUZZ=ON -DVELT_TESTS=OFF -DVELT_UNITY=ON \
-  -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DVELT_BENCH=OFF -DVELT_LINE_TABLES=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 shopt -s nullglob
 targets=(fuzz/fuzz_*.cpp)
 if [ ${#targets[@]} -eq 0 ]; then

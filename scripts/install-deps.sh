@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the workstation need.
 # Skips the work when every package is already present.
 set -euo pipefail
-PKGS=(g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+PKGS=(g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
       qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libqt6sql6-sqlite
       libpugixml-dev libpodofo-dev libssl-dev libsqlite3-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev

@@ -16,13 +16,14 @@ export BUILD_DIR=${BUILD_DIR:-build}
 # VELT_RUN_BUILT=1: the programs in BUILD_DIR are built already (the
 # end-to-end tests start the script on the build they test).
 if [ -z "${VELT_RUN_BUILT:-}" ]; then
+  echo "run: building the workstation and the local trading server, optimised, in $BUILD_DIR/"
   if [ ! -x "$BUILD_DIR/app/client" ]; then
     echo "run: the first build compiles about 450 files: from a few minutes on a free"
     echo "run: 8-core machine to over half an hour on a busy one; later runs build only"
     echo "run: what changed and start in seconds"
   fi
-  # The build type is the project's default, RelWithDebInfo: optimised.
-  VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh
+  # RelWithDebInfo: optimised, whatever type an earlier configure gave the folder.
+  VELT_BUILD_TARGETS="client fake_trading_server_app" bash scripts/build.sh -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 CLIENT="$BUILD_DIR/app/client"
 
