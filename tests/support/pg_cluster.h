@@ -5,11 +5,13 @@
 // port of 127.0.0.1 only, trusting local connections, and stopped and
 // removed when the object goes.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -23,11 +25,6 @@ public:
             return;
         FBin = QString::fromStdString(bin);
         FData = FDir.path() + "/data";
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return;
-        FPort = probe.serverPort();
-        probe.close();
         if (geteuid() == 0) {
             // The folder must belong to the user the server runs as.
             QProcess::execute("chown", {"nobody", FDir.path()});
@@ -35,8 +32,23 @@ public:
         }
         if (Run("initdb", {"-D", FData, "-U", "postgres", "--auth=trust", "--no-sync", "-E", "UTF8"}) != 0)
             return;
-        const QString options = QString("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(FPort).arg(FDir.path());
-        FStarted = Run("pg_ctl", {"-D", FData, "-o", options, "-l", FDir.path() + "/log", "-w", "start"}) == 0;
+        // The free port may be taken by another test's cluster between the
+        // probe and the start: then again on another one.
+        for (int attempt = 0; attempt < 3 && !FStarted; ++attempt) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return;
+            FPort = probe.serverPort();
+            probe.close();
+            const QString options =
+                QString("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(FPort).arg(FDir.path());
+            FStarted = Run("pg_ctl", {"-D", FData, "-o", options, "-l", FDir.path() + "/log", "-w", "start"}) == 0;
+        }
+        if (!FStarted) {
+            QFile log(FDir.path() + "/log");
+            if (log.open(QIODevice::ReadOnly))
+                fprintf(stderr, "the PostgreSQL server's log:\n%s\n", log.readAll().constData());
+        }
     }
     ~TPgCluster()
     {
