@@ -2,6 +2,7 @@
 // groups' notices, filtered lists, closing; and grid windows against the
 // local trading server.
 #include "named_instrument.h"
+#include "support/all_groups.h"
 #include "support/recorded_desktop.h"
 #include "support/served_main_form.h"
 #include "support/wait_for.h"
@@ -10,7 +11,6 @@
 #include "core/model/common.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
-#include "core/model/main_board.h"
 #include "core/model/session_values.h"
 #include "core/columns/column.h"
 #include "core/model/wnd_info.h"
@@ -594,17 +594,7 @@ protected:
         CloseForm();
         // The groups the session filled go with it: the next test's session
         // starts from none, whatever hosts this one's records met.
-        Board().DeleteGroups();
-        auto top = [] {
-            for (TItemGroup* g : TItemGroup::Groups())
-                if (!g->Owner())
-                    return g;
-            return static_cast<TItemGroup*>(nullptr);
-        };
-        while (TItemGroup* g = top())
-            delete g;
-        while (!TItemGroup::Groups().empty())
-            delete TItemGroup::Groups().back();
+        DeleteAllGroups();
         TItemGroup::ResetUpdates();
     }
 

@@ -1,7 +1,7 @@
 #include "core/columns/column.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
-#include "owner_record.h"
+#include "command_market.h"
 #include "records/schedule/command.h"
 #include "records_env.h"
 
@@ -15,18 +15,7 @@ protected:
     {
         RecordsTest::SetUp();
         Session().PackedTradeDate = (2026 << 16) | (3 << 8) | 13;
-        // Market 1 > sector 2 > instrument 3.
-        TItemGroup* markets = Group(2, 1);
-        auto* market = new TOwnerRecord(1, markets, 20, 1, "M");
-        markets->Add(market);
-        TItemGroup* sectors = Group(200, 2, market);
-        market->AddChildGroup(sectors);
-        auto* sector = new TOwnerRecord(2, sectors, 21, 2, "S");
-        sectors->Add(sector);
-        TItemGroup* instruments = Group(201, 4, sector);
-        sector->AddChildGroup(instruments);
-        instruments->Add(new TOwnerRecord(3, instruments, 48, 4, "I"));
-        schedule = Group(TCommand::kGID, TCommand::kWndType);
+        schedule = MakeCommandMarket();
     }
     void TearDown() override
     {

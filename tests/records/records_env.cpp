@@ -1,6 +1,5 @@
 #include "records_env.h"
 
-#include "core/model/main_board.h"
 
 #include "core/model/cur_user.h"
 #include "records/accounts/accounts.h"
@@ -12,6 +11,7 @@
 #include "records/schedule/command.h"
 #include "records/sessions/sesn.h"
 #include "core/model/session_values.h"
+#include "support/all_groups.h"
 
 void TTestMsgHost::FillHeld(TSentMsg& message)
 {
@@ -76,20 +76,7 @@ void RecordsTest::SetUp()
 
 void RecordsTest::TearDown()
 {
-    // The board's own groups first, through the board, so that it keeps no
-    // pointer to a deleted group; then top groups: their records take the
-    // child groups they own along.
-    Board().DeleteGroups();
-    auto top = [] {
-        for (TItemGroup* g : TItemGroup::Groups())
-            if (!g->Owner())
-                return g;
-        return static_cast<TItemGroup*>(nullptr);
-    };
-    while (TItemGroup* g = top())
-        delete g;
-    while (!TItemGroup::Groups().empty())
-        delete TItemGroup::Groups().back();
+    DeleteAllGroups();
     MakeActList().Clear();
     SetConnectionLink(nullptr);
     SetGroupHost(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Deletes every record group: the board's own first, through the board, so
 // that it keeps no pointer to a deleted group; then the groups without an
-// owner, which take along the groups their records own.
+// owner, which take along the groups their records own; then any group left
+// whose owner is not a record of a group.
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 
@@ -17,4 +18,6 @@ inline void DeleteAllGroups()
             break;
         delete *top;
     }
+    while (!TItemGroup::Groups().empty())
+        delete TItemGroup::Groups().back();
 }

@@ -5,8 +5,9 @@
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
 #include "core/texts/texts.h"
+#include "records/command_market.h"
 #include "records/schedule/command.h"
-#include "records/owner_record.h"
+#include "support/all_groups.h"
 #include "support/modal_steps.h"
 #include "support/sent_frames.h"
 #include "trading/cmd_dlg.h"
@@ -49,40 +50,16 @@ protected:
         MakeActList().Clear();
         TItemGroup::ResetUpdates();
         Session().PackedTradeDate = (2026 << 16) | (3 << 8) | 13;
-        // Market 1 > sector 2 > instrument 3.
-        TItemGroup* markets = Group(2, 1);
-        auto* market = new TOwnerRecord(1, markets, 20, 1, "M");
-        markets->Add(market);
-        TItemGroup* sectors = Group(200, 2, market);
-        market->AddChildGroup(sectors);
-        auto* sector = new TOwnerRecord(2, sectors, 21, 2, "S");
-        sectors->Add(sector);
-        TItemGroup* instruments = Group(201, 4, sector);
-        sector->AddChildGroup(instruments);
-        instruments->Add(new TOwnerRecord(3, instruments, 48, 4, "I"));
-        schedule = Group(TCommand::kGID, TCommand::kWndType);
+        schedule = MakeCommandMarket();
     }
     void TearDown() override
     {
         Session().PackedTradeDate = 0;
-        auto top = [] {
-            for (TItemGroup* g : TItemGroup::Groups())
-                if (!g->Owner())
-                    return g;
-            return static_cast<TItemGroup*>(nullptr);
-        };
-        while (TItemGroup* g = top())
-            delete g;
-        while (!TItemGroup::Groups().empty())
-            delete TItemGroup::Groups().back();
+        DeleteAllGroups();
         MakeActList().Clear();
         SetConnectionLink(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;
-    }
-    static TItemGroup* Group(uint32_t gid, int wndType, TItem* owner = nullptr)
-    {
-        return new TItemGroup(gid, wndType, owner);
     }
     template <class T>
     T* New(uint32_t id, TItemGroup* group)

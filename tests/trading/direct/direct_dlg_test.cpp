@@ -23,6 +23,7 @@
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
 #include "settings/vars.h"
+#include "support/all_groups.h"
 #include "support/fake_trading_server.h"
 #include "support/letter_bytes.h"
 #include "support/wait_for.h"
@@ -230,13 +231,7 @@ protected:
     {
         // The server's last answer is received before the world goes.
         EXPECT_TRUE(WaitFor([] { return MakeActList().Count() == 0; }, 5000));
-        while (!TItemGroup::Groups().empty()) {
-            TItemGroup* top = nullptr;
-            for (TItemGroup* g : TItemGroup::Groups())
-                if (!g->Owner())
-                    top = g;
-            delete (top ? top : TItemGroup::Groups().back());
-        }
+        DeleteAllGroups();
         dlg->pInstrument = nullptr;
         MakeActList().Clear();
         Options().ORD = false;

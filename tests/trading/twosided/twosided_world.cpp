@@ -1,3 +1,4 @@
+#include "support/all_groups.h"
 #include "twosided_world.h"
 
 #include "core/options/op_list.h"
@@ -142,13 +143,7 @@ void TwoSidedWorld::SetUp()
 void TwoSidedWorld::TearDown()
 {
     MakeActList().Clear();
-    while (!TItemGroup::Groups().empty()) {
-        TItemGroup* top = nullptr;
-        for (TItemGroup* g : TItemGroup::Groups())
-            if (!g->Owner())
-                top = g;
-        delete (top ? top : TItemGroup::Groups().back());
-    }
+    DeleteAllGroups();
     SetConnectionLink(nullptr);
     SetUserDialogs(previousBoxes);
     Session() = TSessionValues();
