@@ -8,12 +8,12 @@
 // then, given the profile of a PostgreSQL database that the back office made
 // (the one thing written into the settings), into that database: both hold
 // the same rows.
+#include "app/pg_export_target.h"
 #include "exchange/db_connection.h"
 #include "exchange/db_tables.h"
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/drive_steps.h"
-#include "support/pg_cluster.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -174,21 +174,10 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
     TPgCluster cluster;
     ASSERT_TRUE(cluster.Started()) << "the throwaway PostgreSQL cluster did not start";
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "script-day-pg");
-        db.setHostName("127.0.0.1");
-        db.setPort(cluster.Port());
-        db.setDatabaseName(TPgCluster::Database());
-        db.setUserName(TPgCluster::User());
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* schema : {"TS", "ARCTS"}) {
-            ASSERT_TRUE(q.exec(QString("create schema ") + schema)) << q.lastError().text().toStdString();
-            for (const std::string& sql : CreateTableStatements(TDbDriver::PostgreSQL, schema))
-                ASSERT_TRUE(q.exec(QString::fromStdString(sql))) << sql;
-        }
-        std::ofstream(data + "-2/Ardenvo/VELT.ini", std::ios::binary | std::ios::app)
-            << "[" << DbProfileSection("TRADEDB") << "]\r\nDriver=QPSQL\r\nHost=127.0.0.1\r\nPort=" << cluster.Port()
-            << "\r\nDatabase=" << TPgCluster::Database() << "\r\nUser=" << TPgCluster::User() << "\r\n";
+        QSqlDatabase db = OpenCluster(cluster, "script-day-pg");
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        ASSERT_TRUE(MakeExportSchemas(db));
+        AddExportProfile(data + "-2/Ardenvo/VELT.ini", cluster);
         TScriptClient operPg(root + "/oper-pg", data, port);
         ASSERT_TRUE(operPg.StartAs("oper")) << operPg.Process.readAllStandardError().toStdString();
         ASSERT_NO_FATAL_FAILURE(Export(operPg));

@@ -10,12 +10,12 @@
 // the confirming user confirms the waiting deal; the operator creates a user
 // and an instrument and exports the day's orders and deals to SQLite and to
 // PostgreSQL, where the rows are read back.
+#include "app/pg_export_target.h"
 #include "exchange/db_connection.h"
 #include "exchange/db_tables.h"
 #include "support/demo_trading_server.h"
 #include "support/drive_steps.h"
 #include "support/outside_sell.h"
-#include "support/pg_cluster.h"
 #include "support/softhsm_token.h"
 #include "support/token_keys.h"
 #include "tradeapi/Vornalis.h"
@@ -400,21 +400,10 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     if (!cluster.Started())
         GTEST_SKIP() << "no PostgreSQL cluster could be started: the export to PostgreSQL is not tried";
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "secure-day-pg");
-        db.setHostName("127.0.0.1");
-        db.setPort(cluster.Port());
-        db.setDatabaseName(TPgCluster::Database());
-        db.setUserName(TPgCluster::User());
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* schema : {"TS", "ARCTS"}) {
-            ASSERT_TRUE(q.exec(QString("create schema ") + schema)) << q.lastError().text().toStdString();
-            for (const std::string& sql : CreateTableStatements(TDbDriver::PostgreSQL, schema))
-                ASSERT_TRUE(q.exec(QString::fromStdString(sql))) << sql;
-        }
-        std::ofstream(oper.Ini, std::ios::binary | std::ios::app)
-            << "[" << DbProfileSection("TRADEDB") << "]\r\nDriver=QPSQL\r\nHost=127.0.0.1\r\nPort=" << cluster.Port()
-            << "\r\nDatabase=" << TPgCluster::Database() << "\r\nUser=" << TPgCluster::User() << "\r\n";
+        QSqlDatabase db = OpenCluster(cluster, "secure-day-pg");
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        ASSERT_TRUE(MakeExportSchemas(db));
+        AddExportProfile(oper.Ini, cluster);
         ASSERT_TRUE(oper.Start(demo->Port(), "oper", "oper"));
         ASSERT_TRUE(oper.WaitLine("first load done", 120000)) << Story(oper);
         ASSERT_NO_FATAL_FAILURE(Export(oper));
