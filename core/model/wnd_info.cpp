@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int kOrdersType = 15;
-constexpr int kPeriodicType = 30;
-constexpr int kObligationsType = 29;
+constexpr int kInfoPeriodicType = 30;
+constexpr int kInfoObligationsType = 29;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
 THostSlot<TWndInfo> filterList;
@@ -151,7 +151,7 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
 {
     if (!ValidType(wndType))
         return create ? new TWndInfo(wndType) : nullptr; // raises for the type
-    if (wndType == kObligationsType && filterList.Get())
+    if (wndType == kInfoObligationsType && filterList.Get())
         return filterList.Get();
     if (!table[wndType] && create)
         new TWndInfo(wndType); // filed in the table, which keeps it for the run
@@ -161,10 +161,10 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
 int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
 {
     const int type = item->WndType();
-    if (type == kPeriodicType && FWndType != kPeriodicType) {
+    if (type == kInfoPeriodicType && FWndType != kInfoPeriodicType) {
         // Preliminary periodic orders belong to the orders groups but show
         // in a window type of their own.
-        Get(kPeriodicType, true)->Add(item, filedBetween);
+        Get(kInfoPeriodicType, true)->Add(item, filedBetween);
         return 0;
     }
     if (type != FWndType)
@@ -292,7 +292,7 @@ void TWndInfo::Remove(uint32_t id, bool destroy)
         return;
     }
     if (FWndType == kOrdersType) {
-        TWndInfo* periodic = Get(kPeriodicType, true);
+        TWndInfo* periodic = Get(kInfoPeriodicType, true);
         const int other = periodic->IndexOfID(id);
         if (other >= 0) {
             periodic->Delete(other, destroy);
@@ -341,7 +341,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     // An orders group's preliminary periodic orders are filed in the type-30
     // list; they go with their group.
     if (FWndType == kOrdersType)
-        if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
+        if (TWndInfo* periodic = table[kInfoPeriodicType]; periodic && periodic->HasGID(gid))
             periodic->RemoveGroup(gid);
     group_notices::ListChanged(FWndType, gid);
 }
