@@ -54,9 +54,9 @@ const std::vector<TActionEntry>& ActionsOf(int kind)
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kStructureWndType = 3; // markets 1, sectors 2, groups 3
 
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
-QString CmdDlgQS(int text) { return Q(Str(text)); }
-std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()).c_str(); }
+QString CmdDlgQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString CmdDlgQS(int text) { return CmdDlgQ(Str(text)); }
+std::string CmdDlgText(const QLineEdit* e) { return codepage::ToCp1251(e->text()).c_str(); }
 
 // A whole number of the edit: digits only, at most five of them.
 bool ReadNumber(const QLineEdit* edit, int& value)
@@ -73,7 +73,7 @@ bool ReadNumber(const QLineEdit* edit, int& value)
 
 int32_t PackedDate(const QLineEdit* d, const QLineEdit* m, const QLineEdit* y)
 {
-    return (LenientInt(Text(y)) << 16) | (LenientInt(Text(m)) << 8) | LenientInt(Text(d));
+    return (LenientInt(CmdDlgText(y)) << 16) | (LenientInt(CmdDlgText(m)) << 8) | LenientInt(CmdDlgText(d));
 }
 
 } // namespace
@@ -317,7 +317,7 @@ void TCmdDlg::FillTree(int kind)
         return;
     const uint8_t target = kind == kMarket ? 1 : kind == kSector ? 2 : 4;
     auto node = [](TItem* item, bool selectable) {
-        auto* n = new QTreeWidgetItem(QStringList(Q(item->Name())));
+        auto* n = new QTreeWidgetItem(QStringList(CmdDlgQ(item->Name())));
         if (selectable)
             n->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
         return n;
@@ -516,10 +516,10 @@ bool TCmdDlg::SameAsDialog(const TCommand& c, bool byVisibility) const
     };
     const auto check = [](const QCheckBox* box) { return static_cast<uint8_t>(box->isChecked() ? 1 : 0); };
     return c.ObjID == ObjID && c.Action == ActionCode && equal(c.AucType == AucType, Type) &&
-           equal(c.Percent == LenientInt(Text(Percent)), Percent) &&
+           equal(c.Percent == LenientInt(CmdDlgText(Percent)), Percent) &&
            equal(c.OrdCnf == check(OrdCnf), OrdCnf) && equal(c.CD == CD->ItemIndex(), CD) &&
            equal(c.TradeOrders == TradeOrders->ItemIndex(), TradeOrders) &&
-           equal(c.MinsCnf == LenientInt(Text(MinsCnf)), MinsCnf) &&
+           equal(c.MinsCnf == LenientInt(CmdDlgText(MinsCnf)), MinsCnf) &&
            equal(c.PayDate == PackedDate(DayP, MonthP, YearP), DayP) &&
            equal(c.CupTrade == check(CupTrade), CupTrade) && c.DisabledFlag == check(Disabled) &&
            c.Negative == check(Negative);
