@@ -176,7 +176,15 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
     TNeighbours around;
     const size_t hint = hintOf(item->GID());
-    int low = byID.Fresh() ? placeAtHint(hint, item, around) : -1;
+    int low = -1;
+    if (byID.Fresh()) {
+        low = placeAtHint(hint, item, around);
+        // A group's first record: refreshes run in the groups' order, so it
+        // mostly goes next to the last record of the group filed just
+        // before it, which spares a search of the whole list per group.
+        if (low < 0 && hint == FHintCount && FHintCount > 0)
+            low = placeAtHint(FHintCount - 1, item, around);
+    }
     if (low < 0) {
         TItem* same = nullptr;
         low = search(item, around, same);

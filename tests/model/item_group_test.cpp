@@ -419,4 +419,60 @@ TEST_F(GroupTest, FindByIDFollowsRemovalsAndAnswersTheFirstOfTwinsInOrder)
     EXPECT_EQ(TTestRecord::Alive, 0);
 }
 
+// A record that counts the comparisons that file records.
+class TCountingRecord : public TTestRecord {
+public:
+    using TTestRecord::TTestRecord;
+    int Compare(TItem* other, int columnId) override
+    {
+        ++Compares;
+        return TTestRecord::Compare(other, columnId);
+    }
+    static inline long Compares = 0;
+};
+
+// A load refreshes groups in their order, each group's records in order: a
+// group's first record goes after the group filed before it without a search
+// of the whole type's list, so a record costs one comparison however long the
+// list is.  Records that arrive in any other order still end in order.
+TEST_F(GroupTest, ATypesListFilesALoadWithOneComparisonPerRecordAndAnyArrivalInOrder)
+{
+    const struct {
+        uint32_t firstGid;
+        int groups;
+        bool shuffled;
+    } cases[] = {{1000, 16, false}, {2000, 512, false}, {3000, 64, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.groups << " groups" << (c.shuffled ? ", shuffled" : ""));
+        constexpr uint32_t perGroup = 4;
+        std::vector<TItemGroup*> groups;
+        for (int g = 0; g < c.groups; ++g)
+            groups.push_back(new TItemGroup(c.firstGid + uint32_t(g), 15, nullptr));
+        std::vector<std::pair<int, uint32_t>> arrivals; // group, record ID
+        for (int g = 0; g < c.groups; ++g)
+            for (uint32_t r = 0; r < perGroup; ++r)
+                arrivals.emplace_back(g, uint32_t(g) * perGroup + r + 1);
+        if (c.shuffled)
+            for (size_t i = arrivals.size() - 1; i > 0; --i)
+                std::swap(arrivals[i], arrivals[(i * 7919) % (i + 1)]);
+
+        TCountingRecord::Compares = 0;
+        for (const auto& [g, id] : arrivals)
+            ASSERT_EQ(groups[size_t(g)]->Add(new TCountingRecord(id, groups[size_t(g)], 15)), 0);
+        if (!c.shuffled) {
+            EXPECT_LE(TCountingRecord::Compares, long(arrivals.size()));
+        }
+
+        TWndInfo* list = TWndInfo::Get(15, false);
+        ASSERT_EQ(list->Count(), int(arrivals.size()));
+        for (int i = 0; i < list->Count(); ++i)
+            ASSERT_EQ(list->Item(i)->ID(), uint32_t(i + 1)) << "at " << i;
+        for (TItemGroup* group : groups) {
+            const Ids ids = IDs(group);
+            EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+            delete group;
+        }
+    }
+}
+
 } // namespace
