@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures the sanitized tree (ASAN_DIR, build-asan/ by default) that
+# scripts/asan.sh runs the test programs from and scripts/fuzz.sh the fuzz
+# targets: clang with AddressSanitizer, UBSan and LeakSanitizer, the model
+# libraries instrumented for libFuzzer, so that they compile once for both.
+# Unoptimised: -O1 would cost most units four fifths more compile time than
+# the run wins back.  With CI set, warnings fail the build, as in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+ASAN_DIR=${ASAN_DIR:-build-asan}
+WERROR=OFF
+[ -n "${CI:-}" ] && WERROR=ON
+CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_FUZZ=ON -DVELT_BENCH=OFF \
+  -DVELT_WERROR=$WERROR -DCMAKE_BUILD_TYPE=Debug
