@@ -35,8 +35,8 @@ set(VELT_LAYERS
 
 # The libraries the fuzz targets exercise, instrumented for libFuzzer's
 # coverage when the fuzz targets are built (VELT_FUZZ); every library there
-# has code.  The test programs linking them run the instrumentation as a
-# no-op.
+# has code.  In the test programs linking them the instrumentation only
+# counts: its callbacks do nothing without libFuzzer.
 set(VELT_FUZZ_COVERED platform velt_base velt_settings velt_model velt_session velt_records
   velt_security)
 

@@ -3,8 +3,8 @@
 # scripts/asan.sh runs the test programs from and scripts/fuzz.sh the fuzz
 # targets: clang with AddressSanitizer, UBSan and LeakSanitizer, the model
 # libraries instrumented for libFuzzer, so that they compile once for both.
-# Unoptimised: -O1 would cost most units four fifths more compile time than
-# the run wins back.  With CI set, warnings fail the build, as in build/.
+# Unoptimised: at -O1 a unit takes a quarter to four fifths more compile
+# time.  With CI set, warnings fail the build, as in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
