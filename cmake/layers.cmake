@@ -33,8 +33,12 @@ set(VELT_LAYERS
   "velt_ui_main  |ui| ui/main   | velt_windows velt_trading velt_admin velt_security_ui velt_exchange_ui | Qt6::Multimedia"
   "client        |app| app                                        | velt_ui_main |")
 
-# The fuzz build stops after this library: the model and the records.
-set(VELT_FUZZ_LAST velt_records)
+# The libraries the fuzz targets exercise, instrumented for libFuzzer's
+# coverage when the fuzz targets are built (VELT_FUZZ); every library there
+# has code.  In the test programs linking them the instrumentation only
+# counts: its callbacks do nothing without libFuzzer.
+set(VELT_FUZZ_COVERED platform velt_base velt_settings velt_model velt_session velt_records
+  velt_security)
 
 # Splits row <row> into <prefix>_NAME, _TIER, _DIRS, _USES, _LINKS.
 function(velt_layer_row row prefix)

@@ -2,13 +2,19 @@
 # Builds the record-model, session, record, grid-window, trading-dialog, main-window and security test programs (and the
 # client and local trading server the end-to-end tests start) with AddressSanitizer and UBSan and runs
 # them: groups, lists and linked columns destroyed in any order must leave no
-# dangling pointer, and nothing of ours may leak.
+# dangling pointer, and nothing of ours may leak.  The fuzz targets are built
+# in the same tree (scripts/asan-tree.sh) for scripts/fuzz.sh to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/asan-tree.sh
 ASAN_DIR=${ASAN_DIR:-build-asan}
-cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_model test_core test_session test_records test_windows test_trading test_trading_commands test_trading_logic test_app test_security client fake_trading_server_app
+fuzz_targets=()
+for src in fuzz/fuzz_*.cpp; do
+  [ -e "$src" ] && fuzz_targets+=("$(basename "$src" .cpp)")
+done
+cmake --build "$ASAN_DIR" --parallel "$(nproc)" --target test_model test_core test_session test_records \
+  test_windows test_trading test_trading_commands test_trading_logic test_app test_security client \
+  fake_trading_server_app "${fuzz_targets[@]}"
 # Leaks fail the run too; the suppressions say which blocks the libraries keep.
 # The client the tests start inherits both.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

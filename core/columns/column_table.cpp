@@ -14,7 +14,8 @@ void TColumnTable::Add(std::unique_ptr<TColumn1> column)
         link->FPlace = uint8_t(FLinks.size());
         FLinks.push_back(link);
     }
-    const std::type_info& type = typeid(*column);
+    const TColumn1& added = *column;
+    const std::type_info& type = typeid(added);
     FEntries.push_back(Entry{std::move(column), &type});
     place = uint8_t(FEntries.size());
 }

@@ -117,7 +117,7 @@ void ReportCompareZero(TItem* item, TItem* other)
 
 } // namespace
 
-TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0), FFiled(filed)
+TWndInfo::TWndInfo(int wndType, bool filed) : FWndType(0)
 {
     if (!ValidType(wndType))
         throw Exception("Wrong WndType in TWndInfo constructor");

@@ -127,7 +127,6 @@ private:
     TIdMap<int> FGidCount;
     TRecordsByID FByID; // so that links resolve without a scan
     TWndType FWndType;
-    bool FFiled;
 };
 
 // The record with that ID in the type's list; none when the list does not exist.

@@ -156,7 +156,9 @@ public:
 protected:
     // Hands the order to its form and shows it there.
     virtual void ToForm();
-    void Confirm(bool reject);
+    // Confirms the order, or rejects it once the user agrees; a name of its
+    // own, so that the record's Confirm() stays in reach of the subclasses.
+    void AnswerConfirmation(bool reject);
 };
 
 class TLimOrder : public TIntOrder {

@@ -145,12 +145,12 @@ void TIntOrder::DoCommand(int command)
     if (command == 1)
         Remove();
     else if (command == 2 || command == 3)
-        Confirm(command == 3);
+        AnswerConfirmation(command == 3);
 }
 
 void TIntOrder::ToForm() { ShowIn(TOrderForm::Order); }
 
-void TIntOrder::Confirm(bool reject)
+void TIntOrder::AnswerConfirmation(bool reject)
 {
     ToForm();
     if (reject && !OrderDlgHost().AskRejectOrder())

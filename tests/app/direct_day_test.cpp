@@ -19,7 +19,7 @@
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
-constexpr int kInstruments = 4, kDirQuotes = 21, kOrders = 15, kObligations = 29, kPeriodic = 30;
+constexpr int kInstruments = 4, kOrders = 15, kObligations = 29, kPeriodic = 30;
 
 
 // A number as the grid shows it: a blank every three digits.

@@ -49,7 +49,7 @@ struct TDrawn : TGrafSeries {
 };
 
 // A chart window as the instrument sees it: keeps what it is handed.
-struct TFakeChart : TInstrChart {
+struct TFakeChart final : TInstrChart {
     void AddTrade(double price, int32_t quantity, int32_t time) override
     {
         Trades.push_back({price, double(quantity), double(time)});

@@ -507,7 +507,10 @@ TEST_F(Sock, AnswersToABatchsEarlyWriteJoinTheBatch)
     ASSERT_GE(openAnswering(got, queued, [](const std::string& body) { return body == "f9"; }), 0);
     const auto [sent, answers] = numberedFrames(9);
     serverSends(sent);
-    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= answers.size() + frame("re-b").size(); }));
+    ASSERT_TRUE(waitUntil([&, &answers = answers] {
+        serverReads(got);
+        return got.size() >= answers.size() + frame("re-b").size();
+    }));
     EXPECT_EQ(got, answers + frame("re-b"));
     ASSERT_EQ(receiver.frames.size(), 10u);
     EXPECT_EQ(receiver.frames.back(), "b");

@@ -59,7 +59,7 @@ TEST_F(ConfirmDlgTest, OnlyOkConfirms)
     TTradingDealDlgHost host(dialog);
     TDeal* deal = Deal(0, 99.5, 10);
     for (const auto& [button, confirmed] : {std::pair{dialog.Button1, true}, std::pair{dialog.Button2, false}}) {
-        QTimer::singleShot(0, button, [button] { button->click(); });
+        QTimer::singleShot(0, button, [button = button] { button->click(); });
         EXPECT_EQ(host.ConfirmDeal(*deal), confirmed);
     }
     dialog.pDeal = nullptr;

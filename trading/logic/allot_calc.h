@@ -44,7 +44,7 @@ protected:
 };
 
 // The arithmetic of a real instrument.
-class TInstrAllot : public TAllotInstr {
+class TInstrAllot final : public TAllotInstr {
 public:
     explicit TInstrAllot(TInstrument& instrument) : FInstrument(instrument) {}
     double CalcVolume(double quantity, double price) override;

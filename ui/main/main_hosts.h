@@ -24,7 +24,7 @@ class TMainForm;
 // the transit orders reach them, and the key generation for a new user of
 // the user dialog; and the sound settings box as the window's options box.
 // The program makes one after the main window; it goes before the window.
-class TMainHosts : public TNewUserKeys {
+class TMainHosts final : public TNewUserKeys {
 public:
     TMainHosts(TMainForm& form, TConfig& config);
     TMainHosts(const TMainHosts&) = delete;
