@@ -112,13 +112,13 @@ public:
     bool DiffersFrom(TItem& changed);
 
     // The full-update mark: set while a full update has not resent the record.
-    bool Marked() const { return FMark != 0; }
-    void SetMark() { FMark = 1; }
-    void ClearMark() { FMark = 0; }
+    bool Marked() const { return FMark; }
+    void SetMark() { FMark = true; }
+    void ClearMark() { FMark = false; }
 
     uint8_t Favourite() const { return FFavourite; }
     void SetFavourite(uint8_t favourite);
-    void SetDisabled(uint8_t disabled) { FDisabled = disabled; }
+    void SetDisabled(uint8_t disabled) { FDisabled = disabled != 0; }
     uint8_t ActiveFlag() const { return FActive; }
 
     // Takes the column over into the record's own columns; a second column
@@ -162,13 +162,16 @@ protected:
 private:
     // The table the record owns; only while FOwnsColumns.
     TColumnTable& OwnColumns();
+    // Packed into the word after the IDs: every order of a market carries them.
     uint32_t FID = 0;
     uint32_t FGID = 0;
     uint32_t FTS = 0;
-    uint8_t FMark = 0;
     uint8_t FActive = 0;
     uint8_t FFavourite = 0;
     uint8_t FSortCol = 0;
+    bool FMark : 1 = false;
+    bool FDisabled : 1 = false;
+    bool FOwnsColumns : 1 = false;
     TItemGroup* FGroup = nullptr;
     TItemGroup* FFirstChild = nullptr;
     TOpList* FOpList = nullptr;
@@ -181,8 +184,6 @@ private:
     // goes.
     friend class TLinkValue;
     TLinkValue* FViewers = nullptr;
-    uint8_t FDisabled = 0;
-    bool FOwnsColumns = false;
 };
 
 // The registry of one record class: its prototype and its option list, filed

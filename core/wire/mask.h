@@ -16,11 +16,12 @@ public:
     // Test, set or clear the field at cursor + k and move the cursor past it.
     bool Get(int32_t k = 0)
     {
-        const int64_t p = int64_t(cursor) + k;
-        if (p < 0 || p >= Fields) [[unlikely]]
+        // One unsigned compare refuses a place on either side of the mask.
+        const uint64_t p = uint64_t(int64_t(cursor) + k);
+        if (p >= uint64_t(Fields)) [[unlikely]]
             RaiseWrongBit();
         cursor = int32_t(p) + 1;
-        return bits[p / 8] & (0x80 >> (p % 8));
+        return bits[p >> 3] & (0x80u >> (p & 7));
     }
     int32_t Set(int32_t k = 0);
     int32_t Reset(int32_t k = 0);

@@ -46,11 +46,7 @@ void TPacket::RaiseBad(uint8_t tag)
 
 void TPacket::RaiseOutOfSpace() { throw EPacketOutOfSpace("Out of space in class TPacket"); }
 
-TPacket::TPacket(TData* frame_) : frame(frame_)
-{
-    if (!frame)
-        throw EPacketBadBody("Bad body in class TPacket");
-}
+void TPacket::RaiseBadBody() { throw EPacketBadBody("Bad body in class TPacket"); }
 
 TPacket& TPacket::operator<<(std::string_view text)
 {
@@ -120,51 +116,57 @@ TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
     return *this;
 }
 
-void TPacket::RaiseCharMissing() const
+void TPacket::RaiseCharMissing(int32_t rest)
 {
     // The char reader reports a missing value with plain faults of its own.
-    if (Rest() == 0)
+    if (rest == 0)
         throw Exception("No more bytes in the packet! (char expected)");
     throw Exception("Not enough bytes for reading char");
 }
 
-TPacket& TPacket::operator>>(std::string& text)
+int32_t TPacket::TakeText(const char* at, int32_t rest, std::string& text)
 {
     text.clear();
-    const int32_t rest = Rest();
     if (rest < 1)
         RaiseBad(TagText);
-    const uint8_t tag = uint8_t(frame->Body[cursor]);
+    const uint8_t tag = uint8_t(at[0]);
     if (tag < TagText || rest < tag - 3)
         RaiseBad(TagText);
     // The byte after the n bytes (the zero of a well-formed text) is not
-    // examined; a zero inside them ends the text early.
-    const char* from = frame->Body + cursor + 1;
+    // examined; a zero inside them ends the text early.  Texts are short:
+    // a plain scan beats a library call.
+    const char* from = at + 1;
     const size_t n = size_t(tag - TagText);
-    const void* zero = std::memchr(from, 0, n);
-    text.assign(from, zero ? static_cast<const char*>(zero) : from + n);
-    cursor += int32_t(n) + 2;
-    return *this;
+    const char* end = from;
+    while (end != from + n && *end != 0)
+        ++end;
+    text.assign(from, end);
+    return int32_t(n) + 2;
 }
 
-TPacket& TPacket::operator>>(TMask& mask)
+int32_t TPacket::TakeMask(const char* at, int32_t rest, TMask& mask)
 {
-    if (Rest() < 3 || uint8_t(frame->Body[cursor]) != TagMask)
+    if (rest < 3 || uint8_t(at[0]) != TagMask)
         RaiseBad(TagMask);
-    for (int i = 0; i < TMask::Bytes; ++i)
-        mask.SetByte(i, 0);
+    mask.Clear();
     uint16_t presence;
-    std::memcpy(&presence, frame->Body + cursor + 1, 2);
-    const int count = std::popcount(presence);
-    if (Rest() < 3 + count)
+    std::memcpy(&presence, at + 1, 2);
+    // The bits counted in place: without a processor instruction for it
+    // the library's count is a call of its own.
+    uint32_t bits = presence;
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    const int count = int((bits + (bits >> 8)) & 0x1Fu);
+    if (rest < 3 + count)
         RaiseBad(TagMask);
-    const char* from = frame->Body + cursor + 3;
-    for (int i = 0; i < TMask::Bytes; ++i) {
-        if (presence & (0x8000 >> i))
-            mask.SetByte(i, uint8_t(*from++));
+    const char* from = at + 3;
+    for (uint16_t left = presence; left != 0;) {
+        const int i = std::countl_zero(left);
+        mask.SetByte(i, uint8_t(*from++));
+        left = uint16_t(left & ~(0x8000u >> i));
     }
-    cursor += 3 + count;
-    return *this;
+    return 3 + count;
 }
 
 TPacket& TPacket::GetBlob(void* dest, int32_t length)

@@ -34,7 +34,11 @@ class TPacket {
 public:
     static constexpr int32_t MaxText = 250;  // longest text or chunk
 
-    explicit TPacket(TData* frame);
+    explicit TPacket(TData* frame_) : frame(frame_)
+    {
+        if (!frame) [[unlikely]]
+            RaiseBadBody();
+    }
 
     int32_t Rest() const  // bytes left to read
     {
@@ -70,13 +74,13 @@ public:
     TPacket& operator>>(char& value)
     {
         if (Rest() < 2) [[unlikely]]
-            RaiseCharMissing();
+            RaiseCharMissing(Rest());
         return take(TagChar, &value, 1);
     }
     TPacket& operator>>(uint8_t& value)
     {
         if (Rest() < 2) [[unlikely]]
-            RaiseCharMissing();
+            RaiseCharMissing(Rest());
         return take(TagChar, &value, 1);
     }
     TPacket& operator>>(short& value) { return take(TagWord, &value, 2); }
@@ -84,8 +88,18 @@ public:
     TPacket& operator>>(int32_t& value) { return take(TagLong, &value, 4); }
     TPacket& operator>>(uint32_t& value) { return take(TagLong, &value, 4); }
     TPacket& operator>>(double& value) { return take(TagDouble, &value, 8); }
-    TPacket& operator>>(std::string& text);  // empty when the read fails
-    TPacket& operator>>(TMask& mask);        // the mask's cursor stays
+    // Empty when the read fails.
+    TPacket& operator>>(std::string& text)
+    {
+        cursor += TakeText(frame->Body + cursor, Rest(), text);
+        return *this;
+    }
+    // The mask's cursor stays.
+    TPacket& operator>>(TMask& mask)
+    {
+        cursor += TakeMask(frame->Body + cursor, Rest(), mask);
+        return *this;
+    }
 
     // The chunks of a blob whose long (length) the caller has already read.
     TPacket& GetBlob(void* dest, int32_t length);
@@ -114,9 +128,16 @@ private:
         cursor += int32_t(size) + 1;
         return *this;
     }
+    // The variable-size readers take the bytes at the cursor and the count
+    // left, and answer the count they consumed: as static functions they
+    // keep the packet itself out of reach of any call, so that a letter's
+    // reader holds frame and cursor in registers across all its fields.
+    static int32_t TakeText(const char* at, int32_t rest, std::string& text);
+    static int32_t TakeMask(const char* at, int32_t rest, TMask& mask);
     [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag
     [[noreturn]] static void RaiseOutOfSpace();
-    [[noreturn]] void RaiseCharMissing() const;
+    [[noreturn]] static void RaiseBadBody();
+    [[noreturn]] static void RaiseCharMissing(int32_t rest);
 
     TData* frame;
     int32_t cursor = 0;

@@ -25,7 +25,7 @@ enum TOrderStatusBit : uint32_t {
 
 // An order on the market: the user's own or anybody else's.  Every kind
 // carries the fields up to MO (positions 2 to 22 of its option list); the
-// offer kinds (direct and repo) also the firms of the offer.  Each class
+// offer kinds (direct and repo, TOfferOrder) also the firms of the offer.  Each class
 // adds its fields and says which fields travel how.
 class TOrder : public TItem, public TInstrOrder {
 public:
@@ -84,13 +84,17 @@ public:
     bool InOrderList() const { return FListIndex >= 0; }
 
     // ---- fields carried in letters -------------------------------------
-    // In an order that leaves no gaps, since a market holds a hundred
+    // Widest first, so that the order leaves no gaps and a derived class's
+    // small fields fill the tail of its base: a market holds a hundred
     // thousand orders.
-    int8_t Direction = 0;     // 0 buy, 1 sell
-    int8_t Razdel = 0;
-    uint32_t Number = 0;
     std::string FNumberText;
     std::string ExtraText;
+    TFix4 FPrice;
+    TFix4 AverPrice;
+    TFix4 VolContr;
+    TFix4 RestVolContr;
+    TFix4 OpeningYield;
+    uint32_t Number = 0;
     uint32_t UserID = 0;
     uint32_t TrdAccID = 0;
     uint32_t Quantity = 0;
@@ -101,17 +105,10 @@ public:
     int32_t Fiz = 0;
     int32_t Ord = 0;          // the trading API library's own number
     int32_t Tran = 0;         // the transit order entered for
-    // the firms of an offer (direct and repo orders)
-    uint32_t SenderFirmID = 0;
-    uint32_t CounterpartyFirmID = 0;
-    uint32_t AnsweredOrderID = 0;
     // Not a field: the instrument's ID, for the instrument column.
     uint32_t InstrID = 0;
-    TFix4 FPrice;
-    TFix4 AverPrice;
-    TFix4 VolContr;
-    TFix4 RestVolContr;
-    TFix4 OpeningYield;
+    int8_t Direction = 0;     // 0 buy, 1 sell
+    int8_t Razdel = 0;
     int8_t MO = 0;
 
 protected:
@@ -132,7 +129,7 @@ protected:
     void FillLog(TOrderLogRecord& record, bool withAccount);
 
 private:
-    int FListIndex = -1; // place in OrderList, -1 while not filed
+    int32_t FListIndex = -1; // place in OrderList, -1 while not filed
 };
 
 // Every limit, removed limit, periodic, direct, removed direct, repo and
@@ -174,8 +171,7 @@ public:
     void DoCommand(int command) override;
     void LogRemove() override;
 
-    // The line with QuoteLineID in the quote group of the instrument, kept
-    // in QuoteLine.
+    // The line with QuoteLineID in the quote group of the instrument.
     TItem* FindQuoteLine();
     // A limit order's line of the quote book shows its visible quantity.
     uint32_t QuoteQty() const override { return LineQuantity; }
@@ -189,7 +185,6 @@ public:
     int32_t ExpTime = 0;
     int32_t ExpDate = 0;
     TFix4 TODPrice, TODVolume, TomSptPrice, TomSptVolume;
-    TItem* QuoteLine = nullptr; // not owned; valid between reads only
 
 protected:
     // Positions 25 to 36 (23 to 34 of a periodic order).
@@ -284,6 +279,11 @@ public:
     // Re-applies it to every offer order of OrderList (the user's firm has
     // become known).
     static void ReapplyAccountRules();
+
+    // The firms of the offer; only the offer kinds carry them.
+    uint32_t SenderFirmID = 0;
+    uint32_t CounterpartyFirmID = 0;
+    uint32_t AnsweredOrderID = 0;
 
 protected:
     virtual bool KeepsEveryAccount() { return false; }

@@ -53,8 +53,8 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
     rec.fiz = Tran; // the published record carries the transit order here
     rec.status = FStatus;
     std::string firm = "---";
-    if (repo && CounterpartyFirmID) {
-        TItem* record = FindItem(10, CounterpartyFirmID);
+    if (repo && repo->CounterpartyFirmID) {
+        TItem* record = FindItem(10, repo->CounterpartyFirmID);
         firm = record ? OrderSources().FirmNick(*record) : std::string();
     }
     PutLibraryText(rec.firm, firm);
@@ -105,9 +105,7 @@ void RepublishAccountOrders(uint32_t trdAccId, const std::string& name)
 TItem* TLimOrder::FindQuoteLine()
 {
     TInstrument* instrument = Instr();
-    QuoteLine = instrument && instrument->QuoteGroup ? instrument->QuoteGroup->FindItem(QuoteLineID)
-                                                     : nullptr;
-    return QuoteLine;
+    return instrument && instrument->QuoteGroup ? instrument->QuoteGroup->FindItem(QuoteLineID) : nullptr;
 }
 
 void TLimOrder::ReadFrom(TLetter& letter, uint32_t flag)
@@ -131,7 +129,6 @@ TLimOrder::~TLimOrder()
 {
     if (TItem* line = FindQuoteLine())
         OrderSources().QuotChange(*line, 0, 0, *this);
-    QuoteLine = nullptr;
 }
 
 // ---- direct and repo orders ----------------------------------------------------------

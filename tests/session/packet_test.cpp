@@ -138,6 +138,35 @@ TEST(Packet, ReadsHandWrittenValuesInOrder)
     EXPECT_EQ(frame->Length, 39) << "reads never change the length";
 }
 
+// A mask read replaces every bit of the destination, whichever of the 16
+// bytes travel.
+TEST(Packet, MasksRoundTripOverEarlierBits)
+{
+    const std::vector<std::vector<int>> cases = {
+        {},                                                 // no byte travels
+        {0},                                                // the first bit
+        {127},                                              // the last bit
+        {3, 17, 40, 41, 66, 90, 101, 120},                  // scattered bytes
+        {0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 127},  // every byte
+    };
+    for (const auto& fields : cases) {
+        TMask sent;
+        for (int f : fields) {
+            sent.SetPos(f);
+            sent.Set(0);
+        }
+        auto frame = std::make_unique<TData>();
+        TPacket(frame.get()) << sent << int32_t(7);
+        TMask read = maskWith({1, 50, 64, 127});
+        int32_t after = 0;
+        TPacket p(frame.get());
+        p >> read >> after;
+        for (int i = 0; i < TMask::Bytes; ++i)
+            EXPECT_EQ(read.Byte(i), sent.Byte(i)) << "byte " << i << " of " << fields.size() << " fields";
+        EXPECT_EQ(after, 7) << "the mask takes exactly its bytes";
+    }
+}
+
 TEST(Packet, TextLimitsAndTextReading)
 {
     auto frame = std::make_unique<TData>();
