@@ -10,6 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 ASAN_DIR=${ASAN_DIR:-build-asan}
+# A tree an earlier version configured with gcc starts again with clang
+# (CMake keeps a configured compiler).
+if [ -f "$ASAN_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$ASAN_DIR/CMakeCache.txt"; then
+  rm -rf "$ASAN_DIR/CMakeCache.txt" "$ASAN_DIR/CMakeFiles"
+fi
 CI_BUILD=OFF
 [ -n "${CI:-}" ] && CI_BUILD=ON
 CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DVELT_ASAN=ON -DVELT_FUZZ=ON -DVELT_BENCH=OFF \
