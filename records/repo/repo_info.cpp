@@ -121,15 +121,15 @@ void TRepoInfo::SetupOptions()
     AddOption(new TFix4Option(&TRepoInfo::ObjClosePrice, 10, kKept));                   // 15
     AddOption(new TFix4Option(&TRepoInfo::CloseVolume, 10, kKept));                     // 16
     for (std::size_t side : {Seller, Buyer}) {
-        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::AccID}, 2, kKept));                         // 17 / 26
-        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::FirmID}, 2, kKept));                        // 18 / 27
-        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::UserID}, 2, kKept));                        // 19 / 28
-        AddOption(new TNoOption);                                                     // 20 / 29
-        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActDate}, 10, kKept));                     // 21 / 30
-        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActTime}, 10, kKept));                     // 22 / 31
-        AddOption(new TStatusOption({&TRepoInfo::Sides, side, &TSide::Status}, 6));                             // 23 / 32
-        AddOption(new TDateOption({&TRepoInfo::Sides, side, &TSide::ProposedDate}, 31, kSent));       // 24 / 33
-        AddOption(new TFix4Option({&TRepoInfo::Sides, side, &TSide::ProposedPrice}, 31, kSent));                 // 25 / 34
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::AccID}, 2, kKept));           // 17 / 26
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::FirmID}, 2, kKept));          // 18 / 27
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::UserID}, 2, kKept));          // 19 / 28
+        AddOption(new TNoOption);                                                               // 20 / 29
+        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActDate}, 10, kKept));       // 21 / 30
+        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActTime}, 10, kKept));       // 22 / 31
+        AddOption(new TStatusOption({&TRepoInfo::Sides, side, &TSide::Status}, 6));             // 23 / 32
+        AddOption(new TDateOption({&TRepoInfo::Sides, side, &TSide::ProposedDate}, 31, kSent)); // 24 / 33
+        AddOption(new TFix4Option({&TRepoInfo::Sides, side, &TSide::ProposedPrice}, 31, kSent)); // 25 / 34
     }
     AddOption(new TIDOption(&TRepoInfo::AutoRepoObj, 2, kKept));                        // 35
     AddOption(new TUINTOption(&TRepoInfo::AutoRepoQty, 2, kKept));                      // 36
