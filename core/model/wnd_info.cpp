@@ -22,6 +22,9 @@ namespace {
 constexpr int kOrdersType = 15;
 constexpr int kPeriodicType = 30;
 constexpr int kObligationsType = 29;
+// The groups whose last records a group's first record is tried next to:
+// as many as refreshes run at once.
+constexpr size_t kRecentGroups = 8;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
 THostSlot<TWndInfo> filterList;
@@ -176,7 +179,18 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
     TNeighbours around;
     const size_t hint = hintOf(item->GID());
-    int low = byID.Fresh() ? placeAtHint(hint, item, around) : -1;
+    int low = -1;
+    if (byID.Fresh()) {
+        low = placeAtHint(hint, item, around);
+        // A group's first record: refreshes run in the groups' order, so it
+        // mostly goes next to the last record of one of the groups filled
+        // just before it (those of another owner may come between), which
+        // spares a search of the whole list per group.  The groups filled
+        // at once are those whose refreshes run together.
+        if (hint == FHintCount)
+            for (size_t other = FHintCount, tries = 0; low < 0 && other-- > 0 && tries++ < kRecentGroups;)
+                low = placeAtHint(other, item, around);
+    }
     if (low < 0) {
         TItem* same = nullptr;
         low = search(item, around, same);

@@ -33,7 +33,7 @@ TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
     return instrument ? ChartWindows().NewChart(*instrument) : nullptr;
 }
 
-void TInstrDialogs::ShowChart(TInstrChart* chart)
+void TInstrDialogs::ChartWanted(TInstrChart* chart)
 {
     if (chart)
         ChartWindows().ChartWanted(*chart);

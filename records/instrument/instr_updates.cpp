@@ -387,7 +387,7 @@ void TInstrument::Received()
 void TInstrument::ShowChart()
 {
     if (ChartForm) {
-        InstrDialogs().ShowChart(ChartForm);
+        InstrDialogs().ChartWanted(ChartForm);
         return;
     }
     ChartForm = InstrDialogs().OpenChart(this);
