@@ -43,8 +43,8 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 0x0F, kKept));
-        AddOption(new TStrOption(this, &Name, 0x0F, kKept, 12));
+        AddOption(new TCharOption(&TFuzzChild::Code, 0x0F, kKept));
+        AddOption(new TStrOption(&TFuzzChild::Name, 0x0F, kKept, 12));
     }
 
     uint8_t Code = 0;
@@ -66,17 +66,17 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 0x0F, kKept));
-        AddOption(new TShortOption(this, &Short, 0x0F, kKept));
-        AddOption(new TIntOption(this, &Long, 0x0F, kKept));
-        AddOption(new TUINTOption(this, &Unsigned, 0x0F, kKept));
-        AddOption(new TFix2Option(this, &Amount, 0x0F, kKept));
-        AddOption(new TFix4Option(this, &Price4, 0x0F, kKept));
-        AddOption(new TStrOption(this, &Name, 0x0F, kKept, 20));
-        AddOption(new TVPOption(this, &Quote, 0x0F, kKept));
-        AddOption(new TMultiCharOption(this, &Bytes, 0x0F, 0));
-        AddOption(new TRadioOption(this, &Choice, 0x0F, kKept));
-        AddOption(new TGIDOption(this, &ChildGID, 0x0F, 16, &Children));
+        AddOption(new TCharOption(&TFuzzRecord::Code, 0x0F, kKept));
+        AddOption(new TShortOption(&TFuzzRecord::Short, 0x0F, kKept));
+        AddOption(new TIntOption(&TFuzzRecord::Long, 0x0F, kKept));
+        AddOption(new TUINTOption(&TFuzzRecord::Unsigned, 0x0F, kKept));
+        AddOption(new TFix2Option(&TFuzzRecord::Amount, 0x0F, kKept));
+        AddOption(new TFix4Option(&TFuzzRecord::Price4, 0x0F, kKept));
+        AddOption(new TStrOption(&TFuzzRecord::Name, 0x0F, kKept, 20));
+        AddOption(new TVPOption(&TFuzzRecord::Quote, 0x0F, kKept));
+        AddOption(new TMultiCharOption(&TFuzzRecord::Bytes, 0x0F, 0));
+        AddOption(new TRadioOption(&TFuzzRecord::Choice, 0x0F, kKept));
+        AddOption(new TGIDOption(&TFuzzRecord::ChildGID, 0x0F, 16, &TFuzzRecord::Children));
     }
 
     uint8_t Code = 0;

@@ -7,13 +7,13 @@
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
 
+#include <type_traits>
+#include <variant>
+
 // ---- TOption ----------------------------------------------------------------
 
-TOption::TOption(TItem* record, const void* field, uint32_t flags, bool bound, bool keepFlags)
-    : FFlags(bound || keepFlags ? flags : flags & ofUnbound),
-      FDeclared(flags),
-      FBound(bound),
-      FOffset(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(record))
+TOption::TOption(uint32_t flags, bool bound, bool keepFlags)
+    : FFlags(bound || keepFlags ? flags : flags & ofUnbound), FDeclared(flags), FBound(bound)
 {
 }
 
@@ -24,6 +24,7 @@ bool TOption::HasValue() const { return true; }
 void TOption::Clear(TItem*) {}
 void TOption::CopyFrom(TItem*, TItem*) {}
 void TOption::AfterCreate(TItem*) {}
+const void* TOption::FieldIn(const TItem&) const { return nullptr; }
 
 // ---- TOpList ----------------------------------------------------------------
 
@@ -32,8 +33,7 @@ TOpList::~TOpList() = default;
 void TOpList::Add(TOption* option)
 {
     FItems.emplace_back(option);
-    FReadSteps.push_back(option ? TReadStep{option->PlainRead(), option->Offset()}
-                                : TReadStep{TOption::TPlainRead::None, 0});
+    FReadSteps.push_back(option ? option->PlainRead() : TOption::TPlainRead());
     FMaskMade.Valid = false;
 }
 
@@ -72,46 +72,22 @@ void TOpList::AfterCreate(TItem* item)
 
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    using Read = TOption::TPlainRead;
     const size_t count = FItems.size();
-    char* const record = reinterpret_cast<char*>(item);
     size_t i = 0;
     try {
         // A plain field is read here as its kind's final ReadFrom reads it.
         for (; i < count; ++i) {
-            const TReadStep step = FReadSteps[i];
-            void* const field = record + step.Offset;
-            switch (step.Read) {
-            case Read::Char:
-                letter.ReadChar(*static_cast<uint8_t*>(field));
-                break;
-            case Read::Short:
-                letter.ReadShort(*static_cast<int16_t*>(field));
-                break;
-            case Read::Long:
-                letter.ReadLong(*static_cast<int32_t*>(field));
-                break;
-            case Read::Fix2:
-                letter.ReadFix2(*static_cast<TFix2*>(field));
-                break;
-            case Read::Fix4:
-                letter.ReadFix4(*static_cast<TFix4*>(field));
-                break;
-            case Read::Str:
-                letter.ReadStr(*static_cast<std::string*>(field));
-                break;
-            case Read::VP: {
-                auto& pair = *static_cast<TVP*>(field);
-                letter.ReadVP(pair.Price, pair.Qty);
-                break;
-            }
-            case Read::Placeholder:
-                letter.ReadChar(TNoOption::Placeholder);
-                break;
-            case Read::None:
-                Entry(FItems[i]).ReadFrom(letter, item, flag);
-                break;
-            }
+            std::visit(
+                [&](auto field) {
+                    using T = decltype(field);
+                    if constexpr (std::is_same_v<T, std::monostate>)
+                        Entry(FItems[i]).ReadFrom(letter, item, flag);
+                    else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
+                        letter.ReadChar(TNoOption::Placeholder);
+                    else
+                        ReadPlain(letter, item->*field);
+                },
+                FReadSteps[i]);
         }
     } catch (const Exception& e) {
         std::string text = "Error reading option " + std::to_string(i) + " in object type "

@@ -7,10 +7,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 class TItem;
 class TLetter;
+struct TFix2;
+struct TFix4;
+struct TVP;
 
 // Which options a request carries: those its record class declares sent,
 // as the program's dialogs send them (Dialog), or every option as declared,
@@ -87,18 +91,21 @@ public:
     virtual void AfterCreate(TItem* item);
     // A password-equivalent value: the traces never show it.
     virtual bool Secret() const { return false; }
+    // The field in the record (of the option's class); none for a reserved
+    // position.
+    virtual const void* FieldIn(const TItem& item) const;
 
     // How the option list reads the field itself, without calling ReadFrom:
-    // the wire type of a kind whose reading is the plain read of its field
-    // (no kind of those can read otherwise, their ReadFrom being final), or
-    // None for a kind that reads in its own way.  Placeholder: the reserved
-    // position's char.
-    enum class TPlainRead : uint8_t { None, Char, Short, Long, Fix2, Fix4, Str, VP, Placeholder };
-    TPlainRead PlainRead() const { return FPlainRead; }
-    // Where the field lies in a record of the class.
-    std::ptrdiff_t Offset() const { return FOffset; }
-    // The field in the record (of the option's class).
-    const void* FieldIn(const TItem& item) const { return reinterpret_cast<const char*>(&item) + FOffset; }
+    // for a kind whose reading is the plain read of its field (no kind of
+    // those can read otherwise, their ReadFrom being final), the field as a
+    // member of the record, its type giving the wire type; the reserved
+    // position's char; nothing (monostate) for a kind that reads in its own
+    // way or a field inside a member of the record, which ReadFrom reads.
+    struct TPlaceholderRead {};
+    using TPlainRead = std::variant<std::monostate, TPlaceholderRead, uint8_t TItem::*, int8_t TItem::*,
+                                    int16_t TItem::*, int32_t TItem::*, uint32_t TItem::*, TFix2 TItem::*,
+                                    TFix4 TItem::*, std::string TItem::*, TVP TItem::*>;
+    const TPlainRead& PlainRead() const { return FPlainRead; }
 
     uint32_t Flags() const { return FFlags; }
     // The flags as the record class declares them, before unbinding.
@@ -107,29 +114,18 @@ public:
     uint32_t FlagsFor(TBinding binding) const { return binding == TBinding::Every ? FDeclared : FFlags; }
 
 protected:
-    // field lies inside record (the class prototype); flags as declared.  An
-    // unbound option keeps only the update bits, unless keepFlags.
-    TOption(TItem* record, const void* field, uint32_t flags, bool bound, bool keepFlags = false);
+    // Flags as declared.  An unbound option keeps only the update bits,
+    // unless keepFlags.
+    TOption(uint32_t flags, bool bound, bool keepFlags = false);
     TOption(); // the placeholder: no field, flags 0
 
-    template <class F>
-    F& Field(TItem* item) const
-    {
-        return *reinterpret_cast<F*>(reinterpret_cast<char*>(item) + FOffset);
-    }
-    template <class F>
-    const F& Field(const TItem& item) const
-    {
-        return *reinterpret_cast<const F*>(reinterpret_cast<const char*>(&item) + FOffset);
-    }
     // The option writes its field: bound, or every option counts as bound.
     bool Writes(TBinding binding) const { return FBound || binding == TBinding::Every; }
 
     uint32_t FFlags = 0;
     uint32_t FDeclared = 0;
     bool FBound = false;
-    std::ptrdiff_t FOffset = 0;
-    TPlainRead FPlainRead = TPlainRead::None;
+    TPlainRead FPlainRead;
 };
 
 // The ordered field list of one record class.  The position of an option is
@@ -170,14 +166,9 @@ private:
     [[noreturn]] static void RaiseEmpty();
     void MaskEach(TMask& mask, uint32_t flags, TBinding binding) const;
 
-    // One step of reading a record: the option's plain read and its field's
-    // place, side by side for every option, so that a record read runs
+    // The options' plain reads side by side, so that a record read runs
     // down them without a call for each plain field.
-    struct TReadStep {
-        TOption::TPlainRead Read;
-        std::ptrdiff_t Offset;
-    };
-    std::vector<TReadStep> FReadSteps;
+    std::vector<TOption::TPlainRead> FReadSteps;
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

@@ -17,7 +17,7 @@
 
 uint8_t TNoOption::Placeholder = 0;
 
-TNoOption::TNoOption() { FPlainRead = TPlainRead::Placeholder; }
+TNoOption::TNoOption() { FPlainRead = TPlaceholderRead{}; }
 
 bool TNoOption::HasValue() const { return false; }
 
@@ -29,13 +29,13 @@ bool TNoOption::Differs(const TItem&, const TItem&) const { return false; }
 
 // ---- TIDOption ----------------------------------------------------------------
 
-TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried)
-    : TFieldKind(record, field, flags, carried == kSent)
+TIDOption::TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried)
+    : TFieldKind(std::move(field), flags, carried == kSent)
 {
 }
 
-TIDOption::TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried, KeepFlagsTag)
-    : TFieldKind(record, field, flags, carried == kSent, true)
+TIDOption::TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried, KeepFlagsTag)
+    : TFieldKind(std::move(field), flags, carried == kSent, true)
 {
 }
 
@@ -43,22 +43,22 @@ void TIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
 {
     int32_t value;
     if (letter.ReadLong(value))
-        Field<uint32_t>(item) = static_cast<uint32_t>(value);
+        Field(item) = static_cast<uint32_t>(value);
 }
 
 void TIDOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteLong(Writes(binding) ? static_cast<int32_t>(Field<uint32_t>(item)) : 0);
+    letter.WriteLong(Writes(binding) ? static_cast<int32_t>(Field(item)) : 0);
 }
 
 bool TIDOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 // ---- TGIDOption ---------------------------------------------------------------
 
-TGIDOption::TGIDOption(TItem* record, uint32_t* field, uint32_t flags, uint8_t wndType, TItemGroup** groupField)
-    : TIDOption(record, field, flags & ofUnbound, kKept, KeepFlags),
+TGIDOption::TGIDOption(TRecordField<uint32_t> field, uint32_t flags, uint8_t wndType, TRecordField<TItemGroup*> groupField)
+    : TIDOption(std::move(field), flags & ofUnbound, kKept, KeepFlags),
       FWndType(wndType),
-      FGroupOffset(reinterpret_cast<const char*>(groupField) - reinterpret_cast<const char*>(record))
+      FGroup(std::move(groupField))
 {
 }
 
@@ -67,11 +67,11 @@ int TGIDOption::Kind() const { return 1; }
 void TGIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
     TIDOption::ReadFrom(letter, item, flag);
-    auto& group = *reinterpret_cast<TItemGroup**>(reinterpret_cast<char*>(item) + FGroupOffset);
+    TItemGroup*& group = FGroup.In(*item);
     if (group)
         return;
     try {
-        TItemGroup* child = new TItemGroup(Field<uint32_t>(item), FWndType, item); // the item owns it
+        TItemGroup* child = new TItemGroup(Field(item), FWndType, item); // the item owns it
         group = child;
         item->AddChildGroup(child);
     } catch (const Exception& e) {
@@ -85,16 +85,16 @@ void TGIDOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 
 void TGIDOption::AfterCreate(TItem* item)
 {
-    auto* group = *reinterpret_cast<TItemGroup**>(reinterpret_cast<char*>(item) + FGroupOffset);
+    TItemGroup* group = FGroup.In(*item);
     if (group)
         GroupHost().ChildGroupMade(group);
 }
 
 // ---- TRtOption ----------------------------------------------------------------
 
-TRtOption::TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog,
+TRtOption::TRtOption(TRecordField<uint8_t> field, uint32_t flags, TRightsEditor* dialog,
                      TRightOwnerType ownerType)
-    : TFieldKind(record, field, flags, dialog != nullptr, true), FDialog(dialog), FOwnerType(ownerType)
+    : TFieldKind(std::move(field), flags, dialog != nullptr, true), FDialog(dialog), FOwnerType(ownerType)
 {
 }
 
@@ -121,7 +121,7 @@ void TRtOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
     int offset = MaskOffset(FOwnerType(item));
     int32_t rights;
     if (letter.ReadLong(rights) && (FFlags & flag))
-        Field<uint8_t>(item) = static_cast<uint8_t>(static_cast<uint32_t>(rights) >> (8 * offset));
+        Field(item) = static_cast<uint8_t>(static_cast<uint32_t>(rights) >> (8 * offset));
 }
 
 void TRtOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
@@ -133,105 +133,105 @@ void TRtOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
         return;
     }
     int offset = MaskOffset(FDialog->OwnerType());
-    letter.WriteLong(static_cast<int32_t>(uint32_t{Field<uint8_t>(item)} << (8 * offset)));
+    letter.WriteLong(static_cast<int32_t>(uint32_t{Field(item)} << (8 * offset)));
 }
 
 bool TRtOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 // ---- TBoolOption --------------------------------------------------------------
 
-TBoolOption::TBoolOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried)
-    : TFieldOption(record, field, flags, carried == kSent)
+TBoolOption::TBoolOption(TRecordField<uint8_t> field, uint32_t flags, TCarried carried)
+    : TFieldOption(std::move(field), flags, carried == kSent)
 {
 }
 
 void TBoolOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
+    letter.WriteChar(Writes(binding) ? Field(item) : 0);
 }
 
 bool TBoolOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 // ---- TCharOption, TWndTypeOption ----------------------------------------------
 
-TCharOption::TCharOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried)
-    : TFieldOption(record, field, flags, carried == kSent)
+TCharOption::TCharOption(TRecordField<uint8_t> field, uint32_t flags, TCarried carried)
+    : TFieldOption(std::move(field), flags, carried == kSent)
 {
 }
 
 void TCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteChar(Writes(binding) ? Field<uint8_t>(item) : 0);
+    letter.WriteChar(Writes(binding) ? Field(item) : 0);
 }
 
 bool TCharOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
-TWndTypeOption::TWndTypeOption(TItem* record, uint8_t* field, TCarried carried)
-    : TCharOption(record, field, ofCreate | ofCrtUpd, carried)
+TWndTypeOption::TWndTypeOption(TRecordField<uint8_t> field, TCarried carried)
+    : TCharOption(std::move(field), ofCreate | ofCrtUpd, carried)
 {
     FFlags = FDeclared = ofCreate | ofCrtUpd;
 }
 
 // ---- TShortOption -------------------------------------------------------------
 
-TShortOption::TShortOption(TItem* record, int16_t* field, uint32_t flags, TCarried carried)
-    : TFieldOption(record, field, flags, carried == kSent)
+TShortOption::TShortOption(TRecordField<int16_t> field, uint32_t flags, TCarried carried)
+    : TFieldOption(std::move(field), flags, carried == kSent)
 {
 }
 
 void TShortOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteShort(Writes(binding) ? Field<int16_t>(item) : int16_t{0});
+    letter.WriteShort(Writes(binding) ? Field(item) : int16_t{0});
 }
 
 bool TShortOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 // ---- TRadioOption -------------------------------------------------------------
 
-TRadioOption::TRadioOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried)
-    : TFieldKind(record, field, flags, carried == kSent)
+TRadioOption::TRadioOption(TRecordField<int8_t> field, uint32_t flags, TCarried carried)
+    : TFieldKind(std::move(field), flags, carried == kSent)
 {
 }
 
 void TRadioOption::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    auto value = static_cast<uint8_t>(Field<int8_t>(item));
+    auto value = static_cast<uint8_t>(Field(item));
     letter.ReadChar(value);
     if (FFlags & flag)
-        Field<int8_t>(item) = static_cast<int8_t>(value);
+        Field(item) = static_cast<int8_t>(value);
 }
 
 void TRadioOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
-    letter.WriteChar(Writes(binding) ? static_cast<uint8_t>(Field<int8_t>(item)) : 0);
+    letter.WriteChar(Writes(binding) ? static_cast<uint8_t>(Field(item)) : 0);
 }
 
 bool TRadioOption::Differs(const TItem& original, const TItem& changed) const { return FieldDiffers(original, changed); }
 
 // ---- statuses -----------------------------------------------------------------
 
-TLongStatusOption::TLongStatusOption(TItem* record, int32_t* field, uint32_t flags)
-    : TFieldOption(record, field, flags, true)
+TLongStatusOption::TLongStatusOption(TRecordField<int32_t> field, uint32_t flags)
+    : TFieldOption(std::move(field), flags, true)
 {
 }
 
 void TLongStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
-    letter.WriteLong(Field<int32_t>(item));
+    letter.WriteLong(Field(item));
 }
 bool TLongStatusOption::Differs(const TItem& original, const TItem& changed) const
 {
     return FieldDiffers(original, changed);
 }
 
-TStatusOption::TStatusOption(TItem* record, uint8_t* field, uint32_t flags)
-    : TFieldOption(record, field, flags, true)
+TStatusOption::TStatusOption(TRecordField<uint8_t> field, uint32_t flags)
+    : TFieldOption(std::move(field), flags, true)
 {
 }
 
 void TStatusOption::WriteTo(TLetter& letter, const TItem& item, TBinding) const
 {
-    letter.WriteChar(Field<uint8_t>(item));
+    letter.WriteChar(Field(item));
 }
 bool TStatusOption::Differs(const TItem& original, const TItem& changed) const
 {
@@ -240,20 +240,20 @@ bool TStatusOption::Differs(const TItem& original, const TItem& changed) const
 
 // ---- TMultiCharOption ---------------------------------------------------------
 
-TMultiCharOption::TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, uint8_t shownBytes)
-    : TOption(record, field, flags, shownBytes == 0xFF), FBoundBytes(shownBytes)
+TMultiCharOption::TMultiCharOption(TRecordField<uint8_t[8]> field, uint32_t flags, uint8_t shownBytes)
+    : TFieldAt(std::move(field), flags, shownBytes == 0xFF), FBoundBytes(shownBytes)
 {
 }
 
 void TMultiCharOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
 {
-    letter.ReadMultiChar(Field<uint8_t[8]>(item));
+    letter.ReadMultiChar(Field(item));
 }
 
 void TMultiCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
 {
     // A byte without its control goes as zero.
-    const auto& field = Field<uint8_t[8]>(item);
+    const auto& field = Field(item);
     uint8_t bytes[8] = {};
     for (int i = 0; i < 8; ++i)
         if (HasControl(i) || binding == TBinding::Every)
@@ -263,47 +263,47 @@ void TMultiCharOption::WriteTo(TLetter& letter, const TItem& item, TBinding bind
 
 bool TMultiCharOption::Differs(const TItem& original, const TItem& changed) const
 {
-    const auto& a = Field<uint8_t[8]>(original);
-    const auto& b = Field<uint8_t[8]>(changed);
+    const auto& a = Field(original);
+    const auto& b = Field(changed);
     for (int i = 0; i < 8; ++i)
         if (HasControl(i) && a[i] != b[i])
             return true;
     return false;
 }
 
-void TMultiCharOption::Clear(TItem* item) { std::memset(Field<uint8_t[8]>(item), 0, 8); }
+void TMultiCharOption::Clear(TItem* item) { std::memset(Field(item), 0, 8); }
 
 void TMultiCharOption::CopyFrom(TItem* item, TItem* other)
 {
-    std::memcpy(Field<uint8_t[8]>(item), Field<uint8_t[8]>(other), 8);
+    std::memcpy(Field(item), Field(other), 8);
 }
 
 // ---- what the dialog controls show and hold -----------------------------------
 
 void TBoolOption::Show(const TItem& item, std::span<TControlValue> shown) const
 {
-    shown[0].On = Field<uint8_t>(item) != 0;
+    shown[0].On = Field(item) != 0;
 }
 
 void TBoolOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
-    Field<uint8_t>(&item) = held[0].On ? 1 : 0;
+    Field(&item) = held[0].On ? 1 : 0;
 }
 
 void TRadioOption::Show(const TItem& item, std::span<TControlValue> shown) const
 {
-    shown[0].Index = Field<int8_t>(item);
+    shown[0].Index = Field(item);
 }
 
 void TRadioOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
-    Field<int8_t>(&item) = static_cast<int8_t>(held[0].Index);
+    Field(&item) = static_cast<int8_t>(held[0].Index);
 }
 
 // Bytes 0, 2 and 4 to 7 are check boxes, byte 1 a radio group, byte 3 an edit.
 void TMultiCharOption::Show(const TItem& item, std::span<TControlValue> shown) const
 {
-    const auto& bytes = Field<uint8_t[8]>(item);
+    const auto& bytes = Field(item);
     for (int i = 0; i < 8; ++i)
         shown[i].On = bytes[i] != 0;
     shown[1].Index = static_cast<int8_t>(bytes[1]);
@@ -312,7 +312,7 @@ void TMultiCharOption::Show(const TItem& item, std::span<TControlValue> shown) c
 
 void TMultiCharOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
-    auto& bytes = Field<uint8_t[8]>(&item);
+    auto& bytes = Field(&item);
     for (int i = 0; i < 8; ++i) {
         if (!held[i].Held)
             continue;

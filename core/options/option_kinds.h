@@ -1,11 +1,13 @@
 #pragma once
 #include "core/values/fix.h"
 #include "core/options/op_list.h"
+#include "core/options/record_field.h"
 #include "core/wire/letter.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 class TItemGroup;
 
@@ -28,62 +30,82 @@ protected:
 // Object type of the owner of a right record.
 using TRightOwnerType = int (*)(TItem* right);
 
+// A plain field read from a letter as its wire type, as the plain kinds
+// read it: their ReadFrom and the option list alike.
+inline void ReadPlain(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
+inline void ReadPlain(TLetter& letter, int8_t& value)
+{
+    uint8_t byte;
+    if (letter.ReadChar(byte))
+        value = static_cast<int8_t>(byte);
+}
+inline void ReadPlain(TLetter& letter, int16_t& value) { letter.ReadShort(value); }
+inline void ReadPlain(TLetter& letter, int32_t& value) { letter.ReadLong(value); }
+inline void ReadPlain(TLetter& letter, uint32_t& value)
+{
+    int32_t number;
+    if (letter.ReadLong(number))
+        value = static_cast<uint32_t>(number);
+}
+inline void ReadPlain(TLetter& letter, TFix2& value) { letter.ReadFix2(value); }
+inline void ReadPlain(TLetter& letter, TFix4& value) { letter.ReadFix4(value); }
+inline void ReadPlain(TLetter& letter, std::string& value) { letter.ReadStr(value); }
+inline void ReadPlain(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
+
+// An option over one field of its record class, reached through the class's
+// members.
+template <class F>
+class TFieldAt : public TOption {
+public:
+    const void* FieldIn(const TItem& item) const override { return &FField.In(item); }
+
+protected:
+    TFieldAt(TRecordField<F> field, uint32_t flags, bool bound, bool keepFlags = false)
+        : TOption(flags, bound, keepFlags), FField(std::move(field))
+    {
+    }
+
+    F& Field(TItem* item) const { return FField.In(*item); }
+    const F& Field(const TItem& item) const { return FField.In(item); }
+
+    TRecordField<F> FField;
+};
+
 // The overrides the option kinds of one field type share: the field clears
 // to its zero and copies between records.  A kind overrides only what
 // differs.
 template <class F>
-class TFieldKind : public TOption {
+class TFieldKind : public TFieldAt<F> {
 public:
-    void Clear(TItem* item) override { Field<F>(item) = F{}; }
-    void CopyFrom(TItem* item, TItem* other) override { Field<F>(item) = Field<F>(other); }
+    void Clear(TItem* item) override { this->Field(item) = F{}; }
+    void CopyFrom(TItem* item, TItem* other) override { this->Field(item) = this->Field(other); }
 
 protected:
-    using TOption::TOption;
+    using TFieldAt<F>::TFieldAt;
 
     // Bound and the two records' fields differ.
     bool FieldDiffers(const TItem& original, const TItem& changed) const
     {
-        return FBound && !(this->template Field<F>(original) == this->template Field<F>(changed));
+        return this->FBound && !(this->Field(original) == this->Field(changed));
     }
 };
 
 // A field kind that reads its field from a letter as its wire type and does
 // nothing else on reading: the option list reads such fields itself
-// (PlainRead), so the reading is final.  A kind that reads otherwise is a
-// TFieldKind.
+// (PlainRead) when they are members of the record, so the reading is final.
+// A kind that reads otherwise is a TFieldKind.
 template <class F>
 class TFieldOption : public TFieldKind<F> {
 public:
-    void ReadFrom(TLetter& letter, TItem* item, uint32_t) final { ReadValue(letter, this->template Field<F>(item)); }
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t) final { ReadPlain(letter, this->Field(item)); }
 
 protected:
-    TFieldOption(TItem* record, const F* field, uint32_t flags, bool bound, bool keepFlags = false)
-        : TFieldKind<F>(record, field, flags, bound, keepFlags)
+    TFieldOption(TRecordField<F> field, uint32_t flags, bool bound, bool keepFlags = false)
+        : TFieldKind<F>(std::move(field), flags, bound, keepFlags)
     {
-        this->FPlainRead = PlainOf(static_cast<F*>(nullptr));
+        if (F TItem::*member = this->FField.Member())
+            this->FPlainRead = member;
     }
-
-private:
-    using Read = TOption::TPlainRead;
-    static constexpr Read PlainOf(uint8_t*) { return Read::Char; }
-    static constexpr Read PlainOf(int8_t*) { return Read::Char; }
-    static constexpr Read PlainOf(int16_t*) { return Read::Short; }
-    static constexpr Read PlainOf(int32_t*) { return Read::Long; }
-    static constexpr Read PlainOf(uint32_t*) { return Read::Long; }
-    static constexpr Read PlainOf(TFix2*) { return Read::Fix2; }
-    static constexpr Read PlainOf(TFix4*) { return Read::Fix4; }
-    static constexpr Read PlainOf(std::string*) { return Read::Str; }
-    static constexpr Read PlainOf(TVP*) { return Read::VP; }
-
-    static void ReadValue(TLetter& letter, uint8_t& value) { letter.ReadChar(value); }
-    static void ReadValue(TLetter& letter, int8_t& value) { letter.ReadChar(reinterpret_cast<uint8_t&>(value)); }
-    static void ReadValue(TLetter& letter, int16_t& value) { letter.ReadShort(value); }
-    static void ReadValue(TLetter& letter, int32_t& value) { letter.ReadLong(value); }
-    static void ReadValue(TLetter& letter, uint32_t& value) { letter.ReadLong(reinterpret_cast<int32_t&>(value)); }
-    static void ReadValue(TLetter& letter, TFix2& value) { letter.ReadFix2(value); }
-    static void ReadValue(TLetter& letter, TFix4& value) { letter.ReadFix4(value); }
-    static void ReadValue(TLetter& letter, std::string& value) { letter.ReadStr(value); }
-    static void ReadValue(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
 };
 
 // A reserved position: one char read and kept as the placeholder, sent as
@@ -107,9 +129,9 @@ public:
     static constexpr KeepFlagsTag KeepFlags{};
 
     // Kept: flags keep only bits 2 and 8.
-    TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried);
+    TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried);
     // The flags stay as given even when kept.
-    TIDOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried, KeepFlagsTag);
+    TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried, KeepFlagsTag);
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
@@ -119,7 +141,7 @@ public:
 // The number of a group owned by the record; reading it builds the group.
 class TGIDOption : public TIDOption {
 public:
-    TGIDOption(TItem* record, uint32_t* field, uint32_t flags, uint8_t wndType, TItemGroup** groupField);
+    TGIDOption(TRecordField<uint32_t> field, uint32_t flags, uint8_t wndType, TRecordField<TItemGroup*> groupField);
 
     int Kind() const override;
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
@@ -127,14 +149,14 @@ public:
 
 private:
     uint8_t FWndType;
-    std::ptrdiff_t FGroupOffset;
+    TRecordField<TItemGroup*> FGroup;
 };
 
 // One rights byte of a right record: the owner's kind picks the byte of the
 // four-byte long on the wire.
 class TRtOption : public TFieldKind<uint8_t> {
 public:
-    TRtOption(TItem* record, uint8_t* field, uint32_t flags, TRightsEditor* dialog, TRightOwnerType ownerType);
+    TRtOption(TRecordField<uint8_t> field, uint32_t flags, TRightsEditor* dialog, TRightOwnerType ownerType);
 
     static int MaskOffset(int ownerType);
 
@@ -149,7 +171,7 @@ private:
 
 class TBoolOption : public TFieldOption<uint8_t> {
 public:
-    TBoolOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
+    TBoolOption(TRecordField<uint8_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -161,7 +183,7 @@ public:
 // TIDOption.
 class TCharOption : public TFieldOption<uint8_t> {
 public:
-    TCharOption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
+    TCharOption(TRecordField<uint8_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -169,13 +191,13 @@ public:
 // The window type of a record: flags always 3.
 class TWndTypeOption : public TCharOption {
 public:
-    TWndTypeOption(TItem* record, uint8_t* field, TCarried carried);
+    TWndTypeOption(TRecordField<uint8_t> field, TCarried carried);
 };
 
 // A 16-bit number no control shows.
 class TShortOption : public TFieldOption<int16_t> {
 public:
-    TShortOption(TItem* record, int16_t* field, uint32_t flags, TCarried carried);
+    TShortOption(TRecordField<int16_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -183,7 +205,7 @@ public:
 // A signed byte shown as a number (-128 to 127).
 class TCharIntOption : public TFieldOption<int8_t> {
 public:
-    TCharIntOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried);
+    TCharIntOption(TRecordField<int8_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -194,7 +216,7 @@ public:
 // An unsigned byte shown as a number (0 to 255).
 class TUCHAROption : public TFieldOption<uint8_t> {
 public:
-    TUCHAROption(TItem* record, uint8_t* field, uint32_t flags, TCarried carried);
+    TUCHAROption(TRecordField<uint8_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -206,7 +228,7 @@ public:
 // flag 8.
 class TRadioOption : public TFieldKind<int8_t> {
 public:
-    TRadioOption(TItem* record, int8_t* field, uint32_t flags, TCarried carried);
+    TRadioOption(TRecordField<int8_t> field, uint32_t flags, TCarried carried);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
@@ -219,7 +241,7 @@ public:
 // record and the change request carries it.
 class TLongStatusOption : public TFieldOption<int32_t> {
 public:
-    TLongStatusOption(TItem* record, int32_t* field, uint32_t flags);
+    TLongStatusOption(TRecordField<int32_t> field, uint32_t flags);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -227,7 +249,7 @@ public:
 // A byte status, always bound, as TLongStatusOption.
 class TStatusOption : public TFieldOption<uint8_t> {
 public:
-    TStatusOption(TItem* record, uint8_t* field, uint32_t flags);
+    TStatusOption(TRecordField<uint8_t> field, uint32_t flags);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -236,7 +258,7 @@ public:
 // text.
 class TStrOption : public TFieldOption<std::string> {
 public:
-    TStrOption(TItem* record, std::string* field, uint32_t flags, TCarried carried, uint8_t maxLen);
+    TStrOption(TRecordField<std::string> field, uint32_t flags, TCarried carried, uint8_t maxLen);
     uint8_t MaxLen() const { return FMaxLen; }
 
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
@@ -254,7 +276,7 @@ private:
 // beyond them is cut, never refused.
 class TMemoOption : public TFieldOption<std::string> {
 public:
-    TMemoOption(TItem* record, std::string* field, uint32_t flags, TCarried carried);
+    TMemoOption(TRecordField<std::string> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
@@ -265,7 +287,7 @@ public:
 
 class TIntOption : public TFieldOption<int32_t> {
 public:
-    TIntOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
+    TIntOption(TRecordField<int32_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -275,7 +297,7 @@ public:
 
 class TUINTOption : public TFieldOption<uint32_t> {
 public:
-    TUINTOption(TItem* record, uint32_t* field, uint32_t flags, TCarried carried);
+    TUINTOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -286,7 +308,7 @@ public:
 // Packed time hours * 65536 + minutes * 256; -1 is no time.
 class TTimeOption : public TIntOption {
 public:
-    TTimeOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
+    TTimeOption(TRecordField<int32_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
@@ -298,7 +320,7 @@ public:
 // Packed date year * 65536 + month * 256 + day; 0 is no date.
 class TDateOption : public TIntOption {
 public:
-    TDateOption(TItem* record, int32_t* field, uint32_t flags, TCarried carried);
+    TDateOption(TRecordField<int32_t> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 3; }
@@ -308,7 +330,7 @@ public:
 
 class TFix2Option : public TFieldOption<TFix2> {
 public:
-    TFix2Option(TItem* record, TFix2* field, uint32_t flags, TCarried carried);
+    TFix2Option(TRecordField<TFix2> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -318,7 +340,7 @@ public:
 
 class TFix4Option : public TFieldOption<TFix4> {
 public:
-    TFix4Option(TItem* record, TFix4* field, uint32_t flags, TCarried carried);
+    TFix4Option(TRecordField<TFix4> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -335,7 +357,7 @@ public:
 
 class TVPOption : public TFieldOption<TVP> {
 public:
-    TVPOption(TItem* record, TVP* field, uint32_t flags, TCarried carried);
+    TVPOption(TRecordField<TVP> field, uint32_t flags, TCarried carried);
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 2; }
@@ -347,9 +369,9 @@ public:
 // and 4 to 7, a radio group for byte 1, a number edit for byte 3.  Bit i of
 // shownBytes: the program's dialogs show byte i and requests carry it; the
 // option is bound when they show all eight.
-class TMultiCharOption : public TOption {
+class TMultiCharOption : public TFieldAt<uint8_t[8]> {
 public:
-    TMultiCharOption(TItem* record, uint8_t (*field)[8], uint32_t flags, uint8_t shownBytes);
+    TMultiCharOption(TRecordField<uint8_t[8]> field, uint32_t flags, uint8_t shownBytes);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;

@@ -20,22 +20,22 @@ TCashAcc::TCashAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortC
 void TCashAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &FirmID, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TStrOption(this, &AccName, 15, kSent, 15));
-    AddOption(new TFix2Option(this, &InPos, 15, kSent));
-    AddOption(new TFix2Option(this, &CurPos, 15, kKept));
-    AddOption(new TFix2Option(this, &PlanPos, 15, kKept));
-    AddOption(new TFix2Option(this, &BuyLimit, 15, kSent));
-    AddOption(new TBoolOption(this, &UseBuyLimit, 15, kSent));
-    AddOption(new TIntOption(this, &MaxPlanOP, 10, kKept));
-    AddOption(new TIntOption(this, &OPLimit, 15, kSent));
-    AddOption(new TBoolOption(this, &UseOPLimit, 15, kSent));
-    AddOption(new TFix2Option(this, &CurPosRepo, 15, kKept));
-    AddOption(new TFix4Option(this, &SurmLim, 31, kSent));
-    AddOption(new TFix4Option(this, &InsurmLim, 31, kSent));
-    AddOption(new TBoolOption(this, &UseSurmLim, 15, kSent));
-    AddOption(new TBoolOption(this, &UseInsurmLim, 15, kSent));
-    AddOption(new TIDOption(this, &MarketKind, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TCashAcc::FirmID, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TStrOption(&TCashAcc::AccName, 15, kSent, 15));
+    AddOption(new TFix2Option(&TCashAcc::InPos, 15, kSent));
+    AddOption(new TFix2Option(&TCashAcc::CurPos, 15, kKept));
+    AddOption(new TFix2Option(&TCashAcc::PlanPos, 15, kKept));
+    AddOption(new TFix2Option(&TCashAcc::BuyLimit, 15, kSent));
+    AddOption(new TBoolOption(&TCashAcc::UseBuyLimit, 15, kSent));
+    AddOption(new TIntOption(&TCashAcc::MaxPlanOP, 10, kKept));
+    AddOption(new TIntOption(&TCashAcc::OPLimit, 15, kSent));
+    AddOption(new TBoolOption(&TCashAcc::UseOPLimit, 15, kSent));
+    AddOption(new TFix2Option(&TCashAcc::CurPosRepo, 15, kKept));
+    AddOption(new TFix4Option(&TCashAcc::SurmLim, 31, kSent));
+    AddOption(new TFix4Option(&TCashAcc::InsurmLim, 31, kSent));
+    AddOption(new TBoolOption(&TCashAcc::UseSurmLim, 15, kSent));
+    AddOption(new TBoolOption(&TCashAcc::UseInsurmLim, 15, kSent));
+    AddOption(new TIDOption(&TCashAcc::MarketKind, 3, kSent, TIDOption::KeepFlags));
 }
 
 void TCashAcc::SetupColumns()

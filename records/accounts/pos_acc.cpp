@@ -44,15 +44,17 @@ TPosAcc::TPosAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 void TPosAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &Instr, 11, kSent, 12));
-    AddOption(new TFix2Option(this, &InPos, 31, kSent));
-    for (TFix2* value : {&CurPos, &PlanInc, &PlanDec, &PlanRest, &BoughtQty, &BuyVolume, &BuyExtra,
-                         &BuyCloseVolume, &SoldQty, &SellVolume, &SellExtra, &SellCloseVolume})
-        AddOption(new TFix2Option(this, value, 10, kKept));
-    AddOption(new TBoolOption(this, &MoneyFlag, 10, kKept));
-    AddOption(new TBoolOption(this, &ClientMoneyFlag, 10, kKept));
-    AddOption(new TStrOption(this, &IBAN, 10, kSent, 20));
-    AddOption(new TFix2Option(this, &FreeRest, 10, kSent));
+    AddOption(new TStrOption(&TPosAcc::Instr, 11, kSent, 12));
+    AddOption(new TFix2Option(&TPosAcc::InPos, 31, kSent));
+    for (TFix2 TPosAcc::*value :
+         {&TPosAcc::CurPos, &TPosAcc::PlanInc, &TPosAcc::PlanDec, &TPosAcc::PlanRest, &TPosAcc::BoughtQty,
+          &TPosAcc::BuyVolume, &TPosAcc::BuyExtra, &TPosAcc::BuyCloseVolume, &TPosAcc::SoldQty,
+          &TPosAcc::SellVolume, &TPosAcc::SellExtra, &TPosAcc::SellCloseVolume})
+        AddOption(new TFix2Option(value, 10, kKept));
+    AddOption(new TBoolOption(&TPosAcc::MoneyFlag, 10, kKept));
+    AddOption(new TBoolOption(&TPosAcc::ClientMoneyFlag, 10, kKept));
+    AddOption(new TStrOption(&TPosAcc::IBAN, 10, kSent, 20));
+    AddOption(new TFix2Option(&TPosAcc::FreeRest, 10, kSent));
 }
 
 void TPosAcc::SetupColumns()

@@ -27,24 +27,24 @@ TTrdAcc::TTrdAcc(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 void TTrdAcc::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &PosGID, 2, kPosWndType, &PosGroup));
-    AddOption(new TIDOption(this, &OrganID, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TStrOption(this, &AccName, 15, kSent, 15));
-    AddOption(new TBoolOption(this, &ReqConfirm, 15, kSent));
-    AddOption(new TBoolOption(this, &ChkObj, 15, kSent));
-    AddOption(new TBoolOption(this, &Avtomat, 15, kSent));
-    AddOption(new TBoolOption(this, &Blocked, 15, kSent));
-    AddOption(new TBoolOption(this, &ChkLim, 15, kSent));
-    AddOption(new TIDOption(this, &AccKind, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &HoldType, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &AccType, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Seco, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &Resident, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TIDOption(this, &MarketType, 3, kSent, TIDOption::KeepFlags));
-    AddOption(new TBoolOption(this, &ShowPos, 15, kSent));
-    AddOption(new TBoolOption(this, &Own, 15, kSent));
-    AddOption(new TBoolOption(this, &ChkPos, 15, kSent));
-    AddOption(new TBoolOption(this, &MngPos, 15, kSent));
+    AddOption(new TGIDOption(&TTrdAcc::PosGID, 2, kPosWndType, &TTrdAcc::PosGroup));
+    AddOption(new TIDOption(&TTrdAcc::OrganID, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TStrOption(&TTrdAcc::AccName, 15, kSent, 15));
+    AddOption(new TBoolOption(&TTrdAcc::ReqConfirm, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::ChkObj, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::Avtomat, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::Blocked, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::ChkLim, 15, kSent));
+    AddOption(new TIDOption(&TTrdAcc::AccKind, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TTrdAcc::HoldType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TTrdAcc::AccType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TTrdAcc::Seco, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TTrdAcc::Resident, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TIDOption(&TTrdAcc::MarketType, 3, kSent, TIDOption::KeepFlags));
+    AddOption(new TBoolOption(&TTrdAcc::ShowPos, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::Own, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::ChkPos, 15, kSent));
+    AddOption(new TBoolOption(&TTrdAcc::MngPos, 15, kSent));
 }
 
 void TTrdAcc::SetupColumns()

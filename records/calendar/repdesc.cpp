@@ -15,8 +15,8 @@ TRepEditor* RepEditor() { return editor.Get(); }
 void TRepdesc::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &Code, 15, kSent, 250));
-    AddOption(new TStrOption(this, &Desc, 15, kSent, 250));
+    AddOption(new TStrOption(&TRepdesc::Code, 15, kSent, 250));
+    AddOption(new TStrOption(&TRepdesc::Desc, 15, kSent, 250));
 }
 
 void TRepdesc::SetupColumns()

@@ -44,8 +44,8 @@ void TSchedule::SetupOptions()
 {
     TItem::SetupOptions();
     // The date travels only in create updates: a change carries the kind.
-    AddOption(new TDateOption(this, &Date, 2, kSent));
-    AddOption(new TRadioOption(this, &Holiday, 14, kSent));
+    AddOption(new TDateOption(&TSchedule::Date, 2, kSent));
+    AddOption(new TRadioOption(&TSchedule::Holiday, 14, kSent));
 }
 
 void TSchedule::SetupColumns()

@@ -111,10 +111,10 @@ TGraf::~TGraf() { Points().Remove(this); }
 void TGraf::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &InstrumentID, 3, kKept, TIDOption::KeepFlags));
-    AddOption(new TFix4Option(this, &FPrice, 3, kKept));
-    AddOption(new TUINTOption(this, &Quantity, 3, kKept));
-    AddOption(new TTimeOption(this, &Time, 15, kKept));
+    AddOption(new TIDOption(&TGraf::InstrumentID, 3, kKept, TIDOption::KeepFlags));
+    AddOption(new TFix4Option(&TGraf::FPrice, 3, kKept));
+    AddOption(new TUINTOption(&TGraf::Quantity, 3, kKept));
+    AddOption(new TTimeOption(&TGraf::Time, 15, kKept));
 }
 
 void TGraf::SetupColumns()
@@ -144,11 +144,12 @@ TGrafHist::~TGrafHist() { HistBars().Remove(this); }
 void TGrafHist::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &InstrumentID, 3, kKept, TIDOption::KeepFlags));
-    for (TFix4* price : {&MaxPrice, &MinPrice, &OpenPrice, &ClosePrice, &MarketPrice})
-        AddOption(new TFix4Option(this, price, 3, kKept));
-    AddOption(new TUINTOption(this, &Quantity, 3, kKept));
-    AddOption(new TDateOption(this, &Date, 15, kKept));
+    AddOption(new TIDOption(&TGrafHist::InstrumentID, 3, kKept, TIDOption::KeepFlags));
+    for (TFix4 TGrafHist::*price : {&TGrafHist::MaxPrice, &TGrafHist::MinPrice, &TGrafHist::OpenPrice,
+                                    &TGrafHist::ClosePrice, &TGrafHist::MarketPrice})
+        AddOption(new TFix4Option(price, 3, kKept));
+    AddOption(new TUINTOption(&TGrafHist::Quantity, 3, kKept));
+    AddOption(new TDateOption(&TGrafHist::Date, 15, kKept));
 }
 
 void TGrafHist::SetupColumns()

@@ -100,48 +100,47 @@ uint32_t TRepoDeal::Color()
 
 void TDeal::AddCommonOptions()
 {
-    TItem* r = this;
     // Only the direct order dialog shows a deal's pay date.
     const TCarried payDate = ObjType() == TDirDeal::kObjType ? kSent : kKept;
     const bool trade = ObjType() == kObjType;
     const uint32_t settled = trade ? 10 : 2;
     auto* repo = dynamic_cast<TRepoDeal*>(this);
-    AddOption(new TIDOption(r, &TrdAccID, 3, kSent));              // 2
-    AddOption(new TUINTOption(r, &Serial, 2, kKept));                           // 3
-    AddOption(new TStrOption(r, &NumberText, 2, kKept, 15));
-    AddOption(new TUINTOption(r, &OrderSerial, 2, kKept));
+    AddOption(new TIDOption(&TDeal::TrdAccID, 3, kSent));              // 2
+    AddOption(new TUINTOption(&TDeal::Serial, 2, kKept));                           // 3
+    AddOption(new TStrOption(&TDeal::NumberText, 2, kKept, 15));
+    AddOption(new TUINTOption(&TDeal::OrderSerial, 2, kKept));
     AddOption(new TNoOption());
     AddOption(new TNoOption());
-    AddOption(new TRadioOption(r, &Direction, 2, kSent));                   // 8
-    AddOption(new TFix4Option(r, &FPrice, 2, kSent));
-    AddOption(new TUINTOption(r, &Quantity, 2, kSent));
-    AddOption(new TStatusOption(r, &State, 14));                                  // 11
-    AddOption(new TStrOption(r, &UserNick, 2, kKept, 10));
-    AddOption(new TFix2Option(r, &Commission, 2, kKept));
-    AddOption(new TFix2Option(r, &Tax, 2, kKept));
-    AddOption(new TTimeOption(r, &Time, 2, kKept));                    // 15
-    AddOption(new TDateOption(r, &Date, 2, kKept));
+    AddOption(new TRadioOption(&TDeal::Direction, 2, kSent));                   // 8
+    AddOption(new TFix4Option(&TDeal::FPrice, 2, kSent));
+    AddOption(new TUINTOption(&TDeal::Quantity, 2, kSent));
+    AddOption(new TStatusOption(&TDeal::State, 14));                                  // 11
+    AddOption(new TStrOption(&TDeal::UserNick, 2, kKept, 10));
+    AddOption(new TFix2Option(&TDeal::Commission, 2, kKept));
+    AddOption(new TFix2Option(&TDeal::Tax, 2, kKept));
+    AddOption(new TTimeOption(&TDeal::Time, 2, kKept));                    // 15
+    AddOption(new TDateOption(&TDeal::Date, 2, kKept));
     AddOption(new TNoOption());
-    AddOption(new TIntOption(r, &FizID, 2, kKept));
-    AddOption(new TIntOption(r, &OrderID, 2, kKept));
-    AddOption(new TFix4Option(r, &AccInt, 2, kKept));                           // 20
-    AddOption(new TFix4Option(r, &Dohod, 2, kKept));
-    AddOption(new TFix4Option(r, &VolContr, settled, kSent));
-    AddOption(new TDateOption(r, &SettlDate, 2, payDate));
-    AddOption(new TRadioOption(r, &Razdel, 3, kSent));
-    AddOption(new TUCHAROption(r, &DutyMM, 2, kKept));                          // 25
-    AddOption(new TBoolOption(r, &Frankfurt, 2, kKept));
-    AddOption(new TBoolOption(r, &Swop, 2, kKept));
-    AddOption(new TFix4Option(r, &OpenPrc, 2, kSent));
-    AddOption(new TFix4Option(r, &OpenVlm, 2, kSent));
+    AddOption(new TIntOption(&TDeal::FizID, 2, kKept));
+    AddOption(new TIntOption(&TDeal::OrderID, 2, kKept));
+    AddOption(new TFix4Option(&TDeal::AccInt, 2, kKept));                           // 20
+    AddOption(new TFix4Option(&TDeal::Dohod, 2, kKept));
+    AddOption(new TFix4Option(&TDeal::VolContr, settled, kSent));
+    AddOption(new TDateOption(&TDeal::SettlDate, 2, payDate));
+    AddOption(new TRadioOption(&TDeal::Razdel, 3, kSent));
+    AddOption(new TUCHAROption(&TDeal::DutyMM, 2, kKept));                          // 25
+    AddOption(new TBoolOption(&TDeal::Frankfurt, 2, kKept));
+    AddOption(new TBoolOption(&TDeal::Swop, 2, kKept));
+    AddOption(new TFix4Option(&TDeal::OpenPrc, 2, kSent));
+    AddOption(new TFix4Option(&TDeal::OpenVlm, 2, kSent));
     // A repo deal reads this field into its close price, which field 39
     // overwrites.
-    AddOption(new TFix4Option(r, repo ? &repo->ClosePrice : &ClosePrc, 2, kSent)); // 30
-    AddOption(new TFix4Option(r, &CloseVlm, 2, kSent));
-    AddOption(new TTimeOption(r, &CDTime, settled, kKept));
-    AddOption(new TDateOption(r, &CDDate, settled, kKept));
-    AddOption(new TFix4Option(r, &AveragePrc, 2, kKept));
-    AddOption(new TUINTOption(r, &TransitID, 2, kKept));                        // 35
+    AddOption(new TFix4Option(repo ? &TRepoDeal::ClosePrice : &TDeal::ClosePrc, 2, kSent)); // 30
+    AddOption(new TFix4Option(&TDeal::CloseVlm, 2, kSent));
+    AddOption(new TTimeOption(&TDeal::CDTime, settled, kKept));
+    AddOption(new TDateOption(&TDeal::CDDate, settled, kKept));
+    AddOption(new TFix4Option(&TDeal::AveragePrc, 2, kKept));
+    AddOption(new TUINTOption(&TDeal::TransitID, 2, kKept));                        // 35
 }
 
 void TDeal::SetupOptions()
@@ -153,42 +152,40 @@ void TDeal::SetupOptions()
 
 // The settlements command sets the flag in a changed copy: its change
 // request carries it.
-void TDeal::AddKindOptions() { AddOption(new TBoolOption(this, &Settles, 14, kSent)); }
+void TDeal::AddKindOptions() { AddOption(new TBoolOption(&TDeal::Settles, 14, kSent)); }
 
 void TDirDeal::AddKindOptions()
 {
-    TItem* r = this;
-    AddOption(new TStrOption(r, &PartName, 2, kKept, 10));                      // 36
-    AddOption(new TStrOption(r, &PartFirmName, 2, kKept, 10));
-    AddOption(new TRadioOption(r, &SettlPlace, 2, kSent));
-    AddOption(new TStrOption(r, &VDate, 2, kSent, 200));
-    AddOption(new TStrOption(r, &VPlace, 2, kSent, 200));                     // 40
-    AddOption(new TFix4Option(r, &VProc, 2, kSent));
-    AddOption(new TMemoOption(r, &VDop, 2, kSent));
-    AddOption(new TStrOption(r, &VAval, 2, kSent, 200));
-    AddOption(new TStrOption(r, &VNom, 2, kSent, 200));                         // 44
+    AddOption(new TStrOption(&TDirDeal::PartName, 2, kKept, 10));                      // 36
+    AddOption(new TStrOption(&TDirDeal::PartFirmName, 2, kKept, 10));
+    AddOption(new TRadioOption(&TDirDeal::SettlPlace, 2, kSent));
+    AddOption(new TStrOption(&TDirDeal::VDate, 2, kSent, 200));
+    AddOption(new TStrOption(&TDirDeal::VPlace, 2, kSent, 200));                     // 40
+    AddOption(new TFix4Option(&TDirDeal::VProc, 2, kSent));
+    AddOption(new TMemoOption(&TDirDeal::VDop, 2, kSent));
+    AddOption(new TStrOption(&TDirDeal::VAval, 2, kSent, 200));
+    AddOption(new TStrOption(&TDirDeal::VNom, 2, kSent, 200));                         // 44
 }
 
 void TRepoDeal::AddKindOptions()
 {
-    TItem* r = this;
-    AddOption(new TStrOption(r, &PartnerName, 2, kKept, 10));                   // 36
-    AddOption(new TUINTOption(r, &OwnFirmID, 10, kKept));
-    AddOption(new TUINTOption(r, &PartFirmID, 10, kKept));
-    AddOption(new TFix4Option(r, &ClosePrice, 2, kSent));
-    AddOption(new TDateOption(r, &CloseDate, 2, kSent));         // 40
-    AddOption(new TBoolOption(r, &IsCloseFlag, 2, kKept));
-    AddOption(new TRadioOption(r, &CurrGroup, 2, kSent));
-    AddOption(new TIDOption(r, &KredInstrID, 14, kSent));
-    AddOption(new TUINTOption(r, &KredCnt, 14, kSent));
-    AddOption(new TFix4Option(r, &ZOpenPrice, 10, kKept));                      // 45
-    AddOption(new TBoolOption(r, &CanChangeFlag, 14, kSent));
-    AddOption(new TFix4Option(r, &RepoOpenPrice, 10, kSent));
-    AddOption(new TDateOption(r, &RepoOpenDate, 10, kSent));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, kSent));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, kSent));                    // 50
-    AddOption(new TFix4Option(r, &RepoTax, 3, kSent));
-    AddOption(new TFix4Option(r, &CloseVolume, 11, kSent));               // 52
+    AddOption(new TStrOption(&TRepoDeal::PartnerName, 2, kKept, 10));                   // 36
+    AddOption(new TUINTOption(&TRepoDeal::OwnFirmID, 10, kKept));
+    AddOption(new TUINTOption(&TRepoDeal::PartFirmID, 10, kKept));
+    AddOption(new TFix4Option(&TRepoDeal::ClosePrice, 2, kSent));
+    AddOption(new TDateOption(&TRepoDeal::CloseDate, 2, kSent));         // 40
+    AddOption(new TBoolOption(&TRepoDeal::IsCloseFlag, 2, kKept));
+    AddOption(new TRadioOption(&TRepoDeal::CurrGroup, 2, kSent));
+    AddOption(new TIDOption(&TRepoDeal::KredInstrID, 14, kSent));
+    AddOption(new TUINTOption(&TRepoDeal::KredCnt, 14, kSent));
+    AddOption(new TFix4Option(&TRepoDeal::ZOpenPrice, 10, kKept));                      // 45
+    AddOption(new TBoolOption(&TRepoDeal::CanChangeFlag, 14, kSent));
+    AddOption(new TFix4Option(&TRepoDeal::RepoOpenPrice, 10, kSent));
+    AddOption(new TDateOption(&TRepoDeal::RepoOpenDate, 10, kSent));
+    AddOption(new TFix4Option(&TRepoDeal::SupportKoeff, 3, kSent));
+    AddOption(new TFix4Option(&TRepoDeal::RiskLevel, 3, kSent));                    // 50
+    AddOption(new TFix4Option(&TRepoDeal::RepoTax, 3, kSent));
+    AddOption(new TFix4Option(&TRepoDeal::CloseVolume, 11, kSent));               // 52
 }
 
 void TDeal::SetupColumns()

@@ -40,10 +40,10 @@ TDirQuotCommands& DirQuotCommands() { return commands(); }
 void TDirQuot::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TFix4Option(this, &BuyPrice, 15, kSent));
-    AddOption(new TFix4Option(this, &SellPrice, 15, kSent));
-    AddOption(new TUINTOption(this, &BuyQty, 15, kSent));
-    AddOption(new TUINTOption(this, &SellQty, 15, kSent));
+    AddOption(new TFix4Option(&TDirQuot::BuyPrice, 15, kSent));
+    AddOption(new TFix4Option(&TDirQuot::SellPrice, 15, kSent));
+    AddOption(new TUINTOption(&TDirQuot::BuyQty, 15, kSent));
+    AddOption(new TUINTOption(&TDirQuot::SellQty, 15, kSent));
 }
 
 void TDirQuot::SetupColumns() { addPriceColumns(*this); }
@@ -67,12 +67,12 @@ int TDirQuot::Compare(TItem* other, int columnId)
 void TFirmDirQuot::SetupOptions()
 {
     TDirQuot::SetupOptions();
-    AddOption(new TIDOption(this, &FirmID, 3, kSent));
-    AddOption(new TStrOption(this, &Note, 15, kSent, 50));
-    AddOption(new TBoolOption(this, &DirSav, 15, kSent));
-    AddOption(new TBoolOption(this, &LineActive, 15, kSent));
-    AddOption(new TDateOption(this, &RegDate, 10, kKept));
-    AddOption(new TTimeOption(this, &RegTime, 10, kKept));
+    AddOption(new TIDOption(&TFirmDirQuot::FirmID, 3, kSent));
+    AddOption(new TStrOption(&TFirmDirQuot::Note, 15, kSent, 50));
+    AddOption(new TBoolOption(&TFirmDirQuot::DirSav, 15, kSent));
+    AddOption(new TBoolOption(&TFirmDirQuot::LineActive, 15, kSent));
+    AddOption(new TDateOption(&TFirmDirQuot::RegDate, 10, kKept));
+    AddOption(new TTimeOption(&TFirmDirQuot::RegTime, 10, kKept));
 }
 
 void TFirmDirQuot::SetupColumns()

@@ -72,12 +72,12 @@ uint32_t TFirm::Color()
 void TFirm::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &RightsGID, 2, kRightsType, &Rights));               // 2
-    AddOption(new TIDOption(this, &OrganID, 3, kSent, TIDOption::KeepFlags));         // 3
-    AddOption(new TStrOption(this, &Nick, 3, kSent, 20));                           // 4
-    AddOption(new TStrOption(this, &LongCode, 15, kSent, 20));                      // 5
-    AddOption(new TIDOption(this, &ClearingFirmID, 15, kSent, TIDOption::KeepFlags)); // 6
-    AddOption(new TBoolOption(this, &Fizik, 15, kSent));                               // 7
+    AddOption(new TGIDOption(&TFirm::RightsGID, 2, kRightsType, &TFirm::Rights));               // 2
+    AddOption(new TIDOption(&TFirm::OrganID, 3, kSent, TIDOption::KeepFlags));         // 3
+    AddOption(new TStrOption(&TFirm::Nick, 3, kSent, 20));                           // 4
+    AddOption(new TStrOption(&TFirm::LongCode, 15, kSent, 20));                      // 5
+    AddOption(new TIDOption(&TFirm::ClearingFirmID, 15, kSent, TIDOption::KeepFlags)); // 6
+    AddOption(new TBoolOption(&TFirm::Fizik, 15, kSent));                               // 7
 }
 
 void TFirm::SetupColumns()
@@ -142,16 +142,16 @@ TOrgan::TOrgan(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 void TOrgan::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &OrgName, 15, kSent, 255));                              // 2
-    AddOption(new TStrOption(this, &Address, 15, kSent, 255));                        // 3
-    AddOption(new TStrOption(this, &BankAcc, 15, kSent, 255));                        // 4
-    AddOption(new TStrOption(this, &RNN, 15, kSent, 255));                                // 5
-    AddOption(new TStrOption(this, &OpAcc, 15, kSent, 255));                            // 6
-    AddOption(new TBoolOption(this, &Custodian, 15, kSent));                         // 7
-    AddOption(new TIDOption(this, &CustodianFirm, 15, kSent, TIDOption::KeepFlags)); // 8
-    AddOption(new TStrOption(this, &DepoAcc, 15, kSent, 255));                        // 9
-    AddOption(new TStrOption(this, &Brok2, 15, kSent, 2));                              // 10
-    AddOption(new TBoolOption(this, &AccessDeny, 15, kSent));                      // 11
+    AddOption(new TStrOption(&TOrgan::OrgName, 15, kSent, 255));                              // 2
+    AddOption(new TStrOption(&TOrgan::Address, 15, kSent, 255));                        // 3
+    AddOption(new TStrOption(&TOrgan::BankAcc, 15, kSent, 255));                        // 4
+    AddOption(new TStrOption(&TOrgan::RNN, 15, kSent, 255));                                // 5
+    AddOption(new TStrOption(&TOrgan::OpAcc, 15, kSent, 255));                            // 6
+    AddOption(new TBoolOption(&TOrgan::Custodian, 15, kSent));                         // 7
+    AddOption(new TIDOption(&TOrgan::CustodianFirm, 15, kSent, TIDOption::KeepFlags)); // 8
+    AddOption(new TStrOption(&TOrgan::DepoAcc, 15, kSent, 255));                        // 9
+    AddOption(new TStrOption(&TOrgan::Brok2, 15, kSent, 2));                              // 10
+    AddOption(new TBoolOption(&TOrgan::AccessDeny, 15, kSent));                      // 11
 }
 
 void TOrgan::SetupColumns()

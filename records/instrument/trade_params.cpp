@@ -3,58 +3,57 @@
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 
-void TTradeParams::SetupOptions(TOpList* opList, TItem* owner)
+void TTradeParams::SetupOptions(TOpList* opList, TTradeParams TItem::*params)
 {
-    TItem* r = owner;
     auto add = [opList](TOption* option) { opList->Add(option); };
-    add(new TIDOption(r, &ContrCurr, 31, kSent));
-    add(new TUINTOption(r, &Atom, 31, kSent));
-    add(new TUINTOption(r, &Lot, 31, kSent));
-    add(new TUINTOption(r, &Min, 31, kSent));
-    add(new TUINTOption(r, &PriceZoom, 31, kSent));
-    add(new TRadioOption(r, &PriceCalcWay, 31, kSent));
-    add(new TRadioOption(r, &PriceCalcWay0, 31, kSent));
-    add(new TUCHAROption(r, &DaysClose, 31, kSent));
-    add(new TUCHAROption(r, &DaysCupon, 31, kSent));
-    add(new TUINTOption(r, &Nmin, 31, kSent));
-    add(new TUINTOption(r, &NminPlus, 31, kSent));
-    add(new TBoolOption(r, &Tplus, 31, kSent));
-    add(new TBoolOption(r, &LimOrderEnabled, 31, kSent));
-    add(new TBoolOption(r, &TrdOrderEnabled, 31, kSent));
-    add(new TBoolOption(r, &DirOrderEnabled, 31, kSent));
-    add(new TBoolOption(r, &DirOrderConfirm, 31, kSent));
-    add(new TBoolOption(r, &DirQuotEnabled, 31, kSent));
-    add(new TBoolOption(r, &RepoOrderEnabled, 31, kSent));
-    add(new TBoolOption(r, &MaxOrderVolumeEnabled, 31, kSent));
-    add(new TUINTOption(r, &MaxOrderVolume, 31, kSent));
-    add(new TBoolOption(r, &HiddenQtyEnabled, 31, kSent));
-    add(new TBoolOption(r, &WaitForBuyConfirm, 31, kSent));
-    add(new TBoolOption(r, &SaveOrderForNextTrade, 31, kSent));
-    add(new TBoolOption(r, &CashLimitCheck, 31, kSent));
-    add(new TBoolOption(r, &InstrLimitCheck, 31, kSent));
-    add(new TBoolOption(r, &SelfDealEnabled, 31, kSent));
-    add(new TUCHAROption(r, &VisualPrecision, 31, kSent));
-    add(new TFix4Option(r, &PriceStep, 31, kSent));
-    add(new TFix2Option(r, &CalcPriceDispPerc, 31, kSent));
-    add(new TFix2Option(r, &LastDealPriceDispPerc, 31, kSent));
-    add(new TUCHAROption(r, &OpenPosLimitPerc, 31, kSent));
-    add(new TUINTOption(r, &NoLimOpenPosMax, 31, kSent));
-    add(new TFix4Option(r, &SwiftDiv, 31, kSent));
-    add(new TFix4Option(r, &BuyLim, 31, kSent));
-    add(new TFix4Option(r, &SellLim, 31, kSent));
-    add(new TFix4Option(r, &CmsnAddFixed, 31, kSent));
-    add(new TFix4Option(r, &CmsnAddBrPerc, 31, kSent));
-    add(new TFix2Option(r, &SpreadAll, 15, kSent));
-    add(new TFix2Option(r, &SpreadOne, 15, kSent));
-    add(new TRadioOption(r, &CrossGroup, 31, kSent));
-    add(new TIDOption(r, &CrossCurr, 31, kSent));
-    add(new TBoolOption(r, &CuponBox, 31, kSent));
-    add(new TRadioOption(r, &CuponYear, 31, kSent));
-    add(new TBoolOption(r, &Dohod, 31, kSent));
-    add(new TBoolOption(r, &VolContrExists, 31, kSent));
-    add(new TBoolOption(r, &Veksel, 31, kSent));
-    add(new TUINTOption(r, &MarketGroupI, 31, kSent));
-    add(new TTimeOption(r, &AuctionEnd, 15, kSent));
+    add(new TIDOption({params, &TTradeParams::ContrCurr}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::Atom}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::Lot}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::Min}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::PriceZoom}, 31, kSent));
+    add(new TRadioOption({params, &TTradeParams::PriceCalcWay}, 31, kSent));
+    add(new TRadioOption({params, &TTradeParams::PriceCalcWay0}, 31, kSent));
+    add(new TUCHAROption({params, &TTradeParams::DaysClose}, 31, kSent));
+    add(new TUCHAROption({params, &TTradeParams::DaysCupon}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::Nmin}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::NminPlus}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::Tplus}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::LimOrderEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::TrdOrderEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::DirOrderEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::DirOrderConfirm}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::DirQuotEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::RepoOrderEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::MaxOrderVolumeEnabled}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::MaxOrderVolume}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::HiddenQtyEnabled}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::WaitForBuyConfirm}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::SaveOrderForNextTrade}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::CashLimitCheck}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::InstrLimitCheck}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::SelfDealEnabled}, 31, kSent));
+    add(new TUCHAROption({params, &TTradeParams::VisualPrecision}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::PriceStep}, 31, kSent));
+    add(new TFix2Option({params, &TTradeParams::CalcPriceDispPerc}, 31, kSent));
+    add(new TFix2Option({params, &TTradeParams::LastDealPriceDispPerc}, 31, kSent));
+    add(new TUCHAROption({params, &TTradeParams::OpenPosLimitPerc}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::NoLimOpenPosMax}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::SwiftDiv}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::BuyLim}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::SellLim}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::CmsnAddFixed}, 31, kSent));
+    add(new TFix4Option({params, &TTradeParams::CmsnAddBrPerc}, 31, kSent));
+    add(new TFix2Option({params, &TTradeParams::SpreadAll}, 15, kSent));
+    add(new TFix2Option({params, &TTradeParams::SpreadOne}, 15, kSent));
+    add(new TRadioOption({params, &TTradeParams::CrossGroup}, 31, kSent));
+    add(new TIDOption({params, &TTradeParams::CrossCurr}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::CuponBox}, 31, kSent));
+    add(new TRadioOption({params, &TTradeParams::CuponYear}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::Dohod}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::VolContrExists}, 31, kSent));
+    add(new TBoolOption({params, &TTradeParams::Veksel}, 31, kSent));
+    add(new TUINTOption({params, &TTradeParams::MarketGroupI}, 31, kSent));
+    add(new TTimeOption({params, &TTradeParams::AuctionEnd}, 15, kSent));
 }
 
 TFix2 TTradeParams::ScaledVolume(double price, double quantity) const

@@ -18,9 +18,14 @@ public:
     TTradeParams(const TTradeParams&) = delete;
     TTradeParams& operator=(const TTradeParams&) = delete;
 
-    // Appends the 48 options, bound to the fields of this block inside owner
-    // and to the instrument dialog's controls.
-    void SetupOptions(TOpList* opList, TItem* owner);
+    // Appends the 48 options over the fields of the block that lies in the
+    // owner class's member params.
+    template <class R>
+    static void SetupOptions(TOpList* opList, TTradeParams R::*params)
+    {
+        SetupOptions(opList, static_cast<TTradeParams TItem::*>(params));
+    }
+    static void SetupOptions(TOpList* opList, TTradeParams TItem::*params);
     // price * quantity * Atom / PriceZoom, Atom and PriceZoom taken as 1 when 0.
     TFix2 ScaledVolume(double price, double quantity) const;
 

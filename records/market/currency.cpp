@@ -8,10 +8,10 @@
 void TCurr::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TStrOption(this, &Code, 3, kSent, 10));
-    AddOption(new TStrOption(this, &FullNameRus, 15, kSent, 60));
-    AddOption(new TStrOption(this, &FullNameEng, 15, kSent, 60));
-    AddOption(new TFix4Option(this, &UstKurs, 15, kSent));
+    AddOption(new TStrOption(&TCurr::Code, 3, kSent, 10));
+    AddOption(new TStrOption(&TCurr::FullNameRus, 15, kSent, 60));
+    AddOption(new TStrOption(&TCurr::FullNameEng, 15, kSent, 60));
+    AddOption(new TFix4Option(&TCurr::UstKurs, 15, kSent));
 }
 
 void TCurr::SetupColumns()

@@ -9,15 +9,15 @@
 void TDepoMsg::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &InstrID, 2, kKept));
-    AddOption(new TUINTOption(this, &Number, 2, kKept));
-    AddOption(new TIntOption(this, &SentDate, 10, kKept));
-    AddOption(new TIntOption(this, &SentTime, 10, kKept));
-    AddOption(new TIntOption(this, &RecvDate, 10, kKept));
-    AddOption(new TIntOption(this, &RecvTime, 10, kKept));
-    AddOption(new TIntOption(this, &Value, 10, kKept));
-    AddOption(new TShortOption(this, &Code, 10, kKept));
-    AddOption(new TStrOption(this, &Reference, 10, kKept, 30));
+    AddOption(new TIDOption(&TDepoMsg::InstrID, 2, kKept));
+    AddOption(new TUINTOption(&TDepoMsg::Number, 2, kKept));
+    AddOption(new TIntOption(&TDepoMsg::SentDate, 10, kKept));
+    AddOption(new TIntOption(&TDepoMsg::SentTime, 10, kKept));
+    AddOption(new TIntOption(&TDepoMsg::RecvDate, 10, kKept));
+    AddOption(new TIntOption(&TDepoMsg::RecvTime, 10, kKept));
+    AddOption(new TIntOption(&TDepoMsg::Value, 10, kKept));
+    AddOption(new TShortOption(&TDepoMsg::Code, 10, kKept));
+    AddOption(new TStrOption(&TDepoMsg::Reference, 10, kKept, 30));
 }
 
 void TDepoMsg::SetupColumns()

@@ -8,16 +8,16 @@
 void TGroup::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    AddOption(new TStrOption(this, &FFullNameRus, 15, kSent, 80));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, kSent, 80));
-    AddOption(new TStrOption(this, &FName, 3, kSent, 15));
-    AddOption(new TCharIntOption(this, &SwiftCode, 15, kSent));
-    AddOption(new TUINTOption(this, &FMarketGroup, 31, kSent));
-    AddOption(new TBoolOption(this, &ChkObj, 15, kSent));
-    AddOption(new TBoolOption(this, &FIndexLess1, 15, kSent));
-    AddOption(new TBoolOption(this, &Category1, 15, kSent));
-    AddOption(new TUINTOption(this, &StopCat1, 31, kSent));
-    AddOption(new TCharIntOption(this, &ReadOnlyByte, 10, kKept));
+    AddOption(new TStrOption(&TGroup::FFullNameRus, 15, kSent, 80));
+    AddOption(new TStrOption(&TGroup::FFullNameEng, 15, kSent, 80));
+    AddOption(new TStrOption(&TGroup::FName, 3, kSent, 15));
+    AddOption(new TCharIntOption(&TGroup::SwiftCode, 15, kSent));
+    AddOption(new TUINTOption(&TGroup::FMarketGroup, 31, kSent));
+    AddOption(new TBoolOption(&TGroup::ChkObj, 15, kSent));
+    AddOption(new TBoolOption(&TGroup::FIndexLess1, 15, kSent));
+    AddOption(new TBoolOption(&TGroup::Category1, 15, kSent));
+    AddOption(new TUINTOption(&TGroup::StopCat1, 31, kSent));
+    AddOption(new TCharIntOption(&TGroup::ReadOnlyByte, 10, kKept));
 }
 
 void TGroup::SetupColumns()

@@ -38,7 +38,7 @@ void TInstrOwner::SetupOptions()
 {
     TItem::SetupOptions();
     if (const uint8_t child = ChildWndType())
-        AddOption(new TGIDOption(this, &FChildGID, ofCrtUpd, child, &FChildGroup));
+        AddOption(new TGIDOption(&TInstrOwner::FChildGID, ofCrtUpd, child, &TInstrOwner::FChildGroup));
 }
 
 void TInstrOwner::SetupColumns()

@@ -9,16 +9,16 @@
 void TMarket::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    AddOption(new TStrOption(this, &FFullNameRus, 15, kSent, 30));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, kSent, 30));
-    AddOption(new TStrOption(this, &FName, 3, kSent, 15));
-    AddOption(new TBoolOption(this, &Stock, 15, kSent));
-    AddOption(new TStrOption(this, &MarketCode, 15, kSent, 1));
-    AddOption(new TStrOption(this, &AcntCode, 15, kSent, 1));
-    AddOption(new TBoolOption(this, &FKred, 31, kSent));
-    AddOption(new TCharOption(this, &Command, 14, kSent));
-    AddOption(new TBoolOption(this, &Futures, 31, kSent));
-    AddOption(new TBoolOption(this, &ReadOnlyFlag, 10, kKept));
+    AddOption(new TStrOption(&TMarket::FFullNameRus, 15, kSent, 30));
+    AddOption(new TStrOption(&TMarket::FFullNameEng, 15, kSent, 30));
+    AddOption(new TStrOption(&TMarket::FName, 3, kSent, 15));
+    AddOption(new TBoolOption(&TMarket::Stock, 15, kSent));
+    AddOption(new TStrOption(&TMarket::MarketCode, 15, kSent, 1));
+    AddOption(new TStrOption(&TMarket::AcntCode, 15, kSent, 1));
+    AddOption(new TBoolOption(&TMarket::FKred, 31, kSent));
+    AddOption(new TCharOption(&TMarket::Command, 14, kSent));
+    AddOption(new TBoolOption(&TMarket::Futures, 31, kSent));
+    AddOption(new TBoolOption(&TMarket::ReadOnlyFlag, 10, kKept));
 }
 
 void TMarket::SetupColumns()

@@ -47,36 +47,36 @@ TSector::TSector(uint32_t id, TItemGroup* group) : TInstrOwner(id, group) {}
 void TSector::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    AddOption(new TGIDOption(this, &RepoGID, 2, 22, &RepoGroup));
-    AddOption(new TStrOption(this, &FFullNameRus, 15, kSent, 30));
-    AddOption(new TStrOption(this, &FFullNameEng, 15, kSent, 30));
-    AddOption(new TStrOption(this, &FName, 3, kSent, 15));
-    AddOption(new TCharOption(this, &Command, 14, kSent));
-    AddOption(new TBoolOption(this, &Blocked, 15, kSent));
-    AddOption(new TRadioOption(this, &ClearingWay, 15, kSent));
-    AddOption(new TRadioOption(this, &SecurityChar, 15, kSent));
-    AddOption(new TBoolOption(this, &Clearing, 15, kSent));
-    AddOption(new TBoolOption(this, &Opening, 15, kSent));
-    AddOption(new TStrOption(this, &AccCode, 15, kSent, 1));
-    AddOption(new TBoolOption(this, &BLimOrderEnabled, 31, kSent));
-    AddOption(new TBoolOption(this, &Depoex, 31, kSent));
-    AddOption(new TUINTOption(this, &OrdWait, 31, kSent));
-    AddOption(new TUINTOption(this, &Nmax, 31, kSent));
-    AddOption(new TBoolOption(this, &Frank, 31, kSent));
-    AddOption(new TBoolOption(this, &NewFrank, 31, kSent));
-    AddOption(new TUCHAROption(this, &tplus_sec, 31, kSent));
-    AddOption(new TBoolOption(this, &newrules, 31, kSent));
-    AddOption(new TUINTOption(this, &RepoRestrict, 31, kSent));
-    AddOption(new TUINTOption(this, &RandomFrank, 31, kSent));
-    AddOption(new TBoolOption(this, &SpecTChk, 31, kSent));
-    AddOption(new TBoolOption(this, &SwopChk, 31, kSent));
-    AddOption(new TBoolOption(this, &StopStock, 31, kSent));
-    AddOption(new TUINTOption(this, &StopStockPers, 31, kSent));
-    AddOption(new TUINTOption(this, &FrankPers, 31, kSent));
-    AddOption(new TUINTOption(this, &AuctPers, 31, kSent));
-    AddOption(new TUINTOption(this, &TimeOut, 31, kSent));
-    AddOption(new TBoolOption(this, &DelaySettl, 31, kSent));
-    Params.SetupOptions(OpList(), this);
+    AddOption(new TGIDOption(&TSector::RepoGID, 2, 22, &TSector::RepoGroup));
+    AddOption(new TStrOption(&TSector::FFullNameRus, 15, kSent, 30));
+    AddOption(new TStrOption(&TSector::FFullNameEng, 15, kSent, 30));
+    AddOption(new TStrOption(&TSector::FName, 3, kSent, 15));
+    AddOption(new TCharOption(&TSector::Command, 14, kSent));
+    AddOption(new TBoolOption(&TSector::Blocked, 15, kSent));
+    AddOption(new TRadioOption(&TSector::ClearingWay, 15, kSent));
+    AddOption(new TRadioOption(&TSector::SecurityChar, 15, kSent));
+    AddOption(new TBoolOption(&TSector::Clearing, 15, kSent));
+    AddOption(new TBoolOption(&TSector::Opening, 15, kSent));
+    AddOption(new TStrOption(&TSector::AccCode, 15, kSent, 1));
+    AddOption(new TBoolOption(&TSector::BLimOrderEnabled, 31, kSent));
+    AddOption(new TBoolOption(&TSector::Depoex, 31, kSent));
+    AddOption(new TUINTOption(&TSector::OrdWait, 31, kSent));
+    AddOption(new TUINTOption(&TSector::Nmax, 31, kSent));
+    AddOption(new TBoolOption(&TSector::Frank, 31, kSent));
+    AddOption(new TBoolOption(&TSector::NewFrank, 31, kSent));
+    AddOption(new TUCHAROption(&TSector::tplus_sec, 31, kSent));
+    AddOption(new TBoolOption(&TSector::newrules, 31, kSent));
+    AddOption(new TUINTOption(&TSector::RepoRestrict, 31, kSent));
+    AddOption(new TUINTOption(&TSector::RandomFrank, 31, kSent));
+    AddOption(new TBoolOption(&TSector::SpecTChk, 31, kSent));
+    AddOption(new TBoolOption(&TSector::SwopChk, 31, kSent));
+    AddOption(new TBoolOption(&TSector::StopStock, 31, kSent));
+    AddOption(new TUINTOption(&TSector::StopStockPers, 31, kSent));
+    AddOption(new TUINTOption(&TSector::FrankPers, 31, kSent));
+    AddOption(new TUINTOption(&TSector::AuctPers, 31, kSent));
+    AddOption(new TUINTOption(&TSector::TimeOut, 31, kSent));
+    AddOption(new TBoolOption(&TSector::DelaySettl, 31, kSent));
+    TTradeParams::SetupOptions(OpList(), &TSector::Params);
 }
 
 void TSector::SetupColumns()

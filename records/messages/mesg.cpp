@@ -76,11 +76,11 @@ TMesg::TMesg(TOpList* opList) : TItem(opList)
 void TMesg::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TRadioOption(this, &MsgType, 3, kSent));
-    AddOption(new TBoolOption(this, &IsModal, 3, kSent));
-    for (int i = 0; i < 8; ++i)
-        AddOption(new TMemoOption(this, &Text[i], 3, kSent));
-    AddOption(new TRadioOption(this, &MsgCategory, 3, kSent));
+    AddOption(new TRadioOption(&TMesg::MsgType, 3, kSent));
+    AddOption(new TBoolOption(&TMesg::IsModal, 3, kSent));
+    for (size_t i = 0; i < std::size(Text); ++i)
+        AddOption(new TMemoOption({&TMesg::Text, i}, 3, kSent));
+    AddOption(new TRadioOption(&TMesg::MsgCategory, 3, kSent));
 }
 
 std::string TMesg::FullText() const
@@ -96,8 +96,8 @@ std::string TMesg::FullText() const
 void TSentMsg::SetupOptions()
 {
     TMesg::SetupOptions();
-    AddOption(new TStrOption(this, &Recipient, 1, kSent, 10));
-    AddOption(new TBoolOption(this, &ToCertain, 1, kSent));
+    AddOption(new TStrOption(&TSentMsg::Recipient, 1, kSent, 10));
+    AddOption(new TBoolOption(&TSentMsg::ToCertain, 1, kSent));
 }
 
 void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& nick,
@@ -137,10 +137,10 @@ TRcvdMsg::~TRcvdMsg()
 void TRcvdMsg::SetupOptions()
 {
     TMesg::SetupOptions();
-    AddOption(new TStrOption(this, &Sender, 2, kKept, 10));
-    AddOption(new TIntOption(this, &Number, 2, kKept));
-    AddOption(new TStatusOption(this, &Status, 6));
-    AddOption(new TTimeOption(this, &Time, 2, kKept));
+    AddOption(new TStrOption(&TRcvdMsg::Sender, 2, kKept, 10));
+    AddOption(new TIntOption(&TRcvdMsg::Number, 2, kKept));
+    AddOption(new TStatusOption(&TRcvdMsg::Status, 6));
+    AddOption(new TTimeOption(&TRcvdMsg::Time, 2, kKept));
 }
 
 void TRcvdMsg::SetupColumns()

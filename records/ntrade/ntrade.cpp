@@ -49,30 +49,29 @@ uint32_t TNtrade::Color()
 void TNtrade::SetupOptions()
 {
     TItem::SetupOptions();
-    TItem* r = this;
-    AddOption(new TIDOption(r, &InstrID, 3, kSent));
-    AddOption(new TIDOption(r, &FFirmID, 3, kSent));
-    AddOption(new TUINTOption(r, &SellQty, 10, kKept));
-    AddOption(new TFix2Option(r, &SellVol, 10, kKept));
-    AddOption(new TFix4Option(r, &SellPrice, 10, kKept));
-    AddOption(new TUINTOption(r, &BuyQty, 10, kKept));
-    AddOption(new TFix2Option(r, &BuyVol, 10, kKept));
-    AddOption(new TFix4Option(r, &BuyPrice, 10, kKept));
-    AddOption(new TFix4Option(r, &SpredPCNow, 10, kKept));
-    AddOption(new TFix4Option(r, &SpredYTMNow, 10, kKept));
-    AddOption(new TFix4Option(r, &SpredNow, 10, kKept));
-    AddOption(new TUINTOption(r, &MinQty, 15, kSent));
-    AddOption(new TFix2Option(r, &MinVol, 15, kSent));
-    AddOption(new TFix4Option(r, &SpredPC, 15, kSent));
-    AddOption(new TFix4Option(r, &SpredYTM, 15, kSent));
-    AddOption(new TFix4Option(r, &Spred, 15, kSent));
-    AddOption(new TFix4Option(r, &ValueA, 10, kKept));
-    AddOption(new TFix4Option(r, &ValueB, 10, kKept));
-    AddOption(new TUINTOption(r, &SellNetto, 10, kKept));
-    AddOption(new TUINTOption(r, &BuyNetto, 10, kKept));
-    AddOption(new TFix4Option(r, &SellNettoVol, 10, kKept));
-    AddOption(new TFix4Option(r, &BuyNettoVol, 10, kKept));
-    AddOption(new TCharOption(r, &Status, 10, kKept));
+    AddOption(new TIDOption(&TNtrade::InstrID, 3, kSent));
+    AddOption(new TIDOption(&TNtrade::FFirmID, 3, kSent));
+    AddOption(new TUINTOption(&TNtrade::SellQty, 10, kKept));
+    AddOption(new TFix2Option(&TNtrade::SellVol, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::SellPrice, 10, kKept));
+    AddOption(new TUINTOption(&TNtrade::BuyQty, 10, kKept));
+    AddOption(new TFix2Option(&TNtrade::BuyVol, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::BuyPrice, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::SpredPCNow, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::SpredYTMNow, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::SpredNow, 10, kKept));
+    AddOption(new TUINTOption(&TNtrade::MinQty, 15, kSent));
+    AddOption(new TFix2Option(&TNtrade::MinVol, 15, kSent));
+    AddOption(new TFix4Option(&TNtrade::SpredPC, 15, kSent));
+    AddOption(new TFix4Option(&TNtrade::SpredYTM, 15, kSent));
+    AddOption(new TFix4Option(&TNtrade::Spred, 15, kSent));
+    AddOption(new TFix4Option(&TNtrade::ValueA, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::ValueB, 10, kKept));
+    AddOption(new TUINTOption(&TNtrade::SellNetto, 10, kKept));
+    AddOption(new TUINTOption(&TNtrade::BuyNetto, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::SellNettoVol, 10, kKept));
+    AddOption(new TFix4Option(&TNtrade::BuyNettoVol, 10, kKept));
+    AddOption(new TCharOption(&TNtrade::Status, 10, kKept));
 }
 
 void TNtrade::SetupColumns()

@@ -32,11 +32,11 @@ std::vector<TOrder*>& Orders()
 }
 
 // The three fields a removed order appends, and its two columns.
-void AddRemovedOptions(TItem* r, int32_t* time, int32_t* date, uint32_t* by)
+void AddRemovedOptions(TItem* r, TRecordField<int32_t> time, TRecordField<int32_t> date, TRecordField<uint32_t> by)
 {
-    r->AddOption(new TTimeOption(r, time, 2, kKept));
-    r->AddOption(new TDateOption(r, date, 2, kKept));
-    r->AddOption(new TUINTOption(r, by, 2, kKept));
+    r->AddOption(new TTimeOption(std::move(time), 2, kKept));
+    r->AddOption(new TDateOption(std::move(date), 2, kKept));
+    r->AddOption(new TUINTOption(std::move(by), 2, kKept));
 }
 
 void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const uint32_t* by)
@@ -98,33 +98,31 @@ TItem* TOrder::TrdAcc() const { return FindItem(7, TrdAccID); }
 void TOrder::SetupOptions()
 {
     TItem::SetupOptions();
-    TItem* r = this;
-    AddOption(new TUINTOption(r, &Number, 2, kKept));
-    AddOption(new TStrOption(r, &FNumberText, 2, kKept, 15));
-    AddOption(new TUINTOption(r, &UserID, 2, kKept));
-    AddOption(new TStrOption(r, &ExtraText, 3, kKept, OrderDeclared(-7)));
+    AddOption(new TUINTOption(&TOrder::Number, 2, kKept));
+    AddOption(new TStrOption(&TOrder::FNumberText, 2, kKept, 15));
+    AddOption(new TUINTOption(&TOrder::UserID, 2, kKept));
+    AddOption(new TStrOption(&TOrder::ExtraText, 3, kKept, OrderDeclared(-7)));
 }
 
 void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonProfile& c)
 {
-    TItem* r = this;
-    AddOption(new TIDOption(r, &TrdAccID, 3, c.TrdAccID));
-    AddOption(new TRadioOption(r, &Direction, 3, c.Direction));
-    AddOption(new TFix4Option(r, &FPrice, f.Price, c.Price));
-    AddOption(new TUINTOption(r, &Quantity, f.Quantity, c.Quantity));
-    AddOption(new TUINTOption(r, &RestQuantity, f.Rest, c.RestQuantity));
-    AddOption(new TLongStatusOption(r, &FStatus, 14));
-    AddOption(new TTimeOption(r, &RegTime, f.RegTime, kKept));
-    AddOption(new TDateOption(r, &RegDate, 2, kKept));
-    AddOption(new TIntOption(r, &Fiz, 3, c.Fiz));
-    AddOption(new TIntOption(r, &Ord, 3, c.Ord));
-    AddOption(new TFix4Option(r, &AverPrice, 3, c.AverPrice));
-    AddOption(new TFix4Option(r, &VolContr, 11, c.VolContr));
-    AddOption(new TFix4Option(r, &RestVolContr, 10, c.RestVolContr));
-    AddOption(new TIntOption(r, &Tran, 3, c.Tran));
-    AddOption(new TRadioOption(r, &Razdel, 3, c.Razdel));
-    AddOption(new TFix4Option(r, &OpeningYield, 10, c.OpeningYield));
-    AddOption(new TRadioOption(r, &MO, 3, c.MO));
+    AddOption(new TIDOption(&TOrder::TrdAccID, 3, c.TrdAccID));
+    AddOption(new TRadioOption(&TOrder::Direction, 3, c.Direction));
+    AddOption(new TFix4Option(&TOrder::FPrice, f.Price, c.Price));
+    AddOption(new TUINTOption(&TOrder::Quantity, f.Quantity, c.Quantity));
+    AddOption(new TUINTOption(&TOrder::RestQuantity, f.Rest, c.RestQuantity));
+    AddOption(new TLongStatusOption(&TOrder::FStatus, 14));
+    AddOption(new TTimeOption(&TOrder::RegTime, f.RegTime, kKept));
+    AddOption(new TDateOption(&TOrder::RegDate, 2, kKept));
+    AddOption(new TIntOption(&TOrder::Fiz, 3, c.Fiz));
+    AddOption(new TIntOption(&TOrder::Ord, 3, c.Ord));
+    AddOption(new TFix4Option(&TOrder::AverPrice, 3, c.AverPrice));
+    AddOption(new TFix4Option(&TOrder::VolContr, 11, c.VolContr));
+    AddOption(new TFix4Option(&TOrder::RestVolContr, 10, c.RestVolContr));
+    AddOption(new TIntOption(&TOrder::Tran, 3, c.Tran));
+    AddOption(new TRadioOption(&TOrder::Razdel, 3, c.Razdel));
+    AddOption(new TFix4Option(&TOrder::OpeningYield, 10, c.OpeningYield));
+    AddOption(new TRadioOption(&TOrder::MO, 3, c.MO));
 }
 
 // The instrument column links the owner of the order's group.
@@ -156,7 +154,7 @@ void TIntOrder::SetupOptions()
     TOrder::SetupOptions();
     AddCommonOptions({15, 15, 15, 10},
                      {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent});
-    AddOption(new TStatusOption(this, &CDState, 10));
+    AddOption(new TStatusOption(&TIntOrder::CDState, 10));
 }
 
 void TIntOrder::SetupColumns()
@@ -179,19 +177,18 @@ void TLimOrder::SetupOptions()
 
 void TLimOrder::AddLimitOptions()
 {
-    TItem* r = this;
-    AddOption(new TUINTOption(r, &Hidden, 3, kSent));
-    AddOption(new TUINTOption(r, &LineQuantity, 10, kKept));
-    AddOption(new TUINTOption(r, &QuoteLineID, 10, kKept));
-    AddOption(new TTimeOption(r, &ExpTime, 3, kSent));
-    AddOption(new TDateOption(r, &ExpDate, 3, kSent));
-    AddOption(new TBoolOption(r, &MM, 3, kSent));
-    AddOption(new TBoolOption(r, &ExtraFlag, 2, kKept));
-    AddOption(new TFix4Option(r, &TODPrice, 11, kSent));
-    AddOption(new TFix4Option(r, &TODVolume, 11, kSent));
-    AddOption(new TFix4Option(r, &TomSptPrice, 11, kSent));
-    AddOption(new TFix4Option(r, &TomSptVolume, 11, kSent));
-    AddOption(new TRadioOption(r, &Period, 11, kSent));
+    AddOption(new TUINTOption(&TLimOrder::Hidden, 3, kSent));
+    AddOption(new TUINTOption(&TLimOrder::LineQuantity, 10, kKept));
+    AddOption(new TUINTOption(&TLimOrder::QuoteLineID, 10, kKept));
+    AddOption(new TTimeOption(&TLimOrder::ExpTime, 3, kSent));
+    AddOption(new TDateOption(&TLimOrder::ExpDate, 3, kSent));
+    AddOption(new TBoolOption(&TLimOrder::MM, 3, kSent));
+    AddOption(new TBoolOption(&TLimOrder::ExtraFlag, 2, kKept));
+    AddOption(new TFix4Option(&TLimOrder::TODPrice, 11, kSent));
+    AddOption(new TFix4Option(&TLimOrder::TODVolume, 11, kSent));
+    AddOption(new TFix4Option(&TLimOrder::TomSptPrice, 11, kSent));
+    AddOption(new TFix4Option(&TLimOrder::TomSptVolume, 11, kSent));
+    AddOption(new TRadioOption(&TLimOrder::Period, 11, kSent));
 }
 
 void TLimOrder::SetupColumns()
@@ -203,7 +200,7 @@ void TLimOrder::SetupColumns()
 void TDelLimOrder::SetupOptions()
 {
     TLimOrder::SetupOptions();
-    AddRemovedOptions(this, &FRemovedTime, &FRemovedDate, &RemovedByID);
+    AddRemovedOptions(this, &TDelLimOrder::FRemovedTime, &TDelLimOrder::FRemovedDate, &TDelLimOrder::RemovedByID);
 }
 
 void TDelLimOrder::SetupColumns()
@@ -223,14 +220,13 @@ void TBLimOrder::SetupOptions()
     AddCommonOptions({15, 15, 11, 2},
                      {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kKept, kSent});
     AddLimitOptions();
-    TItem* r = this;
-    AddOption(new TFix4Option(r, &BPrice, 15, kSent));
-    AddOption(new TUINTOption(r, &BVolume, 15, kSent));
-    AddOption(new TFix4Option(r, &BVolContr, 15, kSent));
-    AddOption(new TRadioOption(r, &Daily, 15, kSent));
-    AddOption(new TFix4Option(r, &SellOpeningYield, 15, kSent));
-    AddOption(new TFix4Option(r, &BOpeningYield, 15, kSent));
-    AddOption(new TIDOption(r, &BTrdAccID, 3, kSent));
+    AddOption(new TFix4Option(&TBLimOrder::BPrice, 15, kSent));
+    AddOption(new TUINTOption(&TBLimOrder::BVolume, 15, kSent));
+    AddOption(new TFix4Option(&TBLimOrder::BVolContr, 15, kSent));
+    AddOption(new TRadioOption(&TBLimOrder::Daily, 15, kSent));
+    AddOption(new TFix4Option(&TBLimOrder::SellOpeningYield, 15, kSent));
+    AddOption(new TFix4Option(&TBLimOrder::BOpeningYield, 15, kSent));
+    AddOption(new TIDOption(&TBLimOrder::BTrdAccID, 3, kSent));
 }
 
 void TBLimOrder::SetupColumns()
@@ -271,9 +267,9 @@ int TBLimOrder::Compare(TItem* other, int columnId)
 void TTrdOrder::SetupOptions()
 {
     TIntOrder::SetupOptions();
-    AddOption(new TBoolOption(this, &TotalVolumeOnly, 15, kSent));
-    AddOption(new TBoolOption(this, &OnePriceOnly, 15, kSent));
-    AddOption(new TBoolOption(this, &ClearRest, 15, kSent));
+    AddOption(new TBoolOption(&TTrdOrder::TotalVolumeOnly, 15, kSent));
+    AddOption(new TBoolOption(&TTrdOrder::OnePriceOnly, 15, kSent));
+    AddOption(new TBoolOption(&TTrdOrder::ClearRest, 15, kSent));
 }
 
 void TTrdOrder::SetupColumns()
@@ -285,7 +281,7 @@ void TTrdOrder::SetupColumns()
 void TDelTrdOrder::SetupOptions()
 {
     TTrdOrder::SetupOptions();
-    AddRemovedOptions(this, &FRemovedTime, &FRemovedDate, &RemovedByID);
+    AddRemovedOptions(this, &TDelTrdOrder::FRemovedTime, &TDelTrdOrder::FRemovedDate, &TDelTrdOrder::RemovedByID);
 }
 
 void TDelTrdOrder::SetupColumns()
@@ -301,18 +297,17 @@ void TDirOrder::SetupOptions()
     TOrder::SetupOptions();
     AddCommonOptions({11, 11, 11, 2},
                      {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kSent, kSent});
-    TItem* r = this;
-    AddOption(new TIDOption(r, &SenderFirmID, 2, kSent));
-    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, kSent));
-    AddOption(new TIDOption(r, &AnsweredOrderID, 3, kSent));
-    AddOption(new TDateOption(r, &PayDate, 3, kSent));
-    AddOption(new TRadioOption(r, &Settlement, 3, kSent));
-    AddOption(new TStrOption(r, &BillTerm, 3, kSent, OrderDeclared(-56)));
-    AddOption(new TStrOption(r, &BillPlace, 3, kSent, OrderDeclared(-56)));
-    AddOption(new TFix4Option(r, &BillRate, 3, kSent));
-    AddOption(new TMemoOption(r, &BillExtra, 3, kSent));
-    AddOption(new TStrOption(r, &BillAvalist, 3, kSent, OrderDeclared(-56)));
-    AddOption(new TStrOption(r, &BillNominal, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TIDOption(&TDirOrder::SenderFirmID, 2, kSent));
+    AddOption(new TIDOption(&TDirOrder::CounterpartyFirmID, 3, kSent));
+    AddOption(new TIDOption(&TDirOrder::AnsweredOrderID, 3, kSent));
+    AddOption(new TDateOption(&TDirOrder::PayDate, 3, kSent));
+    AddOption(new TRadioOption(&TDirOrder::Settlement, 3, kSent));
+    AddOption(new TStrOption(&TDirOrder::BillTerm, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TStrOption(&TDirOrder::BillPlace, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TFix4Option(&TDirOrder::BillRate, 3, kSent));
+    AddOption(new TMemoOption(&TDirOrder::BillExtra, 3, kSent));
+    AddOption(new TStrOption(&TDirOrder::BillAvalist, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TStrOption(&TDirOrder::BillNominal, 3, kSent, OrderDeclared(-56)));
 }
 
 void TDirOrder::SetupColumns()
@@ -327,7 +322,7 @@ void TDirOrder::SetupColumns()
 void TDelDirOrder::SetupOptions()
 {
     TDirOrder::SetupOptions();
-    AddRemovedOptions(this, &FRemovedTime, &FRemovedDate, &RemovedByID);
+    AddRemovedOptions(this, &TDelDirOrder::FRemovedTime, &TDelDirOrder::FRemovedDate, &TDelDirOrder::RemovedByID);
 }
 
 void TDelDirOrder::SetupColumns()
@@ -341,20 +336,19 @@ void TRepoOrder::SetupOptions()
     TOrder::SetupOptions();
     AddCommonOptions({11, 11, 11, 2},
                      {kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kSent, kKept, kSent, kSent, kKept, kSent});
-    TItem* r = this;
-    AddOption(new TIDOption(r, &SenderFirmID, 2, kKept));
-    AddOption(new TIDOption(r, &CounterpartyFirmID, 3, kSent));
-    AddOption(new TIDOption(r, &AnsweredOrderID, 3, kSent));
-    AddOption(new TFix4Option(r, &ClosePrice, 3, kSent));
-    AddOption(new TDateOption(r, &CloseDate, 3, kSent));
-    AddOption(new TRadioOption(r, &CurrencyGroup, 3, kSent));
-    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, kSent));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, kSent));
-    AddOption(new TUINTOption(r, &QuoteLineID, 10, kKept));
-    AddOption(new TFix4Option(r, &SupportKoeff, 3, kSent));
-    AddOption(new TFix4Option(r, &RiskLevel, 3, kSent));
-    AddOption(new TFix4Option(r, &RepoTax, 3, kSent));
-    AddOption(new TFix4Option(r, &CloseVolume, 3, kSent));
+    AddOption(new TIDOption(&TRepoOrder::SenderFirmID, 2, kKept));
+    AddOption(new TIDOption(&TRepoOrder::CounterpartyFirmID, 3, kSent));
+    AddOption(new TIDOption(&TRepoOrder::AnsweredOrderID, 3, kSent));
+    AddOption(new TFix4Option(&TRepoOrder::ClosePrice, 3, kSent));
+    AddOption(new TDateOption(&TRepoOrder::CloseDate, 3, kSent));
+    AddOption(new TRadioOption(&TRepoOrder::CurrencyGroup, 3, kSent));
+    AddOption(new TIDOption(&TRepoOrder::AutoRepoInstrID, 3, kSent));
+    AddOption(new TUINTOption(&TRepoOrder::ZalogCnt, 11, kSent));
+    AddOption(new TUINTOption(&TRepoOrder::QuoteLineID, 10, kKept));
+    AddOption(new TFix4Option(&TRepoOrder::SupportKoeff, 3, kSent));
+    AddOption(new TFix4Option(&TRepoOrder::RiskLevel, 3, kSent));
+    AddOption(new TFix4Option(&TRepoOrder::RepoTax, 3, kSent));
+    AddOption(new TFix4Option(&TRepoOrder::CloseVolume, 3, kSent));
 }
 
 void TRepoOrder::SetupColumns()
@@ -371,7 +365,7 @@ void TRepoOrder::SetupColumns()
 void TDelRepoOrder::SetupOptions()
 {
     TRepoOrder::SetupOptions();
-    AddRemovedOptions(this, &FRemovedTime, &FRemovedDate, &RemovedByID);
+    AddRemovedOptions(this, &TDelRepoOrder::FRemovedTime, &TDelRepoOrder::FRemovedDate, &TDelRepoOrder::RemovedByID);
 }
 
 void TDelRepoOrder::SetupColumns()

@@ -72,33 +72,32 @@ uint32_t TTransit::Color()
 void TTransit::SetupOptions()
 {
     TItem::SetupOptions();
-    TItem* r = this;
-    AddOption(new TUINTOption(r, &Number, 2, kKept));
-    AddOption(new TUINTOption(r, &UserID, 2, kKept));
-    AddOption(new TUINTOption(r, &FromFirmID, 2, kKept));
-    AddOption(new TIDOption(r, &InstrID, 3, kSent));
-    AddOption(new TRadioOption(r, &Direction, 3, kSent));
-    AddOption(new TFix4Option(r, &Price, 3, kSent));
-    AddOption(new TUINTOption(r, &Quantity, 3, kSent));
-    AddOption(new TUINTOption(r, &RestQuantity, 10, kKept));
-    AddOption(new TStatusOption(r, &State, 6));
-    AddOption(new TTimeOption(r, &RegTime, 2, kKept));
-    AddOption(new TDateOption(r, &RegDate, 2, kKept));
-    AddOption(new TFix4Option(r, &VolContr, 3, kSent));
-    AddOption(new TIDOption(r, &TrdAccID, 3, kSent));
-    AddOption(new TIDOption(r, &ToFirmID, 3, kSent));
-    AddOption(new TIDOption(r, &AutoRepoInstrID, 3, kSent));
-    AddOption(new TUINTOption(r, &ZalogCnt, 11, kSent));
-    AddOption(new TDateOption(r, &CloseDate, 3, kSent));
-    AddOption(new TUINTOption(r, &OrderNumber, 10, kKept));
-    AddOption(new TStrOption(r, &SignTime, 11, kSent, 33));
-    AddOption(new TStrOption(r, &SignNick, 11, kSent, 33));
-    AddOption(new TStrOption(r, &SignName, 11, kSent, 65));
-    AddOption(new TStrOption(r, &SignFirm, 11, kSent, 65));
-    for (int i = 0; i < 4; ++i)
-        AddOption(new TStrOption(r, &SignHex[i], 11, kSent, 65));
-    AddOption(new TStrOption(r, &SignResult, 10, kSent, 17));
-    AddOption(new TDateOption(r, &ExpDate, 3, kSent));
+    AddOption(new TUINTOption(&TTransit::Number, 2, kKept));
+    AddOption(new TUINTOption(&TTransit::UserID, 2, kKept));
+    AddOption(new TUINTOption(&TTransit::FromFirmID, 2, kKept));
+    AddOption(new TIDOption(&TTransit::InstrID, 3, kSent));
+    AddOption(new TRadioOption(&TTransit::Direction, 3, kSent));
+    AddOption(new TFix4Option(&TTransit::Price, 3, kSent));
+    AddOption(new TUINTOption(&TTransit::Quantity, 3, kSent));
+    AddOption(new TUINTOption(&TTransit::RestQuantity, 10, kKept));
+    AddOption(new TStatusOption(&TTransit::State, 6));
+    AddOption(new TTimeOption(&TTransit::RegTime, 2, kKept));
+    AddOption(new TDateOption(&TTransit::RegDate, 2, kKept));
+    AddOption(new TFix4Option(&TTransit::VolContr, 3, kSent));
+    AddOption(new TIDOption(&TTransit::TrdAccID, 3, kSent));
+    AddOption(new TIDOption(&TTransit::ToFirmID, 3, kSent));
+    AddOption(new TIDOption(&TTransit::AutoRepoInstrID, 3, kSent));
+    AddOption(new TUINTOption(&TTransit::ZalogCnt, 11, kSent));
+    AddOption(new TDateOption(&TTransit::CloseDate, 3, kSent));
+    AddOption(new TUINTOption(&TTransit::OrderNumber, 10, kKept));
+    AddOption(new TStrOption(&TTransit::SignTime, 11, kSent, 33));
+    AddOption(new TStrOption(&TTransit::SignNick, 11, kSent, 33));
+    AddOption(new TStrOption(&TTransit::SignName, 11, kSent, 65));
+    AddOption(new TStrOption(&TTransit::SignFirm, 11, kSent, 65));
+    for (size_t i = 0; i < std::size(SignHex); ++i)
+        AddOption(new TStrOption({&TTransit::SignHex, i}, 11, kSent, 65));
+    AddOption(new TStrOption(&TTransit::SignResult, 10, kSent, 17));
+    AddOption(new TDateOption(&TTransit::ExpDate, 3, kSent));
 }
 
 void TTransit::SetupColumns()
@@ -126,9 +125,9 @@ void TTransit::SetupColumns()
 void TDelTransit::SetupOptions()
 {
     TTransit::SetupOptions();
-    AddOption(new TTimeOption(this, &RemovedTime, 2, kKept));
-    AddOption(new TDateOption(this, &RemovedDate, 2, kKept));
-    AddOption(new TUINTOption(this, &RemovedByID, 2, kKept));
+    AddOption(new TTimeOption(&TDelTransit::RemovedTime, 2, kKept));
+    AddOption(new TDateOption(&TDelTransit::RemovedDate, 2, kKept));
+    AddOption(new TUINTOption(&TDelTransit::RemovedByID, 2, kKept));
 }
 
 void TDelTransit::SetupColumns()

@@ -58,11 +58,11 @@ uint32_t TQuot::Color()
 void TQuot::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TFix4Option(this, &QPrice, 10, kKept));
-    AddOption(new TUINTOption(this, &SellQty, 15, kKept));
-    AddOption(new TUINTOption(this, &BuyQty, 15, kKept));
-    AddOption(new TCharOption(this, &LineKind, 15, kKept));
-    AddOption(new TCharOption(this, &MarketMark, 15, kKept));
+    AddOption(new TFix4Option(&TQuot::QPrice, 10, kKept));
+    AddOption(new TUINTOption(&TQuot::SellQty, 15, kKept));
+    AddOption(new TUINTOption(&TQuot::BuyQty, 15, kKept));
+    AddOption(new TCharOption(&TQuot::LineKind, 15, kKept));
+    AddOption(new TCharOption(&TQuot::MarketMark, 15, kKept));
 }
 
 void TQuot::SetupColumns()

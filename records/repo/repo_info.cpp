@@ -105,47 +105,46 @@ const std::vector<TRepoInfo*>& TRepoInfo::List() { return Obligations(); }
 void TRepoInfo::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &KPGID, 2, kPaymentsType, &KPGroup));           // 2
-    AddOption(new TUINTOption(this, &InstrID, 10, kKept));                         // 3
-    AddOption(new TIntOption(this, &Quantity, 2, kKept));                          // 4
-    AddOption(new TFix4Option(this, &OpenPrice, 2, kKept));                        // 5
-    AddOption(new TFix4Option(this, &ClosePrice, 14, kSent));                 // 6
-    AddOption(new TIntOption(this, &OpenDate, 2, kKept));                          // 7
-    AddOption(new TIntOption(this, &OpenTime, 2, kKept));                          // 8
-    AddOption(new TDateOption(this, &CloseDate, 14, kSent));        // 9
-    AddOption(new TIntOption(this, &PlannedCloseDate, 2, kKept));                  // 10
-    AddOption(new TIntOption(this, &OpenDeal, 2, kKept));                          // 11
-    AddOption(new TIntOption(this, &CloseDeal, 10, kKept));                        // 12
-    AddOption(new TCharOption(this, &Spare, 2, kKept));                            // 13
-    AddOption(new TFix4Option(this, &ObjOpenPrice, 2, kKept));                     // 14
-    AddOption(new TFix4Option(this, &ObjClosePrice, 10, kKept));                   // 15
-    AddOption(new TFix4Option(this, &CloseVolume, 10, kKept));                     // 16
-    for (int side : {Seller, Buyer}) {
-        TSide& s = Sides[side];
-        AddOption(new TIDOption(this, &s.AccID, 2, kKept));                         // 17 / 26
-        AddOption(new TIDOption(this, &s.FirmID, 2, kKept));                        // 18 / 27
-        AddOption(new TIDOption(this, &s.UserID, 2, kKept));                        // 19 / 28
-        AddOption(new TNoOption);                                                     // 20 / 29
-        AddOption(new TIntOption(this, &s.ActDate, 10, kKept));                     // 21 / 30
-        AddOption(new TIntOption(this, &s.ActTime, 10, kKept));                     // 22 / 31
-        AddOption(new TStatusOption(this, &s.Status, 6));                             // 23 / 32
-        AddOption(new TDateOption(this, &s.ProposedDate, 31, kSent));       // 24 / 33
-        AddOption(new TFix4Option(this, &s.ProposedPrice, 31, kSent));                 // 25 / 34
+    AddOption(new TGIDOption(&TRepoInfo::KPGID, 2, kPaymentsType, &TRepoInfo::KPGroup));           // 2
+    AddOption(new TUINTOption(&TRepoInfo::InstrID, 10, kKept));                         // 3
+    AddOption(new TIntOption(&TRepoInfo::Quantity, 2, kKept));                          // 4
+    AddOption(new TFix4Option(&TRepoInfo::OpenPrice, 2, kKept));                        // 5
+    AddOption(new TFix4Option(&TRepoInfo::ClosePrice, 14, kSent));                 // 6
+    AddOption(new TIntOption(&TRepoInfo::OpenDate, 2, kKept));                          // 7
+    AddOption(new TIntOption(&TRepoInfo::OpenTime, 2, kKept));                          // 8
+    AddOption(new TDateOption(&TRepoInfo::CloseDate, 14, kSent));        // 9
+    AddOption(new TIntOption(&TRepoInfo::PlannedCloseDate, 2, kKept));                  // 10
+    AddOption(new TIntOption(&TRepoInfo::OpenDeal, 2, kKept));                          // 11
+    AddOption(new TIntOption(&TRepoInfo::CloseDeal, 10, kKept));                        // 12
+    AddOption(new TCharOption(&TRepoInfo::Spare, 2, kKept));                            // 13
+    AddOption(new TFix4Option(&TRepoInfo::ObjOpenPrice, 2, kKept));                     // 14
+    AddOption(new TFix4Option(&TRepoInfo::ObjClosePrice, 10, kKept));                   // 15
+    AddOption(new TFix4Option(&TRepoInfo::CloseVolume, 10, kKept));                     // 16
+    for (std::size_t side : {Seller, Buyer}) {
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::AccID}, 2, kKept));           // 17 / 26
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::FirmID}, 2, kKept));          // 18 / 27
+        AddOption(new TIDOption({&TRepoInfo::Sides, side, &TSide::UserID}, 2, kKept));          // 19 / 28
+        AddOption(new TNoOption);                                                               // 20 / 29
+        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActDate}, 10, kKept));       // 21 / 30
+        AddOption(new TIntOption({&TRepoInfo::Sides, side, &TSide::ActTime}, 10, kKept));       // 22 / 31
+        AddOption(new TStatusOption({&TRepoInfo::Sides, side, &TSide::Status}, 6));             // 23 / 32
+        AddOption(new TDateOption({&TRepoInfo::Sides, side, &TSide::ProposedDate}, 31, kSent)); // 24 / 33
+        AddOption(new TFix4Option({&TRepoInfo::Sides, side, &TSide::ProposedPrice}, 31, kSent)); // 25 / 34
     }
-    AddOption(new TIDOption(this, &AutoRepoObj, 2, kKept));                        // 35
-    AddOption(new TUINTOption(this, &AutoRepoQty, 2, kKept));                      // 36
-    AddOption(new TFix4Option(this, &SupportKoeff, 15, kSent));             // 37
-    AddOption(new TFix4Option(this, &RiskLevel, 15, kSent));                   // 38
-    AddOption(new TFix4Option(this, &RepoTax, 15, kSent));                       // 39
-    AddOption(new TFix4Option(this, &TermsCloseVolume, 15, kSent));          // 40
-    AddOption(new TFix4Option(this, &ObjOpenVolume, 10, kKept));                   // 41
-    AddOption(new TFix4Option(this, &RealRepoTax, 10, kKept));                     // 42
-    AddOption(new TCharOption(this, &State, 10, kKept));                           // 43
-    AddOption(new TFix4Option(this, &BuyerKP, 10, kKept));                         // 44
-    AddOption(new TFix4Option(this, &SellerKP, 10, kKept));                        // 45
-    AddOption(new TFix4Option(this, &BuyerKPPaid, 10, kKept));                     // 46
-    AddOption(new TFix4Option(this, &SellerKPPaid, 10, kKept));                    // 47
-    AddOption(new TFix4Option(this, &MarketPrice, 10, kKept));                     // 48
+    AddOption(new TIDOption(&TRepoInfo::AutoRepoObj, 2, kKept));                        // 35
+    AddOption(new TUINTOption(&TRepoInfo::AutoRepoQty, 2, kKept));                      // 36
+    AddOption(new TFix4Option(&TRepoInfo::SupportKoeff, 15, kSent));             // 37
+    AddOption(new TFix4Option(&TRepoInfo::RiskLevel, 15, kSent));                   // 38
+    AddOption(new TFix4Option(&TRepoInfo::RepoTax, 15, kSent));                       // 39
+    AddOption(new TFix4Option(&TRepoInfo::TermsCloseVolume, 15, kSent));          // 40
+    AddOption(new TFix4Option(&TRepoInfo::ObjOpenVolume, 10, kKept));                   // 41
+    AddOption(new TFix4Option(&TRepoInfo::RealRepoTax, 10, kKept));                     // 42
+    AddOption(new TCharOption(&TRepoInfo::State, 10, kKept));                           // 43
+    AddOption(new TFix4Option(&TRepoInfo::BuyerKP, 10, kKept));                         // 44
+    AddOption(new TFix4Option(&TRepoInfo::SellerKP, 10, kKept));                        // 45
+    AddOption(new TFix4Option(&TRepoInfo::BuyerKPPaid, 10, kKept));                     // 46
+    AddOption(new TFix4Option(&TRepoInfo::SellerKPPaid, 10, kKept));                    // 47
+    AddOption(new TFix4Option(&TRepoInfo::MarketPrice, 10, kKept));                     // 48
 }
 
 void TRepoInfo::SetupColumns()

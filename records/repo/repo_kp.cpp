@@ -29,17 +29,17 @@ TRepoKP::TRepoKP(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 void TRepoKP::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TFix4Option(this, &MarketPrice, 10, kKept));    // 2
-    AddOption(new TFix4Option(this, &Revaluation, 10, kKept));    // 3
-    AddOption(new TIntOption(this, &Date, 10, kKept));            // 4
-    AddOption(new TFix4Option(this, &BuyerDue, 10, kKept));       // 5
-    AddOption(new TFix4Option(this, &BuyerPaid, 10, kKept));      // 6
-    AddOption(new TFix4Option(this, &BuyerPercent, 10, kKept));   // 7
-    AddOption(new TFix4Option(this, &SellerDue, 10, kKept));      // 8
-    AddOption(new TFix4Option(this, &SellerPaid, 10, kKept));     // 9
-    AddOption(new TFix4Option(this, &SellerPercent, 10, kKept));  // 10
-    AddOption(new TCharOption(this, &State, 15, kSent));  // 11
-    AddOption(new TFix4Option(this, &Extra, 10, kKept));          // 12
+    AddOption(new TFix4Option(&TRepoKP::MarketPrice, 10, kKept));    // 2
+    AddOption(new TFix4Option(&TRepoKP::Revaluation, 10, kKept));    // 3
+    AddOption(new TIntOption(&TRepoKP::Date, 10, kKept));            // 4
+    AddOption(new TFix4Option(&TRepoKP::BuyerDue, 10, kKept));       // 5
+    AddOption(new TFix4Option(&TRepoKP::BuyerPaid, 10, kKept));      // 6
+    AddOption(new TFix4Option(&TRepoKP::BuyerPercent, 10, kKept));   // 7
+    AddOption(new TFix4Option(&TRepoKP::SellerDue, 10, kKept));      // 8
+    AddOption(new TFix4Option(&TRepoKP::SellerPaid, 10, kKept));     // 9
+    AddOption(new TFix4Option(&TRepoKP::SellerPercent, 10, kKept));  // 10
+    AddOption(new TCharOption(&TRepoKP::State, 15, kSent));  // 11
+    AddOption(new TFix4Option(&TRepoKP::Extra, 10, kKept));          // 12
 }
 
 void TRepoKP::SetupColumns()

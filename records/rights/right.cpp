@@ -45,9 +45,9 @@ void TRight::SetupOptions()
 {
     TItem::SetupOptions();
     TRightsHost& h = RightsHost();
-    AddOption(new TRtOption(this, &Rights, 15, &h, RightOwnerType));
-    AddOption(new TIDOption(this, &ObjectID, 3, kSent));
-    AddOption(new TWndTypeOption(this, &ObjectWndType, kSent));
+    AddOption(new TRtOption(&TRight::Rights, 15, &h, RightOwnerType));
+    AddOption(new TIDOption(&TRight::ObjectID, 3, kSent));
+    AddOption(new TWndTypeOption(&TRight::ObjectWndType, kSent));
 }
 
 void TRight::SetupColumns()

@@ -44,21 +44,21 @@ const std::vector<TCommand*>& TCommand::List() { return Commands(); }
 void TCommand::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TIDOption(this, &ObjID, 3, kSent));
-    AddOption(new TTimeOption(this, &Time, 15, kSent));
-    AddOption(new TBoolOption(this, &Vis, 15, kSent));
-    AddOption(new TCharOption(this, &Action, 3, kSent));
-    AddOption(new TBoolOption(this, &DisabledFlag, 15, kSent));
-    AddOption(new TCharOption(this, &AucType, 15, kSent));
-    AddOption(new TBoolOption(this, &CupTrade, 15, kSent));
-    AddOption(new TDateOption(this, &PayDate, 15, kSent));
-    AddOption(new TIntOption(this, &Percent, 15, kSent));
-    AddOption(new TBoolOption(this, &OrdCnf, 15, kSent));
-    AddOption(new TIntOption(this, &MinsCnf, 15, kSent));
-    AddOption(new TRadioOption(this, &CD, 15, kSent));
-    AddOption(new TRadioOption(this, &TradeOrders, 15, kSent));
-    AddOption(new TBoolOption(this, &Negative, 15, kSent));
-    AddOption(new TIntOption(this, &FrMin, 15, kSent));
+    AddOption(new TIDOption(&TCommand::ObjID, 3, kSent));
+    AddOption(new TTimeOption(&TCommand::Time, 15, kSent));
+    AddOption(new TBoolOption(&TCommand::Vis, 15, kSent));
+    AddOption(new TCharOption(&TCommand::Action, 3, kSent));
+    AddOption(new TBoolOption(&TCommand::DisabledFlag, 15, kSent));
+    AddOption(new TCharOption(&TCommand::AucType, 15, kSent));
+    AddOption(new TBoolOption(&TCommand::CupTrade, 15, kSent));
+    AddOption(new TDateOption(&TCommand::PayDate, 15, kSent));
+    AddOption(new TIntOption(&TCommand::Percent, 15, kSent));
+    AddOption(new TBoolOption(&TCommand::OrdCnf, 15, kSent));
+    AddOption(new TIntOption(&TCommand::MinsCnf, 15, kSent));
+    AddOption(new TRadioOption(&TCommand::CD, 15, kSent));
+    AddOption(new TRadioOption(&TCommand::TradeOrders, 15, kSent));
+    AddOption(new TBoolOption(&TCommand::Negative, 15, kSent));
+    AddOption(new TIntOption(&TCommand::FrMin, 15, kSent));
 }
 
 void TCommand::SetupColumns()

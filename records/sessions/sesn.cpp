@@ -23,12 +23,13 @@ void TSesn::SetupOptions()
 {
     TItem::SetupOptions();
     // No dialog edits a session: every option keeps only what is read.
-    AddOption(new TDateOption(this, &Date, 15, kKept));
-    AddOption(new TTimeOption(this, &OpenTime, 15, kKept));
-    AddOption(new TTimeOption(this, &CloseTime, 15, kKept));
-    for (uint32_t* counter : {&Orders, &Deals, &Counter1, &Counter2, &FirmsOrders, &FirmsDeals})
-        AddOption(new TUINTOption(this, counter, 15, kKept));
-    AddOption(new TBoolOption(this, &Closed, 15, kKept));
+    AddOption(new TDateOption(&TSesn::Date, 15, kKept));
+    AddOption(new TTimeOption(&TSesn::OpenTime, 15, kKept));
+    AddOption(new TTimeOption(&TSesn::CloseTime, 15, kKept));
+    for (uint32_t TSesn::*counter : {&TSesn::Orders, &TSesn::Deals, &TSesn::Counter1, &TSesn::Counter2,
+                                     &TSesn::FirmsOrders, &TSesn::FirmsDeals})
+        AddOption(new TUINTOption(counter, 15, kKept));
+    AddOption(new TBoolOption(&TSesn::Closed, 15, kKept));
 }
 
 TItem* TSesn::Instrument()
@@ -69,15 +70,15 @@ void TSesn::DoCommand(int command)
 void TTrdSesn::SetupOptions()
 {
     TSesn::SetupOptions();
-    AddOption(new TFix4Option(this, &OpenPrice, 15, kKept));
-    for (TVP* vp : {&First, &Last, &Min, &Max})
-        AddOption(new TVPOption(this, vp, 10, kKept));
-    AddOption(new TUINTOption(this, &TotalQty, 15, kKept));
-    AddOption(new TFix2Option(this, &TotalVol, 15, kKept));
-    AddOption(new TUINTOption(this, &OtherQty, 15, kKept));
-    AddOption(new TFix2Option(this, &OtherVol, 15, kKept));
-    AddOption(new TFix4Option(this, &BestAsk, 15, kKept));
-    AddOption(new TFix4Option(this, &BestBid, 15, kKept));
+    AddOption(new TFix4Option(&TTrdSesn::OpenPrice, 15, kKept));
+    for (TVP TTrdSesn::*vp : {&TTrdSesn::First, &TTrdSesn::Last, &TTrdSesn::Min, &TTrdSesn::Max})
+        AddOption(new TVPOption(vp, 10, kKept));
+    AddOption(new TUINTOption(&TTrdSesn::TotalQty, 15, kKept));
+    AddOption(new TFix2Option(&TTrdSesn::TotalVol, 15, kKept));
+    AddOption(new TUINTOption(&TTrdSesn::OtherQty, 15, kKept));
+    AddOption(new TFix2Option(&TTrdSesn::OtherVol, 15, kKept));
+    AddOption(new TFix4Option(&TTrdSesn::BestAsk, 15, kKept));
+    AddOption(new TFix4Option(&TTrdSesn::BestBid, 15, kKept));
 }
 
 void TTrdSesn::SetupColumns()
@@ -101,8 +102,8 @@ void TTrdSesn::SetupColumns()
 void TAucSesn::SetupOptions()
 {
     TSesn::SetupOptions();
-    AddOption(new TVPOption(this, &Market, 10, kKept));
-    AddOption(new TFix2Option(this, &MarketVol, 15, kKept));
+    AddOption(new TVPOption(&TAucSesn::Market, 10, kKept));
+    AddOption(new TFix2Option(&TAucSesn::MarketVol, 15, kKept));
 }
 
 void TAucSesn::SetupColumns()

@@ -44,23 +44,23 @@ TUser::TUser(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 void TUser::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TGIDOption(this, &FRightsGID, ofCrtUpd, kRightsWndType, &FRightGroup)); // 2
-    AddOption(new TStrOption(this, &FNick, ofCreate | ofCrtUpd, kSent, 10));        // 3
-    AddOption(new TDigestOption(this, &FPwdHash1, ofCrtUpd | ofChange | ofChgUpd, kSent));
-    AddOption(new TDigestOption(this, &FPwdHash2, ofCrtUpd | ofChange | ofChgUpd, kSent));
-    AddOption(new TIDOption(this, &FIPAddress, ofUnbound, kKept));                       // 6
-    AddOption(new TCharOption(this, &FConnState, ofUnbound, kKept));                     // 7
-    AddOption(new TDateOption(this, &FPwdDate, 15, kSent));            // 8
-    AddOption(new TBoolOption(this, &FSSLOnly, 15, kSent));                    // 9
-    AddOption(new TStrOption(this, &FCertSerial, ofUnbound, kSent, 10));                // 10
+    AddOption(new TGIDOption(&TUser::FRightsGID, ofCrtUpd, kRightsWndType, &TUser::FRightGroup)); // 2
+    AddOption(new TStrOption(&TUser::FNick, ofCreate | ofCrtUpd, kSent, 10));        // 3
+    AddOption(new TDigestOption(&TUser::FPwdHash1, ofCrtUpd | ofChange | ofChgUpd, kSent));
+    AddOption(new TDigestOption(&TUser::FPwdHash2, ofCrtUpd | ofChange | ofChgUpd, kSent));
+    AddOption(new TIDOption(&TUser::FIPAddress, ofUnbound, kKept));                       // 6
+    AddOption(new TCharOption(&TUser::FConnState, ofUnbound, kKept));                     // 7
+    AddOption(new TDateOption(&TUser::FPwdDate, 15, kSent));            // 8
+    AddOption(new TBoolOption(&TUser::FSSLOnly, 15, kSent));                    // 9
+    AddOption(new TStrOption(&TUser::FCertSerial, ofUnbound, kSent, 10));                // 10
     AddOption(new TNoOption);                                                              // 11
-    AddOption(new TStrOption(this, &FReserve2, ofCrtUpd | ofChange, kSent, 30));      // 12
-    AddOption(new TBoolOption(this, &FActivePwd, ofUnbound, kKept));                     // 13
-    AddOption(new TDateOption(this, &FQualifDate, 15, kSent));         // 14
-    AddOption(new TBoolOption(this, &FDll, 15, kSent));                                    // 15
-    AddOption(new TFix4Option(this, &FSpeed, ofUnbound, kKept));                         // 16
-    AddOption(new TFix4Option(this, &FResponseTime, ofUnbound, kKept));                  // 17
-    AddOption(new TBoolOption(this, &FSurLim, 15, kSent));                              // 18
+    AddOption(new TStrOption(&TUser::FReserve2, ofCrtUpd | ofChange, kSent, 30));      // 12
+    AddOption(new TBoolOption(&TUser::FActivePwd, ofUnbound, kKept));                     // 13
+    AddOption(new TDateOption(&TUser::FQualifDate, 15, kSent));         // 14
+    AddOption(new TBoolOption(&TUser::FDll, 15, kSent));                                    // 15
+    AddOption(new TFix4Option(&TUser::FSpeed, ofUnbound, kKept));                         // 16
+    AddOption(new TFix4Option(&TUser::FResponseTime, ofUnbound, kKept));                  // 17
+    AddOption(new TBoolOption(&TUser::FSurLim, 15, kSent));                              // 18
 }
 
 void TUser::SetupColumns()
@@ -107,8 +107,8 @@ bool TUser::IsOwnFirm(uint32_t) { return false; }
 void TTradUser::SetupOptions()
 {
     TUser::SetupOptions();
-    AddOption(new TIDOption(this, &FFirmID, ofCreate | ofCrtUpd, kSent)); // 19
-    AddOption(new TStrOption(this, &FUserName, 15, kSent, 60));         // 20
+    AddOption(new TIDOption(&TTradUser::FFirmID, ofCreate | ofCrtUpd, kSent)); // 19
+    AddOption(new TStrOption(&TTradUser::FUserName, 15, kSent, 60));         // 20
 }
 
 void TTradUser::SetupColumns()
@@ -123,8 +123,8 @@ TItem* TTradUser::Firm() { return FindItem(kUserFirmWndType, FFirmID); }
 void TConfUser::SetupOptions()
 {
     TUser::SetupOptions();
-    AddOption(new TIDOption(this, &FOrganID, ofCreate | ofCrtUpd, kSent)); // 19
-    AddOption(new TStrOption(this, &FUserName, 15, kSent, 60));           // 20
+    AddOption(new TIDOption(&TConfUser::FOrganID, ofCreate | ofCrtUpd, kSent)); // 19
+    AddOption(new TStrOption(&TConfUser::FUserName, 15, kSent, 60));           // 20
 }
 
 void TConfUser::SetupColumns()
@@ -137,7 +137,7 @@ void TConfUser::SetupColumns()
 void TBrokUser::SetupOptions()
 {
     TTradUser::SetupOptions();
-    AddOption(new TBoolOption(this, &FAdmin, 15, kSent)); // 21
+    AddOption(new TBoolOption(&TBrokUser::FAdmin, 15, kSent)); // 21
 }
 
 bool TItradUser::IsOwnFirm(uint32_t firmId)

@@ -65,18 +65,18 @@ const std::vector<TMprice*>& TMprice::List() { return Rows(); }
 void TMprice::SetupOptions()
 {
     TItem::SetupOptions();
-    AddOption(new TUINTOption(this, &NGroup, 31, kSent));                       // 2
-    AddOption(new TUINTOption(this, &Ndays, 31, kSent));                         // 3
-    AddOption(new TFix4Option(this, &Nyield, 31, kSent));                       // 4
-    AddOption(new TUINTOption(this, &Ndiskont1, 31, kSent));                 // 5
-    AddOption(new TUINTOption(this, &Rdays, 31, kSent));                         // 6
-    AddOption(new TRadioOption(this, &Nway, 31, kSent));                          // 7
-    AddOption(new TIDOption(this, &SectorID, 31, kSent, TIDOption::KeepFlags)); // 8
-    AddOption(new TIDOption(this, &GroupID, 31, kSent, TIDOption::KeepFlags));   // 9
-    AddOption(new TFix4Option(this, &KoefA, 31, kSent));                         // 10
-    AddOption(new TFix4Option(this, &KoefB, 31, kSent));                         // 11
-    AddOption(new TUINTOption(this, &Ndiskont2, 31, kSent));                 // 12
-    AddOption(new TUINTOption(this, &Ndiskont3, 31, kSent));                 // 13
+    AddOption(new TUINTOption(&TMprice::NGroup, 31, kSent));                       // 2
+    AddOption(new TUINTOption(&TMprice::Ndays, 31, kSent));                         // 3
+    AddOption(new TFix4Option(&TMprice::Nyield, 31, kSent));                       // 4
+    AddOption(new TUINTOption(&TMprice::Ndiskont1, 31, kSent));                 // 5
+    AddOption(new TUINTOption(&TMprice::Rdays, 31, kSent));                         // 6
+    AddOption(new TRadioOption(&TMprice::Nway, 31, kSent));                          // 7
+    AddOption(new TIDOption(&TMprice::SectorID, 31, kSent, TIDOption::KeepFlags)); // 8
+    AddOption(new TIDOption(&TMprice::GroupID, 31, kSent, TIDOption::KeepFlags));   // 9
+    AddOption(new TFix4Option(&TMprice::KoefA, 31, kSent));                         // 10
+    AddOption(new TFix4Option(&TMprice::KoefB, 31, kSent));                         // 11
+    AddOption(new TUINTOption(&TMprice::Ndiskont2, 31, kSent));                 // 12
+    AddOption(new TUINTOption(&TMprice::Ndiskont3, 31, kSent));                 // 13
 }
 
 void TMprice::SetupColumns()

@@ -186,51 +186,51 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
         std::function<void(TKinds&)> check;
     };
     const std::vector<Case> cases = {
-        {"id", [&] { return new TIDOption(&proto, &proto.Id, 15, kSent); },
+        {"id", [&] { return new TIDOption(&TKinds::Id, 15, kSent); },
          {}, {0x00, 0x39, 0x30, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Id, 12345u); }},
-        {"char", [&] { return new TCharOption(&proto, &proto.Char, 15, kSent); },
+        {"char", [&] { return new TCharOption(&TKinds::Char, 15, kSent); },
          {}, {0x01, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Char, 7); }},
-        {"window type", [&] { return new TWndTypeOption(&proto, &proto.Wnd, kSent); },
+        {"window type", [&] { return new TWndTypeOption(&TKinds::Wnd, kSent); },
          {}, {0x01, 0x04}, [](TKinds& r) { EXPECT_EQ(r.Wnd, 4); }},
-        {"short", [&] { return new TShortOption(&proto, &proto.Short, 15, kSent); },
+        {"short", [&] { return new TShortOption(&TKinds::Short, 15, kSent); },
          {}, {0x02, 0xFE, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Short, -2); }},
-        {"bool", [&] { return new TBoolOption(&proto, &proto.Bool, 15, kSent); },
+        {"bool", [&] { return new TBoolOption(&TKinds::Bool, 15, kSent); },
          {&c0}, {0x01, 0x01}, [](TKinds& r) { EXPECT_EQ(r.Bool, 1); }},
-        {"signed byte", [&] { return new TCharIntOption(&proto, &proto.CharInt, 15, kSent); },
+        {"signed byte", [&] { return new TCharIntOption(&TKinds::CharInt, 15, kSent); },
          {&e1}, {0x01, 0x80}, [](TKinds& r) { EXPECT_EQ(r.CharInt, -128); }},
-        {"unsigned byte", [&] { return new TUCHAROption(&proto, &proto.UChar, 15, kSent); },
+        {"unsigned byte", [&] { return new TUCHAROption(&TKinds::UChar, 15, kSent); },
          {&e1}, {0x01, 0xFE}, [](TKinds& r) { EXPECT_EQ(r.UChar, 254); }},
-        {"int", [&] { return new TIntOption(&proto, &proto.Int, 15, kSent); },
+        {"int", [&] { return new TIntOption(&TKinds::Int, 15, kSent); },
          {&e1}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Int, -1); }},
-        {"unsigned", [&] { return new TUINTOption(&proto, &proto.UInt, 15, kSent); },
+        {"unsigned", [&] { return new TUINTOption(&TKinds::UInt, 15, kSent); },
          {&e1}, {0x00, 0x00, 0x00, 0x00, 0x80}, [](TKinds& r) { EXPECT_EQ(r.UInt, 2147483648u); }},
-        {"radio", [&] { return new TRadioOption(&proto, &proto.Radio, 15, kSent); },
+        {"radio", [&] { return new TRadioOption(&TKinds::Radio, 15, kSent); },
          {&radio}, {0x01, 0x02}, [](TKinds& r) { EXPECT_EQ(r.Radio, 2); }},
-        {"radio none", [&] { return new TRadioOption(&proto, &proto.Radio, 15, kSent); },
+        {"radio none", [&] { return new TRadioOption(&TKinds::Radio, 15, kSent); },
          {&radio}, {0x01, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Radio, -1); }},
-        {"long status", [&] { return new TLongStatusOption(&proto, &proto.LongStatus, 15); },
+        {"long status", [&] { return new TLongStatusOption(&TKinds::LongStatus, 15); },
          {}, {0x00, 0x00, 0x01, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.LongStatus, 256); }},
-        {"char status", [&] { return new TStatusOption(&proto, &proto.CharStatus, 15); },
+        {"char status", [&] { return new TStatusOption(&TKinds::CharStatus, 15); },
          {}, {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
-        {"text", [&] { return new TStrOption(&proto, &proto.Str, 15, kSent, 20); },
+        {"text", [&] { return new TStrOption(&TKinds::Str, 15, kSent, 20); },
          {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
-        {"memo", [&] { return new TMemoOption(&proto, &proto.Memo, 15, kSent); },
+        {"memo", [&] { return new TMemoOption(&TKinds::Memo, 15, kSent); },
          {&memo}, {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
-        {"time", [&] { return new TTimeOption(&proto, &proto.Time, 15, kSent); },
+        {"time", [&] { return new TTimeOption(&TKinds::Time, 15, kSent); },
          {&e1, &e2}, {0x00, 0x00, 0x1E, 0x0A, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Time, 10 * 65536 + 30 * 256); }},
-        {"no time", [&] { return new TTimeOption(&proto, &proto.Time, 15, kSent); },
+        {"no time", [&] { return new TTimeOption(&TKinds::Time, 15, kSent); },
          {&e1, &e2}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF}, [](TKinds& r) { EXPECT_EQ(r.Time, -1); }},
-        {"date", [&] { return new TDateOption(&proto, &proto.Date, 15, kSent); },
+        {"date", [&] { return new TDateOption(&TKinds::Date, 15, kSent); },
          {&e1, &e2, &e3}, {0x00, 0x0F, 0x03, 0xE8, 0x07}, [](TKinds& r) { EXPECT_EQ(r.Date, 2024 * 65536 + 3 * 256 + 15); }},
-        {"no date", [&] { return new TDateOption(&proto, &proto.Date, 15, kSent); },
+        {"no date", [&] { return new TDateOption(&TKinds::Date, 15, kSent); },
          {&e1, &e2, &e3}, {0x00, 0x00, 0x00, 0x00, 0x00}, [](TKinds& r) { EXPECT_EQ(r.Date, 0); }},
-        {"amount", [&] { return new TFix2Option(&proto, &proto.Fix2, 15, kSent); },
+        {"amount", [&] { return new TFix2Option(&TKinds::Fix2, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](TKinds& r) { EXPECT_EQ(double(r.Fix2), 1.5); }},
-        {"price", [&] { return new TFix4Option(&proto, &proto.Fix4, 15, kSent); },
+        {"price", [&] { return new TFix4Option(&TKinds::Fix4, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"shown price", [&] { return new TFix4DispOption(&proto, &proto.Fix4, 15, kSent); },
+        {"shown price", [&] { return new TFix4DispOption(&TKinds::Fix4, 15, kSent); },
          {&e1}, {0x03, 0, 0, 0, 0, 0, 0, 0x02, 0x40}, [](TKinds& r) { EXPECT_EQ(double(r.Fix4), 2.25); }},
-        {"price and quantity", [&] { return new TVPOption(&proto, &proto.VP, 15, kSent); },
+        {"price and quantity", [&] { return new TVPOption(&TKinds::VP, 15, kSent); },
          {&e1, &e2}, {0x03, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0x00, 0x2C, 0x01, 0x00, 0x00},
          [](TKinds& r) {
              EXPECT_EQ(double(r.VP.Price), 12.5);
@@ -238,7 +238,7 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          }},
         {"eight flags",
          [&] {
-             return new TMultiCharOption(&proto, &proto.Multi, 15, 0xFF);
+             return new TMultiCharOption(&TKinds::Multi, 15, 0xFF);
          },
          {&c0, &multiRadio, &c2, &e1, &c4, &c5, &c6, &c7},
          {0x01, 1, 0x01, 3, 0x01, 0, 0x01, 200, 0x01, 1, 0x01, 0, 0x01, 0, 0x01, 1},
@@ -258,37 +258,37 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
 TEST_F(OptionKinds, ControlsShowTheFieldsAsText)
 {
     a.Fix2 = 1.5;
-    ShowIn(new TFix2Option(&proto, &proto.Fix2, 15, kSent), {&e1});
+    ShowIn(new TFix2Option(&TKinds::Fix2, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "1.50");
     a.Time = 10 * 65536 + 5 * 256;
-    ShowIn(new TTimeOption(&proto, &proto.Time, 15, kSent), {&e1, &e2});
+    ShowIn(new TTimeOption(&TKinds::Time, 15, kSent), {&e1, &e2});
     EXPECT_EQ(e1.text() + ":" + e2.text(), "10:5");
     a.Date = 2024 * 65536 + 3 * 256 + 15;
-    ShowIn(new TDateOption(&proto, &proto.Date, 15, kSent), {&e1, &e2, &e3});
+    ShowIn(new TDateOption(&TKinds::Date, 15, kSent), {&e1, &e2, &e3});
     EXPECT_EQ(e1.text() + "." + e2.text() + "." + e3.text(), "15.3.2024");
     a.VP = {12.5, 300};
-    ShowIn(new TVPOption(&proto, &proto.VP, 15, kSent), {&e1, &e2});
+    ShowIn(new TVPOption(&TKinds::VP, 15, kSent), {&e1, &e2});
     EXPECT_EQ(e1.text() + " x " + e2.text(), "12.5000 x 300");
     a.CharInt = -5;
-    ShowIn(new TCharIntOption(&proto, &proto.CharInt, 15, kSent), {&e1});
+    ShowIn(new TCharIntOption(&TKinds::CharInt, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "-5");
 }
 
 TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 {
-    EXPECT_EQ(TIntOption(&proto, &proto.Int, 15, kKept).Flags(), 10u);
-    EXPECT_EQ(TBoolOption(&proto, &proto.Bool, 31, kKept).Flags(), 10u);
-    EXPECT_EQ(TTimeOption(&proto, &proto.Time, 15, kKept).Flags(), 10u);
-    EXPECT_EQ(TDateOption(&proto, &proto.Date, 7, kKept).Flags(), 2u);
-    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, kKept).Flags(), 10u);
-    EXPECT_EQ(TIDOption(&proto, &proto.Id, 15, kKept, TIDOption::KeepFlags).Flags(), 15u);
-    EXPECT_EQ(TWndTypeOption(&proto, &proto.Wnd, kSent).Flags(), 3u);
-    EXPECT_EQ(TStrOption(&proto, &proto.Str, 15, kKept, 10).Flags(), 15u);
-    EXPECT_EQ(TLongStatusOption(&proto, &proto.LongStatus, 15).Flags(), 15u);
+    EXPECT_EQ(TIntOption(&TKinds::Int, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TBoolOption(&TKinds::Bool, 31, kKept).Flags(), 10u);
+    EXPECT_EQ(TTimeOption(&TKinds::Time, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TDateOption(&TKinds::Date, 7, kKept).Flags(), 2u);
+    EXPECT_EQ(TIDOption(&TKinds::Id, 15, kKept).Flags(), 10u);
+    EXPECT_EQ(TIDOption(&TKinds::Id, 15, kKept, TIDOption::KeepFlags).Flags(), 15u);
+    EXPECT_EQ(TWndTypeOption(&TKinds::Wnd, kSent).Flags(), 3u);
+    EXPECT_EQ(TStrOption(&TKinds::Str, 15, kKept, 10).Flags(), 15u);
+    EXPECT_EQ(TLongStatusOption(&TKinds::LongStatus, 15).Flags(), 15u);
 
     // No dialog binds it: a changed copy never differs, and the field goes
     // as zero.
-    TIntOption& unbound = Use(new TIntOption(&proto, &proto.Int, 15, kKept));
+    TIntOption& unbound = Use(new TIntOption(&TKinds::Int, 15, kKept));
     a.Int = 5;
     b.Int = 6;
     EXPECT_FALSE(unbound.Differs(a, b));
@@ -296,7 +296,7 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
     // A text without its edit is sent empty: the unchanged copy of a record
     // with a text differs from it.
-    TStrOption& noEdit = Use(new TStrOption(&proto, &proto.Str, 3, kKept, 10));
+    TStrOption& noEdit = Use(new TStrOption(&TKinds::Str, 3, kKept, 10));
     a.Str = "x";
     list->CopyFrom(&b, &a);
     EXPECT_TRUE(noEdit.Differs(a, b));
@@ -305,7 +305,7 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)
 {
-    TRadioOption& option = Use(new TRadioOption(&proto, &proto.Radio, 3, kSent), {&radio});
+    TRadioOption& option = Use(new TRadioOption(&TKinds::Radio, 3, kSent), {&radio});
     radio.SetItemIndex(1);
     a.Radio = 5; // three items
     binding.ToControls(a);
@@ -334,7 +334,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
     };
     for (Owner o : {Owner{6, 0}, Owner{7, 1}, Owner{87, 1}, Owner{88, 1}, Owner{9, 2}, Owner{34, 3}}) {
         SCOPED_TRACE(o.type);
-        TRtOption& option = Use(new TRtOption(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf));
+        TRtOption& option = Use(new TRtOption(&TKinds::Rights, 15, &rightDlg, &OwnerOf));
         a.RightOwner = o.type;
         rightDlg.owner = o.type;
         Bytes wire = {0x00, 0, 0, 0, 0};
@@ -352,7 +352,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
         EXPECT_EQ(a.Rights, 0x11 * (o.byte + 1));
     }
 
-    TRtOption option(&proto, &proto.Rights, 15, &rightDlg, &OwnerOf);
+    TRtOption option(&TKinds::Rights, 15, &rightDlg, &OwnerOf);
     a.RightOwner = 7;
     a.Rights = 0x05;
     auto frame = FrameOf({});
@@ -374,7 +374,7 @@ TEST_F(OptionKinds, RightsByteFollowsTheOwnerType)
 
 TEST_F(OptionKinds, MemoChangesOnlyWhenItsTextDoes)
 {
-    Use(new TMemoOption(&proto, &proto.Memo, 15, kSent), {&memo});
+    Use(new TMemoOption(&TKinds::Memo, 15, kSent), {&memo});
     a.Memo = "ab";
     binding.ToControls(a);
     EXPECT_FALSE(memo.document()->isModified());
@@ -400,7 +400,7 @@ TEST_F(OptionKinds, MemoChangesOnlyWhenItsTextDoes)
 
 TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
 {
-    Use(new TTimeOption(&proto, &proto.Time, 15, kSent), {&e1, &e2});
+    Use(new TTimeOption(&TKinds::Time, 15, kSent), {&e1, &e2});
     e1.setText("25");
     e2.setText("61");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00}));
@@ -416,7 +416,7 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     EXPECT_FALSE(Fill(a)); // one edit empty
     EXPECT_EQ(fault.Widget, &e1);
 
-    Use(new TDateOption(&proto, &proto.Date, 15, kSent), {&e1, &e2, &e3});
+    Use(new TDateOption(&TKinds::Date, 15, kSent), {&e1, &e2, &e3});
     e1.setText("0");
     e2.setText("13");
     e3.setText("2024");
@@ -429,24 +429,24 @@ TEST_F(OptionKinds, TimeAndDateEditsWrapAndRefuseNonNumbers)
     e3.setText("20x4");
     EXPECT_FALSE(Fill(b));
     EXPECT_EQ(fault.Widget, &e1);
-    TTimeOption cleared(&proto, &proto.Time, 15, kSent);
+    TTimeOption cleared(&TKinds::Time, 15, kSent);
     cleared.Clear(&a);
     EXPECT_EQ(a.Time, -1);
 }
 
 TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 {
-    Use(new TIntOption(&proto, &proto.Int, 15, kSent), {&e1});
+    Use(new TIntOption(&TKinds::Int, 15, kSent), {&e1});
     e1.setText("  -12abc");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0xF4, 0xFF, 0xFF, 0xFF}));
     e1.setText("abc");
     EXPECT_EQ(Sent(), (Bytes{0x00, 0, 0, 0, 0}));
 
-    Use(new TUCHAROption(&proto, &proto.UChar, 15, kSent), {&e1});
+    Use(new TUCHAROption(&TKinds::UChar, 15, kSent), {&e1});
     e1.setText("300"); // low 8 bits
     EXPECT_EQ(Sent(), (Bytes{0x01, 44}));
 
-    Use(new TFix2Option(&proto, &proto.Fix2, 15, kSent), {&e1});
+    Use(new TFix2Option(&TKinds::Fix2, 15, kSent), {&e1});
     e1.setText("1.5e1xyz");
     EXPECT_TRUE(Fill(a));
     EXPECT_EQ(double(a.Fix2), 15.0);
@@ -458,7 +458,7 @@ TEST_F(OptionKinds, NumberEditsAreReadLeniently)
 TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 {
     a.UInt = 4294967295u;
-    ShowIn(new TUINTOption(&proto, &proto.UInt, 15, kSent), {&e1});
+    ShowIn(new TUINTOption(&TKinds::UInt, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "4294967295");
     EXPECT_FALSE(Shows(a));
     // Read as the classic C conversion: 2^32 wraps to 0, -1 to the top.
@@ -471,10 +471,10 @@ TEST_F(OptionKinds, UnsignedAboveTheSignedRangeShowsAndStaysUnchanged)
 TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
 {
     a.Fix4 = 1.23456;
-    ShowIn(new TFix4DispOption(&proto, &proto.Fix4, 15, kSent), {&e1});
+    ShowIn(new TFix4DispOption(&TKinds::Fix4, 15, kSent), {&e1});
     EXPECT_EQ(e1.text(), "1.2346");
     EXPECT_FALSE(Shows(a));
-    Use(new TFix4Option(&proto, &proto.Fix4, 15, kSent), {&e1});
+    Use(new TFix4Option(&TKinds::Fix4, 15, kSent), {&e1});
     EXPECT_TRUE(Shows(a));
 }
 
@@ -482,7 +482,7 @@ TEST_F(OptionKinds, ShownPriceIgnoresDigitsBeyondTheFourth)
 // status, bound with no dialog, goes in the change request.
 TEST_F(OptionKinds, StatusOptionsCarryACommandIntoAChangeRequest)
 {
-    TLongStatusOption& option = Use(new TLongStatusOption(&proto, &proto.LongStatus, 14));
+    TLongStatusOption& option = Use(new TLongStatusOption(&TKinds::LongStatus, 14));
     EXPECT_TRUE(option.Bound());
     a.LongStatus = 1;
     list->CopyFrom(&b, &a);
@@ -494,7 +494,7 @@ TEST_F(OptionKinds, StatusOptionsCarryACommandIntoAChangeRequest)
 
 TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
 {
-    TGIDOption option(&proto, &proto.Gid, 15, 16, &proto.ChildGrp);
+    TGIDOption option(&TKinds::Gid, 15, 16, &TKinds::ChildGrp);
     EXPECT_EQ(option.Flags(), 10u);
     EXPECT_EQ(option.Kind(), 1);
     auto capture = std::make_unique<SysLogCapture>();
@@ -550,7 +550,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     };
     using Texts = std::vector<std::string>;
 
-    TTimeOption time(&proto, &proto.Time, 15, kKept);
+    TTimeOption time(&TKinds::Time, 15, kKept);
     a.Time = 9 * 65536 + 5 * 256;
     EXPECT_EQ(texts(show(time)), (Texts{"9", "5"}));
     a.Time = -1;
@@ -559,7 +559,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Time, 1 * 65536 + 1 * 256);
     EXPECT_THROW(time.Fill(b, held({"10", ""})), EConvertError);
 
-    TDateOption date(&proto, &proto.Date, 15, kKept);
+    TDateOption date(&TKinds::Date, 15, kKept);
     a.Date = 2026 * 65536 + 3 * 256 + 13;
     EXPECT_EQ(texts(show(date)), (Texts{"13", "3", "2026"}));
     a.Date = 0;
@@ -570,7 +570,7 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Date, 0);
     EXPECT_THROW(date.Fill(b, held({"1", "2", "20x4"})), EConvertError);
 
-    TVPOption vp(&proto, &proto.VP, 15, kKept);
+    TVPOption vp(&TKinds::VP, 15, kKept);
     a.VP = {TFix4(12.5), 30};
     EXPECT_EQ(texts(show(vp)), (Texts{"12.5000", "30"}));
     auto priceOnly = held({"7.25", "99"});
@@ -580,8 +580,8 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_DOUBLE_EQ(b.VP.Price.Value, 7.25);
     EXPECT_EQ(b.VP.Qty, 4);
 
-    TBoolOption box(&proto, &proto.Bool, 15, kKept);
-    TRadioOption radioOpt(&proto, &proto.Radio, 15, kKept);
+    TBoolOption box(&TKinds::Bool, 15, kKept);
+    TRadioOption radioOpt(&TKinds::Radio, 15, kKept);
     a.Bool = 1;
     a.Radio = 2;
     EXPECT_TRUE(show(box)[0].On);
@@ -594,11 +594,11 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(b.Bool, 1);
     EXPECT_EQ(b.Radio, -1);
 
-    TMemoOption memo(&proto, &proto.Memo, 15, kKept);
+    TMemoOption memo(&TKinds::Memo, 15, kKept);
     memo.Fill(b, held({std::string(300, 'm')}));
     EXPECT_EQ(b.Memo.size(), 250u); // the wire's limit
 
-    TMultiCharOption multi(&proto, &proto.Multi, 15, 0x0);
+    TMultiCharOption multi(&TKinds::Multi, 15, 0x0);
     const uint8_t bytes[8] = {1, 2, 0, 42, 1, 0, 1, 0};
     std::memcpy(a.Multi, bytes, 8);
     auto shown = show(multi);

@@ -51,11 +51,11 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TIntOption(this, &Qty, 15, kSent));          // 2
-        AddOption(new TStrOption(this, &Title, 3, kSent, 20));    // 3
-        AddOption(new TBoolOption(this, &Flag, 6, kSent));        // 4
-        AddOption(new TFix2Option(this, &Amount, 2, kSent));    // 5
-        AddOption(new TCharOption(this, &Code, 14, kSent));       // 6
+        AddOption(new TIntOption(&TTestOrder::Qty, 15, kSent));          // 2
+        AddOption(new TStrOption(&TTestOrder::Title, 3, kSent, 20));    // 3
+        AddOption(new TBoolOption(&TTestOrder::Flag, 6, kSent));        // 4
+        AddOption(new TFix2Option(&TTestOrder::Amount, 2, kSent));    // 5
+        AddOption(new TCharOption(&TTestOrder::Code, 14, kSent));       // 6
     }
 
     int32_t Qty = 0;
@@ -269,15 +269,13 @@ TEST_F(OptionList, CopyClearAndFillFromTheControls)
 TEST(OptionListSize, A128thOptionFitsTheMaskAnd129thDoesNot)
 {
     TOpList list;
-    TTestOrder proto(&list);
-    int32_t field = 0;
     for (int i = 0; i < 128; ++i)
-        list.Add(new TLongStatusOption(&proto, &field, ofCreate));
+        list.Add(new TLongStatusOption(&TTestOrder::Qty, ofCreate));
     TMask mask;
     list.Mask(mask, ofCreate);
     EXPECT_EQ(mask.GetPos(), 128);
 
-    list.Add(new TLongStatusOption(&proto, &field, ofCreate));
+    list.Add(new TLongStatusOption(&TTestOrder::Qty, ofCreate));
     TMask full;
     try {
         list.Mask(full, ofCreate);
@@ -306,10 +304,8 @@ TEST(OptionListMask, TheMadeMaskIsTheOneOptionByOptionAndLeavesTheRestAlone)
     const uint32_t declared[] = {ofCreate, ofCrtUpd, ofCreate | ofCrtUpd, 0,        ofCrtUpd, ofChange,
                                  ofCrtUpd, ofCreate, ofCrtUpd,            ofChgUpd, ofCrtUpd};
     TOpList list;
-    TTestOrder proto(&list);
-    int32_t field = 0;
     for (uint32_t flags : declared)
-        list.Add(new TLongStatusOption(&proto, &field, flags));
+        list.Add(new TLongStatusOption(&TTestOrder::Qty, flags));
     const struct {
         uint32_t flags;
         int start;
@@ -332,7 +328,7 @@ TEST(OptionListMask, TheMadeMaskIsTheOneOptionByOptionAndLeavesTheRestAlone)
         }
     }
     // An option added later counts.
-    list.Add(new TLongStatusOption(&proto, &field, ofCrtUpd));
+    list.Add(new TLongStatusOption(&TTestOrder::Qty, ofCrtUpd));
     TMask mask;
     list.Mask(mask, ofCrtUpd);
     EXPECT_EQ(mask.GetPos(), int(std::size(declared)) + 1);
@@ -345,7 +341,9 @@ TEST(OptionListMask, TheMadeMaskIsTheOneOptionByOptionAndLeavesTheRestAlone)
 namespace {
 
 // A field of every plain kind the list reads itself, between kinds that read
-// in their own way (the ID and the radio group).
+// in their own way (the ID and the radio group), and plain fields inside
+// members of the record: an element of a member array, a member of a member
+// struct and a member of an element of a member array of structs.
 class TEveryKind : public TItem {
 public:
     explicit TEveryKind(TOpList* list) : TItem(list) {}
@@ -354,16 +352,24 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();                                      // 0, 1
-        AddOption(new TShortOption(this, &Short, 2, kKept));      // 2
-        AddOption(new TUINTOption(this, &Unsigned, 2, kKept));    // 3
-        AddOption(new TIDOption(this, &Id, 2, kKept));            // 4
-        AddOption(new TFix4Option(this, &Price, 2, kKept));       // 5
-        AddOption(new TVPOption(this, &Pair, 2, kKept)); // 6
-        AddOption(new TCharIntOption(this, &Signed, 2, kKept));   // 7
-        AddOption(new TRadioOption(this, &Choice, 2, kKept));     // 8
-        AddOption(new TMemoOption(this, &Memo, 2, kKept));        // 9
-        AddOption(new TLongStatusOption(this, &Status, 2));         // 10
+        AddOption(new TShortOption(&TEveryKind::Short, 2, kKept));      // 2
+        AddOption(new TUINTOption(&TEveryKind::Unsigned, 2, kKept));    // 3
+        AddOption(new TIDOption(&TEveryKind::Id, 2, kKept));            // 4
+        AddOption(new TFix4Option(&TEveryKind::Price, 2, kKept));       // 5
+        AddOption(new TVPOption(&TEveryKind::Pair, 2, kKept)); // 6
+        AddOption(new TCharIntOption(&TEveryKind::Signed, 2, kKept));   // 7
+        AddOption(new TRadioOption(&TEveryKind::Choice, 2, kKept));     // 8
+        AddOption(new TMemoOption(&TEveryKind::Memo, 2, kKept));        // 9
+        AddOption(new TLongStatusOption(&TEveryKind::Status, 2));         // 10
+        AddOption(new TStrOption({&TEveryKind::Lines, 1}, 2, kKept, 10));             // 11
+        AddOption(new TShortOption({&TEveryKind::Part, &TPart::Level}, 2, kKept));      // 12
+        AddOption(new TFix4Option({&TEveryKind::Parts, 1, &TPart::Price}, 2, kKept));  // 13
     }
+
+    struct TPart {
+        int16_t Level = 0;
+        TFix4 Price;
+    };
 
     int16_t Short = 0;
     uint32_t Unsigned = 0;
@@ -374,6 +380,9 @@ public:
     int8_t Choice = 0;
     std::string Memo;
     int32_t Status = 0;
+    std::string Lines[2];
+    TPart Part;
+    TPart Parts[2];
 };
 
 } // namespace
@@ -394,6 +403,9 @@ TEST(OptionListRead, EveryKindReadsByTheListAsByItsOwnReadFrom)
         0x01, 0x02,                                      // Choice 2
         0x07, 'o', 'k', 0x00,                            // Memo "ok"
         0x00, 0x09, 0, 0, 0,                             // Status 9
+        0x07, 'a', 'b', 0x00,                            // Lines[1] "ab"
+        0x02, 0x05, 0x00,                                // Part.Level 5
+        0x03, 0, 0, 0, 0, 0, 0, 0x0C, 0x40,              // Parts[1].Price 3.5
     };
     // Every field under the mask, read by the list or option by option.
     const auto read = [&](TEveryKind& rec, bool byList) {
@@ -425,6 +437,29 @@ TEST(OptionListRead, EveryKindReadsByTheListAsByItsOwnReadFrom)
         EXPECT_EQ(rec->Choice, 2);
         EXPECT_EQ(rec->Memo, "ok");
         EXPECT_EQ(rec->Status, 9);
+        EXPECT_EQ(rec->Lines[0], "");
+        EXPECT_EQ(rec->Lines[1], "ab");
+        EXPECT_EQ(rec->Part.Level, 5);
+        EXPECT_EQ(double(rec->Parts[0].Price), 0.0);
+        EXPECT_EQ(double(rec->Parts[1].Price), 3.5);
     }
     TNoOption::Placeholder = 0;
+}
+
+TEST(OptionListRead, EachOptionNamesItsOwnFieldInTheRecord)
+{
+    TOpList list;
+    TEveryKind proto(&list);
+    proto.SetupOptions();
+    TEveryKind rec(&list);
+    const TEveryKind& shown = rec;
+    const struct {
+        int option;
+        const void* field;
+    } cases[] = {{0, nullptr},         {2, &rec.Short},         {3, &rec.Unsigned}, {4, &rec.Id},
+                 {5, &rec.Price},      {6, &rec.Pair},          {7, &rec.Signed},   {8, &rec.Choice},
+                 {9, &rec.Memo},       {10, &rec.Status},       {11, &rec.Lines[1]}, {12, &rec.Part.Level},
+                 {13, &rec.Parts[1].Price}};
+    for (const auto& c : cases)
+        EXPECT_EQ(list.Option(c.option)->FieldIn(shown), c.field) << "option " << c.option;
 }

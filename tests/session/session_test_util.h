@@ -120,7 +120,7 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TCharOption(this, &Code, 15, kSent));
+        AddOption(new TCharOption(&TLetterTestRecord::Code, 15, kSent));
     }
     void Reenter() override { ++Reentered; }
 

@@ -25,11 +25,11 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TStrOption(this, &Name, 15, kSent, 10));            // 2
-        AddOption(new TDateOption(this, &Date, 15, kSent));              // 3
-        AddOption(new TBoolOption(this, &Flag, 15, kSent));               // 4
-        AddOption(new TRadioOption(this, &Kind, 15, kSent));              // 5
-        AddOption(new TMemoOption(this, &Note, 15, kSent));               // 6
+        AddOption(new TStrOption(&TKitRecord::Name, 15, kSent, 10));            // 2
+        AddOption(new TDateOption(&TKitRecord::Date, 15, kSent));              // 3
+        AddOption(new TBoolOption(&TKitRecord::Flag, 15, kSent));               // 4
+        AddOption(new TRadioOption(&TKitRecord::Kind, 15, kSent));              // 5
+        AddOption(new TMemoOption(&TKitRecord::Note, 15, kSent));               // 6
     }
     std::string Name;
     int32_t Date = 0;

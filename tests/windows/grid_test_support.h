@@ -34,8 +34,8 @@ public:
     void SetupOptions() override
     {
         TItem::SetupOptions();
-        AddOption(new TStrOption(this, &Title, 2 | 8, kKept, 40));
-        AddOption(new TIntOption(this, &Value, 2 | 8, kKept));
+        AddOption(new TStrOption(&TGridRecord::Title, 2 | 8, kKept, 40));
+        AddOption(new TIntOption(&TGridRecord::Value, 2 | 8, kKept));
     }
     void SetupColumns() override
     {
