@@ -16,7 +16,7 @@ using namespace admin;
 
 namespace {
 constexpr int16_t kFirmType = 34;
-constexpr uint32_t kFirmsGID = 4;
+constexpr uint32_t kFirmDlgFirmsGID = 4;
 constexpr uint8_t kFirmsWndType = 10;
 constexpr uint8_t kOrgansWndType = 11;
 } // namespace
@@ -33,7 +33,7 @@ TFirmDlg::TFirmDlg(QWidget* owner)
 {
     if (!dynamic_cast<TFirm*>(FProto))
         throw Exception("Wrong Item Type in FirmDlg constructor");
-    FProto->SetGID(kFirmsGID);
+    FProto->SetGID(kFirmDlgFirmsGID);
     setObjectName("FirmDlg");
     Organ->setObjectName("Organ");
     NickName->setObjectName("NickName");

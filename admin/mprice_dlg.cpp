@@ -1,4 +1,5 @@
 #include "admin/mprice_dlg.h"
+#include "admin/admin_lists.h"
 #include "ui/common/qt_controls.h"
 
 #include "core/model/wnd_info.h"
@@ -10,22 +11,13 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+using namespace admin;
+
 namespace {
 
 constexpr uint8_t kSectorsType = 2;
 constexpr uint8_t kInstrGroupsType = 3;
 constexpr uint32_t kMpriceGID = 11;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::vector<TItem*> Records(uint8_t wndType)
-{
-    std::vector<TItem*> items;
-    if (TWndInfo* list = TWndInfo::Get(wndType, false))
-        for (int i = 0; i < list->Count(); ++i)
-            items.push_back(list->Item(i));
-    return items;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "admin/msg_dlg.h"
+#include "admin/admin_lists.h"
 
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
@@ -28,13 +29,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace admin;
+
 namespace {
 
 constexpr uint32_t kMessagesGID = 6;
 constexpr int8_t kToUser = 0, kToAll = 2;
 constexpr int8_t kDepositRates = 3; // the category of the deposit rates reminder
 
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 QString S(int id) { return Q(Str(id)); }
 
 std::string CannedText(int n)

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString S(int id) { return codepage::FromCp1251(Str(id)); }
+QString RightDlgS(int id) { return codepage::FromCp1251(Str(id)); }
 
 bool IsUserType(int type) { return type == 6 || type == 7 || type == 9 || type == 87 || type == 88; }
 
@@ -148,15 +148,15 @@ void TRightDlg::SetupDialog()
         View->setEnabled(true);
         View->setFocus();
     }
-    setWindowTitle(S(422));
-    View->setTitle(S(423));
-    Modify->setTitle(S(424));
-    View->SetItemText(0, S(429));
-    View->SetItemText(1, S(432));
-    View->SetItemText(2, S(433));
-    Modify->SetItemText(0, S(429));
-    Modify->SetItemText(1, S(430));
-    Modify->SetItemText(2, S(431));
+    setWindowTitle(RightDlgS(422));
+    View->setTitle(RightDlgS(423));
+    Modify->setTitle(RightDlgS(424));
+    View->SetItemText(0, RightDlgS(429));
+    View->SetItemText(1, RightDlgS(432));
+    View->SetItemText(2, RightDlgS(433));
+    Modify->SetItemText(0, RightDlgS(429));
+    Modify->SetItemText(1, RightDlgS(430));
+    Modify->SetItemText(2, RightDlgS(431));
     for (QCheckBox* box : {Bit4, Bit5, Bit6, Bit7})
         box->setChecked(false);
 
@@ -172,7 +172,7 @@ void TRightDlg::SetupDialog()
     Apply(Bit6, FForm.Bit6);
     Apply(Bit7, FForm.Bit7);
     if (FForm.Bit5Caption)
-        Bit5->setText(S(FForm.Bit5Caption));
+        Bit5->setText(RightDlgS(FForm.Bit5Caption));
 
     // A new right starts from nothing; a broker's from what a broker gives.
     FShown = 0;
@@ -195,10 +195,10 @@ void TRightDlg::SetObjName()
     }
     ObjectWndType = 0;
     switch (ObjectID) {
-    case 1: ObjName->setText(S(43)); break;
-    case 3: ObjName->setText(S(44)); break;
-    case 4: ObjName->setText(S(45)); break;
-    case 5: ObjName->setText(S(46)); break;
+    case 1: ObjName->setText(RightDlgS(43)); break;
+    case 3: ObjName->setText(RightDlgS(44)); break;
+    case 4: ObjName->setText(RightDlgS(45)); break;
+    case 5: ObjName->setText(RightDlgS(46)); break;
     default: throw Exception("Wrong ObjID in TRightDlg::SetObjName()");
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString S(int id) { return codepage::FromCp1251(Str(id)); }
+QString RtPickersS(int id) { return codepage::FromCp1251(Str(id)); }
 
 // The object kinds of the object picker: their object type in the rights
 // dialog and the window type of their records (0: the system objects).
@@ -39,7 +39,7 @@ std::string Caption(TItem& record, int column)
 }
 
 // No list of the window type yet: no such records have arrived.
-std::vector<TItem*> Records(uint8_t wndType)
+std::vector<TItem*> RtPickersRecords(uint8_t wndType)
 {
     std::vector<TItem*> items;
     if (TWndInfo* info = TWndInfo::Get(wndType, false))
@@ -93,10 +93,10 @@ int TRtSelectDlg::ShowModal(TItem& object)
 {
     FObject = &object;
     RtOwnerType->Clear();
-    RtOwnerType->AddItem(S(56));
-    RtOwnerType->AddItem(S(55));
+    RtOwnerType->AddItem(RtPickersS(56));
+    RtOwnerType->AddItem(RtPickersS(55));
     if (object.WndType() == 1)
-        RtOwnerType->AddItem(S(53));
+        RtOwnerType->AddItem(RtPickersS(53));
     RtOwnerType->SetItemIndex(0);
     FillOwnerList();
     int result;
@@ -124,14 +124,14 @@ void TRtSelectDlg::FillOwnerList()
     FShown.clear();
     const int entry = RtOwnerType->ItemIndex();
     if (entry == 0) {
-        for (TItem* firm : Records(10)) {
+        for (TItem* firm : RtPickersRecords(10)) {
             FShown.push_back(firm);
             List->addItem(codepage::FromCp1251(Caption(*firm, 2)));
         }
         return;
     }
     const int16_t kind = entry == 1 ? 7 : 6; // traders, not i-traders or brokers; operators
-    for (TItem* user : Records(9)) {
+    for (TItem* user : RtPickersRecords(9)) {
         if (user->ObjType() != kind)
             continue;
         FShown.push_back(user);
@@ -164,9 +164,9 @@ int TRtObjectDlg::ShowModal(TItem& owner)
 {
     FOwner = &owner;
     ObjType->setFocus();
-    setWindowTitle(S(418));
-    ObjType->setTitle(S(419));
-    L_ObjList->setText(S(420));
+    setWindowTitle(RtPickersS(418));
+    ObjType->setTitle(RtPickersS(419));
+    L_ObjList->setText(RtPickersS(420));
     switch (owner.ObjType()) {
     case 6:
         FKinds = {KindIndex(kMarket), KindIndex(kSystem), KindIndex(kInstrument), KindIndex(kTradeAccount)};
@@ -183,7 +183,7 @@ int TRtObjectDlg::ShowModal(TItem& owner)
     }
     ObjType->Clear();
     for (int kind : FKinds)
-        ObjType->AddItem(kKinds[kind].TextId ? S(kKinds[kind].TextId) : QString::fromUtf8("Фирмы"));
+        ObjType->AddItem(kKinds[kind].TextId ? RtPickersS(kKinds[kind].TextId) : QString::fromUtf8("Фирмы"));
     ObjType->SetItemIndex(0);
     FillObjList();
     int result;
@@ -220,11 +220,11 @@ void TRtObjectDlg::FillObjList()
     if (kind.WndType == 0) {
         for (int id : {43, 44, 45, 46}) {
             FShown.push_back(nullptr);
-            ObjList->addItem(S(id));
+            ObjList->addItem(RtPickersS(id));
         }
         return;
     }
-    for (TItem* item : Records(kind.WndType)) {
+    for (TItem* item : RtPickersRecords(kind.WndType)) {
         FShown.push_back(item);
         ObjList->addItem(codepage::FromCp1251(Caption(*item, 2)));
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kMarketsGID = 2;
+constexpr uint32_t kSelectDlgMarketsGID = 2;
 constexpr int kInstrumentsType = 4;
 constexpr int kCaption = 544, kAvailable = 438, kSelected = 439, kAddAll = 545, kAdd = 546, kRemove = 547,
               kRemoveAll = 548;
@@ -146,7 +146,7 @@ int TSelectDlg::ShowModal()
 void TSelectDlg::FillAvailable()
 {
     TreeView1->clear();
-    TItemGroup* markets = TItemGroup::Find(kMarketsGID);
+    TItemGroup* markets = TItemGroup::Find(kSelectDlgMarketsGID);
     const std::function<void(QTreeWidgetItem*, TItem*)> below = [&below](QTreeWidgetItem* node, TItem* record) {
         for (TItem* child : childRecords(record)) {
             QTreeWidgetItem* childNode = nodeOf(child);

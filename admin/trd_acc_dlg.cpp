@@ -18,7 +18,7 @@
 using namespace admin;
 
 namespace {
-constexpr uint32_t kFirmsGID = 4, kOrgansGID = 3;
+constexpr uint32_t kTrdAccDlgFirmsGID = 4, kTrdAccDlgOrgansGID = 3;
 
 QString RusEng(const char* rus, const char* eng)
 {
@@ -136,7 +136,7 @@ void TTrdAccDlg::ShowRecord(const TItem& record)
 
     // The organisations: a broker's own and those in its custody.
     uint32_t ownOrgan = 0;
-    for (TItem* firm : GroupRecords(kFirmsGID))
+    for (TItem* firm : GroupRecords(kTrdAccDlgFirmsGID))
         if (firm->ID() == Session().CurUserFirmID && firm->Organ())
             ownOrgan = firm->Organ()->ID();
     {
@@ -144,7 +144,7 @@ void TTrdAccDlg::ShowRecord(const TItem& record)
         Organ->clear();
         FOrgans.clear();
         int chosen = -1;
-        for (TItem* item : GroupRecords(kOrgansGID)) {
+        for (TItem* item : GroupRecords(kTrdAccDlgOrgansGID)) {
             auto* organ = dynamic_cast<TOrgan*>(item);
             if (!organ || (broker && organ->ID() != ownOrgan && organ->CustodianFirmID() != Session().CurUserFirmID))
                 continue;

@@ -31,8 +31,8 @@
 namespace {
 
 constexpr uint32_t kUsersGID = 5;
-constexpr uint32_t kFirmsGID = 4;
-constexpr uint32_t kOrgansGID = 3;
+constexpr uint32_t kUserDlgFirmsGID = 4;
+constexpr uint32_t kUserDlgOrgansGID = 3;
 
 
 // The entries of UserType and the object types of their kinds.
@@ -40,8 +40,8 @@ enum { kTrader, kOperator, kConfirmative, kITrader, kBroker };
 constexpr int16_t kEntryObjType[] = {7, 6, 9, 87, 88};
 constexpr int kPasswordValidDays = 120;
 
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
-QString S(int id) { return Q(Str(id)); }
+QString UserDlgQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString UserDlgS(int id) { return UserDlgQ(Str(id)); }
 
 int EntryOfUserType(uint8_t userType)
 {
@@ -235,12 +235,12 @@ void TUserDlg::Setup()
         if (entry == kOperator)
             UserName->clear();
         if (entry == kTrader || entry == kBroker || entry == kITrader) {
-            Firm->addItem(Q(FEdited->FindCol(14) ? FEdited->FindCol(14)->Contents() : std::string()));
+            Firm->addItem(UserDlgQ(FEdited->FindCol(14) ? FEdited->FindCol(14)->Contents() : std::string()));
             FFirmIDs.push_back(FEdited->FirmID());
             Firm->setCurrentIndex(0);
         }
         if (entry == kConfirmative) {
-            Organ->addItem(Q(FEdited->FindCol(15) ? FEdited->FindCol(15)->Contents() : std::string()));
+            Organ->addItem(UserDlgQ(FEdited->FindCol(15) ? FEdited->FindCol(15)->Contents() : std::string()));
             FOrganIDs.push_back(0);
             Organ->setCurrentIndex(0);
         }
@@ -271,20 +271,20 @@ void TUserDlg::FillLists()
     if (!all)
         if (TFirm* own = CurFirm())
             ownOrgan = own->OrganID;
-    for (TItem* item : Records(kFirmsGID)) {
+    for (TItem* item : Records(kUserDlgFirmsGID)) {
         auto* firm = dynamic_cast<TFirm*>(item);
         if (!firm || firm->Nick.empty())
             continue;
         if (!all && (firm->ID() == Session().CurUserFirmID || ownOrgan == 0 || firm->OrganID != ownOrgan))
             continue;
-        Firm->addItem(Q(firm->Nick));
+        Firm->addItem(UserDlgQ(firm->Nick));
         FFirmIDs.push_back(firm->ID());
     }
-    for (TItem* item : Records(kOrgansGID)) {
+    for (TItem* item : Records(kUserDlgOrgansGID)) {
         auto* organ = dynamic_cast<TOrgan*>(item);
         if (!organ || organ->OrgName.empty())
             continue;
-        Organ->addItem(Q(organ->OrgName));
+        Organ->addItem(UserDlgQ(organ->OrgName));
         FOrganIDs.push_back(organ->ID());
     }
     Firm->setCurrentIndex(-1);
@@ -350,21 +350,21 @@ void TUserDlg::UserTypeClick()
 
 void TUserDlg::SetCaptions()
 {
-    setWindowTitle(S(54));
-    UserType->setTitle(S(549));
+    setWindowTitle(UserDlgS(54));
+    UserType->setTitle(UserDlgS(549));
     int entry = 0;
     for (int id : {550, 551, 552, 553, 558})
-        UserType->SetItemText(entry++, S(id));
-    L_Firm->setText(S(57));
-    L_Organ->setText(S(58));
-    L_UserName->setText(S(562));
-    L_PasswordSetupDate->setText(S(554));
-    L_DaysToChangePassword->setText(S(555));
-    CheckBoxSSLOnly->setText(S(556));
-    CheckBoxGenerateKeys->setText(S(557));
-    KLabel->setText(S(559));
-    Dll->setText(S(400));
-    ChgLim->setText(S(401));
+        UserType->SetItemText(entry++, UserDlgS(id));
+    L_Firm->setText(UserDlgS(57));
+    L_Organ->setText(UserDlgS(58));
+    L_UserName->setText(UserDlgS(562));
+    L_PasswordSetupDate->setText(UserDlgS(554));
+    L_DaysToChangePassword->setText(UserDlgS(555));
+    CheckBoxSSLOnly->setText(UserDlgS(556));
+    CheckBoxGenerateKeys->setText(UserDlgS(557));
+    KLabel->setText(UserDlgS(559));
+    Dll->setText(UserDlgS(400));
+    ChgLim->setText(UserDlgS(401));
 }
 
 TOptionBinding TUserDlg::KindBinding(const TItem& record) const

@@ -14,7 +14,9 @@
 // Over TLS written_kb counts the requests sent too: OpenSSL sends with
 // write(), which the count sees, where the plain road's send() is not seen.
 // us_per_record is the CPU over the records loaded (instruments and
-// orders): linear when it stays put from 1k/10k to 10k/100k.  The server's
+// orders): linear when it stays put from 1k/10k to 10k/100k; x_linear is
+// that of a larger load over that of the smallest one of its road measured
+// before it in this run (target: within 1.2).  The server's
 // side of the connection counts the load's round trips (round_trips, its
 // data segments out) and the client's writes (writes, its data segments in);
 // x_plain on the SSL road is its CPU over the plain road's of the same size
@@ -349,6 +351,13 @@ void Load(benchmark::State& state, bool tls)
         m.bytesOut += after.bytesOut - before.bytesOut;
         m.bytesIn += after.bytesIn - before.bytesIn;
         ++m.runs;
+        for (const auto& [key, smaller] : MeasuredLoads())
+            if (std::get<0>(key) == tls && std::get<1>(key) < instruments) {
+                const double smallerPerRecord =
+                    smaller.cpuMs / smaller.runs * 1e3 / (std::get<1>(key) + std::get<2>(key));
+                state.counters["x_linear"] = cpuMs * 1e3 / (instruments + orders) / smallerPerRecord;
+                break;
+            }
         if (tls)
             if (const auto plain = MeasuredLoads().find({false, instruments, orders});
                 plain != MeasuredLoads().end())

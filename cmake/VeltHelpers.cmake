@@ -74,72 +74,11 @@ function(velt_add_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# Units compiled on their own in a unity build (VELT_UNITY), by path from
-# the top of the project: each defines a file-local name (listed per
-# library) that another unit of its library defines too, and a batch holding
-# both would not compile.  A unit added to a folder joins a batch; when it
-# clashes, list it here or rename its file-local name.
-set(VELT_UNITY_ALONE
-  # velt_base: installed
-  core/log/user_dialogs.cpp
-  # velt_model: kObligationsType, source
-  core/model/main_board.cpp core/model/report_deals.cpp core/model/wnd_info.cpp
-  # velt_session: noLibrary
-  session/trade_api_publisher.cpp
-  # velt_records: Control, Declared, IsStaff, NameOf, baseDialogs, baseHost,
-  #   baseMainHost, commands, deals, dialogs, editor, host, kAll, kBlue, kFirmWndType,
-  #   kFirmsGID, kFirmsType, kGreen, kInstrumentWndType, kInstrumentsType, kMagenta,
-  #   kMtableGID, kOrganWndType, kRed, kSectorsType, kSilver, kUsersType, mainHost,
-  #   noDeals, noDialogs, noWindows, windows
-  records/accounts/acc_hosts.cpp records/accounts/pos_acc.cpp records/accounts/trd_acc.cpp
-  records/calendar/schedule.cpp records/chart/graf.cpp records/deals/deal.cpp
-  records/dirquot/dir_quot.cpp records/firm/firm.cpp records/instrument/instr_updates.cpp
-  records/instrument/instrument.cpp records/messages/mesg.cpp records/ntrade/ntrade.cpp
-  records/orders/order.cpp records/orders/order_hosts.cpp records/orders/transit.cpp
-  records/quote/quot.cpp records/repo/repo_info.cpp records/repo/repo_kp.cpp
-  records/rights/right.cpp records/schedule/command.cpp records/sessions/sesn.cpp
-  records/users/user.cpp records/valuation/mprice.cpp
-  # velt_trading_logic: answer, checkedPrice, fault, host
-  trading/logic/dir_sat.cpp trading/logic/extern_order.cpp trading/logic/extern_transit.cpp
-  trading/logic/repo_checks.cpp
-  # velt_security: Binding, crypto, kFileOperation, russian, slot, ssl, upper, wipe
-  security/openssl_binding.cpp security/remote_file.cpp security/reports_host.cpp
-  security/ssl_client.cpp security/token_password.cpp security/usb_token.cpp
-  # velt_windows: q
-  windows/mdi_child_menu.cpp windows/mdi_child_tools.cpp
-  # velt_trading: Decimals, Paint, Q, QS, ReadOnlyEdit, SetShown, SetTextOf, Text,
-  #   TextOf, edit, kDirection, kFirmsGID, kGreen, kMtableGID, kNameColumn,
-  #   leftForAField, radio, text, value
-  trading/border_dlg.cpp trading/confirm_dlg.cpp trading/dir_sat_dlg.cpp
-  trading/direct_dlg.cpp trading/order_dlg.cpp trading/order_dlg_modal.cpp
-  trading/price_edit.cpp trading/prolong_dlg.cpp trading/repo_dlg_modal.cpp
-  trading/repo_sat_dlg.cpp trading/transit_dlg.cpp
-  # velt_admin: Q, Records, S, kFirmsGID, kFirmsWndType, kMarketsGID, kOrgansGID
-  admin/firm_dlg.cpp admin/right_dlg.cpp admin/rt_pickers.cpp admin/select_dlg.cpp
-  admin/trd_acc_dlg.cpp admin/user_dlg.cpp
-  # velt_security_ui: Columns, ObligationOf, instance, q, rus
-  security/ui/documents_windows.cpp security/ui/form_deal_sign.cpp
-  security/ui/form_repo_deal_sign.cpp security/ui/incoming_doc_pdf.cpp
-  # tradeapi: kConfirm, kId, kRequest, kUsed
-  tradeapi/orders.cpp tradeapi/price_dohod.cpp tradeapi/transits.cpp)
-
-# Called once every folder is added: marks the units in every folder that
-# compiles them.
-function(velt_unity_alone)
-  set(_dirs ${CMAKE_SOURCE_DIR})
-  set(_i 0)
-  list(LENGTH _dirs _n)
-  while(_i LESS _n)
-    list(GET _dirs ${_i} _dir)
-    get_property(_subs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND _dirs ${_subs})
-    list(LENGTH _dirs _n)
-    math(EXPR _i "${_i} + 1")
-  endwhile()
-  list(TRANSFORM VELT_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE _srcs)
-  set_source_files_properties(${_srcs} DIRECTORY ${_dirs}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
+# Unity batches (VELT_UNITY) join several units of a target into one, and
+# which units share a batch shifts whenever a file is added.  So a file-local
+# name (anonymous namespace, static function or constant, macro) is unique
+# within its library: named after its file where a plain name would repeat
+# another unit's.
 
 # Precompiled Qt Widgets headers for the user-interface layers and the Qt
 # test programs: the headers most of their units include, parsed once per

@@ -16,11 +16,11 @@
 #include <filesystem>
 
 namespace {
-constexpr uint8_t kFileOperation = 23;
+constexpr uint8_t kRemoteFileOperation = 23;
 constexpr uint8_t kFileList = 13;
 constexpr uint8_t kSectionRequest = 14;
 
-std::string upper(std::string s)
+std::string remoteFileUpper(std::string s)
 {
     for (char& c : s)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -30,7 +30,7 @@ std::string upper(std::string s)
 
 void RemoteFile::askFileList(TPacket& packet, const std::string& folder)
 {
-    packet << kFileOperation << kFileList << folder;
+    packet << kRemoteFileOperation << kFileList << folder;
 }
 
 void RemoteFile::readFileList(TPacket& packet)
@@ -50,7 +50,7 @@ void RemoteFile::readFileList(TPacket& packet)
 void RemoteFile::askSection(TPacket& packet, const std::string& path, uint8_t type)
 {
     if (!inprocess) {
-        packet << kFileOperation << kSectionRequest << path << type << int32_t(0) << int32_t(0);
+        packet << kRemoteFileOperation << kSectionRequest << path << type << int32_t(0) << int32_t(0);
         // Only once the request is written does a download begin.
         inprocess = true;
         refusedSize = 0;
@@ -64,7 +64,7 @@ void RemoteFile::askSection(TPacket& packet, const std::string& path, uint8_t ty
         return;
     }
     check(path, type);
-    packet << kFileOperation << kSectionRequest << path << type << sectioncnt << sectionnum;
+    packet << kRemoteFileOperation << kSectionRequest << path << type << sectioncnt << sectionnum;
 }
 
 void RemoteFile::check(const std::string& path, uint8_t type) const
@@ -156,7 +156,7 @@ bool RemoteFile::localName(std::string& folder, std::string& name) const
     name = AfterLastDelimiter(filenamefull, "/");
     if (!IsPlainFileName(name))
         return false;
-    const std::string up = upper(filenamefull);
+    const std::string up = remoteFileUpper(filenamefull);
     if (up.find("/COMMON/") != std::string::npos)
         folder = Folders().CommonFilesFolder;
     else if (up.find("/DIST/") != std::string::npos)

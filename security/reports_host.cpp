@@ -5,7 +5,7 @@
 
 namespace {
 TReportsHost baseHost;
-THostSlot<TReportsHost> slot(baseHost);
+THostSlot<TReportsHost> reportsHostSlot(baseHost);
 } // namespace
 
 void TReportsHost::DealReportArrived(int32_t, int32_t, const incomingfile&)
@@ -18,5 +18,5 @@ void TReportsHost::TransitReportArrived(incomingfile&)
     SysLog("Transit report not shown: the report forms are not available");
 }
 
-TReportsHost* SetReportsHost(TReportsHost* host) { return slot.Install(host); }
-TReportsHost& ReportsHost() { return slot(); }
+TReportsHost* SetReportsHost(TReportsHost* host) { return reportsHostSlot.Install(host); }
+TReportsHost& ReportsHost() { return reportsHostSlot(); }

@@ -55,7 +55,7 @@ bool SendFileToServer(const std::string& path, TFileSendProgress& progress)
     if (!in)
         throw IOFileException("SendFile: ifs == NULL");
     const std::string name = AfterLastDelimiter(copy, "/");
-    progress.Show();
+    progress.SendStarted();
     std::array<char, kPieceSize> piece{};
     for (int32_t n = 0;; ++n) {
         in.read(piece.data(), kPieceSize);
@@ -63,9 +63,9 @@ bool SendFileToServer(const std::string& path, TFileSendProgress& progress)
         if (got <= 0)
             break;
         TRequest().ProcSendFilePart(name, int32_t(size), n, piece.data(), got);
-        progress.SetPosition(SendFilePercent(n, size));
+        progress.PiecesSent(SendFilePercent(n, size));
     }
-    progress.Hide();
+    progress.SendEnded();
     const std::string sign = DocSigner().SignFile(copy, 1);
     FileRequests::ProcSendFileSign(sign);
     return true;

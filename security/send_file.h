@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// What the upload shows while it runs.  The documents windows install the
-// progress form; the base shows nothing.
+// How far an upload has come.  The documents windows install the progress
+// form; the base shows nothing.
 class TFileSendProgress {
 public:
     virtual ~TFileSendProgress() = default;
-    virtual void Show() {}
-    virtual void SetPosition(int /*percent*/) {}
-    virtual void Hide() {}
+    virtual void SendStarted() {}
+    virtual void PiecesSent(int /*percent*/) {}
+    virtual void SendEnded() {}
 };
 
 // Word, Excel, Acrobat and PowerPoint files, the extension in any case.

@@ -38,9 +38,6 @@ constexpr char CipherList[] = "DEFAULT:@SECLEVEL=1";
 TUserKeyTaker baseTaker;
 THostSlot<TUserKeyTaker> keyTaker(baseTaker);
 
-libeay32DLL& crypto() { return LibEay32(); }
-libssl32DLL& ssl() { return LibSsl32(); }
-
 constexpr int DefaultHandshakeSeconds = 30;
 constexpr int ShortestHandshakeSeconds = 5;
 constexpr int LongestHandshakeSeconds = 120;
@@ -115,7 +112,7 @@ Tssl_client::Tssl_client(int socket, const std::string& nick, const std::string&
     caFolder = files.KeyFolder + "ca/";
     caFile = caFolder + files.CaFileName;
     sessFile = files.ProtocolFolder + nick + ".sess";
-    SysLog("Session SSL: need OpenSSL 0.9.8k, using: " + std::string(crypto().SSLeay_version(0)));
+    SysLog("Session SSL: need OpenSSL 0.9.8k, using: " + std::string(LibEay32().SSLeay_version(0)));
     try {
         connect();
     } catch (const ZEQ_Exception& e) {
@@ -130,10 +127,10 @@ Tssl_client::Tssl_client(int socket, const std::string& nick, const std::string&
 Tssl_client::~Tssl_client()
 {
     if (log && connection) {
-        crypto().BIO_printf(log, "Total has read    %llu bytes per session\n",
-                            (unsigned long long)crypto().BIO_number_read(ssl().SSL_get_rbio(connection)));
-        crypto().BIO_printf(log, "Total has written %llu bytes per session\n\n",
-                            (unsigned long long)crypto().BIO_number_written(ssl().SSL_get_wbio(connection)));
+        LibEay32().BIO_printf(log, "Total has read    %llu bytes per session\n",
+                            (unsigned long long)LibEay32().BIO_number_read(LibSsl32().SSL_get_rbio(connection)));
+        LibEay32().BIO_printf(log, "Total has written %llu bytes per session\n\n",
+                            (unsigned long long)LibEay32().BIO_number_written(LibSsl32().SSL_get_wbio(connection)));
     }
     release();
 }
@@ -141,10 +138,10 @@ Tssl_client::~Tssl_client()
 void Tssl_client::release()
 {
     if (log) {
-        crypto().BIO_printf(log, "%s --- end session %s\n\n", now().c_str(), std::string(52, '-').c_str());
-        crypto().BIO_flush(log);
+        LibEay32().BIO_printf(log, "%s --- end session %s\n\n", now().c_str(), std::string(52, '-').c_str());
+        LibEay32().BIO_flush(log);
         try {
-            crypto().BIO_free(log);
+            LibEay32().BIO_free(log);
         } catch (const SSLException&) {
             // logged by the exception; the teardown goes on
         }
@@ -153,10 +150,10 @@ void Tssl_client::release()
     // The connection owns the socket BIO (which leaves the socket open for
     // the socket layer); no close alert is sent.
     if (connection)
-        ssl().SSL_free(connection);
+        LibSsl32().SSL_free(connection);
     connection = nullptr;
     if (context)
-        ssl().SSL_CTX_free(context);
+        LibSsl32().SSL_CTX_free(context);
     context = nullptr;
 }
 
@@ -170,26 +167,26 @@ void Tssl_client::connect()
     (void)pipeIgnored;
     // The report lies in the protocol folder, owner-only: it names the
     // peer and counts the bytes, and is never given a secret.
-    log = crypto().BIO_new_fd(OpenPrivateFile(sessFile, O_WRONLY | O_CREAT | O_APPEND), BIO_CLOSE);
-    crypto().BIO_printf(log, "%s --- begin session %s\n", now().c_str(), std::string(50, '-').c_str());
+    log = LibEay32().BIO_new_fd(OpenPrivateFile(sessFile, O_WRONLY | O_CREAT | O_APPEND), BIO_CLOSE);
+    LibEay32().BIO_printf(log, "%s --- begin session %s\n", now().c_str(), std::string(50, '-').c_str());
 
-    crypto().OPENSSL_add_all_algorithms_conf();
-    ssl().SSL_library_init();
-    const SSL_METHOD* method = ssl().SSLv23_client_method();
-    context = ssl().SSL_CTX_new(method);
-    ssl().SSL_CTX_ctrl(context, CtrlOptions, 0, nullptr);  // adds no option
+    LibEay32().OPENSSL_add_all_algorithms_conf();
+    LibSsl32().SSL_library_init();
+    const SSL_METHOD* method = LibSsl32().SSLv23_client_method();
+    context = LibSsl32().SSL_CTX_new(method);
+    LibSsl32().SSL_CTX_ctrl(context, CtrlOptions, 0, nullptr);  // adds no option
     // TLS 1.2 and 1.3 only; the write buffer of a repeated write may move
     // (the socket layer keeps the frame, not the pointer).
-    if (ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr) != 1)
+    if (LibSsl32().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr) != 1)
         LibSsl32().RaiseError("!SSL_CTX_set_min_proto_version(..)");
-    ssl().SSL_CTX_ctrl(context, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+    LibSsl32().SSL_CTX_ctrl(context, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
     // One socket read takes every record that has come, not a record
     // header and then its body.
-    ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
-    ssl().SSL_CTX_set_verify(context, SSL_VERIFY_PEER);
-    if (ssl().SSL_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER) != 1)
+    LibSsl32().SSL_CTX_ctrl(context, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
+    LibSsl32().SSL_CTX_set_verify(context, SSL_VERIFY_PEER);
+    if (LibSsl32().SSL_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER) != 1)
         LibSsl32().RaiseError("!SSL_CTX_set_purpose(..)");
-    ssl().SSL_CTX_set_cipher_list(context, CipherList);
+    LibSsl32().SSL_CTX_set_cipher_list(context, CipherList);
 
     stage("Ошибка при работе с сертификатом пользователя", "Error while working with user certificate",
           &Tssl_client::certificateStage);
@@ -198,21 +195,21 @@ void Tssl_client::connect()
     stage("Ошибка при работе с сертификатом CA", "Error while working with CA certificate",
           &Tssl_client::caStage);
 
-    connection = ssl().SSL_new(context);
-    crypto().BIO_printf(log, "CONNECTED(%08X)\n", unsigned(socket));
-    BIO* sbio = crypto().BIO_new_socket(socket, BIO_NOCLOSE);
-    ssl().SSL_set_bio(connection, sbio, sbio);
+    connection = LibSsl32().SSL_new(context);
+    LibEay32().BIO_printf(log, "CONNECTED(%08X)\n", unsigned(socket));
+    BIO* sbio = LibEay32().BIO_new_socket(socket, BIO_NOCLOSE);
+    LibSsl32().SSL_set_bio(connection, sbio, sbio);
     // The server's certificate must name the address the user connects to.
     const int named = isIpAddress(host)
-                          ? crypto().X509_VERIFY_PARAM_set1_ip_asc(ssl().SSL_get0_param(connection), host.c_str())
-                          : ssl().SSL_set1_host(connection, host.c_str());
+                          ? LibEay32().X509_VERIFY_PARAM_set1_ip_asc(LibSsl32().SSL_get0_param(connection), host.c_str())
+                          : LibSsl32().SSL_set1_host(connection, host.c_str());
     if (named != 1)
         LibSsl32().RaiseError("!SSL_set1_host(..)");
-    ssl().SSL_set_connect_state(connection);
+    LibSsl32().SSL_set_connect_state(connection);
 
     // The log takes both lines before the first write performs the handshake.
-    crypto().BIO_printf(log, "\nhandshaking..\n");
-    crypto().BIO_printf(log, "handshake done:\n");
+    LibEay32().BIO_printf(log, "\nhandshaking..\n");
+    LibEay32().BIO_printf(log, "handshake done:\n");
 }
 
 void Tssl_client::stage(const char* russian, const char* english, void (Tssl_client::*step)())
@@ -229,26 +226,26 @@ void Tssl_client::stage(const char* russian, const char* english, void (Tssl_cli
 
 void Tssl_client::certificateStage()
 {
-    ssl().SSL_CTX_use_certificate_file(context, certFile.c_str(), SSL_FILETYPE_PEM);
+    LibSsl32().SSL_CTX_use_certificate_file(context, certFile.c_str(), SSL_FILETYPE_PEM);
 }
 
 void Tssl_client::keyStage()
 {
     // The empty password stands for the configured default one.
     const std::string& used = password.empty() ? Options().DefaultKeyPassword : password;
-    ssl().SSL_CTX_set_default_passwd_cb_userdata(context, const_cast<char*>(used.c_str()));
+    LibSsl32().SSL_CTX_set_default_passwd_cb_userdata(context, const_cast<char*>(used.c_str()));
     try {
-        ssl().SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM);
-        ssl().SSL_CTX_check_private_key(context);
+        LibSsl32().SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM);
+        LibSsl32().SSL_CTX_check_private_key(context);
     } catch (const SSLException&) {
-        ssl().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
+        LibSsl32().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
         try {
             AbsolutelyRemove(keyFile);
         } catch (const std::exception&) {
         }
         throw;
     }
-    ssl().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
+    LibSsl32().SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
     keyTaker().setup_private_key(keyFile, used);
     try {
         AbsolutelyRemove(keyFile);
@@ -259,7 +256,7 @@ void Tssl_client::keyStage()
 void Tssl_client::caStage()
 {
     // Only the exchange's CA file: no folder of hashed names, no system store.
-    ssl().SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr);
+    LibSsl32().SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr);
 }
 
 TSslHandshake Tssl_client::Handshake()
@@ -270,14 +267,14 @@ TSslHandshake Tssl_client::Handshake()
     // expects first; one the socket cannot take yet is repeated with the
     // same bytes at the socket's next notice.
     static constexpr char first[] = "-handshake-";
-    const int r = ssl().SSL_write(connection, first, int(sizeof first - 1));
+    const int r = LibSsl32().SSL_write(connection, first, int(sizeof first - 1));
     const int savedErrno = errno;
     if (r > 0) {
         handshakeDone = true;
         logSessionInfo();
         return {};
     }
-    const int e = ssl().SSL_get_error(connection, r);
+    const int e = LibSsl32().SSL_get_error(connection, r);
     if (e == SSL_ERROR_WANT_READ)
         return {TSslHandshake::WantRead};
     if (e == SSL_ERROR_WANT_WRITE)
@@ -289,8 +286,8 @@ TSslHandshake Tssl_client::Handshake()
 
 TSslRefusal Tssl_client::refusal(int result)
 {
-    const long verdict = ssl().SSL_get_verify_result(connection);
-    const unsigned long error = crypto().ERR_peek_last_error();
+    const long verdict = LibSsl32().SSL_get_verify_result(connection);
+    const unsigned long error = LibEay32().ERR_peek_last_error();
     const TSslRefusal reason = verdict != X509_V_OK ? verifyRefusal(verdict)
                                : noCommonVersion(error) ? TSslRefusal::OldProtocol
                                                         : TSslRefusal::Failed;
@@ -300,15 +297,15 @@ TSslRefusal Tssl_client::refusal(int result)
     } catch (const SSLException& ex) {
         if (verdict != X509_V_OK)
             SysLog("SSLException: " + ex.Text() + ": server certificate refused: "
-                   + crypto().X509_verify_cert_error_string(verdict));
+                   + LibEay32().X509_verify_cert_error_string(verdict));
     }
     return reason;
 }
 
 void Tssl_client::HandshakeTimedOut()
 {
-    crypto().BIO_printf(log, "%s SSLcheck: handshake timed out after %d s\n", now().c_str(), timeoutSeconds);
-    crypto().BIO_flush(log);
+    LibEay32().BIO_printf(log, "%s SSLcheck: handshake timed out after %d s\n", now().c_str(), timeoutSeconds);
+    LibEay32().BIO_flush(log);
     SysLog("SSLException: SSLcheck: the server did not complete the handshake within "
            + std::to_string(timeoutSeconds) + " s");
 }
@@ -323,14 +320,14 @@ int Tssl_client::read(char* buffer, int size)
         return SslWouldBlock;
     int total = 0;
     while (total < size) {
-        const int r = ssl().SSL_read(connection, buffer + total, size - total);
+        const int r = LibSsl32().SSL_read(connection, buffer + total, size - total);
         if (r > 0) {
             total += r;
-            if (ssl().SSL_has_pending(connection) != 1)
+            if (LibSsl32().SSL_has_pending(connection) != 1)
                 break;
             continue;
         }
-        if (total > 0 && ssl().SSL_get_error(connection, r) == SSL_ERROR_WANT_READ)
+        if (total > 0 && LibSsl32().SSL_get_error(connection, r) == SSL_ERROR_WANT_READ)
             break;
         if (total > 0)
             break;  // the error shows again on the next read
@@ -345,7 +342,7 @@ int Tssl_client::write(const char* buffer, int length)
     // Nothing goes before the handshake's mark.
     if (!handshakeDone)
         return SslWouldBlock;
-    const int r = ssl().SSL_write(connection, buffer, length);
+    const int r = LibSsl32().SSL_write(connection, buffer, length);
     if (r > 0)
         return r;
     SSLcheck(r);
@@ -354,38 +351,38 @@ int Tssl_client::write(const char* buffer, int length)
 
 bool Tssl_client::Pending() const
 {
-    return connection && (ssl().SSL_pending(connection) > 0 || ssl().SSL_has_pending(connection) == 1);
+    return connection && (LibSsl32().SSL_pending(connection) > 0 || LibSsl32().SSL_has_pending(connection) == 1);
 }
 
 void Tssl_client::SSLcheck(int result)
 {
-    const int e = ssl().SSL_get_error(connection, result);
+    const int e = LibSsl32().SSL_get_error(connection, result);
     const int savedErrno = errno;
     switch (e) {
     case SSL_ERROR_NONE:
     case SSL_ERROR_WANT_READ:
         return;
     case SSL_ERROR_SSL:
-        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SSL> begin output:\n", now().c_str());
-        crypto().ERR_print_errors(log);
-        crypto().BIO_printf(log, "End output\n");
-        crypto().BIO_flush(log);
+        LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SSL> begin output:\n", now().c_str());
+        LibEay32().ERR_print_errors(log);
+        LibEay32().BIO_printf(log, "End output\n");
+        LibEay32().BIO_flush(log);
         throw SSLException("SSLcheck: <SSL_ERROR_SSL>");
     case SSL_ERROR_WANT_WRITE:
-        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_WRITE> read W BLOCK\n", now().c_str());
+        LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_WRITE> read W BLOCK\n", now().c_str());
         return;
     case SSL_ERROR_WANT_X509_LOOKUP:
-        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_X509_LOOKUP> read X BLOCK\n", now().c_str());
+        LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_WANT_X509_LOOKUP> read X BLOCK\n", now().c_str());
         return;
     case SSL_ERROR_SYSCALL:
         if (savedErrno == EAGAIN || savedErrno == EWOULDBLOCK)
             return;  // the non-blocking socket has nothing now
-        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SYSCALL> read:errno=%d\n", now().c_str(), savedErrno);
-        crypto().BIO_flush(log);
+        LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SYSCALL> read:errno=%d\n", now().c_str(), savedErrno);
+        LibEay32().BIO_flush(log);
         throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
     case SSL_ERROR_ZERO_RETURN:
-        crypto().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_ZERO_RETURN> closed\n", now().c_str());
-        crypto().BIO_flush(log);
+        LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_ZERO_RETURN> closed\n", now().c_str());
+        LibEay32().BIO_flush(log);
         throw SSLException("SSLcheck: <SSL_ERROR_ZERO_RETURN>");
     default:
         return;
@@ -394,8 +391,8 @@ void Tssl_client::SSLcheck(int result)
 
 void Tssl_client::logSessionInfo()
 {
-    libeay32DLL& c = crypto();
-    STACK_OF(X509)* chain = ssl().SSL_get_peer_cert_chain(connection);
+    libeay32DLL& c = LibEay32();
+    STACK_OF(X509)* chain = LibSsl32().SSL_get_peer_cert_chain(connection);
     if (chain) {
         c.BIO_printf(log, "\n###\nCertificate chain:\n");
         const int n = c.sk_num(reinterpret_cast<const OPENSSL_STACK*>(chain));
@@ -407,7 +404,7 @@ void Tssl_client::logSessionInfo()
         }
     }
     c.BIO_printf(log, "\n###\n");
-    X509* peer = ssl().SSL_get_peer_certificate(connection);
+    X509* peer = LibSsl32().SSL_get_peer_certificate(connection);
     if (peer) {
         c.BIO_printf(log, "Server certificate:\n");
         c.PEM_write_bio_X509(log, peer);
@@ -416,7 +413,7 @@ void Tssl_client::logSessionInfo()
     } else {
         c.BIO_printf(log, "no peer certificate available\n");
     }
-    STACK_OF(X509_NAME)* names = ssl().SSL_get_client_CA_list(connection);
+    STACK_OF(X509_NAME)* names = LibSsl32().SSL_get_client_CA_list(connection);
     const int nameCount = c.sk_num(reinterpret_cast<const OPENSSL_STACK*>(names));
     if (nameCount > 0) {
         c.BIO_printf(log, "\n###\nAcceptable client certificate CA names\n");
@@ -430,7 +427,7 @@ void Tssl_client::logSessionInfo()
         c.BIO_printf(log, "\n###\nNo client certificate CA names sent\n");
     }
     char shared[1024] = {};
-    if (ssl().SSL_get_shared_ciphers(connection, shared, int(sizeof shared))) {
+    if (LibSsl32().SSL_get_shared_ciphers(connection, shared, int(sizeof shared))) {
         c.BIO_printf(log, "\n###\nCiphers common between both SSL endpoints:\n");
         std::string text;
         int column = 0;
@@ -452,12 +449,12 @@ void Tssl_client::logSessionInfo()
         c.BIO_write(log, text.data(), int(text.size()));
     }
     c.BIO_printf(log, "\n###\nSSL handshake has read %llu bytes and written %llu bytes\n",
-                 (unsigned long long)c.BIO_number_read(ssl().SSL_get_rbio(connection)),
-                 (unsigned long long)c.BIO_number_written(ssl().SSL_get_wbio(connection)));
-    const SSL_CIPHER* cipher = ssl().SSL_get_current_cipher(connection);
-    c.BIO_printf(log, "\n###\n%s%s, Cipher is %s\n", ssl().SSL_session_reused(connection) ? "Reused, " : "New, ",
-                 cipher ? ssl().SSL_CIPHER_get_version(cipher) : "(NONE)",
-                 cipher ? ssl().SSL_CIPHER_get_name(cipher) : "(NONE)");
+                 (unsigned long long)c.BIO_number_read(LibSsl32().SSL_get_rbio(connection)),
+                 (unsigned long long)c.BIO_number_written(LibSsl32().SSL_get_wbio(connection)));
+    const SSL_CIPHER* cipher = LibSsl32().SSL_get_current_cipher(connection);
+    c.BIO_printf(log, "\n###\n%s%s, Cipher is %s\n", LibSsl32().SSL_session_reused(connection) ? "Reused, " : "New, ",
+                 cipher ? LibSsl32().SSL_CIPHER_get_version(cipher) : "(NONE)",
+                 cipher ? LibSsl32().SSL_CIPHER_get_name(cipher) : "(NONE)");
     if (peer) {
         EVP_PKEY* key = nullptr;
         try {

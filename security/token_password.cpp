@@ -12,7 +12,7 @@ bool storedAdministrator = false;
 
 // The bytes are zeroed where they lie before the text is emptied, so that no
 // copy of the PIN stays behind in the string's storage.
-void wipe(std::string& text)
+void tokenPasswordWipe(std::string& text)
 {
     explicit_bzero(text.data(), text.size());
     text.clear();
@@ -24,14 +24,14 @@ void USBSetPassword(const std::string& password, bool administrator)
     // A kept password is wiped also where the program ends without
     // returning from its event loop.
     AtProgramEnd(&USBWipePasswords);
-    wipe(storedPassword);
+    tokenPasswordWipe(storedPassword);
     storedPassword = password;
     storedAdministrator = administrator;
 }
 
 void USBWipePasswords()
 {
-    wipe(storedPassword);
+    tokenPasswordWipe(storedPassword);
     storedAdministrator = false;
 }
 
@@ -66,6 +66,6 @@ std::string USBTokenPassword(const std::string& password, bool administrator)
         return password;
     std::string mapped = USBMapPassword(password);
     std::string token = mapped.substr(0, 4);
-    wipe(mapped);
+    tokenPasswordWipe(mapped);
     return token;
 }

@@ -17,14 +17,14 @@
 
 namespace {
 
-IKeyDLL& Binding()
+IKeyDLL& UsbTokenBinding()
 {
     if (IKeyDLL* b = IKey())
         return *b;
     throw USBException("IKeyDLL: the token library is not bound");
 }
 
-bool russian()
+bool usbTokenRussian()
 {
     return TextSettings().LanguageRus == 1;
 }
@@ -32,7 +32,7 @@ bool russian()
 // USBOpenAndVerify: open the token, then check the kept password.
 void openAndVerify(int32_t kind, const std::string& password)
 {
-    IKeyDLL& key = Binding();
+    IKeyDLL& key = UsbTokenBinding();
     std::string text = W1251("Нет доступа в iKey!");
     int32_t result = key.MOpen(1);
     if (result == IDLL_NO_TOKEN)
@@ -57,7 +57,7 @@ void enumerate(const std::function<bool(uint16_t)>& visit, int limit = 0x10000,
 {
     for (int index = 0; index < limit && index <= 0xFFFF; ++index) {
         login();
-        const uint16_t id = Binding().MFindFile(uint16_t(index));
+        const uint16_t id = UsbTokenBinding().MFindFile(uint16_t(index));
         USBLogout();
         if (id == 0 || !visit(id))
             return;
@@ -73,7 +73,7 @@ FileDescription descriptionOf(uint16_t id)
 void deleteFile(uint16_t id, const char* text, void (*login)())
 {
     login();
-    USBCheckResult(Binding().MDeleteFile(id), text);
+    USBCheckResult(UsbTokenBinding().MDeleteFile(id), text);
     USBLogout();
 }
 
@@ -122,7 +122,7 @@ void USBLogin()
 
 void USBLoginRetry()
 {
-    IKeyDLL& key = Binding();
+    IKeyDLL& key = UsbTokenBinding();
     std::string password = tokenPassword();
     const bool administrator = USBStoredIsAdministrator();
     int32_t result = 0;
@@ -146,13 +146,13 @@ void USBLoginRetry()
 
 void USBLogout()
 {
-    Binding().MLogout();
+    UsbTokenBinding().MLogout();
 }
 
 void USBSetNewUserPass(const std::string& newPassword, bool reset)
 {
     USBLogin();
-    IKeyDLL& key = Binding();
+    IKeyDLL& key = UsbTokenBinding();
     std::string newToken = USBTokenPassword(newPassword, false);
     std::string oldToken = tokenPassword();
     const int32_t result =
@@ -168,9 +168,9 @@ void USBSetNewUserPass(const std::string& newPassword, bool reset)
         if (!reset)
             USBSetPassword(newPassword, false);
         SysLog("USBSetNewUserPass: changed: ");
-        MsgBox(russian() ? W1251("Был изменен пользовательский пароль IKey")
+        MsgBox(usbTokenRussian() ? W1251("Был изменен пользовательский пароль IKey")
                          : std::string("User IKey password has been changed"),
-               russian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
+               usbTokenRussian() ? W1251("Сообщение") : std::string("Message"), MB_OK);
     } catch (const USBException& e) {
         ShowExceptionBox(&e, W1251("Не удалось поменять пароль пользователя IKey"),
                          "Error while changing IKey user password", false);
@@ -181,7 +181,7 @@ void USBSetNewUserPass(const std::string& newPassword, bool reset)
 int32_t USBFileLength(uint16_t id)
 {
     USBLogin();
-    const int32_t length = Binding().MFileLength(id);
+    const int32_t length = UsbTokenBinding().MFileLength(id);
     USBLogout();
     return length;
 }
@@ -220,7 +220,7 @@ int32_t USBGetNextFileId(bool forKey)
     if (TextSettings().KeysStore != 1)
         return -1;
     USBLogin();
-    IKeyDLL& key = Binding();
+    IKeyDLL& key = UsbTokenBinding();
     int32_t lastKey = 0, lastCert = 0;
     for (int index = 0; index <= 0xFFFF; ++index) {
         const uint16_t id = key.MFindFile(uint16_t(index));

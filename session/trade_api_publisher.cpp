@@ -3,8 +3,8 @@
 #include "platform/host_slot.h"
 
 namespace {
-TTradeApiPublisher noLibrary;
-THostSlot<TTradeApiPublisher> publisher{noLibrary};
+TTradeApiPublisher noPublisherLibrary;
+THostSlot<TTradeApiPublisher> publisher{noPublisherLibrary};
 } // namespace
 
 TTradeApiPublisher* SetTradeApiPublisher(TTradeApiPublisher* p) { return publisher.Install(p); }

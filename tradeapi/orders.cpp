@@ -11,8 +11,8 @@ using namespace tradeapi;
 namespace {
 
 constexpr RequestFields kRequest{offsetof(TDllOrder, ownOrderNum), offsetof(TDllOrder, status)};
-constexpr uint32_t kId = offsetof(TDllOrder, serial);
-constexpr UsedField kUsed{offsetof(TDllOrder, instrId), 4};
+constexpr uint32_t kOrdersId = offsetof(TDllOrder, serial);
+constexpr UsedField kOrdersUsed{offsetof(TDllOrder, instrId), 4};
 
 }  // namespace
 
@@ -37,16 +37,16 @@ TDllOrder* VORNALIS_CALL getOrder(TDllOrder* buf) {
   return static_cast<TDllOrder*>(Take(Table(kOrdersTo), buf, kRequest));
 }
 
-uint8_t VORNALIS_CALL putOrderARM(TDllOrder rec) { return Publish(Table(kOrdersFrom), &rec, kId); }
+uint8_t VORNALIS_CALL putOrderARM(TDllOrder rec) { return Publish(Table(kOrdersFrom), &rec, kOrdersId); }
 
-int32_t VORNALIS_CALL getOrderCount(void) { return Count(Table(kOrdersFrom), kUsed); }
+int32_t VORNALIS_CALL getOrderCount(void) { return Count(Table(kOrdersFrom), kOrdersUsed); }
 
 TDllOrder* VORNALIS_CALL getOrderByNum(TDllOrder* buf, int32_t n) {
-  return static_cast<TDllOrder*>(ByNum(Table(kOrdersFrom), buf, n, kUsed));
+  return static_cast<TDllOrder*>(ByNum(Table(kOrdersFrom), buf, n, kOrdersUsed));
 }
 
 TDllOrder* VORNALIS_CALL getOrderById(TDllOrder* buf, int32_t serial) {
-  return static_cast<TDllOrder*>(ByField(Table(kOrdersFrom), buf, kId, serial));
+  return static_cast<TDllOrder*>(ByField(Table(kOrdersFrom), buf, kOrdersId, serial));
 }
 
 TDllOrder* VORNALIS_CALL getOrderByOrderNum(TDllOrder* buf, int32_t ownOrderNum) {
@@ -55,9 +55,9 @@ TDllOrder* VORNALIS_CALL getOrderByOrderNum(TDllOrder* buf, int32_t ownOrderNum)
 }
 
 TDllOrder* VORNALIS_CALL getNextOrder(TDllOrder* buf, int32_t after) {
-  return static_cast<TDllOrder*>(Next(Table(kOrdersFrom), buf, kId, after));
+  return static_cast<TDllOrder*>(Next(Table(kOrdersFrom), buf, kOrdersId, after));
 }
 
 void VORNALIS_CALL clearOrderList(int32_t limit) {
-  Clear(Table(kOrdersFrom), kUsed, offsetof(TDllOrder, regDate), limit);
+  Clear(Table(kOrdersFrom), kOrdersUsed, offsetof(TDllOrder, regDate), limit);
 }

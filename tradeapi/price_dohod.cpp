@@ -14,7 +14,7 @@ using namespace tradeapi;
 
 namespace {
 
-constexpr uint32_t kId = offsetof(TDllPriceDohod, instrId);
+constexpr uint32_t kPriceDohodId = offsetof(TDllPriceDohod, instrId);
 constexpr uint32_t kDohod = offsetof(TDllPriceDohod, dohod);
 constexpr uint32_t kPrice = offsetof(TDllPriceDohod, price);
 constexpr uint32_t kTaken = offsetof(TDllPriceDohod, taken);
@@ -24,7 +24,7 @@ constexpr double kNoAnswer = std::numeric_limits<double>::quiet_NaN();
 bool IsAnswered(const uint8_t* s) { return GetF64(s + kDohod) != 0.0 && GetF64(s + kPrice) != 0.0; }
 
 bool IsFor(const uint8_t* s, int32_t id, double value) {
-  return GetI32(s + kId) == id && GetI32(s + kTaken) == 0 &&
+  return GetI32(s + kPriceDohodId) == id && GetI32(s + kTaken) == 0 &&
          (GetF64(s + kDohod) == value || GetF64(s + kPrice) == value);
 }
 
@@ -71,7 +71,7 @@ double Ask(int32_t id, double value, bool wantPrice) {
     if (i < 0)
       return kNoAnswer;
     uint8_t* s = t.Slot(uint32_t(i));
-    SetI32(s + kId, id);
+    SetI32(s + kPriceDohodId, id);
     SetF64(s + (wantPrice ? kDohod : kPrice), value);
   }
   for (int round = 0; round < kLookups; ++round) {
@@ -145,7 +145,7 @@ void VORNALIS_CALL putPriceOrDohod(int32_t instrId, double value) {
   const uint32_t ext = t.Extent();
   for (uint32_t i = 0; i < ext; ++i) {
     uint8_t* s = t.Slot(i);
-    if (GetI32(s + kId) != instrId || t.IsFree(i) ||
+    if (GetI32(s + kPriceDohodId) != instrId || t.IsFree(i) ||
         (GetF64(s + kPrice) != 0.0 && GetF64(s + kDohod) != 0.0))
       continue;
     if (value == 0.0) {

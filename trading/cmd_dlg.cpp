@@ -54,9 +54,9 @@ const std::vector<TActionEntry>& ActionsOf(int kind)
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kStructureWndType = 3; // markets 1, sectors 2, groups 3
 
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
-QString QS(int text) { return Q(Str(text)); }
-std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()).c_str(); }
+QString CmdDlgQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString CmdDlgQS(int text) { return CmdDlgQ(Str(text)); }
+std::string CmdDlgText(const QLineEdit* e) { return codepage::ToCp1251(e->text()).c_str(); }
 
 // A whole number of the edit: digits only, at most five of them.
 bool ReadNumber(const QLineEdit* edit, int& value)
@@ -73,7 +73,7 @@ bool ReadNumber(const QLineEdit* edit, int& value)
 
 int32_t PackedDate(const QLineEdit* d, const QLineEdit* m, const QLineEdit* y)
 {
-    return (LenientInt(Text(y)) << 16) | (LenientInt(Text(m)) << 8) | LenientInt(Text(d));
+    return (LenientInt(CmdDlgText(y)) << 16) | (LenientInt(CmdDlgText(m)) << 8) | LenientInt(CmdDlgText(d));
 }
 
 } // namespace
@@ -267,34 +267,34 @@ void TCmdDlg::Open()
 
 void TCmdDlg::SetCaptions()
 {
-    setWindowTitle(QS(68));
-    ObjType->setTitle(QS(419));
-    const QString kinds[] = {QS(49), QS(51), QString::fromUtf8("Общие"), QString::fromUtf8("Рынок")};
+    setWindowTitle(CmdDlgQS(68));
+    ObjType->setTitle(CmdDlgQS(419));
+    const QString kinds[] = {CmdDlgQS(49), CmdDlgQS(51), QString::fromUtf8("Общие"), QString::fromUtf8("Рынок")};
     const auto buttons = ObjType->findChildren<QAbstractButton*>();
     for (int i = 0; i < 4 && i < buttons.size(); ++i)
         buttons[i]->setText(kinds[i]);
-    Type->setTitle(QS(478));
+    Type->setTitle(CmdDlgQS(478));
     const auto types = Type->findChildren<QAbstractButton*>();
     for (int i = 0; i < types.size(); ++i)
-        types[i]->setText(QS(479 + i));
-    Disabled->setText(QS(257));
-    CupTrade->setText(QS(482));
-    PayLabel->setText(QS(483));
-    PercentLabel->setText(QS(484));
-    OrdCnf->setText(QS(23));
-    MinsCnfLabel->setText(QS(26));
-    Negative->setText(QS(27));
-    TradeOrders->setTitle(QS(485));
+        types[i]->setText(CmdDlgQS(479 + i));
+    Disabled->setText(CmdDlgQS(257));
+    CupTrade->setText(CmdDlgQS(482));
+    PayLabel->setText(CmdDlgQS(483));
+    PercentLabel->setText(CmdDlgQS(484));
+    OrdCnf->setText(CmdDlgQS(23));
+    MinsCnfLabel->setText(CmdDlgQS(26));
+    Negative->setText(CmdDlgQS(27));
+    TradeOrders->setTitle(CmdDlgQS(485));
     const auto orders = TradeOrders->findChildren<QAbstractButton*>();
     for (int i = 0; i < orders.size(); ++i)
-        orders[i]->setText(QS(486 + i));
+        orders[i]->setText(CmdDlgQS(486 + i));
 }
 
 void TCmdDlg::FillActions(int kind)
 {
     Action->clear();
     for (const TActionEntry& a : ActionsOf(kind))
-        Action->addItem(QS(a.Text));
+        Action->addItem(CmdDlgQS(a.Text));
 }
 
 void TCmdDlg::Rebuild(int kind)
@@ -317,7 +317,7 @@ void TCmdDlg::FillTree(int kind)
         return;
     const uint8_t target = kind == kMarket ? 1 : kind == kSector ? 2 : 4;
     auto node = [](TItem* item, bool selectable) {
-        auto* n = new QTreeWidgetItem(QStringList(Q(item->Name())));
+        auto* n = new QTreeWidgetItem(QStringList(CmdDlgQ(item->Name())));
         if (selectable)
             n->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
         return n;
@@ -516,10 +516,10 @@ bool TCmdDlg::SameAsDialog(const TCommand& c, bool byVisibility) const
     };
     const auto check = [](const QCheckBox* box) { return static_cast<uint8_t>(box->isChecked() ? 1 : 0); };
     return c.ObjID == ObjID && c.Action == ActionCode && equal(c.AucType == AucType, Type) &&
-           equal(c.Percent == LenientInt(Text(Percent)), Percent) &&
+           equal(c.Percent == LenientInt(CmdDlgText(Percent)), Percent) &&
            equal(c.OrdCnf == check(OrdCnf), OrdCnf) && equal(c.CD == CD->ItemIndex(), CD) &&
            equal(c.TradeOrders == TradeOrders->ItemIndex(), TradeOrders) &&
-           equal(c.MinsCnf == LenientInt(Text(MinsCnf)), MinsCnf) &&
+           equal(c.MinsCnf == LenientInt(CmdDlgText(MinsCnf)), MinsCnf) &&
            equal(c.PayDate == PackedDate(DayP, MonthP, YearP), DayP) &&
            equal(c.CupTrade == check(CupTrade), CupTrade) && c.DisabledFlag == check(Disabled) &&
            c.Negative == check(Negative);

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString QS(int n) { return codepage::FromCp1251(Str(n)); }
+QString ConfirmDlgQS(int n) { return codepage::FromCp1251(Str(n)); }
 } // namespace
 
 TConfirmDlg::TConfirmDlg(QWidget* owner)
@@ -74,14 +74,14 @@ void TConfirmDlg::Setup()
 {
     TInstrument* instrument = pDeal->Instr();
     Instrument->setText(instrument ? codepage::FromCp1251(instrument->Name()) : QString());
-    Direction->setTitle(QS(457));
-    Direction->SetItemText(0, QS(458));
-    Direction->SetItemText(1, QS(459));
+    Direction->setTitle(ConfirmDlgQS(457));
+    Direction->SetItemText(0, ConfirmDlgQS(458));
+    Direction->SetItemText(1, ConfirmDlgQS(459));
     Direction->SetItemIndex(pDeal->Direction);
     const int decimals = instrument ? instrument->VisualPrecision() : 2;
     Price->setText(codepage::FromCp1251(FloatToSpacedStr(double(pDeal->FPrice), decimals)));
-    L_Price->setText(QS(464));
+    L_Price->setText(ConfirmDlgQS(464));
     Quantity->setText(codepage::FromCp1251(IntToSpacedStr(int(pDeal->Quantity))));
-    L_Quantity->setText(QS(465));
-    Question->setText(QS(607));
+    L_Quantity->setText(ConfirmDlgQS(465));
+    Question->setText(ConfirmDlgQS(607));
 }

@@ -29,7 +29,7 @@ namespace {
 
 THostSlot<TDirQuotDlg> editor;
 
-constexpr int kTitle = 16, kPriceText = 232, kQuantityText = 220, kSaving = 417, kNoChange = 745,
+constexpr int kTitle = 16, kDirQuotDlgPriceText = 232, kDirQuotDlgQuantityText = 220, kSaving = 417, kNoChange = 745,
               kAttention = 746, kClosed = 747;
 constexpr int kColumns = 6;
 
@@ -177,9 +177,9 @@ void TDirQuotDlg::FillGrid()
     StringGrid1->setRowCount(std::max<int>(2, int(FInstrIDs.size()) + 1));
     setCell(StringGrid1, 0, 0, "", false);
     for (int c : {1, 3})
-        setCell(StringGrid1, 0, c, Str(kPriceText), false);
+        setCell(StringGrid1, 0, c, Str(kDirQuotDlgPriceText), false);
     for (int c : {2, 4})
-        setCell(StringGrid1, 0, c, Str(kQuantityText), false);
+        setCell(StringGrid1, 0, c, Str(kDirQuotDlgQuantityText), false);
     setCell(StringGrid1, 0, 5, "", false);
     for (size_t row = 0; row < FInstrIDs.size(); ++row) {
         TInstrument* instrument = InstrumentOf(row);

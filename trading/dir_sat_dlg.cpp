@@ -38,13 +38,13 @@ using namespace transit_text;
 namespace {
 
 constexpr int kUsersWndType = 9;
-QString QS(int n) { return Q(Str(n)); }
+QString DirSatDlgQS(int n) { return Q(Str(n)); }
 
 TRadioGroup* radio(QWidget* parent, int a, int b)
 {
     auto* r = new TRadioGroup(parent);
-    r->AddItem(QS(a));
-    r->AddItem(QS(b));
+    r->AddItem(DirSatDlgQS(a));
+    r->AddItem(DirSatDlgQS(b));
     return r;
 }
 
@@ -203,21 +203,21 @@ void TDirSatDlg::Setup()
         e->clear();
     MyPrice->setFocus();
 
-    setWindowTitle(QS(434));
+    setWindowTitle(DirSatDlgQS(434));
     for (QLabel* l : FLabels)
-        l->setText(QS(l->property("str").toInt()));
+        l->setText(DirSatDlgQS(l->property("str").toInt()));
     for (TRadioGroup* r : {Direction, MyDirection}) {
-        r->setTitle(QS(457));
-        r->SetItemText(0, QS(458));
-        r->SetItemText(1, QS(459));
+        r->setTitle(DirSatDlgQS(457));
+        r->SetItemText(0, DirSatDlgQS(458));
+        r->SetItemText(1, DirSatDlgQS(459));
     }
-    Settlement->setTitle(QS(283));
-    Settlement->SetItemText(0, QS(608));
-    Settlement->SetItemText(1, QS(609));
-    AnswerBox->setTitle(QS(472));
-    L_MyVolume->setText(QS(233));
-    Button1->setText(QS(151));
-    Button4->setText(QS(155));
+    Settlement->setTitle(DirSatDlgQS(283));
+    Settlement->SetItemText(0, DirSatDlgQS(608));
+    Settlement->SetItemText(1, DirSatDlgQS(609));
+    AnswerBox->setTitle(DirSatDlgQS(472));
+    L_MyVolume->setText(DirSatDlgQS(233));
+    Button1->setText(DirSatDlgQS(151));
+    Button4->setText(DirSatDlgQS(155));
 
     auto* sector = dynamic_cast<TSector*>(FInstrument->Sector());
     if (!sector)

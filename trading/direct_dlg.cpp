@@ -42,10 +42,10 @@ namespace {
 constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
 constexpr int kFirmsGID = 4;
 
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
-QString QS(int text) { return Q(Str(text)); }
+QString DirectDlgQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString DirectDlgQS(int text) { return DirectDlgQ(Str(text)); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
+std::string DirectDlgText(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 bool Russian() { return TextSettings().LanguageRus == 1; }
 
 QColor FromBgr(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -71,7 +71,7 @@ void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
         w->setVisible(shown);
 }
 
-QLineEdit* ReadOnlyEdit(QWidget* parent)
+QLineEdit* DirectDlgReadOnlyEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
@@ -97,8 +97,8 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     Instrument->setAutoFillBackground(true);
     Price = new QLineEdit(p);
     Quantity = new QLineEdit(p);
-    Volume = ReadOnlyEdit(p);
-    VolContr = ReadOnlyEdit(p);
+    Volume = DirectDlgReadOnlyEdit(p);
+    VolContr = DirectDlgReadOnlyEdit(p);
     Firm = new QComboBox(p);
     TrdAcc = new QComboBox(p);
     Day = new QLineEdit(p);
@@ -111,7 +111,7 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     Settlement->AddItem(QString());
     Settlement->AddItem(QString());
     OpeningYield = new QLineEdit(p);
-    IndNom = ReadOnlyEdit(p);
+    IndNom = DirectDlgReadOnlyEdit(p);
     Label44 = new QLabel(U("Индекс. номин. стоимость"), p);
     Razdel = new TRadioGroup(p);
     Razdel->setTitle(U("Раздел счета депо:"));
@@ -122,8 +122,8 @@ TDirectDlg::TDirectDlg(QWidget* owner) : TRecordDlg(owner)
     MO->AddItem(QStringLiteral("not MO"));
     MO->AddItem(QStringLiteral("MO"));
     MO->hide();
-    MinQuantity = ReadOnlyEdit(p);
-    MaxQuantity = ReadOnlyEdit(p);
+    MinQuantity = DirectDlgReadOnlyEdit(p);
+    MaxQuantity = DirectDlgReadOnlyEdit(p);
     MinQuantity->setFixedWidth(89);
     MaxQuantity->setFixedWidth(89);
     L_MinQuantity = new QLabel(U("Мин. кол-во:"), p);
@@ -278,7 +278,7 @@ void TDirectDlg::Setup()
         FTrdAccID = FFirmID = 0;
         if (Preset) {
             Direction->SetItemIndex(Preset->Direction);
-            Price->setText(Q(pInstrument->PriceText(Preset->Price)));
+            Price->setText(DirectDlgQ(pInstrument->PriceText(Preset->Price)));
             Quantity->setText(QString::number(Preset->Quantity));
             FFirmID = Preset->FirmID;
             Preset.reset();
@@ -293,23 +293,23 @@ void TDirectDlg::Setup()
         FillFirms();
 
     static const int kCaptions[] = {434, 435, 477};
-    setWindowTitle(QS(kCaptions[FMode >= 0 && FMode <= 2 ? FMode : 0]));
-    L_Firm->setText(QS(56));
-    L_TrdAcc->setText(QS(65));
-    Direction->setTitle(QS(457));
-    SetItemText(Direction, 0, QS(458));
-    SetItemText(Direction, 1, QS(459));
+    setWindowTitle(DirectDlgQS(kCaptions[FMode >= 0 && FMode <= 2 ? FMode : 0]));
+    L_Firm->setText(DirectDlgQS(56));
+    L_TrdAcc->setText(DirectDlgQS(65));
+    Direction->setTitle(DirectDlgQS(457));
+    SetItemText(Direction, 0, DirectDlgQS(458));
+    SetItemText(Direction, 1, DirectDlgQS(459));
     TItem* sectorItem = Sector();
     auto* sector = dynamic_cast<TSector*>(sectorItem);
     const bool bills = sector && sector->Params.Veksel;
-    L_Price->setText(bills ? U("Цена(KZT):") : QS(232));
-    L_OpeningYield->setText(QS(348) + QStringLiteral(",%:"));
-    L_Quantity->setText(QS(220));
-    L_Volume->setText(QS(233));
-    L_PayDate->setText(QS(282));
-    Settlement->setTitle(QS(283));
-    SetItemText(Settlement, 0, QS(608));
-    SetItemText(Settlement, 1, QS(609));
+    L_Price->setText(bills ? U("Цена(KZT):") : DirectDlgQS(232));
+    L_OpeningYield->setText(DirectDlgQS(348) + QStringLiteral(",%:"));
+    L_Quantity->setText(DirectDlgQS(220));
+    L_Volume->setText(DirectDlgQS(233));
+    L_PayDate->setText(DirectDlgQS(282));
+    Settlement->setTitle(DirectDlgQS(283));
+    SetItemText(Settlement, 0, DirectDlgQS(608));
+    SetItemText(Settlement, 1, DirectDlgQS(609));
 
     if (!sector)
         throw Exception("NULL pSector in TDirectDlg::Setup()");
@@ -321,11 +321,11 @@ void TDirectDlg::Setup()
     const bool indexed = pInstrument->BaseRate() > 0;
     SetShown({IndNom, Label44}, indexed);
     if (indexed)
-        IndNom->setText(Q(FloatToSpacedStr(pInstrument->Nominal * pInstrument->IndexCoeff(), 2)));
+        IndNom->setText(DirectDlgQ(FloatToSpacedStr(pInstrument->Nominal * pInstrument->IndexCoeff(), 2)));
     ShowContractVolume();
 
     FPriceEdit->SetPrecision(pInstrument->VisualPrecision());
-    Instrument->setText(Q(pInstrument->NameText()));
+    Instrument->setText(DirectDlgQ(pInstrument->NameText()));
     FPreciousMetals = IsPreciousMetals(*pInstrument);
     QFont font = Instrument->font();
     font.setPointSize(FPreciousMetals ? 10 : 12);
@@ -353,7 +353,7 @@ void TDirectDlg::FillTrdAcc()
         if (!account || int(account->MarketType) != market->MarketType())
             continue;
         FTrdAccs.push_back(account);
-        TrdAcc->addItem(Q(account->Name()));
+        TrdAcc->addItem(DirectDlgQ(account->Name()));
         if (FMode != kNew && account->ID() == chosen)
             TrdAcc->setCurrentIndex(TrdAcc->count() - 1);
     }
@@ -373,7 +373,7 @@ void TDirectDlg::FillFirms()
     for (int i = 0; firms && i < firms->GetCount(); ++i) {
         TItem* firm = firms->Item(i);
         FFirms.push_back(firm);
-        Firm->addItem(Q(firm->Name()));
+        Firm->addItem(DirectDlgQ(firm->Name()));
         if (firm->ID() == chosen)
             selected = Firm->count() - 1;
     }
@@ -387,34 +387,34 @@ void TDirectDlg::ShowVolume()
     if (!pInstrument)
         return;
     TInstrument& in = *pInstrument;
-    const int quantity = TextToInt(Text(Quantity));
-    const TFix2 dirty = (TextToFloat(Text(Price)) + double(in.AccInt)) * in.IndexCoeff();
+    const int quantity = TextToInt(DirectDlgText(Quantity));
+    const TFix2 dirty = (TextToFloat(DirectDlgText(Price)) + double(in.AccInt)) * in.IndexCoeff();
     const double volume = double(in.ScaledVolume(dirty, quantity)) * double(in.KorrSwiftCnt) * double(in.KorrSwiftPrc);
-    Volume->setText(Q(FloatToSpacedStr(volume, 2)));
+    Volume->setText(DirectDlgQ(FloatToSpacedStr(volume, 2)));
     if (FPreciousMetals) {
         const TGramRange range = GramRange(quantity);
-        MinQuantity->setText(Q(FloatToSpacedStr(range.Low, 3)));
-        MaxQuantity->setText(Q(FloatToSpacedStr(range.High, 3)));
+        MinQuantity->setText(DirectDlgQ(FloatToSpacedStr(range.Low, 3)));
+        MaxQuantity->setText(DirectDlgQ(FloatToSpacedStr(range.High, 3)));
     }
 }
 
 void TDirectDlg::ShowYield()
 {
-    const double price = TextToFloat(Text(Price));
+    const double price = TextToFloat(DirectDlgText(Price));
     if (pInstrument && price != 0)
-        OpeningYield->setText(Q(FloatToSpacedStr(pInstrument->DohodFromPrice(price), 4)));
+        OpeningYield->setText(DirectDlgQ(FloatToSpacedStr(pInstrument->DohodFromPrice(price), 4)));
 }
 
 void TDirectDlg::ShowContractVolume()
 {
     if (!pInstrument)
         return;
-    const double price = TextToFloat(Text(Price));
-    const int quantity = TextToInt(Text(Quantity));
-    const double volume = DirectContractVolume(*pInstrument, price, quantity, TextToInt(Text(Day)),
-                                               TextToInt(Text(Month)), TextToInt(Text(Year)));
+    const double price = TextToFloat(DirectDlgText(Price));
+    const int quantity = TextToInt(DirectDlgText(Quantity));
+    const double volume = DirectContractVolume(*pInstrument, price, quantity, TextToInt(DirectDlgText(Day)),
+                                               TextToInt(DirectDlgText(Month)), TextToInt(DirectDlgText(Year)));
     L_VolContr->setText(U("Объем:"));
-    VolContr->setText(Q(FloatToSpacedStr(volume, 2)));
+    VolContr->setText(DirectDlgQ(FloatToSpacedStr(volume, 2)));
 }
 
 // ---- events --------------------------------------------------------------------------
@@ -476,9 +476,9 @@ void TDirectDlg::OpeningYieldChange()
 {
     if (!OpeningYield->hasFocus() || !pInstrument)
         return;
-    const double yield = TextToFloat(Text(OpeningYield));
+    const double yield = TextToFloat(DirectDlgText(OpeningYield));
     if (yield != 0)
-        Price->setText(Q(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
+        Price->setText(DirectDlgQ(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
     ShowVolume();
     ShowContractVolume();
 }
@@ -491,21 +491,21 @@ TRecordDlg::TFault TDirectDlg::CheckEntry()
     auto* sector = dynamic_cast<TSector*>(Sector());
     if (Direction->ItemIndex() < 0)
         return {Direction, Str(699)};
-    const std::string price = Text(Price);
+    const std::string price = DirectDlgText(Price);
     if (IsBadNumberText(price.c_str(), true, false))
         return {Price, Str(722), true};
-    Price->setText(Q(in.PriceText(TextToFloat(price))));
+    Price->setText(DirectDlgQ(in.PriceText(TextToFloat(price))));
     if (TextToFloat(price) == 0)
         return {Price, Str(716)};
     // A nominal below one whole unit sets no multiple.
     const double nominal = std::trunc(double(in.Nominal));
     if (sector && sector->Clearing && nominal != 0 &&
-        std::fmod(double(TextToInt(Text(Quantity))), nominal) != 0)
+        std::fmod(double(TextToInt(DirectDlgText(Quantity))), nominal) != 0)
         return {Quantity, W1251("Количество не кратно номиналу")};
-    const std::string quantity = Text(Quantity);
+    const std::string quantity = DirectDlgText(Quantity);
     if (IsBadNumberText(quantity.c_str(), false, false))
         return {Quantity, Str(728), true};
-    if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
+    if (!OpeningYield->isHidden() && IsBadNumberText(DirectDlgText(OpeningYield).c_str(), true, true))
         return {OpeningYield, Str(727), true};
     const int count = TextToInt(quantity);
     Quantity->setText(QString::number(count));
@@ -524,23 +524,23 @@ TRecordDlg::TFault TDirectDlg::CheckEntry()
     if (PayDateShown() && (Year->text().isEmpty() || Month->text().isEmpty() || Day->text().isEmpty()))
         return {Day, W1251("Введите дату расчетов")};
     if (!Year->text().isEmpty()) {
-        const int year = TextToInt(Text(Year));
+        const int year = TextToInt(DirectDlgText(Year));
         if (year < 100)
             Year->setText(QString::number(year == 99 ? 1999 : year + 2000));
     }
     if (PayDateShown()) {
-        if (IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+        if (IsBadDateInput(DirectDlgText(Year), DirectDlgText(Month), DirectDlgText(Day)))
             return {Day, {}};
         const int32_t packed =
-            TextToInt(Text(Year)) * 65536 + TextToInt(Text(Month)) * 256 + TextToInt(Text(Day));
+            TextToInt(DirectDlgText(Year)) * 65536 + TextToInt(DirectDlgText(Month)) * 256 + TextToInt(DirectDlgText(Day));
         if (packed != Session().PackedTradeDate)
             return {nullptr, Str(720)};
     }
     // The price and the contract volume as plain numbers for their options.
-    const double plain = TextToFloat(Text(Price));
-    const double volume = TextToFloat(Text(VolContr));
-    Price->setText(Q(FloatToShortStr(&plain, true)));
-    VolContr->setText(Q(FloatToShortStr(&volume, true)));
+    const double plain = TextToFloat(DirectDlgText(Price));
+    const double volume = TextToFloat(DirectDlgText(VolContr));
+    Price->setText(DirectDlgQ(FloatToShortStr(&plain, true)));
+    VolContr->setText(DirectDlgQ(FloatToShortStr(&volume, true)));
     return {};
 }
 
@@ -564,7 +564,7 @@ void TDirectDlg::SendCreate(TItem& proto)
     FSent = true;
     TCrtDirOrdLogMsg record;
     record.Set(int8_t(Direction->ItemIndex()), codepage::ToCp1251(Instrument->text()),
-               codepage::ToCp1251(TrdAcc->currentText()), Text(Quantity), Text(Price),
+               codepage::ToCp1251(TrdAcc->currentText()), DirectDlgText(Quantity), DirectDlgText(Price),
                codepage::ToCp1251(Firm->currentText()));
     record.Write();
 }
@@ -610,11 +610,11 @@ void TDirectDlg::ShowDeal(TDirDeal& deal)
 {
     pInstrument = deal.Instr();
     FTrdAccID = deal.TrdAccID;
-    OpeningYield->setText(Q(FloatToSpacedStr(deal.Dohod, 4) + " %"));
+    OpeningYield->setText(DirectDlgQ(FloatToSpacedStr(deal.Dohod, 4) + " %"));
     Firm->clear();
     FFirms.clear();
     if (deal.PartFirmName != "0") {
-        Firm->addItem(Q(deal.PartFirmName));
+        Firm->addItem(DirectDlgQ(deal.PartFirmName));
         Firm->setCurrentIndex(0);
     }
     View(kDealView, &deal, &FDealBinding);

@@ -19,7 +19,7 @@ using namespace transit_text;
 
 namespace {
 
-constexpr uint32_t kFirmsGID = 4;
+constexpr uint32_t kNtradeDlgFirmsGID = 4;
 constexpr int kNoFirm = 695, kBadInstrument = 837;
 
 // The entries sorted by their texts, each keeping its record.
@@ -109,7 +109,7 @@ void TNtradeDlg::ShowRecord(const TItem&)
         if (i)
             instruments.push_back({i->NameText(), i});
     fill(Instr, FInstrs, instruments, FNew ? 0 : FInstrID);
-    if (TItemGroup* group = TItemGroup::Find(kFirmsGID))
+    if (TItemGroup* group = TItemGroup::Find(kNtradeDlgFirmsGID))
         for (int i = 0; i < group->GetCount(); ++i)
             firms.push_back({group->Item(i)->Name(), group->Item(i)});
     fill(Firm, FFirms, firms, FFirmID);

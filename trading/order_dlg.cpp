@@ -44,17 +44,17 @@
 
 namespace {
 
-constexpr uint32_t kGreen = 0x008000, kRed = 0x0000FF;
+constexpr uint32_t kOrderDlgGreen = 0x008000, kOrderDlgRed = 0x0000FF;
 
-QString QS(int n) { return codepage::FromCp1251(Str(n)); }
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString OrderDlgQS(int n) { return codepage::FromCp1251(Str(n)); }
+QString OrderDlgQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 
 QColor ColorOf(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 bool BuyDenied(const TInstrument& in) { return in.Flags[ifOrderDeny] == 2 || in.Flags[ifOrderDeny] == 3; }
 bool SellDenied(const TInstrument& in) { return in.Flags[ifOrderDeny] == 1 || in.Flags[ifOrderDeny] == 3; }
 
-void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
+void OrderDlgSetShown(std::initializer_list<QWidget*> widgets, bool shown)
 {
     for (QWidget* w : widgets)
         w->setHidden(!shown);
@@ -225,7 +225,7 @@ void TOrderDlg::Setup()
         l_att_txt->hide();
     }
     VolContr->setReadOnly(!calc);
-    L_VolContr->setText(calc ? QString::fromUtf8("Объем:") : QS(233) + QStringLiteral(":"));
+    L_VolContr->setText(calc ? QString::fromUtf8("Объем:") : OrderDlgQS(233) + QStringLiteral(":"));
     FAllot.reset();
     FAllotInstr.reset();
     if (calc) {
@@ -244,7 +244,7 @@ void TOrderDlg::Setup()
                                                    : QStringLiteral("QDialog#OrderDlg { background: #808000; }"));
     if (Mode == 0)
         OpeningYield->clear();
-    Instrument->setText(Q(in.Name()));
+    Instrument->setText(OrderDlgQ(in.Name()));
     for (QCheckBox* b : {TotalVolumeOnly, OnePriceOnly, ClearRest})
         b->setChecked(false);
     Type->setEnabled(!Item);
@@ -256,63 +256,63 @@ void TOrderDlg::Setup()
     if (Mode == 0)
         ShowOrder(*pCurOrder);
     FillTrdAcc();
-    L_Price->setText(QS(464));
+    L_Price->setText(OrderDlgQS(464));
     if (Mode == 0 && !Item)
         ApplyPresets();
     if (Mode == 0 && TransitID)
-        Tran->setText(Q(IntToSpacedStr(int(TransitID))));
+        Tran->setText(OrderDlgQ(IntToSpacedStr(int(TransitID))));
     DirectionClick();
     for (QWidget* w : std::initializer_list<QWidget*>{TrdAcc, Direction, Type, MM, Razdel})
         w->setEnabled(!ModifyMode);
     if (ModifyMode)
-        Button1->setText(QS(158));
-    SetShown({restVolume, restVolContr, L_restVolume}, Item != nullptr);
+        Button1->setText(OrderDlgQS(158));
+    OrderDlgSetShown({restVolume, restVolContr, L_restVolume}, Item != nullptr);
     if (Item)
         restVolume->setText(TQuantity->text());
-    setWindowTitle(QS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
-    L_TrdAcc->setText(QS(65));
-    Direction->setTitle(QS(457));
+    setWindowTitle(OrderDlgQS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
+    L_TrdAcc->setText(OrderDlgQS(65));
+    Direction->setTitle(OrderDlgQS(457));
     const auto dirs = Direction->findChildren<QAbstractButton*>();
     for (int i = 0; i < dirs.size() && i < 2; ++i)
-        dirs[i]->setText(QS(458 + i));
-    Type->setTitle(QS(460));
+        dirs[i]->setText(OrderDlgQS(458 + i));
+    Type->setTitle(OrderDlgQS(460));
     const auto types = Type->findChildren<QAbstractButton*>();
     for (int i = 0; i < types.size() && i < 2; ++i)
-        types[i]->setText(QS(462 + i));
-    MM->setText(QS(461));
-    L_OpeningYield->setText(QS(348) + QStringLiteral(", %:"));
-    TotalVolumeOnly->setText(QS(468));
-    OnePriceOnly->setText(QS(469));
-    ClearRest->setText(QS(470));
-    L_ExpTime->setText(QS(563));
-    L_ExpDate->setText(QS(564));
-    SetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
+        types[i]->setText(OrderDlgQS(462 + i));
+    MM->setText(OrderDlgQS(461));
+    L_OpeningYield->setText(OrderDlgQS(348) + QStringLiteral(", %:"));
+    TotalVolumeOnly->setText(OrderDlgQS(468));
+    OnePriceOnly->setText(OrderDlgQS(469));
+    ClearRest->setText(OrderDlgQS(470));
+    L_ExpTime->setText(OrderDlgQS(563));
+    L_ExpDate->setText(OrderDlgQS(564));
+    OrderDlgSetShown({OpeningYield, L_OpeningYield}, in.Params.Dohod != 0 && OrdObjType == TLimOrder::kObjType);
     Fields->PriceChange();
     Fields->VolumeChange();
     Fields->HiddenChange();
     TSector& sector = SectorOrRaise("Setup()");
-    SetShown({VolContr, L_VolContr}, sector.Params.VolContrExists != 0 && sector.SwopChk == 0);
+    OrderDlgSetShown({VolContr, L_VolContr}, sector.Params.VolContrExists != 0 && sector.SwopChk == 0);
     const bool preliminary = state == 11 || state == 12;
     if (preliminary) {
         if (TItem* line = in.FindQuot(0, true))
-            Price->setText(Q(in.PriceText(line->Price())));
+            Price->setText(OrderDlgQ(in.PriceText(line->Price())));
         Price->setEnabled(false);
-        SetShown({Type, VolContr, L_VolContr, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, false);
+        OrderDlgSetShown({Type, VolContr, L_VolContr, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, false);
     } else {
         Price->setEnabled(true);
-        SetShown({Type, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, true);
+        OrderDlgSetShown({Type, L_ExpDate, Day, Month, Year, L_Point1, L_Point2}, true);
     }
-    SetShown({L_ExpTime, L_Semicolon, Hours, Minutes}, false);
-    SetShown({Price, L_Price}, state != 12);
+    OrderDlgSetShown({L_ExpTime, L_Semicolon, Hours, Minutes}, false);
+    OrderDlgSetShown({Price, L_Price}, state != 12);
     Button1->setHidden(state == 12 || !editable);
-    SetShown({Button4, Button5}, state == 12);
+    OrderDlgSetShown({Button4, Button5}, state == 12);
     if (Mode == 0)
         (Price->isEnabled() ? Price : Volume)->setFocus();
     Fields->PriceEnter();
     const bool indexed = in.BaseRate() > 0;
-    SetShown({IndNom, L_IndNom}, indexed);
+    OrderDlgSetShown({IndNom, L_IndNom}, indexed);
     if (indexed)
-        IndNom->setText(Q(FloatToSpacedStr(in.Nominal * in.IndexCoeff(), 2)));
+        IndNom->setText(OrderDlgQ(FloatToSpacedStr(in.Nominal * in.IndexCoeff(), 2)));
     TypeChanged();
     if (DateShown() && TransitDate && TransitID) {
         const auto two = [](int n) { return (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n); };
@@ -321,7 +321,7 @@ void TOrderDlg::Setup()
         Day->setText(two(TransitDate & 0xFF));
     }
     const bool swap = sector.SwopChk != 0;
-    SetShown({Kurs1_label, Kurs2_label, Vol1_label, Vol2_label, TOD_label, TOM_SPT_label, TOD_Price,
+    OrderDlgSetShown({Kurs1_label, Kurs2_label, Vol1_label, Vol2_label, TOD_label, TOM_SPT_label, TOD_Price,
               TOM_SPT_Price, TOD_Volume, TOM_SPT_Volume},
              swap);
     if (swap) {
@@ -330,7 +330,7 @@ void TOrderDlg::Setup()
         const std::string firstLeg = SwapLegs(in.Name()).FirstLegName;
         for (TInstrument* other : AllInstruments())
             if (other->Name() == firstLeg) {
-                TOD_Price->setText(Q(FloatToSpacedStr(other->AverPrice, 2)));
+                TOD_Price->setText(OrderDlgQ(FloatToSpacedStr(other->AverPrice, 2)));
                 break;
             }
     }
@@ -355,8 +355,8 @@ void TOrderDlg::ApplyPresets()
             price = price.substr(0, bracket > 0 ? bracket - 1 : 0);
         else if (const size_t percent = price.find('%'); percent != std::string::npos)
             price = price.substr(0, percent);
-        Price->setText(Q(price));
-        Volume->setText(Q(IntToSpacedStr(int(line->OneSideQty()))));
+        Price->setText(OrderDlgQ(price));
+        Volume->setText(OrderDlgQ(IntToSpacedStr(int(line->OneSideQty()))));
         return;
     }
     if (PresetDir >= -1 && PresetDir <= 1) {
@@ -368,9 +368,9 @@ void TOrderDlg::ApplyPresets()
         Direction->SetItemIndex(dir);
     }
     if (PresetPrice != 0)
-        Price->setText(Q(in.PriceText(PresetPrice)));
+        Price->setText(OrderDlgQ(in.PriceText(PresetPrice)));
     if (PresetQty != 0)
-        Volume->setText(Q(IntToSpacedStr(int(PresetQty))));
+        Volume->setText(OrderDlgQ(IntToSpacedStr(int(PresetQty))));
 }
 
 void TOrderDlg::TypeChanged()
@@ -381,23 +381,23 @@ void TOrderDlg::TypeChanged()
     if (type == 1) {
         OrdObjType = TTrdOrder::kObjType;
         pCurOrder = pTrdOrder;
-        SetShown({TrdAcc, L_TrdAcc}, true);
-        SetShown({Price, L_Price, Hidden, L_Hidden, OpeningYield, L_OpeningYield}, false);
+        OrderDlgSetShown({TrdAcc, L_TrdAcc}, true);
+        OrderDlgSetShown({Price, L_Price, Hidden, L_Hidden, OpeningYield, L_OpeningYield}, false);
         const bool flags = Item != nullptr || state == 3 || state == 27;
-        SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, flags);
+        OrderDlgSetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, flags);
         Price->setText(QStringLiteral("0"));
         VolContr->setText(QStringLiteral("0"));
         ud_price->hide();
     } else if (type == 0) {
         OrdObjType = TLimOrder::kObjType;
         pCurOrder = pLimOrder;
-        SetShown({TrdAcc, L_TrdAcc}, true);
+        OrderDlgSetShown({TrdAcc, L_TrdAcc}, true);
         // Additional orders keep the price of the first quote line, hidden.
-        SetShown({Price, L_Price}, state != 12);
+        OrderDlgSetShown({Price, L_Price}, state != 12);
         const bool hidden = (state == 3 || state == 27) && pInstrument && pInstrument->Params.HiddenQtyEnabled;
-        SetShown({Hidden, L_Hidden}, hidden);
-        SetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, false);
-        SetShown({OpeningYield, L_OpeningYield}, dohod);
+        OrderDlgSetShown({Hidden, L_Hidden}, hidden);
+        OrderDlgSetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, false);
+        OrderDlgSetShown({OpeningYield, L_OpeningYield}, dohod);
         ud_price->show();
     } else {
         throw Exception("Wrong ItemIndex in TOrderDlg::TypeChanged()");
@@ -433,7 +433,7 @@ void TOrderDlg::ExpiryRule()
     const uint8_t state = pInstrument ? pInstrument->Status : 0;
     // The preliminary states keep the date hidden whatever is typed.
     if (state != 11 && state != 12)
-        SetShown({L_ExpDate, L_Point1, L_Point2, Day, Month, Year}, dateShown);
+        OrderDlgSetShown({L_ExpDate, L_Point1, L_Point2, Day, Month, Year}, dateShown);
     if (timeEnabled)
         Hours->setEnabled(!Item);
     for (QLineEdit* e : {Minutes, Month, Year})
@@ -469,7 +469,7 @@ void TOrderDlg::FillTrdAcc()
             auto* account = dynamic_cast<TTrdAcc*>(accounts->Item(i));
             if (!account || int(account->MarketType) != market->MarketType())
                 continue;
-            TrdAcc->addItem(Q(account->Name()));
+            TrdAcc->addItem(OrderDlgQ(account->Name()));
             TrdAccList.push_back(account);
             if ((select && account->ID() == select) || ((Mode == 1 || Mode == 2) && account->ID() == trdAccId))
                 selected = int(TrdAccList.size()) - 1;
@@ -496,19 +496,19 @@ void TOrderDlg::DirectionClick()
     auto* market = dynamic_cast<TMarket*>(pInstrument->Market());
     if (!market)
         throw Exception("NULL pMarket in TOrderDlg::DirectionClick()");
-    const QString code = Q(pInstrument->ExtCode).left(7);
+    const QString code = OrderDlgQ(pInstrument->ExtCode).left(7);
     const TSwapLegs legs = SwapLegs(pInstrument->Name());
-    const QString first = code + Q(legs.First), second = code + Q(legs.Second);
+    const QString first = code + OrderDlgQ(legs.First), second = code + OrderDlgQ(legs.Second);
     const int dir = Direction->ItemIndex();
     if (dir == 0) {
-        FColor = kGreen;
+        FColor = kOrderDlgGreen;
         Razdel->hide();
         Razdel->SetItemIndex(0);
         TOD_label->setText(first + QString::fromUtf8(", Покупка"));
         TOM_SPT_label->setText(second + QString::fromUtf8(", Продажа"));
-        Button1->setText(QS(675));
+        Button1->setText(OrderDlgQS(675));
     } else if (dir == 1) {
-        FColor = kRed;
+        FColor = kOrderDlgRed;
         Razdel->setHidden(market->Stock == 0);
         TOD_label->setText(first + QString::fromUtf8(", Продажа"));
         TOM_SPT_label->setText(second + QString::fromUtf8(", Покупка"));
@@ -516,7 +516,7 @@ void TOrderDlg::DirectionClick()
             Razdel->SetItemIndex(pInstrument->Status == 27 ? 1 : 0);
             Razdel->setEnabled(false);
         }
-        Button1->setText(QS(676));
+        Button1->setText(OrderDlgQS(676));
     } else {
         // No direction yet: the button names none, whatever the last order was.
         FColor = 0;
@@ -564,7 +564,7 @@ void TOrderDlg::ShowAllot(const TAllotFields& f)
         {&f.RealVol, RealVol}, {&f.TRealVol, TRealVol}, {&f.LRealVol, LRealVol}};
     for (const auto& [value, edit] : fields)
         if (*value)
-            edit->setText(Q(**value));
+            edit->setText(OrderDlgQ(**value));
 }
 
 void TOrderDlg::VolContrChange()

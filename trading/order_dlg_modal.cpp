@@ -37,9 +37,9 @@
 
 namespace {
 
-QString QS(int n) { return codepage::FromCp1251(Str(n)); }
-QString Q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
-std::string Text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
+QString OrderDlgModalQS(int n) { return codepage::FromCp1251(Str(n)); }
+QString OrderDlgModalQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+std::string OrderDlgModalText(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 
 constexpr int kAutomaticTicks = 100;
 
@@ -67,7 +67,7 @@ int Decimals(const std::string& text)
 
 std::string PlainNumber(const QLineEdit* e)
 {
-    const double value = TextToFloat(Text(e));
+    const double value = TextToFloat(OrderDlgModalText(e));
     return FloatToShortStr(&value, true);
 }
 
@@ -76,8 +76,8 @@ std::string PlainNumber(const QLineEdit* e)
 int TOrderDlg::ShowModal(int mode, bool show, bool modify, bool interactive)
 {
     Warnings->HideNotice();
-    Button2->setText(QS(677));
-    Button3->setText(QS(76));
+    Button2->setText(OrderDlgModalQS(677));
+    Button3->setText(OrderDlgModalQS(76));
     ModifyMode = modify;
     Timer1.stop();
     if (interactive) {
@@ -160,26 +160,26 @@ bool TOrderDlg::CheckFields()
     if (Direction->ItemIndex() < 0)
         return Fault(Str(699), Direction);
     // The date and time checks show their own texts.
-    if (!Month->isHidden() && !Month->text().isEmpty() && IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+    if (!Month->isHidden() && !Month->text().isEmpty() && IsBadDateInput(OrderDlgModalText(Year), OrderDlgModalText(Month), OrderDlgModalText(Day)))
         return false;
-    if (!Hours->isHidden() && !Hours->text().isEmpty() && IsBadTimeInput(Text(Hours), Text(Minutes)))
+    if (!Hours->isHidden() && !Hours->text().isEmpty() && IsBadTimeInput(OrderDlgModalText(Hours), OrderDlgModalText(Minutes)))
         return false;
-    if (!OpeningYield->isHidden() && IsBadNumberText(Text(OpeningYield).c_str(), true, true))
+    if (!OpeningYield->isHidden() && IsBadNumberText(OrderDlgModalText(OpeningYield).c_str(), true, true))
         return Fault(Str(727), OpeningYield, false, true);
     if (!Price->isHidden()) {
         // A price too large for its decimals is refused as typed, not
         // rewritten into another number first.
-        if (IsBadNumberText(Text(Price).c_str(), true, true)
-            || !PriceInRange(TextToFloat(Text(Price)), pInstrument->VisualPrecision()))
+        if (IsBadNumberText(OrderDlgModalText(Price).c_str(), true, true)
+            || !PriceInRange(TextToFloat(OrderDlgModalText(Price)), pInstrument->VisualPrecision()))
             return Fault(Str(722), Price, false, true);
         const std::string plain = PlainNumber(Price);
-        Price->setText(Q(plain));
+        Price->setText(OrderDlgModalQ(plain));
         if (Decimals(plain) > pInstrument->VisualPrecision())
             return Fault(Str(722), Price, false, true);
     }
-    if (IsBadNumberText(Text(Volume).c_str(), false, false))
+    if (IsBadNumberText(OrderDlgModalText(Volume).c_str(), false, false))
         return Fault(Str(728), Volume, false, true);
-    const std::optional<uint32_t> volume = PlainUnsigned(Text(Volume));
+    const std::optional<uint32_t> volume = PlainUnsigned(OrderDlgModalText(Volume));
     if (!volume)
         return Fault(Str(728), Volume, false, true);
     Volume->setText(QString::number(*volume));
@@ -190,11 +190,11 @@ bool TOrderDlg::CheckFields()
         return Fault(Str(728), Volume, false, true);
     // A market order names no price of its own.
     if (!Price->isHidden() && Price->isEnabled() && Type->ItemIndex() != 1
-        && !OrderPriceValid(TextToFloat(Text(Price)), pInstrument->VisualPrecision()))
+        && !OrderPriceValid(TextToFloat(OrderDlgModalText(Price)), pInstrument->VisualPrecision()))
         return Fault(Str(722), Price, false, true);
     if (!Hidden->isHidden()) {
         const std::optional<uint32_t> hidden =
-            IsBadNumberText(Text(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(Text(Hidden));
+            IsBadNumberText(OrderDlgModalText(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(OrderDlgModalText(Hidden));
         if (!hidden)
             return Fault(Str(729), Hidden, false, true);
         Hidden->setText(QString::number(*hidden));
@@ -207,12 +207,12 @@ bool TOrderDlg::CheckFields()
         if (empty == 1 || empty == 2)
             return Fault(W1251("Введите дату истечения"), Day, true);
         if (empty == 0) {
-            const int year = TextToInt(Text(Year));
+            const int year = TextToInt(OrderDlgModalText(Year));
             if (year < 100)
                 Year->setText(QString::number(year == 99 ? 1999 : 2000 + year));
-            if (IsBadDateInput(Text(Year), Text(Month), Text(Day)))
+            if (IsBadDateInput(OrderDlgModalText(Year), OrderDlgModalText(Month), OrderDlgModalText(Day)))
                 return false;
-            const int32_t packed = TextToInt(Text(Year)) * 65536 + TextToInt(Text(Month)) * 256 + TextToInt(Text(Day));
+            const int32_t packed = TextToInt(OrderDlgModalText(Year)) * 65536 + TextToInt(OrderDlgModalText(Month)) * 256 + TextToInt(OrderDlgModalText(Day));
             if (packed < Session().PackedTradeDate)
                 return Fault(Str(720), nullptr);
         }
@@ -229,14 +229,14 @@ TOrderDlg::TConfirmedTerms TOrderDlg::ConfirmedTerms() const
 {
     TInstrument& in = *pInstrument;
     const int precision = in.VisualPrecision();
-    const int quantity = TextToInt(Text(Volume));
+    const int quantity = TextToInt(OrderDlgModalText(Volume));
     if (Type->ItemIndex() != 1)
-        return {FloatToSpacedStr(TextToFloat(Text(Price)), precision), Text(VolContr)};
+        return {FloatToSpacedStr(TextToFloat(OrderDlgModalText(Price)), precision), OrderDlgModalText(VolContr)};
     // A market order names no price: it meets the other side of the book,
     // the best sell price for a buy and the best buy price for a sell.
     const double side = Direction->ItemIndex() == 0 ? double(in.BestSell) : double(in.BestBuy);
     if (side <= 0)
-        return {Str(463), Text(VolContr)};
+        return {Str(463), OrderDlgModalText(VolContr)};
     const double volume = in.IsRazm() ? in.CalcRazmVolume(quantity) : in.CalcVolume(quantity, side);
     return {FloatToSpacedStr(side, precision), FloatToSpacedStr(volume, 2)};
 }
@@ -247,14 +247,14 @@ bool TOrderDlg::Confirm(bool displayed)
     Fields->RecheckPrice();
     const int direction = Direction->ItemIndex();
     box.l_instr->setText(Instrument->text());
-    box.l_sell_buy->setText(QS(direction == 0 ? 234 : 235));
+    box.l_sell_buy->setText(OrderDlgModalQS(direction == 0 ? 234 : 235));
     const TConfirmedTerms terms = ConfirmedTerms();
-    box.l_price->setText(QS(464) + Q(terms.Price));
-    box.l_volume->setText(QS(233) + QStringLiteral(": ") + Q(terms.Volume));
+    box.l_price->setText(OrderDlgModalQS(464) + OrderDlgModalQ(terms.Price));
+    box.l_volume->setText(OrderDlgModalQS(233) + QStringLiteral(": ") + OrderDlgModalQ(terms.Volume));
     const QString typed = Volume->text();
-    const QString spaced = Q(IntToSpacedStr(TextToInt(Text(Volume))));
-    box.l_quantity->setText(QS(465) + spaced);
-    box.t_error->setPlainText(Q(Warnings->ErrorText()));
+    const QString spaced = OrderDlgModalQ(IntToSpacedStr(TextToInt(OrderDlgModalText(Volume))));
+    box.l_quantity->setText(OrderDlgModalQS(465) + spaced);
+    box.t_error->setPlainText(OrderDlgModalQ(Warnings->ErrorText()));
     box.OKBtn->setEnabled(Warnings->BoxOkEnabled());
     box.OKBtn->setText(Button1->text());
     box.CancelBtn->setText(Button2->text());
@@ -287,10 +287,10 @@ int TOrderDlg::Submit(int result)
 {
     if (!TOD_Price->isHidden())
         for (QLineEdit* e : {TOD_Volume, TOM_SPT_Volume})
-            e->setText(Q(PlainNumber(e)));
-    VolContr->setText(Q(PlainNumber(VolContr)));
+            e->setText(OrderDlgModalQ(PlainNumber(e)));
+    VolContr->setText(OrderDlgModalQ(PlainNumber(VolContr)));
     for (QLineEdit* e : {Tran, TQuantity})
-        e->setText(QString::number(TextToInt(Text(e))));
+        e->setText(QString::number(TextToInt(OrderDlgModalText(e))));
     if (result == 7)
         VolContr->setText(QStringLiteral("-1"));
     if (ModifyMode) {
@@ -344,8 +344,8 @@ void TOrderDlg::WriteLog()
     record.Direction = Direction->ItemIndex();
     record.Instrument = codepage::ToCp1251(Instrument->text());
     if (limit)
-        record.Price = Text(Price);
-    record.Quantity = Text(Volume);
+        record.Price = OrderDlgModalText(Price);
+    record.Quantity = OrderDlgModalText(Volume);
     record.Account = codepage::ToCp1251(TrdAcc->currentText());
     OrderSources().WriteLog(record);
 }

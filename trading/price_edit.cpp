@@ -27,9 +27,9 @@ char TypedChar(const QKeyEvent* event)
     return text[0].unicode() < 0x80 ? char(text[0].unicode()) : '?';
 }
 
-std::string TextOf(const QLineEdit* edit) { return codepage::ToCp1251(edit->text()); }
+std::string PriceEditTextOf(const QLineEdit* edit) { return codepage::ToCp1251(edit->text()); }
 
-void SetTextOf(QLineEdit* edit, const std::string& text)
+void PriceEditSetTextOf(QLineEdit* edit, const std::string& text)
 {
     edit->setText(codepage::FromCp1251(text));
 }
@@ -152,25 +152,25 @@ void TPriceEdit::SetCharRules(bool on)
 void TPriceEdit::Recheck()
 {
     if (FCheck)
-        FCheck(TextToFloat(TextOf(FEdit)));
+        FCheck(TextToFloat(PriceEditTextOf(FEdit)));
 }
 
 void TPriceEdit::PriceEnter()
 {
     if (FOnEnter)
         FOnEnter();
-    if (const auto text = PriceEnterText(TextOf(FEdit)))
-        SetTextOf(FEdit, *text);
+    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit)))
+        PriceEditSetTextOf(FEdit, *text);
 }
 
 bool TPriceEdit::PriceExit()
 {
-    const auto text = PriceExitText(TextOf(FEdit), FPrecision);
+    const auto text = PriceExitText(PriceEditTextOf(FEdit), FPrecision);
     if (!text) {
         Refuse(722);
         return false;
     }
-    SetTextOf(FEdit, *text);
+    PriceEditSetTextOf(FEdit, *text);
     return true;
 }
 
@@ -182,7 +182,7 @@ bool TPriceEdit::Key(QKeyEvent* event)
     if (!FCharRules)
         return NoDirection(FDirection);
     TEditState state;
-    state.Text = TextOf(FEdit);
+    state.Text = PriceEditTextOf(FEdit);
     state.SelStart = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     state.SelLength = int(FEdit->selectedText().size());
     const bool directed = !FDirection || FDirection() >= 0;
@@ -194,7 +194,7 @@ bool TPriceEdit::Key(QKeyEvent* event)
     case TPriceKeyVerdict::Drop:
         return true;
     case TPriceKeyVerdict::PrefixMinus:
-        SetTextOf(FEdit, "-" + state.Text);
+        PriceEditSetTextOf(FEdit, "-" + state.Text);
         FEdit->end(false);
         Recheck();
         return true;
@@ -216,8 +216,8 @@ TQuantityEdit::TQuantityEdit(QLineEdit* edit, int refusalText)
 
 void TQuantityEdit::QuantityEnter()
 {
-    if (const auto text = QuantityEnterText(TextOf(FEdit))) {
-        SetTextOf(FEdit, *text);
+    if (const auto text = QuantityEnterText(PriceEditTextOf(FEdit))) {
+        PriceEditSetTextOf(FEdit, *text);
         if (!text->empty())
             FEdit->selectAll();
     }
@@ -225,12 +225,12 @@ void TQuantityEdit::QuantityEnter()
 
 bool TQuantityEdit::QuantityExit()
 {
-    const auto text = QuantityExitText(TextOf(FEdit));
+    const auto text = QuantityExitText(PriceEditTextOf(FEdit));
     if (!text) {
         Refuse(FRefusal);
         return false;
     }
-    SetTextOf(FEdit, *text);
+    PriceEditSetTextOf(FEdit, *text);
     return true;
 }
 
@@ -248,7 +248,7 @@ TYieldEdit::TYieldEdit(QLineEdit* edit) : TFieldEdit(edit) {}
 
 bool TYieldEdit::YieldExit()
 {
-    if (IsYieldText(TextOf(FEdit)))
+    if (IsYieldText(PriceEditTextOf(FEdit)))
         return true;
     Refuse(727);
     return false;

@@ -49,10 +49,10 @@ using namespace transit_text;
 
 namespace {
 
-constexpr uint32_t kFirmsGID = 4, kMtableGID = 21;
+constexpr uint32_t kRepoDlgModalFirmsGID = 4, kMtableGID = 21;
 constexpr int kQuotPriceColumn = 44;
 
-QString QS(int n) { return Q(Str(n)); }
+QString RepoDlgModalQS(int n) { return Q(Str(n)); }
 
 void setColour(QWidget* w, const char* colour)
 {
@@ -110,7 +110,7 @@ void TRepoDlg::FillFirms()
 {
     Firm->clear();
     FirmList.clear();
-    TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+    TItemGroup* firms = TItemGroup::Find(kRepoDlgModalFirmsGID);
     int index = -1;
     for (int i = 0; firms && i < firms->GetCount(); ++i) {
         TItem* firm = firms->Item(i);
@@ -131,8 +131,8 @@ void TRepoDlg::Setup()
         bool& Flag;
         ~Done() { Flag = false; }
     } done{FSetting};
-    Button2->setText(QS(677));
-    Button3->setText(QS(76));
+    Button2->setText(RepoDlgModalQS(677));
+    Button3->setText(RepoDlgModalQS(76));
     ClearMtableChanged();
     if (Mode == 0) {
         setStyleSheet(QString());
@@ -175,25 +175,25 @@ void TRepoDlg::Setup()
     }
     FillTrdAcc();
     FillFirms();
-    setWindowTitle(QS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
-    L_Firm->setText(QS(56));
-    L_TrdAcc->setText(QS(65));
-    OpeningBox->setTitle(QS(610));
+    setWindowTitle(RepoDlgModalQS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
+    L_Firm->setText(RepoDlgModalQS(56));
+    L_TrdAcc->setText(RepoDlgModalQS(65));
+    OpeningBox->setTitle(RepoDlgModalQS(610));
     for (TRadioGroup* r : {Direction, MyDirection}) {
-        r->setTitle(QS(457));
-        r->SetItemText(0, QS(458));
-        r->SetItemText(1, QS(459));
+        r->setTitle(RepoDlgModalQS(457));
+        r->SetItemText(0, RepoDlgModalQS(458));
+        r->SetItemText(1, RepoDlgModalQS(459));
     }
     MyDirection->SetItemIndex(-1);
-    L_OpenPrice->setText(QS(327));
-    L_Quantity->setText(QS(220));
-    L_OpenVolume->setText(QS(440));
-    L_OpeningYield->setText(QS(348) + ":");
-    ClosingBox->setTitle(QS(611));
-    L_ClosePrice->setText(QS(328));
-    L_CloseDate->setText(QS(330) + " (D/M/YYYY)");
-    L_CloseVolume->setText(QS(441));
-    L_Yield->setText(QS(612));
+    L_OpenPrice->setText(RepoDlgModalQS(327));
+    L_Quantity->setText(RepoDlgModalQS(220));
+    L_OpenVolume->setText(RepoDlgModalQS(440));
+    L_OpeningYield->setText(RepoDlgModalQS(348) + ":");
+    ClosingBox->setTitle(RepoDlgModalQS(611));
+    L_ClosePrice->setText(RepoDlgModalQS(328));
+    L_CloseDate->setText(RepoDlgModalQS(330) + " (D/M/YYYY)");
+    L_CloseVolume->setText(RepoDlgModalQS(441));
+    L_Yield->setText(RepoDlgModalQS(612));
 
     auto* sector = dynamic_cast<TSector*>(pInstrument->Sector());
     if (!sector)
@@ -204,13 +204,13 @@ void TRepoDlg::Setup()
                                                       L_RiskLevel, RepoInterval, L_RepoInterval, OpnPrice,
                                                       L_OpnPrice, MarktPrice, L_MarktPrice, ClsPrice, L_ClsPrice})
         w->setVisible(!bKred);
-    L_RepoTax->setText(QS(331));
-    L_RealRepoTax->setText(QS(335));
-    L_RiskLevel->setText(QS(333));
-    L_RepoInterval->setText(QS(336));
-    L_OpnPrice->setText(QS(327));
-    L_MarktPrice->setText(QS(337));
-    L_ClsPrice->setText(QS(328));
+    L_RepoTax->setText(RepoDlgModalQS(331));
+    L_RealRepoTax->setText(RepoDlgModalQS(335));
+    L_RiskLevel->setText(RepoDlgModalQS(333));
+    L_RepoInterval->setText(RepoDlgModalQS(336));
+    L_OpnPrice->setText(RepoDlgModalQS(327));
+    L_MarktPrice->setText(RepoDlgModalQS(337));
+    L_ClsPrice->setText(RepoDlgModalQS(328));
     if (!bKred) {
         if (Mode == 0)
             RepoInterval->setText(QStringLiteral("0"));
@@ -401,11 +401,11 @@ bool TRepoDlg::Confirm()
     box.OKBtn->setText(Button1->text());
     box.CancelBtn->setText(Button2->text());
     box.l_instr->setText(Instrument->text());
-    box.l_sell_buy->setText(QS(Direction->ItemIndex() == 0 ? 234 : 235));
-    box.l_price->setText(QS(327) + ": " +
+    box.l_sell_buy->setText(RepoDlgModalQS(Direction->ItemIndex() == 0 ? 234 : 235));
+    box.l_price->setText(RepoDlgModalQS(327) + ": " +
                          Q(FloatToSpacedStr(TextToFloat(Text(OpenPrice)), pInstrument->VisualPrecision())));
-    box.l_quantity->setText(QS(465) + Quantity->text());
-    box.l_volume->setText(QS(409) + ": " + VolContr->text());
+    box.l_quantity->setText(RepoDlgModalQS(465) + Quantity->text());
+    box.l_volume->setText(RepoDlgModalQS(409) + ": " + VolContr->text());
     int result;
     {
         const TConfirmedFields bold(shown);

@@ -32,7 +32,7 @@ namespace {
 // An edit left for another field of the dialog: its exit check runs.  Not
 // when the dialog closes or a button takes the focus: OK checks everything
 // itself, Cancel needs nothing.
-bool leftForAField(QWidget* dialog)
+bool repoDlgValuesLeftForAField(QWidget* dialog)
 {
     QWidget* next = QApplication::focusWidget();
     return dialog->isVisible() && next && dialog->isAncestorOf(next) && !qobject_cast<QPushButton*>(next);
@@ -378,7 +378,7 @@ void TRepoDlg::SupportKoeffChange()
 
 void TRepoDlg::QuantityExit()
 {
-    if (!leftForAField(this))
+    if (!repoDlgValuesLeftForAField(this))
         return;
     if (IsBadNumberText(Text(Quantity).c_str(), false, false)) {
         MsgBox(Str(728), "", MB_OK);
@@ -441,7 +441,7 @@ void TRepoDlg::NumberEnter(QLineEdit* edit, bool minus)
 
 void TRepoDlg::NumberExit(QLineEdit* edit, bool minus)
 {
-    if (!leftForAField(this) || !pInstrument)
+    if (!repoDlgValuesLeftForAField(this) || !pInstrument)
         return;
     if (IsBadNumberText(Text(edit).c_str(), true, minus)) {
         MsgBox(Str(722), "", MB_OK);

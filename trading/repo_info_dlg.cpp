@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string text(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
+std::string repoInfoDlgText(const QLineEdit* e) { return codepage::ToCp1251(e->text()); }
 
 } // namespace
 
@@ -76,11 +76,11 @@ int TRepoInfoDlg::ShowModal()
         const int result = exec();
         if (result != 1)
             return result;
-        if (IsBadDateInput(text(Year), text(Month), text(Day)))
+        if (IsBadDateInput(repoInfoDlgText(Year), repoInfoDlgText(Month), repoInfoDlgText(Day)))
             continue;
         // The price is read whole: "12,5" or "12abc" is refused, never sent
         // as another number.
-        const std::optional<double> price = PriceValue(text(ClosePrice));
+        const std::optional<double> price = PriceValue(repoInfoDlgText(ClosePrice));
         if (!price) {
             MsgBox(Str(722), "", MB_OK);
             ClosePrice->setFocus();

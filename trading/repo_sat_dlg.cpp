@@ -53,16 +53,16 @@ namespace {
 // An edit left for another field of the dialog: its exit check runs.  Not
 // when the dialog closes or a button takes the focus: OK checks everything
 // itself, Cancel needs nothing.
-bool leftForAField(QWidget* dialog)
+bool repoSatDlgLeftForAField(QWidget* dialog)
 {
     QWidget* next = QApplication::focusWidget();
     return dialog->isVisible() && next && dialog->isAncestorOf(next) && !qobject_cast<QPushButton*>(next);
 }
 
-constexpr uint32_t kMtableGID = 21;
-constexpr int kNameColumn = 9, kDaysLeftColumn = 33, kUsersWndType = 9;
+constexpr uint32_t kRepoSatDlgMtableGID = 21;
+constexpr int kNameColumn = 9, kDaysLeftColumn = 33, kRepoSatDlgUsersWndType = 9;
 
-QString QS(int n) { return Q(Str(n)); }
+QString RepoSatDlgQS(int n) { return Q(Str(n)); }
 
 QLineEdit* edit(QWidget* parent, bool enabled = true, bool readOnly = false)
 {
@@ -72,7 +72,7 @@ QLineEdit* edit(QWidget* parent, bool enabled = true, bool readOnly = false)
     return e;
 }
 
-TRadioGroup* radio(QWidget* parent, std::initializer_list<const char*> items)
+TRadioGroup* repoSatDlgRadio(QWidget* parent, std::initializer_list<const char*> items)
 {
     auto* r = new TRadioGroup(parent);
     for (const char* item : items)
@@ -88,7 +88,7 @@ std::string columnText(TItem& item, int column)
 
 // A price text: digits and blanks with one point, no minus.
 bool validPrice(const QLineEdit* e) { return PriceValue(Text(e)).has_value(); }
-double value(const QLineEdit* e) { return TextToFloat(NoBlanks(Text(e))); }
+double repoSatDlgValue(const QLineEdit* e) { return TextToFloat(NoBlanks(Text(e))); }
 
 } // namespace
 
@@ -107,7 +107,7 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
     Firm = edit(p, true, true);
 
     OfferBox = new QGroupBox(p);
-    Direction = radio(OfferBox, {"Buy", "Sell"});
+    Direction = repoSatDlgRadio(OfferBox, {"Buy", "Sell"});
     Direction->setEnabled(false);
     OpenPrice = edit(OfferBox, false);
     ClosePrice = edit(OfferBox, false);
@@ -125,7 +125,7 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
 
     AnswerBox = new QGroupBox(p);
     TrdAcc = new QComboBox(AnswerBox);
-    MyDirection = radio(AnswerBox, {"Buy", "Sell"});
+    MyDirection = repoSatDlgRadio(AnswerBox, {"Buy", "Sell"});
     MyOpenPrice = edit(AnswerBox, false);
     MyClosePrice = edit(AnswerBox, false);
     MyQuantity = edit(AnswerBox);
@@ -140,7 +140,7 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
     MyCloseVolume = edit(AnswerBox, true, true);
     MyYield = edit(AnswerBox, true, true);
     RealRepoTaxSat = edit(AnswerBox, true, true);
-    MyCurrGrp = radio(AnswerBox, {"Тенге", "Валюта торгов"});
+    MyCurrGrp = repoSatDlgRadio(AnswerBox, {"Тенге", "Валюта торгов"});
     MyCurrGrp->setEnabled(false);
 
     ZalogBox = new QGroupBox(QString::fromUtf8("Объект авторепо"), p);
@@ -251,7 +251,7 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
         CalcMyYield();
     });
     connect(MyQuantity, &QLineEdit::editingFinished, this, [this] {
-        if (!leftForAField(this))
+        if (!repoSatDlgLeftForAField(this))
             return;
         if (IsBadNumberText(Text(MyQuantity).c_str(), false, false)) {
             MsgBox(Str(728), "", MB_OK);
@@ -308,7 +308,7 @@ void TRepoSatDlg::PriceEnter(QLineEdit* e)
 {
     if (!validPrice(e))
         return;
-    const double v = value(e);
+    const double v = repoSatDlgValue(e);
     Put(e, FloatToShortStr(&v, false));
 }
 
@@ -324,7 +324,7 @@ void TRepoSatDlg::MyQuantityEnter()
 
 void TRepoSatDlg::PriceExit(QLineEdit* e, bool minus)
 {
-    if (!leftForAField(this) || !FInstrument)
+    if (!repoSatDlgLeftForAField(this) || !FInstrument)
         return;
     if (IsBadNumberText(Text(e).c_str(), true, minus)) {
         MsgBox(Str(722), "", MB_OK);
@@ -333,7 +333,7 @@ void TRepoSatDlg::PriceExit(QLineEdit* e, bool minus)
         return;
     }
     if (!e->text().isEmpty())
-        Put(e, FInstrument->PriceText(value(e)));
+        Put(e, FInstrument->PriceText(repoSatDlgValue(e)));
 }
 
 bool TRepoSatDlg::AnswerDate(int32_t& packed) const
@@ -358,7 +358,7 @@ double TRepoSatDlg::CalcMyOpenPrice()
 {
     if (!FInstrument)
         return 0;
-    const double open = value(MarktPrice) * (1 + TextToFloat(Text(SupportKoeffSat)) * 0.01);
+    const double open = repoSatDlgValue(MarktPrice) * (1 + TextToFloat(Text(SupportKoeffSat)) * 0.01);
     Put(MyOpenPrice, FloatToSpacedStr(open, FInstrument->VisualPrecision()));
     return open;
 }
@@ -373,7 +373,7 @@ double TRepoSatDlg::CalcMyClosePrice()
         Put(MyClosePrice, "Wrong price");
         return 0;
     }
-    const double close = RepoClosePrice(open, value(RepoTaxSat), days, RepoYearLength(IsLeapYear()));
+    const double close = RepoClosePrice(open, repoSatDlgValue(RepoTaxSat), days, RepoYearLength(IsLeapYear()));
     Put(MyClosePrice, FloatToSpacedStr(close, FInstrument->VisualPrecision()));
     return close;
 }
@@ -398,7 +398,7 @@ void TRepoSatDlg::CalcMyOpenVolume()
         MyOpenVolume->setText(Quantity->text());
         return;
     }
-    const double price = value(MyOpenPrice);
+    const double price = repoSatDlgValue(MyOpenPrice);
     const int quantity = TextToInt(NoBlanks(Text(MyQuantity)));
     if (price == 0 || quantity == 0)
         return;
@@ -418,11 +418,11 @@ void TRepoSatDlg::CalcMyCloseVolume()
             MyCloseVolume->clear();
             return;
         }
-        const double rate = value(MyOpenPrice);
+        const double rate = repoSatDlgValue(MyOpenPrice);
         Put(MyCloseVolume, FloatToSpacedStr(quantity + quantity * rate * days / 36500, 2));
         return;
     }
-    const double close = value(MyClosePrice);
+    const double close = repoSatDlgValue(MyClosePrice);
     if (close == 0 || quantity == 0)
         return;
     // Valued as the offer's closing leg: the instrument's volume at the
@@ -435,13 +435,13 @@ void TRepoSatDlg::CalcMyCloseVolume()
 void TRepoSatDlg::CalcMyYield()
 {
     if (FKred) {
-        Put(MyYield, FloatToSpacedStr(value(OpenPrice), 2) + " %");
+        Put(MyYield, FloatToSpacedStr(repoSatDlgValue(OpenPrice), 2) + " %");
         return;
     }
     int32_t close = 0;
     const std::optional<int> days = AnswerDate(close) ? RepoDays(Session().PackedTradeDate, close) : std::nullopt;
     const std::optional<double> yield =
-        days && *days > 0 ? RepoYield(value(OpenPrice), value(ClosePrice), *days) : std::nullopt;
+        days && *days > 0 ? RepoYield(repoSatDlgValue(OpenPrice), repoSatDlgValue(ClosePrice), *days) : std::nullopt;
     Put(MyYield, yield ? FloatToSpacedStr(*yield, 2) + " %" : "");
 }
 
@@ -489,7 +489,7 @@ void TRepoSatDlg::Setup()
         const QSignalBlocker quiet(Nins);
         Nins->clear();
         FRows.clear();
-        TItemGroup* table = TItemGroup::Find(kMtableGID);
+        TItemGroup* table = TItemGroup::Find(kRepoSatDlgMtableGID);
         for (int i = 0; table && i < table->GetCount(); ++i) {
             auto* row = dynamic_cast<TMtable*>(table->Item(i));
             if (!row)
@@ -531,15 +531,15 @@ void TRepoSatDlg::Setup()
     Instrument->setText(Q(columnText(*FInstrument, 2)));
     Direction->SetItemIndex(FRepo.Direction->ItemIndex());
     MyCurrGrp->SetItemIndex(FRepo.CurrGrp->ItemIndex());
-    const double open = value(FRepo.OpenPrice), close = value(FRepo.ClosePrice);
+    const double open = repoSatDlgValue(FRepo.OpenPrice), close = repoSatDlgValue(FRepo.ClosePrice);
     const int quantity = TextToInt(NoBlanks(Text(FRepo.Quantity)));
     Put(OpenPrice, FInstrument->PriceText(open));
     Put(ClosePrice, FInstrument->PriceText(close));
     Put(Quantity, IntToSpacedStr(quantity));
     Put(CloseDate, DateStr(pOrder->CloseDate));
-    Put(RepoTax, FInstrument->PriceText(value(FRepo.RepoTax)));
-    Put(SupportKoeff, FInstrument->PriceText(value(FRepo.SupportKoeff)));
-    Put(RiskLevel, FInstrument->PriceText(value(FRepo.RiskLevel)));
+    Put(RepoTax, FInstrument->PriceText(repoSatDlgValue(FRepo.RepoTax)));
+    Put(SupportKoeff, FInstrument->PriceText(repoSatDlgValue(FRepo.SupportKoeff)));
+    Put(RiskLevel, FInstrument->PriceText(repoSatDlgValue(FRepo.RiskLevel)));
     Put(RealRepoTax, FloatToSpacedStr(FRepo.CalcRealRepoTax(), 6));
     Put(MarktPrice, FInstrument->PriceText(FRepo.CalcMarketPrice()));
     auto volume = [&](double price) {
@@ -572,20 +572,20 @@ void TRepoSatDlg::Setup()
     if (!FKred)
         for (QLineEdit* e : {Day, Month, Year})
             e->clear();
-    setWindowTitle(QS(434));
+    setWindowTitle(RepoSatDlgQS(434));
     for (QLabel* l : FLabels)
-        l->setText(QS(l->property("str").toInt()));
-    OfferBox->setTitle(QS(471));
-    AnswerBox->setTitle(QS(472));
+        l->setText(RepoSatDlgQS(l->property("str").toInt()));
+    OfferBox->setTitle(RepoSatDlgQS(471));
+    AnswerBox->setTitle(RepoSatDlgQS(472));
     for (TRadioGroup* r : {Direction, MyDirection}) {
-        r->setTitle(QS(457));
-        r->SetItemText(0, QS(458));
-        r->SetItemText(1, QS(459));
+        r->setTitle(RepoSatDlgQS(457));
+        r->SetItemText(0, RepoSatDlgQS(458));
+        r->SetItemText(1, RepoSatDlgQS(459));
     }
-    Button1->setText(QS(151));
-    Button2->setText(QS(677));
-    Button3->setText(QS(76));
-    Button4->setText(QS(155));
+    Button1->setText(RepoSatDlgQS(151));
+    Button2->setText(RepoSatDlgQS(677));
+    Button3->setText(RepoSatDlgQS(76));
+    Button4->setText(RepoSatDlgQS(155));
 }
 
 int TRepoSatDlg::ShowModal()
@@ -633,15 +633,15 @@ bool TRepoSatDlg::Refused()
         return refuse(Str(699), MyDirection, nullptr);
     if (MyDirection->ItemIndex() + Direction->ItemIndex() != 1)
         return refuse(Str(719), MyDirection, nullptr);
-    if (!validPrice(MyOpenPrice) || value(MyOpenPrice) != value(OpenPrice))
+    if (!validPrice(MyOpenPrice) || repoSatDlgValue(MyOpenPrice) != repoSatDlgValue(OpenPrice))
         return refuse(Str(722), RepoTaxSat, MyOpenPrice);
-    if (value(MyOpenPrice) == 0)
+    if (repoSatDlgValue(MyOpenPrice) == 0)
         return refuse(Str(716), RepoTaxSat, nullptr);
-    if (!validPrice(MyClosePrice) || value(MyClosePrice) != value(ClosePrice))
+    if (!validPrice(MyClosePrice) || repoSatDlgValue(MyClosePrice) != repoSatDlgValue(ClosePrice))
         return refuse(Str(722), Day, MyClosePrice);
-    if (!validPrice(RiskLevelSat) || value(RiskLevelSat) != value(RiskLevel))
+    if (!validPrice(RiskLevelSat) || repoSatDlgValue(RiskLevelSat) != repoSatDlgValue(RiskLevel))
         return refuse(Str(724), RiskLevelSat, RiskLevelSat);
-    if (value(MyClosePrice) == 0)
+    if (repoSatDlgValue(MyClosePrice) == 0)
         return refuse(Str(716), RepoTaxSat, nullptr);
     const std::optional<uint32_t> quantity = WholeValue(Text(MyQuantity));
     if (!quantity || *quantity != uint32_t(TextToInt(NoBlanks(Text(Quantity)))))
@@ -668,13 +668,13 @@ void TRepoSatDlg::Send()
     std::unique_ptr<TItem> copy = FAnswer->Copy();
     auto& answer = static_cast<TRepoOrder&>(*copy);
     answer.TrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
-    answer.VolContr = value(OpenVolume);
+    answer.VolContr = repoSatDlgValue(OpenVolume);
     const bool collateral = ZalogBox->isVisibleTo(this);
     answer.AutoRepoInstrID = collateral ? FCollateralID : 0;
     answer.ZalogCnt = collateral ? uint32_t(TextToInt(NoBlanks(Text(ZalogCnt)))) : 0;
     FAnswer->OpList()->CopyFrom(FAnswer, copy.get());
     TRequest().ProcCrtAction(FAnswer, false, true, 0);
-    TItem* user = FindItem(kUsersWndType, pOrder->UserID);
+    TItem* user = FindItem(kRepoSatDlgUsersWndType, pOrder->UserID);
     int32_t close = 0;
     AnswerDate(close);
     TAcptRepOrdLogMsg record;

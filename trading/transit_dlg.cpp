@@ -43,8 +43,8 @@ using namespace transit_text;
 namespace {
 
 constexpr uint32_t kTransitGID = 10;
-constexpr uint32_t kMtableGID = 21;
-constexpr int kNameColumn = 9, kDaysLeftColumn = 33, kQuotPriceColumn = 44;
+constexpr uint32_t kTransitDlgMtableGID = 21;
+constexpr int kTransitDlgNameColumn = 9, kTransitDlgDaysLeftColumn = 33, kTransitDlgQuotPriceColumn = 44;
 
 void Paint(QWidget* w, const QColor& background, const QColor& text)
 {
@@ -261,7 +261,7 @@ void TTransitDlg::Setup()
     if (line) {
         Direction->SetItemIndex(line->IsBuy() ? 1 : 0);
         std::string price;
-        if (const TColumnRef column = line->FindCol(kQuotPriceColumn))
+        if (const TColumnRef column = line->FindCol(kTransitDlgQuotPriceColumn))
             price = column->Contents();
         size_t cut = price.find('[');
         if (cut != std::string::npos) {
@@ -296,15 +296,15 @@ void TTransitDlg::Setup()
         for (QWidget* w : std::initializer_list<QWidget*>{L_ExpDate, FExpiry, ExpDay, ExpMonth, ExpYear, L_Point1, L_Point2})
             w->hide();
         const QSignalBlocker quiet(Nins);
-        TItemGroup* table = TItemGroup::Find(kMtableGID);
+        TItemGroup* table = TItemGroup::Find(kTransitDlgMtableGID);
         const uint32_t group = FInstrument->Owner() ? FInstrument->Owner()->ID() : 0;
         for (int i = 0; table && i < table->GetCount(); ++i) {
             auto* row = dynamic_cast<TMtable*>(table->Item(i));
             if (!row || row->SectorID != sector.ID() || (row->GroupID != 0 && row->GroupID != group))
                 continue;
-            std::string name = row->FindCol(kNameColumn) ? row->FindCol(kNameColumn)->Contents() : std::string();
+            std::string name = row->FindCol(kTransitDlgNameColumn) ? row->FindCol(kTransitDlgNameColumn)->Contents() : std::string();
             name.resize(std::max<size_t>(name.size(), 10), ' ');
-            const std::string days = row->FindCol(kDaysLeftColumn) ? row->FindCol(kDaysLeftColumn)->Contents() : "";
+            const std::string days = row->FindCol(kTransitDlgDaysLeftColumn) ? row->FindCol(kTransitDlgDaysLeftColumn)->Contents() : "";
             if (!days.empty())
                 name += " DTM " + days;
             Nins->addItem(Q(name));
@@ -374,7 +374,7 @@ bool TTransitDlg::EvalCollateral()
         return false;
     };
     const int index = Nins->currentIndex();
-    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    TItemGroup* table = TItemGroup::Find(kTransitDlgMtableGID);
     auto* row = index >= 0 && index < int(FRows.size()) && table
                     ? dynamic_cast<TMtable*>(table->FindItem(FRows[size_t(index)]))
                     : nullptr;

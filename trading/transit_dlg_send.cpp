@@ -29,7 +29,7 @@ namespace {
 // Digits and blanks only; empty passes.
 bool IsBadQuantityText(const std::string& text) { return IsBadNumberText(text.c_str(), false, false); }
 
-int Decimals(const std::string& text)
+int TransitDlgSendDecimals(const std::string& text)
 {
     const size_t point = text.find('.');
     return point == std::string::npos ? 0 : int(text.size() - point - 1);
@@ -143,7 +143,7 @@ TRecordDlg::TFault TTransitDlg::CheckEntry()
     const std::string priceText = Text(Price);
     const double price = TextToFloat(priceText);
     if (IsBadNumberText(priceText.c_str(), true, false) ||
-        Decimals(FloatToShortStr(&price, false)) > FInstrument->VisualPrecision())
+        TransitDlgSendDecimals(FloatToShortStr(&price, false)) > FInstrument->VisualPrecision())
         return {Price, Str(722), true};
     if (price == 0)
         return {Price, Str(716)};

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString mdiChildMenuQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 
 // Item indexes, the same in both menus.
 enum : int {
@@ -177,13 +177,13 @@ void TMDIChild::buildItemMenu(TItemMenu& m, const char* prefix)
 
 void TMDIChild::setItemMenuTexts()
 {
-    FMM1.Menu->setTitle(q(TWndInfo::ElementName(Type())));
+    FMM1.Menu->setTitle(mdiChildMenuQ(TWndInfo::ElementName(Type())));
     for (TItemMenu* m : {&FMM1, &FPM1}) {
-        caption(m->Items[kSubWin], q(Str(147)), {});
-        caption(m->Items[kAdd], q(Str(148)), itemKeys(kAdd));
-        caption(m->Items[kDel], q(Str(149)), itemKeys(kDel));
-        caption(m->Items[kHelp], q(Str(140)), itemKeys(kHelp));
-        caption(m->Items[kOpt], q(Str(150)), itemKeys(kOpt));
+        caption(m->Items[kSubWin], mdiChildMenuQ(Str(147)), {});
+        caption(m->Items[kAdd], mdiChildMenuQ(Str(148)), itemKeys(kAdd));
+        caption(m->Items[kDel], mdiChildMenuQ(Str(149)), itemKeys(kDel));
+        caption(m->Items[kHelp], mdiChildMenuQ(Str(140)), itemKeys(kHelp));
+        caption(m->Items[kOpt], mdiChildMenuQ(Str(150)), itemKeys(kOpt));
     }
 }
 
@@ -202,7 +202,7 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
         item(kDef)->setVisible(hasDef);
         item(kDef)->setEnabled(hasDef);
         if (hasDef)
-            caption(item(kDef), q(def), itemKeys(kDef));
+            caption(item(kDef), mdiChildMenuQ(def), itemKeys(kDef));
         item(kBrk0)->setVisible(hasDef);
 
         const int k = r ? std::min(r->ChildGroupCount(), kSubWindows) : 0;
@@ -214,7 +214,7 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             m.SubWin[size_t(i)]->setVisible(group != nullptr);
             m.SubWin[size_t(i)]->setEnabled(group != nullptr);
             if (group)
-                caption(m.SubWin[size_t(i)], q(TWndInfo::Title(group->WndType())),
+                caption(m.SubWin[size_t(i)], mdiChildMenuQ(TWndInfo::Title(group->WndType())),
                         QKeySequence(Qt::ALT | (Qt::Key_0 + (i + 1) % 10)));
         }
 
@@ -232,7 +232,7 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
             // commands, not an item of its own.
             a->setSeparator(text == "-");
             if (!text.empty() && text != "-")
-                caption(a, q(text), itemKeys(kOther1 + c - 1));
+                caption(a, mdiChildMenuQ(text), itemKeys(kOther1 + c - 1));
             bool enabled = true;
             // The signed deal reports need an SSL session and the first
             // full update over, and are for participants only.
@@ -276,7 +276,7 @@ void TMDIChild::offerSheets(TItemMenu& m, TItem& record)
         return;
     }
     for (size_t i = 0; i < sheets.size(); ++i)
-        connect(m.Sheets->addAction(q(sheets[i])), &QAction::triggered, this,
+        connect(m.Sheets->addAction(mdiChildMenuQ(sheets[i])), &QAction::triggered, this,
                 [this, i] { AddToSheet(int(i)); });
     item->setMenu(m.Sheets);
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-QString q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
+QString mdiChildToolsQ(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 
 TColumnRef SearchColumn(TItem* item, int sortedId)
 {
@@ -38,7 +38,7 @@ TColumnRef SearchColumn(TItem* item, int sortedId)
 
 bool WriteFile(const std::string& fileName, const std::string& bytes)
 {
-    return WriteFileAtomically(q(fileName).toStdString(), bytes, 0600);
+    return WriteFileAtomically(mdiChildToolsQ(fileName).toStdString(), bytes, 0600);
 }
 
 } // namespace
@@ -113,19 +113,19 @@ void TMDIChild::buildTools()
 
 void TMDIChild::toolTexts()
 {
-    SearchNext->setText(q(Str(187)));
-    SearchNext->setToolTip(q(Str(188)));
-    SearchPrev->setText(q(Str(189)));
-    SearchPrev->setToolTip(q(Str(190)));
-    SearchHighlight->setText(q(Str(191)));
-    SearchHighlight->setToolTip(q(Str(192)));
-    SearchMatchCase->setText(q(Str(193)));
-    SearchClose->setToolTip(q(Str(194)));
-    PM2ColHide->setText(q(Str(180)));
-    PM2ColShow->setText(q(Str(181)));
-    PM2ArrCols->setText(q(Str(182)));
-    PM2ByDefault->setText(q(Str(183)));
-    PM2BySearch->setText(q(Str(186)));
+    SearchNext->setText(mdiChildToolsQ(Str(187)));
+    SearchNext->setToolTip(mdiChildToolsQ(Str(188)));
+    SearchPrev->setText(mdiChildToolsQ(Str(189)));
+    SearchPrev->setToolTip(mdiChildToolsQ(Str(190)));
+    SearchHighlight->setText(mdiChildToolsQ(Str(191)));
+    SearchHighlight->setToolTip(mdiChildToolsQ(Str(192)));
+    SearchMatchCase->setText(mdiChildToolsQ(Str(193)));
+    SearchClose->setToolTip(mdiChildToolsQ(Str(194)));
+    PM2ColHide->setText(mdiChildToolsQ(Str(180)));
+    PM2ColShow->setText(mdiChildToolsQ(Str(181)));
+    PM2ArrCols->setText(mdiChildToolsQ(Str(182)));
+    PM2ByDefault->setText(mdiChildToolsQ(Str(183)));
+    PM2BySearch->setText(mdiChildToolsQ(Str(186)));
 }
 
 bool TMDIChild::Searching() const { return !FSearchText.empty() && FGID != FavouritesGID; }
@@ -191,7 +191,7 @@ void TMDIChild::FindInPage(bool forward)
         const int row = ((from + (forward ? step : -step)) % rows + rows) % rows;
         for (int c = 1; c < Model->columnCount(); ++c)
             if (!header->isSectionHidden(c)
-                && q(Model->CellText(row, c)).contains(text, Qt::CaseInsensitive)) {
+                && mdiChildToolsQ(Model->CellText(row, c)).contains(text, Qt::CaseInsensitive)) {
                 sgList->setCurrentIndex(Model->index(row, c));
                 return;
             }

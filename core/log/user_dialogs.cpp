@@ -7,7 +7,7 @@
 namespace {
 
 TUserDialogs headless;
-THostSlot<TUserDialogs> installed{headless};
+THostSlot<TUserDialogs> installedDialogs{headless};
 
 } // namespace
 
@@ -23,6 +23,6 @@ int TUserDialogs::ShowMessageBox(const std::string&, const std::string&, int sty
     return def < 3 && row[def] != 0 ? row[def] : row[0];
 }
 
-TUserDialogs* SetUserDialogs(TUserDialogs* dialogs) { return installed.Install(dialogs); }
+TUserDialogs* SetUserDialogs(TUserDialogs* dialogs) { return installedDialogs.Install(dialogs); }
 
-TUserDialogs& UserDialogs() { return installed(); }
+TUserDialogs& UserDialogs() { return installedDialogs(); }

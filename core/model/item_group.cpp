@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kSectorType = 2;
 constexpr int kGroupsType = 3;
-constexpr int kInstrumentType = 4;
-constexpr int kObligationsType = 29;
+constexpr int kGroupInstrumentType = 4;
+constexpr int kGroupObligationsType = 29;
 constexpr int kDebugGroups = 128;
 
 // Every group, ascending by GID.  A destroyed group leaves a hole that keeps
@@ -260,7 +260,7 @@ int TItemGroup::Add(TItem* item)
     FByID.Listed(item);
     group_notices::Tell(caAdd, *this, item);
 
-    if (item->WndType() == kObligationsType && GetFilterWndInfo())
+    if (item->WndType() == kGroupObligationsType && GetFilterWndInfo())
         if (TItem* firm = item->Firm())
             GroupHost().ObligationsFiltered(firm->ID());
     return 0;
@@ -312,7 +312,7 @@ int TItemGroup::search(TItem* item) const
 
 bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
 {
-    if (item->WndType() != kInstrumentType || item->Favourite() != 1)
+    if (item->WndType() != kGroupInstrumentType || item->Favourite() != 1)
         return false;
     TItemGroup* favourites = Find(FavouritesGID);
     if (!favourites || Lists(*favourites, favourites->FByID, item))
@@ -382,7 +382,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
     FByID.Unlisted(item);
-    if (wndType == kObligationsType)
+    if (wndType == kGroupObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
     group_notices::ListChanged(wndType, gid);
@@ -437,7 +437,7 @@ bool TItemGroup::Skipped() const
     const int ownerType = FOwner->WndType();
     if (ownerType == kSectorType)
         return WndType() != kGroupsType && !FOwner->Active();
-    if (ownerType == kInstrumentType)
+    if (ownerType == kGroupInstrumentType)
         return !FOwner->Active();
     return false;
 }

@@ -61,7 +61,7 @@ constexpr uint32_t kMtableGID = 21;
 constexpr int kGrafType = 31;
 constexpr int kGrafHistType = 32;
 constexpr int kMtableType = 25;
-constexpr int kObligationsType = 29;
+constexpr int kBoardObligationsType = 29;
 constexpr int kMtableObjType = 86;
 
 // The object types of the user classes.
@@ -181,7 +181,7 @@ void TMainBoard::ReopenNtrade()
 {
     if (TItemGroup::InFirstUpdate())
         return;
-    GroupHost().TypeRecordsReplaced(kObligationsType);
+    GroupHost().TypeRecordsReplaced(kBoardObligationsType);
 }
 
 void TMainBoard::SuperUpdate()

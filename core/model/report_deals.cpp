@@ -9,26 +9,26 @@
 
 
 namespace {
-THostSlot<const TReportRecordSource> source;
+THostSlot<const TReportRecordSource> reportSource;
 } // namespace
 
-const TReportRecordSource* SetReportRecordSource(const TReportRecordSource* s) { return source.Install(s); }
+const TReportRecordSource* SetReportRecordSource(const TReportRecordSource* s) { return reportSource.Install(s); }
 
 std::string TrdAccName(const TTrdAcc* acc)
 {
-    return acc && source.Get() ? source.Get()->TrdAccText(*acc) : std::string();
+    return acc && reportSource.Get() ? reportSource.Get()->TrdAccText(*acc) : std::string();
 }
 
 TDeal* getReportTRepoDeal(uint32_t dealNumber, const std::string& accName, int n)
 {
     // The list holds at most MaxReportDeals entries whatever count is asked for.
     n = std::min(n, MaxReportDeals);
-    for (int i = 1; source.Get() && i <= n; ++i) {
+    for (int i = 1; reportSource.Get() && i <= n; ++i) {
         TDeal* deal = Session().ReportDeals[i];
-        if (!deal || source.Get()->DealNumber(*deal) != dealNumber)
+        if (!deal || reportSource.Get()->DealNumber(*deal) != dealNumber)
             continue;
-        TTrdAcc* acc = source.Get()->DealTrdAcc(*deal);
-        if (acc && source.Get()->TrdAccText(*acc) == accName)
+        TTrdAcc* acc = reportSource.Get()->DealTrdAcc(*deal);
+        if (acc && reportSource.Get()->TrdAccText(*acc) == accName)
             return deal;
     }
     MsgBox("NULL in getReportTRepoDeal", "", MB_OK);
@@ -37,12 +37,12 @@ TDeal* getReportTRepoDeal(uint32_t dealNumber, const std::string& accName, int n
 
 TRepoInfo* FindRepoInfo(uint32_t dealNumber)
 {
-    if (!source.Get())
+    if (!reportSource.Get())
         return nullptr;
-    for (int i = 0, count = source.Get()->RepoInfoCount(); i < count; ++i) {
-        TRepoInfo* info = source.Get()->RepoInfoAt(i);
-        if (info && (source.Get()->RepoOpenDealNumber(*info) == dealNumber ||
-                     source.Get()->RepoCloseDealNumber(*info) == dealNumber))
+    for (int i = 0, count = reportSource.Get()->RepoInfoCount(); i < count; ++i) {
+        TRepoInfo* info = reportSource.Get()->RepoInfoAt(i);
+        if (info && (reportSource.Get()->RepoOpenDealNumber(*info) == dealNumber ||
+                     reportSource.Get()->RepoCloseDealNumber(*info) == dealNumber))
             return info;
     }
     return nullptr;

@@ -20,8 +20,11 @@
 namespace {
 
 constexpr int kOrdersType = 15;
-constexpr int kPeriodicType = 30;
-constexpr int kObligationsType = 29;
+constexpr int kInfoPeriodicType = 30;
+constexpr int kInfoObligationsType = 29;
+// The groups whose last records a group's first record is tried next to:
+// as many as refreshes run at once.
+constexpr size_t kRecentGroups = 8;
 
 std::array<TWndInfo*, MaxWndType + 1> table{};
 THostSlot<TWndInfo> filterList;
@@ -151,7 +154,7 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
 {
     if (!ValidType(wndType))
         return create ? new TWndInfo(wndType) : nullptr; // raises for the type
-    if (wndType == kObligationsType && filterList.Get())
+    if (wndType == kInfoObligationsType && filterList.Get())
         return filterList.Get();
     if (!table[wndType] && create)
         new TWndInfo(wndType); // filed in the table, which keeps it for the run
@@ -161,10 +164,10 @@ TWndInfo* TWndInfo::Get(int wndType, bool create)
 int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
 {
     const int type = item->WndType();
-    if (type == kPeriodicType && FWndType != kPeriodicType) {
+    if (type == kInfoPeriodicType && FWndType != kInfoPeriodicType) {
         // Preliminary periodic orders belong to the orders groups but show
         // in a window type of their own.
-        Get(kPeriodicType, true)->Add(item, filedBetween);
+        Get(kInfoPeriodicType, true)->Add(item, filedBetween);
         return 0;
     }
     if (type != FWndType)
@@ -176,7 +179,18 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     const TRecordsByID::TPlace byID = FByID.Reserve(item->ID());
     TNeighbours around;
     const size_t hint = hintOf(item->GID());
-    int low = byID.Fresh() ? placeAtHint(hint, item, around) : -1;
+    int low = -1;
+    if (byID.Fresh()) {
+        low = placeAtHint(hint, item, around);
+        // A group's first record: refreshes run in the groups' order, so it
+        // mostly goes next to the last record of one of the groups filled
+        // just before it (those of another owner may come between), which
+        // spares a search of the whole list per group.  The groups filled
+        // at once are those whose refreshes run together.
+        if (hint == FHintCount)
+            for (size_t other = FHintCount, tries = 0; low < 0 && other-- > 0 && tries++ < kRecentGroups;)
+                low = placeAtHint(other, item, around);
+    }
     if (low < 0) {
         TItem* same = nullptr;
         low = search(item, around, same);
@@ -292,7 +306,7 @@ void TWndInfo::Remove(uint32_t id, bool destroy)
         return;
     }
     if (FWndType == kOrdersType) {
-        TWndInfo* periodic = Get(kPeriodicType, true);
+        TWndInfo* periodic = Get(kInfoPeriodicType, true);
         const int other = periodic->IndexOfID(id);
         if (other >= 0) {
             periodic->Delete(other, destroy);
@@ -341,7 +355,7 @@ void TWndInfo::RemoveGroup(uint32_t gid)
     // An orders group's preliminary periodic orders are filed in the type-30
     // list; they go with their group.
     if (FWndType == kOrdersType)
-        if (TWndInfo* periodic = table[kPeriodicType]; periodic && periodic->HasGID(gid))
+        if (TWndInfo* periodic = table[kInfoPeriodicType]; periodic && periodic->HasGID(gid))
             periodic->RemoveGroup(gid);
     group_notices::ListChanged(FWndType, gid);
 }

@@ -99,8 +99,8 @@ private:
     void compact() const;
     // The hint of the group number, or FHintCount when it has none.
     size_t hintOf(uint32_t gid) const;
-    // The place for a record of a new ID next to the last one filed of its
-    // group (the hint), when it belongs there; -1 when not.
+    // The place for a record of a new ID next to the last one filed of the
+    // hint's group, when it belongs there; -1 when not.
     int placeAtHint(size_t hint, TItem* item, TNeighbours& around) const;
     // The place by binary search; -1 when the search meets a record of the
     // same ID, or one that compares equal (same).

@@ -14,7 +14,7 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kPosAccAll = 0xFFFFFFFFu;
 // Every window but the one of a single trade account's positions.
 constexpr uint32_t kAllPositionsMask = 111;
 constexpr uint8_t kInstrumentWndType = 4;
@@ -24,7 +24,7 @@ constexpr uint8_t kInstrumentWndType = 4;
 class TPosQtyColumn : public TFix2Column {
 public:
     TPosQtyColumn(uint8_t columnId, const TFix2* field, const uint8_t* moneyFlag)
-        : TFix2Column(columnId, kAll, field), FMoney(moneyFlag) {}
+        : TFix2Column(columnId, kPosAccAll, field), FMoney(moneyFlag) {}
     std::string Contents(TItem* record) const override
     {
         const double v = *At(FField, record);
@@ -61,20 +61,20 @@ void TPosAcc::SetupColumns()
     FTrdAccID = FTrdAcc ? FTrdAcc->ID() : 0;
     FInstrumentID = 0;
     AddColumn(new TLinkColumn(11, 12, TTrdAcc::kWndType, &FTrdAccID, 2, kAllPositionsMask));
-    AddColumn(new TStrColumn(9, kAll, &Instr, 12));
+    AddColumn(new TStrColumn(9, kPosAccAll, &Instr, 12));
     AddColumn(new TPosQtyColumn(63, &InPos, &MoneyFlag));
     AddColumn(new TPosQtyColumn(64, &CurPos, &MoneyFlag));
     AddColumn(new TPosQtyColumn(65, &PlanInc, &MoneyFlag));
     AddColumn(new TPosQtyColumn(66, &PlanDec, &MoneyFlag));
     AddColumn(new TPosQtyColumn(67, &PlanRest, &MoneyFlag));
     AddColumn(new TPosQtyColumn(126, &BoughtQty, &MoneyFlag));
-    AddColumn(new TFix2Column(128, kAll, &BuyVolume));
-    AddColumn(new TRateColumn(124, true, kAll, this, &BuyVolume, &BuyCloseVolume, &BoughtQty));
+    AddColumn(new TFix2Column(128, kPosAccAll, &BuyVolume));
+    AddColumn(new TRateColumn(124, true, kPosAccAll, this, &BuyVolume, &BuyCloseVolume, &BoughtQty));
     AddColumn(new TPosQtyColumn(127, &SoldQty, &MoneyFlag));
-    AddColumn(new TFix2Column(129, kAll, &SellVolume));
-    AddColumn(new TRateColumn(125, true, kAll, this, &SellVolume, &SellCloseVolume, &SoldQty));
+    AddColumn(new TFix2Column(129, kPosAccAll, &SellVolume));
+    AddColumn(new TRateColumn(125, true, kPosAccAll, this, &SellVolume, &SellCloseVolume, &SoldQty));
     AddColumn(new TPosQtyColumn(109, &NetQty, &MoneyFlag));
-    AddColumn(new TFix2Column(110, kAll, &NetVolume));
+    AddColumn(new TFix2Column(110, kPosAccAll, &NetVolume));
 }
 
 TItem* TPosAcc::Firm() { return FTrdAcc ? FTrdAcc->Firm() : nullptr; }

@@ -15,8 +15,8 @@
 #include "records/repo/repo_info.h"
 
 namespace {
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint8_t kFirmWndType = 10;
+constexpr uint32_t kTrdAccAll = 0xFFFFFFFFu;
+constexpr uint8_t kTrdAccFirmWndType = 10;
 constexpr uint8_t kOrganWndType = 11;
 constexpr const char* kCheck = " X";
 } // namespace
@@ -49,24 +49,24 @@ void TTrdAcc::SetupOptions()
 
 void TTrdAcc::SetupColumns()
 {
-    AddColumn(new TStrColumn(2, kAll, &AccName, 15));
-    AddColumn(new TLinkColumn(15, 20, kOrganWndType, &OrganID, 2, kAll));
-    AddColumn(new TBoolColumn(190, kAll, &ReqConfirm, kCheck));
-    AddColumn(new TBoolColumn(191, kAll, &Avtomat, kCheck));
-    AddColumn(new TBoolColumn(58, kAll, &Blocked, kCheck));
-    AddColumn(new TBoolColumn(59, kAll, &Own, kCheck));
-    AddColumn(new TBoolColumn(60, kAll, &ShowPos, kCheck));
-    AddColumn(new TBoolColumn(61, kAll, &ChkPos, kCheck));
-    AddColumn(new TBoolColumn(62, kAll, &MngPos, kCheck));
+    AddColumn(new TStrColumn(2, kTrdAccAll, &AccName, 15));
+    AddColumn(new TLinkColumn(15, 20, kOrganWndType, &OrganID, 2, kTrdAccAll));
+    AddColumn(new TBoolColumn(190, kTrdAccAll, &ReqConfirm, kCheck));
+    AddColumn(new TBoolColumn(191, kTrdAccAll, &Avtomat, kCheck));
+    AddColumn(new TBoolColumn(58, kTrdAccAll, &Blocked, kCheck));
+    AddColumn(new TBoolColumn(59, kTrdAccAll, &Own, kCheck));
+    AddColumn(new TBoolColumn(60, kTrdAccAll, &ShowPos, kCheck));
+    AddColumn(new TBoolColumn(61, kTrdAccAll, &ChkPos, kCheck));
+    AddColumn(new TBoolColumn(62, kTrdAccAll, &MngPos, kCheck));
 }
 
-TItem* TTrdAcc::Firm() { return FindItem(kFirmWndType, FirmID()); }
+TItem* TTrdAcc::Firm() { return FindItem(kTrdAccFirmWndType, FirmID()); }
 
 uint32_t TTrdAcc::FirmID()
 {
     // The account's letters carry its organisation, whose firm is the one
     // that names it as its own.
-    if (TWndInfo* firms = TWndInfo::Get(kFirmWndType, false); firms && OrganID != 0)
+    if (TWndInfo* firms = TWndInfo::Get(kTrdAccFirmWndType, false); firms && OrganID != 0)
         for (int i = 0; i < firms->Count(); ++i) {
             TItem* firm = firms->Item(i);
             TItem* organ = firm->Organ();

@@ -10,7 +10,7 @@
 
 namespace {
 
-THostSlot<TSchedEditor> editor;
+THostSlot<TSchedEditor> scheduleEditor;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -22,8 +22,8 @@ std::vector<TSchedule*>& CalendarList()
 
 } // namespace
 
-TSchedEditor* SetSchedEditor(TSchedEditor* e) { return editor.Install(e); }
-TSchedEditor* SchedEditor() { return editor.Get(); }
+TSchedEditor* SetSchedEditor(TSchedEditor* e) { return scheduleEditor.Install(e); }
+TSchedEditor* SchedEditor() { return scheduleEditor.Get(); }
 
 TSchedule::TSchedule(TOpList* opList) : TItem(opList) {}
 
@@ -56,8 +56,8 @@ void TSchedule::SetupColumns()
 
 void TSchedule::EditDlg()
 {
-    if (editor.Get())
-        editor.Get()->Run(this);
+    if (scheduleEditor.Get())
+        scheduleEditor.Get()->Run(this);
 }
 
 int TSchedule::CompareByDate(const TSchedule& other) const

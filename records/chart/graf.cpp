@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint8_t kInstrumentWndType = 4;
+constexpr uint32_t kGrafAll = 0xFFFFFFFFu;
+constexpr uint8_t kGrafInstrumentWndType = 4;
 
 TChartWindows baseWindows;
 THostSlot<TChartWindows> windows{baseWindows};
@@ -119,10 +119,10 @@ void TGraf::SetupOptions()
 
 void TGraf::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &InstrumentID, 2, kAll));
-    AddColumn(new TFix4Column(44, kAll, this, &FPrice));
-    AddColumn(new TUINTColumn(45, kAll, &Quantity, 8, false));
-    AddColumn(new TTimeColumn(71, kAll, &Time));
+    AddColumn(new TLinkColumn(9, 10, kGrafInstrumentWndType, &InstrumentID, 2, kGrafAll));
+    AddColumn(new TFix4Column(44, kGrafAll, this, &FPrice));
+    AddColumn(new TUINTColumn(45, kGrafAll, &Quantity, 8, false));
+    AddColumn(new TTimeColumn(71, kGrafAll, &Time));
 }
 
 void TGraf::ReadFrom(TLetter& letter, uint32_t flag)
@@ -153,14 +153,14 @@ void TGrafHist::SetupOptions()
 
 void TGrafHist::SetupColumns()
 {
-    AddColumn(new TUINTColumn(9, kAll, &InstrumentID, 8, false));
-    AddColumn(new TFix4Column(89, kAll, this, &MaxPrice));
-    AddColumn(new TFix4Column(86, kAll, this, &MinPrice));
-    AddColumn(new TFix4Column(132, kAll, this, &OpenPrice));
-    AddColumn(new TFix4Column(133, kAll, this, &ClosePrice));
-    AddColumn(new TFix4Column(178, kAll, this, &MarketPrice));
-    AddColumn(new TUINTColumn(45, kAll, &Quantity, 8, false));
-    AddColumn(new TDateColumn(70, kAll, &Date));
+    AddColumn(new TUINTColumn(9, kGrafAll, &InstrumentID, 8, false));
+    AddColumn(new TFix4Column(89, kGrafAll, this, &MaxPrice));
+    AddColumn(new TFix4Column(86, kGrafAll, this, &MinPrice));
+    AddColumn(new TFix4Column(132, kGrafAll, this, &OpenPrice));
+    AddColumn(new TFix4Column(133, kGrafAll, this, &ClosePrice));
+    AddColumn(new TFix4Column(178, kGrafAll, this, &MarketPrice));
+    AddColumn(new TUINTColumn(45, kGrafAll, &Quantity, 8, false));
+    AddColumn(new TDateColumn(70, kGrafAll, &Date));
 }
 
 void TGrafHist::ReadFrom(TLetter& letter, uint32_t flag)

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kDealAll = 0xFFFFFFFFu;
 
 std::vector<TDeal*>& Deals()
 {
@@ -196,22 +196,22 @@ void TDeal::SetupColumns()
     TInstrument* instrument = Instr();
     FInstrID = instrument ? instrument->ID() : 0;
     AddColumn(new TLinkColumn(9, 10, 4, &FInstrID, 2, 111));
-    AddColumn(new TStrColumn(5, kAll, &NumberText, 9));
-    AddColumn(new TUINTColumn(56, kAll, &OrderSerial, 5, false));
-    AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
-    AddColumn(new TFix4Column1(44, kAll, this, &FPrice));
-    AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
-    AddColumn(new TStrColumn(24, kAll, &UserNick, 10));
-    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kAll));
-    AddColumn(new TDateTimeColumn(114, kAll, &Date, &Time));
-    AddColumn(new TDealStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
-    AddColumn(new TStrColumn(69, kAll, &FKindText, 3));
-    AddColumn(new TFix4Column(164, kAll, this, &AccInt));
-    AddColumn(new TFix4Doh1Column(165, kAll, this, &Dohod));
-    AddColumn(new TFix2Column(46, kAll, &VolContr));
-    AddColumn(new TDateColumn(83, kAll, &SettlDate));
-    AddColumn(new TCharColumn(85, kAll, reinterpret_cast<const int8_t*>(&Settles), "-+"));
-    AddColumn(new TDateTimeColumn(118, kAll, &CDDate, &CDTime));
+    AddColumn(new TStrColumn(5, kDealAll, &NumberText, 9));
+    AddColumn(new TUINTColumn(56, kDealAll, &OrderSerial, 5, false));
+    AddColumn(new TCharColumn(43, kDealAll, &Direction, "BS"));
+    AddColumn(new TFix4Column1(44, kDealAll, this, &FPrice));
+    AddColumn(new TUINTColumn(45, kDealAll, &Quantity, 10, false));
+    AddColumn(new TStrColumn(24, kDealAll, &UserNick, 10));
+    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kDealAll));
+    AddColumn(new TDateTimeColumn(114, kDealAll, &Date, &Time));
+    AddColumn(new TDealStateColumn(reinterpret_cast<const int8_t*>(&State), kDealAll));
+    AddColumn(new TStrColumn(69, kDealAll, &FKindText, 3));
+    AddColumn(new TFix4Column(164, kDealAll, this, &AccInt));
+    AddColumn(new TFix4Doh1Column(165, kDealAll, this, &Dohod));
+    AddColumn(new TFix2Column(46, kDealAll, &VolContr));
+    AddColumn(new TDateColumn(83, kDealAll, &SettlDate));
+    AddColumn(new TCharColumn(85, kDealAll, reinterpret_cast<const int8_t*>(&Settles), "-+"));
+    AddColumn(new TDateTimeColumn(118, kDealAll, &CDDate, &CDTime));
 }
 
 // ---- lookups --------------------------------------------------------------------------

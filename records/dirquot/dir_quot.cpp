@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kDirQuotAll = 0xFFFFFFFFu;
 constexpr int kFirmsWndType = 10;
 constexpr int kBuyOrderText = 112, kSellOrderText = 113;
 
@@ -26,10 +26,10 @@ const std::string kAvgText = "Avg/Total";
 
 void addPriceColumns(TDirQuot& r)
 {
-    r.AddColumn(new TFix4Column(31, kAll, &r, &r.BuyPrice));
-    r.AddColumn(new TFix4Column(32, kAll, &r, &r.SellPrice));
-    r.AddColumn(new TUINTColumn(47, kAll, &r.BuyQty, 12, true));
-    r.AddColumn(new TUINTColumn(48, kAll, &r.SellQty, 12, true));
+    r.AddColumn(new TFix4Column(31, kDirQuotAll, &r, &r.BuyPrice));
+    r.AddColumn(new TFix4Column(32, kDirQuotAll, &r, &r.SellPrice));
+    r.AddColumn(new TUINTColumn(47, kDirQuotAll, &r.BuyQty, 12, true));
+    r.AddColumn(new TUINTColumn(48, kDirQuotAll, &r.SellQty, 12, true));
 }
 
 } // namespace
@@ -77,11 +77,11 @@ void TFirmDirQuot::SetupOptions()
 
 void TFirmDirQuot::SetupColumns()
 {
-    AddColumn(new TLinkColumn(14, 10, kFirmsWndType, &FirmID, 2, kAll));
+    AddColumn(new TLinkColumn(14, 10, kFirmsWndType, &FirmID, 2, kDirQuotAll));
     addPriceColumns(*this);
-    AddColumn(new TStrColumn(82, kAll, &Note, 50));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TBoolColumn(218, kAll, &LineActive, "-+"));
+    AddColumn(new TStrColumn(82, kDirQuotAll, &Note, 50));
+    AddColumn(new TDateTimeColumn(114, kDirQuotAll, &RegDate, &RegTime));
+    AddColumn(new TBoolColumn(218, kDirQuotAll, &LineActive, "-+"));
 }
 
 TItem* TFirmDirQuot::Firm() { return FindItem(kFirmsWndType, FirmID); }
@@ -109,13 +109,13 @@ void TFirmDirQuot::DoCommand(int command)
 
 void TBestDirQuot::SetupColumns()
 {
-    AddColumn(new TStrColumn(14, kAll, &kBestText, 10));
+    AddColumn(new TStrColumn(14, kDirQuotAll, &kBestText, 10));
     TDirQuot::SetupColumns();
 }
 
 void TAvgDirQuot::SetupColumns()
 {
-    AddColumn(new TStrColumn(14, kAll, &kAvgText, 10));
+    AddColumn(new TStrColumn(14, kDirQuotAll, &kAvgText, 10));
     TDirQuot::SetupColumns();
 }
 

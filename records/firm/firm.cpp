@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kFirmAll = 0xFFFFFFFFu;
 constexpr uint8_t kFirmsType = 10;
 constexpr uint8_t kOrgansType = 11;
 constexpr uint8_t kUsersType = 9;
 constexpr uint8_t kRightsType = 12;
-constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kFirmMagenta = 0xFF00FF;
 
 TFirmHost baseHost;
-THostSlot<TFirmHost> host{baseHost};
-TFirmDialogs noDialogs;
-THostSlot<TFirmDialogs> dialogs{noDialogs};
+THostSlot<TFirmHost> firmHost{baseHost};
+TFirmDialogs firmNoDialogs;
+THostSlot<TFirmDialogs> firmDialogs{firmNoDialogs};
 
 class TFirmSource : public TCurFirmSource {
 public:
@@ -43,10 +43,10 @@ bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
     return MsgBox(text, caption, MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
 }
 
-TFirmHost* SetFirmHost(TFirmHost* h) { return host.Install(h); }
-TFirmHost& FirmHost() { return host(); }
-TFirmDialogs* SetFirmDialogs(TFirmDialogs* d) { return dialogs.Install(d); }
-TFirmDialogs& FirmDialogs() { return dialogs(); }
+TFirmHost* SetFirmHost(TFirmHost* h) { return firmHost.Install(h); }
+TFirmHost& FirmHost() { return firmHost(); }
+TFirmDialogs* SetFirmDialogs(TFirmDialogs* d) { return firmDialogs.Install(d); }
+TFirmDialogs& FirmDialogs() { return firmDialogs(); }
 
 TFirm* FindFirm(uint32_t id) { return dynamic_cast<TFirm*>(FindItem(kFirmsType, id)); }
 TOrgan* FindOrgan(uint32_t id) { return dynamic_cast<TOrgan*>(FindItem(kOrgansType, id)); }
@@ -66,7 +66,7 @@ TFirm::TFirm(uint32_t id, TItemGroup* group) : TItem(id, group) {}
 uint32_t TFirm::Color()
 {
     // A broker sees the firms whose organisation it keeps in custody.
-    return IsBrokUser() && HasCustodian(Session().CurUserFirmID) ? kMagenta : 0;
+    return IsBrokUser() && HasCustodian(Session().CurUserFirmID) ? kFirmMagenta : 0;
 }
 
 void TFirm::SetupOptions()
@@ -82,9 +82,9 @@ void TFirm::SetupOptions()
 
 void TFirm::SetupColumns()
 {
-    AddColumn(new TStrColumn(2, kAll, &Nick, 15));
-    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, kAll));
-    AddColumn(new TStrColumn(26, kAll, &LongCode, 15));
+    AddColumn(new TStrColumn(2, kFirmAll, &Nick, 15));
+    AddColumn(new TLinkColumn(15, 20, kOrgansType, &OrganID, 2, kFirmAll));
+    AddColumn(new TStrColumn(26, kFirmAll, &LongCode, 15));
     SetSortCol(2);
 }
 
@@ -156,12 +156,12 @@ void TOrgan::SetupOptions()
 
 void TOrgan::SetupColumns()
 {
-    AddColumn(new TStrColumn(2, kAll, &OrgName, 20));
-    AddColumn(new TStrColumn(16, kAll, &Address, 30));
-    AddColumn(new TStrColumn(17, kAll, &BankAcc, 20));
-    AddColumn(new TStrColumn(18, kAll, &DepoAcc, 5));
-    AddColumn(new TStrColumn(117, kAll, &RNN, 20));
-    AddColumn(new TStrColumn(170, kAll, &OpAcc, 20));
+    AddColumn(new TStrColumn(2, kFirmAll, &OrgName, 20));
+    AddColumn(new TStrColumn(16, kFirmAll, &Address, 30));
+    AddColumn(new TStrColumn(17, kFirmAll, &BankAcc, 20));
+    AddColumn(new TStrColumn(18, kFirmAll, &DepoAcc, 5));
+    AddColumn(new TStrColumn(117, kFirmAll, &RNN, 20));
+    AddColumn(new TStrColumn(170, kFirmAll, &OpAcc, 20));
 }
 
 void TOrgan::OpenChild() { FirmHost().OwnerOpened(kFirmsType, this); }

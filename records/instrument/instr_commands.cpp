@@ -4,8 +4,8 @@
 
 namespace {
 TInstrCommands baseCommands;
-THostSlot<TInstrCommands> commands{baseCommands};
+THostSlot<TInstrCommands> instrCommands{baseCommands};
 } // namespace
 
-TInstrCommands* SetInstrCommands(TInstrCommands* c) { return commands.Install(c); }
-TInstrCommands& InstrCommands() { return commands(); }
+TInstrCommands* SetInstrCommands(TInstrCommands* c) { return instrCommands.Install(c); }
+TInstrCommands& InstrCommands() { return instrCommands(); }

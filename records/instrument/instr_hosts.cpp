@@ -15,7 +15,7 @@ THostSlot<TMpriceRows> rows{baseRows};
 TMarketAdminDialogs baseAdminDialogs;
 THostSlot<TMarketAdminDialogs> adminDialogs{baseAdminDialogs};
 TInstrDialogs baseDialogs;
-THostSlot<TInstrDialogs> dialogs{baseDialogs};
+THostSlot<TInstrDialogs> instrHostsDialogs{baseDialogs};
 THostSlot<TAverPriceView> averPriceView;
 } // namespace
 
@@ -25,15 +25,15 @@ TMarketAdminDialogs& MarketAdminDialogs() { return adminDialogs(); }
 TAverPriceView* SetAverPriceView(TAverPriceView* view) { return averPriceView.Install(view); }
 TAverPriceView* AverPriceView() { return averPriceView.Get(); }
 
-TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return dialogs.Install(d); }
-TInstrDialogs& InstrDialogs() { return dialogs(); }
+TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return instrHostsDialogs.Install(d); }
+TInstrDialogs& InstrDialogs() { return instrHostsDialogs(); }
 
 TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
 {
     return instrument ? ChartWindows().NewChart(*instrument) : nullptr;
 }
 
-void TInstrDialogs::ShowChart(TInstrChart* chart)
+void TInstrDialogs::ChartWanted(TInstrChart* chart)
 {
     if (chart)
         ChartWindows().ChartWanted(*chart);

@@ -198,7 +198,8 @@ public:
     // A new chart window for the instrument, captioned with its name; none
     // without a chart.  The base asks the chart windows (ChartWindows()).
     virtual TInstrChart* OpenChart(TInstrument* instrument);
-    virtual void ShowChart(TInstrChart* chart);
+    // The user asks again for the instrument's chart that is open already.
+    virtual void ChartWanted(TInstrChart* chart);
 };
 TInstrDialogs* SetInstrDialogs(TInstrDialogs* dialogs);
 TInstrDialogs& InstrDialogs();

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kGreen = 0x008000;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kInstrUpdatesGreen = 0x008000;
+constexpr uint32_t kInstrUpdatesRed = 0x0000FF;
+constexpr uint32_t kInstrUpdatesBlue = 0xFF0000;
+constexpr uint32_t kInstrUpdatesMagenta = 0xFF00FF;
 constexpr uint32_t kMtableGID = 21;
 constexpr int kMtableObjType = 86;
 constexpr int16_t kLimOrderObjType = 53;
@@ -77,7 +77,7 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
     if (flag == 8) {
         if ((s == 3 || s == 27 || s == 12) && (TotalQty != oldTotalQty || s == 12)) {
             const double last = LastDeal.Price;
-            RowColor = last > oldLast ? kGreen : last < oldLast ? kRed : kBlue;
+            RowColor = last > oldLast ? kInstrUpdatesGreen : last < oldLast ? kInstrUpdatesRed : kInstrUpdatesBlue;
             HighlightEnd.Set(3);
             Notify(this);
         } else if (!HighlightEnd.Expired()) {
@@ -133,7 +133,7 @@ void TInstrument::UpdateColor()
         const int32_t noAccrual = DayZeroAsFirst(NoAccrualDate);
         if (noAccrual <= Session().PackedTradeDate ||
             (NextPayDate != 0 && noAccrual < DayZeroAsFirst(NextPayDate)))
-            RowColor = kMagenta;
+            RowColor = kInstrUpdatesMagenta;
     }
     if (RowColor != old || (IsFrankAuction(Status) && ExtraInt4 != 0))
         Notify(this);
@@ -387,7 +387,7 @@ void TInstrument::Received()
 void TInstrument::ShowChart()
 {
     if (ChartForm) {
-        InstrDialogs().ShowChart(ChartForm);
+        InstrDialogs().ChartWanted(ChartForm);
         return;
     }
     ChartForm = InstrDialogs().OpenChart(this);

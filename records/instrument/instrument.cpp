@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr uint32_t kTeal = 0x808000;
+constexpr uint32_t kInstrumentTeal = 0x808000;
 constexpr uint32_t kSilver = 0xC0C0C0;
-constexpr uint32_t kAll = 0xFFFFFFFF;
+constexpr uint32_t kInstrumentAll = 0xFFFFFFFF;
 // Letters of the trading states, by state value.
 constexpr char kStateLetters[] = "-CATatX----xX-a---FUAfuaPFFBb-----";
 
@@ -62,7 +62,7 @@ bool TInstrument::Ready() { return Active() && !HighlightEnd.Expired(); }
 uint32_t TInstrument::Color()
 {
     if (HighlightEnd.Expired() && IsFrankAuction(Status))
-        return kTeal;
+        return kInstrumentTeal;
     return Active() ? RowColor : kSilver;
 }
 
@@ -163,35 +163,35 @@ void TInstrument::SetupColumns()
 {
     TInstrOwner::SetupColumns();
     auto* status = reinterpret_cast<const int8_t*>(&Status);
-    AddColumn(new TStrColumn(4, kAll, &ExtCode, 8));
-    AddColumn(new TCharColumn(57, kAll, status, kStateLetters));
-    AddColumn(new TBoolColumn(58, kAll, &Flags[ifBlocked], " X"));
-    AddColumn(new TFix4DohColumn(31, kAll, this, &BestBuy));
-    AddColumn(new TFix4DohColumn(32, kAll, this, &BestSell));
-    AddColumn(new TFix4DohColumn(116, kAll, this, &BestDirBuy));
-    AddColumn(new TFix4DohColumn(115, kAll, this, &BestDirSell));
-    AddColumn(new TFix4DohColumn(100, kAll, this, &AverPrice));
-    AddColumn(new TFix4Column(217, kAll, this, &PrevDayLast));
-    AddColumn(new TFix4Doh2Column(92, kAll, this, &OpeningPrice));
-    AddColumn(new TFix4DohColumn(89, kAll, this, &MaxDeal.Price));
-    AddColumn(new TFix4DohColumn(86, kAll, this, &MinDeal.Price));
-    AddColumn(new TFix4DohColumn(96, kAll, this, &LastDeal.Price));
-    AddColumn(new TStrColumn(219, kAll, &NetChange, 8));
-    AddColumn(new TFix4DohColumn(99, kAll, this, &AvgPrice));
-    AddColumn(new TUINTColumn(97, kAll, reinterpret_cast<const uint32_t*>(&LastDeal.Qty), 8, false));
-    AddColumn(new TFix2Column(98, kAll, &LastVol));
-    AddColumn(new TIntColumn(107, kAll, &TotalQty, 8));
-    AddColumn(new TFix2Column(108, kAll, &TotalVol));
-    AddColumn(new TUINTColumn(79, kAll, &OrderCount, 4, false));
-    AddColumn(new TUINTColumn(80, kAll, &DealCount, 4, false));
-    AddColumn(new TUINTColumn(112, kAll, &FirmOrderCount, 8, false));
-    AddColumn(new TUINTColumn(113, kAll, &FirmDealCount, 8, false));
-    AddColumn(new TUINTColumn(34, kAll, &OpLimit, 8, false));
+    AddColumn(new TStrColumn(4, kInstrumentAll, &ExtCode, 8));
+    AddColumn(new TCharColumn(57, kInstrumentAll, status, kStateLetters));
+    AddColumn(new TBoolColumn(58, kInstrumentAll, &Flags[ifBlocked], " X"));
+    AddColumn(new TFix4DohColumn(31, kInstrumentAll, this, &BestBuy));
+    AddColumn(new TFix4DohColumn(32, kInstrumentAll, this, &BestSell));
+    AddColumn(new TFix4DohColumn(116, kInstrumentAll, this, &BestDirBuy));
+    AddColumn(new TFix4DohColumn(115, kInstrumentAll, this, &BestDirSell));
+    AddColumn(new TFix4DohColumn(100, kInstrumentAll, this, &AverPrice));
+    AddColumn(new TFix4Column(217, kInstrumentAll, this, &PrevDayLast));
+    AddColumn(new TFix4Doh2Column(92, kInstrumentAll, this, &OpeningPrice));
+    AddColumn(new TFix4DohColumn(89, kInstrumentAll, this, &MaxDeal.Price));
+    AddColumn(new TFix4DohColumn(86, kInstrumentAll, this, &MinDeal.Price));
+    AddColumn(new TFix4DohColumn(96, kInstrumentAll, this, &LastDeal.Price));
+    AddColumn(new TStrColumn(219, kInstrumentAll, &NetChange, 8));
+    AddColumn(new TFix4DohColumn(99, kInstrumentAll, this, &AvgPrice));
+    AddColumn(new TUINTColumn(97, kInstrumentAll, reinterpret_cast<const uint32_t*>(&LastDeal.Qty), 8, false));
+    AddColumn(new TFix2Column(98, kInstrumentAll, &LastVol));
+    AddColumn(new TIntColumn(107, kInstrumentAll, &TotalQty, 8));
+    AddColumn(new TFix2Column(108, kInstrumentAll, &TotalVol));
+    AddColumn(new TUINTColumn(79, kInstrumentAll, &OrderCount, 4, false));
+    AddColumn(new TUINTColumn(80, kInstrumentAll, &DealCount, 4, false));
+    AddColumn(new TUINTColumn(112, kInstrumentAll, &FirmOrderCount, 8, false));
+    AddColumn(new TUINTColumn(113, kInstrumentAll, &FirmDealCount, 8, false));
+    AddColumn(new TUINTColumn(34, kInstrumentAll, &OpLimit, 8, false));
     if (LayoutKey() == 1) {
-        AddColumn(new TDateColumn(162, kAll, &CloseDate));
-        AddColumn(new TIntColumn(33, kAll, &DaysLeft, 4));
+        AddColumn(new TDateColumn(162, kInstrumentAll, &CloseDate));
+        AddColumn(new TIntColumn(33, kInstrumentAll, &DaysLeft, 4));
     }
-    AddColumn(new TDateColumn(220, kAll, &LastDealDate));
+    AddColumn(new TDateColumn(220, kInstrumentAll, &LastDealDate));
 }
 
 int TInstrument::LayoutKey() { return ID() == 0 || MarketFacts().SectorClearing(Sector()) ? 1 : 0; }

@@ -11,7 +11,7 @@
 #include "core/texts/texts.h"
 
 namespace {
-constexpr uint32_t kSilver = 0xC0C0C0;
+constexpr uint32_t kInstrOwnerSilver = 0xC0C0C0;
 constexpr int16_t kMarketObjType = 17;
 constexpr uint8_t kGroupsWndType = 3;
 constexpr uint8_t kInstrumentsWndType = 4;
@@ -32,7 +32,7 @@ TInstrOwner* TInstrOwner::OwnerOf(TItemGroup* group)
 
 bool TInstrOwner::Ready() { return false; }
 
-uint32_t TInstrOwner::Color() { return Active() ? 0 : kSilver; }
+uint32_t TInstrOwner::Color() { return Active() ? 0 : kInstrOwnerSilver; }
 
 void TInstrOwner::SetupOptions()
 {

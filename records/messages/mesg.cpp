@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-THostSlot<TMsgHost> host;
-TMsgMainHost baseMainHost;
-THostSlot<TMsgMainHost> mainHost{baseMainHost};
+constexpr uint32_t kMesgAll = 0xFFFFFFFFu;
+THostSlot<TMsgHost> mesgHost;
+TMsgMainHost mesgBaseMainHost;
+THostSlot<TMsgMainHost> mesgMainHost{mesgBaseMainHost};
 
 // The received message showing now and those waiting behind it.
 TRcvdMsg* shown = nullptr;
@@ -60,10 +60,10 @@ void ShowNextWaiting()
 void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
 void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
 
-TMsgHost* SetMsgHost(TMsgHost* h) { return host.Install(h); }
-TMsgHost* MsgHost() { return host.Get(); }
-TMsgMainHost* SetMsgMainHost(TMsgMainHost* h) { return mainHost.Install(h); }
-TMsgMainHost& MsgMainHost() { return mainHost(); }
+TMsgHost* SetMsgHost(TMsgHost* h) { return mesgHost.Install(h); }
+TMsgHost* MsgHost() { return mesgHost.Get(); }
+TMsgMainHost* SetMsgMainHost(TMsgMainHost* h) { return mesgMainHost.Install(h); }
+TMsgMainHost& MsgMainHost() { return mesgMainHost(); }
 
 // ---- TMesg ---------------------------------------------------------------------
 
@@ -106,13 +106,13 @@ void TSentMsg::Send(int8_t type, bool modal, bool certain, const std::string& ni
     auto* proto = dynamic_cast<TSentMsg*>(TItemReg::FindProto(kObjType));
     if (!proto)
         throw Exception("NULL pSentMsg in TSentMsg::Send()");
-    if (!host.Get())
+    if (!mesgHost.Get())
         throw Exception("NULL pMsgDlg in TSentMsg::Send()");
     // A copy takes what the dialog holds, then the message given; the
     // prototype takes the copy's values and goes out.
     std::unique_ptr<TItem> copy = proto->Copy();
     auto& message = static_cast<TSentMsg&>(*copy);
-    host.Get()->FillHeld(message);
+    mesgHost.Get()->FillHeld(message);
     message.MsgType = type;
     message.Recipient = type == 2 ? std::string() : nick;
     message.Text[0] = CrLfLines(text);
@@ -145,10 +145,10 @@ void TRcvdMsg::SetupOptions()
 
 void TRcvdMsg::SetupColumns()
 {
-    AddColumn(new TTimeColumn(71, kAll, &Time));
-    AddColumn(new TStrColumn(22, kAll, &Sender, 10));
-    AddColumn(new TCharColumn(69, kAll, &MsgType, "UFA"));
-    AddColumn(new TStrColumn(21, kAll, &Text[0], 40));
+    AddColumn(new TTimeColumn(71, kMesgAll, &Time));
+    AddColumn(new TStrColumn(22, kMesgAll, &Sender, 10));
+    AddColumn(new TCharColumn(69, kMesgAll, &MsgType, "UFA"));
+    AddColumn(new TStrColumn(21, kMesgAll, &Text[0], 40));
 }
 
 int TRcvdMsg::WaitingCount() { return static_cast<int>(Waiting().size()); }
@@ -173,7 +173,7 @@ void TRcvdMsg::Received()
         }
         MsgMainHost().LogServerMessage(line);
     }
-    if (host.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
+    if (mesgHost.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
         MsgMainHost().MessageArrived(Category());
         EditDlg();
     }
@@ -192,8 +192,8 @@ std::string TRcvdMsg::CmdText(int command)
 
 void TRcvdMsg::DoCommand(int command)
 {
-    if (command == 1 && host.Get())
-        host.Get()->Compose(MsgType, Sender);
+    if (command == 1 && mesgHost.Get())
+        mesgHost.Get()->Compose(MsgType, Sender);
     else if (command == 2)
         SendStatus(0);
 }
@@ -209,9 +209,9 @@ void TRcvdMsg::SendStatus(uint8_t status)
 
 void TRcvdMsg::EditDlg()
 {
-    if (!host.Get())
+    if (!mesgHost.Get())
         return;
-    TMsgHost& h = *host.Get();
+    TMsgHost& h = *mesgHost.Get();
     if (shown || h.Shown()) {
         Waiting().push_back(this);
         return;

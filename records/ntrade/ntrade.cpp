@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint32_t kRed = 0x0000FF, kMaroon = 0x000080;
+constexpr uint32_t kNtradeAll = 0xFFFFFFFFu;
+constexpr uint32_t kNtradeRed = 0x0000FF, kMaroon = 0x000080;
 constexpr int kNameColumn = 9;
 constexpr int kBlockedText = 817, kOrdersDisabledText = 788;
 
-TNtradeDialogs noDialogs;
-THostSlot<TNtradeDialogs> dialogs{noDialogs};
+TNtradeDialogs ntradeNoDialogs;
+THostSlot<TNtradeDialogs> ntradeDialogs{ntradeNoDialogs};
 
 std::string columnText(TItem& item, int columnId)
 {
@@ -31,8 +31,8 @@ std::string columnText(TItem& item, int columnId)
 
 } // namespace
 
-TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* d) { return dialogs.Install(d); }
-TNtradeDialogs& NtradeDialogs() { return dialogs(); }
+TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* d) { return ntradeDialogs.Install(d); }
+TNtradeDialogs& NtradeDialogs() { return ntradeDialogs(); }
 
 TNtrade::TNtrade(TOpList* opList) : TItem(opList) { SetSortCol(kNameColumn); }
 TNtrade::TNtrade(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(kNameColumn); }
@@ -40,7 +40,7 @@ TNtrade::TNtrade(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol
 uint32_t TNtrade::Color()
 {
     if (Status == 1)
-        return kRed;
+        return kNtradeRed;
     if (Status >= 2 && Status <= 5)
         return kMaroon;
     return 0;
@@ -77,27 +77,27 @@ void TNtrade::SetupOptions()
 
 void TNtrade::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kAll));
-    AddColumn(new TLinkColumn(57, 3, 4, &InstrID, 57, kAll));
-    AddColumn(new TLinkColumn(14, 10, 10, &FFirmID, 2, kAll));
-    AddColumn(new TFix4DohColumn(47, kAll, this, &BuyPrice));
-    AddColumn(new TUINTColumn(130, kAll, &BuyQty, 10, false));
-    AddColumn(new TFix2Column(128, kAll, &BuyVol));
-    AddColumn(new TFix4DohColumn(48, kAll, this, &SellPrice));
-    AddColumn(new TUINTColumn(131, kAll, &SellQty, 10, false));
-    AddColumn(new TFix2Column(129, kAll, &SellVol));
-    AddColumn(new TFix4Column(198, kAll, this, &SpredPCNow));
-    AddColumn(new TFix4Column(199, kAll, this, &SpredYTMNow));
-    AddColumn(new TFix4Column(200, kAll, this, &SpredNow));
-    AddColumn(new TUINTColumn(87, kAll, &MinQty, 10, false));
-    AddColumn(new TFix2Column(88, kAll, &MinVol));
-    AddColumn(new TFix4Column(201, kAll, this, &SpredPC));
-    AddColumn(new TFix4Column(202, kAll, this, &SpredYTM));
-    AddColumn(new TFix4Column(203, kAll, this, &Spred));
-    AddColumn(new TUINTColumn(204, kAll, &SellNetto, 10, false));
-    AddColumn(new TUINTColumn(205, kAll, &BuyNetto, 10, false));
-    AddColumn(new TFix4Column(206, kAll, this, &SellNettoVol));
-    AddColumn(new TFix4Column(207, kAll, this, &BuyNettoVol));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kNtradeAll));
+    AddColumn(new TLinkColumn(57, 3, 4, &InstrID, 57, kNtradeAll));
+    AddColumn(new TLinkColumn(14, 10, 10, &FFirmID, 2, kNtradeAll));
+    AddColumn(new TFix4DohColumn(47, kNtradeAll, this, &BuyPrice));
+    AddColumn(new TUINTColumn(130, kNtradeAll, &BuyQty, 10, false));
+    AddColumn(new TFix2Column(128, kNtradeAll, &BuyVol));
+    AddColumn(new TFix4DohColumn(48, kNtradeAll, this, &SellPrice));
+    AddColumn(new TUINTColumn(131, kNtradeAll, &SellQty, 10, false));
+    AddColumn(new TFix2Column(129, kNtradeAll, &SellVol));
+    AddColumn(new TFix4Column(198, kNtradeAll, this, &SpredPCNow));
+    AddColumn(new TFix4Column(199, kNtradeAll, this, &SpredYTMNow));
+    AddColumn(new TFix4Column(200, kNtradeAll, this, &SpredNow));
+    AddColumn(new TUINTColumn(87, kNtradeAll, &MinQty, 10, false));
+    AddColumn(new TFix2Column(88, kNtradeAll, &MinVol));
+    AddColumn(new TFix4Column(201, kNtradeAll, this, &SpredPC));
+    AddColumn(new TFix4Column(202, kNtradeAll, this, &SpredYTM));
+    AddColumn(new TFix4Column(203, kNtradeAll, this, &Spred));
+    AddColumn(new TUINTColumn(204, kNtradeAll, &SellNetto, 10, false));
+    AddColumn(new TUINTColumn(205, kNtradeAll, &BuyNetto, 10, false));
+    AddColumn(new TFix4Column(206, kNtradeAll, this, &SellNettoVol));
+    AddColumn(new TFix4Column(207, kNtradeAll, this, &BuyNettoVol));
 }
 
 TInstrument* TNtrade::Instr()

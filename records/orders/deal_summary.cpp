@@ -11,14 +11,14 @@
 #include "records/orders/order_columns.h"
 
 namespace {
-TDealSource noDeals;
-THostSlot<TDealSource> deals{noDeals};
+TDealSource dealSummaryNoDeals;
+THostSlot<TDealSource> dealSummaryDeals{dealSummaryNoDeals};
 constexpr uint32_t kFirmsGID = 4;
 constexpr int16_t kFirmType = 34, kTrdAccType = 23;
 } // namespace
 
-TDealSource* SetDealSource(TDealSource* source) { return deals.Install(source); }
-TDealSource& DealSource() { return deals(); }
+TDealSource* SetDealSource(TDealSource* source) { return dealSummaryDeals.Install(source); }
+TDealSource& DealSource() { return dealSummaryDeals(); }
 
 bool NextSectorInstr(TSectorInstrCursor& cursor)
 {

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint32_t kGreen = 0x008000;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kOrderAll = 0xFFFFFFFFu;
+constexpr uint32_t kOrderGreen = 0x008000;
+constexpr uint32_t kOrderRed = 0x0000FF;
+constexpr uint32_t kOrderBlue = 0xFF0000;
 
 // Text options whose declared length is negative keep it as the byte the
 // option holds.
-constexpr uint8_t Declared(int length) { return static_cast<uint8_t>(length); }
+constexpr uint8_t OrderDeclared(int length) { return static_cast<uint8_t>(length); }
 
 std::vector<TOrder*>& Orders()
 {
@@ -41,8 +41,8 @@ void AddRemovedOptions(TItem* r, int32_t* time, int32_t* date, uint32_t* by)
 
 void AddRemovedColumns(TItem* r, const int32_t* time, const int32_t* date, const uint32_t* by)
 {
-    r->AddColumn(new TDateTimeColumn(120, kAll, date, time));
-    r->AddColumn(new TLinkColumn(121, 10, 9, by, 3, kAll));
+    r->AddColumn(new TDateTimeColumn(120, kOrderAll, date, time));
+    r->AddColumn(new TLinkColumn(121, 10, 9, by, 3, kOrderAll));
 }
 
 } // namespace
@@ -77,15 +77,15 @@ void TOrder::FileInOrderList()
 uint32_t TOrder::Color()
 {
     if (FStatus & osWaitsConf)
-        return kGreen;
+        return kOrderGreen;
     if (FStatus & osRejectedConf)
-        return kRed;
+        return kOrderRed;
     const auto* intOrder = RecordCast<TIntOrder>(this);
     const uint8_t cd = intOrder ? intOrder->CDState : 0;
     if (cd == 3)
-        return kRed;
+        return kOrderRed;
     if (cd == 0 || cd == 1)
-        return kBlue;
+        return kOrderBlue;
     return 0;
 }
 
@@ -102,7 +102,7 @@ void TOrder::SetupOptions()
     AddOption(new TUINTOption(r, &Number, 2, kKept));
     AddOption(new TStrOption(r, &FNumberText, 2, kKept, 15));
     AddOption(new TUINTOption(r, &UserID, 2, kKept));
-    AddOption(new TStrOption(r, &ExtraText, 3, kKept, Declared(-7)));
+    AddOption(new TStrOption(r, &ExtraText, 3, kKept, OrderDeclared(-7)));
 }
 
 void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonProfile& c)
@@ -138,15 +138,15 @@ void TOrder::SetupColumns()
 {
     SetupShared();
     AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, 111));
-    AddColumn(new TStrColumn(5, kAll, &FNumberText, 9));
-    AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
+    AddColumn(new TStrColumn(5, kOrderAll, &FNumberText, 9));
+    AddColumn(new TCharColumn(43, kOrderAll, &Direction, "BS"));
     const int16_t type = ObjType();
     if (type != TTrdOrder::kObjType && type != TDelTrdOrder::kObjType)
-        AddColumn(new TFix4Column1(44, kAll, this, &FPrice));
-    AddColumn(new TUINTColumn(50, kAll, &Quantity, 10, false));
-    AddColumn(new TFix4AmountColumn(52, kAll, &VolContr));
-    AddColumn(new TFix4Column(164, kAll, this, &AverPrice));
-    AddColumn(new TFix4Doh1Column(165, kAll, this, &OpeningYield));
+        AddColumn(new TFix4Column1(44, kOrderAll, this, &FPrice));
+    AddColumn(new TUINTColumn(50, kOrderAll, &Quantity, 10, false));
+    AddColumn(new TFix4AmountColumn(52, kOrderAll, &VolContr));
+    AddColumn(new TFix4Column(164, kOrderAll, this, &AverPrice));
+    AddColumn(new TFix4Doh1Column(165, kOrderAll, this, &OpeningYield));
 }
 
 // ---- limit and market orders ---------------------------------------------------
@@ -162,12 +162,12 @@ void TIntOrder::SetupOptions()
 void TIntOrder::SetupColumns()
 {
     TOrder::SetupColumns();
-    AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
-    AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TCDOrderStateColumn(reinterpret_cast<const int8_t*>(&CDState), kAll));
+    AddColumn(new TUINTColumn(51, kOrderAll, &RestQuantity, 10, false));
+    AddColumn(new TFix4AmountColumn(49, kOrderAll, &RestVolContr));
+    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll, &RestQuantity));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
+    AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));
+    AddColumn(new TCDOrderStateColumn(reinterpret_cast<const int8_t*>(&CDState), kOrderAll));
 }
 
 void TLimOrder::SetupOptions()
@@ -197,7 +197,7 @@ void TLimOrder::AddLimitOptions()
 void TLimOrder::SetupColumns()
 {
     TIntOrder::SetupColumns();
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kOrderAll));
 }
 
 void TDelLimOrder::SetupOptions()
@@ -237,21 +237,21 @@ void TBLimOrder::SetupColumns()
 {
     SetupShared();
     AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, 111));
-    AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
-    AddColumn(new TUINTColumn(32, kAll, &Quantity, 10, false));
-    AddColumn(new TFix4AmountColumn(129, kAll, &VolContr));
-    AddColumn(new TFix4Column(161, kAll, this, &SellOpeningYield));
-    AddColumn(new TFix4Column(48, kAll, this, &FPrice));
-    AddColumn(new TFix4Column(47, kAll, this, &BPrice));
-    AddColumn(new TFix4Column(165, kAll, this, &BOpeningYield));
-    AddColumn(new TFix4AmountColumn(128, kAll, &BVolContr));
-    AddColumn(new TUINTColumn(31, kAll, &BVolume, 10, false));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
-    AddColumn(new TTimeColumn(75, kAll, &ExpTime));
-    AddColumn(new TDateColumn(76, kAll, &ExpDate));
-    AddColumn(new TBoolColumn(211, kAll, &MM, " +"));
+    AddColumn(new TUINTColumn(5, kOrderAll, &Number, 5, false));
+    AddColumn(new TUINTColumn(32, kOrderAll, &Quantity, 10, false));
+    AddColumn(new TFix4AmountColumn(129, kOrderAll, &VolContr));
+    AddColumn(new TFix4Column(161, kOrderAll, this, &SellOpeningYield));
+    AddColumn(new TFix4Column(48, kOrderAll, this, &FPrice));
+    AddColumn(new TFix4Column(47, kOrderAll, this, &BPrice));
+    AddColumn(new TFix4Column(165, kOrderAll, this, &BOpeningYield));
+    AddColumn(new TFix4AmountColumn(128, kOrderAll, &BVolContr));
+    AddColumn(new TUINTColumn(31, kOrderAll, &BVolume, 10, false));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
+    AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kOrderAll));
+    AddColumn(new TTimeColumn(75, kOrderAll, &ExpTime));
+    AddColumn(new TDateColumn(76, kOrderAll, &ExpDate));
+    AddColumn(new TBoolColumn(211, kOrderAll, &MM, " +"));
 }
 
 int TBLimOrder::Compare(TItem* other, int columnId)
@@ -279,7 +279,7 @@ void TTrdOrder::SetupOptions()
 void TTrdOrder::SetupColumns()
 {
     TIntOrder::SetupColumns();
-    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kAll));
+    AddColumn(new TLinkColumn(11, 15, 7, &TrdAccID, 2, kOrderAll));
 }
 
 void TDelTrdOrder::SetupOptions()
@@ -307,21 +307,21 @@ void TDirOrder::SetupOptions()
     AddOption(new TIDOption(r, &AnsweredOrderID, 3, kSent));
     AddOption(new TDateOption(r, &PayDate, 3, kSent));
     AddOption(new TRadioOption(r, &Settlement, 3, kSent));
-    AddOption(new TStrOption(r, &BillTerm, 3, kSent, Declared(-56)));
-    AddOption(new TStrOption(r, &BillPlace, 3, kSent, Declared(-56)));
+    AddOption(new TStrOption(r, &BillTerm, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TStrOption(r, &BillPlace, 3, kSent, OrderDeclared(-56)));
     AddOption(new TFix4Option(r, &BillRate, 3, kSent));
     AddOption(new TMemoOption(r, &BillExtra, 3, kSent));
-    AddOption(new TStrOption(r, &BillAvalist, 3, kSent, Declared(-56)));
-    AddOption(new TStrOption(r, &BillNominal, 3, kSent, Declared(-56)));
+    AddOption(new TStrOption(r, &BillAvalist, 3, kSent, OrderDeclared(-56)));
+    AddOption(new TStrOption(r, &BillNominal, 3, kSent, OrderDeclared(-56)));
 }
 
 void TDirOrder::SetupColumns()
 {
     TOrder::SetupColumns();
-    AddColumn(new TOrderStateColumn(&FStatus, kAll));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
+    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kOrderAll));
+    AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));
 }
 
 void TDelDirOrder::SetupOptions()
@@ -360,12 +360,12 @@ void TRepoOrder::SetupOptions()
 void TRepoOrder::SetupColumns()
 {
     TOrder::SetupColumns();
-    AddColumn(new TUINTColumn(51, kAll, &RestQuantity, 10, false));
-    AddColumn(new TFix4AmountColumn(49, kAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kAll, &RestQuantity));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
-    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kAll));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
+    AddColumn(new TUINTColumn(51, kOrderAll, &RestQuantity, 10, false));
+    AddColumn(new TFix4AmountColumn(49, kOrderAll, &RestVolContr));
+    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll, &RestQuantity));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
+    AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kOrderAll));
+    AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));
 }
 
 void TDelRepoOrder::SetupOptions()

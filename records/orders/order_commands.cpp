@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kMeetText = 151, kConfirmText = 152, kRejectText = 155, kModifyText = 158,
+constexpr int kMeetText = 151, kOrderCommandsConfirmText = 152, kOrderCommandsRejectText = 155, kModifyText = 158,
               kRemoveText = 175;
 constexpr int mrIgnore = 5;
 
@@ -131,7 +131,7 @@ std::string TIntOrder::CmdText(int command)
         return IsRootOrConfUser() ? std::string() : Str(kRemoveText);
     case 2:
     case 3:
-        return (FStatus & osWaitsConf) && IsRootOrConfUser() ? Str(command == 2 ? kConfirmText : kRejectText)
+        return (FStatus & osWaitsConf) && IsRootOrConfUser() ? Str(command == 2 ? kOrderCommandsConfirmText : kOrderCommandsRejectText)
                                                               : std::string();
     default:
         return {};
@@ -230,7 +230,7 @@ std::string TOfferOrder::CmdText(int command)
 {
     if (command != 1 || !CommandsOffered())
         return {};
-    return Str(Active() ? kRejectText : kRemoveText);
+    return Str(Active() ? kOrderCommandsRejectText : kRemoveText);
 }
 
 void TOfferOrder::DoCommand(int command)

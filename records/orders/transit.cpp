@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kTransitAll = 0xFFFFFFFFu;
 constexpr uint32_t kRemovedGID = 12;
 
 std::vector<TTransit*>& Transits()
@@ -103,24 +103,24 @@ void TTransit::SetupOptions()
 
 void TTransit::SetupColumns()
 {
-    AddColumn(new TUINTColumn(5, kAll, &Number, 5, false));
-    AddColumn(new TUINTColumn(56, kAll, &OrderNumber, 7, false));
-    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kAll));
-    AddColumn(new TTransitStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
-    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kAll));
-    AddColumn(new TCharColumn(43, kAll, &Direction, "BS"));
-    AddColumn(new TFix4Column(44, kAll, this, &Price));
-    AddColumn(new TUINTColumn(45, kAll, &Quantity, 10, false));
-    AddColumn(new TLinkColumn(168, 10, 7, &TrdAccID, 2, kAll));
-    AddColumn(new TFix4AmountColumn(46, kAll, &VolContr));
-    AddColumn(new TUINTColumn(53, kAll, &RestQuantity, 10, false));
-    AddColumn(new TDateTimeColumn(114, kAll, &RegDate, &RegTime));
-    AddColumn(new TLinkColumn(22, 10, 10, &FromFirmID, 2, kAll));
-    AddColumn(new TLinkColumn(23, 10, 10, &ToFirmID, 2, kAll));
-    AddColumn(new TLinkColumn(174, 10, 4, &AutoRepoInstrID, 2, kAll));
-    AddColumn(new TUINTColumn(175, kAll, &ZalogCnt, 10, true));
-    AddColumn(new TStrColumn(176, kAll, &SignResult, 17));
-    AddColumn(new TDateColumn(76, kAll, &ExpDate));
+    AddColumn(new TUINTColumn(5, kTransitAll, &Number, 5, false));
+    AddColumn(new TUINTColumn(56, kTransitAll, &OrderNumber, 7, false));
+    AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, kTransitAll));
+    AddColumn(new TTransitStateColumn(reinterpret_cast<const int8_t*>(&State), kTransitAll));
+    AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kTransitAll));
+    AddColumn(new TCharColumn(43, kTransitAll, &Direction, "BS"));
+    AddColumn(new TFix4Column(44, kTransitAll, this, &Price));
+    AddColumn(new TUINTColumn(45, kTransitAll, &Quantity, 10, false));
+    AddColumn(new TLinkColumn(168, 10, 7, &TrdAccID, 2, kTransitAll));
+    AddColumn(new TFix4AmountColumn(46, kTransitAll, &VolContr));
+    AddColumn(new TUINTColumn(53, kTransitAll, &RestQuantity, 10, false));
+    AddColumn(new TDateTimeColumn(114, kTransitAll, &RegDate, &RegTime));
+    AddColumn(new TLinkColumn(22, 10, 10, &FromFirmID, 2, kTransitAll));
+    AddColumn(new TLinkColumn(23, 10, 10, &ToFirmID, 2, kTransitAll));
+    AddColumn(new TLinkColumn(174, 10, 4, &AutoRepoInstrID, 2, kTransitAll));
+    AddColumn(new TUINTColumn(175, kTransitAll, &ZalogCnt, 10, true));
+    AddColumn(new TStrColumn(176, kTransitAll, &SignResult, 17));
+    AddColumn(new TDateColumn(76, kTransitAll, &ExpDate));
 }
 
 void TDelTransit::SetupOptions()
@@ -134,8 +134,8 @@ void TDelTransit::SetupOptions()
 void TDelTransit::SetupColumns()
 {
     TTransit::SetupColumns();
-    AddColumn(new TDateTimeColumn(120, kAll, &RemovedDate, &RemovedTime));
-    AddColumn(new TLinkColumn(121, 10, 9, &RemovedByID, 3, kAll));
+    AddColumn(new TDateTimeColumn(120, kTransitAll, &RemovedDate, &RemovedTime));
+    AddColumn(new TLinkColumn(121, 10, 9, &RemovedByID, 3, kTransitAll));
 }
 
 std::string TTransit::SignText() const

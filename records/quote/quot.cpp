@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kQuotAll = 0xFFFFFFFFu;
 constexpr uint32_t kFirmUsersMask = 124; // traders, brokers, i-traders, confirming user
 constexpr uint32_t kStaffMask = 27;      // root, operators, confirming user
 constexpr int kPriceColumn = 44;
@@ -67,9 +67,9 @@ void TQuot::SetupOptions()
 
 void TQuot::SetupColumns()
 {
-    AddColumn(new TUINTColumn(48, kAll, &SellQty, 8, true));
-    AddColumn(new TFix4DohColumn1(kPriceColumn, kAll, this, &QPrice));
-    AddColumn(new TUINTColumn(47, kAll, &BuyQty, 8, true));
+    AddColumn(new TUINTColumn(48, kQuotAll, &SellQty, 8, true));
+    AddColumn(new TFix4DohColumn1(kPriceColumn, kQuotAll, this, &QPrice));
+    AddColumn(new TUINTColumn(47, kQuotAll, &BuyQty, 8, true));
     AddColumn(new TUINTColumn(45, kFirmUsersMask, &OwnQty, 8, true));
     AddColumn(new TUINTColumn(53, kFirmUsersMask, &OwnRest, 8, true));
     AddColumn(new TUINTColumn(55, kStaffMask, &OwnRest, 8, true));

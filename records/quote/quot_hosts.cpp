@@ -3,9 +3,9 @@
 #include "platform/host_slot.h"
 
 namespace {
-TQuoteWindows noWindows;
-THostSlot<TQuoteWindows> windows{noWindows};
+TQuoteWindows quotHostsNoWindows;
+THostSlot<TQuoteWindows> quotHostsWindows{quotHostsNoWindows};
 } // namespace
 
-TQuoteWindows* SetQuoteWindows(TQuoteWindows* w) { return windows.Install(w); }
-TQuoteWindows& QuoteWindows() { return windows(); }
+TQuoteWindows* SetQuoteWindows(TQuoteWindows* w) { return quotHostsWindows.Install(w); }
+TQuoteWindows& QuoteWindows() { return quotHostsWindows(); }

@@ -27,16 +27,16 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kRepoInfoAll = 0xFFFFFFFFu;
 constexpr uint8_t kSectorsType = 2;
 constexpr uint8_t kInstrumentsType = 4;
-constexpr uint8_t kTrdAccType = 7;
-constexpr uint8_t kUsersType = 9;
-constexpr uint8_t kFirmsType = 10;
+constexpr uint8_t kRepoInfoTrdAccType = 7;
+constexpr uint8_t kRepoInfoUsersType = 9;
+constexpr uint8_t kRepoInfoFirmsType = 10;
 constexpr uint8_t kPaymentsType = 34;
 
-TRepoDialogs baseDialogs;
-THostSlot<TRepoDialogs> dialogs{baseDialogs};
+TRepoDialogs repoInfoBaseDialogs;
+THostSlot<TRepoDialogs> repoInfoDialogs{repoInfoBaseDialogs};
 TRepoActionLog baseLog;
 THostSlot<TRepoActionLog> actionLog{baseLog};
 
@@ -59,8 +59,8 @@ void PutCode(char (&field)[15], const std::string& code)
 
 } // namespace
 
-TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return dialogs.Install(d); }
-TRepoDialogs& RepoDialogs() { return dialogs(); }
+TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return repoInfoDialogs.Install(d); }
+TRepoDialogs& RepoDialogs() { return repoInfoDialogs(); }
 TRepoActionLog* SetRepoActionLog(TRepoActionLog* l) { return actionLog.Install(l); }
 TRepoActionLog& RepoActionLog() { return actionLog(); }
 
@@ -153,39 +153,39 @@ void TRepoInfo::SetupColumns()
     auto status = [](const uint8_t* field) { return reinterpret_cast<const int8_t*>(field); };
     TSide& sell = Sides[Seller];
     TSide& buy = Sides[Buyer];
-    AddColumn(new TDateColumn(135, kAll, &CloseDate));
-    AddColumn(new TLinkColumn(9, 10, kInstrumentsType, &InstrID, 2, kAll));
-    AddColumn(new TFix4Column(133, kAll, this, &ClosePrice));
-    AddColumn(new TIntColumn(45, kAll, &Quantity, 10));
+    AddColumn(new TDateColumn(135, kRepoInfoAll, &CloseDate));
+    AddColumn(new TLinkColumn(9, 10, kInstrumentsType, &InstrID, 2, kRepoInfoAll));
+    AddColumn(new TFix4Column(133, kRepoInfoAll, this, &ClosePrice));
+    AddColumn(new TIntColumn(45, kRepoInfoAll, &Quantity, 10));
     // An auto-repo obligation shows each account in the other side's column.
-    AddColumn(new TAltLinkColumn(154, 6, kTrdAccType, &sell.AccID, 2, kAll, &buy.AccID, &AutoRepoObj));
-    AddColumn(new TAltLinkColumn(150, 6, kTrdAccType, &buy.AccID, 2, kAll, &sell.AccID, &AutoRepoObj));
-    AddColumn(new TLinkColumn(159, 6, kFirmsType, &sell.FirmID, 2, kAll));
-    AddColumn(new TLinkColumn(158, 6, kFirmsType, &buy.FirmID, 2, kAll));
-    AddColumn(new TFix4Column(132, kAll, this, &OpenPrice));
-    AddColumn(new TDateTimeColumn(134, kAll, &OpenDate, &OpenTime));
-    AddColumn(new TIntColumn(148, kAll, &OpenDeal, 6));
-    AddColumn(new TIntColumn(149, kAll, &CloseDeal, 6));
-    AddColumn(new TLinkColumn(156, 6, kUsersType, &sell.UserID, 3, kAll));
-    AddColumn(new TCharColumn(155, kAll, status(&sell.Status), " +-W "));
-    AddColumn(new TDateTimeColumn(157, kAll, &sell.ActDate, &sell.ActTime));
-    AddColumn(new TLinkColumn(152, 6, kUsersType, &buy.UserID, 3, kAll));
-    AddColumn(new TCharColumn(151, kAll, status(&buy.Status), " +-W "));
-    AddColumn(new TDateTimeColumn(153, kAll, &buy.ActDate, &buy.ActTime));
-    AddColumn(new TLinkColumn(174, 10, kInstrumentsType, &AutoRepoObj, 2, kAll));
-    AddColumn(new TUINTColumn(175, kAll, &AutoRepoQty, 10, false));
-    AddColumn(new TFix4Column(181, kAll, this, &ObjOpenPrice));
-    AddColumn(new TFix4Column(182, kAll, this, &ObjClosePrice));
-    AddColumn(new TFix2Column(139, kAll, &CloseVolume));
-    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
-    AddColumn(new TFix2Column(184, kAll, &ObjOpenVolume));
-    AddColumn(new TFix4Column(138, kAll, this, &RiskLevel));
-    AddColumn(new TFix4Column(140, kAll, this, &RealRepoTax, true));
-    AddColumn(new TCharColumn(57, kAll, status(&State), "NPUR"));
-    AddColumn(new TFix2Column(141, kAll, &BuyerKP));
-    AddColumn(new TFix2Column(142, kAll, &SellerKP));
-    AddColumn(new TFix2Column(144, kAll, &BuyerKPPaid));
-    AddColumn(new TFix2Column(145, kAll, &SellerKPPaid));
+    AddColumn(new TAltLinkColumn(154, 6, kRepoInfoTrdAccType, &sell.AccID, 2, kRepoInfoAll, &buy.AccID, &AutoRepoObj));
+    AddColumn(new TAltLinkColumn(150, 6, kRepoInfoTrdAccType, &buy.AccID, 2, kRepoInfoAll, &sell.AccID, &AutoRepoObj));
+    AddColumn(new TLinkColumn(159, 6, kRepoInfoFirmsType, &sell.FirmID, 2, kRepoInfoAll));
+    AddColumn(new TLinkColumn(158, 6, kRepoInfoFirmsType, &buy.FirmID, 2, kRepoInfoAll));
+    AddColumn(new TFix4Column(132, kRepoInfoAll, this, &OpenPrice));
+    AddColumn(new TDateTimeColumn(134, kRepoInfoAll, &OpenDate, &OpenTime));
+    AddColumn(new TIntColumn(148, kRepoInfoAll, &OpenDeal, 6));
+    AddColumn(new TIntColumn(149, kRepoInfoAll, &CloseDeal, 6));
+    AddColumn(new TLinkColumn(156, 6, kRepoInfoUsersType, &sell.UserID, 3, kRepoInfoAll));
+    AddColumn(new TCharColumn(155, kRepoInfoAll, status(&sell.Status), " +-W "));
+    AddColumn(new TDateTimeColumn(157, kRepoInfoAll, &sell.ActDate, &sell.ActTime));
+    AddColumn(new TLinkColumn(152, 6, kRepoInfoUsersType, &buy.UserID, 3, kRepoInfoAll));
+    AddColumn(new TCharColumn(151, kRepoInfoAll, status(&buy.Status), " +-W "));
+    AddColumn(new TDateTimeColumn(153, kRepoInfoAll, &buy.ActDate, &buy.ActTime));
+    AddColumn(new TLinkColumn(174, 10, kInstrumentsType, &AutoRepoObj, 2, kRepoInfoAll));
+    AddColumn(new TUINTColumn(175, kRepoInfoAll, &AutoRepoQty, 10, false));
+    AddColumn(new TFix4Column(181, kRepoInfoAll, this, &ObjOpenPrice));
+    AddColumn(new TFix4Column(182, kRepoInfoAll, this, &ObjClosePrice));
+    AddColumn(new TFix2Column(139, kRepoInfoAll, &CloseVolume));
+    AddColumn(new TFix4Column(221, kRepoInfoAll, this, &MarketPrice));
+    AddColumn(new TFix2Column(184, kRepoInfoAll, &ObjOpenVolume));
+    AddColumn(new TFix4Column(138, kRepoInfoAll, this, &RiskLevel));
+    AddColumn(new TFix4Column(140, kRepoInfoAll, this, &RealRepoTax, true));
+    AddColumn(new TCharColumn(57, kRepoInfoAll, status(&State), "NPUR"));
+    AddColumn(new TFix2Column(141, kRepoInfoAll, &BuyerKP));
+    AddColumn(new TFix2Column(142, kRepoInfoAll, &SellerKP));
+    AddColumn(new TFix2Column(144, kRepoInfoAll, &BuyerKPPaid));
+    AddColumn(new TFix2Column(145, kRepoInfoAll, &SellerKPPaid));
 }
 
 // ---- plain overrides ----------------------------------------------------------
@@ -395,12 +395,12 @@ void TRepoInfo::WriteLog(int typeCode, int side)
     TItem* instrument = Instrument();
     r.Instrument = instrument ? instrument->Name() : unknown;
     r.Quantity = std::to_string(Quantity);
-    TItem* account = FindItem(kTrdAccType, Sides[side].AccID);
+    TItem* account = FindItem(kRepoInfoTrdAccType, Sides[side].AccID);
     r.Account = account ? account->Name() : unknown;
     auto* priced = dynamic_cast<TInstrument*>(instrument);
     r.Price = priced ? priced->PriceText(OpenPrice) : unknown;
     r.ClosePrice = priced ? priced->PriceText(ClosePrice) : unknown;
-    TItem* firm = FindItem(kFirmsType, Sides[Other(side)].FirmID);
+    TItem* firm = FindItem(kRepoInfoFirmsType, Sides[Other(side)].FirmID);
     r.Firm = firm ? firm->Name() : unknown;
     r.CloseDate = CloseDate;
     RepoActionLog().Write(r);
@@ -436,7 +436,7 @@ TDllRepoInfo TRepoInfo::DllRecord(const std::string& sellerCode, const std::stri
     auto accountCode = [this](int side, const std::string& given) {
         if (!given.empty())
             return given;
-        TItem* account = FindItem(kTrdAccType, Sides[side].AccID);
+        TItem* account = FindItem(kRepoInfoTrdAccType, Sides[side].AccID);
         return account ? account->Name() : std::string();
     };
     rec.closeDate = CloseDate;

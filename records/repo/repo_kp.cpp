@@ -15,10 +15,10 @@ uint8_t PendingKPState = 0;
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr uint32_t kRepoKpAll = 0xFFFFFFFFu;
 constexpr uint8_t kObligationsType = 22;
 
-bool IsStaff() { return IsRootOrOperUser() || IsConfUser(); }
+bool RepoKpIsStaff() { return IsRootOrOperUser() || IsConfUser(); }
 
 } // namespace
 
@@ -44,16 +44,16 @@ void TRepoKP::SetupOptions()
 
 void TRepoKP::SetupColumns()
 {
-    AddColumn(new TDateColumn(70, kAll, &Date));
-    AddColumn(new TFix4Column(143, kAll, this, &Revaluation));
-    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice));
-    AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&State), kAll));
-    AddColumn(new TFix2Column(141, kAll, &BuyerDue));
-    AddColumn(new TFix2Column(142, kAll, &SellerDue));
-    AddColumn(new TFix2Column(144, kAll, &BuyerPaid));
-    AddColumn(new TFix2Column(145, kAll, &SellerPaid));
-    AddColumn(new TFix2Column(146, kAll, &BuyerPercent));
-    AddColumn(new TFix2Column(147, kAll, &SellerPercent));
+    AddColumn(new TDateColumn(70, kRepoKpAll, &Date));
+    AddColumn(new TFix4Column(143, kRepoKpAll, this, &Revaluation));
+    AddColumn(new TFix4Column(221, kRepoKpAll, this, &MarketPrice));
+    AddColumn(new TRepoKPStateColumn(reinterpret_cast<const int8_t*>(&State), kRepoKpAll));
+    AddColumn(new TFix2Column(141, kRepoKpAll, &BuyerDue));
+    AddColumn(new TFix2Column(142, kRepoKpAll, &SellerDue));
+    AddColumn(new TFix2Column(144, kRepoKpAll, &BuyerPaid));
+    AddColumn(new TFix2Column(145, kRepoKpAll, &SellerPaid));
+    AddColumn(new TFix2Column(146, kRepoKpAll, &BuyerPercent));
+    AddColumn(new TFix2Column(147, kRepoKpAll, &SellerPercent));
 }
 
 TRepoInfo* TRepoKP::Owner() { return dynamic_cast<TRepoInfo*>(FindOwner(kObligationsType)); }
@@ -107,7 +107,7 @@ std::string TRepoKP::CmdText(int command)
     const bool sellerDue = SellerDue != 0;
     const bool demand = State == 0 && ((notBuyer && sellerDue) || (notSeller && buyerDue));
     const bool pay = State == 2 && ((notBuyer && buyerDue) || (notSeller && sellerDue));
-    const bool confirm = State == 3 && IsStaff();
+    const bool confirm = State == 3 && RepoKpIsStaff();
     switch (command) {
     case 1: return demand ? W1251("Требовать КП") : std::string();
     case 2: return pay ? W1251("Оплатить") : std::string();
@@ -127,7 +127,7 @@ void TRepoKP::DoCommand(int command)
     static const uint8_t next[] = {0, 2, 3, 4, 0, 8, 4};
     if (command < 1 || command > 6)
         return;
-    PendingKPState = command == 4 ? (IsStaff() ? 7 : 6) : next[command];
+    PendingKPState = command == 4 ? (RepoKpIsStaff() ? 7 : 6) : next[command];
     // The state alone changes.
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TRepoKP&>(*changed).State = PendingKPState;

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint32_t kFirmsGID = 4;
-TRightsHost baseHost;
-THostSlot<TRightsHost> host{baseHost};
+constexpr uint32_t kRightAll = 0xFFFFFFFFu;
+constexpr uint32_t kRightFirmsGID = 4;
+TRightsHost rightBaseHost;
+THostSlot<TRightsHost> rightHost{rightBaseHost};
 
 // Two rights of one owner never compare equal.  The groups compare a filed
 // record with the one being filed, so a tie puts the later right after.
@@ -38,8 +38,8 @@ bool TRightsHost::IsUser(TItem& owner)
     }
 }
 
-TRightsHost* SetRightsHost(TRightsHost* h) { return host.Install(h); }
-TRightsHost& RightsHost() { return host(); }
+TRightsHost* SetRightsHost(TRightsHost* h) { return rightHost.Install(h); }
+TRightsHost& RightsHost() { return rightHost(); }
 
 void TRight::SetupOptions()
 {
@@ -54,18 +54,18 @@ void TRight::SetupColumns()
 {
     FOwner = Group() ? Group()->Owner() : nullptr;
     FObject = nullptr;
-    AddColumn(new TRtObjColumn(&ObjectID, this, kAll));
-    AddColumn(new TRt3Column(37, kAll, &Rights, 3));
-    AddColumn(new TRt3Column(38, kAll, &Rights, 12));
+    AddColumn(new TRtObjColumn(&ObjectID, this, kRightAll));
+    AddColumn(new TRt3Column(37, kRightAll, &Rights, 3));
+    AddColumn(new TRt3Column(38, kRightAll, &Rights, 12));
     const int type = FOwner ? FOwner->ObjType() : 0;
     if (!FOwner || type == 34)
-        AddColumn(new TRt2Column(42, kAll, &Rights, 32));
+        AddColumn(new TRt2Column(42, kRightAll, &Rights, 32));
     if (!FOwner || IsUserOwnerType(type)) {
-        AddColumn(new TRt2Column(41, kAll, &Rights, 32));
-        AddColumn(new TRt2Column(169, kAll, &Rights, 64));
+        AddColumn(new TRt2Column(41, kRightAll, &Rights, 32));
+        AddColumn(new TRt2Column(169, kRightAll, &Rights, 64));
     }
     if (!FOwner || type == 6)
-        AddColumn(new TRt2Column(39, kAll, &Rights, 32));
+        AddColumn(new TRt2Column(39, kRightAll, &Rights, 32));
 }
 
 TItem* TRight::Owner()
@@ -132,7 +132,7 @@ void TRight::AddItem()
             return;
         }
         if (IsBrokUser()) {
-            TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+            TItemGroup* firms = TItemGroup::Find(kRightFirmsGID);
             TItem* firm = firms ? firms->FindItem(h.UserFirmID(*owner)) : nullptr;
             TItem* own = firms ? firms->FindItem(Session().CurUserFirmID) : nullptr;
             if (!firm || !own || h.FirmOrganID(*firm) != h.FirmOrganID(*own))

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-THostSlot<TCmdEditor> editor;
+constexpr uint32_t kCommandAll = 0xFFFFFFFFu;
+THostSlot<TCmdEditor> commandEditor;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -24,8 +24,8 @@ std::vector<TCommand*>& Commands()
 
 } // namespace
 
-TCmdEditor* SetCmdEditor(TCmdEditor* e) { return editor.Install(e); }
-TCmdEditor* CmdEditor() { return editor.Get(); }
+TCmdEditor* SetCmdEditor(TCmdEditor* e) { return commandEditor.Install(e); }
+TCmdEditor* CmdEditor() { return commandEditor.Get(); }
 
 TCommand::TCommand(uint32_t id, TItemGroup* group) : TItem(id, group)
 {
@@ -63,9 +63,9 @@ void TCommand::SetupOptions()
 
 void TCommand::SetupColumns()
 {
-    AddColumn(new TTimeColumn(71, kAll, &Time));
-    AddColumn(new TLinkColumn(27, 15, ObjWndType(), &ObjID, 2, kAll));
-    AddColumn(new TActionColumn(reinterpret_cast<const int8_t*>(&Action), kAll));
+    AddColumn(new TTimeColumn(71, kCommandAll, &Time));
+    AddColumn(new TLinkColumn(27, 15, ObjWndType(), &ObjID, 2, kCommandAll));
+    AddColumn(new TActionColumn(reinterpret_cast<const int8_t*>(&Action), kCommandAll));
 }
 
 void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
@@ -79,14 +79,14 @@ void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TCommand::AddItem()
 {
-    if (editor.Get())
-        editor.Get()->Run(nullptr);
+    if (commandEditor.Get())
+        commandEditor.Get()->Run(nullptr);
 }
 
 void TCommand::EditDlg()
 {
-    if (editor.Get())
-        editor.Get()->Run(this);
+    if (commandEditor.Get())
+        commandEditor.Get()->Run(this);
 }
 
 void RegisterCommandClasses()

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint8_t kInstrumentWndType = 4;
+constexpr uint32_t kSesnAll = 0xFFFFFFFFu;
+constexpr uint8_t kSesnInstrumentWndType = 4;
 
 const uint32_t* Qty(const TVP& vp) { return reinterpret_cast<const uint32_t*>(&vp.Qty); }
 
@@ -43,15 +43,15 @@ TItem* TSesn::Instrument()
 void TSesn::SetupColumns()
 {
     Instrument();
-    AddColumn(new TDateColumn(70, kAll, &Date));
-    AddColumn(new TLinkColumn(9, 10, kInstrumentWndType, &FInstrumentID, 2, kAll));
-    AddColumn(new TCharColumn(69, kAll, reinterpret_cast<const int8_t*>(&Kind), "TA"));
-    AddColumn(new TTimeColumn(73, kAll, &OpenTime));
-    AddColumn(new TTimeColumn(74, kAll, &CloseTime));
-    AddColumn(new TUINTColumn(79, kAll, &Orders, 4, false));
-    AddColumn(new TUINTColumn(80, kAll, &Deals, 4, false));
-    AddColumn(new TUINTColumn(112, kAll, &FirmsOrders, 4, false));
-    AddColumn(new TUINTColumn(113, kAll, &FirmsDeals, 4, false));
+    AddColumn(new TDateColumn(70, kSesnAll, &Date));
+    AddColumn(new TLinkColumn(9, 10, kSesnInstrumentWndType, &FInstrumentID, 2, kSesnAll));
+    AddColumn(new TCharColumn(69, kSesnAll, reinterpret_cast<const int8_t*>(&Kind), "TA"));
+    AddColumn(new TTimeColumn(73, kSesnAll, &OpenTime));
+    AddColumn(new TTimeColumn(74, kSesnAll, &CloseTime));
+    AddColumn(new TUINTColumn(79, kSesnAll, &Orders, 4, false));
+    AddColumn(new TUINTColumn(80, kSesnAll, &Deals, 4, false));
+    AddColumn(new TUINTColumn(112, kSesnAll, &FirmsOrders, 4, false));
+    AddColumn(new TUINTColumn(113, kSesnAll, &FirmsDeals, 4, false));
 }
 
 std::string TSesn::CmdText(int command)
@@ -83,19 +83,19 @@ void TTrdSesn::SetupOptions()
 void TTrdSesn::SetupColumns()
 {
     TSesn::SetupColumns();
-    AddColumn(new TFix4Column(92, kAll, this, &OpenPrice));
-    AddColumn(new TFix4Column(93, kAll, this, &First.Price));
-    AddColumn(new TUINTColumn(94, kAll, Qty(First), 8, false));
-    AddColumn(new TFix4Column(96, kAll, this, &Last.Price));
-    AddColumn(new TUINTColumn(97, kAll, Qty(Last), 8, false));
-    AddColumn(new TFix4Column(86, kAll, this, &Min.Price));
-    AddColumn(new TUINTColumn(87, kAll, Qty(Min), 8, false));
-    AddColumn(new TFix4Column(89, kAll, this, &Max.Price));
-    AddColumn(new TUINTColumn(90, kAll, Qty(Max), 8, false));
-    AddColumn(new TUINTColumn(107, kAll, &TotalQty, 8, false));
-    AddColumn(new TFix2Column(108, kAll, &TotalVol));
-    AddColumn(new TFix4Column(32, kAll, this, &BestAsk));
-    AddColumn(new TFix4Column(31, kAll, this, &BestBid));
+    AddColumn(new TFix4Column(92, kSesnAll, this, &OpenPrice));
+    AddColumn(new TFix4Column(93, kSesnAll, this, &First.Price));
+    AddColumn(new TUINTColumn(94, kSesnAll, Qty(First), 8, false));
+    AddColumn(new TFix4Column(96, kSesnAll, this, &Last.Price));
+    AddColumn(new TUINTColumn(97, kSesnAll, Qty(Last), 8, false));
+    AddColumn(new TFix4Column(86, kSesnAll, this, &Min.Price));
+    AddColumn(new TUINTColumn(87, kSesnAll, Qty(Min), 8, false));
+    AddColumn(new TFix4Column(89, kSesnAll, this, &Max.Price));
+    AddColumn(new TUINTColumn(90, kSesnAll, Qty(Max), 8, false));
+    AddColumn(new TUINTColumn(107, kSesnAll, &TotalQty, 8, false));
+    AddColumn(new TFix2Column(108, kSesnAll, &TotalVol));
+    AddColumn(new TFix4Column(32, kSesnAll, this, &BestAsk));
+    AddColumn(new TFix4Column(31, kSesnAll, this, &BestBid));
 }
 
 void TAucSesn::SetupOptions()
@@ -108,9 +108,9 @@ void TAucSesn::SetupOptions()
 void TAucSesn::SetupColumns()
 {
     TSesn::SetupColumns();
-    AddColumn(new TFix4Column(103, kAll, this, &Market.Price));
-    AddColumn(new TUINTColumn(104, kAll, Qty(Market), 8, false));
-    AddColumn(new TFix2Column(105, kAll, &MarketVol));
+    AddColumn(new TFix4Column(103, kSesnAll, this, &Market.Price));
+    AddColumn(new TUINTColumn(104, kSesnAll, Qty(Market), 8, false));
+    AddColumn(new TFix2Column(105, kSesnAll, &MarketVol));
 }
 
 void RegisterSessionClasses()

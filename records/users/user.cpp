@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFF;
+constexpr uint32_t kUserAll = 0xFFFFFFFF;
 constexpr uint32_t kNoAllGroups = 27; // every user type but 4 and 5
-constexpr uint32_t kFirmsGID = 4;
+constexpr uint32_t kUserFirmsGID = 4;
 constexpr uint8_t kRightsWndType = 12;
-constexpr uint8_t kFirmWndType = 10;
-constexpr uint8_t kOrganWndType = 11;
+constexpr uint8_t kUserFirmWndType = 10;
+constexpr uint8_t kUserOrganWndType = 11;
 
 // A digest value: read off the wire and thrown away, so no record ever holds
 // one; a change request carries the password dialog's value.
@@ -66,13 +66,13 @@ void TUser::SetupOptions()
 void TUser::SetupColumns()
 {
     FPwdHash1 = FPwdHash2 = 0;
-    AddColumn(new TStrColumn(3, kAll, &FNick, 10));
+    AddColumn(new TStrColumn(3, kUserAll, &FNick, 10));
     AddColumn(new TIPAddrColumn(36, kNoAllGroups, &FIPAddress));
-    AddColumn(new TCharColumn(57, kAll, reinterpret_cast<const int8_t*>(&FConnState), "DLR?"));
+    AddColumn(new TCharColumn(57, kUserAll, reinterpret_cast<const int8_t*>(&FConnState), "DLR?"));
     AddColumn(new TDateColumn(186, kNoAllGroups, &FPwdDate));
     AddColumn(new TBoolColumn(187, kNoAllGroups, &FSSLOnly, "-+"));
     AddColumn(new TBoolColumn(188, kNoAllGroups, &FActivePwd, "-+"));
-    AddColumn(new TDateColumn(197, kAll, &FQualifDate));
+    AddColumn(new TDateColumn(197, kUserAll, &FQualifDate));
     AddColumn(new TBoolColumn(208, kNoAllGroups, &FDll, " +"));
     AddColumn(new TFix4Column(209, kNoAllGroups, this, &FSpeed));
     AddColumn(new TFix4Column(210, kNoAllGroups, this, &FResponseTime));
@@ -114,11 +114,11 @@ void TTradUser::SetupOptions()
 void TTradUser::SetupColumns()
 {
     TUser::SetupColumns();
-    AddColumn(new TLinkColumn(14, 10, kFirmWndType, &FFirmID, 2, kAll));
+    AddColumn(new TLinkColumn(14, 10, kUserFirmWndType, &FFirmID, 2, kUserAll));
     AddColumn(new TStrColumn(24, 63, &FUserName, 30));
 }
 
-TItem* TTradUser::Firm() { return FindItem(kFirmWndType, FFirmID); }
+TItem* TTradUser::Firm() { return FindItem(kUserFirmWndType, FFirmID); }
 
 void TConfUser::SetupOptions()
 {
@@ -130,7 +130,7 @@ void TConfUser::SetupOptions()
 void TConfUser::SetupColumns()
 {
     TUser::SetupColumns();
-    AddColumn(new TLinkColumn(15, 64, kOrganWndType, &FOrganID, 2, kAll));
+    AddColumn(new TLinkColumn(15, 64, kUserOrganWndType, &FOrganID, 2, kUserAll));
     AddColumn(new TStrColumn(24, 63, &FUserName, 30));
 }
 
@@ -142,7 +142,7 @@ void TBrokUser::SetupOptions()
 
 bool TItradUser::IsOwnFirm(uint32_t firmId)
 {
-    TItemGroup* firms = TItemGroup::Find(kFirmsGID);
+    TItemGroup* firms = TItemGroup::Find(kUserFirmsGID);
     if (!firms)
         return false;
     TItem* mine = firms->FindItem(FFirmID);

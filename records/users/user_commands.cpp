@@ -15,8 +15,8 @@
 
 namespace {
 
-TUserDlgHost baseHost;
-THostSlot<TUserDlgHost> host{baseHost};
+TUserDlgHost userCommandsBaseHost;
+THostSlot<TUserDlgHost> userCommandsHost{userCommandsBaseHost};
 
 bool rootOrOperator() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
 
@@ -27,8 +27,8 @@ std::string byLanguage(const char* russian, const char* english)
 
 } // namespace
 
-TUserDlgHost* SetUserDlgHost(TUserDlgHost* h) { return host.Install(h); }
-TUserDlgHost& UserDlgHost() { return host(); }
+TUserDlgHost* SetUserDlgHost(TUserDlgHost* h) { return userCommandsHost.Install(h); }
+TUserDlgHost& UserDlgHost() { return userCommandsHost(); }
 
 std::string TUser::CmdText(int command)
 {
@@ -74,7 +74,7 @@ void TUser::DoCommand(int command)
         return;
     switch (command) {
     case 1:
-        host().NewMessage(FNick);
+        userCommandsHost().NewMessage(FNick);
         break;
     case 7:
         ExtendPassword();
@@ -90,7 +90,7 @@ void TUser::DoCommand(int command)
     }
 }
 
-void TUser::SetPassword() { host().SetPassword(*this); }
+void TUser::SetPassword() { userCommandsHost().SetPassword(*this); }
 
 void TUser::SendPassword(uint32_t first, uint32_t second)
 {
@@ -115,10 +115,10 @@ void TUser::ExtendPassword()
 
 void TUser::AddItem()
 {
-    host().EditUser(nullptr);
+    userCommandsHost().EditUser(nullptr);
 }
 
 void TUser::EditDlg()
 {
-    host().EditUser(this);
+    userCommandsHost().EditUser(this);
 }

@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr uint32_t kAll = 0xFFFFFFFFu;
-constexpr uint8_t kSectorsType = 2;
+constexpr uint32_t kMpriceAll = 0xFFFFFFFFu;
+constexpr uint8_t kMpriceSectorsType = 2;
 constexpr uint8_t kInstrGroupsType = 3;
-constexpr uint8_t kInstrumentsType = 4;
-constexpr uint32_t kMtableGID = 21;
+constexpr uint8_t kMpriceInstrumentsType = 4;
+constexpr uint32_t kMpriceMtableGID = 21;
 
-TMpriceHost baseHost;
-THostSlot<TMpriceHost> host{baseHost};
+TMpriceHost mpriceBaseHost;
+THostSlot<TMpriceHost> mpriceHost{mpriceBaseHost};
 
 std::vector<TMprice*>& Rows()
 {
@@ -36,14 +36,14 @@ std::vector<TMprice*>& Rows()
 
 TMtable* FirstTableRow()
 {
-    TItemGroup* table = TItemGroup::Find(kMtableGID);
+    TItemGroup* table = TItemGroup::Find(kMpriceMtableGID);
     return table && table->GetCount() > 0 ? dynamic_cast<TMtable*>(table->Item(0)) : nullptr;
 }
 
 } // namespace
 
-TMpriceHost* SetMpriceHost(TMpriceHost* h) { return host.Install(h); }
-TMpriceHost& MpriceHost() { return host(); }
+TMpriceHost* SetMpriceHost(TMpriceHost* h) { return mpriceHost.Install(h); }
+TMpriceHost& MpriceHost() { return mpriceHost(); }
 
 // ---- TMprice -------------------------------------------------------------------
 
@@ -81,16 +81,16 @@ void TMprice::SetupOptions()
 
 void TMprice::SetupColumns()
 {
-    AddColumn(new TUINTColumn(5, kAll, &NGroup, 10, false));
-    AddColumn(new TUINTColumn(33, kAll, &Ndays, 15, false));
-    AddColumn(new TFix4Column(165, kAll, this, &Nyield));
-    AddColumn(new TUINTColumn(171, kAll, &Ndiskont1, 15, false));
-    AddColumn(new TUINTColumn(172, kAll, &Ndiskont2, 15, false));
-    AddColumn(new TUINTColumn(173, kAll, &Ndiskont3, 15, false));
-    AddColumn(new TUINTColumn(177, kAll, &Rdays, 15, false));
-    AddColumn(new TLinkColumn(7, 12, kSectorsType, &SectorID, 2, kAll));
-    AddColumn(new TLinkColumn(8, 12, kInstrGroupsType, &GroupID, 2, kAll));
-    AddColumn(new TCharColumn(178, kAll, &Nway, "YKMH"));
+    AddColumn(new TUINTColumn(5, kMpriceAll, &NGroup, 10, false));
+    AddColumn(new TUINTColumn(33, kMpriceAll, &Ndays, 15, false));
+    AddColumn(new TFix4Column(165, kMpriceAll, this, &Nyield));
+    AddColumn(new TUINTColumn(171, kMpriceAll, &Ndiskont1, 15, false));
+    AddColumn(new TUINTColumn(172, kMpriceAll, &Ndiskont2, 15, false));
+    AddColumn(new TUINTColumn(173, kMpriceAll, &Ndiskont3, 15, false));
+    AddColumn(new TUINTColumn(177, kMpriceAll, &Rdays, 15, false));
+    AddColumn(new TLinkColumn(7, 12, kMpriceSectorsType, &SectorID, 2, kMpriceAll));
+    AddColumn(new TLinkColumn(8, 12, kInstrGroupsType, &GroupID, 2, kMpriceAll));
+    AddColumn(new TCharColumn(178, kMpriceAll, &Nway, "YKMH"));
 }
 
 void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
@@ -110,7 +110,7 @@ TMtable::TMtable(TOpList* list) : TItem(list) {}
 
 TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id)
 {
-    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, id));
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kMpriceInstrumentsType, id));
     if (!instrument)
         return;
     Code = instrument->ExtCode;
@@ -131,21 +131,21 @@ TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id
 
 void TMtable::SetupColumns()
 {
-    AddColumn(new TLinkColumn(9, 15, kInstrumentsType, &FInstrID, 2, kAll));
-    AddColumn(new TFix4Column(179, kAll, this, &Mprice, true));
-    AddColumn(new TFix4Column(221, kAll, this, &MarketPrice, true));
-    AddColumn(new TUINTColumn(5, kAll, &NGroup, 10, false));
-    AddColumn(new TFix4Column(165, kAll, this, &Nyield));
-    AddColumn(new TUINTColumn(171, kAll, &Ndiskont1, 15, false));
-    AddColumn(new TUINTColumn(172, kAll, &Ndiskont2, 15, false));
-    AddColumn(new TUINTColumn(173, kAll, &Ndiskont3, 15, false));
-    AddColumn(new TIntColumn(33, kAll, &DaysLeft, 15));
+    AddColumn(new TLinkColumn(9, 15, kMpriceInstrumentsType, &FInstrID, 2, kMpriceAll));
+    AddColumn(new TFix4Column(179, kMpriceAll, this, &Mprice, true));
+    AddColumn(new TFix4Column(221, kMpriceAll, this, &MarketPrice, true));
+    AddColumn(new TUINTColumn(5, kMpriceAll, &NGroup, 10, false));
+    AddColumn(new TFix4Column(165, kMpriceAll, this, &Nyield));
+    AddColumn(new TUINTColumn(171, kMpriceAll, &Ndiskont1, 15, false));
+    AddColumn(new TUINTColumn(172, kMpriceAll, &Ndiskont2, 15, false));
+    AddColumn(new TUINTColumn(173, kMpriceAll, &Ndiskont3, 15, false));
+    AddColumn(new TIntColumn(33, kMpriceAll, &DaysLeft, 15));
     SetSortCol(9);
 }
 
 std::string TMtable::InstrName()
 {
-    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kInstrumentsType, FInstrID));
+    auto* instrument = dynamic_cast<TInstrument*>(FindItem(kMpriceInstrumentsType, FInstrID));
     return instrument ? instrument->NameText() : std::string();
 }
 

@@ -31,13 +31,13 @@ TFormFileSendProgress::TFormFileSendProgress(QWidget* owner) : QDialog(owner)
     layout->addWidget(ProgressBar1);
 }
 
-void TFormFileSendProgress::Show()
+void TFormFileSendProgress::SendStarted()
 {
     ProgressBar1->setValue(0);
     show();
 }
 
-void TFormFileSendProgress::SetPosition(int percent)
+void TFormFileSendProgress::PiecesSent(int percent)
 {
     ProgressBar1->setValue(std::clamp(percent, 0, 100));
     repaint();

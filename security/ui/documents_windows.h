@@ -14,9 +14,9 @@ class QProgressBar;
 class TFormFileSendProgress : public QDialog, public TFileSendProgress {
 public:
     explicit TFormFileSendProgress(QWidget* owner);
-    void Show() override;
-    void SetPosition(int percent) override;
-    void Hide() override { hide(); }
+    void SendStarted() override;
+    void PiecesSent(int percent) override;
+    void SendEnded() override { hide(); }
     QLabel* Label1;
     QProgressBar* ProgressBar1;
 };

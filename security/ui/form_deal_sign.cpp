@@ -12,12 +12,12 @@
 namespace {
 // The deal's lines.
 enum : size_t {
-    kTime = 1, kParticipant = 2, kNumber = 3, kInstrument = 4, kAccount = 5, kPrice = 6, kLine7 = 7,
-    kQuantity = 8, kVolume = 9, kStatus = 10, kOperation = 12, kSwap = 14
+    kDealTime = 1, kDealParticipant = 2, kDealNumber = 3, kDealInstrument = 4, kDealAccount = 5, kDealPrice = 6, kDealLine7 = 7,
+    kDealQuantity = 8, kDealVolume = 9, kDealStatus = 10, kDealOperation = 12, kDealSwap = 14
 };
 constexpr uint32_t kOkOnlyMarket = 830;
 
-const std::vector<TReportColumn>& Columns()
+const std::vector<TReportColumn>& DealColumns()
 {
     static const std::vector<TReportColumn> columns = {
         {"Nn", "", 0, 50},
@@ -34,7 +34,7 @@ const std::vector<TReportColumn>& Columns()
     };
     return columns;
 }
-enum { cSerial, cInstr, cDepo, cSellBuy, cKontra, cStatus, cPrice, cQty, cValue, cSwap, cTime };
+enum { cDealSerial, cDealInstr, cDealDepo, cDealSellBuy, cDealKontra, cDealStatus, cDealPrice, cDealQty, cDealValue, cDealSwap, cDealTime };
 
 const std::string& Ok()
 {
@@ -54,8 +54,8 @@ TFormDealSign::TFormDealSign()
       QRLabel17(QRBandFooter2.Label(0, 0, 0))
 {
     QRSubDetail3.Label(0, 4, 90, QStringLiteral("Участник торгов:"), 9);
-    Headings(QRSubDetail3, Columns(), 20);
-    Deal = DealLabels(QRSubDetail1, Columns());
+    Headings(QRSubDetail3, DealColumns(), 20);
+    Deal = DealLabels(QRSubDetail1, DealColumns());
     QRSubDetail2.Label(0, 3, 110, QStringLiteral("Итого по инструменту:"), 7, true);
     QRLTotalQty.Align = QRLInstrTotalVol.Align = Qt::AlignRight;
     QRSubDetail2.Rule(0, 16, QuickRep1.Width());
@@ -83,11 +83,11 @@ TFormDealSign::TFormDealSign()
         TakeRow(0);
         Cursor = 1;
         MoreParticipants = MoreInstruments = true;
-        CurParticipant = Buffer[kParticipant];
-        CurInstrument = Buffer[kInstrument];
+        CurParticipant = Buffer[kDealParticipant];
+        CurInstrument = Buffer[kDealInstrument];
     };
     QRBand1.BeforePrint = [this] {
-        QRLOrgName.Text = Q(IsItradUser() ? CurFirmNick() : Buffer[kParticipant]);
+        QRLOrgName.Text = Q(IsItradUser() ? CurFirmNick() : Buffer[kDealParticipant]);
         QRLDate.Text = Q(TodayStr());
         QRLTime.Text = Q(CurTimeStr());
         QRLMarket.Text = Q(MarketName(uint32_t(MarketID)));
@@ -108,7 +108,7 @@ void TFormDealSign::LoadReport(int32_t marketId, int32_t rowCount, const incomin
     TakeFile(image);
     for (int i = 0; i < rowCount; ++i)
         Table.Rows.push_back(ReadDeal(i));
-    Table.ApplyMarker(kParticipant);
+    Table.ApplyMarker(kDealParticipant);
     ShowConfirmation(Table.Confirmed, Table.ConfName);
     QRLSubTitle.Text = rowCount == 1 ? QStringLiteral("Он-лайн отчет по отдельной сделке")
                                      : QStringLiteral("Он-лайн отчет по сделкам");
@@ -121,7 +121,7 @@ void TFormDealSign::LoadReport(int32_t marketId, int32_t rowCount, const incomin
         QRLabel17.Text = QStringLiteral("ОЖИДАНИЕ: ОжРас - расчетов,  ОжПод - подтверждения, ОжКон - подтверждения "
                                         "контрагента; ОжИнв - инвестора");
     }
-    Table.Sort({kParticipant, kInstrument, kNumber, kOperation});
+    Table.Sort({kDealParticipant, kDealInstrument, kDealNumber, kDealOperation});
     Table.WriteSortFile(File->getFolder() + "_sort");
 }
 
@@ -130,20 +130,20 @@ TFormDealSign::TRow TFormDealSign::ReadDeal(int i) const
     TRow row;
     for (size_t k = 0; k < row.size(); ++k)
         row[k] = File->getLine(15 * i + int(k));
-    const double price = StrToFloatAny(row[kPrice]);
-    (void)StrToFloatAny(row[kLine7]);
-    double volume = StrToFloatAny(row[kVolume]);
+    const double price = StrToFloatAny(row[kDealPrice]);
+    (void)StrToFloatAny(row[kDealLine7]);
+    double volume = StrToFloatAny(row[kDealVolume]);
     int quantity = 0;
-    const bool quantityRead = TryStrToInt(row[kQuantity], quantity);
-    if (row[kOperation] == W1251("Продажа"))
+    const bool quantityRead = TryStrToInt(row[kDealQuantity], quantity);
+    if (row[kDealOperation] == W1251("Продажа"))
         quantity = -quantity;
     else
         volume = -volume;
     // A quantity that is no whole number shows as such, never as the
     // quantity of another deal.
-    row[kQuantity] = quantityRead ? IntToSpacedStr(quantity) : BadQuantityText(row[kQuantity]);
-    row[kPrice] = FloatToSpacedStr(price, 4);
-    row[kVolume] = FloatToSpacedStr(volume, 2);
+    row[kDealQuantity] = quantityRead ? IntToSpacedStr(quantity) : BadQuantityText(row[kDealQuantity]);
+    row[kDealPrice] = FloatToSpacedStr(price, 4);
+    row[kDealVolume] = FloatToSpacedStr(volume, 2);
     return row;
 }
 
@@ -151,7 +151,7 @@ void TFormDealSign::TakeRow(int i) { Buffer = i >= 0 && size_t(i) < Table.Rows.s
 
 bool TFormDealSign::QRSubDetail3NeedData()
 {
-    QRLOrgName.Text = Q(Buffer[kParticipant]);
+    QRLOrgName.Text = Q(Buffer[kDealParticipant]);
     MoreInstruments = true;
     return MoreParticipants;
 }
@@ -163,7 +163,7 @@ bool TFormDealSign::QRSubDetail1NeedData()
         return false;
     }
     if (BreakGroups(Buffer.data(),
-                    {{kParticipant, CurParticipant, MoreParticipants}, {kInstrument, CurInstrument, MoreInstruments}},
+                    {{kDealParticipant, CurParticipant, MoreParticipants}, {kDealInstrument, CurInstrument, MoreInstruments}},
                     Cursor <= RowCount))
         return false;
     PrintDeal();
@@ -174,31 +174,31 @@ bool TFormDealSign::QRSubDetail1NeedData()
 
 void TFormDealSign::PrintDeal()
 {
-    const bool ok = Buffer[kStatus] == Ok();
-    Deal[cSerial]->Text = Q(Buffer[kNumber]);
-    Deal[cInstr]->Text = Q(Buffer[kInstrument]);
-    Deal[cDepo]->Text = Q(Buffer[kAccount]);
-    Deal[cSellBuy]->Text = Q(Buffer[kOperation]);
-    Deal[cKontra]->Text = Q(Counterparty(Buffer[kNumber]));
-    Deal[cStatus]->Text = ok && uint32_t(MarketID) == kOkOnlyMarket ? QStringLiteral("СЗ") : Q(Buffer[kStatus]);
-    Deal[cPrice]->Text = Q(Buffer[kPrice]);
-    Deal[cQty]->Text = Q(Buffer[kQuantity]);
-    Deal[cValue]->Text = Q(Buffer[kVolume]);
-    Deal[cTime]->Text = Q(Buffer[kTime]);
-    Deal[cSwap]->Text = Q(Buffer[kSwap]);
+    const bool ok = Buffer[kDealStatus] == Ok();
+    Deal[cDealSerial]->Text = Q(Buffer[kDealNumber]);
+    Deal[cDealInstr]->Text = Q(Buffer[kDealInstrument]);
+    Deal[cDealDepo]->Text = Q(Buffer[kDealAccount]);
+    Deal[cDealSellBuy]->Text = Q(Buffer[kDealOperation]);
+    Deal[cDealKontra]->Text = Q(Counterparty(Buffer[kDealNumber]));
+    Deal[cDealStatus]->Text = ok && uint32_t(MarketID) == kOkOnlyMarket ? QStringLiteral("СЗ") : Q(Buffer[kDealStatus]);
+    Deal[cDealPrice]->Text = Q(Buffer[kDealPrice]);
+    Deal[cDealQty]->Text = Q(Buffer[kDealQuantity]);
+    Deal[cDealValue]->Text = Q(Buffer[kDealVolume]);
+    Deal[cDealTime]->Text = Q(Buffer[kDealTime]);
+    Deal[cDealSwap]->Text = Q(Buffer[kDealSwap]);
     if (!ok)
         return;
     int quantity = 0;
-    if (TryStrToInt(RemoveChar(Buffer[kQuantity], ' '), quantity))
+    if (TryStrToInt(RemoveChar(Buffer[kDealQuantity], ' '), quantity))
         QtyTotal += quantity;
-    InstrVolTotal += StrToFloatAny(RemoveChar(Buffer[kVolume], ' '));
+    InstrVolTotal += StrToFloatAny(RemoveChar(Buffer[kDealVolume], ' '));
 }
 
 bool TFormDealSign::QRSubDetail2BeforePrint()
 {
     if (Cursor < 2)
         return false;
-    QRLTotalInstr.Text = Q(Table.Rows[size_t(Cursor - 2)][kInstrument]);
+    QRLTotalInstr.Text = Q(Table.Rows[size_t(Cursor - 2)][kDealInstrument]);
     QRLTotalQty.Text = Q(IntToSpacedStr(QtyTotal));
     QRLInstrTotalVol.Text = Q(FloatToSpacedStr(InstrVolTotal, 2));
     QtyTotal = 0;

@@ -15,12 +15,12 @@
 
 namespace {
 enum : size_t {
-    kParticipant = 2, kMarket = 3, kNumber = 4, kInstrument = 5, kAccount = 6, kOperation = 7, kType = 8,
-    kOpenPrice = 9, kClosePrice = 10, kQuantity = 11, kOpenVolume = 12, kCloseVolume = 13, kYield = 14,
-    kRisk = 15, kPaidSeller = 16, kPaidBuyer = 17, kPercentSeller = 18, kPercentBuyer = 19
+    kRepoParticipant = 2, kRepoMarket = 3, kRepoNumber = 4, kRepoInstrument = 5, kRepoAccount = 6, kRepoOperation = 7, kRepoType = 8,
+    kRepoOpenPrice = 9, kRepoClosePrice = 10, kRepoQuantity = 11, kRepoOpenVolume = 12, kRepoCloseVolume = 13, kRepoYield = 14,
+    kRepoRisk = 15, kRepoPaidSeller = 16, kRepoPaidBuyer = 17, kRepoPercentSeller = 18, kRepoPercentBuyer = 19
 };
 
-const std::vector<TReportColumn>& Columns()
+const std::vector<TReportColumn>& RepoColumns()
 {
     static const std::vector<TReportColumn> columns = [] {
         std::vector<TReportColumn> c = {
@@ -53,11 +53,11 @@ const std::vector<TReportColumn>& Columns()
     return columns;
 }
 enum {
-    cSerial, cInstr, cDepo, cOper, cKontra, cStatus, cPriceOpen, cPriceClose, cQuantity, cVolOpen, cVolClose,
-    cProfit, cRisk, cPaidB, cPaidS, cPrcB, cPrcS
+    cRepoSerial, cRepoInstr, cRepoDepo, cRepoOper, cRepoKontra, cRepoStatus, cRepoPriceOpen, cRepoPriceClose, cRepoQuantity, cRepoVolOpen, cRepoVolClose,
+    cRepoProfit, cRepoRisk, cRepoPaidB, cRepoPaidS, cRepoPrcB, cRepoPrcS
 };
 
-TRepoInfo* ObligationOf(int32_t number)
+TRepoInfo* RepoObligationOf(int32_t number)
 {
     for (TRepoInfo* info : TRepoInfo::List())
         if (info->OpenDeal == number || info->CloseDeal == number)
@@ -81,8 +81,8 @@ TFormRepoDealSign::TFormRepoDealSign()
       QRLOrgName(QRSubDetail3.Label(90, 4, 400, {}, 9, true))
 {
     QRSubDetail3.Label(0, 4, 90, QStringLiteral("Участник торгов:"), 9);
-    Headings(QRSubDetail3, Columns(), 20, 6);
-    Deal = DealLabels(QRSubDetail1, Columns());
+    Headings(QRSubDetail3, RepoColumns(), 20, 6);
+    Deal = DealLabels(QRSubDetail1, RepoColumns());
     for (TReportLabel* label : Deal)
         label->Size = 6.5;
     QRSubDetail2.Rule(0, 2, QuickRep1.Width());
@@ -110,11 +110,11 @@ TFormRepoDealSign::TFormRepoDealSign()
         TakeRow(0);
         Cursor = 1;
         MoreParticipants = MoreInstruments = true;
-        CurParticipant = Buffer[kParticipant];
-        CurInstrument = Buffer[kInstrument];
+        CurParticipant = Buffer[kRepoParticipant];
+        CurInstrument = Buffer[kRepoInstrument];
     };
     QRSubDetail3.NeedData = [this] {
-        QRLOrgName.Text = Q(Buffer[kParticipant]);
+        QRLOrgName.Text = Q(Buffer[kRepoParticipant]);
         MoreInstruments = true;
         return MoreParticipants;
     };
@@ -131,24 +131,24 @@ void TFormRepoDealSign::LoadReport(int32_t marketId, int32_t rowCount, const inc
     RowCount = rowCount;
     TakeFile(image);
     Table.Read(*File, rowCount);
-    Table.ApplyMarker(kParticipant);
+    Table.ApplyMarker(kRepoParticipant);
     ShowConfirmation(Table.Confirmed, Table.ConfName);
     QRLSubTitle.Text = rowCount == 1 ? QStringLiteral("Он-лайн отчет по отдельной сделке репо")
                                      : QStringLiteral("Он-лайн отчет по сделкам репо");
-    Table.Sort({kParticipant, kInstrument, kNumber, kOperation});
+    Table.Sort({kRepoParticipant, kRepoInstrument, kRepoNumber, kRepoOperation});
     Table.WriteSortFile(File->getFolder() + "_repo_sort");
     QRLDate.Text = Q(TodayStr());
     QRLTime.Text = Q(CurTimeStr());
     const std::string market = MarketName(uint32_t(marketId));
     for (TRow& row : Table.Rows)
-        row[kMarket] = market;
+        row[kRepoMarket] = market;
     QRLMarket.Text = Q(market);
 
     std::string missing;
     for (const TRow& row : Table.Rows) {
         int number = 0;
-        if (!TryStrToInt(row[kNumber], number) || !RequestedRepoDeal(uint32_t(number), row[kAccount], RowCount))
-            missing += (missing.empty() ? "" : ", ") + row[kNumber];
+        if (!TryStrToInt(row[kRepoNumber], number) || !RequestedRepoDeal(uint32_t(number), row[kRepoAccount], RowCount))
+            missing += (missing.empty() ? "" : ", ") + row[kRepoNumber];
     }
     if (!missing.empty())
         MsgBox("NULL in getReportTRepoDeal: " + missing, "", MB_OK);
@@ -157,11 +157,11 @@ void TFormRepoDealSign::LoadReport(int32_t marketId, int32_t rowCount, const inc
 void TFormRepoDealSign::TakeRow(int i)
 {
     Buffer = i >= 0 && size_t(i) < Table.Rows.size() ? Table.Rows[size_t(i)] : TRow();
-    Sale = Buffer[kOperation] == W1251("Продажа");
+    Sale = Buffer[kRepoOperation] == W1251("Продажа");
     BufferKontragent.assign(1, '-');
     int number = 0;
-    TRepoDeal* deal = TryStrToInt(Buffer[kNumber], number)
-                          ? RequestedRepoDeal(uint32_t(number), Buffer[kAccount], RowCount)
+    TRepoDeal* deal = TryStrToInt(Buffer[kRepoNumber], number)
+                          ? RequestedRepoDeal(uint32_t(number), Buffer[kRepoAccount], RowCount)
                           : nullptr;
     if (!deal)
         return;
@@ -170,20 +170,20 @@ void TFormRepoDealSign::TakeRow(int i)
     Sale = deal->Direction == 1;
     std::string v[6];
     deal->GetCalcValues(v);
-    Buffer[kOpenVolume] = v[0];
-    Buffer[kCloseVolume] = v[1];
-    Buffer[kOpenPrice] = v[2];
-    Buffer[kClosePrice] = v[3];
-    Buffer[kQuantity] = v[4];
-    Buffer[kYield] = v[5];
+    Buffer[kRepoOpenVolume] = v[0];
+    Buffer[kRepoCloseVolume] = v[1];
+    Buffer[kRepoOpenPrice] = v[2];
+    Buffer[kRepoClosePrice] = v[3];
+    Buffer[kRepoQuantity] = v[4];
+    Buffer[kRepoYield] = v[5];
     if (TFirm* firm = deal->PartFirmID ? FindFirm(deal->PartFirmID) : nullptr)
         BufferKontragent = FirmNick(firm);
-    if (TRepoInfo* info = ObligationOf(number)) {
-        Buffer[kRisk] = FloatToStdStr(info->RiskLevel);
-        Buffer[kPaidSeller] = FloatToStdStr(info->SellerKPPaid);
-        Buffer[kPaidBuyer] = FloatToStdStr(info->BuyerKPPaid);
-        Buffer[kPercentSeller] = FloatToStdStr(info->SellerKPPercent());
-        Buffer[kPercentBuyer] = FloatToStdStr(info->BuyerKPPercent());
+    if (TRepoInfo* info = RepoObligationOf(number)) {
+        Buffer[kRepoRisk] = FloatToStdStr(info->RiskLevel);
+        Buffer[kRepoPaidSeller] = FloatToStdStr(info->SellerKPPaid);
+        Buffer[kRepoPaidBuyer] = FloatToStdStr(info->BuyerKPPaid);
+        Buffer[kRepoPercentSeller] = FloatToStdStr(info->SellerKPPercent());
+        Buffer[kRepoPercentBuyer] = FloatToStdStr(info->BuyerKPPercent());
     }
 }
 
@@ -192,7 +192,7 @@ bool TFormRepoDealSign::QRSubDetail1NeedData()
     if (Cursor > RowCount)
         return false;
     if (BreakGroups(Buffer.data(),
-                    {{kParticipant, CurParticipant, MoreParticipants}, {kInstrument, CurInstrument, MoreInstruments}},
+                    {{kRepoParticipant, CurParticipant, MoreParticipants}, {kRepoInstrument, CurInstrument, MoreInstruments}},
                     Cursor <= RowCount))
         return false;
     PrintDeal();
@@ -208,30 +208,30 @@ bool TFormRepoDealSign::QRSubDetail1NeedData()
 
 void TFormRepoDealSign::PrintDeal()
 {
-    Deal[cSerial]->Text = Q(Buffer[kNumber]);
-    Deal[cInstr]->Text = Q(Buffer[kInstrument]);
-    Deal[cDepo]->Text = Q(Buffer[kAccount]);
-    Deal[cOper]->Text = Buffer[kOperation] == W1251("Продажа") ? QStringLiteral("S") : QStringLiteral("B");
-    Deal[cKontra]->Text = Q(BufferKontragent);
-    Deal[cStatus]->Text = Q(Buffer[kType]);
-    Deal[cProfit]->Text = Q(Buffer[kYield]);
-    Deal[cPriceOpen]->Text = Q(Figure(Buffer[kOpenPrice], 4));
-    Deal[cPriceClose]->Text = Q(Figure(Buffer[kClosePrice], 4));
+    Deal[cRepoSerial]->Text = Q(Buffer[kRepoNumber]);
+    Deal[cRepoInstr]->Text = Q(Buffer[kRepoInstrument]);
+    Deal[cRepoDepo]->Text = Q(Buffer[kRepoAccount]);
+    Deal[cRepoOper]->Text = Buffer[kRepoOperation] == W1251("Продажа") ? QStringLiteral("S") : QStringLiteral("B");
+    Deal[cRepoKontra]->Text = Q(BufferKontragent);
+    Deal[cRepoStatus]->Text = Q(Buffer[kRepoType]);
+    Deal[cRepoProfit]->Text = Q(Buffer[kRepoYield]);
+    Deal[cRepoPriceOpen]->Text = Q(Figure(Buffer[kRepoOpenPrice], 4));
+    Deal[cRepoPriceClose]->Text = Q(Figure(Buffer[kRepoClosePrice], 4));
     int quantity = 0;
-    Deal[cQuantity]->Text = Q(TryStrToInt(RemoveChar(Buffer[kQuantity], ' '), quantity)
+    Deal[cRepoQuantity]->Text = Q(TryStrToInt(RemoveChar(Buffer[kRepoQuantity], ' '), quantity)
                                   ? IntToSpacedStr(quantity)
-                                  : W1251("ошибка: ") + Buffer[kQuantity]);
-    std::string open = Figure(Buffer[kOpenVolume], 2), close = Figure(Buffer[kCloseVolume], 2);
-    const bool opening = Buffer[kType].compare(0, 2, W1251("РО")) == 0;
+                                  : W1251("ошибка: ") + Buffer[kRepoQuantity]);
+    std::string open = Figure(Buffer[kRepoOpenVolume], 2), close = Figure(Buffer[kRepoCloseVolume], 2);
+    const bool opening = Buffer[kRepoType].compare(0, 2, W1251("РО")) == 0;
     if (Sale == opening)
         close.insert(0, 1, '-');
     else
         open.insert(0, 1, '-');
-    Deal[cVolOpen]->Text = Q(open);
-    Deal[cVolClose]->Text = Q(close);
-    Deal[cRisk]->Text = Q(Figure(Buffer[kRisk], 2));
-    Deal[cPaidS]->Text = Q(Figure(Buffer[kPaidSeller], 2));
-    Deal[cPaidB]->Text = Q(Figure(Buffer[kPaidBuyer], 2));
-    Deal[cPrcS]->Text = Q(Figure(Buffer[kPercentSeller], 2));
-    Deal[cPrcB]->Text = Q(Figure(Buffer[kPercentBuyer], 2));
+    Deal[cRepoVolOpen]->Text = Q(open);
+    Deal[cRepoVolClose]->Text = Q(close);
+    Deal[cRepoRisk]->Text = Q(Figure(Buffer[kRepoRisk], 2));
+    Deal[cRepoPaidS]->Text = Q(Figure(Buffer[kRepoPaidSeller], 2));
+    Deal[cRepoPaidB]->Text = Q(Figure(Buffer[kRepoPaidBuyer], 2));
+    Deal[cRepoPrcS]->Text = Q(Figure(Buffer[kRepoPercentSeller], 2));
+    Deal[cRepoPrcB]->Text = Q(Figure(Buffer[kRepoPercentBuyer], 2));
 }

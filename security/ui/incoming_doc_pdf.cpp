@@ -22,7 +22,7 @@
 #include <QTimer>
 
 namespace {
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString incomingDocPdfQ(const char* utf8) { return QString::fromUtf8(utf8); }
 int signOfferDelay = 3000;
 bool rus() { return TextSettings().LanguageRus == 1; }
 } // namespace
@@ -32,7 +32,7 @@ void TFIncomingDocPDF::SetSignOfferDelay(int ms) { signOfferDelay = ms; }
 TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : QDialog(owner), CheckSign(checkSign)
 {
     setObjectName("FIncomingDocPDF");
-    setWindowTitle(q("Документы на локальном компьютере"));
+    setWindowTitle(incomingDocPdfQ("Документы на локальном компьютере"));
     MainGroupBox = new QGroupBox(this);
     QFont bold = MainGroupBox->font();
     bold.setBold(true);
@@ -46,18 +46,18 @@ TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : 
     fixed.setPixelSize(13);
     fixed.setBold(true);
     ListBoxFilesNames->setFont(fixed);
-    BitBtnView = new QPushButton(q("Просмотр / печать"), MainGroupBox);
+    BitBtnView = new QPushButton(incomingDocPdfQ("Просмотр / печать"), MainGroupBox);
     BitBtnView->setObjectName("BitBtnView");
     EditRepName = new QLineEdit(MainGroupBox);
     EditRepName->setObjectName("EditRepName");
     EditRepName->setEnabled(false);
-    BitBtnCheckSigns = new QPushButton(q("Проверить подписи"), MainGroupBox);
+    BitBtnCheckSigns = new QPushButton(incomingDocPdfQ("Проверить подписи"), MainGroupBox);
     BitBtnCheckSigns->setObjectName("BitBtnCheckSigns");
     RadioGroupType = new TRadioGroup(MainGroupBox);
     RadioGroupType->setObjectName("RadioGroupType");
-    RadioGroupType->setTitle(q("Тип"));
-    RadioGroupType->AddItem(q("Отчеты"));
-    RadioGroupType->AddItem(q("Общие"));
+    RadioGroupType->setTitle(incomingDocPdfQ("Тип"));
+    RadioGroupType->AddItem(incomingDocPdfQ("Отчеты"));
+    RadioGroupType->AddItem(incomingDocPdfQ("Общие"));
     RadioGroupType->SetItemIndex(0);
     Viewer = new TFPdfViewer(this);
 

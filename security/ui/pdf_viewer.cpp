@@ -20,7 +20,7 @@
 #include <algorithm>
 
 namespace {
-bool rus() { return TextSettings().LanguageRus == 1; }
+bool pdfViewerRus() { return TextSettings().LanguageRus == 1; }
 // A page rendered at a high-resolution printer's full density would take
 // hundreds of megabytes; past this, more dots add nothing to a document.
 constexpr int kMaxRenderDpi = 600;
@@ -61,7 +61,7 @@ bool TFPdfViewer::ShowDocument(const std::string& path)
     FFileName = path;
     // The window outlives a change of the language; it speaks the one of
     // the moment it shows a document.
-    PrintButton->setText(codepage::FromCp1251(rus() ? W1251("Печать") : "Print"));
+    PrintButton->setText(codepage::FromCp1251(pdfViewerRus() ? W1251("Печать") : "Print"));
     View->setDocument(Document);
     setWindowTitle(codepage::FromCp1251(AfterLastDelimiter(path, "/")));
     show();
@@ -131,7 +131,7 @@ void TFPdfViewer::PrintClick()
         }
     }
     if (!printed)
-        MsgBox(rus() ? W1251("Не удалось напечатать документ ") + AfterLastDelimiter(FFileName, "/") + "."
+        MsgBox(pdfViewerRus() ? W1251("Не удалось напечатать документ ") + AfterLastDelimiter(FFileName, "/") + "."
                      : "Cannot print the document " + AfterLastDelimiter(FFileName, "/") + ".",
                "", MB_OK | MB_ICONERROR);
 }

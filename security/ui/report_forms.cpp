@@ -5,7 +5,7 @@
 #include "security/ui/requested_repo_deal.h"
 
 namespace {
-TReportForms* instance = nullptr;
+TReportForms* reportFormsInstance = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -13,18 +13,18 @@ bool EndsWith(const std::string& text, const std::string& tail)
 }
 } // namespace
 
-TReportForms* ReportForms() { return instance; }
+TReportForms* ReportForms() { return reportFormsInstance; }
 
 TReportForms::TReportForms(QWidget* owner)
     : Owner(owner), FormTransitReport(owner), Summaries(owner)
 {
-    instance = this;
+    reportFormsInstance = this;
 }
 
 TReportForms::~TReportForms()
 {
-    if (instance == this)
-        instance = nullptr;
+    if (reportFormsInstance == this)
+        reportFormsInstance = nullptr;
 }
 
 void TReportForms::DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image)

@@ -22,7 +22,7 @@
 #include <QTimer>
 
 namespace {
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString serverFilesPdfQ(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QDate toQDate(TDateTime value)
 {
@@ -37,7 +37,7 @@ TDateTime fromQDate(const QDate& date) { return EncodeDate(date.year(), date.mon
 TFServerFilesPDF::TFServerFilesPDF(QWidget* owner) : QDialog(owner)
 {
     setObjectName("FServerFilesPDF");
-    setWindowTitle(q("Документы/Файлы на сервере для скачивания"));
+    setWindowTitle(serverFilesPdfQ("Документы/Файлы на сервере для скачивания"));
     MainGroupBox = new QGroupBox(this);
     QFont bold = MainGroupBox->font();
     bold.setBold(true);
@@ -46,18 +46,18 @@ TFServerFilesPDF::TFServerFilesPDF(QWidget* owner) : QDialog(owner)
     FileMonthCalendar->setObjectName("FileMonthCalendar");
     RadioGroupType = new TRadioGroup(MainGroupBox);
     RadioGroupType->setObjectName("RadioGroupType");
-    RadioGroupType->setTitle(q("Тип"));
+    RadioGroupType->setTitle(serverFilesPdfQ("Тип"));
     for (const char* item : {"Неполученные", "Архив", "Общие", "Важные", "Новая версия"})
-        RadioGroupType->AddItem(q(item));
+        RadioGroupType->AddItem(serverFilesPdfQ(item));
     RadioGroupType->SetItemIndex(0);
     ListBoxFilesNames = new QListWidget(MainGroupBox);
     ListBoxFilesNames->setObjectName("ListBoxFilesNames");
     EditRepName = new QLineEdit(MainGroupBox);
     EditRepName->setObjectName("EditRepName");
     EditRepName->setReadOnly(true);
-    BitBtnRefresh = new QPushButton(q("Обновить"), MainGroupBox);
+    BitBtnRefresh = new QPushButton(serverFilesPdfQ("Обновить"), MainGroupBox);
     BitBtnRefresh->setObjectName("BitBtnRefresh");
-    BitBtnGet = new QPushButton(q("Получить"), MainGroupBox);
+    BitBtnGet = new QPushButton(serverFilesPdfQ("Получить"), MainGroupBox);
     BitBtnGet->setObjectName("BitBtnGet");
     ProgressBarFileRecieved = new QProgressBar(MainGroupBox);
     ProgressBarFileRecieved->setObjectName("ProgressBarFileRecieved");

@@ -419,4 +419,70 @@ TEST_F(GroupTest, FindByIDFollowsRemovalsAndAnswersTheFirstOfTwinsInOrder)
     EXPECT_EQ(TTestRecord::Alive, 0);
 }
 
+// A record that counts the comparisons that file records.
+class TCountingRecord : public TTestRecord {
+public:
+    using TTestRecord::TTestRecord;
+    int Compare(TItem* other, int columnId) override
+    {
+        ++Compares;
+        return TTestRecord::Compare(other, columnId);
+    }
+    static inline long Compares = 0;
+};
+
+// A load refreshes groups in the order they were made, each group's records
+// in order, and the groups of two owners may alternate (bonds and shares): a
+// group's first record goes after the group of its kind filed before it
+// without a search of the whole type's list, so a record costs the same few
+// comparisons however long the list is.  Records that arrive in any other
+// order still end in order.
+TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalInOrder)
+{
+    enum TArrival { InOrder, TwoKindsAlternating, Shuffled };
+    const struct {
+        uint32_t firstGid;
+        int groups;
+        TArrival arrival;
+        long comparesPerRecord; // at most; none for shuffled arrivals
+    } cases[] = {{1000, 16, InOrder, 1}, {2000, 512, InOrder, 1}, {3000, 512, TwoKindsAlternating, 2},
+                 {5000, 64, Shuffled, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.groups << " groups, arrival " << int(c.arrival));
+        constexpr uint32_t perGroup = 4;
+        std::vector<TItemGroup*> groups;
+        for (int g = 0; g < c.groups; ++g)
+            groups.push_back(new TItemGroup(c.firstGid + uint32_t(g), 15, nullptr));
+        std::vector<int> groupOrder(size_t(c.groups));
+        std::iota(groupOrder.begin(), groupOrder.end(), 0);
+        if (c.arrival == TwoKindsAlternating)
+            for (int g = 0; g < c.groups; ++g)
+                groupOrder[size_t(g)] = g % 2 ? c.groups / 2 + g / 2 : g / 2;
+        std::vector<std::pair<int, uint32_t>> arrivals; // group, record ID
+        for (int g : groupOrder)
+            for (uint32_t r = 0; r < perGroup; ++r)
+                arrivals.emplace_back(g, uint32_t(g) * perGroup + r + 1);
+        if (c.arrival == Shuffled)
+            for (size_t i = arrivals.size() - 1; i > 0; --i)
+                std::swap(arrivals[i], arrivals[(i * 7919) % (i + 1)]);
+
+        TCountingRecord::Compares = 0;
+        for (const auto& [g, id] : arrivals)
+            ASSERT_EQ(groups[size_t(g)]->Add(new TCountingRecord(id, groups[size_t(g)], 15)), 0);
+        if (c.comparesPerRecord) {
+            EXPECT_LE(TCountingRecord::Compares, c.comparesPerRecord * long(arrivals.size()));
+        }
+
+        TWndInfo* list = TWndInfo::Get(15, false);
+        ASSERT_EQ(list->Count(), int(arrivals.size()));
+        for (int i = 0; i < list->Count(); ++i)
+            ASSERT_EQ(list->Item(i)->ID(), uint32_t(i + 1)) << "at " << i;
+        for (TItemGroup* group : groups) {
+            const Ids ids = IDs(group);
+            EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+            delete group;
+        }
+    }
+}
+
 } // namespace

@@ -416,7 +416,7 @@ TEST_F(InstrUpdates, ChartWindow)
     EXPECT_EQ(in->ChartForm, &chart);
     EXPECT_EQ(letters.Sent.size(), 1u) << "the chart feed is switched on";
     in->DoCommand(16);
-    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"OpenChart 10 0", "ShowChart"}));
+    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"OpenChart 10 0", "ChartWanted"}));
     in->AddGrafTrade(100.5, 5, 36000);
     in->AddGrafHistBar(1, 2, 3, 4, 5, 6, 7);
     EXPECT_EQ(chart.Trades, (std::vector<std::vector<double>>{{100.5, 5, 36000}}));

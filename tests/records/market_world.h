@@ -113,7 +113,7 @@ struct TDialogs : TInstrDialogs, TMarketAdminDialogs {
         Add("OpenChart", in, 0);
         return Chart;
     }
-    void ShowChart(TInstrChart*) override { Calls.push_back("ShowChart"); }
+    void ChartWanted(TInstrChart*) override { Calls.push_back("ChartWanted"); }
     // "name id number [line id]"
     void Add(const std::string& name, TItem* r, int n, TItem* line = nullptr)
     {

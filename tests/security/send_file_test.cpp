@@ -33,7 +33,7 @@ struct Boxes : TUserDialogs {
 };
 
 struct Progress : TFileSendProgress {
-    void SetPosition(int percent) override { positions.push_back(percent); }
+    void PiecesSent(int percent) override { positions.push_back(percent); }
     std::vector<int> positions;
 };
 

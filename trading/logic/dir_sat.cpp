@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kNoDirection = 699, kBadDirection = 719, kBadPrice = 722, kNoPrice = 716, kBadQuantity = 728,
-              kNoQuantity = 717, kNoTrdAcc = 713;
+constexpr int kNoDirection = 699, kBadDirection = 719, kDirSatBadPrice = 722, kDirSatNoPrice = 716, kBadQuantity = 728,
+              kNoQuantity = 717, kDirSatNoTrdAcc = 713;
 
 TExternSatisfyHost noHost;
 THostSlot<TExternSatisfyHost> host{noHost};
@@ -38,10 +38,10 @@ std::optional<TDirSatFault> CheckDirSatEntry(const TDirSatEntry& e, TDirSatRewri
     const std::optional<double> myPrice = PriceValue(e.MyPrice);
     const double price = PriceValue(e.Price).value_or(0);
     if (!myPrice || *myPrice != price)
-        return fault(kBadPrice, TDirSatField::MyPrice, true);
+        return fault(kDirSatBadPrice, TDirSatField::MyPrice, true);
     out.MyPrice = FloatToShortStr(&price, false);
     if (price == 0)
-        return fault(kNoPrice, TDirSatField::MyPrice);
+        return fault(kDirSatNoPrice, TDirSatField::MyPrice);
     const std::optional<uint32_t> myQuantity = WholeValue(e.MyQuantity);
     const uint32_t quantity = wholeOrZero(e.Quantity);
     if (!myQuantity || *myQuantity != quantity)
@@ -50,7 +50,7 @@ std::optional<TDirSatFault> CheckDirSatEntry(const TDirSatEntry& e, TDirSatRewri
     if (quantity == 0)
         return fault(kNoQuantity, TDirSatField::MyQuantity);
     if (!e.TrdAccChosen)
-        return fault(kNoTrdAcc, TDirSatField::TrdAcc);
+        return fault(kDirSatNoTrdAcc, TDirSatField::TrdAcc);
     return std::nullopt;
 }
 

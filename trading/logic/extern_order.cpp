@@ -20,7 +20,7 @@
 namespace {
 
 TExternOrderHost noOrders;
-THostSlot<TExternOrderHost> host{noOrders};
+THostSlot<TExternOrderHost> externOrderHost{noOrders};
 
 // The instrument's order-side flag: 1 no sells, 2 no buys, 3 neither.
 bool sideDenied(const TInstrument& instrument, uint8_t direction)
@@ -76,7 +76,7 @@ std::optional<int32_t> refusal(TInstrument& instrument, const TExternRequest& r,
     terms.Decimals = instrument.VisualPrecision();
     if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
         return answer(r.Ord, OrderFaultStatus(fault));
-    order.TrdAccID = host().FindTrdAcc(instrument, r.TrdAcc);
+    order.TrdAccID = externOrderHost().FindTrdAcc(instrument, r.TrdAcc);
     if (order.TrdAccID == 0)
         return answer(r.Ord, kExternNoTrdAcc);
     return std::nullopt;
@@ -94,7 +94,7 @@ int32_t sendCreate(TInstrument& instrument, const TExternRequest& r, TExternOrde
     order.Ord = r.Ord;
     SysLog(std::string(what) + " (" + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
            + priceText(r.Price) + ", " + std::to_string(r.Quantity) + ")");
-    host().SendCreate(order);
+    externOrderHost().SendCreate(order);
     return kExternSent;
 }
 
@@ -118,7 +118,7 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
         order.ExpDate = r.ExpDate;
         order.ExpTime = r.ExpTime;
         // As the order dialog does for such an account, the flag is dropped.
-        order.MarketMaker = r.MarketMaker != 0 && !host().RequiresConfirm(order.TrdAccID);
+        order.MarketMaker = r.MarketMaker != 0 && !externOrderHost().RequiresConfirm(order.TrdAccID);
         order.Razdel = r.Razdel;
         order.Period = r.Period;
         // The money volume as the order dialog shows and sends it.
@@ -131,8 +131,8 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
 
 } // namespace
 
-TExternOrderHost* SetExternOrderHost(TExternOrderHost* h) { return host.Install(h); }
-TExternOrderHost& ExternOrderHost() { return host(); }
+TExternOrderHost* SetExternOrderHost(TExternOrderHost* h) { return externOrderHost.Install(h); }
+TExternOrderHost& ExternOrderHost() { return externOrderHost(); }
 
 int32_t PutExternOrder(TInstrument& instrument, const TExternRequest& request)
 {
@@ -153,7 +153,7 @@ int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
         SysLog(Str(826));
         return answer(r.Ord, kExternBadDate);
     }
-    order.CounterpartyFirmID = host().FindFirm(r.Firm);
+    order.CounterpartyFirmID = externOrderHost().FindFirm(r.Firm);
     if (order.CounterpartyFirmID == 0)
         return answer(r.Ord, kExternNoFirm);
 

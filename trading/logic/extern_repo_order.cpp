@@ -26,7 +26,7 @@ THostSlot<TExternRepoHost> repoHost{noRepo};
 
 constexpr int32_t kNoInstrument = 2000;
 
-int32_t answer(int32_t key, int32_t status)
+int32_t externRepoOrderAnswer(int32_t key, int32_t status)
 {
     TradeApiStatus().putOrderStatus(key, status);
     return status;
@@ -103,14 +103,14 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
     // found rather than raised out of the library's poll.
     auto* sector = dynamic_cast<TSector*>(instrument.Sector());
     if (!sector)
-        return answer(request.Key, kNoInstrument);
+        return externRepoOrderAnswer(request.Key, kNoInstrument);
     TExternRepoRequest r = request;
     const bool kred = sector->IsKred();
     if ((kred && SameFix4(&r.Price, 0)) || r.Quantity == 0)
-        return answer(r.Key, kRepoZeroPriceOrQuantity);
+        return externRepoOrderAnswer(r.Key, kRepoZeroPriceOrQuantity);
     const uint32_t trdAcc = ExternOrderHost().FindTrdAcc(instrument, r.TrdAcc);
     if (trdAcc == 0)
-        return answer(r.Key, kRepoNoTrdAcc);
+        return externRepoOrderAnswer(r.Key, kRepoNoTrdAcc);
 
     // The close date: fixed by the term on an auto-repo market, the
     // request's own elsewhere.
@@ -125,18 +125,18 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
                 break;
             }
         if (!row && r.Direction == 0)
-            return answer(r.Key, kRepoNoCollateral);
+            return externRepoOrderAnswer(r.Key, kRepoNoCollateral);
         // A listed collateral that does not value would send a buy without one.
         collateral = ValueCollateral(instrument, row, r.Quantity, close, TDtmTest::YieldMethodOnly);
         if (!collateral.Valid && r.Direction == 0)
-            return answer(r.Key, kRepoNoCollateral);
+            return externRepoOrderAnswer(r.Key, kRepoNoCollateral);
     }
     // A direction other than buy or sell, or a number that is none, would
     // go out as a wrong order.
     if (r.Direction > 1)
-        return answer(r.Key, kExternSideDenied);
+        return externRepoOrderAnswer(r.Key, kExternSideDenied);
     if (!aNumber(r.RepoTax) || !aNumber(r.SupportKoeff) || !aNumber(r.RiskLevel) || (kred && !aNumber(r.Price)))
-        return answer(r.Key, kRepoBadRate);
+        return externRepoOrderAnswer(r.Key, kRepoBadRate);
     // The rates, and the auto-repo price, as the instrument shows prices.
     const int precision = instrument.VisualPrecision();
     r.RepoTax = RoundTo(r.RepoTax, precision);
@@ -149,11 +149,11 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
            ", " + numberText(r.RepoTax) + ", " + std::to_string(r.Quantity) + ")");
     const uint32_t firm = r.Firm.empty() ? 0 : ExternOrderHost().FindFirm(r.Firm);
     if (!kred && firm == 0)
-        return answer(r.Key, kRepoNoFirm);
+        return externRepoOrderAnswer(r.Key, kRepoNoFirm);
     // A close date that is no calendar date or not after the trading day
     // would go out with a closing price of no term.
     if (!kred && (!calendarDate(close) || close <= trade))
-        return answer(r.Key, kRepoBadDate);
+        return externRepoOrderAnswer(r.Key, kRepoBadDate);
     const int days = RepoDays(trade, close).value_or(0);
     const TRepoTerms terms = kred ? autoRepoTerms(instrument, r, collateral, days)
                                   : repoMarketTerms(instrument, r, days);
@@ -161,7 +161,7 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
     std::unique_ptr<TRepoOrder> order(
         dynamic_cast<TRepoOrder*>(TItemReg::NewItem(TRepoOrder::kObjType, 0, instrument.OrderGroup)));
     if (!order)
-        return answer(r.Key, kRepoNotLoggedOn);
+        return externRepoOrderAnswer(r.Key, kRepoNotLoggedOn);
     order->InstrID = instrument.ID();
     order->TrdAccID = trdAcc;
     order->Direction = int8_t(r.Direction);
@@ -182,6 +182,6 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
     order->RepoTax = TFix4(r.RepoTax);
     order->CloseVolume = TFix4(terms.CloseVolume);
     if (!repoHost().SendRepoCreate(std::move(order), r.Key))
-        return answer(r.Key, kRepoNotLoggedOn);
+        return externRepoOrderAnswer(r.Key, kRepoNotLoggedOn);
     return kRepoSent;
 }

@@ -33,7 +33,7 @@ public:
     void Reenter() override {}
 };
 
-int32_t answer(int32_t key, int32_t status)
+int32_t externTransitAnswer(int32_t key, int32_t status)
 {
     TradeApiStatus().putTransitStatus(key, status);
     return status;
@@ -55,14 +55,14 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     terms.Quantity = int64_t(r.Quantity);
     terms.Decimals = instrument.VisualPrecision();
     if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
-        return answer(r.Key, OrderFaultStatus(fault));
+        return externTransitAnswer(r.Key, OrderFaultStatus(fault));
     // The side asked for is placed as it is or refused.
     if (r.Direction != 0 && r.Direction != 1)
-        return answer(r.Key, kTransitBadDirection);
+        return externTransitAnswer(r.Key, kTransitBadDirection);
 
     // Outside the market tree no account is listed.
     if (!dynamic_cast<TMarket*>(instrument.Market()) || !instrument.Sector())
-        return answer(r.Key, kTransitNoTrdAcc);
+        return externTransitAnswer(r.Key, kTransitNoTrdAcc);
     uint32_t trdAccId = 0;
     for (TTrdAcc* account : MarketTrdAccs(instrument, "TTransitDlg::FillTrdAcc()"))
         if (account->AccName == r.TrdAcc) {
@@ -70,7 +70,7 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
             break;
         }
     if (trdAccId == 0)
-        return answer(r.Key, kTransitNoTrdAcc);
+        return externTransitAnswer(r.Key, kTransitNoTrdAcc);
     // The transit goes to the firm the request names, and only to one the
     // user may address.
     const std::vector<TFirm*> firms = TransitFirms();
@@ -78,7 +78,7 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
         return f->ID() == r.FirmID;
     });
     if (!firmListed)
-        return answer(r.Key, kTransitNoFirm);
+        return externTransitAnswer(r.Key, kTransitNoFirm);
 
     TItemReg* reg = TItemReg::Find(TTransit::kObjType);
     if (!reg)
