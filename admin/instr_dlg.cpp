@@ -31,6 +31,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace instr_dlg;
 
 namespace {
@@ -145,7 +148,9 @@ void TInstrDlg::ShowRecord(const TItem& shown)
 {
     auto& record = const_cast<TItem&>(shown);
     auto* level = dynamic_cast<TInstrOwner*>(&record);
-    // The slot of the kind holds the record, the slots above its owners.
+    // The slot of the kind holds the record, the slots above its owners; the
+    // slots below stay empty, since the dialog outlives the records it showed.
+    std::fill(std::begin(FChain), std::end(FChain), nullptr);
     for (int k = FKind; k >= 1 && level; --k) {
         FChain[k - 1] = level;
         level = level->Owner();
