@@ -480,7 +480,7 @@ TEST_F(AccDlgTest, AMoneyPositionShowsKztAndItsIban)
         account->FreeRest = 77;
         account->InPos = 10;
         TPosAccDlg& d = Dlgs().Pos;
-        TActor user({[&](QDialog& dlg) {
+        TActor user({[&, client = client](QDialog& dlg) {
             EXPECT_EQ(d.Instrument->count(), 1);
             EXPECT_EQ(d.Instrument->currentText(), client ? U("KZT(клиентск.)") : U("KZT"));
             EXPECT_FALSE(d.Instrument->isEnabled());
