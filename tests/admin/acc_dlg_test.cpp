@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QKeyEvent>
 
+namespace acc_dlg_test {
+
 using namespace tagged;
 
 namespace {
@@ -581,3 +583,5 @@ TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
     EXPECT_EQ(Sent(), T("USD") + T("") + T("") + D(470.5));
     EXPECT_EQ(TItemReg::FindProto(50)->GID(), 8u);
 }
+
+}  // namespace acc_dlg_test

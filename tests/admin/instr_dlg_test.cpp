@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace instr_dlg_test {
+
 using namespace market_tree;
 
 namespace {
@@ -432,3 +434,5 @@ TEST_F(InstrDlgTest, Screenshots)
     }
     TextSettings().LanguageRus = was;
 }
+
+}  // namespace instr_dlg_test

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace mprice_dlg_test {
+
 namespace {
 
 // The one dialog of the run; it binds its controls before the option lists
@@ -148,3 +150,5 @@ TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
     EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
     EXPECT_EQ(TItemReg::FindProto(84)->GID(), 11u);
 }
+
+}  // namespace mprice_dlg_test

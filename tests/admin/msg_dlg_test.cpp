@@ -12,6 +12,8 @@
 #include <QButtonGroup>
 #include <QPlainTextEdit>
 
+namespace msg_dlg_test {
+
 using namespace admin_world;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(MsgDlgTest, DuringADownloadAMessageOpensInAWindowThatDoesNotWait)
     separate->close();
     ServerFilesTransfer().reset();
 }
+
+}  // namespace msg_dlg_test

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace pictures_test {
+
 using namespace admin_world;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
         }
     }
 }
+
+}  // namespace pictures_test

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QListWidget>
 
+namespace right_dlg_test {
+
 using namespace admin_world;
 
 namespace {
@@ -208,3 +210,5 @@ TEST_F(RightDlgTest, ALockedRightSendsNothing)
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(host.Sent.empty());
 }
+
+}  // namespace right_dlg_test

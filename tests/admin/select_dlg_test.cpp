@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace select_dlg_test {
+
 using namespace market_tree;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(SelectDlg, WithoutInstrumentsNothingOpens)
     TSelectDlg dlg;
     EXPECT_EQ(dlg.ShowModal(), 3);
 }
+
+}  // namespace select_dlg_test

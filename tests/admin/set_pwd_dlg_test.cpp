@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace set_pwd_dlg_test {
+
 using namespace admin_world;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(SetPwdDlgTest, SendAtOnceSendsWithoutThePolicyAndShowsNoForm)
         EXPECT_EQ(boxes, c.boxes);
     }
 }
+
+}  // namespace set_pwd_dlg_test

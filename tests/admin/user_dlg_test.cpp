@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace user_dlg_test {
+
 using namespace admin_world;
 
 namespace {
@@ -274,3 +276,5 @@ TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
         EXPECT_EQ(sent.size(), c.frames);
     }
 }
+
+}  // namespace user_dlg_test

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace admin_accounts_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -227,3 +229,5 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 }
 
 } // namespace
+
+}  // namespace admin_accounts_test

@@ -13,6 +13,8 @@
 #include <functional>
 #include <sstream>
 
+namespace client_e2e_test {
+
 namespace {
 
 
@@ -148,3 +150,5 @@ TEST(Client, AFailedStartEndsWithANonZeroCode)
 }
 
 } // namespace
+
+}  // namespace client_e2e_test

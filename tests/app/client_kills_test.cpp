@@ -26,6 +26,8 @@
 #include <sstream>
 #include <thread>
 
+namespace client_kills_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,3 +254,5 @@ TEST_F(ClientKills, EveryFileStaysWholeAndNoLogNumberIsReused)
 }
 
 } // namespace
+
+}  // namespace client_kills_test

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace default_sounds_test {
+
 namespace {
 
 // The sound's length as the media backend decodes it whole, in ms; -1 on an
@@ -55,3 +57,5 @@ TEST(DefaultSounds, EveryDefaultSoundDecodesAndAFileOfAnotherKindIsRefused)
 }
 
 } // namespace
+
+}  // namespace default_sounds_test

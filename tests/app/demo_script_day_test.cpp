@@ -27,6 +27,8 @@
 #include <set>
 #include <sstream>
 
+namespace demo_script_day_test {
+
 namespace {
 
 constexpr int kInstruments = 4, kDeals = 14;
@@ -192,3 +194,5 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
 }
 
 } // namespace
+
+}  // namespace demo_script_day_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <sstream>
 
+namespace direct_day_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -201,3 +203,5 @@ TEST_F(DirectDay, AnOutsideProgramAnswersAnOfferThroughTheLibrary)
 }
 
 } // namespace
+
+}  // namespace direct_day_test

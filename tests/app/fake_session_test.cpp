@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace fake_session_test {
+
 namespace {
 
 // The local server checks passwords with its own digest: it must agree with
@@ -56,3 +58,5 @@ TEST(FakeSession, EachTimeAnswerTellsItsOwnMoment)
 }
 
 } // namespace
+
+}  // namespace fake_session_test

@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace favourite_sheets_test {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -363,3 +365,5 @@ TEST_F(FavouriteSheetsTest, PictureOfTwoSheets)
 }
 
 } // namespace
+
+}  // namespace favourite_sheets_test

@@ -52,6 +52,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace grid_windows_test {
+
 namespace {
 
 std::vector<std::string> Titles(const TMDIChild* w)
@@ -926,3 +928,5 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
 }
 
 } // namespace
+
+}  // namespace grid_windows_test

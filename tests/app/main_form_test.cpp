@@ -58,6 +58,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace main_form_test {
+
 namespace {
 
 
@@ -1007,3 +1009,5 @@ TEST_F(MainFormTest, RepoCorrectionClearsTheOtherSideAndRebuildsTheWindow)
 }
 
 } // namespace
+
+}  // namespace main_form_test

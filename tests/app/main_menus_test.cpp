@@ -53,6 +53,8 @@
 #include <mutex>
 #include <set>
 
+namespace main_menus_test {
+
 namespace {
 
 // ---- the rules, as a table ---------------------------------------------------------
@@ -690,3 +692,5 @@ TEST_F(MenusTest, ShortcutRunsAHiddenItem)
 }
 
 } // namespace
+
+}  // namespace main_menus_test

@@ -32,6 +32,8 @@
 #include <set>
 #include <vector>
 
+namespace one_language_test {
+
 namespace {
 
 // Names the exchange gives in one language only, kept in both modes.
@@ -166,3 +168,5 @@ TEST_F(OneLanguageTest, ToolBarCaptionsFollowTheLanguage)
 }
 
 } // namespace
+
+}  // namespace one_language_test

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+namespace order_entry_test {
+
 namespace {
 
 constexpr uint32_t kSectors = 100, kGroups = 200, kInstruments = 300, kOrders = 3001;
@@ -244,3 +246,5 @@ TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)
 }
 
 } // namespace
+
+}  // namespace order_entry_test

@@ -22,6 +22,8 @@
 #include <functional>
 #include <sstream>
 
+namespace repo_day_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -286,3 +288,5 @@ TEST_F(RepoDay, AnOutsideProgramsRepoOrderIsAnsweredWithItsStatus)
 }
 
 } // namespace
+
+}  // namespace repo_day_test

@@ -32,6 +32,8 @@
 #include <fstream>
 #include <memory>
 
+namespace secure_day_test {
+
 namespace {
 
 constexpr int kGroups = 3, kInstruments = 4, kUsers = 9, kDeals = 14;
@@ -415,3 +417,5 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     }
     QSqlDatabase::removeDatabase("secure-day-pg");
 }
+
+}  // namespace secure_day_test

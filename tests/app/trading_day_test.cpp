@@ -20,6 +20,8 @@
 #include <functional>
 #include <sstream>
 
+namespace trading_day_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -548,3 +550,5 @@ TEST_F(TradingDay, ARefusedOrderOfTheDialogIsReportedAndReopens)
 }
 
 } // namespace
+
+}  // namespace trading_day_test

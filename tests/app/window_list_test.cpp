@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace window_list_test {
+
 namespace {
 
 struct TFrame {
@@ -82,3 +84,5 @@ TEST(WindowList, CtrlTabCyclesThroughTheWindows)
 }
 
 } // namespace
+
+}  // namespace window_list_test

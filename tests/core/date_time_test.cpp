@@ -24,6 +24,8 @@
 #include <tuple>
 #include <vector>
 
+namespace date_time_test {
+
 namespace {
 
 TEST(TDate1, PacksFullYearsFrom1980)
@@ -395,3 +397,5 @@ TEST_F(InputChecks, LibraryRequestsReportOnlyWhenAskedAndClearTheFlag)
 }
 
 } // namespace
+
+}  // namespace date_time_test

@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace exceptions_test {
+
 namespace {
 
 // Collects system-log lines for the life of a test.
@@ -153,3 +155,5 @@ TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
     USBException again("USBLogin: still no token");
     EXPECT_EQ(logoutCalls, 2);
 }
+
+}  // namespace exceptions_test

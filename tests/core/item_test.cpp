@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace item_test {
+
 namespace {
 
 std::vector<int> setupOrder;
@@ -165,3 +167,5 @@ TEST(Dlg, ButtonsAnswerOkAndCancel)
     dlg.reject();
     EXPECT_EQ(dlg.result(), 2);
 }
+
+}  // namespace item_test

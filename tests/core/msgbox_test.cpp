@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace msgbox_test {
+
 namespace {
 
 // Answers the message box showing `text` once it is the active modal widget:
@@ -230,3 +232,5 @@ TEST(ReportDeals, FindsTheDealByNumberAndAccountNameWithinTheCount)
     SetReportRecordSource(nullptr);
     std::fill(std::begin(Session().ReportDeals), std::end(Session().ReportDeals), nullptr);
 }
+
+}  // namespace msgbox_test

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace option_kinds_test {
+
 namespace {
 
 // A record with a field of every kind.
@@ -613,3 +615,5 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     const uint8_t want[8] = {1, 2, 0, 42, 1, 1, 9, 0};
     EXPECT_EQ(std::memcmp(b.Multi, want, 8), 0);
 }
+
+}  // namespace option_kinds_test

@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace options_test {
+
 namespace {
 
 std::unique_ptr<TLetter> Incoming(const TData& frame)
@@ -463,3 +465,5 @@ TEST(OptionListRead, EachOptionNamesItsOwnFieldInTheRecord)
     for (const auto& c : cases)
         EXPECT_EQ(list.Option(c.option)->FieldIn(shown), c.field) << "option " << c.option;
 }
+
+}  // namespace options_test

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <random>
 
+namespace wnd_info_test {
+
 namespace {
 
 std::string MessageOf(const std::function<void()>& f)
@@ -355,3 +357,5 @@ TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)
 }
 
 } // namespace
+
+}  // namespace wnd_info_test

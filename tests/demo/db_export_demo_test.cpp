@@ -28,6 +28,8 @@
 #include <map>
 #include <tuple>
 
+namespace db_export_demo_test {
+
 namespace {
 
 // How a column holds its field: a 32-bit integer (unsigned values by their
@@ -313,3 +315,5 @@ TEST(DemoDbExport, TheMarketsOrdersAndDealsReadBackFromBothDatabasesAsTheRecords
 }
 
 } // namespace
+
+}  // namespace db_export_demo_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace direct_desk_test {
+
 namespace {
 
 constexpr uint32_t kAlfa = 101; // a share: last 125.50
@@ -126,3 +128,5 @@ TEST(DirectDesk, QuotesAndObligationsKeepWhatTheyCarry)
 }
 
 } // namespace
+
+}  // namespace direct_desk_test

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+namespace instr_dlg_demo_test {
+
 namespace {
 
 constexpr int16_t kInstrumentType = 48;
@@ -112,3 +114,5 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
 }
 
 } // namespace
+
+}  // namespace instr_dlg_demo_test

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace library_full_test {
+
 namespace {
 
 constexpr int32_t kInstrumentSlots = 8000, kOrderSlots = 60000;
@@ -70,3 +72,5 @@ TEST(DemoWorkstation, FullLibraryTablesCostTheWorkstationNoRecord)
 }
 
 } // namespace
+
+}  // namespace library_full_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace market_rules_test {
+
 namespace {
 
 constexpr uint32_t kBrvk = 102;  // a share: last 43.20, a tick of 0.08
@@ -707,3 +709,5 @@ TEST(DemoMarket, TheDemonstrationServersOperatorChangesItsInstruments)
 }
 
 } // namespace
+
+}  // namespace market_rules_test

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace summary_reports_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -205,3 +207,5 @@ TEST_F(SummaryReports, EachReportPrintsTheSectorsDoneDealsWithTheirTotals)
         PdfPageOnePng(pdf, c.Name);
     }
 }
+
+}  // namespace summary_reports_test

@@ -16,6 +16,8 @@
 
 #include <map>
 
+namespace workstation_load_test {
+
 namespace {
 
 TMDIChild* Window(TMainForm& form, int type)
@@ -120,3 +122,5 @@ INSTANTIATE_TEST_SUITE_P(DemoWorkstation, LargeMarket,
                          ::testing::Values(std::pair{1000, 10000}, std::pair{10000, 100000}));
 
 } // namespace
+
+}  // namespace workstation_load_test

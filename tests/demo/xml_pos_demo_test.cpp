@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace xml_pos_demo_test {
+
 namespace {
 
 constexpr uint16_t kPosAcc = 25;
@@ -173,3 +175,5 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
 }
 
 } // namespace
+
+}  // namespace xml_pos_demo_test

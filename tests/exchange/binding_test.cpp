@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace binding_test {
+
 namespace {
 
 std::string bindError(const std::string& path)
@@ -54,3 +56,5 @@ TEST(VornalisBinding, KeepsTheCurrentFolderAndBindsEveryExportInOrder)
 }
 
 } // namespace
+
+}  // namespace binding_test

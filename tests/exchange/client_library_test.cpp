@@ -16,6 +16,8 @@
 #include <cmath>
 #include <map>
 
+namespace client_library_test {
+
 namespace {
 
 constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
@@ -173,3 +175,5 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
 }
 
 } // namespace
+
+}  // namespace client_library_test

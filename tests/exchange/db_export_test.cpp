@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace db_export_test {
+
 namespace {
 
 struct TKeptBoxes : TUserDialogs {
@@ -411,3 +413,5 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
 }
 
 } // namespace
+
+}  // namespace db_export_test

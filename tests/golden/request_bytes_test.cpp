@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace request_bytes_test {
+
 namespace {
 
 enum TRequestKind { Create, Change };
@@ -1259,3 +1261,5 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
     };
     EXPECT_EQ(frames.Frames[0], want);
 }
+
+}  // namespace request_bytes_test

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+namespace request_profile_test {
+
 namespace {
 
 const std::map<int, std::string> kProfiles = {
@@ -93,3 +95,5 @@ TEST(RequestProfile, EveryRecordClassDeclaresTheOptionsItsRequestsCarry)
     }
     EXPECT_EQ(classes, kProfiles.size());
 }
+
+}  // namespace request_profile_test

@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 
+namespace outside_order_test {
+
 namespace {
 
 constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
@@ -163,3 +165,5 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     Board().DeleteGroups();
     Session().IsLoggedOn = false;
 }
+
+}  // namespace outside_order_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_line_test {
+
 namespace {
 
 TEventStamp exampleStamp()
@@ -123,3 +125,5 @@ TEST(EventLine, ProtocolOfOneDay)
               std::vector<std::string>{"00:00:00 0003 User u receives system msg (x)"});
     EXPECT_TRUE(ProtocolLines(file, "05/11").empty());
 }
+
+}  // namespace event_line_test

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+namespace log_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(LoadSysLog, DateTextNamesTheFile)
     EXPECT_TRUE(LoadSysLog(folder, "31/12/9").empty());
     EXPECT_THROW(LoadSysLog(folder, "31/12/00"), Exception);
 }
+
+}  // namespace log_files_test

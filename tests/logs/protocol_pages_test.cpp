@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace protocol_pages_test {
+
 namespace {
 
 std::string stored(int number, const std::string& user, int day = 5)
@@ -106,3 +108,5 @@ TEST(ProtocolPages, NoFilesOrEmptyFilesGiveNothing)
 }
 
 } // namespace
+
+}  // namespace protocol_pages_test

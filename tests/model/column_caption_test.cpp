@@ -5,6 +5,8 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_caption_test {
+
 namespace {
 
 class ColumnCaptionTest : public ::testing::Test {
@@ -287,3 +289,5 @@ TEST_F(ColumnCaptionTest, FollowsTheLanguageAtEachCall)
 }
 
 } // namespace
+
+}  // namespace column_caption_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace column_fix4_test {
+
 namespace {
 
 class TPriced : public TItem, public TPriceInstrument {
@@ -151,3 +153,5 @@ TEST(Fix4Columns, RateColumn)
 }
 
 } // namespace
+
+}  // namespace column_fix4_test

@@ -13,6 +13,8 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_link_test {
+
 namespace {
 
 // The records' groups: one per window type, numbered after it, made by the
@@ -530,3 +532,5 @@ TEST_F(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
 }
 
 } // namespace
+
+}  // namespace column_link_test

@@ -6,6 +6,8 @@
 
 #include "core/columns/column_number.h"
 
+namespace column_number_test {
+
 namespace {
 
 constexpr int32_t Packed(int day, int month, int year) { return year << 16 | month << 8 | day; }
@@ -149,3 +151,5 @@ TEST(NumberColumnTest, OtherClassesComparedAsTexts)
 }
 
 } // namespace
+
+}  // namespace column_number_test

@@ -7,6 +7,8 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_state_test {
+
 namespace {
 
 class StateColumnTest : public ::testing::Test {
@@ -228,3 +230,5 @@ TEST_F(StateColumnTest, ComparedAsTexts)
 }
 
 } // namespace
+
+}  // namespace column_state_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace column_table_test {
+
 namespace {
 
 // A name, a quantity, a constant text, a link to another record, and a note
@@ -241,3 +243,5 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 }
 
 } // namespace
+
+}  // namespace column_table_test

@@ -8,6 +8,8 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_test {
+
 namespace {
 
 TEST(ColumnTest, PlainCopyKeepsOnlyTheLayout)
@@ -157,3 +159,5 @@ TEST(ColumnTest, TextOrderIsByteOrder)
 }
 
 } // namespace
+
+}  // namespace column_test

@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+namespace common_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(CurUser, SetFirmFizikTakesTheFirmsFlagOnlyForFirmUsersAfterTheFirstUpdate)
         EXPECT_TRUE(FirmFizik()) << int(type);
     }
 }
+
+}  // namespace common_test

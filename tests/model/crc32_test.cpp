@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace crc32_test {
+
 namespace {
 
 uint32_t CrcOfText(const char* text)
@@ -102,3 +104,5 @@ TEST(HashPassword, CaseMattersAndTheTextEndsAtItsFirstZero)
 }
 
 } // namespace
+
+}  // namespace crc32_test

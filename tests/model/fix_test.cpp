@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace fix_test {
+
 namespace {
 
 struct RoundCase {
@@ -306,3 +308,5 @@ TEST_F(CommaLocale, StrToFloatAnyFollowsTheLocaleThenTriesTheComma)
 }
 
 } // namespace
+
+}  // namespace fix_test

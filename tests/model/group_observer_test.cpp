@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace group_observer_test {
+
 namespace {
 
 using Heard = std::vector<std::string>;
@@ -104,3 +106,5 @@ TEST_F(GroupTest, AGroupDestroyedLetsItsViewsGo)
     view.reset();
     EXPECT_EQ(heard, (Heard{"view list 0", "view gone 500"}));
 }
+
+}  // namespace group_observer_test

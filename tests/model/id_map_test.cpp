@@ -6,6 +6,8 @@
 #include <random>
 #include <unordered_map>
 
+namespace id_map_test {
+
 namespace {
 
 // Inserts and erases against the standard map doing the same.  Keys from a
@@ -51,3 +53,5 @@ TEST(IdMap, AnswersAsAStandardMapThroughInsertsAndErases)
 }
 
 } // namespace
+
+}  // namespace id_map_test

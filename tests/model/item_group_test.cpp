@@ -7,6 +7,8 @@
 #include <array>
 #include <numeric>
 
+namespace item_group_test {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -486,3 +488,5 @@ TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalI
 }
 
 } // namespace
+
+}  // namespace item_group_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+namespace main_board_test {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -272,3 +274,5 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
 }
 
 } // namespace
+
+}  // namespace main_board_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace paged_list_test {
+
 namespace {
 
 // The list holds records only by address, so numbered addresses stand in.
@@ -93,3 +95,5 @@ TEST(PagedList, FilledAtItsEndThenAnywhere)
 }
 
 } // namespace
+
+}  // namespace paged_list_test

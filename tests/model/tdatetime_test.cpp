@@ -7,6 +7,8 @@
 #include <limits>
 #include <tuple>
 
+namespace tdatetime_test {
+
 namespace {
 
 TEST(TDateTime, EncodesDaysFromTheEpochOfThePlatform)
@@ -58,3 +60,5 @@ TEST(TDateTime, TodayIsNowAtMidnight)
 }
 
 } // namespace
+
+}  // namespace tdatetime_test

@@ -10,6 +10,8 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace texts_test {
+
 namespace {
 
 // Restores the program-wide language and key-store choice after each test.
@@ -193,3 +195,5 @@ TEST_F(TextsTest, PriceWarningsReadAsOneRussianSentence)
 }
 
 } // namespace
+
+}  // namespace texts_test

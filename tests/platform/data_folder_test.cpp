@@ -5,6 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace data_folder_test {
+
 namespace {
 
 // Restores the three variables the cases change.
@@ -49,3 +51,5 @@ TEST_F(DataFolderEnv, RelativeHomeFallsBackToTheUserDatabase)
 }
 
 } // namespace
+
+}  // namespace data_folder_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace huge_page_heap_test {
+
 namespace {
 
 struct Advice {
@@ -87,3 +89,5 @@ TEST_F(HugePageHeap, RefusedAdviceIsNeverAskedAgain)
 }
 
 } // namespace
+
+}  // namespace huge_page_heap_test

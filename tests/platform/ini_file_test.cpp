@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ini_file_test {
+
 namespace {
 
 class IniFile : public ::testing::Test {
@@ -267,3 +269,5 @@ TEST_F(IniFile, ProcessesWritingTheSameFileLoseNothingOfEachOther)
 }
 
 } // namespace
+
+}  // namespace ini_file_test

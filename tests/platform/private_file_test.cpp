@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace private_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(CreateFileDurably, KillsLeaveOnlyWholeFilesAndSweepableLeftovers)
 }
 
 } // namespace
+
+}  // namespace private_file_test

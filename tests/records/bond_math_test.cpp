@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace bond_math_test {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -303,3 +305,5 @@ TEST_F(BondMath, IndexCoefficient)
 }
 
 } // namespace
+
+}  // namespace bond_math_test

@@ -5,6 +5,8 @@
 #include "records/schedule/command.h"
 #include "records_env.h"
 
+namespace commands_test {
+
 namespace {
 
 constexpr int32_t At(int h, int m) { return (h << 16) | (m << 8); }
@@ -81,3 +83,5 @@ TEST_F(Commands, ColumnsAndTheTimeOrderFollowUpdates)
     schedule->Remove(1, true);
     EXPECT_EQ(TCommand::List().size(), 2u);
 }
+
+}  // namespace commands_test

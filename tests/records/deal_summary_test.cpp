@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace deal_summary_test {
+
 namespace {
 
 struct TFakeDeals : TDealSource {
@@ -128,3 +130,5 @@ TEST_F(DealSummary, FirmDealsAndHasDeal)
     EXPECT_TRUE(HasDeal(*Instr, nullptr, 1));
     EXPECT_THROW(HasDeal(*Instr, Instr, 0), Exception);
 }
+
+}  // namespace deal_summary_test

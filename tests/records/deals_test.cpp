@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace deals_test {
+
 namespace {
 
 struct TKeptDeals : TTradeApiPublisher {
@@ -519,3 +521,5 @@ TEST_F(DealsTest, AccessorsReadTheirFields)
     EXPECT_EQ(d->Status(), 4);
     EXPECT_DOUBLE_EQ(double(d->CalcVolume()), 10.12345 * 3); // the unrounded price
 }
+
+}  // namespace deals_test

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace extern_orders_test {
+
 namespace {
 
 // A firm known by the code outside programs name it with.
@@ -220,3 +222,5 @@ TEST_F(ExternOrders, TheDirectOrdersCreateRequestCarriesItsCounterpartyAndPayDat
 }
 
 } // namespace
+
+}  // namespace extern_orders_test

@@ -5,6 +5,8 @@
 #include "records_support.h"
 #include "core/model/session_values.h"
 
+namespace firm_test {
+
 namespace {
 
 struct TFakeFirmHost : TFirmHost {
@@ -169,3 +171,5 @@ TEST_F(FirmTest, TheLoggedOnUsersFirmAndOrganisationComeFromTheRecords)
     EXPECT_EQ(CurFirmNick(), "BANK1");
     Session().CurUserOrganID = 0;
 }
+
+}  // namespace firm_test

@@ -9,6 +9,8 @@
 #include "market_world.h"
 #include "settings/vars.h"
 
+namespace instr_commands_test {
+
 using namespace world;
 
 namespace {
@@ -399,3 +401,5 @@ TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)
         runner.Run(*in, command);
     EXPECT_EQ(Requests(), (std::vector<int>{18, 3}));
 }
+
+}  // namespace instr_commands_test

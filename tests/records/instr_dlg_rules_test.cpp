@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace instr_dlg_rules_test {
+
 using namespace instr_dlg;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(InstrDlgRules, DatesFile)
         EXPECT_EQ(read.File->PayCnt, c.PayCnt);
     }
 }
+
+}  // namespace instr_dlg_rules_test

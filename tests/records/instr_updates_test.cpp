@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace instr_updates_test {
+
 using namespace world;
 
 namespace {
@@ -453,3 +455,5 @@ TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
     AddInstrument(11)->Received();
     EXPECT_EQ(table->GetCount(), 1) << "no valuation price";
 }
+
+}  // namespace instr_updates_test

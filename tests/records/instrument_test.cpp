@@ -20,6 +20,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace instrument_test {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -383,3 +385,5 @@ TEST_F(InstrumentRecord, ScaledVolumeAndPriceHint)
 }
 
 } // namespace
+
+}  // namespace instrument_test

@@ -8,6 +8,8 @@
 
 #include "support/test_dialogs.h"
 
+namespace mprice_test {
+
 namespace {
 
 class MtableTest : public RecordTest {
@@ -130,3 +132,5 @@ TEST_F(MtableTest, ParameterRowColumns)
     EXPECT_EQ(row->FindCol(178)->Contents(), "M");
     EXPECT_EQ(row->FindCol(173)->Contents(), "30");
 }
+
+}  // namespace mprice_test

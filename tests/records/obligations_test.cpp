@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace obligations_test {
+
 namespace {
 
 // An instrument whose trading state a test sets.
@@ -153,3 +155,5 @@ TEST_F(ObligationsTest, DirectQuoteLinesListAverageThenBestThenFirms)
 }
 
 } // namespace
+
+}  // namespace obligations_test

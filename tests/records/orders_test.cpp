@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace orders_test {
+
 namespace {
 
 template <class T>
@@ -498,3 +500,5 @@ TEST_F(OrdersTest, RepoYields)
     Orders->Add(stray);
     EXPECT_THROW(stray->GetOpeningYield(), Exception);
 }
+
+}  // namespace orders_test

@@ -14,6 +14,8 @@
 #include "records_env.h"
 #include "support/tagged_values.h"
 
+namespace quot_test {
+
 using namespace tagged;
 
 namespace {
@@ -350,3 +352,5 @@ TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
     line->AddItem();
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"order 77 10", "order 77 0"}));
 }
+
+}  // namespace quot_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace record_cast_test {
+
 namespace {
 
 struct TBase {
@@ -41,3 +43,5 @@ TEST(RecordCast, AnswersAsDynamicCastInAnyOrder)
     }
     EXPECT_NE(RecordCast<TFace>(viaOther), nullptr) << "a cross-cast from the second base";
 }
+
+}  // namespace record_cast_test

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace repo_info_test {
+
 namespace {
 
 struct TFakeDialogs : TRepoDialogs {
@@ -433,3 +435,5 @@ TEST_F(RepoInfoTest, AmountsKeptWithFourDecimalsShowTwo)
     EXPECT_EQ(info->FindCol(145)->Contents(), "0.00");
     EXPECT_EQ(info->FindCol(135)->Contents(), "31.03.2024");
 }
+
+}  // namespace repo_info_test

@@ -2,6 +2,8 @@
 #include "records_support.h"
 #include "core/wire/letter.h"
 
+namespace repo_kp_test {
+
 namespace {
 
 // The record part of a change request carrying the payment state: field 11
@@ -158,3 +160,5 @@ TEST_F(RepoKPTest, TheObligationAddsUpThePercentsOfItsPayments)
     EXPECT_DOUBLE_EQ(owner->SellerKPPercent(), 3.75);
     EXPECT_DOUBLE_EQ(owner->BuyerKPPercent(), 4);
 }
+
+}  // namespace repo_kp_test

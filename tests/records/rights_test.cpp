@@ -7,6 +7,8 @@
 #include "records_env.h"
 #include "core/model/session_values.h"
 
+namespace rights_test {
+
 namespace {
 
 class Rights : public RecordsTest {
@@ -172,3 +174,5 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     Session().CurUserFirmID = 0;
     Session().CurUserNick.clear();
 }
+
+}  // namespace rights_test

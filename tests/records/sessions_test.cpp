@@ -5,6 +5,8 @@
 #include "records/sessions/sesn.h"
 #include "records_env.h"
 
+namespace sessions_test {
+
 namespace {
 
 struct TStateRequests : TInstrCommands {
@@ -83,3 +85,5 @@ TEST_F(Sessions, KindLettersAndColumnsFollowTheClassNotTheServer)
     delete trading;
     delete auction;
 }
+
+}  // namespace sessions_test

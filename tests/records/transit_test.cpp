@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace transit_test {
+
 namespace {
 
 class TransitTest : public OrdersTest {
@@ -243,3 +245,5 @@ TEST_F(TransitTest, TransitListFollowsTheRecords)
     Transits->Remove(t->ID(), true);
     EXPECT_EQ(TransitList().size(), before);
 }
+
+}  // namespace transit_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace valuation_test {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -135,3 +137,5 @@ TEST_F(Valuation, BoardSeesInstrumentsWithAValuationPrice)
 }
 
 } // namespace
+
+}  // namespace valuation_test

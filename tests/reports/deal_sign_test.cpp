@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace deal_sign_test {
+
 namespace {
 
 // Fifteen lines: participant, number, instrument, price, quantity, volume,
@@ -172,3 +174,5 @@ TEST(DealSign, ASignatureNotCheckedForWantOfTheExchangeCaSaysSoInTheReportsLangu
     EXPECT_EQ(LinesWith(text, {"Подпись VELT:", "Не проверена: нет ЦС биржи"}).size(), 1u) << text.toStdString();
     EXPECT_TRUE(LinesWith(text, {"Не верна"}).isEmpty());
 }
+
+}  // namespace deal_sign_test

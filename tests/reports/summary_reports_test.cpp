@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace summary_reports_test {
+
 namespace {
 
 // A named record of a window-type list.
@@ -198,3 +200,5 @@ TEST(SummaryReports, InitRefusesAMissingSectorOrFirmAndTheNumbersComeFromTheCode
     EXPECT_EQ(CertNumber("1234"), "1234");
     EXPECT_EQ(CertNumber("1234567890123"), "567");
 }
+
+}  // namespace summary_reports_test

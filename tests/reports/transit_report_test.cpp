@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace transit_report_test {
+
 namespace {
 // The received text: Cyrillic, the box-drawing frame of 866, an empty line,
 // and a final line feed.
@@ -102,3 +104,5 @@ TEST(TransitReport, APageNumberPastTheEndShowsTheLastPageAndTheZoomFollowsThePre
     if (!qEnvironmentVariableIsEmpty("VELT_DOCS_DIR"))
         form.grab().save(qEnvironmentVariable("VELT_DOCS_DIR") + "/transit_report_form.png");
 }
+
+}  // namespace transit_report_test

@@ -25,6 +25,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace cert_letters_test {
+
 using namespace std::string_literals;
 
 namespace {
@@ -217,3 +219,5 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
 }
 
 } // namespace
+
+}  // namespace cert_letters_test

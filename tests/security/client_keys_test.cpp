@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace client_keys_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -149,3 +151,5 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
 }
 
 } // namespace
+
+}  // namespace client_keys_test

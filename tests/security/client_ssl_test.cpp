@@ -22,6 +22,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace client_ssl_test {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -337,3 +339,5 @@ TEST_F(ClientSsl, LogsInWithTheKeysOfTheToken)
 }
 
 } // namespace
+
+}  // namespace client_ssl_test

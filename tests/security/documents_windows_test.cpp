@@ -41,6 +41,8 @@
 
 #include <cstdio>
 
+namespace documents_windows_test {
+
 namespace {
 
 // The workstation's socket to the fake server, its frames dispatched as
@@ -382,3 +384,5 @@ TEST_F(DocumentsWindows, ADamagedDocumentIsReportedAndNeverOfferedForSigning)
 }
 
 } // namespace
+
+}  // namespace documents_windows_test

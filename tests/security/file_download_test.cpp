@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_download_test {
+
 namespace {
 
 // The workstation's side: frames to the server through the client's socket,
@@ -173,3 +175,5 @@ TEST_F(FileDownload, AFileLargerThanTheSettingIsRefusedWholeAndTheSessionGoesOn)
 }
 
 } // namespace
+
+}  // namespace file_download_test

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace file_image_test {
+
 namespace {
 
 // An image over the bytes given.
@@ -185,3 +187,5 @@ TEST(FolderFiles, PathsAreCutAtTheirDelimiters)
 }
 
 } // namespace
+
+}  // namespace file_image_test

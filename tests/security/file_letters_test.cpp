@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace file_letters_test {
+
 namespace {
 
 // Section `number` of `count` of the server file `path` with the bytes.
@@ -264,3 +266,5 @@ TEST_F(FileLetters, AnEmptyLibraryListEndsTheRequestAtOnce)
 }
 
 } // namespace
+
+}  // namespace file_letters_test

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace generate_keys_dlg_test {
+
 namespace {
 
 bool logged(const SysLogCapture& log, const std::string& line)
@@ -112,3 +114,5 @@ TEST(GenerateKeysForm, Pictures)
 }
 
 } // namespace
+
+}  // namespace generate_keys_dlg_test

@@ -23,6 +23,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace key_generation_test {
+
 namespace {
 
 const TestPki& Pki()
@@ -205,3 +207,5 @@ TEST_F(KeyGeneration, AFailingStepRaisesWithItsName)
 }
 
 } // namespace
+
+}  // namespace key_generation_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace openssl_binding_test {
+
 namespace {
 
 std::string loadError(const std::function<void()>& load)
@@ -51,3 +53,5 @@ TEST(OpenSslBinding, BindsTheSystemLibrariesAndAGuardedFailureNamesItsLibrary)
 }
 
 } // namespace
+
+}  // namespace openssl_binding_test

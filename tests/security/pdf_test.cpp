@@ -18,6 +18,8 @@
 #include <regex>
 #include <string>
 
+namespace pdf_test {
+
 namespace {
 
 struct Word {
@@ -185,3 +187,5 @@ TEST_F(PdfComponent, AWorkerThatCrashesOrStallsIsStoppedAndNamed)
 }
 
 } // namespace
+
+}  // namespace pdf_test

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace private_writers_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(PrivateWriters, FilesAreOwnerOnlyAndALinkAtTheNameIsReplacedNotFollowed)
 }
 
 } // namespace
+
+}  // namespace private_writers_test

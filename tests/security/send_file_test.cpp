@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace send_file_test {
+
 namespace {
 
 // Writes "signed:" and the file's bytes as signature file n.
@@ -112,3 +114,5 @@ TEST_F(SendFile, WithoutSignaturesThePiecesGoButNoSignatureIsClaimed)
 }
 
 } // namespace
+
+}  // namespace send_file_test

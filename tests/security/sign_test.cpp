@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace sign_test {
+
 namespace {
 
 const TestPki& Pki()
@@ -223,3 +225,5 @@ TEST(SignFileName, FolderSignNumberAndName)
 }
 
 } // namespace
+
+}  // namespace sign_test

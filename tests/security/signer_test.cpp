@@ -25,6 +25,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace signer_test {
+
 namespace {
 
 const TestPki& Pki()
@@ -177,3 +179,5 @@ TEST_F(Signers, ASignedTextChecksTrueOnlyWhenItsBlockIsGood)
 }
 
 } // namespace
+
+}  // namespace signer_test

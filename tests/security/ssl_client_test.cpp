@@ -40,6 +40,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ssl_client_test {
+
 namespace {
 
 const TestPki& Pki()
@@ -501,3 +503,5 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
 }
 
 } // namespace
+
+}  // namespace ssl_client_test

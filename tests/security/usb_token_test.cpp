@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace usb_token_test {
+
 namespace {
 
 IKeyDLL& Library()
@@ -363,3 +365,5 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
 }
 
 } // namespace
+
+}  // namespace usb_token_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace command_line_test {
+
 namespace {
 
 struct SwitchCase {
@@ -84,3 +86,5 @@ TEST(CommandLine, ReadSwitchesFillsEveryBufferWithItsCap)
 }
 
 } // namespace
+
+}  // namespace command_line_test

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <sstream>
 
+namespace config_test {
+
 namespace {
 
 std::string readFile(const std::filesystem::path& p)
@@ -530,3 +532,5 @@ TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)
 }
 
 } // namespace
+
+}  // namespace config_test

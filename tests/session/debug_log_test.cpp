@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <sstream>
 
+namespace debug_log_test {
+
 namespace {
 
 std::string readAll(const std::string& name)
@@ -67,3 +69,5 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
 }
 
 } // namespace
+
+}  // namespace debug_log_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace form_timer_test {
+
 namespace {
 
 TEST(FormTimer, ManualClockFiresEachTimerAtItsIntervalInTimeOrder)
@@ -51,3 +53,5 @@ TEST(FormTimer, SwitchingOffStopsAndSwitchingOnStartsAFullInterval)
 }
 
 } // namespace
+
+}  // namespace form_timer_test

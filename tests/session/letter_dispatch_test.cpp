@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace letter_dispatch_test {
+
 namespace {
 
 // Little-endian long and word values as they travel, for the frames below.
@@ -556,3 +558,5 @@ TEST_F(Dispatch, KeyAndCertificateLettersAnswerOnlyTheirRequest)
     SetFileLetterHost(saved);
     Session().SessionKind = 0;
 }
+
+}  // namespace letter_dispatch_test

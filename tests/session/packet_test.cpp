@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace packet_test {
+
 namespace {
 
 Bytes concat(std::initializer_list<Bytes> parts)
@@ -460,3 +462,5 @@ TEST(Mask, PositionFaults)
     expectFault<EMaskWrongBit>([&] { m.Get(-121); }, "Error in data packet!");
     EXPECT_TRUE(m.IsEmpty());
 }
+
+}  // namespace packet_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace session_observer_test {
+
 namespace {
 
 struct TView : TSessionObserver {
@@ -57,3 +59,5 @@ TEST(SessionObservers, TheFirstViewThatKnowsAnswers)
     TSessionObserving a(&silent), b(&knowing), c(&late);
     EXPECT_EQ(SessionObservers().Ask(&TSessionObserver::LoginPassword), "pw");
 }
+
+}  // namespace session_observer_test

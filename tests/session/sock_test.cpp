@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sock_test {
+
 namespace {
 
 // Passes of the event loop that waitUntil made: frames handled in one pass
@@ -972,3 +974,5 @@ TEST_P(SockRefusal, WouldBlockWriteKeepsItsFrameAtTheHead)
 INSTANTIATE_TEST_SUITE_P(SocketOrSsl, SockRefusal, ::testing::Bool());
 
 } // namespace
+
+}  // namespace sock_test

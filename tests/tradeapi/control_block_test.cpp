@@ -1,6 +1,8 @@
 // Control block: versions, server time and date, load state, file requests.
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace control_block_test {
+
 namespace {
 
 TEST_F(TradeApiTest, ControlBlockStartsEmptyAndCarriesTheFileRequest) {
@@ -43,3 +45,5 @@ TEST_F(TradeApiTest, ControlBlockStartsEmptyAndCarriesTheFileRequest) {
 }
 
 }  // namespace
+
+}  // namespace control_block_test

@@ -12,6 +12,8 @@
 #include "tradeapi/lock_wait.h"
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace cross_process_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -329,3 +331,5 @@ TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {
 }
 
 }  // namespace
+
+}  // namespace cross_process_test

@@ -9,6 +9,8 @@
 #include "support/data_folder_cases.h"
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,3 +187,5 @@ TEST_F(TradeApiTest, PlantedLinkIsNotFollowed) {
 }
 
 }  // namespace
+
+}  // namespace files_test

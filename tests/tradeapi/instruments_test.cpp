@@ -3,6 +3,8 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace instruments_test {
+
 namespace {
 
 TEST_F(TradeApiTest, InstrumentsReplacedInPlaceAndCountedByCode) {
@@ -72,3 +74,5 @@ TEST_F(TradeApiTest, FullInstrumentTableRefusesNewIdsOnly) {
 }
 
 }  // namespace
+
+}  // namespace instruments_test

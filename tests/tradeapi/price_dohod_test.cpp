@@ -6,6 +6,8 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace price_dohod_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -90,3 +92,5 @@ TEST_F(TradeApiTest, FullConversionTableGivesNoAnswerAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace price_dohod_test

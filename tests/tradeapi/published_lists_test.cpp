@@ -4,6 +4,8 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace published_lists_test {
+
 namespace {
 
 std::set<int32_t> OrderSerialsByNum() {
@@ -172,3 +174,5 @@ TEST_F(TradeApiTest, TransitIterationInIncreasingNumber) {
 }
 
 }  // namespace
+
+}  // namespace published_lists_test

@@ -5,6 +5,8 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace quotes_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -109,3 +111,5 @@ TEST_F(TradeApiTest, LateQuoteAnswerDoesNotBlockTheNextAsker) {
 }
 
 }  // namespace
+
+}  // namespace quotes_test

@@ -4,6 +4,8 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace request_tables_test {
+
 namespace {
 
 struct RequestApi {
@@ -173,3 +175,5 @@ TEST_F(TradeApiTest, AnswerClearsExactlyItsSlot) {
 }
 
 }  // namespace
+
+}  // namespace request_tables_test

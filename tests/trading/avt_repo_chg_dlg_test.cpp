@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace avt_repo_chg_dlg_test {
+
 namespace {
 
 // Presses the button once the notice is the modal window; keeps what the
@@ -98,3 +100,5 @@ TEST(TAvtRepoChgDlg, Screenshot)
     timer.start(2);
     EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
 }
+
+}  // namespace avt_repo_chg_dlg_test

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace cmd_dlg_test {
+
 namespace {
 
 constexpr int32_t At(int h, int m) { return (h << 16) | (m << 8); }
@@ -261,3 +263,5 @@ TEST_F(CmdDlgTest, AnEditAsksOnlyWhenItMatchesExactlyOneOtherCommand)
     EXPECT_EQ(steps.Boxes, std::vector<std::string>{Str(738)});
     EXPECT_EQ(sent.Frames.size(), 1u);
 }
+
+}  // namespace cmd_dlg_test

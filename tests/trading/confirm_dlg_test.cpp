@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace confirm_dlg_test {
+
 namespace {
 
 class ConfirmDlgTest : public OrderDlgTest {
@@ -67,3 +69,5 @@ TEST_F(ConfirmDlgTest, OnlyOkConfirms)
 }
 
 } // namespace
+
+}  // namespace confirm_dlg_test

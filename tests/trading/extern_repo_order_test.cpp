@@ -14,6 +14,8 @@
 #include <functional>
 #include <limits>
 
+namespace extern_repo_order_test {
+
 namespace {
 
 struct TKeptStatus : TTradeApiStatus {
@@ -190,3 +192,5 @@ TEST_F(ExternRepoTest, AutoRepoNeedsAPriceAndABuyersCollateral)
 }
 
 } // namespace
+
+}  // namespace extern_repo_order_test

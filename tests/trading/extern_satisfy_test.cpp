@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace extern_satisfy_test {
+
 namespace {
 
 // Finds the accounts as the workstation does and keeps the answer.
@@ -115,3 +117,5 @@ TEST_F(ExternSatisfyTest, TheAnswerGoesOutAsAPlainCreate)
 }
 
 } // namespace
+
+}  // namespace extern_satisfy_test

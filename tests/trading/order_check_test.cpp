@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace order_check_test {
+
 namespace {
 
 TEST(OrderCheck, EveryHostileOrderIsRefusedWithItsStatus)
@@ -59,3 +61,5 @@ TEST(OrderCheck, DecimalsAsTyped)
 }
 
 } // namespace
+
+}  // namespace order_check_test

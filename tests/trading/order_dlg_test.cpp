@@ -36,6 +36,8 @@
 #include <functional>
 #include <set>
 
+namespace order_dlg_test {
+
 namespace {
 
 using namespace tagged;
@@ -769,3 +771,5 @@ TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
     EXPECT_EQ(shrunk, small);
     EXPECT_TRUE(shrankInside);
 }
+
+}  // namespace order_dlg_test

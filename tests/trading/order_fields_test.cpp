@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace order_fields_test {
+
 namespace {
 
 // Answers every message box with OK and keeps the texts.
@@ -303,3 +305,5 @@ TEST_F(OrderFields, PriceAndYieldConvertWhileTyped)
     EXPECT_EQ(Boxes.Texts, (std::vector<std::string>{Str(727)}));
     Session().PackedTradeDate = 0;
 }
+
+}  // namespace order_fields_test

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace order_file_test {
+
 namespace {
 
 struct THandRecord {
@@ -105,3 +107,5 @@ TEST_F(OrderDlgTest, OrderFileFieldByField)
     // A folder that is not there: a clear error, no file.
     EXPECT_THROW(WriteOrderFile(record, dir + "missing/"), Exception);
 }
+
+}  // namespace order_file_test

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace price_warnings_test {
+
 namespace {
 
 enum { kBuy = 0, kSell = 1 };
@@ -221,3 +223,5 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     EXPECT_EQ(view.ErrorText(), "");
     Options().ConfOrd = confOrd;
 }
+
+}  // namespace price_warnings_test

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace repo_change_dlgs_test {
+
 namespace {
 
 class RepoChangeTest : public TransitTest {
@@ -153,3 +155,5 @@ TEST_F(RepoChangeTest, AThirdDecimalIsRemovedWhileTyping)
 }
 
 } // namespace
+
+}  // namespace repo_change_dlgs_test

@@ -27,6 +27,8 @@
 #include <array>
 #include <string>
 
+namespace repo_deal_mode_test {
+
 namespace {
 
 class RepoDealModeTest : public TransitTest {
@@ -331,3 +333,5 @@ TEST_F(RepoDealModeTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace repo_deal_mode_test

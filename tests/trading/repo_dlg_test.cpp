@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace repo_dlg_test {
+
 namespace {
 
 class RepoDlgTest : public TransitTest {
@@ -339,3 +341,5 @@ TEST_F(RepoDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace repo_dlg_test

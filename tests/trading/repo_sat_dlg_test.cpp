@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+namespace repo_sat_dlg_test {
+
 namespace {
 
 class RepoSatTest : public TransitTest {
@@ -184,3 +186,5 @@ TEST_F(RepoSatTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace repo_sat_dlg_test

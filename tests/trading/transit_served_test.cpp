@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace transit_served_test {
+
 namespace {
 
 struct TUserRecord : TItem {
@@ -132,3 +134,5 @@ TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
     QApplication::processEvents();
     EXPECT_EQ(Creates(), 1u);
 }
+
+}  // namespace transit_served_test

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace decisions_test {
+
 namespace {
 
 TEST(QtDecisions, StepsRunAfterTheHandlerInOrderAndInAnOpenWindowsLoop)
@@ -50,3 +52,5 @@ TEST(QtDecisions, AnswersReachTheirContinuationsAndAFaultStopsNoOther)
 }
 
 } // namespace
+
+}  // namespace decisions_test

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace dlg_test {
+
 namespace {
 
 struct TLanguage {
@@ -46,3 +48,5 @@ TEST(DlgButtons, StandardCaptionsFollowTheLanguageOwnCaptionsStay)
 }
 
 } // namespace
+
+}  // namespace dlg_test

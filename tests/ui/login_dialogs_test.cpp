@@ -31,6 +31,8 @@
 #include <fstream>
 #include <functional>
 
+namespace login_dialogs_test {
+
 namespace {
 
 // Runs the step inside the dialog's modal loop, once it is the active one.
@@ -283,3 +285,5 @@ TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
 }
 
 } // namespace
+
+}  // namespace login_dialogs_test

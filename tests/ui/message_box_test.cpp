@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace message_box_test {
+
 namespace {
 
 TEST(QtUserDialogs, ABoxWhoseOwnerIsDeletedWhileItWaitsAnswersNothing)
@@ -30,3 +32,5 @@ TEST(QtUserDialogs, ABoxWhoseOwnerIsDeletedWhileItWaitsAnswersNothing)
 }
 
 } // namespace
+
+}  // namespace message_box_test

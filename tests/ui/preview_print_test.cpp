@@ -18,6 +18,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace preview_print_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(PreviewPrint, APreviewOpensOnTheScreenAWholePageFitted)
 }
 
 } // namespace
+
+}  // namespace preview_print_test

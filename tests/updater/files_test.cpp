@@ -6,6 +6,8 @@
 
 #include "updater/update_files.h"
 
+namespace files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(UpdateStaging, TheNextRunRollsBackACutOffSwapAndClearsLeftovers)
                                                          {".keep.upd-new-x1", "kept"}}));
     EXPECT_EQ(readFile(t.root / "out"), "outside");
 }
+
+}  // namespace files_test

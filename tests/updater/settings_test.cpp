@@ -4,6 +4,8 @@
 
 #include "updater/update_settings.h"
 
+namespace settings_test {
+
 namespace fs = std::filesystem;
 
 TEST(UpdateSettings, ReadsTheSettingsSection)
@@ -54,3 +56,5 @@ TEST(UpdateSettings, TheUpdateLimitIsAPositiveNumberOfMegabytes)
     }
     fs::remove_all(dir);
 }
+
+}  // namespace settings_test

@@ -11,6 +11,8 @@
 #include "support/fake_update_server.h"
 #include "updater/update_files.h"
 
+namespace update_run_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -424,3 +426,5 @@ TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRig
     run();
     EXPECT_EQ(check(false), 1);
 }
+
+}  // namespace update_run_test

@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "updater/u_window.h"
 
+namespace window_test {
+
 namespace {
 
 QStringList logLines(const QString& path)
@@ -137,3 +139,5 @@ TEST(UpdateWindow, ReportsOutliveTheWindowAndABoxWaitingOnItLetsGo)
     reports->RequestClose();
     QCoreApplication::processEvents();
 }
+
+}  // namespace window_test

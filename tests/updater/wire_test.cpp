@@ -5,6 +5,8 @@
 
 #include "updater/update_wire.h"
 
+namespace wire_test {
+
 namespace {
 
 // Both ends of a local stream connection.
@@ -133,3 +135,5 @@ TEST(UpdateWire, Failures)
         EXPECT_EQ(errorOf([&] { SendInt32(p.b, 1); }), "Can not write integer value");
     }
 }
+
+}  // namespace wire_test

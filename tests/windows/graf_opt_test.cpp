@@ -37,6 +37,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace graf_opt_test {
+
 namespace {
 
 int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
@@ -341,3 +343,5 @@ TEST_F(GrafOptWindow, ChartsPrintedToAFileFromThePreviewAreWrittenPrivately)
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
 }
+
+}  // namespace graf_opt_test

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace grid_tools_test {
+
 namespace {
 
 class GridToolsTest : public ::testing::Test {
@@ -223,3 +225,5 @@ TEST_F(GridToolsTest, HiddenAndRestoredColumnsSurviveReopening)
 }
 
 } // namespace
+
+}  // namespace grid_tools_test

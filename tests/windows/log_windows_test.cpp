@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+namespace log_windows_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -323,3 +325,5 @@ TEST_F(LogWindowsTest, ProtocolViewShowsALargeFilePageByPageFromItsEnd)
     viewer.BtnLoad->click();
     EXPECT_EQ(memo(viewer.Log).size(), page);
 }
+
+}  // namespace log_windows_test

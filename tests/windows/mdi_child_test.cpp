@@ -25,6 +25,8 @@
 #include <tuple>
 #include <vector>
 
+namespace mdi_child_test {
+
 namespace {
 
 class GridWindowTest : public ::testing::Test {
@@ -583,3 +585,5 @@ TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
 }
 
 } // namespace
+
+}  // namespace mdi_child_test

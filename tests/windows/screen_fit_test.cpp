@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace screen_fit_test {
+
 namespace {
 
 struct TGrowingDialog {
@@ -72,3 +74,5 @@ TEST(ScreenFit, ADialogShownOffTheScreenComesOnToIt)
 }
 
 } // namespace
+
+}  // namespace screen_fit_test

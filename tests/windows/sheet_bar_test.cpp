@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace sheet_bar_test {
+
 namespace {
 
 // Keeps the sheets in the window host's ini file the way the settings do:
@@ -181,3 +183,5 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
 }
 
 } // namespace
+
+}  // namespace sheet_bar_test

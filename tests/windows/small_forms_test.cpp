@@ -27,6 +27,8 @@
 #include <deque>
 #include <functional>
 
+namespace small_forms_test {
+
 namespace {
 
 // Runs the steps one by one while the dialog under test shows; answers any
@@ -238,3 +240,5 @@ TEST(SmallForms, AboutBoxFollowsTheLanguage)
 }
 
 } // namespace
+
+}  // namespace small_forms_test

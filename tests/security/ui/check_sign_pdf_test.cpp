@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace check_sign_pdf_test {
+
 namespace {
 
 const TestPki& Pki()
@@ -162,3 +164,5 @@ TEST_F(CheckSignPdf, SignatureFilesAloneGiveTotalsOfNothing)
 }
 
 } // namespace
+
+}  // namespace check_sign_pdf_test

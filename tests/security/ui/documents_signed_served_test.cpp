@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace documents_signed_served_test {
+
 namespace {
 
 using Desktop = TRecordedDesktop;
@@ -173,3 +175,5 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
 }
 
 } // namespace
+
+}  // namespace documents_signed_served_test

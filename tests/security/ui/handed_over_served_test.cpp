@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace handed_over_served_test {
+
 namespace {
 
 std::string FileText(const std::string& path)
@@ -189,3 +191,5 @@ TEST_F(HandedOverServed, ATransitsArrivalIsAskedAboutOnceItsLetterIsHandled)
 }
 
 } // namespace
+
+}  // namespace handed_over_served_test

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace pdf_viewer_print_test {
+
 namespace {
 
 // A document of two pages, each with its number in large print.
@@ -87,3 +89,5 @@ TEST(PdfViewerPrint, TheButtonSpeaksTheLanguageOfTheMomentTheDocumentShows)
     EXPECT_EQ(viewer.PrintButton->text(), "Print");
     TextSettings().LanguageRus = language;
 }
+
+}  // namespace pdf_viewer_print_test

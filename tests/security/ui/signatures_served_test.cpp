@@ -33,6 +33,8 @@
 #include <fstream>
 #include <mutex>
 
+namespace signatures_served_test {
+
 namespace {
 
 TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
@@ -215,3 +217,5 @@ TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedUnverifiableOrNotCheck
 }
 
 } // namespace
+
+}  // namespace signatures_served_test

@@ -12,6 +12,8 @@
 
 #include <map>
 
+namespace trading_commands_test {
+
 namespace {
 
 // The instrument commands and state requests made.
@@ -301,3 +303,4 @@ TEST_F(TradingCommands, ADirectQuoteRowsCommandsOpenTheEditorForTheRightFirm)
     }
 }
 
+}  // namespace trading_commands_test

@@ -56,6 +56,8 @@
 #include <iterator>
 #include <utility>
 
+namespace direct_dlg_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -784,3 +786,5 @@ TEST_F(DirectDlgTest, AnOutsideDirectOrderIsRefusedWithItsStatus)
 }
 
 } // namespace
+
+}  // namespace direct_dlg_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace allot_calc_test {
+
 namespace {
 
 // One piece costs its price (no factors, no accrued interest); a piece
@@ -181,3 +183,5 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
     TAllotCalc calc(allot);
     EXPECT_EQ(calc.FullCalc(1000, 100, 0, {}).Volume, "");
 }
+
+}  // namespace allot_calc_test

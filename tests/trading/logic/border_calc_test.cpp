@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace border_calc_test {
+
 namespace {
 
 // A yield that falls one point per price unit above 100; accrued interest 1.
@@ -134,3 +136,5 @@ TEST(BOrderChecks, AValidEntryIsRewrittenInItsSentForm)
 }
 
 } // namespace
+
+}  // namespace border_calc_test

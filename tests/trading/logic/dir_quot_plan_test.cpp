@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dir_quot_plan_test {
+
 namespace {
 
 constexpr uint8_t kClosed = 1, kTrading = 3, kPaused = 2;
@@ -86,3 +88,5 @@ TEST(DirQuotPlan, OneRequestPerChangedRow)
 }
 
 } // namespace
+
+}  // namespace dir_quot_plan_test

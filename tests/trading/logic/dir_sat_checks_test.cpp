@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dir_sat_checks_test {
+
 namespace {
 
 TDirSatEntry valid()
@@ -62,3 +64,5 @@ TEST(DirSatChecks, AnEqualValueTypedOtherwisePassesInPlainForm)
 }
 
 } // namespace
+
+}  // namespace dir_sat_checks_test

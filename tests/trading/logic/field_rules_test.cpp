@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace field_rules_test {
+
 namespace {
 
 TEditState At(const std::string& text, int selStart, int selLength = 0)
@@ -158,3 +160,5 @@ TEST(FieldRules, SwapLegsFromTheName)
         EXPECT_EQ(legs.FirstLegName, c.firstLegName);
     }
 }
+
+}  // namespace field_rules_test

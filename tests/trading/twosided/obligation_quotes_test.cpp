@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace obligation_quotes_test {
+
 namespace {
 
 // Typed into the edit with the focus, as the user types: the dialog's
@@ -336,3 +338,5 @@ TEST_F(DirSatDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace obligation_quotes_test

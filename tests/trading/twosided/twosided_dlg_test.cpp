@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace twosided_dlg_test {
+
 namespace {
 
 class BOrderDlgTest : public TwoSidedWorld {
@@ -187,3 +189,5 @@ TEST_F(BOrderDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace twosided_dlg_test
