@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 
 namespace acc_dlg_test {
+namespace {
 
 using namespace tagged;
 
@@ -584,4 +585,5 @@ TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
     EXPECT_EQ(TItemReg::FindProto(50)->GID(), 8u);
 }
 
+}  // namespace
 }  // namespace acc_dlg_test

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 namespace calendar_dlg_test {
+namespace {
 
 namespace {
 
@@ -146,4 +147,5 @@ TEST_F(CalendarDlg, AReportDescriptionIsEditedAndMade)
     board.DeleteGroups();
 }
 
+}  // namespace
 }  // namespace calendar_dlg_test

@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace instr_dlg_test {
+namespace {
 
 using namespace market_tree;
 
@@ -435,4 +436,5 @@ TEST_F(InstrDlgTest, Screenshots)
     TextSettings().LanguageRus = was;
 }
 
+}  // namespace
 }  // namespace instr_dlg_test

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 namespace mprice_dlg_test {
+namespace {
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
         RecordTest::SetUp();
         SetMpriceHost(&Dlg());
         for (uint32_t id : {1, 2}) {
-            auto* sector = Add<TSector>(240, id, Group(2, 2));
+            auto* sector = Add<TTestSector>(240, id, Group(2, 2));
             sector->Text = "S" + std::to_string(id);
             auto* group = Add<TInstrGroup>(243, id * 10 + 1, Group(30 + id, 3, sector));
             group->Text = "G" + std::to_string(id * 10 + 1);
@@ -151,4 +152,5 @@ TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
     EXPECT_EQ(TItemReg::FindProto(84)->GID(), 11u);
 }
 
+}  // namespace
 }  // namespace mprice_dlg_test

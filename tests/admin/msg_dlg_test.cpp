@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 namespace msg_dlg_test {
+namespace {
 
 using namespace admin_world;
 
@@ -265,4 +266,5 @@ TEST_F(MsgDlgTest, DuringADownloadAMessageOpensInAWindowThatDoesNotWait)
     ServerFilesTransfer().reset();
 }
 
+}  // namespace
 }  // namespace msg_dlg_test

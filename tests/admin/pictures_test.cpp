@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 
 namespace pictures_test {
+namespace {
 
 using namespace admin_world;
 
@@ -98,4 +99,5 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
     }
 }
 
+}  // namespace
 }  // namespace pictures_test

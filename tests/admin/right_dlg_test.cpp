@@ -11,6 +11,7 @@
 #include <QListWidget>
 
 namespace right_dlg_test {
+namespace {
 
 using namespace admin_world;
 
@@ -108,7 +109,7 @@ TEST_F(RightDlgTest, AFirmsMarketMakerIsBitSix)
 TEST_F(RightDlgTest, ABrokersNewRightStartsVisibleEnabledManagingAndTransit)
 {
     LogOn(6, 3);
-    auto* sector = Add<TSector>(240, 700, Group(78, 2));
+    auto* sector = Add<TTestSector>(240, 700, Group(78, 2));
     sector->Text = "Main";
     const struct {
         TItem* object;
@@ -211,4 +212,5 @@ TEST_F(RightDlgTest, ALockedRightSendsNothing)
     EXPECT_TRUE(host.Sent.empty());
 }
 
+}  // namespace
 }  // namespace right_dlg_test

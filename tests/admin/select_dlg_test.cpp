@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace select_dlg_test {
+namespace {
 
 using namespace market_tree;
 
@@ -172,4 +173,5 @@ TEST(SelectDlg, WithoutInstrumentsNothingOpens)
     EXPECT_EQ(dlg.ShowModal(), 3);
 }
 
+}  // namespace
 }  // namespace select_dlg_test

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 namespace set_pwd_dlg_test {
+namespace {
 
 using namespace admin_world;
 
@@ -169,4 +170,5 @@ TEST_F(SetPwdDlgTest, SendAtOnceSendsWithoutThePolicyAndShowsNoForm)
     }
 }
 
+}  // namespace
 }  // namespace set_pwd_dlg_test

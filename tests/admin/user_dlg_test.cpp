@@ -14,6 +14,7 @@
 #include <QLineEdit>
 
 namespace user_dlg_test {
+namespace {
 
 using namespace admin_world;
 
@@ -277,4 +278,5 @@ TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
     }
 }
 
+}  // namespace
 }  // namespace user_dlg_test

@@ -15,6 +15,7 @@
 #include <sstream>
 
 namespace admin_accounts_test {
+namespace {
 
 namespace {
 
@@ -230,4 +231,5 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 
 } // namespace
 
+}  // namespace
 }  // namespace admin_accounts_test

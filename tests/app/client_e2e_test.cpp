@@ -14,6 +14,7 @@
 #include <sstream>
 
 namespace client_e2e_test {
+namespace {
 
 namespace {
 
@@ -151,4 +152,5 @@ TEST(Client, AFailedStartEndsWithANonZeroCode)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_e2e_test

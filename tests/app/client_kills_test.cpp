@@ -27,6 +27,7 @@
 #include <thread>
 
 namespace client_kills_test {
+namespace {
 
 namespace {
 
@@ -255,4 +256,5 @@ TEST_F(ClientKills, EveryFileStaysWholeAndNoLogNumberIsReused)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_kills_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace default_sounds_test {
+namespace {
 
 namespace {
 
@@ -58,4 +59,5 @@ TEST(DefaultSounds, EveryDefaultSoundDecodesAndAFileOfAnotherKindIsRefused)
 
 } // namespace
 
+}  // namespace
 }  // namespace default_sounds_test

@@ -28,6 +28,7 @@
 #include <sstream>
 
 namespace demo_script_day_test {
+namespace {
 
 namespace {
 
@@ -195,4 +196,5 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
 
 } // namespace
 
+}  // namespace
 }  // namespace demo_script_day_test

@@ -17,6 +17,7 @@
 #include <sstream>
 
 namespace direct_day_test {
+namespace {
 
 namespace {
 
@@ -204,4 +205,5 @@ TEST_F(DirectDay, AnOutsideProgramAnswersAnOfferThroughTheLibrary)
 
 } // namespace
 
+}  // namespace
 }  // namespace direct_day_test

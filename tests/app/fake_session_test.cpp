@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace fake_session_test {
+namespace {
 
 namespace {
 
@@ -59,4 +60,5 @@ TEST(FakeSession, EachTimeAnswerTellsItsOwnMoment)
 
 } // namespace
 
+}  // namespace
 }  // namespace fake_session_test

@@ -33,6 +33,7 @@
 #include <memory>
 
 namespace favourite_sheets_test {
+namespace {
 
 namespace {
 
@@ -366,4 +367,5 @@ TEST_F(FavouriteSheetsTest, PictureOfTwoSheets)
 
 } // namespace
 
+}  // namespace
 }  // namespace favourite_sheets_test

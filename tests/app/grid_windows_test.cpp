@@ -53,6 +53,7 @@
 #include <memory>
 
 namespace grid_windows_test {
+namespace {
 
 namespace {
 
@@ -929,4 +930,5 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
 
 } // namespace
 
+}  // namespace
 }  // namespace grid_windows_test

@@ -59,6 +59,7 @@
 #include <fstream>
 
 namespace main_form_test {
+namespace {
 
 namespace {
 
@@ -1010,4 +1011,5 @@ TEST_F(MainFormTest, RepoCorrectionClearsTheOtherSideAndRebuildsTheWindow)
 
 } // namespace
 
+}  // namespace
 }  // namespace main_form_test

@@ -54,6 +54,7 @@
 #include <set>
 
 namespace main_menus_test {
+namespace {
 
 namespace {
 
@@ -693,4 +694,5 @@ TEST_F(MenusTest, ShortcutRunsAHiddenItem)
 
 } // namespace
 
+}  // namespace
 }  // namespace main_menus_test

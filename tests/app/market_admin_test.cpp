@@ -14,6 +14,7 @@
 #include <sstream>
 
 namespace market_admin_test {
+namespace {
 
 namespace {
 
@@ -155,4 +156,5 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
     EXPECT_TRUE(trader.Close());
 }
 
+}  // namespace
 }  // namespace market_admin_test

@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace one_language_test {
+namespace {
 
 namespace {
 
@@ -169,4 +170,5 @@ TEST_F(OneLanguageTest, ToolBarCaptionsFollowTheLanguage)
 
 } // namespace
 
+}  // namespace
 }  // namespace one_language_test

@@ -37,6 +37,7 @@
 #include <memory>
 
 namespace order_entry_test {
+namespace {
 
 namespace {
 
@@ -247,4 +248,5 @@ TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)
 
 } // namespace
 
+}  // namespace
 }  // namespace order_entry_test

@@ -13,6 +13,7 @@
 #include <set>
 
 namespace pause_all_test {
+namespace {
 
 namespace {
 
@@ -92,4 +93,5 @@ TEST_F(PauseAll, AnOperatorWithoutTheRightIsNotAskedAndSendsNothing)
     EXPECT_EQ(oper.Count("box "), 0);
 }
 
+}  // namespace
 }  // namespace pause_all_test

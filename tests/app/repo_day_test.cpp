@@ -23,6 +23,7 @@
 #include <sstream>
 
 namespace repo_day_test {
+namespace {
 
 namespace {
 
@@ -289,4 +290,5 @@ TEST_F(RepoDay, AnOutsideProgramsRepoOrderIsAnsweredWithItsStatus)
 
 } // namespace
 
+}  // namespace
 }  // namespace repo_day_test

@@ -33,6 +33,7 @@
 #include <memory>
 
 namespace secure_day_test {
+namespace {
 
 namespace {
 
@@ -418,4 +419,5 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     QSqlDatabase::removeDatabase("secure-day-pg");
 }
 
+}  // namespace
 }  // namespace secure_day_test

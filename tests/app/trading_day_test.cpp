@@ -21,6 +21,7 @@
 #include <sstream>
 
 namespace trading_day_test {
+namespace {
 
 namespace {
 
@@ -551,4 +552,5 @@ TEST_F(TradingDay, ARefusedOrderOfTheDialogIsReportedAndReopens)
 
 } // namespace
 
+}  // namespace
 }  // namespace trading_day_test

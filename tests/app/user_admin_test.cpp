@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace user_admin_test {
+namespace {
 
 namespace {
 
@@ -172,4 +173,5 @@ TEST_F(UserAdmin, ANewTraderChangesHisInitialPasswordSeesHisMarketAndGetsMessage
     EXPECT_TRUE(oper.Close());
 }
 
+}  // namespace
 }  // namespace user_admin_test

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace window_list_test {
+namespace {
 
 namespace {
 
@@ -85,4 +86,5 @@ TEST(WindowList, CtrlTabCyclesThroughTheWindows)
 
 } // namespace
 
+}  // namespace
 }  // namespace window_list_test

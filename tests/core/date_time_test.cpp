@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace date_time_test {
+namespace {
 
 namespace {
 
@@ -398,4 +399,5 @@ TEST_F(InputChecks, LibraryRequestsReportOnlyWhenAskedAndClearTheFlag)
 
 } // namespace
 
+}  // namespace
 }  // namespace date_time_test

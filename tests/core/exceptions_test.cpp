@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace exceptions_test {
+namespace {
 
 namespace {
 
@@ -156,4 +157,5 @@ TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
     EXPECT_EQ(logoutCalls, 2);
 }
 
+}  // namespace
 }  // namespace exceptions_test

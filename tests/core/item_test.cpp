@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace item_test {
+namespace {
 
 namespace {
 
@@ -168,4 +169,5 @@ TEST(Dlg, ButtonsAnswerOkAndCancel)
     EXPECT_EQ(dlg.result(), 2);
 }
 
+}  // namespace
 }  // namespace item_test

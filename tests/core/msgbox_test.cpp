@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace msgbox_test {
+namespace {
 
 namespace {
 
@@ -233,4 +234,5 @@ TEST(ReportDeals, FindsTheDealByNumberAndAccountNameWithinTheCount)
     std::fill(std::begin(Session().ReportDeals), std::end(Session().ReportDeals), nullptr);
 }
 
+}  // namespace
 }  // namespace msgbox_test

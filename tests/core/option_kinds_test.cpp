@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace option_kinds_test {
+namespace {
 
 namespace {
 
@@ -616,4 +617,5 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     EXPECT_EQ(std::memcmp(b.Multi, want, 8), 0);
 }
 
+}  // namespace
 }  // namespace option_kinds_test

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace options_test {
+namespace {
 
 namespace {
 
@@ -466,4 +467,5 @@ TEST(OptionListRead, EachOptionNamesItsOwnFieldInTheRecord)
         EXPECT_EQ(list.Option(c.option)->FieldIn(shown), c.field) << "option " << c.option;
 }
 
+}  // namespace
 }  // namespace options_test

@@ -17,6 +17,7 @@
 #include <random>
 
 namespace wnd_info_test {
+namespace {
 
 namespace {
 
@@ -358,4 +359,5 @@ TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)
 
 } // namespace
 
+}  // namespace
 }  // namespace wnd_info_test

@@ -29,6 +29,7 @@
 #include <tuple>
 
 namespace db_export_demo_test {
+namespace {
 
 namespace {
 
@@ -316,4 +317,5 @@ TEST(DemoDbExport, TheMarketsOrdersAndDealsReadBackFromBothDatabasesAsTheRecords
 
 } // namespace
 
+}  // namespace
 }  // namespace db_export_demo_test

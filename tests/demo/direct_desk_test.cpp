@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 namespace direct_desk_test {
+namespace {
 
 namespace {
 
@@ -129,4 +130,5 @@ TEST(DirectDesk, QuotesAndObligationsKeepWhatTheyCarry)
 
 } // namespace
 
+}  // namespace
 }  // namespace direct_desk_test

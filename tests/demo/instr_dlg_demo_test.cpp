@@ -22,6 +22,7 @@
 #include <optional>
 
 namespace instr_dlg_demo_test {
+namespace {
 
 namespace {
 
@@ -115,4 +116,5 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
 
 } // namespace
 
+}  // namespace
 }  // namespace instr_dlg_demo_test

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 namespace library_full_test {
+namespace {
 
 namespace {
 
@@ -73,4 +74,5 @@ TEST(DemoWorkstation, FullLibraryTablesCostTheWorkstationNoRecord)
 
 } // namespace
 
+}  // namespace
 }  // namespace library_full_test

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace market_rules_test {
+namespace {
 
 namespace {
 
@@ -710,4 +711,5 @@ TEST(DemoMarket, TheDemonstrationServersOperatorChangesItsInstruments)
 
 } // namespace
 
+}  // namespace
 }  // namespace market_rules_test

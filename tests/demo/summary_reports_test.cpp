@@ -20,6 +20,7 @@
 #include <memory>
 
 namespace summary_reports_test {
+namespace {
 
 namespace {
 
@@ -208,4 +209,5 @@ TEST_F(SummaryReports, EachReportPrintsTheSectorsDoneDealsWithTheirTotals)
     }
 }
 
+}  // namespace
 }  // namespace summary_reports_test

@@ -17,6 +17,7 @@
 #include <map>
 
 namespace workstation_load_test {
+namespace {
 
 namespace {
 
@@ -123,4 +124,5 @@ INSTANTIATE_TEST_SUITE_P(DemoWorkstation, LargeMarket,
 
 } // namespace
 
+}  // namespace
 }  // namespace workstation_load_test

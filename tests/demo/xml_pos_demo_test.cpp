@@ -29,6 +29,7 @@
 #include <cstdlib>
 
 namespace xml_pos_demo_test {
+namespace {
 
 namespace {
 
@@ -176,4 +177,5 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
 
 } // namespace
 
+}  // namespace
 }  // namespace xml_pos_demo_test

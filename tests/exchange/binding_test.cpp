@@ -8,6 +8,7 @@
 #include <filesystem>
 
 namespace binding_test {
+namespace {
 
 namespace {
 
@@ -57,4 +58,5 @@ TEST(VornalisBinding, KeepsTheCurrentFolderAndBindsEveryExportInOrder)
 
 } // namespace
 
+}  // namespace
 }  // namespace binding_test

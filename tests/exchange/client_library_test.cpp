@@ -17,6 +17,7 @@
 #include <map>
 
 namespace client_library_test {
+namespace {
 
 namespace {
 
@@ -176,4 +177,5 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_library_test

@@ -17,6 +17,7 @@
 #include <map>
 
 namespace client_repo_order_test {
+namespace {
 
 namespace {
 
@@ -94,4 +95,5 @@ TEST(ClientLibrary, OutsideRepoOrdersAreCarriedOut)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_repo_order_test

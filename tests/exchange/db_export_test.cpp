@@ -32,6 +32,7 @@
 #include <memory>
 
 namespace db_export_test {
+namespace {
 
 namespace {
 
@@ -414,4 +415,5 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
 
 } // namespace
 
+}  // namespace
 }  // namespace db_export_test

@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace poll_test {
+namespace {
 
 namespace {
 
@@ -526,4 +527,5 @@ TEST_F(Poll, ATableLockedByAStoppedProgramHoldsNothingUpAndLosesNoWrite)
 
 } // namespace
 
+}  // namespace
 }  // namespace poll_test

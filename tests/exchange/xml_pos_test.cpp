@@ -20,6 +20,7 @@
 #include <string>
 
 namespace xml_pos_test {
+namespace {
 
 namespace {
 
@@ -268,4 +269,5 @@ TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
 
 } // namespace
 
+}  // namespace
 }  // namespace xml_pos_test

@@ -19,6 +19,7 @@
 #include <memory>
 
 namespace request_bytes_test {
+namespace {
 
 namespace {
 
@@ -1262,4 +1263,5 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
     EXPECT_EQ(frames.Frames[0], want);
 }
 
+}  // namespace
 }  // namespace request_bytes_test

@@ -15,6 +15,7 @@
 #include <string>
 
 namespace request_profile_test {
+namespace {
 
 namespace {
 
@@ -96,4 +97,5 @@ TEST(RequestProfile, EveryRecordClassDeclaresTheOptionsItsRequestsCarry)
     EXPECT_EQ(classes, kProfiles.size());
 }
 
+}  // namespace
 }  // namespace request_profile_test

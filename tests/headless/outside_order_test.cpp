@@ -36,6 +36,7 @@
 #include <string>
 
 namespace outside_order_test {
+namespace {
 
 namespace {
 
@@ -166,4 +167,5 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     Session().IsLoggedOn = false;
 }
 
+}  // namespace
 }  // namespace outside_order_test

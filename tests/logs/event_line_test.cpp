@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace event_line_test {
+namespace {
 
 namespace {
 
@@ -126,4 +127,5 @@ TEST(EventLine, ProtocolOfOneDay)
     EXPECT_TRUE(ProtocolLines(file, "05/11").empty());
 }
 
+}  // namespace
 }  // namespace event_line_test

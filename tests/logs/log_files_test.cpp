@@ -11,6 +11,7 @@
 #include <sstream>
 
 namespace log_files_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -261,4 +262,5 @@ TEST(LoadSysLog, DateTextNamesTheFile)
     EXPECT_THROW(LoadSysLog(folder, "31/12/00"), Exception);
 }
 
+}  // namespace
 }  // namespace log_files_test

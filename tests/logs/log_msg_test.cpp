@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace log_msg_test {
+namespace {
 
 namespace {
 
@@ -188,4 +189,5 @@ TEST(LogMsg, WriteLogsTheLineAndHandsTheCodedTextOn)
                                                       ":21:trader1:" + longText}));
 }
 
+}  // namespace
 }  // namespace log_msg_test

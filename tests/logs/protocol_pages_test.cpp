@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace protocol_pages_test {
+namespace {
 
 namespace {
 
@@ -109,4 +110,5 @@ TEST(ProtocolPages, NoFilesOrEmptyFilesGiveNothing)
 
 } // namespace
 
+}  // namespace
 }  // namespace protocol_pages_test

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 
 namespace column_caption_test {
+namespace {
 
 namespace {
 
@@ -290,4 +291,5 @@ TEST_F(ColumnCaptionTest, FollowsTheLanguageAtEachCall)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_caption_test

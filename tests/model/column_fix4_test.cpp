@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace column_fix4_test {
+namespace {
 
 namespace {
 
@@ -154,4 +155,5 @@ TEST(Fix4Columns, RateColumn)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_fix4_test

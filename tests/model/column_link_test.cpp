@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 
 namespace column_link_test {
+namespace {
 
 namespace {
 
@@ -533,4 +534,5 @@ TEST_F(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_link_test

@@ -7,6 +7,7 @@
 #include "core/columns/column_number.h"
 
 namespace column_number_test {
+namespace {
 
 namespace {
 
@@ -152,4 +153,5 @@ TEST(NumberColumnTest, OtherClassesComparedAsTexts)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_number_test

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 
 namespace column_state_test {
+namespace {
 
 namespace {
 
@@ -231,4 +232,5 @@ TEST_F(StateColumnTest, ComparedAsTexts)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_state_test

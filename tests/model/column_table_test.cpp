@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace column_table_test {
+namespace {
 
 namespace {
 
@@ -244,4 +245,5 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_table_test

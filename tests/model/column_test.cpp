@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 
 namespace column_test {
+namespace {
 
 namespace {
 
@@ -160,4 +161,5 @@ TEST(ColumnTest, TextOrderIsByteOrder)
 
 } // namespace
 
+}  // namespace
 }  // namespace column_test

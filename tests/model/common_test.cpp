@@ -14,6 +14,7 @@
 #include <sstream>
 
 namespace common_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -301,4 +302,5 @@ TEST(CurUser, SetFirmFizikTakesTheFirmsFlagOnlyForFirmUsersAfterTheFirstUpdate)
     }
 }
 
+}  // namespace
 }  // namespace common_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace crc32_test {
+namespace {
 
 namespace {
 
@@ -105,4 +106,5 @@ TEST(HashPassword, CaseMattersAndTheTextEndsAtItsFirstZero)
 
 } // namespace
 
+}  // namespace
 }  // namespace crc32_test

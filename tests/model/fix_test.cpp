@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 namespace fix_test {
+namespace {
 
 namespace {
 
@@ -309,4 +310,5 @@ TEST_F(CommaLocale, StrToFloatAnyFollowsTheLocaleThenTriesTheComma)
 
 } // namespace
 
+}  // namespace
 }  // namespace fix_test

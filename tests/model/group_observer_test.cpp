@@ -5,6 +5,7 @@
 #include <string>
 
 namespace group_observer_test {
+namespace {
 
 namespace {
 
@@ -107,4 +108,5 @@ TEST_F(GroupTest, AGroupDestroyedLetsItsViewsGo)
     EXPECT_EQ(heard, (Heard{"view list 0", "view gone 500"}));
 }
 
+}  // namespace
 }  // namespace group_observer_test

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 namespace id_map_test {
+namespace {
 
 namespace {
 
@@ -54,4 +55,5 @@ TEST(IdMap, AnswersAsAStandardMapThroughInsertsAndErases)
 
 } // namespace
 
+}  // namespace
 }  // namespace id_map_test

@@ -8,6 +8,7 @@
 #include <numeric>
 
 namespace item_group_test {
+namespace {
 
 namespace {
 
@@ -489,4 +490,5 @@ TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalI
 
 } // namespace
 
+}  // namespace
 }  // namespace item_group_test

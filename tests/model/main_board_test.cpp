@@ -12,6 +12,7 @@
 #include <map>
 
 namespace main_board_test {
+namespace {
 
 namespace {
 
@@ -275,4 +276,5 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
 
 } // namespace
 
+}  // namespace
 }  // namespace main_board_test

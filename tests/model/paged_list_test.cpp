@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace paged_list_test {
+namespace {
 
 namespace {
 
@@ -96,4 +97,5 @@ TEST(PagedList, FilledAtItsEndThenAnywhere)
 
 } // namespace
 
+}  // namespace
 }  // namespace paged_list_test

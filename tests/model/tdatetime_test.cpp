@@ -8,6 +8,7 @@
 #include <tuple>
 
 namespace tdatetime_test {
+namespace {
 
 namespace {
 
@@ -61,4 +62,5 @@ TEST(TDateTime, TodayIsNowAtMidnight)
 
 } // namespace
 
+}  // namespace
 }  // namespace tdatetime_test

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 
 namespace texts_test {
+namespace {
 
 namespace {
 
@@ -196,4 +197,5 @@ TEST_F(TextsTest, PriceWarningsReadAsOneRussianSentence)
 
 } // namespace
 
+}  // namespace
 }  // namespace texts_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace codepage_test {
+namespace {
 
 namespace {
 
@@ -98,4 +99,5 @@ TEST(Codepage, CharactersOutsideThePage)
     EXPECT_EQ(codepage::Utf8ToCp866("a€😀b"), "a??b");
 }
 
+}  // namespace
 }  // namespace codepage_test

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 namespace data_folder_test {
+namespace {
 
 namespace {
 
@@ -52,4 +53,5 @@ TEST_F(DataFolderEnv, RelativeHomeFallsBackToTheUserDatabase)
 
 } // namespace
 
+}  // namespace
 }  // namespace data_folder_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace huge_page_heap_test {
+namespace {
 
 namespace {
 
@@ -90,4 +91,5 @@ TEST_F(HugePageHeap, RefusedAdviceIsNeverAskedAgain)
 
 } // namespace
 
+}  // namespace
 }  // namespace huge_page_heap_test

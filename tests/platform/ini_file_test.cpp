@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 namespace ini_file_test {
+namespace {
 
 namespace {
 
@@ -270,4 +271,5 @@ TEST_F(IniFile, ProcessesWritingTheSameFileLoseNothingOfEachOther)
 
 } // namespace
 
+}  // namespace
 }  // namespace ini_file_test

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 namespace private_file_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -284,4 +285,5 @@ TEST(CreateFileDurably, KillsLeaveOnlyWholeFilesAndSweepableLeftovers)
 
 } // namespace
 
+}  // namespace
 }  // namespace private_file_test

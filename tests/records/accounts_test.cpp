@@ -24,6 +24,7 @@
 #include <memory>
 
 namespace accounts_test {
+namespace {
 
 using namespace tagged;
 
@@ -349,4 +350,5 @@ TEST_F(Accounts, CaptionsWindowsAndDialogs)
                                                        "trd 0", "cash 0", "pos 0 5", "pos 1 5", "trd 5"}));
 }
 
+}  // namespace
 }  // namespace accounts_test

@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace bond_math_test {
+namespace {
 
 namespace {
 
@@ -306,4 +307,5 @@ TEST_F(BondMath, IndexCoefficient)
 
 } // namespace
 
+}  // namespace
 }  // namespace bond_math_test

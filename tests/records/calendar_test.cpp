@@ -5,6 +5,7 @@
 #include "records_env.h"
 
 namespace calendar_test {
+namespace {
 
 namespace {
 
@@ -83,4 +84,5 @@ TEST_F(Calendar, ReportDescriptionsAreFoundByCode)
     board.DeleteGroups();
 }
 
+}  // namespace
 }  // namespace calendar_test

@@ -6,6 +6,7 @@
 #include "records_env.h"
 
 namespace commands_test {
+namespace {
 
 namespace {
 
@@ -84,4 +85,5 @@ TEST_F(Commands, ColumnsAndTheTimeOrderFollowUpdates)
     EXPECT_EQ(TCommand::List().size(), 2u);
 }
 
+}  // namespace
 }  // namespace commands_test

@@ -6,6 +6,7 @@
 #include <map>
 
 namespace deal_summary_test {
+namespace {
 
 namespace {
 
@@ -131,4 +132,5 @@ TEST_F(DealSummary, FirmDealsAndHasDeal)
     EXPECT_THROW(HasDeal(*Instr, Instr, 0), Exception);
 }
 
+}  // namespace
 }  // namespace deal_summary_test

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 namespace deals_test {
+namespace {
 
 namespace {
 
@@ -522,4 +523,5 @@ TEST_F(DealsTest, AccessorsReadTheirFields)
     EXPECT_DOUBLE_EQ(double(d->CalcVolume()), 10.12345 * 3); // the unrounded price
 }
 
+}  // namespace
 }  // namespace deals_test

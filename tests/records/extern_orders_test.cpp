@@ -12,6 +12,7 @@
 #include <cstring>
 
 namespace extern_orders_test {
+namespace {
 
 namespace {
 
@@ -223,4 +224,5 @@ TEST_F(ExternOrders, TheDirectOrdersCreateRequestCarriesItsCounterpartyAndPayDat
 
 } // namespace
 
+}  // namespace
 }  // namespace extern_orders_test

@@ -6,6 +6,7 @@
 #include "core/model/session_values.h"
 
 namespace firm_test {
+namespace {
 
 namespace {
 
@@ -172,4 +173,5 @@ TEST_F(FirmTest, TheLoggedOnUsersFirmAndOrganisationComeFromTheRecords)
     Session().CurUserOrganID = 0;
 }
 
+}  // namespace
 }  // namespace firm_test

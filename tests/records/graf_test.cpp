@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace graf_test {
+namespace {
 
 namespace {
 
@@ -332,4 +333,5 @@ TEST_F(GrafRecords, ChangingTheIntervalRedrawsFromTheStore)
     EXPECT_EQ(drawn.Bars[0].Close, 104);
 }
 
+}  // namespace
 }  // namespace graf_test

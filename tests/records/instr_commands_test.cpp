@@ -10,6 +10,7 @@
 #include "settings/vars.h"
 
 namespace instr_commands_test {
+namespace {
 
 using namespace world;
 
@@ -402,4 +403,5 @@ TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)
     EXPECT_EQ(Requests(), (std::vector<int>{18, 3}));
 }
 
+}  // namespace
 }  // namespace instr_commands_test

@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace instr_dlg_rules_test {
+namespace {
 
 using namespace instr_dlg;
 
@@ -238,4 +239,5 @@ TEST(InstrDlgRules, DatesFile)
     }
 }
 
+}  // namespace
 }  // namespace instr_dlg_rules_test

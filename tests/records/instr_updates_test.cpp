@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace instr_updates_test {
+namespace {
 
 using namespace world;
 
@@ -456,4 +457,5 @@ TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
     EXPECT_EQ(table->GetCount(), 1) << "no valuation price";
 }
 
+}  // namespace
 }  // namespace instr_updates_test

@@ -21,6 +21,7 @@
 #include <typeinfo>
 
 namespace instrument_test {
+namespace {
 
 namespace {
 
@@ -386,4 +387,5 @@ TEST_F(InstrumentRecord, ScaledVolumeAndPriceHint)
 
 } // namespace
 
+}  // namespace
 }  // namespace instrument_test

@@ -9,6 +9,7 @@
 #include "records/board_sources.h"
 
 namespace market_test {
+namespace {
 
 using namespace world;
 
@@ -292,4 +293,5 @@ TEST_F(MarketWorld, NextFirmAccWalksTheSectorsAccounts)
     EXPECT_EQ(index, 3);
 }
 
+}  // namespace
 }  // namespace market_test

@@ -5,6 +5,7 @@
 #include "settings/vars.h"
 
 namespace messages_test {
+namespace {
 
 namespace {
 
@@ -172,4 +173,5 @@ TEST_F(Messages, APrototypeSendsIntoTheGroupOfThisSessionNotOneGoneWithALogout)
         EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x06, 0x00, 0x00, 0x00}));
 }
 
+}  // namespace
 }  // namespace messages_test

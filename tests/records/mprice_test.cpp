@@ -9,6 +9,7 @@
 #include "support/test_dialogs.h"
 
 namespace mprice_test {
+namespace {
 
 namespace {
 
@@ -133,4 +134,5 @@ TEST_F(MtableTest, ParameterRowColumns)
     EXPECT_EQ(row->FindCol(173)->Contents(), "30");
 }
 
+}  // namespace
 }  // namespace mprice_test

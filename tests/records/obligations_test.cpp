@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace obligations_test {
+namespace {
 
 namespace {
 
@@ -156,4 +157,5 @@ TEST_F(ObligationsTest, DirectQuoteLinesListAverageThenBestThenFirms)
 
 } // namespace
 
+}  // namespace
 }  // namespace obligations_test

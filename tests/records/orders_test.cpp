@@ -11,6 +11,7 @@
 #include <cstring>
 
 namespace orders_test {
+namespace {
 
 namespace {
 
@@ -501,4 +502,5 @@ TEST_F(OrdersTest, RepoYields)
     EXPECT_THROW(stray->GetOpeningYield(), Exception);
 }
 
+}  // namespace
 }  // namespace orders_test

@@ -15,6 +15,7 @@
 #include "support/tagged_values.h"
 
 namespace quot_test {
+namespace {
 
 using namespace tagged;
 
@@ -353,4 +354,5 @@ TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"order 77 10", "order 77 0"}));
 }
 
+}  // namespace
 }  // namespace quot_test

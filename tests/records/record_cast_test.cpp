@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace record_cast_test {
+namespace {
 
 namespace {
 
@@ -44,4 +45,5 @@ TEST(RecordCast, AnswersAsDynamicCastInAnyOrder)
     EXPECT_NE(RecordCast<TFace>(viaOther), nullptr) << "a cross-cast from the second base";
 }
 
+}  // namespace
 }  // namespace record_cast_test

@@ -11,6 +11,7 @@
 #include <cstring>
 
 namespace repo_info_test {
+namespace {
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         SetRepoDialogs(&dialogs);
         SetRepoActionLog(&actionLog);
         SetMarketFacts(&facts);
-        sector = Add<TSector>(240, 1, Group(2, 2));
+        sector = Add<TTestSector>(240, 1, Group(2, 2));
         instr = Add<TInstr>(241, 100, Group(5, 4));
         instr->Text = "BOND1";
         repos = Group(40, 22, sector);
@@ -95,7 +96,7 @@ protected:
     TFakeDialogs dialogs;
     TFakeLog actionLog;
     TFakeFacts facts;
-    TSector* sector = nullptr;
+    TTestSector* sector = nullptr;
     TInstr* instr = nullptr;
     TItemGroup* repos = nullptr;
     TItemGroup* firms = nullptr;
@@ -436,4 +437,5 @@ TEST_F(RepoInfoTest, AmountsKeptWithFourDecimalsShowTwo)
     EXPECT_EQ(info->FindCol(135)->Contents(), "31.03.2024");
 }
 
+}  // namespace
 }  // namespace repo_info_test

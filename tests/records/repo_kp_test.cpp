@@ -3,6 +3,7 @@
 #include "core/wire/letter.h"
 
 namespace repo_kp_test {
+namespace {
 
 namespace {
 
@@ -161,4 +162,5 @@ TEST_F(RepoKPTest, TheObligationAddsUpThePercentsOfItsPayments)
     EXPECT_DOUBLE_EQ(owner->BuyerKPPercent(), 4);
 }
 
+}  // namespace
 }  // namespace repo_kp_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace rights_form_test {
+namespace {
 
 namespace {
 
@@ -108,4 +109,5 @@ TEST(RightsForm, TheByteOfTheControls)
     EXPECT_TRUE(shown.Bit4 && shown.Bit5 && shown.Bit6 && shown.Bit7);
 }
 
+}  // namespace
 }  // namespace rights_form_test

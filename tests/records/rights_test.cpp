@@ -8,6 +8,7 @@
 #include "core/model/session_values.h"
 
 namespace rights_test {
+namespace {
 
 namespace {
 
@@ -175,4 +176,5 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     Session().CurUserNick.clear();
 }
 
+}  // namespace
 }  // namespace rights_test

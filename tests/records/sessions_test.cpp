@@ -6,6 +6,7 @@
 #include "records_env.h"
 
 namespace sessions_test {
+namespace {
 
 namespace {
 
@@ -86,4 +87,5 @@ TEST_F(Sessions, KindLettersAndColumnsFollowTheClassNotTheServer)
     delete auction;
 }
 
+}  // namespace
 }  // namespace sessions_test

@@ -13,6 +13,7 @@
 #include <cstring>
 
 namespace transit_test {
+namespace {
 
 namespace {
 
@@ -246,4 +247,5 @@ TEST_F(TransitTest, TransitListFollowsTheRecords)
     EXPECT_EQ(TransitList().size(), before);
 }
 
+}  // namespace
 }  // namespace transit_test

@@ -27,6 +27,7 @@
 #include <sstream>
 
 namespace users_test {
+namespace {
 
 namespace {
 
@@ -591,4 +592,5 @@ TEST_F(UsersTest, SocketTraceMasksTheDigestsWhereverTheChunksEnd)
     EXPECT_EQ(std::count(sentFlags.begin(), sentFlags.end(), true), 8);
 }
 
+}  // namespace
 }  // namespace users_test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace valuation_test {
+namespace {
 
 namespace {
 
@@ -138,4 +139,5 @@ TEST_F(Valuation, BoardSeesInstrumentsWithAValuationPrice)
 
 } // namespace
 
+}  // namespace
 }  // namespace valuation_test

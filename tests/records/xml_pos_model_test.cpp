@@ -11,6 +11,7 @@
 #include "support/tagged_values.h"
 
 namespace xml_pos_model_test {
+namespace {
 
 using namespace tagged;
 
@@ -231,4 +232,5 @@ TEST_F(XmlPosModel, SortingMovesWholeRowsAndTheLoadingOrderFollows)
     EXPECT_EQ(model.PosAccChanged(*Pos(800, 1)), 1);
 }
 
+}  // namespace
 }  // namespace xml_pos_model_test

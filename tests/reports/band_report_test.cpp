@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace band_report_test {
+namespace {
 
 namespace {
 
@@ -114,4 +115,5 @@ TEST(BandReport, ANewPageBandStartsEachRecordOnItsOwnPageAndARunawayStepIsStoppe
     EXPECT_THROW(report.Prepare(), std::exception);
 }
 
+}  // namespace
 }  // namespace band_report_test

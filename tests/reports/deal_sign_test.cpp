@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace deal_sign_test {
+namespace {
 
 namespace {
 
@@ -175,4 +176,5 @@ TEST(DealSign, ASignatureNotCheckedForWantOfTheExchangeCaSaysSoInTheReportsLangu
     EXPECT_TRUE(LinesWith(text, {"Не верна"}).isEmpty());
 }
 
+}  // namespace
 }  // namespace deal_sign_test

@@ -9,6 +9,7 @@
 #include "reports/repo_world.h"
 
 namespace repo_deal_sign_test {
+namespace {
 
 namespace {
 
@@ -147,4 +148,5 @@ TEST_F(RepoDealSign, OneDealHasItsOwnSubtitleAndARuleFollowsEachInstrument)
     EXPECT_TRUE(Boxes.empty());
 }
 
+}  // namespace
 }  // namespace repo_deal_sign_test

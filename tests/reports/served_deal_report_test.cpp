@@ -16,6 +16,7 @@
 #include <fstream>
 
 namespace served_deal_report_test {
+namespace {
 
 namespace {
 
@@ -138,4 +139,5 @@ TEST_F(ServedDealReport, ReceivedCheckedSavedAndShownInItsPreview)
     EXPECT_TRUE(LinesWith(printed, {"CPTY"}).isEmpty());
 }
 
+}  // namespace
 }  // namespace served_deal_report_test

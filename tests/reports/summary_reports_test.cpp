@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace summary_reports_test {
+namespace {
 
 namespace {
 
@@ -201,4 +202,5 @@ TEST(SummaryReports, InitRefusesAMissingSectorOrFirmAndTheNumbersComeFromTheCode
     EXPECT_EQ(CertNumber("1234567890123"), "567");
 }
 
+}  // namespace
 }  // namespace summary_reports_test

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace transit_report_test {
+namespace {
 
 namespace {
 // The received text: Cyrillic, the box-drawing frame of 866, an empty line,
@@ -105,4 +106,5 @@ TEST(TransitReport, APageNumberPastTheEndShowsTheLastPageAndTheZoomFollowsThePre
         form.grab().save(qEnvironmentVariable("VELT_DOCS_DIR") + "/transit_report_form.png");
 }
 
+}  // namespace
 }  // namespace transit_report_test

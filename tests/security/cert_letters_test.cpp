@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 namespace cert_letters_test {
+namespace {
 
 using namespace std::string_literals;
 
@@ -220,4 +221,5 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
 
 } // namespace
 
+}  // namespace
 }  // namespace cert_letters_test

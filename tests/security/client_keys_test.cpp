@@ -20,6 +20,7 @@
 #include <sstream>
 
 namespace client_keys_test {
+namespace {
 
 namespace {
 
@@ -152,4 +153,5 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_keys_test

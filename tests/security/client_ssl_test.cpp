@@ -23,6 +23,7 @@
 #include <sstream>
 
 namespace client_ssl_test {
+namespace {
 
 namespace {
 
@@ -340,4 +341,5 @@ TEST_F(ClientSsl, LogsInWithTheKeysOfTheToken)
 
 } // namespace
 
+}  // namespace
 }  // namespace client_ssl_test

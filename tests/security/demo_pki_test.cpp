@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 namespace demo_pki_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -104,4 +105,5 @@ TEST(DemoPki, FolderOfOtherFilesIsLeftAlone)
     EXPECT_EQ(ReadWholeFile(folder + "/keys/mine.txt"), "mine");
 }
 
+}  // namespace
 }  // namespace demo_pki_test

@@ -42,6 +42,7 @@
 #include <cstdio>
 
 namespace documents_windows_test {
+namespace {
 
 namespace {
 
@@ -385,4 +386,5 @@ TEST_F(DocumentsWindows, ADamagedDocumentIsReportedAndNeverOfferedForSigning)
 
 } // namespace
 
+}  // namespace
 }  // namespace documents_windows_test

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace file_download_test {
+namespace {
 
 namespace {
 
@@ -176,4 +177,5 @@ TEST_F(FileDownload, AFileLargerThanTheSettingIsRefusedWholeAndTheSessionGoesOn)
 
 } // namespace
 
+}  // namespace
 }  // namespace file_download_test

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 namespace file_image_test {
+namespace {
 
 namespace {
 
@@ -188,4 +189,5 @@ TEST(FolderFiles, PathsAreCutAtTheirDelimiters)
 
 } // namespace
 
+}  // namespace
 }  // namespace file_image_test

@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace file_letters_test {
+namespace {
 
 namespace {
 
@@ -267,4 +268,5 @@ TEST_F(FileLetters, AnEmptyLibraryListEndsTheRequestAtOnce)
 
 } // namespace
 
+}  // namespace
 }  // namespace file_letters_test

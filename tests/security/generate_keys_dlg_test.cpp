@@ -21,6 +21,7 @@
 #include <algorithm>
 
 namespace generate_keys_dlg_test {
+namespace {
 
 namespace {
 
@@ -115,4 +116,5 @@ TEST(GenerateKeysForm, Pictures)
 
 } // namespace
 
+}  // namespace
 }  // namespace generate_keys_dlg_test

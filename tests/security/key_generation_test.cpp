@@ -24,6 +24,7 @@
 #include <sstream>
 
 namespace key_generation_test {
+namespace {
 
 namespace {
 
@@ -208,4 +209,5 @@ TEST_F(KeyGeneration, AFailingStepRaisesWithItsName)
 
 } // namespace
 
+}  // namespace
 }  // namespace key_generation_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace openssl_binding_test {
+namespace {
 
 namespace {
 
@@ -54,4 +55,5 @@ TEST(OpenSslBinding, BindsTheSystemLibrariesAndAGuardedFailureNamesItsLibrary)
 
 } // namespace
 
+}  // namespace
 }  // namespace openssl_binding_test

@@ -19,6 +19,7 @@
 #include <string>
 
 namespace pdf_test {
+namespace {
 
 namespace {
 
@@ -188,4 +189,5 @@ TEST_F(PdfComponent, AWorkerThatCrashesOrStallsIsStoppedAndNamed)
 
 } // namespace
 
+}  // namespace
 }  // namespace pdf_test

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 namespace private_writers_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -81,4 +82,5 @@ TEST(PrivateWriters, FilesAreOwnerOnlyAndALinkAtTheNameIsReplacedNotFollowed)
 
 } // namespace
 
+}  // namespace
 }  // namespace private_writers_test

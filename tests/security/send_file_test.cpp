@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace send_file_test {
+namespace {
 
 namespace {
 
@@ -115,4 +116,5 @@ TEST_F(SendFile, WithoutSignaturesThePiecesGoButNoSignatureIsClaimed)
 
 } // namespace
 
+}  // namespace
 }  // namespace send_file_test

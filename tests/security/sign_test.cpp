@@ -16,6 +16,7 @@
 #include <sstream>
 
 namespace sign_test {
+namespace {
 
 namespace {
 
@@ -226,4 +227,5 @@ TEST(SignFileName, FolderSignNumberAndName)
 
 } // namespace
 
+}  // namespace
 }  // namespace sign_test

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 namespace signer_test {
+namespace {
 
 namespace {
 
@@ -180,4 +181,5 @@ TEST_F(Signers, ASignedTextChecksTrueOnlyWhenItsBlockIsGood)
 
 } // namespace
 
+}  // namespace
 }  // namespace signer_test

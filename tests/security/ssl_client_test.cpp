@@ -41,6 +41,7 @@
 #include <vector>
 
 namespace ssl_client_test {
+namespace {
 
 namespace {
 
@@ -504,4 +505,5 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
 
 } // namespace
 
+}  // namespace
 }  // namespace ssl_client_test

@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 namespace usb_token_test {
+namespace {
 
 namespace {
 
@@ -366,4 +367,5 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
 
 } // namespace
 
+}  // namespace
 }  // namespace usb_token_test

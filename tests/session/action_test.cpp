@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace action_test {
+namespace {
 
 namespace {
 
@@ -358,4 +359,5 @@ TEST_F(Answers, AnAnswerForAnActionThatIsNotTheOldestBreaksTheSession)
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseSocket"}));
 }
 
+}  // namespace
 }  // namespace action_test

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace command_line_test {
+namespace {
 
 namespace {
 
@@ -87,4 +88,5 @@ TEST(CommandLine, ReadSwitchesFillsEveryBufferWithItsCap)
 
 } // namespace
 
+}  // namespace
 }  // namespace command_line_test

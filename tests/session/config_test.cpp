@@ -18,6 +18,7 @@
 #include <sstream>
 
 namespace config_test {
+namespace {
 
 namespace {
 
@@ -533,4 +534,5 @@ TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)
 
 } // namespace
 
+}  // namespace
 }  // namespace config_test

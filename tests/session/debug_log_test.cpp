@@ -12,6 +12,7 @@
 #include <sstream>
 
 namespace debug_log_test {
+namespace {
 
 namespace {
 
@@ -70,4 +71,5 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
 
 } // namespace
 
+}  // namespace
 }  // namespace debug_log_test

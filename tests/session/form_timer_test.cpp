@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace form_timer_test {
+namespace {
 
 namespace {
 
@@ -54,4 +55,5 @@ TEST(FormTimer, SwitchingOffStopsAndSwitchingOnStartsAFullInterval)
 
 } // namespace
 
+}  // namespace
 }  // namespace form_timer_test

@@ -21,6 +21,7 @@
 #include <functional>
 
 namespace letter_dispatch_test {
+namespace {
 
 namespace {
 
@@ -559,4 +560,5 @@ TEST_F(Dispatch, KeyAndCertificateLettersAnswerOnlyTheirRequest)
     Session().SessionKind = 0;
 }
 
+}  // namespace
 }  // namespace letter_dispatch_test

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 namespace letter_out_test {
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -404,4 +405,5 @@ TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
     EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 12 1720"}));
 }
 
+}  // namespace
 }  // namespace letter_out_test

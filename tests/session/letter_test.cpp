@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace letter_test {
+namespace {
 
 namespace {
 
@@ -106,4 +107,5 @@ TEST(LetterFields, ReadingPastTheMaskOrTheFrameRaisesTheCodecFaults)
     EXPECT_THROW(in->ReadChar(c), EPacketBadChar); // a long where a char is expected
 }
 
+}  // namespace
 }  // namespace letter_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace packet_test {
+namespace {
 
 namespace {
 
@@ -463,4 +464,5 @@ TEST(Mask, PositionFaults)
     EXPECT_TRUE(m.IsEmpty());
 }
 
+}  // namespace
 }  // namespace packet_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace session_observer_test {
+namespace {
 
 namespace {
 
@@ -60,4 +61,5 @@ TEST(SessionObservers, TheFirstViewThatKnowsAnswers)
     EXPECT_EQ(SessionObservers().Ask(&TSessionObserver::LoginPassword), "pw");
 }
 
+}  // namespace
 }  // namespace session_observer_test

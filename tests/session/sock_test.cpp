@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 namespace sock_test {
+namespace {
 
 namespace {
 
@@ -975,4 +976,5 @@ INSTANTIATE_TEST_SUITE_P(SocketOrSsl, SockRefusal, ::testing::Bool());
 
 } // namespace
 
+}  // namespace
 }  // namespace sock_test

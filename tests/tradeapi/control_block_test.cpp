@@ -2,6 +2,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace control_block_test {
+namespace {
 
 namespace {
 
@@ -46,4 +47,5 @@ TEST_F(TradeApiTest, ControlBlockStartsEmptyAndCarriesTheFileRequest) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace control_block_test

@@ -13,6 +13,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace cross_process_test {
+namespace {
 
 namespace {
 
@@ -332,4 +333,5 @@ TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace cross_process_test

@@ -10,6 +10,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace files_test {
+namespace {
 
 namespace {
 
@@ -188,4 +189,5 @@ TEST_F(TradeApiTest, PlantedLinkIsNotFollowed) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace files_test

@@ -4,6 +4,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace instruments_test {
+namespace {
 
 namespace {
 
@@ -75,4 +76,5 @@ TEST_F(TradeApiTest, FullInstrumentTableRefusesNewIdsOnly) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace instruments_test

@@ -7,6 +7,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace price_dohod_test {
+namespace {
 
 namespace {
 
@@ -93,4 +94,5 @@ TEST_F(TradeApiTest, FullConversionTableGivesNoAnswerAtOnce) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace price_dohod_test

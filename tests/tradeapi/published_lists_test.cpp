@@ -5,6 +5,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace published_lists_test {
+namespace {
 
 namespace {
 
@@ -175,4 +176,5 @@ TEST_F(TradeApiTest, TransitIterationInIncreasingNumber) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace published_lists_test

@@ -6,6 +6,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace quotes_test {
+namespace {
 
 namespace {
 
@@ -112,4 +113,5 @@ TEST_F(TradeApiTest, LateQuoteAnswerDoesNotBlockTheNextAsker) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace quotes_test

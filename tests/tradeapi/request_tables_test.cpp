@@ -5,6 +5,7 @@
 #include "tradeapi/tradeapi_fixture.h"
 
 namespace request_tables_test {
+namespace {
 
 namespace {
 
@@ -176,4 +177,5 @@ TEST_F(TradeApiTest, AnswerClearsExactlyItsSlot) {
 
 }  // namespace
 
+}  // namespace
 }  // namespace request_tables_test

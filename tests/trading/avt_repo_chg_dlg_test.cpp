@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace avt_repo_chg_dlg_test {
+namespace {
 
 namespace {
 
@@ -101,4 +102,5 @@ TEST(TAvtRepoChgDlg, Screenshot)
     EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
 }
 
+}  // namespace
 }  // namespace avt_repo_chg_dlg_test

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 namespace cmd_dlg_test {
+namespace {
 
 namespace {
 
@@ -264,4 +265,5 @@ TEST_F(CmdDlgTest, AnEditAsksOnlyWhenItMatchesExactlyOneOtherCommand)
     EXPECT_EQ(sent.Frames.size(), 1u);
 }
 
+}  // namespace
 }  // namespace cmd_dlg_test

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 namespace confirm_dlg_test {
+namespace {
 
 namespace {
 
@@ -70,4 +71,5 @@ TEST_F(ConfirmDlgTest, OnlyOkConfirms)
 
 } // namespace
 
+}  // namespace
 }  // namespace confirm_dlg_test

@@ -15,6 +15,7 @@
 #include <limits>
 
 namespace extern_repo_order_test {
+namespace {
 
 namespace {
 
@@ -193,4 +194,5 @@ TEST_F(ExternRepoTest, AutoRepoNeedsAPriceAndABuyersCollateral)
 
 } // namespace
 
+}  // namespace
 }  // namespace extern_repo_order_test

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace extern_satisfy_test {
+namespace {
 
 namespace {
 
@@ -118,4 +119,5 @@ TEST_F(ExternSatisfyTest, TheAnswerGoesOutAsAPlainCreate)
 
 } // namespace
 
+}  // namespace
 }  // namespace extern_satisfy_test

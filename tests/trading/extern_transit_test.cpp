@@ -10,6 +10,7 @@
 #include <cmath>
 
 namespace extern_transit_test {
+namespace {
 
 namespace {
 
@@ -154,4 +155,5 @@ TEST_F(ExternTransitTest, AnAutoRepoTransitClosesOnTheCalendarsWorkingDay)
                                                      std::to_string(Packed(2026, 3, 10)) + "="});
 }
 
+}  // namespace
 }  // namespace extern_transit_test

@@ -5,6 +5,7 @@
 #include <limits>
 
 namespace order_check_test {
+namespace {
 
 namespace {
 
@@ -62,4 +63,5 @@ TEST(OrderCheck, DecimalsAsTyped)
 
 } // namespace
 
+}  // namespace
 }  // namespace order_check_test

@@ -37,6 +37,7 @@
 #include <set>
 
 namespace order_dlg_test {
+namespace {
 
 namespace {
 
@@ -772,4 +773,5 @@ TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
     EXPECT_TRUE(shrankInside);
 }
 
+}  // namespace
 }  // namespace order_dlg_test

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 namespace order_fields_test {
+namespace {
 
 namespace {
 
@@ -306,4 +307,5 @@ TEST_F(OrderFields, PriceAndYieldConvertWhileTyped)
     Session().PackedTradeDate = 0;
 }
 
+}  // namespace
 }  // namespace order_fields_test

@@ -12,6 +12,7 @@
 #include <fstream>
 
 namespace order_file_test {
+namespace {
 
 namespace {
 
@@ -108,4 +109,5 @@ TEST_F(OrderDlgTest, OrderFileFieldByField)
     EXPECT_THROW(WriteOrderFile(record, dir + "missing/"), Exception);
 }
 
+}  // namespace
 }  // namespace order_file_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace price_warnings_test {
+namespace {
 
 namespace {
 
@@ -224,4 +225,5 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     Options().ConfOrd = confOrd;
 }
 
+}  // namespace
 }  // namespace price_warnings_test

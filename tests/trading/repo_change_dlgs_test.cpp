@@ -20,6 +20,7 @@
 #include <memory>
 
 namespace repo_change_dlgs_test {
+namespace {
 
 namespace {
 
@@ -156,4 +157,5 @@ TEST_F(RepoChangeTest, AThirdDecimalIsRemovedWhileTyping)
 
 } // namespace
 
+}  // namespace
 }  // namespace repo_change_dlgs_test

@@ -28,6 +28,7 @@
 #include <string>
 
 namespace repo_deal_mode_test {
+namespace {
 
 namespace {
 
@@ -334,4 +335,5 @@ TEST_F(RepoDealModeTest, Screenshot)
 
 } // namespace
 
+}  // namespace
 }  // namespace repo_deal_mode_test

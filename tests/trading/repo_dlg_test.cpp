@@ -32,6 +32,7 @@
 #include <functional>
 
 namespace repo_dlg_test {
+namespace {
 
 namespace {
 
@@ -342,4 +343,5 @@ TEST_F(RepoDlgTest, Screenshot)
 
 } // namespace
 
+}  // namespace
 }  // namespace repo_dlg_test

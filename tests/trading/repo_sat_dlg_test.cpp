@@ -22,6 +22,7 @@
 #include <memory>
 
 namespace repo_sat_dlg_test {
+namespace {
 
 namespace {
 
@@ -187,4 +188,5 @@ TEST_F(RepoSatTest, Screenshot)
 
 } // namespace
 
+}  // namespace
 }  // namespace repo_sat_dlg_test

@@ -13,6 +13,7 @@
 #include <functional>
 
 namespace repo_values_test {
+namespace {
 
 // The repo market's prices as the order dialog shows them.
 TEST(RepoValues, RepoMarketTable)
@@ -269,4 +270,5 @@ TEST_F(RepoChecksTest, AutoRepoRateAndCollateral)
     EXPECT_EQ(f->Focus, TRepoField::OpenPrice);
 }
 
+}  // namespace
 }  // namespace repo_values_test

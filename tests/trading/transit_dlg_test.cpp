@@ -22,6 +22,7 @@
 #include <set>
 
 namespace transit_dlg_test {
+namespace {
 
 namespace {
 
@@ -314,4 +315,5 @@ TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
     EXPECT_EQ(d.width(), 416);
 }
 
+}  // namespace
 }  // namespace transit_dlg_test

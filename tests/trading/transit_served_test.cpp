@@ -30,6 +30,7 @@
 #include <filesystem>
 
 namespace transit_served_test {
+namespace {
 
 namespace {
 
@@ -135,4 +136,5 @@ TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
     EXPECT_EQ(Creates(), 1u);
 }
 
+}  // namespace
 }  // namespace transit_served_test

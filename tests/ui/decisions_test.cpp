@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 namespace decisions_test {
+namespace {
 
 namespace {
 
@@ -53,4 +54,5 @@ TEST(QtDecisions, AnswersReachTheirContinuationsAndAFaultStopsNoOther)
 
 } // namespace
 
+}  // namespace
 }  // namespace decisions_test

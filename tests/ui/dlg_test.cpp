@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace dlg_test {
+namespace {
 
 namespace {
 
@@ -49,4 +50,5 @@ TEST(DlgButtons, StandardCaptionsFollowTheLanguageOwnCaptionsStay)
 
 } // namespace
 
+}  // namespace
 }  // namespace dlg_test

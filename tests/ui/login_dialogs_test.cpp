@@ -32,6 +32,7 @@
 #include <functional>
 
 namespace login_dialogs_test {
+namespace {
 
 namespace {
 
@@ -286,4 +287,5 @@ TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
 
 } // namespace
 
+}  // namespace
 }  // namespace login_dialogs_test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace message_box_test {
+namespace {
 
 namespace {
 
@@ -33,4 +34,5 @@ TEST(QtUserDialogs, ABoxWhoseOwnerIsDeletedWhileItWaitsAnswersNothing)
 
 } // namespace
 
+}  // namespace
 }  // namespace message_box_test

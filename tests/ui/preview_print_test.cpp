@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 namespace preview_print_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -119,4 +120,5 @@ TEST(PreviewPrint, APreviewOpensOnTheScreenAWholePageFitted)
 
 } // namespace
 
+}  // namespace
 }  // namespace preview_print_test

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 namespace record_dlg_test {
+namespace {
 
 namespace {
 
@@ -225,4 +226,5 @@ TEST_F(RecordDlgKit, CancelSendsNothingAndCreateSendsThePrototypeAsFilled)
     EXPECT_EQ(static_cast<TKitRecord*>(proto)->Name, "Made");
 }
 
+}  // namespace
 }  // namespace record_dlg_test

@@ -15,6 +15,7 @@
 #include "updater/update_files.h"
 
 namespace engine_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -218,4 +219,5 @@ TEST(UpdateDialogue, ProgramEndWaitsForASwapUnderWayAndLetsNoneStart)
     fs::remove_all(folder);
 }
 
+}  // namespace
 }  // namespace engine_test

@@ -7,6 +7,7 @@
 #include "updater/update_files.h"
 
 namespace files_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -226,4 +227,5 @@ TEST(UpdateStaging, TheNextRunRollsBackACutOffSwapAndClearsLeftovers)
     EXPECT_EQ(readFile(t.root / "out"), "outside");
 }
 
+}  // namespace
 }  // namespace files_test

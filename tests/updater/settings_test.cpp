@@ -5,6 +5,7 @@
 #include "updater/update_settings.h"
 
 namespace settings_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -57,4 +58,5 @@ TEST(UpdateSettings, TheUpdateLimitIsAPositiveNumberOfMegabytes)
     fs::remove_all(dir);
 }
 
+}  // namespace
 }  // namespace settings_test

@@ -12,6 +12,7 @@
 #include "updater/update_files.h"
 
 namespace update_run_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -427,4 +428,5 @@ TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRig
     EXPECT_EQ(check(false), 1);
 }
 
+}  // namespace
 }  // namespace update_run_test

@@ -13,6 +13,7 @@
 #include "updater/u_window.h"
 
 namespace window_test {
+namespace {
 
 namespace {
 
@@ -140,4 +141,5 @@ TEST(UpdateWindow, ReportsOutliveTheWindowAndABoxWaitingOnItLetsGo)
     QCoreApplication::processEvents();
 }
 
+}  // namespace
 }  // namespace window_test

@@ -6,6 +6,7 @@
 #include "updater/update_wire.h"
 
 namespace wire_test {
+namespace {
 
 namespace {
 
@@ -136,4 +137,5 @@ TEST(UpdateWire, Failures)
     }
 }
 
+}  // namespace
 }  // namespace wire_test

@@ -38,6 +38,7 @@
 #include <vector>
 
 namespace graf_opt_test {
+namespace {
 
 namespace {
 
@@ -344,4 +345,5 @@ TEST_F(GrafOptWindow, ChartsPrintedToAFileFromThePreviewAreWrittenPrivately)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
 }
 
+}  // namespace
 }  // namespace graf_opt_test

@@ -17,6 +17,7 @@
 #include <memory>
 
 namespace grid_tools_test {
+namespace {
 
 namespace {
 
@@ -226,4 +227,5 @@ TEST_F(GridToolsTest, HiddenAndRestoredColumnsSurviveReopening)
 
 } // namespace
 
+}  // namespace
 }  // namespace grid_tools_test

@@ -28,6 +28,7 @@
 #include <sstream>
 
 namespace log_windows_test {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -326,4 +327,5 @@ TEST_F(LogWindowsTest, ProtocolViewShowsALargeFilePageByPageFromItsEnd)
     EXPECT_EQ(memo(viewer.Log).size(), page);
 }
 
+}  // namespace
 }  // namespace log_windows_test

@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace mdi_child_test {
+namespace {
 
 namespace {
 
@@ -586,4 +587,5 @@ TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
 
 } // namespace
 
+}  // namespace
 }  // namespace mdi_child_test

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace screen_fit_test {
+namespace {
 
 namespace {
 
@@ -75,4 +76,5 @@ TEST(ScreenFit, ADialogShownOffTheScreenComesOnToIt)
 
 } // namespace
 
+}  // namespace
 }  // namespace screen_fit_test

@@ -16,6 +16,7 @@
 #include <cctype>
 
 namespace sheet_bar_test {
+namespace {
 
 namespace {
 
@@ -184,4 +185,5 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
 
 } // namespace
 
+}  // namespace
 }  // namespace sheet_bar_test

@@ -28,6 +28,7 @@
 #include <functional>
 
 namespace small_forms_test {
+namespace {
 
 namespace {
 
@@ -241,4 +242,5 @@ TEST(SmallForms, AboutBoxFollowsTheLanguage)
 
 } // namespace
 
+}  // namespace
 }  // namespace small_forms_test

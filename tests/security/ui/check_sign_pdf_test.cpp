@@ -23,6 +23,7 @@
 #include <fstream>
 
 namespace check_sign_pdf_test {
+namespace {
 
 namespace {
 
@@ -165,4 +166,5 @@ TEST_F(CheckSignPdf, SignatureFilesAloneGiveTotalsOfNothing)
 
 } // namespace
 
+}  // namespace
 }  // namespace check_sign_pdf_test

@@ -33,6 +33,7 @@
 #include <cstdio>
 
 namespace documents_signed_served_test {
+namespace {
 
 namespace {
 
@@ -176,4 +177,5 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
 
 } // namespace
 
+}  // namespace
 }  // namespace documents_signed_served_test

@@ -28,6 +28,7 @@
 #include <optional>
 
 namespace handed_over_served_test {
+namespace {
 
 namespace {
 
@@ -192,4 +193,5 @@ TEST_F(HandedOverServed, ATransitsArrivalIsAskedAboutOnceItsLetterIsHandled)
 
 } // namespace
 
+}  // namespace
 }  // namespace handed_over_served_test

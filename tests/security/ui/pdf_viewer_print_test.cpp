@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace pdf_viewer_print_test {
+namespace {
 
 namespace {
 
@@ -90,4 +91,5 @@ TEST(PdfViewerPrint, TheButtonSpeaksTheLanguageOfTheMomentTheDocumentShows)
     TextSettings().LanguageRus = language;
 }
 
+}  // namespace
 }  // namespace pdf_viewer_print_test

@@ -34,6 +34,7 @@
 #include <mutex>
 
 namespace signatures_served_test {
+namespace {
 
 namespace {
 
@@ -218,4 +219,5 @@ TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedUnverifiableOrNotCheck
 
 } // namespace
 
+}  // namespace
 }  // namespace signatures_served_test

@@ -13,6 +13,7 @@
 #include <map>
 
 namespace trading_commands_test {
+namespace {
 
 namespace {
 
@@ -303,4 +304,5 @@ TEST_F(TradingCommands, ADirectQuoteRowsCommandsOpenTheEditorForTheRightFirm)
     }
 }
 
+}  // namespace
 }  // namespace trading_commands_test

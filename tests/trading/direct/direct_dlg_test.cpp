@@ -57,6 +57,7 @@
 #include <utility>
 
 namespace direct_dlg_test {
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -787,4 +788,5 @@ TEST_F(DirectDlgTest, AnOutsideDirectOrderIsRefusedWithItsStatus)
 
 } // namespace
 
+}  // namespace
 }  // namespace direct_dlg_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace allot_calc_test {
+namespace {
 
 namespace {
 
@@ -184,4 +185,5 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
     EXPECT_EQ(calc.FullCalc(1000, 100, 0, {}).Volume, "");
 }
 
+}  // namespace
 }  // namespace allot_calc_test

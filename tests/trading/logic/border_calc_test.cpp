@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace border_calc_test {
+namespace {
 
 namespace {
 
@@ -137,4 +138,5 @@ TEST(BOrderChecks, AValidEntryIsRewrittenInItsSentForm)
 
 } // namespace
 
+}  // namespace
 }  // namespace border_calc_test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace dir_quot_plan_test {
+namespace {
 
 namespace {
 
@@ -89,4 +90,5 @@ TEST(DirQuotPlan, OneRequestPerChangedRow)
 
 } // namespace
 
+}  // namespace
 }  // namespace dir_quot_plan_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace dir_sat_checks_test {
+namespace {
 
 namespace {
 
@@ -65,4 +66,5 @@ TEST(DirSatChecks, AnEqualValueTypedOtherwisePassesInPlainForm)
 
 } // namespace
 
+}  // namespace
 }  // namespace dir_sat_checks_test

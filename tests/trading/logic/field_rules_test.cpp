@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace field_rules_test {
+namespace {
 
 namespace {
 
@@ -161,4 +162,5 @@ TEST(FieldRules, SwapLegsFromTheName)
     }
 }
 
+}  // namespace
 }  // namespace field_rules_test

@@ -24,6 +24,7 @@
 #include <QTest>
 
 namespace obligation_quotes_test {
+namespace {
 
 namespace {
 
@@ -339,4 +340,5 @@ TEST_F(DirSatDlgTest, Screenshot)
 
 } // namespace
 
+}  // namespace
 }  // namespace obligation_quotes_test

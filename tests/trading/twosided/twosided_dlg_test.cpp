@@ -21,6 +21,7 @@
 #include <QTest>
 
 namespace twosided_dlg_test {
+namespace {
 
 namespace {
 
@@ -190,4 +191,5 @@ TEST_F(BOrderDlgTest, Screenshot)
 
 } // namespace
 
+}  // namespace
 }  // namespace twosided_dlg_test
