@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets (clang, address and undefined-behaviour
 # sanitizers) each for the given number of seconds from its seed corpus.
 # They live in the sanitized tree (scripts/asan-tree.sh) beside the test
-# programs scripts/asan.sh runs: after that run only what it did not build
+# programs scripts/test.sh runs: after that run only what it did not build
 # is built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
