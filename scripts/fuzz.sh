@@ -25,6 +25,8 @@ for name in "${names[@]}"; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "fuzz: $name for ${SECONDS_EACH}s"
-  "$ASAN_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 "$work"
+  # The code under test logs each refused input; its output is closed (a
+  # crash's report still shows, libFuzzer gives the sanitizers its own copy).
+  "$ASAN_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -close_fd_mask=3 "$work"
   rm -rf "$work"
 done
