@@ -90,9 +90,7 @@ int main(int argc, char** argv)
         BindVornalis("Vornalis");
         InitFolders();
 
-        CmdLine().CommandLine.clear();
-        for (int i = 1; i < argc; ++i)
-            CmdLine().CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+        SetCommandLine(argc, argv);
         ReadSwitches();
         if (CmdLine().LogSwitch[0])
             OpenDebugLog(CmdLine().LogSwitch, Now());

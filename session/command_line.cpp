@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 TCommandLine& CmdLine()
 {
@@ -9,43 +10,78 @@ TCommandLine& CmdLine()
     return commandLine;
 }
 
-
-
 namespace {
 
-// Where the switch "<lead><letter>" first starts a word of the command line.
+// The command line's words: blanks outside double quotes separate them, and
+// the quotes are dropped.
+std::vector<std::string> commandWords()
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (const char c : CmdLine().CommandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+// The first word that starts with the switch "<lead><letter>", or none.
 // Only a word's start counts: on this platform values are paths full of "/"
 // and "-" ("/L/home/me/run.log" names no host).
-size_t switchAt(char lead, char letter)
+const std::string* switchWord(const std::vector<std::string>& words, char lead, char letter)
 {
-    const char key[3] = {lead, letter, 0};
-    for (size_t at = CmdLine().CommandLine.find(key); at != std::string::npos; at = CmdLine().CommandLine.find(key, at + 1))
-        if (at == 0 || CmdLine().CommandLine[at - 1] == ' ')
-            return at;
-    return std::string::npos;
+    for (const std::string& word : words)
+        if (word.size() >= 2 && word[0] == lead && word[1] == letter)
+            return &word;
+    return nullptr;
 }
 
 // The value of the switch "<lead><letter>" at its first occurrence, or empty.
-std::string valueOf(char lead, char letter)
+std::string valueOf(const std::string* word)
 {
-    const size_t at = switchAt(lead, letter);
-    if (at == std::string::npos)
+    if (!word)
         return {};
-    size_t start = at + 2;
-    if (start < CmdLine().CommandLine.size() && CmdLine().CommandLine[start] == ':')
+    size_t start = 2;
+    if (start < word->size() && (*word)[start] == ':')
         ++start;
-    const size_t end = CmdLine().CommandLine.find(' ', start);
-    return CmdLine().CommandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return word->substr(start);
 }
 
 } // namespace
 
+void SetCommandLine(int argc, const char* const* argv)
+{
+    std::string& line = CmdLine().CommandLine;
+    line.clear();
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (i > 1)
+            line += ' ';
+        line += argument.find(' ') == std::string::npos ? argument : '"' + argument + '"';
+    }
+}
+
 bool GetSwitch(const char* letters, char* buffer, int maxLength)
 {
+    const std::vector<std::string> words = commandWords();
     for (const char* letter = letters; *letter; ++letter) {
-        std::string value = valueOf('/', *letter);
-        if (value.empty() && switchAt('/', *letter) == std::string::npos)
-            value = valueOf('-', *letter);
+        const std::string* slash = switchWord(words, '/', *letter);
+        std::string value = valueOf(slash);
+        if (value.empty() && !slash)
+            value = valueOf(switchWord(words, '-', *letter));
         if (value.empty())
             continue;
         const size_t n = std::min(value.size(), size_t(maxLength));

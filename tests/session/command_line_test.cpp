@@ -43,6 +43,10 @@ TEST(CommandLine, SwitchValues)
         {"-h:127.0.0.1 /L/tmp/app-Habc/run.log", "Hh", 40, true, "127.0.0.1"},
         {"-h:127.0.0.1 /L/tmp/app-Habc/run.log", "Ll", 127, true, "/tmp/app-Habc/run.log"},
         {"/L:dir/run.log -I:info.hlp", "Ii", 128, true, "info.hlp"},
+        // Double quotes keep a value with blanks one word, and are dropped.
+        {"/L\"/tmp/my logs/run.log\" -h:x", "Ll", 127, true, "/tmp/my logs/run.log"},
+        {"\"/L/tmp/my logs/run.log\" -h:x", "Hh", 40, true, "x"},
+        {"\"-h:a b\"", "Hh", 40, true, "a b"},
         // first occurrence wins: "/" before "-", upper case before lower case
         {"/Hone /Htwo", "Hh", 40, true, "one"},
         {"-Hdash /Hslash", "Hh", 40, true, "slash"},
@@ -84,6 +88,19 @@ TEST(CommandLine, ReadSwitchesFillsEveryBufferWithItsCap)
     ReadSwitches();
     EXPECT_STREQ(CmdLine().HostSwitch, "");
     EXPECT_STREQ(CmdLine().LogSwitch, "");
+}
+
+// The program's arguments as the system passes them: a path with blanks
+// (a temporary folder named after the program, say) is one argument.
+TEST(CommandLine, AnArgumentWithBlanksStaysOneSwitchValue)
+{
+    const char* argv[] = {"client", "-h:127.0.0.1", "/L/tmp/Client version 1.10-Ab/debug.log", "/P15310"};
+    SetCommandLine(4, argv);
+    ReadSwitches();
+    EXPECT_STREQ(CmdLine().HostSwitch, "127.0.0.1");
+    EXPECT_STREQ(CmdLine().LogSwitch, "/tmp/Client version 1.10-Ab/debug.log");
+    EXPECT_STREQ(CmdLine().PortSwitch, "15310");
+    EXPECT_EQ(CmdLine().CommandLine, "-h:127.0.0.1 \"/L/tmp/Client version 1.10-Ab/debug.log\" /P15310");
 }
 
 } // namespace
