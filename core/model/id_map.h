@@ -83,6 +83,16 @@ public:
     }
     size_t Size() const { return FCount; }
 
+    // Calls fn(key, value) for every entry, in no particular order; fn must
+    // not change the map.
+    template <class Fn>
+    void ForEach(Fn fn) const
+    {
+        for (size_t i = 0; i < FSize; ++i)
+            if (FSlots[i].Used)
+                fn(FSlots[i].Key, FSlots[i].Value);
+    }
+
 private:
     struct Slot {
         uint32_t Key = 0;
