@@ -36,7 +36,13 @@ constexpr uint32_t kClientMoneyPosition = 501;
 
 TLinkValue::~TLinkValue() { TFastList::UnfileValue(this); }
 
-TItem* TLinkValue::Owner() const { return *(reinterpret_cast<TItem* const*>(this - FPlace) - 1); }
+TItem* TLinkValue::Owner() const
+{
+    const TLinkValue* first = this - FPlace;
+    if (first->FOwnerOffset)
+        return reinterpret_cast<TItem*>(const_cast<char*>(reinterpret_cast<const char*>(first)) - first->FOwnerOffset);
+    return *(reinterpret_cast<TItem* const*>(first) - 1);
+}
 
 uint32_t TLinkValue::CurrentKey() const
 {
@@ -49,19 +55,31 @@ uint32_t TLinkValue::CurrentKey() const
 static_assert(alignof(TLinkValue) <= sizeof(TItem*), "the values follow the owner without a gap");
 static_assert(sizeof(TLinkValue) <= 3 * sizeof(void*), "a link value takes three words");
 
+namespace {
+// The largest distance from a record to the room after it that a value holds.
+constexpr size_t kMaxOwnerOffset = (size_t(1) << 15) - 1;
+} // namespace
+
 TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count, void* room)
 {
     if (count > UINT8_MAX)
         throw Exception("Too many link columns in a record");
-    auto* block = static_cast<TItem**>(room ? room : ::operator new(BlockBytes(count)));
-    *block = owner;
-    auto* values = reinterpret_cast<TLinkValue*>(block + 1);
+    const size_t offset = room ? size_t(static_cast<char*>(room) - reinterpret_cast<char*>(owner)) : 0;
+    TLinkValue* values;
+    if (room && offset > 0 && offset <= kMaxOwnerOffset) {
+        values = static_cast<TLinkValue*>(room);
+    } else {
+        auto* block = static_cast<TItem**>(::operator new(BlockBytes(count)));
+        *block = owner;
+        values = reinterpret_cast<TLinkValue*>(block + 1);
+    }
     for (size_t i = 0; i < count; ++i) {
         new (values + i) TLinkValue;
         values[i].FPlace = uint8_t(i);
     }
-    values[count - 1].FLast = true;
-    values[0].FInRecord = room != nullptr;
+    values[count - 1].FLast = 1;
+    if (values == room)
+        values[0].FOwnerOffset = uint16_t(offset);
     return values;
 }
 
@@ -105,7 +123,7 @@ void TLinkValues::Reset()
     if (!values)
         return;
     const size_t count = Count();
-    const bool inRecord = values[0].FInRecord;
+    const bool inRecord = values[0].FOwnerOffset != 0;
     FValues = nullptr;
     for (size_t i = 0; i < count; ++i)
         values[i].~TLinkValue();

@@ -77,21 +77,25 @@ private:
     uint8_t FWndType = 0;
     // Its place among its record's values, and whether it is the last.
     uint8_t FPlace = 0;
-    bool FLast = false;
-    // Its block lies in its record's own allocation, which frees it.
-    bool FInRecord = false;
+    uint16_t FLast : 1 = 0;
+    // In the first value of a block in its record's own allocation (which
+    // frees it): the bytes from the record to the block; 0 for a block of
+    // its own, which starts with the owner.
+    uint16_t FOwnerOffset : 15 = 0;
 };
 
 // Room for the link values of a record in the record's own allocation, after
 // the record: a block of Capacity values at Start, none when Capacity is 0.
+// The record reaches its values through its pointer to them, and a value its
+// record back by their distance, so the room holds nothing else.
 struct TLinkRoom {
     void* Start = nullptr;
     size_t Capacity = 0;
 };
 
 // The link values of one record, in the order of its table's link columns:
-// one block, the owner first, since a record of a known layout makes all of
-// them at once.
+// one block, in the record's room or else allocated with the owner first,
+// since a record of a known layout makes all of them at once.
 class TLinkValues {
 public:
     TLinkValues() = default;
@@ -103,16 +107,17 @@ public:
     TLinkValue& operator[](size_t place) const { return FValues[place]; }
     // Count values of the owner, none filed yet: in the room when they fit.
     void Make(TItem* owner, size_t count, TLinkRoom room = {});
-    // The bytes of a block of count values.
-    static size_t BlockBytes(size_t count) { return count ? sizeof(TItem*) + count * sizeof(TLinkValue) : 0; }
+    // The bytes of room for count values in a record's allocation.
+    static size_t RoomBytes(size_t count) { return count * sizeof(TLinkValue); }
     // One more value at the end; those before keep their caches and entries.
     TLinkValue& Add(TItem* owner);
     void Reset();
 
 private:
-    // A block of the owner followed by count values, none filed yet, made in
-    // the room given or else allocated.
+    // A block of count values, none filed yet, made in the room given or
+    // else allocated after the owner.
     static TLinkValue* NewBlock(TItem* owner, size_t count, void* room = nullptr);
+    static size_t BlockBytes(size_t count) { return sizeof(TItem*) + count * sizeof(TLinkValue); }
     static void* BlockOf(TLinkValue* values) { return reinterpret_cast<TItem**>(values) - 1; }
 
     TLinkValue* FValues = nullptr;

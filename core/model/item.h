@@ -38,7 +38,7 @@ public:
     static void* operator new(size_t size) { return ::operator new(size); }
     static void* operator new(size_t size, TWithLinks room)
     {
-        return ::operator new(size + TLinkValues::BlockBytes(room.Links));
+        return ::operator new(size + TLinkValues::RoomBytes(room.Links));
     }
     static void operator delete(void* record) { ::operator delete(record); }
     static void operator delete(void* record, TWithLinks) { ::operator delete(record); }
