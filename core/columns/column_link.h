@@ -86,8 +86,8 @@ private:
 
 // Room for the link values of a record in the record's own allocation, after
 // the record: a block of Capacity values at Start, none when Capacity is 0.
-// The record reaches its values through its pointer to them, and a value its
-// record back by their distance, so the room holds nothing else.
+// The record reaches its values through its pointer to them and a value
+// finds its record by their distance, so the room holds nothing else.
 struct TLinkRoom {
     void* Start = nullptr;
     size_t Capacity = 0;
@@ -109,7 +109,7 @@ public:
     void Make(TItem* owner, size_t count, TLinkRoom room = {});
     // The bytes of room for count values in a record's allocation.
     static size_t RoomBytes(size_t count) { return count * sizeof(TLinkValue); }
-    // One more value at the end; those before keep their caches and entries.
+    // One more value at the end; those before keep their places in the index.
     TLinkValue& Add(TItem* owner);
     void Reset();
 
