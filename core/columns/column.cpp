@@ -3,6 +3,7 @@
 #include "core/columns/column_link.h"
 #include "platform/exception.h"
 #include "core/texts/texts.h"
+#include "core/values/short_text.h"
 
 #include <typeinfo>
 
@@ -67,6 +68,13 @@ TStrColumn::TStrColumn(uint8_t columnId, uint32_t mask, int32_t width)
 std::string TStrColumn::Contents(TItem* record) const { return FField ? *At(FField, record) : std::string(); }
 
 int TStrColumn::Align(TItem*) const { return ColID() == 9 ? caCenter : caLeft; }
+
+TShortStrColumn::TShortStrColumn(uint8_t columnId, uint32_t mask, const TShortText* field, int32_t width)
+    : TStrColumn(columnId, mask, width), FShort(field)
+{
+}
+
+std::string TShortStrColumn::Contents(TItem* record) const { return At(FShort, record)->Str(); }
 
 int TStrColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {

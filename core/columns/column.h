@@ -5,6 +5,7 @@
 #include <string>
 
 class TItem;
+class TShortText;
 
 // Sort kinds of the grid: how a column's cells are ordered.
 enum : uint8_t {
@@ -150,6 +151,16 @@ protected:
 
 private:
     const std::string* FField;
+};
+
+// A text field kept in a short text (TShortText), shown as TStrColumn's.
+class TShortStrColumn : public TStrColumn {
+public:
+    TShortStrColumn(uint8_t columnId, uint32_t mask, const TShortText* field, int32_t width);
+    std::string Contents(TItem* record) const override;
+
+private:
+    const TShortText* FShort;
 };
 
 // A signed code shown as the letter at its position in a string of code

@@ -34,56 +34,52 @@ constexpr uint32_t kClientMoneyPosition = 501;
 
 // ---- TLinkValue ---------------------------------------------------------------
 
-TLinkValue::~TLinkValue()
+TLinkValue::~TLinkValue() { TFastList::UnfileValue(this); }
+
+TItem* TLinkValue::Owner() const
 {
-    Cache(nullptr);
-    TFastList::UnfileValue(this);
+    const TLinkValue* first = this - FPlace;
+    if (first->FOwnerOffset)
+        return reinterpret_cast<TItem*>(const_cast<char*>(reinterpret_cast<const char*>(first)) - first->FOwnerOffset);
+    return *(reinterpret_cast<TItem* const*>(first) - 1);
 }
 
-// A record keeps the list of the link values that cache it, so that they can
-// forget it when it is destroyed.
-void TLinkValue::Cache(TItem* linked)
+uint32_t TLinkValue::CurrentKey() const
 {
-    if (FLinked == linked)
-        return;
-    if (FLinked) {
-        if (FPrevViewer)
-            FPrevViewer->FNextViewer = FNextViewer;
-        else
-            FLinked->FViewers = FNextViewer;
-        if (FNextViewer)
-            FNextViewer->FPrevViewer = FPrevViewer;
-        FPrevViewer = FNextViewer = nullptr;
-    }
-    if (linked) {
-        FNextViewer = linked->FViewers;
-        if (FNextViewer)
-            FNextViewer->FPrevViewer = this;
-        linked->FViewers = this;
-    }
-    FLinked = linked;
+    const TItem* owner = Owner();
+    return owner->LinkColumn(FPlace)->FiledID(owner);
 }
-
-TItem* TLinkValue::Owner() const { return *(reinterpret_cast<TItem* const*>(this - FPlace) - 1); }
 
 // ---- TLinkValues --------------------------------------------------------------
 
 static_assert(alignof(TLinkValue) <= sizeof(TItem*), "the values follow the owner without a gap");
-static_assert(sizeof(TLinkValue) <= 4 * sizeof(void*), "a link value takes four words");
+static_assert(sizeof(TLinkValue) <= 3 * sizeof(void*), "a link value takes three words");
+
+namespace {
+// The largest distance from a record to the room after it that a value holds.
+constexpr size_t kMaxOwnerOffset = (size_t(1) << 15) - 1;
+} // namespace
 
 TLinkValue* TLinkValues::NewBlock(TItem* owner, size_t count, void* room)
 {
     if (count > UINT8_MAX)
         throw Exception("Too many link columns in a record");
-    auto* block = static_cast<TItem**>(room ? room : ::operator new(BlockBytes(count)));
-    *block = owner;
-    auto* values = reinterpret_cast<TLinkValue*>(block + 1);
+    const size_t offset = room ? size_t(static_cast<char*>(room) - reinterpret_cast<char*>(owner)) : 0;
+    TLinkValue* values;
+    if (room && offset > 0 && offset <= kMaxOwnerOffset) {
+        values = static_cast<TLinkValue*>(room);
+    } else {
+        auto* block = static_cast<TItem**>(::operator new(BlockBytes(count)));
+        *block = owner;
+        values = reinterpret_cast<TLinkValue*>(block + 1);
+    }
     for (size_t i = 0; i < count; ++i) {
         new (values + i) TLinkValue;
         values[i].FPlace = uint8_t(i);
     }
-    values[count - 1].FLast = true;
-    values[0].FInRecord = room != nullptr;
+    values[count - 1].FLast = 1;
+    if (values == room)
+        values[0].FOwnerOffset = uint16_t(offset);
     return values;
 }
 
@@ -108,18 +104,13 @@ TLinkValue& TLinkValues::Add(TItem* owner)
 {
     const size_t count = Count();
     TLinkValue* values = NewBlock(owner, count + 1);
-    // The values move: their viewers lists and index entries follow them.
+    // The values move: their places in the index follow them.
     for (size_t i = 0; i < count; ++i) {
         TLinkValue& from = FValues[i];
         TLinkValue& to = values[i];
         to.FWndType = from.FWndType;
-        TItem* linked = from.FLinked;
-        from.Cache(nullptr);
-        to.Cache(linked);
-        to.FIndexPlace = from.FIndexPlace;
-        from.FIndexPlace = TLinkValue::NoPlace;
-        if (to.FIndexPlace != TLinkValue::NoPlace)
-            TFastList::FIndex->Moved(&to);
+        if (TFastList::FIndex && TFastList::FIndex->Contains(&from))
+            TFastList::FIndex->Moved(from, to);
     }
     Reset();
     FValues = values;
@@ -132,7 +123,7 @@ void TLinkValues::Reset()
     if (!values)
         return;
     const size_t count = Count();
-    const bool inRecord = values[0].FInRecord;
+    const bool inRecord = values[0].FOwnerOffset != 0;
     FValues = nullptr;
     for (size_t i = 0; i < count; ++i)
         values[i].~TLinkValue();
@@ -152,26 +143,24 @@ TLinkColumn::TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const
 void TLinkColumn::Attach(TItem* record, TLinkValue& value) const
 {
     value.FWndType = FWndType;
-    TFastList::FileValue(LinkedId(record), &value);
-    Relink(record);
+    TFastList::FileValue(FiledID(record), &value);
 }
 
 TLinkValue& TLinkColumn::Value(TItem* record) const { return record->LinkValue(FPlace); }
+
+TItem* TLinkColumn::Resolve(uint8_t wndType, uint32_t id) const
+{
+    TItem* linked = FindLinked(wndType, id);
+    return linked && linked->FindCol(FShownColumnId) ? linked : nullptr;
+}
+
+TItem* TLinkColumn::Linked(TItem* record) const { return Resolve(Value(record).FWndType, SelectedID(record)); }
 
 TColumnRef TLinkColumn::Shown(TItem* record) const
 {
     TItem* linked = Linked(record);
     return linked ? linked->FindCol(FShownColumnId) : TColumnRef();
 }
-
-// A record is cached only when it has the shown column.
-void TLinkColumn::Resolve(TLinkValue& value, uint8_t wndType, uint32_t id) const
-{
-    TItem* linked = FindLinked(wndType, id);
-    value.Cache(linked && linked->FindCol(FShownColumnId) ? linked : nullptr);
-}
-
-void TLinkColumn::Relink(TItem* record) const { Resolve(Value(record), Value(record).FWndType, SelectedID(record)); }
 
 std::string TLinkColumn::Contents(TItem* record) const
 {
@@ -182,21 +171,17 @@ std::string TLinkColumn::Contents(TItem* record) const
         return "KZT";
     if (id == kClientMoneyPosition)
         return W1251("KZT (клиентский счет)");
-    Relink(record);
     const TColumnRef shown = Shown(record);
     return shown ? shown.Contents() : Str(0);
 }
 
 int TLinkColumn::Align(TItem* record) const
 {
-    if (!Linked(record))
-        Relink(record);
     const TColumnRef shown = Shown(record);
     return shown ? shown.Align() : caCenter;
 }
 
-// By the cached shown columns, without resolving: links without a target sort
-// first.
+// By the shown columns: links without a target sort first.
 int TLinkColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     const auto* link = other == this ? this : dynamic_cast<const TLinkColumn*>(other);
@@ -217,10 +202,8 @@ void TLinkColumn::Unlink(uint32_t id)
     TFastList* index = TFastList::FIndex;
     if (!index)
         return;
-    for (TLinkValue* value : index->ValuesOf(id)) {
-        value->Cache(nullptr);
+    for (TLinkValue* value : index->ValuesOf(id))
         LinkServices().RowChanged(value->Owner());
-    }
 }
 
 void TLinkColumn::ReindexAll()
@@ -269,25 +252,25 @@ bool OnSystemObject(TItem* record, uint32_t id)
 
 } // namespace
 
-void TRtObjColumn::Relink(TItem* record) const
+TItem* TRtObjColumn::Linked(TItem* record) const
 {
     const uint32_t id = *LinkedId(record);
     if (id == 0)
-        return; // the cache keeps what it held
+        return nullptr;
     TLinkValue& value = Value(record);
     if (!OnSystemObject(record, id)) {
         auto* right = dynamic_cast<TRtObjSource*>(record);
         if (!right)
-            return;
+            return nullptr;
         if (value.FWndType == 0)
             value.FWndType = right->ObjWndType();
         TItem* object = right->Object();
         if (!object)
-            return;
+            return nullptr;
         if (value.FWndType == 0)
             value.FWndType = object->WndType();
     }
-    TLinkColumn::Relink(record);
+    return TLinkColumn::Linked(record);
 }
 
 std::string TRtObjColumn::Contents(TItem* record) const
@@ -332,14 +315,14 @@ std::string TRtObjColumn::Contents(TItem* record) const
 
 TFastList::~TFastList() = default;
 
-void TFastList::FileValue(const uint32_t* keySource, TLinkValue* value)
+void TFastList::FileValue(uint32_t key, TLinkValue* value)
 {
     if (!FIndex)
         FIndex = new TFastList;
-    FIndex->Add(keySource, value);
+    FIndex->Add(key, value);
 }
 
-void TFastList::UnfileValue(const TLinkValue* value)
+void TFastList::UnfileValue(TLinkValue* value)
 {
     TFastList* index = FIndex;
     if (!index)
@@ -351,94 +334,85 @@ void TFastList::UnfileValue(const TLinkValue* value)
     }
 }
 
-void TFastList::File(uint32_t entry)
+void TFastList::Add(uint32_t key, TLinkValue* value)
 {
-    Entry& e = At(entry);
-    std::vector<uint32_t>& places = FByKey[e.Key];
-    // Six places take the allocator's smallest block, as one would: a key
-    // shown by a handful of links then allocates once rather than four times.
-    if (places.capacity() == 0)
-        places.reserve(6);
-    e.Slot = uint32_t(places.size());
-    places.push_back(entry);
-}
-
-// The last entry of the key takes the leaving one's place.
-void TFastList::Unfile(uint32_t entry)
-{
-    auto bucket = FByKey.find(At(entry).Key);
-    if (bucket == FByKey.end())
-        return;
-    std::vector<uint32_t>& places = bucket->second;
-    const uint32_t slot = At(entry).Slot;
-    const uint32_t last = places.back();
-    places[slot] = last;
-    At(last).Slot = slot;
-    places.pop_back();
-    if (places.empty())
-        FByKey.erase(bucket);
-}
-
-void TFastList::Add(const uint32_t* keySource, TLinkValue* value)
-{
-    if (FCount >= TLinkValue::NoPlace)
-        throw Exception("Too many link columns");
-    const uint32_t entry = FCount;
-    if ((entry >> kPageBits) == FPages.size())
-        FPages.push_back(std::make_unique_for_overwrite<Entry[]>(kPageSize));
-    At(entry) = Entry{int32_t(*keySource), 0, keySource, value};
+    TLinkValue*& first = FFirst[key];
+    if (!first) {
+        first = value;
+        value->FPrev = value->FNext = value;
+    } else {
+        TLinkValue* last = first->FPrev;
+        value->FPrev = last;
+        value->FNext = first;
+        last->FNext = value;
+        first->FPrev = value;
+    }
+    value->FKey = key;
     ++FCount;
-    File(entry);
-    value->FIndexPlace = entry;
 }
 
-void TFastList::Moved(TLinkValue* value) { At(value->FIndexPlace).Value = value; }
-
-bool TFastList::Contains(const TLinkValue* value) const
-{
-    const uint32_t place = value->FIndexPlace;
-    return place < FCount && At(place).Value == value;
-}
-
-void TFastList::Remove(const TLinkValue* value)
+void TFastList::Remove(TLinkValue* value)
 {
     if (!Contains(value))
         return;
-    const uint32_t entry = value->FIndexPlace;
-    Unfile(entry);
-    const_cast<TLinkValue*>(value)->FIndexPlace = TLinkValue::NoPlace;
-    const uint32_t last = FCount - 1;
-    if (entry != last) {
-        Entry& moved = At(entry) = At(last);
-        moved.Value->FIndexPlace = entry;
-        FByKey[moved.Key][moved.Slot] = entry;
+    if (value->FNext == value) {
+        FFirst.Erase(value->FKey);
+    } else {
+        value->FPrev->FNext = value->FNext;
+        value->FNext->FPrev = value->FPrev;
+        TLinkValue** first = FFirst.Find(value->FKey);
+        if (*first == value)
+            *first = value->FNext;
     }
+    value->FPrev = value->FNext = nullptr;
     --FCount;
-    // An empty last page goes, but for one kept, so a record that comes and
-    // goes at a page's edge does not make and free a page each time.
-    const size_t needed = (size_t(FCount) + kPageSize - 1) >> kPageBits;
-    if (FPages.size() > needed + 1)
-        FPages.pop_back();
+}
+
+void TFastList::Moved(TLinkValue& from, TLinkValue& to)
+{
+    to.FKey = from.FKey;
+    if (from.FNext == &from) {
+        to.FPrev = to.FNext = &to;
+    } else {
+        to.FPrev = from.FPrev;
+        to.FNext = from.FNext;
+        to.FPrev->FNext = &to;
+        to.FNext->FPrev = &to;
+    }
+    TLinkValue** first = FFirst.Find(from.FKey);
+    if (*first == &from)
+        *first = &to;
+    from.FPrev = from.FNext = nullptr;
 }
 
 std::vector<TLinkValue*> TFastList::ValuesOf(uint32_t id) const
 {
     std::vector<TLinkValue*> values;
-    auto bucket = FByKey.find(int32_t(id));
-    if (bucket != FByKey.end())
-        for (const uint32_t entry : bucket->second)
-            values.push_back(At(entry).Value);
+    if (TLinkValue* const* first = FFirst.Find(id)) {
+        TLinkValue* value = *first;
+        do {
+            values.push_back(value);
+            value = value->FNext;
+        } while (value != *first);
+    }
     return values;
 }
 
+// The values to refile are gathered first: refiling changes the table of
+// keys the pass walks.
 void TFastList::Reindex()
 {
-    for (uint32_t entry = 0; entry < FCount; ++entry) {
-        const int32_t value = int32_t(*At(entry).KeySource);
-        if (value == At(entry).Key)
-            continue;
-        Unfile(entry);
-        At(entry).Key = value;
-        File(entry);
+    std::vector<TLinkValue*> changed;
+    FFirst.ForEach([&changed](uint32_t, TLinkValue* first) {
+        TLinkValue* value = first;
+        do {
+            if (value->CurrentKey() != value->FKey)
+                changed.push_back(value);
+            value = value->FNext;
+        } while (value != first);
+    });
+    for (TLinkValue* value : changed) {
+        Remove(value);
+        Add(value->CurrentKey(), value);
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include "core/columns/column.h"
+#include "core/model/id_map.h"
 
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TItem;
@@ -41,60 +40,62 @@ protected:
 
 class TLinkColumn;
 
-// One link of one record: the record it shows, cached, and its place in the
-// program-wide index.  A record keeps one for each link column of its table,
-// side by side (TLinkValues); the column itself is shared by the records of a
+// One link of one record: its place in the program-wide index and the window
+// type it looks in.  It holds no record: the column finds the linked record
+// when it is asked, so a link shows the record's current value and never one
+// that is gone.  A record keeps one for each link column of its table, side
+// by side (TLinkValues); the column itself is shared by the records of a
 // layout and reads the value of the record it is asked about.
 class TLinkValue {
 public:
     TLinkValue() = default;
     TLinkValue(const TLinkValue&) = delete;
     TLinkValue& operator=(const TLinkValue&) = delete;
-    // Unfiles the value and forgets the cached record.
+    // Unfiles the value.
     ~TLinkValue();
 
     // The record the value belongs to, kept once for all of its values.
     TItem* Owner() const;
-    // The cached record, none when it was not found or has no shown column.
-    TItem* Linked() const { return FLinked; }
 
 private:
     friend class TLinkColumn;
     friend class TRtObjColumn;
     friend class TLinkValues;
     friend class TFastList;
-    friend class TItem;
-    // Caches the record (or none), moving the value between viewers lists.
-    void Cache(TItem* linked);
+    // The ID the index would file it under now: its column's primary
+    // reference in its record.
+    uint32_t CurrentKey() const;
 
-    // Its entry's place in the program-wide index, kept by the index;
-    // NoPlace while not filed.
-    static constexpr uint32_t NoPlace = uint32_t(-1);
-    TItem* FLinked = nullptr;
-    // Links of the viewers list of the cached record.
-    TLinkValue* FPrevViewer = nullptr;
-    TLinkValue* FNextViewer = nullptr;
-    uint32_t FIndexPlace = NoPlace;
+    // Its neighbours in the index's ring of the values of its key; both
+    // none while not filed.
+    TLinkValue* FPrev = nullptr;
+    TLinkValue* FNext = nullptr;
+    // The ID it is filed under.
+    uint32_t FKey = 0;
     // The window type the link looks in: the column's, or what a right's
     // column learns of its record.
     uint8_t FWndType = 0;
     // Its place among its record's values, and whether it is the last.
     uint8_t FPlace = 0;
-    bool FLast = false;
-    // Its block lies in its record's own allocation, which frees it.
-    bool FInRecord = false;
+    uint16_t FLast : 1 = 0;
+    // In the first value of a block in its record's own allocation (which
+    // frees it): the bytes from the record to the block; 0 for a block of
+    // its own, which starts with the owner.
+    uint16_t FOwnerOffset : 15 = 0;
 };
 
 // Room for the link values of a record in the record's own allocation, after
 // the record: a block of Capacity values at Start, none when Capacity is 0.
+// The record reaches its values through its pointer to them and a value
+// finds its record by their distance, so the room holds nothing else.
 struct TLinkRoom {
     void* Start = nullptr;
     size_t Capacity = 0;
 };
 
 // The link values of one record, in the order of its table's link columns:
-// one block, the owner first, since a record of a known layout makes all of
-// them at once.
+// one block, in the record's room or else allocated with the owner first,
+// since a record of a known layout makes all of them at once.
 class TLinkValues {
 public:
     TLinkValues() = default;
@@ -106,28 +107,29 @@ public:
     TLinkValue& operator[](size_t place) const { return FValues[place]; }
     // Count values of the owner, none filed yet: in the room when they fit.
     void Make(TItem* owner, size_t count, TLinkRoom room = {});
-    // The bytes of a block of count values.
-    static size_t BlockBytes(size_t count) { return count ? sizeof(TItem*) + count * sizeof(TLinkValue) : 0; }
-    // One more value at the end; those before keep their caches and entries.
+    // The bytes of room for count values in a record's allocation.
+    static size_t RoomBytes(size_t count) { return count * sizeof(TLinkValue); }
+    // One more value at the end; those before keep their places in the index.
     TLinkValue& Add(TItem* owner);
     void Reset();
 
 private:
-    // A block of the owner followed by count values, none filed yet, made in
-    // the room given or else allocated.
+    // A block of count values, none filed yet, made in the room given or
+    // else allocated after the owner.
     static TLinkValue* NewBlock(TItem* owner, size_t count, void* room = nullptr);
+    static size_t BlockBytes(size_t count) { return sizeof(TItem*) + count * sizeof(TLinkValue); }
     static void* BlockOf(TLinkValue* values) { return reinterpret_cast<TItem**>(values) - 1; }
 
     TLinkValue* FValues = nullptr;
 };
 
 // A column that shows a column of another record, found by window type and
-// ID.  The found record is cached in the record's link value; the text
-// resolves again at every call, so a record that arrives later shows from
-// then on.  A cache is cleared when its record is removed (Unlink) and, at
-// the latest, when the linked record is destroyed, so no link ever reads a
-// record that is gone.  The column holds no state of a record: the records
-// of a layout share it, each with its own link value at the column's place.
+// ID whenever it is asked, so a record that arrives later shows from then on
+// and one that is gone shows no more.  The record's link value files it in
+// the program-wide index under the linked ID, so the removal of a record
+// redraws the rows that show it.  The column holds no state of a record: the
+// records of a layout share it, each with its own link value at the column's
+// place.
 class TLinkColumn : public TColumn1 {
 public:
     TLinkColumn(uint8_t columnId, int32_t width, uint8_t wndType, const uint32_t* linkedId,
@@ -137,20 +139,21 @@ public:
     int Align(TItem* record) const override;
     int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
-    // Files the record's value in the program-wide index under the linked
-    // ID and resolves once.
+    // Files the record's value in the program-wide index under the linked ID.
     void Attach(TItem* record, TLinkValue& value) const;
-    // Resolves the record's reference into its value.
-    virtual void Relink(TItem* record) const;
 
-    TItem* Linked(TItem* record) const { return Value(record).FLinked; }
+    // The record the link shows now, none when it is not found or has no
+    // shown column.
+    virtual TItem* Linked(TItem* record) const;
     TColumnRef Shown(TItem* record) const;
     uint8_t WndType() const { return FWndType; }
     // The column's place among the link values of a record of its table.
     uint8_t Place() const { return FPlace; }
+    // The ID the index files the record's value under.
+    uint32_t FiledID(const TItem* record) const { return *At(FLinkedId, record); }
 
-    // Clears the caches of the values filed under the ID and redraws their
-    // rows; the group calls it before it removes the record with that ID.
+    // Redraws the rows of the values filed under the ID; the group calls it
+    // before it removes the record with that ID.
     static void Unlink(uint32_t id);
     // Files again every value whose linked ID changed since it was filed;
     // the main window's timer calls it every minute and after a bulk load.
@@ -161,7 +164,8 @@ protected:
     virtual uint32_t SelectedID(const TItem* record) const { return *At(FLinkedId, record); }
     const uint32_t* LinkedId(const TItem* record) const { return At(FLinkedId, record); }
     TLinkValue& Value(TItem* record) const;
-    void Resolve(TLinkValue& value, uint8_t wndType, uint32_t id) const;
+    // The record of the type and ID, when it has the shown column.
+    TItem* Resolve(uint8_t wndType, uint32_t id) const;
 
     uint8_t FWndType;
     uint8_t FShownColumnId;
@@ -195,12 +199,17 @@ public:
     TRtObjColumn(const uint32_t* objectId, TItem* owner, uint32_t mask);
     std::string Contents(TItem* record) const override;
     int Align(TItem*) const override { return caLeft; }
-    void Relink(TItem* record) const override;
+    TItem* Linked(TItem* record) const override;
 };
 
 // The program-wide index of the link values by the ID they refer to, so that
 // the removal of a record finds the links that show it without a search.
-// Entries are found both by key (signed) and by value.
+// The values of one ID form a ring through the values themselves, in the
+// order they were filed; the index keeps only the first of each ring by ID.
+// Filing and unfiling take constant time, so a first full update (or a
+// logout) of hundreds of thousands of links stays linear overall, even when
+// most of them share one ID, and filing allocates nothing but, now and then,
+// a larger table of IDs.
 class TFastList {
 public:
     TFastList() = default;
@@ -208,14 +217,14 @@ public:
     TFastList& operator=(const TFastList&) = delete;
     virtual ~TFastList();
 
-    // Files the value under the current value of its key source.
-    void Add(const uint32_t* keySource, TLinkValue* value);
+    // Files the value under the key, at the end of the key's values.
+    void Add(uint32_t key, TLinkValue* value);
     // Unfiles the value; nothing when it is not filed.
-    void Remove(const TLinkValue* value);
-    bool Contains(const TLinkValue* value) const;
-    // The values filed under the ID.
+    void Remove(TLinkValue* value);
+    bool Contains(const TLinkValue* value) const { return value->FNext != nullptr; }
+    // The values filed under the ID, in the order they were filed.
     std::vector<TLinkValue*> ValuesOf(uint32_t id) const;
-    // Refiles every entry whose key source no longer holds its key.
+    // Refiles every value whose record no longer holds its key.
     void Reindex();
     int Count() const { return int(FCount); }
 
@@ -226,35 +235,15 @@ private:
     friend class TLinkColumn;
     friend class TLinkValue;
     friend class TLinkValues;
-    struct Entry {
-        int32_t Key;   // signed, as the IDs were
-        uint32_t Slot; // its place among its key's entries
-        const uint32_t* KeySource;
-        TLinkValue* Value;
-    };
-    Entry& At(uint32_t entry) const { return FPages[entry >> kPageBits][entry & (kPageSize - 1)]; }
-    void File(uint32_t entry);
-    void Unfile(uint32_t entry);
-    // The value moved to another address.
-    void Moved(TLinkValue* value);
+    // The value moves to another address, taking its place in its ring.
+    void Moved(TLinkValue& from, TLinkValue& to);
     // Files a value, making the index if there is none.
-    static void FileValue(const uint32_t* keySource, TLinkValue* value);
+    static void FileValue(uint32_t key, TLinkValue* value);
     // Unfiles a value, destroying the index when it is left empty.
-    static void UnfileValue(const TLinkValue* value);
+    static void UnfileValue(TLinkValue* value);
 
-    // Constant-time filing and unfiling both ways, so a first full update (or
-    // a logout) of hundreds of thousands of links stays linear overall, even
-    // when most of them share one key.  The entries stand side by side in
-    // pages, since Reindex reads them all after every bulk load, and a page
-    // at a time, so a growing index neither copies them nor holds twice the
-    // room it needs; a leaving entry's place goes to the last one.  Each
-    // value holds its own entry's place, so filing a value allocates nothing
-    // beyond its key's list and, every kPageSize entries, a page.
-    static constexpr uint32_t kPageBits = 12;
-    static constexpr uint32_t kPageSize = uint32_t(1) << kPageBits;
-    std::vector<std::unique_ptr<Entry[]>> FPages;
+    TIdMap<TLinkValue*> FFirst; // the first value of each key's ring
     uint32_t FCount = 0;
-    std::unordered_map<int32_t, std::vector<uint32_t>> FByKey; // entry places by key
 
     static TFastList* FIndex;
 };

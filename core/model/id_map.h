@@ -21,12 +21,14 @@ public:
     {
         if (FCount == 0)
             return nullptr;
+        if (key == kFree)
+            return Extra().Keys[0] ? &Extra().Values[0] : nullptr;
         for (size_t i = home(key);; i = next(i)) {
-            Slot& s = FSlots[i];
-            if (!s.Used)
+            const uint32_t k = keyAt(i);
+            if (k == kFree)
                 return nullptr;
-            if (s.Key == key)
-                return &s.Value;
+            if (k == key)
+                return &valueAt(i);
         }
     }
     const V* Find(uint32_t key) const { return const_cast<TIdMap*>(this)->Find(key); }
@@ -38,57 +40,101 @@ public:
     {
         if (FSize == 0)
             grow();
+        if (key == kFree) {
+            TBucket& extra = Extra();
+            if (!extra.Keys[0]) {
+                extra.Keys[0] = 1;
+                extra.Values[0] = V{};
+                ++FCount;
+            }
+            return extra.Values[0];
+        }
         size_t i = home(key);
-        for (; FSlots[i].Used; i = next(i))
-            if (FSlots[i].Key == key)
-                return FSlots[i].Value;
+        for (; keyAt(i) != kFree; i = next(i))
+            if (keyAt(i) == key)
+                return valueAt(i);
         if ((uint64_t(FCount) + 1) * 4 > uint64_t(FSize) * 3) {
             grow();
-            for (i = home(key); FSlots[i].Used; i = next(i)) {
+            for (i = home(key); keyAt(i) != kFree; i = next(i)) {
             }
         }
-        FSlots[i] = Slot{key, true, V{}};
+        keyAt(i) = key;
+        valueAt(i) = V{};
         ++FCount;
-        return FSlots[i].Value;
+        return valueAt(i);
     }
 
     void Erase(uint32_t key)
     {
         if (FCount == 0)
             return;
+        if (key == kFree) {
+            if (Extra().Keys[0]) {
+                Extra() = TBucket{};
+                --FCount;
+            }
+            return;
+        }
         size_t hole = home(key);
-        while (FSlots[hole].Used && FSlots[hole].Key != key)
+        while (keyAt(hole) != kFree && keyAt(hole) != key)
             hole = next(hole);
-        if (!FSlots[hole].Used)
+        if (keyAt(hole) == kFree)
             return;
         // Later entries of the run move back into the hole when their home
         // does not lie between the hole and them, so no search stops early.
-        for (size_t i = next(hole); FSlots[i].Used; i = next(i)) {
-            const size_t h = home(FSlots[i].Key);
+        for (size_t i = next(hole); keyAt(i) != kFree; i = next(i)) {
+            const size_t h = home(keyAt(i));
             const bool between = hole <= i ? (hole < h && h <= i) : (hole < h || h <= i);
             if (!between) {
-                FSlots[hole] = FSlots[i];
+                keyAt(hole) = keyAt(i);
+                valueAt(hole) = valueAt(i);
                 hole = i;
             }
         }
-        FSlots[hole] = Slot{};
+        keyAt(hole) = kFree;
+        valueAt(hole) = V{};
         --FCount;
     }
 
     void Clear()
     {
-        FSlots.reset();
+        FBuckets.reset();
         FSize = 0;
         FCount = 0;
     }
     size_t Size() const { return FCount; }
 
+    // Calls fn(key, value) for every entry, in no particular order; fn must
+    // not change the map.
+    template <class Fn>
+    void ForEach(Fn fn) const
+    {
+        if (FCount == 0)
+            return;
+        for (size_t i = 0; i < FSize; ++i)
+            if (const uint32_t k = FBuckets[i / kLanes].Keys[i % kLanes]; k != kFree)
+                fn(k, FBuckets[i / kLanes].Values[i % kLanes]);
+        if (FBuckets[FSize / kLanes].Keys[0])
+            fn(kFree, FBuckets[FSize / kLanes].Values[0]);
+    }
+
 private:
-    struct Slot {
-        uint32_t Key = 0;
-        bool Used = false;
-        V Value{};
+    // Slots come four to a bucket, their keys side by side before their
+    // values: a slot of a word-sized value takes twelve bytes rather than
+    // sixteen, and a slot's key and value still lie close.  A free slot
+    // holds the key 0, so a zeroed table is empty; the key 0 itself, when
+    // present, lives in the one bucket after the table (its first key 1
+    // then).
+    static constexpr uint32_t kFree = 0;
+    static constexpr size_t kLanes = 4;
+    struct TBucket {
+        uint32_t Keys[kLanes];
+        V Values[kLanes];
     };
+
+    uint32_t& keyAt(size_t i) { return FBuckets[i / kLanes].Keys[i % kLanes]; }
+    V& valueAt(size_t i) { return FBuckets[i / kLanes].Values[i % kLanes]; }
+    TBucket& Extra() { return FBuckets[FSize / kLanes]; }
 
     // The top bits of the key's product, as many as the table's size has;
     // only while the table has slots.
@@ -104,27 +150,31 @@ private:
         const size_t size = FSize == 0 ? 16 : size_t(FSize) * 2;
         if (size > UINT32_MAX)
             throw std::bad_alloc();
-        TSlots old(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+        TBuckets old(static_cast<TBucket*>(std::calloc(size / kLanes + 1, sizeof(TBucket))));
         if (!old)
             throw std::bad_alloc();
-        old.swap(FSlots);
+        old.swap(FBuckets);
         const size_t oldSize = FSize;
         FSize = uint32_t(size);
+        if (!old)
+            return;
         for (size_t k = 0; k < oldSize; ++k)
-            if (const Slot& s = old[k]; s.Used) {
-                size_t i = home(s.Key);
-                while (FSlots[i].Used)
+            if (const uint32_t key = old[k / kLanes].Keys[k % kLanes]; key != kFree) {
+                size_t i = home(key);
+                while (keyAt(i) != kFree)
                     i = next(i);
-                FSlots[i] = s;
+                keyAt(i) = key;
+                valueAt(i) = old[k / kLanes].Values[k % kLanes];
             }
+        Extra() = old[oldSize / kLanes];
     }
 
     struct TRelease {
-        void operator()(Slot* table) const { std::free(table); }
+        void operator()(TBucket* table) const { std::free(table); }
     };
-    using TSlots = std::unique_ptr<Slot[], TRelease>;
+    using TBuckets = std::unique_ptr<TBucket[], TRelease>;
     // Sixteen bytes in all: every record group holds a map.
-    TSlots FSlots;
+    TBuckets FBuckets;
     uint32_t FSize = 0; // slots, a power of two
     uint32_t FCount = 0;
 };

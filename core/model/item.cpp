@@ -41,8 +41,6 @@ TItem::TItem(uint32_t id, TItemGroup* group) : FID(id)
 TItem::~TItem()
 {
     DetachActions();
-    while (FViewers)
-        FViewers->Cache(nullptr);
     FLinks.Reset();
     if (FOwnsColumns)
         delete FColumns;

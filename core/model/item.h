@@ -38,7 +38,7 @@ public:
     static void* operator new(size_t size) { return ::operator new(size); }
     static void* operator new(size_t size, TWithLinks room)
     {
-        return ::operator new(size + TLinkValues::BlockBytes(room.Links));
+        return ::operator new(size + TLinkValues::RoomBytes(room.Links));
     }
     static void operator delete(void* record) { ::operator delete(record); }
     static void operator delete(void* record, TWithLinks) { ::operator delete(record); }
@@ -142,6 +142,8 @@ public:
     const TColumnTable* SharedLayout() const { return FOwnsColumns ? nullptr : FColumns; }
     // The record's link value for the link column at the place of its table.
     TLinkValue& LinkValue(size_t place) const { return FLinks[place]; }
+    // The link column at the place among the link columns of its table.
+    const TLinkColumn* LinkColumn(size_t place) const { return FColumns->LinkAt(place); }
     uint8_t SortCol() const { return FSortCol; }
     void SetSortCol(int columnId);
 
@@ -180,10 +182,6 @@ private:
     const TColumnTable* FColumns = nullptr;
     // The values of the table's link columns, by their places.
     TLinkValues FLinks;
-    // The link values whose cache shows this record; they forget it when it
-    // goes.
-    friend class TLinkValue;
-    TLinkValue* FViewers = nullptr;
 };
 
 // The registry of one record class: its prototype and its option list, filed

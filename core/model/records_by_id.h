@@ -48,7 +48,7 @@ private:
     // One word an ID: the only record (records are aligned, so the low bit
     // is clear), or the count of records shifted left with the low bit set;
     // 0 only while a record is being filed.  A word keeps the table's slots
-    // at 16 bytes.
+    // at 12 bytes.
     static TEntry Decode(uintptr_t word)
     {
         if (word == 0)

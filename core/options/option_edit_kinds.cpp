@@ -178,6 +178,31 @@ bool TStrOption::Differs(const TItem& original, const TItem& changed) const
 }
 void TStrOption::Clear(TItem* item) { Field(item).clear(); }
 
+// ---- TShortStrOption ----------------------------------------------------------
+
+TShortStrOption::TShortStrOption(TRecordField<TShortText> field, uint32_t flags, TCarried carried, uint8_t maxLen)
+    : TFieldKind(std::move(field), flags, carried == kSent, true), FMaxLen(maxLen)
+{
+}
+
+void TShortStrOption::ReadFrom(TLetter& letter, TItem* item, uint32_t)
+{
+    std::string text;
+    if (letter.ReadStr(text))
+        Field(item) = text;
+}
+
+void TShortStrOption::WriteTo(TLetter& letter, const TItem& item, TBinding binding) const
+{
+    letter.WriteStr(Writes(binding) ? Field(item).Str() : std::string());
+}
+
+bool TShortStrOption::Differs(const TItem& original, const TItem& changed) const
+{
+    // Unbound, the request empties the text.
+    return !(Field(original) == (FBound ? Field(changed).View() : std::string_view()));
+}
+
 // ---- TMemoOption --------------------------------------------------------------
 
 TMemoOption::TMemoOption(TRecordField<std::string> field, uint32_t flags, TCarried carried)
@@ -331,6 +356,16 @@ void TStrOption::Show(const TItem& item, std::span<TControlValue> shown) const
 }
 
 void TStrOption::Fill(TItem& item, std::span<const TControlValue> held) const
+{
+    Field(&item) = held[0].Text;
+}
+
+void TShortStrOption::Show(const TItem& item, std::span<TControlValue> shown) const
+{
+    shown[0].Text = Field(item).Str();
+}
+
+void TShortStrOption::Fill(TItem& item, std::span<const TControlValue> held) const
 {
     Field(&item) = held[0].Text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/values/fix.h"
+#include "core/values/short_text.h"
 #include "core/options/op_list.h"
 #include "core/options/record_field.h"
 #include "core/wire/letter.h"
@@ -264,6 +265,24 @@ public:
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
+    int Controls() const override { return 1; }
+    void Show(const TItem& item, std::span<TControlValue> shown) const override;
+    void Fill(TItem& item, std::span<const TControlValue> held) const override;
+
+private:
+    uint8_t FMaxLen;
+};
+
+// A text in an edit, kept in a short text (TShortText): read, sent and shown
+// as TStrOption's.
+class TShortStrOption : public TFieldKind<TShortText> {
+public:
+    TShortStrOption(TRecordField<TShortText> field, uint32_t flags, TCarried carried, uint8_t maxLen);
+    uint8_t MaxLen() const { return FMaxLen; }
+
+    void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
+    bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
     void Show(const TItem& item, std::span<TControlValue> shown) const override;
     void Fill(TItem& item, std::span<const TControlValue> held) const override;

@@ -99,9 +99,9 @@ void TOrder::SetupOptions()
 {
     TItem::SetupOptions();
     AddOption(new TUINTOption(&TOrder::Number, 2, kKept));
-    AddOption(new TStrOption(&TOrder::FNumberText, 2, kKept, 15));
+    AddOption(new TShortStrOption(&TOrder::FNumberText, 2, kKept, 15));
     AddOption(new TUINTOption(&TOrder::UserID, 2, kKept));
-    AddOption(new TStrOption(&TOrder::ExtraText, 3, kKept, OrderDeclared(-7)));
+    AddOption(new TShortStrOption(&TOrder::ExtraText, 3, kKept, OrderDeclared(-7)));
 }
 
 void TOrder::AddCommonOptions(const TCommonFlags& f, const TCommonProfile& c)
@@ -136,7 +136,7 @@ void TOrder::SetupColumns()
 {
     SetupShared();
     AddColumn(new TLinkColumn(9, 10, 4, &InstrID, 2, 111));
-    AddColumn(new TStrColumn(5, kOrderAll, &FNumberText, 9));
+    AddColumn(new TShortStrColumn(5, kOrderAll, &FNumberText, 9));
     AddColumn(new TCharColumn(43, kOrderAll, &Direction, "BS"));
     const int16_t type = ObjType();
     if (type != TTrdOrder::kObjType && type != TDelTrdOrder::kObjType)

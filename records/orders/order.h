@@ -1,11 +1,13 @@
 #pragma once
 #include "core/model/item.h"
 #include "core/values/fix.h"
+#include "core/values/short_text.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/orders/order_hosts.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TInstrument;
@@ -78,7 +80,7 @@ public:
     uint32_t Status() const { return uint32_t(FStatus); }
     int32_t Time() const { return RegTime; }
     int32_t Date() const { return RegDate; }
-    const std::string& NumberText() const { return FNumberText; }
+    std::string_view NumberText() const { return FNumberText; }
     TItem* TrdAcc() const;
     TInstrument* Instr();
     bool InOrderList() const { return FListIndex >= 0; }
@@ -87,8 +89,8 @@ public:
     // Widest first, so that the order leaves no gaps and a derived class's
     // small fields fill the tail of its base: a market holds a hundred
     // thousand orders.
-    std::string FNumberText;
-    std::string ExtraText;
+    TShortText FNumberText;
+    TShortText ExtraText;
     TFix4 FPrice;
     TFix4 AverPrice;
     TFix4 VolContr;

@@ -40,7 +40,7 @@ TDllOrder TOrder::DllRecord(const std::string& accountName)
         PutLibraryText(rec.instrName, instrument->NameText());
     }
     rec.serial = int32_t(Number);
-    PutLibraryText(rec.orderNum, FNumberText);
+    PutLibraryText(rec.orderNum, FNumberText.Str());
     rec.ownOrderNum = Ord;
     rec.kind = direct ? 3 : repo ? 2 : 1;
     rec.direction = uint8_t(Direction + 1);

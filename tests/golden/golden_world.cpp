@@ -77,6 +77,8 @@ void FillOne(TOption* o, TItem& r, int seed, int pos)
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteFix4(v + 0.5); });
     if (auto* s = dynamic_cast<TStrOption*>(o))
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr(("S" + std::to_string(v)).substr(0, s->MaxLen())); });
+    if (auto* s = dynamic_cast<TShortStrOption*>(o))
+        return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr(("S" + std::to_string(v)).substr(0, s->MaxLen())); });
     if (Is<TMemoOption>(o))
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr("M" + std::to_string(v)); });
     if (Is<TVPOption>(o))

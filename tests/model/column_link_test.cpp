@@ -347,6 +347,36 @@ TEST_F(LinkColumnTest, ChainedLinks)
     Leave(firm, 7);
 }
 
+// A record that makes its own link columns one by one: its earlier values
+// move to a larger block and stay filed, each under its own ID, with their
+// owner.
+TEST_F(LinkColumnTest, ValuesMovedByALaterLinkStayFiled)
+{
+    TNamed* alpha = Arrive(7, TReferrer::kFirms, "Alpha");
+    TNamed* beta = Arrive(8, TReferrer::kFirms, "Beta");
+    TReferrer first(1, 7);
+    TReferrer holder(2, 7);
+    const uint32_t ids[] = {8, 7, 8};
+    for (uint8_t n = 0; n < 3; ++n)
+        holder.AddColumn(new TLinkColumn(uint8_t(20 + n), 10, TReferrer::kFirms, &ids[n], 2, 0xFFFFFFFF));
+    EXPECT_EQ(TFastList::Index()->Count(), 5);
+    const auto valueOf = [&holder](int columnId) {
+        return &holder.LinkValue(static_cast<const TLinkColumn*>(holder.FindCol(columnId).Column())->Place());
+    };
+    EXPECT_EQ(TFastList::Index()->ValuesOf(7), (std::vector<TLinkValue*>{first.Value(), holder.Value(), valueOf(21)}));
+    EXPECT_EQ(TFastList::Index()->ValuesOf(8), (std::vector<TLinkValue*>{valueOf(20), valueOf(22)}));
+    for (TLinkValue* value : TFastList::Index()->ValuesOf(8))
+        EXPECT_EQ(value->Owner(), &holder);
+    EXPECT_EQ(holder.FindCol(14).Contents(), "Alpha");
+    EXPECT_EQ(holder.FindCol(20).Contents(), "Beta");
+    EXPECT_EQ(holder.FindCol(21).Contents(), "Alpha");
+
+    Remove(beta, 8);
+    EXPECT_EQ(redrawn, (std::vector<TItem*>{&holder, &holder}));
+    EXPECT_EQ(holder.FindCol(22).Contents(), "???");
+    Remove(alpha, 7);
+}
+
 TEST_F(LinkColumnTest, RightObjectTexts)
 {
     TNamed* market = Arrive(8, 1, "Stock market");

@@ -206,7 +206,7 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
         }
         const TLinkValue& value = record->LinkValue(LinkOf(record)->Place());
         EXPECT_EQ(value.Owner(), record);
-        EXPECT_EQ(value.Linked(), services.firms[id - 1].get());
+        EXPECT_EQ(LinkOf(record)->Linked(record), services.firms[id - 1].get());
         EXPECT_EQ(TFastList::Index()->ValuesOf(id + 100), std::vector<TLinkValue*>{const_cast<TLinkValue*>(&value)});
     }
     EXPECT_EQ(records[0]->FindCol(2).Column(), records[2]->FindCol(2).Column());
@@ -214,8 +214,9 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
     EXPECT_EQ(records[2]->Compare(records[0].get(), 11), 1);
     EXPECT_EQ(records[0]->Compare(records[2].get(), 11), -1);
 
-    // A firm that goes is forgotten and its viewer's row redrawn; the others
-    // keep theirs.
+    // A firm that leaves its list is forgotten and its viewer's row redrawn;
+    // the others keep theirs.
+    std::unique_ptr<TItem> left = std::move(services.firms[2]);
     TLinkColumn::Unlink(103);
     EXPECT_EQ(services.redrawn, std::vector<TItem*>{records[2].get()});
     EXPECT_EQ(LinkOf(records[2].get())->Linked(records[2].get()), nullptr);
@@ -227,8 +228,10 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
     EXPECT_EQ(records[3]->FindCol(11).Contents(), Str(0));
     EXPECT_EQ(records[1]->FindCol(11).Contents(), "firm 102");
 
-    // The first record of a layout goes; the others still read its table.
+    // The first record of a layout goes; the others still read its table,
+    // and show a firm that comes back.
     records[0].reset();
+    services.firms[2] = std::move(left);
     EXPECT_EQ(records[2]->FindCol(11).Contents(), "firm 103") << "resolved again when shown";
     static_cast<TKeyed*>(records[2].get())->FirmID = 101;
     EXPECT_EQ(records[2]->FindCol(11).Contents(), "firm 101");

@@ -43,6 +43,9 @@ TEST(IdMap, AnswersAsAStandardMapThroughInsertsAndErases)
                 ASSERT_TRUE(found) << mk;
                 ASSERT_EQ(*found, mv) << mk;
             }
+            std::unordered_map<uint32_t, int> visited;
+            map.ForEach([&visited](uint32_t k, int v) { ASSERT_TRUE(visited.emplace(k, v).second) << k; });
+            ASSERT_EQ(visited, model) << step;
         }
         ASSERT_EQ(map.Contains(k), model.count(k) == 1) << step;
     }
