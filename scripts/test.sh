@@ -15,12 +15,7 @@ cmake --build "$ASAN_DIR" --parallel "$(nproc)"
 # Leaks fail the run too; the suppressions say which blocks the libraries keep.
 # The client the tests start inherits both.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-# OpenSSL has no frame pointers, so only a whole unwind names its functions
-# in a leak's stack.  The programs named in scripts/lsan-unwind/ (%b: the
-# program's own name) run OpenSSL in their process and unwind whole; the
-# client they start unwinds fast, since a whole unwind of its every
-# allocation slows its start past the tests' waits.
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:include_if_exists=$PWD/scripts/lsan-unwind/%b
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 # Two lanes side by side.  The tests that start the sanitized workstation

@@ -24,6 +24,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sock_test {
+namespace {
+
 namespace {
 
 // Passes of the event loop that waitUntil made: frames handled in one pass
@@ -1013,3 +1016,6 @@ TEST_P(SockRefusal, WouldBlockWriteKeepsItsFrameAtTheHead)
 INSTANTIATE_TEST_SUITE_P(SocketOrSsl, SockRefusal, ::testing::Bool());
 
 } // namespace
+
+}  // namespace
+}  // namespace sock_test
