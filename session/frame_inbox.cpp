@@ -3,10 +3,38 @@
 #include "session/recv_buffer.h"
 #include "session/sock_message.h"
 
+#include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QTimerEvent>
 
 #include <exception>
+
+TFrameInbox::TFrameInbox(QObject* receiver) : receiver_(receiver) { watchPasses(); }
+
+void TFrameInbox::watchPasses()
+{
+    // Every pass of the event loop, the outer one's and those of loops
+    // nested in a handler, starts with one of the two signals.  An inbox
+    // made before its thread's event loop watches from its first batch.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TFrameInbox::passStarts);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &TFrameInbox::passStarts);
+    watching_ = true;
+}
+
+void TFrameInbox::passStarts()
+{
+    // Outside a batch there is nothing to hand on; inside one, this pass
+    // runs within a handler.
+    if (deliveringAt_ < 0)
+        return;
+    if (next_ < waiting_.size() && !nested_.isActive())
+        nested_.start(0, Qt::PreciseTimer, this);
+    if (nestedPass_)
+        nestedPass_();
+}
 
 void TFrameInbox::Clear()
 {
@@ -54,6 +82,8 @@ void TFrameInbox::deliver()
 {
     if (next_ == waiting_.size())
         return;
+    if (!watching_)
+        watchPasses();
     struct Batch {
         TFrameInbox& inbox;
         int outer;
@@ -91,8 +121,6 @@ void TFrameInbox::deliver()
             frame.Length = uint16_t(TRecvBuffer::BodyLength(at));
             std::memcpy(frame.Body, at + 2, frame.Length);
             next_ += 2 + size_t(frame.Length);
-            if (next_ < waiting_.size() && !nested_.isActive())
-                nested_.start(0, Qt::PreciseTimer, this);
             message.setAccepted(true);
             receiver_->event(&message);
             if (handled_)

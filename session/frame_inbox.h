@@ -14,7 +14,7 @@
 // frames posted one by one.
 class TFrameInbox : public QObject {
 public:
-    explicit TFrameInbox(QObject* receiver) : receiver_(receiver) {}
+    explicit TFrameInbox(QObject* receiver);
     // Takes a run of whole frames, each its length word and body, back to
     // back, as TRecvBuffer hands them on; Deliver() hands them on.
     void Add(const char* frames, size_t bytes);
@@ -38,23 +38,33 @@ public:
     void OnDrained(std::function<void()> more) { more_ = std::move(more); }
     // Runs after each frame a batch has handled.
     void OnHandled(std::function<void()> handled) { handled_ = std::move(handled); }
+    // Runs when a handler of the batch under way lets the event loop make a
+    // pass of its own (a modal window, a wait), before that pass.
+    void OnNestedPass(std::function<void()> pass) { nestedPass_ = std::move(pass); }
 
 protected:
     void timerEvent(QTimerEvent* e) override;
 
 private:
     void deliver();
+    void watchPasses();
+    // The event loop starts a pass, at whatever level.
+    void passStarts();
 
     QObject* receiver_;
     std::string waiting_;  // the frames that wait, from next_ on
     size_t next_ = 0;
-    // Runs while frames wait behind the one being handled: a nested event
-    // loop in its handler delivers them.  Starting and stopping a timer
-    // costs no system call, unlike a posted event's wake-up.
+    // Runs while frames wait behind the one being handled and its handler
+    // runs the event loop: that nested loop delivers them.  Started only
+    // when a pass begins inside a handler, so a batch whose handlers never
+    // run the event loop (a load's) registers no timer; the timer keeps the
+    // frames in their place among the pass's other events.
     QBasicTimer nested_;
+    bool watching_ = false;  // passStarts hears the event loop's passes
     bool draining_ = false;  // OnDrained runs: what it adds joins the batch
     int deliveringAt_ = -1; // the event loop level of the delivery under way
     std::function<void(bool)> done_;
     std::function<void()> more_;
     std::function<void()> handled_;
+    std::function<void()> nestedPass_;
 };

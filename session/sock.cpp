@@ -223,6 +223,14 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
         else if (earlyMisses < HeldAfterMisses)
             ++earlyMisses;
     });
+    // A handler that goes on to wait in an event loop of its own (a modal
+    // window, an answer it waits for) must not hold back what it sent
+    // before: the first pass of that loop writes it.  A batch that ends
+    // first stops the timer, so a load's batches still write once.
+    inbox.OnNestedPass([this] {
+        if (flushDue && !flushSoon.isActive())
+            flushSoon.start(0, Qt::PreciseTimer, this);
+    });
     inbox.OnDelivered([this](bool unwinding) {
         earlySent = false;
         if (earlyMisses >= HeldAfterMisses && ++heldBatches >= ProbeEvery) {
@@ -562,12 +570,6 @@ void TSock::SendFrame(const TData* frame)
     queuedBytes += frame->Length;
     if (inbox.Delivering()) {
         flushDue = true;
-        // A handler that goes on to wait in an event loop of its own (a
-        // modal window, an answer it waits for) must not hold back what it
-        // sent before: the first pass of that loop writes it.  A batch that
-        // ends first stops the timer, so a load's batches still write once.
-        if (!flushSoon.isActive())
-            flushSoon.start(0, Qt::PreciseTimer, this);
     } else if (!flushPosted) {
         flushPosted = true;
         QCoreApplication::postEvent(this, new QEvent(FlushType));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -485,6 +486,46 @@ int Sock::openAnswering(std::string& got, std::vector<int>& queued,
         EXPECT_EQ(::poll(&p, 1, 5000), 1);
     };
     return client;
+}
+
+// A load hands on tens of thousands of batches: a timer registered and
+// dropped for each would cost more than handling their frames.  Timers wait
+// for a handler that runs the event loop (the tests above).
+size_t timersOf(QObject* object)
+{
+    return size_t(QAbstractEventDispatcher::instance()->registeredTimers(object).size());
+}
+
+TEST(FrameInbox, ABatchWhoseHandlersNeverRunTheEventLoopArmsNoTimer)
+{
+    Receiver receiver;
+    TFrameInbox inbox(&receiver);
+    std::vector<size_t> armed;
+    receiver.onFrame = [&] { armed.push_back(timersOf(&inbox)); };
+    const std::string frames = frame("a") + frame("b") + frame("c");
+    inbox.Add(frames.data(), frames.size());
+    inbox.Deliver();
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(armed, (std::vector<size_t>{0, 0, 0}));
+}
+
+TEST_F(Sock, ABatchWhoseHandlersSendButNeverRunTheEventLoopArmsNoTimer)
+{
+    open();
+    std::vector<size_t> armed;
+    receiver.onFrame = [&] {
+        TData answer = dataOf("re-" + receiver.frames.back());
+        sock.SendFrame(&answer);
+        armed.push_back(timersOf(&sock));
+    };
+    serverSends(frame("a") + frame("b") + frame("c"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 3; }));
+    EXPECT_EQ(armed, (std::vector<size_t>{0, 0, 0}));
+    std::string got;
+    ::fcntl(peer, F_SETFL, O_NONBLOCK);
+    const std::string answers = frame("re-a") + frame("re-b") + frame("re-c");
+    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= answers.size(); }));
+    EXPECT_EQ(got, answers);
 }
 
 namespace {
