@@ -23,6 +23,9 @@
 #include <memory>
 #include <vector>
 
+namespace option_kinds_test {
+namespace {
+
 namespace {
 
 // A record with a field of every kind.
@@ -613,3 +616,6 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     const uint8_t want[8] = {1, 2, 0, 42, 1, 1, 9, 0};
     EXPECT_EQ(std::memcmp(b.Multi, want, 8), 0);
 }
+
+}  // namespace
+}  // namespace option_kinds_test

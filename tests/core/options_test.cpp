@@ -23,6 +23,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace options_test {
+namespace {
+
 namespace {
 
 std::unique_ptr<TLetter> Incoming(const TData& frame)
@@ -653,3 +656,6 @@ TEST(OptionListRead, ListsPastOneMaskWordReadTheSetBitsAsOptionByOption)
         EXPECT_NE(byList.find("| fault [" + c.fault + "] rest 0 "), std::string::npos) << byList;
     }
 }
+
+}  // namespace
+}  // namespace options_test

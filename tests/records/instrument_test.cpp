@@ -20,6 +20,9 @@
 #include <memory>
 #include <typeinfo>
 
+namespace instrument_test {
+namespace {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -383,3 +386,6 @@ TEST_F(InstrumentRecord, ScaledVolumeAndPriceHint)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace instrument_test
