@@ -1,6 +1,11 @@
 // Writing and reading back a typical update letter: operation, group, id,
-// value, code, the field mask and 12 mixed field values walked under it.
+// value, code, the field mask and 12 mixed field values of a record whose
+// class has 22 options (the two reserved positions, then 20 fields).
 #include "platform/codepage.h"
+#include "core/model/item.h"
+#include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
+#include "core/wire/letter.h"
 #include "core/wire/packet.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +20,8 @@ namespace {
 
 std::atomic<long> allocations{0};
 
-// The 12 fields present in the letter, out of the record's 20 options.
-const int presentFields[] = {0, 1, 2, 4, 5, 7, 8, 11, 12, 15, 17, 19};
-constexpr int optionCount = 20;
+// The 12 fields present in the letter, as option positions.
+const int presentFields[] = {2, 3, 4, 6, 7, 9, 10, 13, 14, 17, 19, 21};
 
 struct Fields {
     int32_t volume = 0, quantity = 0, account = 0, time = 0;
@@ -45,6 +49,50 @@ Fields sample()
     return f;
 }
 
+// A record class of the usual shape: plain fields of every wire type and,
+// among the fields this letter leaves out, kinds that read in their own way.
+class TBenchRecord : public TItem {
+public:
+    explicit TBenchRecord(TOpList* list) : TItem(list) {}
+    int16_t ObjType() override { return 240; }
+    uint8_t WndType() override { return 15; }
+
+    static void Declare(TOpList& list)
+    {
+        list.Add(new TNoOption);
+        list.Add(new TNoOption);
+        list.Add(new TIntOption(&TBenchRecord::Volume, 11, kSent));
+        list.Add(new TFix4Option(&TBenchRecord::Price, 11, kSent));
+        list.Add(new TStrOption(&TBenchRecord::Code, 3, kKept, 12));
+        list.Add(new TIDOption(&TBenchRecord::AccID, 3, kSent));
+        list.Add(new TShortOption(&TBenchRecord::State, 10, kKept));
+        list.Add(new TIntOption(&TBenchRecord::Quantity, 11, kSent));
+        list.Add(new TRadioOption(&TBenchRecord::Direction, 3, kSent));
+        list.Add(new TFix4Option(&TBenchRecord::Yield, 11, kSent));
+        list.Add(new TCharOption(&TBenchRecord::Side, 3, kSent));
+        list.Add(new TDateOption(&TBenchRecord::Date, 2, kKept));
+        list.Add(new TBoolOption(&TBenchRecord::Flag, 3, kSent));
+        list.Add(new TStrOption(&TBenchRecord::Name, 3, kKept, 20));
+        list.Add(new TUINTOption(&TBenchRecord::Account, 3, kKept));
+        list.Add(new TFix4Option(&TBenchRecord::Rate, 11, kSent));
+        list.Add(new TIntOption(&TBenchRecord::Lots, 11, kSent));
+        list.Add(new TFix2Option(&TBenchRecord::Amount, 11, kSent));
+        list.Add(new TFix2Option(&TBenchRecord::Fee, 11, kSent));
+        list.Add(new TShortOption(&TBenchRecord::Kind, 10, kKept));
+        list.Add(new TCharOption(&TBenchRecord::Mark, 3, kSent));
+        list.Add(new TTimeOption(&TBenchRecord::Time, 11, kKept));
+    }
+
+    int32_t Volume = 0, Quantity = 0, Lots = 0, Time = 0, Date = 0;
+    uint32_t AccID = 0, Account = 0;
+    TFix4 Price, Yield, Rate;
+    TFix2 Amount, Fee;
+    int16_t State = 0, Kind = 0;
+    std::string Code, Name;
+    uint8_t Side = 0, Flag = 0, Mark = 0;
+    int8_t Direction = 0;
+};
+
 void writeLetter(TData* frame, const TMask& mask, const Fields& f)
 {
     frame->Length = 0;
@@ -54,30 +102,45 @@ void writeLetter(TData* frame, const TMask& mask, const Fields& f)
       << f.account << f.amount << f.kind << f.time;
 }
 
-// Reads the letter the way an incoming letter does: one mask bit per option.
-void readLetter(TData* frame, TMask& mask, Fields& f)
+// Reads the letter as a received change update is read: the letter's head
+// and mask, then the record's fields through its class's option list.
+void readLetter(TData* frame, TOpList& list, TItem& record)
+{
+    TLetter letter(frame);
+    char operation, code;
+    int32_t group, id, value;
+    letter.Packet() >> operation >> group >> id >> value >> code >> letter.Mask();
+    list.ReadFrom(letter, &record, ofChgUpd);
+    benchmark::DoNotOptimize(operation);
+    benchmark::DoNotOptimize(code);
+    benchmark::DoNotOptimize(group + id + value);
+}
+
+// The same letter read by hand straight off its packet, one mask test per
+// option: what the packet's own readers cost without an option list.
+void readPacket(TData* frame, TMask& mask, Fields& f)
 {
     TPacket p(frame);
     char operation, code;
     int32_t group, id, value;
     p >> operation >> group >> id >> value >> code >> mask;
     mask.SetPos(0);
-    for (int option = 0; option < optionCount; ++option) {
+    for (int option = 0; option < 22; ++option) {
         if (!mask.Get(0))
             continue;
         switch (option) {
-        case 0: p >> f.volume; break;
-        case 1: p >> f.price; break;
-        case 2: p >> f.code; break;
-        case 4: p >> f.state; break;
-        case 5: p >> f.quantity; break;
-        case 7: p >> f.yield; break;
-        case 8: p >> f.side; break;
-        case 11: p >> f.name; break;
-        case 12: p >> f.account; break;
-        case 15: p >> f.amount; break;
-        case 17: p >> f.kind; break;
-        case 19: p >> f.time; break;
+        case 2: p >> f.volume; break;
+        case 3: p >> f.price; break;
+        case 4: p >> f.code; break;
+        case 6: p >> f.state; break;
+        case 7: p >> f.quantity; break;
+        case 9: p >> f.yield; break;
+        case 10: p >> f.side; break;
+        case 13: p >> f.name; break;
+        case 14: p >> f.account; break;
+        case 17: p >> f.amount; break;
+        case 19: p >> f.kind; break;
+        case 21: p >> f.time; break;
         }
     }
     benchmark::DoNotOptimize(operation);
@@ -125,18 +188,38 @@ void BM_ReadUpdateLetter(benchmark::State& state)
 {
     auto frame = std::make_unique<TData>();
     writeLetter(frame.get(), letterMask(), sample());
+    TOpList list;
+    TBenchRecord::Declare(list);
+    TBenchRecord record(&list);
+    for (auto _ : state) {
+        readLetter(frame.get(), list, record);
+        benchmark::DoNotOptimize(record);
+        benchmark::ClobberMemory();
+    }
+    const Fields f = sample();
+    if (record.Name != f.name || record.Code != f.code || double(record.Amount) != f.amount
+        || record.Time != f.time || record.Side != uint8_t(f.side) || record.Kind != f.kind)
+        state.SkipWithError("letter read back wrong");
+    state.counters["allocs/letter"] = allocationsPer([&] { readLetter(frame.get(), list, record); });
+}
+BENCHMARK(BM_ReadUpdateLetter);
+
+void BM_ReadUpdatePacket(benchmark::State& state)
+{
+    auto frame = std::make_unique<TData>();
+    writeLetter(frame.get(), letterMask(), sample());
     TMask mask;
     Fields f;
     for (auto _ : state) {
-        readLetter(frame.get(), mask, f);
+        readPacket(frame.get(), mask, f);
         benchmark::DoNotOptimize(f);
         benchmark::ClobberMemory();
     }
     if (f.name != sample().name || f.amount != sample().amount)
         state.SkipWithError("letter read back wrong");
-    state.counters["allocs/letter"] = allocationsPer([&] { readLetter(frame.get(), mask, f); });
+    state.counters["allocs/letter"] = allocationsPer([&] { readPacket(frame.get(), mask, f); });
 }
-BENCHMARK(BM_ReadUpdateLetter);
+BENCHMARK(BM_ReadUpdatePacket);
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
 
+#include <algorithm>
+#include <bit>
 #include <type_traits>
 #include <variant>
 
@@ -34,6 +36,9 @@ void TOpList::Add(TOption* option)
 {
     FItems.emplace_back(option);
     FReadSteps.push_back(option ? option->PlainRead() : TOption::TPlainRead());
+    const int added = Count() - 1;
+    if (std::holds_alternative<std::monostate>(FReadSteps.back()) && added < TMask::Fields)
+        FOwnReads[added / 64] |= uint64_t(1) << (added % 64);
     FMaskMade.Valid = false;
 }
 
@@ -72,23 +77,13 @@ void TOpList::AfterCreate(TItem* item)
 
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    const size_t count = FItems.size();
-    size_t i = 0;
+    const int count = Count();
+    int i = 0;
     try {
-        // A plain field is read here as its kind's final ReadFrom reads it.
-        for (; i < count; ++i) {
-            std::visit(
-                [&](auto field) {
-                    using T = decltype(field);
-                    if constexpr (std::is_same_v<T, std::monostate>)
-                        Entry(FItems[i]).ReadFrom(letter, item, flag);
-                    else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
-                        letter.ReadChar(TNoOption::Placeholder);
-                    else
-                        ReadPlain(letter, item->*field);
-                },
-                FReadSteps[i]);
-        }
+        if (letter.Mask().GetPos() == 0 && count <= TMask::Fields)
+            i = ReadSetBits(letter, *item, flag, i);
+        for (; i < count; ++i)
+            ReadStep(letter, item, flag, i);
     } catch (const Exception& e) {
         std::string text = "Error reading option " + std::to_string(i) + " in object type "
                            + std::to_string(item->ObjType()) + " (" + e.Message + ")";
@@ -97,6 +92,62 @@ void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
             DebugWrite(text);
         throw Exception(text);
     }
+}
+
+int TOpList::ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i)
+{
+    const int count = Count();
+    TMask& mask = letter.Mask();
+    TPacket::TRun run(letter.Packet());
+    for (int w = 0; w < 2; ++w) {
+        // Bits past the last option are left alone.
+        const int listed = std::clamp(count - 64 * w, 0, 64);
+        const uint64_t inList = listed == 64 ? ~uint64_t(0) : (uint64_t(1) << listed) - 1;
+        for (uint64_t bits = (mask.Word(w) | FOwnReads[w]) & inList; bits != 0; bits &= bits - 1) {
+            const int j = 64 * w + std::countr_zero(bits);
+            const bool taken = std::visit(
+                [&](auto field) {
+                    using T = decltype(field);
+                    if constexpr (std::is_same_v<T, std::monostate>)
+                        return false;
+                    else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
+                        return run.Take(TNoOption::Placeholder);
+                    else
+                        return TakePlain(run, item.*field);
+                },
+                FReadSteps[size_t(j)]);
+            if (taken) [[likely]]
+                continue;
+            run.End();
+            mask.SetPos(j);
+            if (!std::holds_alternative<std::monostate>(FReadSteps[size_t(j)]))
+                return j;
+            i = j;
+            Entry(FItems[size_t(j)]).ReadFrom(letter, &item, flag);
+            if (mask.GetPos() != j + 1)
+                return j + 1;
+            run.Resume();
+        }
+    }
+    run.End();
+    mask.SetPos(count);
+    return count;
+}
+
+void TOpList::ReadStep(TLetter& letter, TItem* item, uint32_t flag, int i)
+{
+    // A plain field is read here as its kind's final ReadFrom reads it.
+    std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                Entry(FItems[size_t(i)]).ReadFrom(letter, item, flag);
+            else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
+                letter.ReadChar(TNoOption::Placeholder);
+            else
+                ReadPlain(letter, item->*field);
+        },
+        FReadSteps[size_t(i)]);
 }
 
 void TOpList::WriteTo(TLetter& letter, const TItem& item, TBinding binding)

@@ -165,10 +165,23 @@ private:
     }
     [[noreturn]] static void RaiseEmpty();
     void MaskEach(TMask& mask, uint32_t flags, TBinding binding) const;
+    // The options whose bits are set, and every option that reads in its
+    // own way, in one walk over the mask's set bits with the packet's
+    // cursor held by the walk; for a letter whose mask is read from its
+    // first bit.  Answers the option from which ReadStep reads: where a
+    // value is not there whole (ReadStep raises its fault), or past one
+    // that read other than one bit; Count() when all is read.  i follows
+    // the option being read, for the fault's text.
+    int ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i);
+    // Option i read as the option itself reads it; a fault raises.
+    void ReadStep(TLetter& letter, TItem* item, uint32_t flag, int i);
 
     // The options' plain reads side by side, so that a record read runs
     // down them without a call for each plain field.
     std::vector<TOption::TPlainRead> FReadSteps;
+    // The options that read in their own way, as TMask::Word holds them:
+    // these are read whether their bits are set or not.
+    uint64_t FOwnReads[2] = {0, 0};
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

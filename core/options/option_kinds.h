@@ -53,6 +53,56 @@ inline void ReadPlain(TLetter& letter, TFix4& value) { letter.ReadFix4(value); }
 inline void ReadPlain(TLetter& letter, std::string& value) { letter.ReadStr(value); }
 inline void ReadPlain(TLetter& letter, TVP& value) { letter.ReadVP(value.Price, value.Qty); }
 
+// The same fields taken off a run of the letter's packet once their mask
+// bits are known to be set: false, nothing moved or stored, where the value
+// is not there whole, to be read by ReadPlain, which raises.
+inline bool TakePlain(TPacket::TRun& run, uint8_t& value) { return run.Take(value); }
+inline bool TakePlain(TPacket::TRun& run, int8_t& value)
+{
+    uint8_t byte;
+    if (!run.Take(byte))
+        return false;
+    value = static_cast<int8_t>(byte);
+    return true;
+}
+inline bool TakePlain(TPacket::TRun& run, int16_t& value) { return run.Take(value); }
+inline bool TakePlain(TPacket::TRun& run, int32_t& value) { return run.Take(value); }
+inline bool TakePlain(TPacket::TRun& run, uint32_t& value)
+{
+    int32_t number;
+    if (!run.Take(number))
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+inline bool TakePlain(TPacket::TRun& run, TFix2& value)
+{
+    double number;
+    if (!run.Take(number))
+        return false;
+    value = TFix2(number);
+    return true;
+}
+inline bool TakePlain(TPacket::TRun& run, TFix4& value)
+{
+    double number;
+    if (!run.Take(number))
+        return false;
+    value = TFix4(number);
+    return true;
+}
+inline bool TakePlain(TPacket::TRun& run, std::string& value) { return run.Take(value); }
+inline bool TakePlain(TPacket::TRun& run, TVP& value)
+{
+    double price;
+    int32_t quantity;
+    if (!run.Take(price, quantity))
+        return false;
+    value.Price = TFix4(price);
+    value.Qty = quantity;
+    return true;
+}
+
 // An option over one field of its record class, reached through the class's
 // members.
 template <class F>

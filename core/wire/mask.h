@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The 128-bit field-presence mask of a letter and a cursor over its fields.
 // Field i is bit 128 >> (i % 8) of byte i / 8.  Only the bits travel.
@@ -31,6 +33,23 @@ public:
 
     uint8_t Byte(int i) const { return bits[i]; }
     void SetByte(int i, uint8_t value) { bits[i] = value; }
+
+    // Fields 64w to 64w + 63 (w 0 or 1), field 64w + k in bit k: a walk up
+    // the set bits meets the fields in their order.
+    uint64_t Word(int w) const
+    {
+        uint64_t v;
+        std::memcpy(&v, bits + 8 * w, 8);
+        // Byte j of a little-endian word holds field 8j + m in bit 7 - m:
+        // each byte's bits are turned round.
+        v = ((v >> 1) & 0x5555555555555555u) | ((v & 0x5555555555555555u) << 1);
+        v = ((v >> 2) & 0x3333333333333333u) | ((v & 0x3333333333333333u) << 2);
+        return ((v >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((v & 0x0F0F0F0F0F0F0F0Fu) << 4);
+    }
+    // Bytes 8w to 8w + 7 (as Byte) at once, byte 8w lowest: a whole word
+    // loaded after byte stores would wait for them.
+    void SetBytes(int w, uint64_t bytes) { std::memcpy(bits + 8 * w, &bytes, 8); }
+    static_assert(std::endian::native == std::endian::little);
 
 private:
     [[noreturn]] static void RaiseWrongBit();

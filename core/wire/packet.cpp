@@ -124,14 +124,13 @@ void TPacket::RaiseCharMissing(int32_t rest)
     throw Exception("Not enough bytes for reading char");
 }
 
-int32_t TPacket::TakeText(const char* at, int32_t rest, std::string& text)
+int32_t TPacket::TryText(const char* at, int32_t rest, std::string& text)
 {
-    text.clear();
     if (rest < 1)
-        RaiseBad(TagText);
+        return 0;
     const uint8_t tag = uint8_t(at[0]);
     if (tag < TagText || rest < tag - 3)
-        RaiseBad(TagText);
+        return 0;
     // The byte after the n bytes (the zero of a well-formed text) is not
     // examined; a zero inside them ends the text early.  Texts are short:
     // a plain scan beats a library call.
@@ -144,11 +143,20 @@ int32_t TPacket::TakeText(const char* at, int32_t rest, std::string& text)
     return int32_t(n) + 2;
 }
 
+int32_t TPacket::TakeText(const char* at, int32_t rest, std::string& text)
+{
+    const int32_t taken = TryText(at, rest, text);
+    if (taken == 0) {
+        text.clear();
+        RaiseBad(TagText);
+    }
+    return taken;
+}
+
 int32_t TPacket::TakeMask(const char* at, int32_t rest, TMask& mask)
 {
     if (rest < 3 || uint8_t(at[0]) != TagMask)
         RaiseBad(TagMask);
-    mask.Clear();
     uint16_t presence;
     std::memcpy(&presence, at + 1, 2);
     // The bits counted in place: without a processor instruction for it
@@ -158,14 +166,23 @@ int32_t TPacket::TakeMask(const char* at, int32_t rest, TMask& mask)
     bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
     bits = (bits + (bits >> 4)) & 0x0F0Fu;
     const int count = int((bits + (bits >> 8)) & 0x1Fu);
-    if (rest < 3 + count)
+    if (rest < 3 + count) {
+        mask.Clear();
         RaiseBad(TagMask);
+    }
+    // The mask's bytes are made in registers and stored whole, to be
+    // loaded whole by the record's reader.
+    uint64_t first = 0, second = 0;
     const char* from = at + 3;
     for (uint16_t left = presence; left != 0;) {
         const int i = std::countl_zero(left);
-        mask.SetByte(i, uint8_t(*from++));
+        const uint64_t byte = uint64_t(uint8_t(*from++)) << (8 * (i & 7));
+        first |= i < 8 ? byte : 0;
+        second |= i < 8 ? 0 : byte;
         left = uint16_t(left & ~(0x8000u >> i));
     }
+    mask.SetBytes(0, first);
+    mask.SetBytes(1, second);
     return 3 + count;
 }
 

@@ -42,8 +42,7 @@ public:
 
     int32_t Rest() const  // bytes left to read
     {
-        // A length word past the buffer cannot be trusted beyond the buffer.
-        const int32_t length = frame->Length < TData::BodySize ? frame->Length : TData::BodySize;
+        const int32_t length = ReadLength();
         return length > cursor ? length - cursor : 0;
     }
     int32_t Room() const { return TData::BodySize - cursor; }  // bytes left to write
@@ -108,6 +107,8 @@ public:
     // present; the cursor stays.
     uint8_t NextTag() const;
 
+    class TRun;
+
 private:
     // A fixed-size value: tag and payload.
     TPacket& put(uint8_t tag, const void* payload, size_t size)
@@ -122,16 +123,31 @@ private:
     }
     TPacket& take(uint8_t tag, void* payload, size_t size)
     {
-        if (Rest() < int32_t(size) + 1 || uint8_t(frame->Body[cursor]) != tag) [[unlikely]]
+        if (!TryFixed(frame->Body, cursor, ReadLength(), tag, payload, size)) [[unlikely]]
             RaiseBad(tag);
-        std::memcpy(payload, frame->Body + cursor + 1, size);
-        cursor += int32_t(size) + 1;
         return *this;
+    }
+    // The bytes a read may take: a length word past the buffer cannot be
+    // trusted beyond the buffer.
+    int32_t ReadLength() const { return frame->Length < TData::BodySize ? frame->Length : TData::BodySize; }
+    // A fixed-size value of this tag at the cursor: its payload copied and
+    // the cursor moved past it; false, nothing moved, when it is not there
+    // whole.
+    static bool TryFixed(const char* body, int32_t& cursor, int32_t length, uint8_t tag, void* payload, size_t size)
+    {
+        if (length - cursor < int32_t(size) + 1 || uint8_t(body[cursor]) != tag)
+            return false;
+        std::memcpy(payload, body + cursor + 1, size);
+        cursor += int32_t(size) + 1;
+        return true;
     }
     // The variable-size readers take the bytes at the cursor and the count
     // left, and answer the count they consumed: as static functions they
     // keep the packet itself out of reach of any call, so that a letter's
     // reader holds frame and cursor in registers across all its fields.
+    // TryText answers 0 and leaves the text as it was where no whole text
+    // is there; TakeText raises, the text emptied.
+    static int32_t TryText(const char* at, int32_t rest, std::string& text);
     static int32_t TakeText(const char* at, int32_t rest, std::string& text);
     static int32_t TakeMask(const char* at, int32_t rest, TMask& mask);
     [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag
@@ -141,4 +157,48 @@ private:
 
     TData* frame;
     int32_t cursor = 0;
+};
+
+// A run of reads off a packet that holds the frame's bytes, the cursor and
+// the readable length itself: nothing a read stores can reach them, so a
+// record's fields are read with all three in registers.  A read that would
+// fail moves nothing and answers false, and the caller reads that value
+// with the packet's own readers, which raise its fault.  End moves the
+// packet's cursor to where the run has read, Resume the run's cursor to the
+// packet's.
+class TPacket::TRun {
+public:
+    explicit TRun(TPacket& packet_)
+        : packet(packet_), body(packet_.frame->Body), cursor(packet_.cursor), length(packet_.ReadLength())
+    {
+    }
+    void End() const { packet.cursor = cursor; }
+    // Goes on from where the packet's own readers have moved the cursor.
+    void Resume() { cursor = packet.cursor; }
+
+    bool Take(uint8_t& value) { return TryFixed(body, cursor, length, TagChar, &value, 1); }
+    bool Take(int16_t& value) { return TryFixed(body, cursor, length, TagWord, &value, 2); }
+    bool Take(int32_t& value) { return TryFixed(body, cursor, length, TagLong, &value, 4); }
+    bool Take(double& value) { return TryFixed(body, cursor, length, TagDouble, &value, 8); }
+    bool Take(std::string& text)
+    {
+        const int32_t taken = TryText(body + cursor, length - cursor, text);
+        cursor += taken;
+        return taken != 0;
+    }
+    // Both values or neither.
+    bool Take(double& first, int32_t& second)
+    {
+        const int32_t at = cursor;
+        if (Take(first) && Take(second))
+            return true;
+        cursor = at;
+        return false;
+    }
+
+private:
+    TPacket& packet;
+    const char* body;
+    int32_t cursor;
+    int32_t length;
 };

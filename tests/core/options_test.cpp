@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <bit>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -388,6 +389,23 @@ public:
     TPart Parts[2];
 };
 
+// Every field of a TEveryKind under a full mask.
+const Bytes everyKindBody = {
+    0x01, 0x05, 0x01, 0x06,                          // the placeholders
+    0x02, 0xFE, 0xFF,                                // Short -2
+    0x00, 0xFF, 0xFF, 0xFF, 0xFF,                    // Unsigned 4294967295
+    0x00, 0x07, 0x00, 0x00, 0x00,                    // Id 7
+    0x03, 0, 0, 0, 0, 0, 0, 0x04, 0x40,              // Price 2.5
+    0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x00, 0x03, 0, 0, 0, // Pair 1.5 x 3
+    0x01, 0x80,                                      // Signed -128
+    0x01, 0x02,                                      // Choice 2
+    0x07, 'o', 'k', 0x00,                            // Memo "ok"
+    0x00, 0x09, 0, 0, 0,                             // Status 9
+    0x07, 'a', 'b', 0x00,                            // Lines[1] "ab"
+    0x02, 0x05, 0x00,                                // Part.Level 5
+    0x03, 0, 0, 0, 0, 0, 0, 0x0C, 0x40,              // Parts[1].Price 3.5
+};
+
 } // namespace
 
 TEST(OptionListRead, EveryKindReadsByTheListAsByItsOwnReadFrom)
@@ -395,21 +413,7 @@ TEST(OptionListRead, EveryKindReadsByTheListAsByItsOwnReadFrom)
     TOpList list;
     TEveryKind proto(&list);
     proto.SetupOptions();
-    const Bytes body = {
-        0x01, 0x05, 0x01, 0x06,                          // the placeholders
-        0x02, 0xFE, 0xFF,                                // Short -2
-        0x00, 0xFF, 0xFF, 0xFF, 0xFF,                    // Unsigned 4294967295
-        0x00, 0x07, 0x00, 0x00, 0x00,                    // Id 7
-        0x03, 0, 0, 0, 0, 0, 0, 0x04, 0x40,              // Price 2.5
-        0x03, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x00, 0x03, 0, 0, 0, // Pair 1.5 x 3
-        0x01, 0x80,                                      // Signed -128
-        0x01, 0x02,                                      // Choice 2
-        0x07, 'o', 'k', 0x00,                            // Memo "ok"
-        0x00, 0x09, 0, 0, 0,                             // Status 9
-        0x07, 'a', 'b', 0x00,                            // Lines[1] "ab"
-        0x02, 0x05, 0x00,                                // Part.Level 5
-        0x03, 0, 0, 0, 0, 0, 0, 0x0C, 0x40,              // Parts[1].Price 3.5
-    };
+    const Bytes& body = everyKindBody;
     // Every field under the mask, read by the list or option by option.
     const auto read = [&](TEveryKind& rec, bool byList) {
         TNoOption::Placeholder = 0;
@@ -465,6 +469,192 @@ TEST(OptionListRead, EachOptionNamesItsOwnFieldInTheRecord)
                  {13, &rec.Parts[1].Price}};
     for (const auto& c : cases)
         EXPECT_EQ(list.Option(c.option)->FieldIn(shown), c.field) << "option " << c.option;
+}
+
+// ---- the list's reading against each option reading itself -----------------
+
+namespace {
+
+std::string Bits(double value) { return std::to_string(std::bit_cast<uint64_t>(value)); }
+
+std::string Dump(const TEveryKind& r)
+{
+    return std::to_string(r.Short) + " " + std::to_string(r.Unsigned) + " " + std::to_string(r.Id) + " "
+           + Bits(r.Price) + " " + Bits(r.Pair.Price) + " " + std::to_string(r.Pair.Qty) + " "
+           + std::to_string(r.Signed) + " " + std::to_string(r.Choice) + " [" + r.Memo + "] "
+           + std::to_string(r.Status) + " [" + r.Lines[0] + "] [" + r.Lines[1] + "] "
+           + std::to_string(r.Part.Level) + " " + Bits(r.Parts[0].Price) + " " + Bits(r.Parts[1].Price);
+}
+
+// A list longer than one word of the mask: plain kinds and a radio group
+// (which reads in its own way) in turn over five fields.
+class TWide : public TItem {
+public:
+    explicit TWide(TOpList* list) : TItem(list) {}
+    int16_t ObjType() override { return 252; }
+    uint8_t WndType() override { return 15; }
+
+    static void Declare(TOpList& list, int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            if (k < 2) {
+                list.Add(new TNoOption);
+                continue;
+            }
+            switch (k % 5) {
+            case 0: list.Add(new TIntOption(&TWide::Long, 2, kKept)); break;
+            case 1: list.Add(new TStrOption(&TWide::Text, 2, kKept, 20)); break;
+            case 2: list.Add(new TFix4Option(&TWide::Price, 2, kKept)); break;
+            case 3: list.Add(new TRadioOption(&TWide::Choice, 2, kKept)); break;
+            default: list.Add(new TShortOption(&TWide::Short, 2, kKept)); break;
+            }
+        }
+    }
+    // Option k's value in a letter.
+    static void Write(TPacket& packet, int k)
+    {
+        if (k < 2) {
+            packet << char(k + 5);
+            return;
+        }
+        switch (k % 5) {
+        case 0: packet << int32_t(k * 1000); break;
+        case 1: packet << "t" + std::to_string(k); break;
+        case 2: packet << k + 0.25; break;
+        case 3: packet << char(k % 3); break;
+        default: packet << short(-k); break;
+        }
+    }
+
+    int32_t Long = 0;
+    int16_t Short = 0;
+    TFix4 Price;
+    std::string Text;
+    int8_t Choice = 0;
+};
+
+std::string Dump(const TWide& r)
+{
+    return std::to_string(r.Long) + " " + std::to_string(r.Short) + " " + Bits(r.Price) + " [" + r.Text + "] "
+           + std::to_string(r.Choice);
+}
+
+// What reading the frame's fields into a fresh record left: its fields,
+// the fault raised, the bytes left unread, the mask's place and the
+// placeholder.  By the list, or option by option as each reads itself,
+// the fault named as the list names it.  The mask comes first in the
+// frame when withMask, read from its place start; else all set.
+template <class R>
+std::string ReadOutcome(TOpList& list, const Bytes& body, bool byList, bool withMask = false, int start = 0)
+{
+    TNoOption::Placeholder = 0;
+    auto frame = FrameOf(body);
+    TLetter in(frame.get());
+    R rec(&list);
+    if (withMask) {
+        in.Mask().SetPos(start);
+        in.Packet() >> in.Mask();
+    } else {
+        for (int i = 0; i < list.Count(); ++i)
+            in.Mask().Set(0);
+        in.Mask().SetPos(0);
+    }
+    std::string fault;
+    SysLogCapture log;
+    try {
+        if (byList) {
+            list.ReadFrom(in, &rec, ofCrtUpd);
+        } else {
+            for (int i = 0; i < list.Count(); ++i) {
+                try {
+                    list.Option(i)->ReadFrom(in, &rec, ofCrtUpd);
+                } catch (const Exception& e) {
+                    throw Exception("Error reading option " + std::to_string(i) + " in object type "
+                                    + std::to_string(rec.ObjType()) + " (" + e.Message + ")");
+                }
+            }
+        }
+    } catch (const Exception& e) {
+        fault = e.Message;
+    }
+    const std::string outcome = Dump(rec) + " | fault [" + fault + "] rest " + std::to_string(in.Packet().Rest())
+                                + " mask at " + std::to_string(in.Mask().GetPos()) + " placeholder "
+                                + std::to_string(TNoOption::Placeholder);
+    TNoOption::Placeholder = 0;
+    return outcome;
+}
+
+} // namespace
+
+TEST(OptionListRead, CutOrSpoiledLettersFailAtTheOptionAndKeepWhatOptionByOptionKeeps)
+{
+    TOpList list;
+    TEveryKind proto(&list);
+    proto.SetupOptions();
+    const Bytes& whole = everyKindBody;
+    // Cut anywhere: inside a tag, a value, between the two values of the pair.
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+        EXPECT_EQ(ReadOutcome<TEveryKind>(list, cut, true), ReadOutcome<TEveryKind>(list, cut, false))
+            << "cut to " << length;
+    }
+    // Any one byte spoiled: tags of the wrong kind, texts longer than the
+    // frame, other values.
+    for (size_t at = 0; at < whole.size(); ++at) {
+        for (uint8_t spoiled : {0x00, 0x01, 0x03, 0x05, 0xFF}) {
+            Bytes body = whole;
+            body[at] = spoiled;
+            EXPECT_EQ(ReadOutcome<TEveryKind>(list, body, true), ReadOutcome<TEveryKind>(list, body, false))
+                << "byte " << at << " made " << int(spoiled);
+        }
+    }
+    // Cut inside Price's double: the fields before it kept.
+    const std::string cut = ReadOutcome<TEveryKind>(list, Bytes(whole.begin(), whole.begin() + 20), true);
+    EXPECT_EQ(cut.rfind("-2 4294967295 7 0 ", 0), 0u) << cut;
+    EXPECT_NE(cut.find("| fault [Error reading option 5 in object type 251 (Bad double in class TPacket)] rest 3 "
+                       "mask at 6 placeholder 6"),
+              std::string::npos)
+        << cut;
+}
+
+TEST(OptionListRead, ListsPastOneMaskWordReadTheSetBitsAsOptionByOption)
+{
+    const struct {
+        int start; // the mask's place of option 0
+        int count;
+        std::string fault;
+    } cases[] = {
+        {0, 120, ""},
+        {10, 110, ""},
+        {64, 50, ""},
+        {0, 128, ""},
+        {20, 110, "Error reading option 108 in object type 252 (Error in data packet!)"},
+    };
+    for (const auto& c : cases) {
+        TOpList list;
+        TWide::Declare(list, c.count);
+        // A scattered mask over the list's places; every bit before and
+        // after them set, which the list leaves alone.
+        TMask mask;
+        for (int place = 0; place < TMask::Fields; ++place) {
+            const bool listed = place >= c.start && place < c.start + c.count;
+            mask.SetPos(place);
+            if (!listed || (place * 37) % 11 < 5)
+                mask.Set(0);
+        }
+        auto frame = std::make_unique<TData>();
+        TPacket packet(frame.get());
+        packet << mask;
+        for (int k = 0; k < c.count && c.start + k < TMask::Fields; ++k) {
+            mask.SetPos(c.start + k);
+            if (mask.Get(0))
+                TWide::Write(packet, k);
+        }
+        const Bytes body = Written(*frame);
+        const std::string byList = ReadOutcome<TWide>(list, body, true, true, c.start);
+        EXPECT_EQ(byList, ReadOutcome<TWide>(list, body, false, true, c.start)) << "from " << c.start;
+        EXPECT_NE(byList.find("| fault [" + c.fault + "] rest 0 "), std::string::npos) << byList;
+    }
 }
 
 }  // namespace
