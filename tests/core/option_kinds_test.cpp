@@ -5,6 +5,7 @@
 #include "core/model/item_group.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
+#include "core/options/short_text_option.h"
 #include "ui/common/option_binding.h"
 #include "ui/common/radio_group.h"
 #include "core/log/syslog.h"
@@ -45,6 +46,7 @@ public:
     uint8_t CharStatus = 0;
     std::string Str;
     std::string Memo;
+    TShortText Short;
     uint8_t Wnd = 0;
     int16_t Short = 0;
     int32_t Int = 0;
@@ -214,6 +216,14 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          {}, {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
         {"text", [&] { return new TStrOption(&TKinds::Str, 15, kSent, 20); },
          {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
+        {"one-word text", [&] { return new TShortStrOption(&TKinds::Short, 15, kSent, 20); },
+         {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Short, cyr); }},
+        {"one-word text, long",
+         [&] { return new TShortStrOption(&TKinds::Short, 15, kSent, 20); },
+         {&e1}, {0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0x00},
+         [](TKinds& r) { EXPECT_EQ(r.Short, "ABCDEFGH"); }},
+        {"one-word text, empty", [&] { return new TShortStrOption(&TKinds::Short, 15, kSent, 20); },
+         {&e1}, {0x05, 0x00}, [](TKinds& r) { EXPECT_TRUE(r.Short.empty()); }},
         {"memo", [&] { return new TMemoOption(&TKinds::Memo, 15, kSent); },
          {&memo}, {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
         {"time", [&] { return new TTimeOption(&TKinds::Time, 15, kSent); },
@@ -301,6 +311,14 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
     list->CopyFrom(&b, &a);
     EXPECT_TRUE(noEdit.Differs(a, b));
     EXPECT_EQ(WrittenOf(b), (Bytes{0x05, 0x00}));
+    TShortStrOption& noShortEdit = Use(new TShortStrOption(&TKinds::Short, 3, kKept, 10));
+    EXPECT_EQ(noShortEdit.Flags(), 3u);
+    a.Short = "x";
+    list->CopyFrom(&b, &a);
+    EXPECT_TRUE(noShortEdit.Differs(a, b));
+    EXPECT_EQ(WrittenOf(b), (Bytes{0x05, 0x00}));
+    a.Short.clear();
+    EXPECT_FALSE(noShortEdit.Differs(a, b));
 }
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)

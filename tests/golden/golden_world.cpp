@@ -3,6 +3,7 @@
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
+#include "core/options/short_text_option.h"
 #include "core/values/exceptions.h"
 #include "session/request.h"
 #include "records/record_classes.h"
@@ -76,6 +77,8 @@ void FillOne(TOption* o, TItem& r, int seed, int pos)
     if (Is<TFix4Option>(o))
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteFix4(v + 0.5); });
     if (auto* s = dynamic_cast<TStrOption*>(o))
+        return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr(("S" + std::to_string(v)).substr(0, s->MaxLen())); });
+    if (auto* s = dynamic_cast<TShortStrOption*>(o))
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr(("S" + std::to_string(v)).substr(0, s->MaxLen())); });
     if (Is<TMemoOption>(o))
         return ReadOne(*o, r, [&](TLetter& l) { l.WriteStr("M" + std::to_string(v)); });

@@ -10,6 +10,7 @@
 #include "core/texts/texts.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
+#include "core/options/short_text_option.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/quote/quot.h"
@@ -56,7 +57,7 @@ Kind KindOf(const TOption* o)
     const std::type_info& t = typeid(*o);
     if (t == typeid(TNoOption)) return No;
     if (t == typeid(TGIDOption)) return GID;
-    if (t == typeid(TStrOption)) return Str;
+    if (t == typeid(TStrOption) || t == typeid(TShortStrOption)) return Str;
     if (t == typeid(TCharOption)) return Chr;
     if (t == typeid(TFix4Option)) return F4;
     if (t == typeid(TFix4DispOption)) return F4D;
