@@ -77,8 +77,9 @@ endfunction()
 # Unity batches (VELT_UNITY) join several units of a target into one, and
 # which units share a batch shifts whenever a file is added.  So a file-local
 # name (anonymous namespace, static function or constant, macro) is unique
-# within its library: named after its file where a plain name would repeat
-# another unit's.
+# within its library or test program: named after its file where a plain
+# name would repeat another unit's.  A test file with helpers of its own
+# keeps its whole body in a namespace named after the file instead.
 
 # Precompiled Qt Widgets headers for the user-interface layers and the Qt
 # test programs: the headers most of their units include, parsed once per

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Configures the sanitized tree (ASAN_DIR, build-asan/ by default) that
-# scripts/asan.sh runs the test programs from and scripts/fuzz.sh the fuzz
+# scripts/test.sh runs the test programs from and scripts/fuzz.sh the fuzz
 # targets: clang with AddressSanitizer, UBSan and LeakSanitizer, the model
 # libraries instrumented for libFuzzer, so that they compile once for both.
 # Unoptimised: at -O1 a unit takes a quarter to four fifths more compile
-# time.  With CI set, as in build/: warnings fail the build, the libraries
+# time.  With CI set: warnings fail the build, the libraries
 # compile in unity batches and line tables are the only debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets (clang, address and undefined-behaviour
 # sanitizers) each for the given number of seconds from its seed corpus.
 # They live in the sanitized tree (scripts/asan-tree.sh) beside the test
-# programs scripts/asan.sh runs: after that run only what it did not build
+# programs scripts/test.sh runs: after that run only what it did not build
 # is built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,8 @@ for name in "${names[@]}"; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "fuzz: $name for ${SECONDS_EACH}s"
-  "$ASAN_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 "$work"
+  # The code under test logs each refused input; its output is closed (a
+  # crash's report still shows, libFuzzer gives the sanitizers its own copy).
+  "$ASAN_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -close_fd_mask=3 "$work"
   rm -rf "$work"
 done

@@ -101,6 +101,7 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_ERR_print_errors, bind("ERR_print_errors", "ERR_print_errors"));
     // What the verified session and the CA check add.
     slot(p_OSSL_PROVIDER_load, bind("OSSL_PROVIDER_load", "OSSL_PROVIDER_load"));
+    slot(p_OSSL_PROVIDER_unload, bind("OSSL_PROVIDER_unload", "OSSL_PROVIDER_unload"));
     slot(p_set1_ip_asc, bind("X509_VERIFY_PARAM_set1_ip_asc", "X509_VERIFY_PARAM_set1_ip_asc"));
     slot(p_X509_verify_cert_error_string, bind("X509_verify_cert_error_string", "X509_verify_cert_error_string"));
     slot(p_X509_digest, bind("X509_digest", "X509_digest"));
@@ -142,21 +143,54 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_BIO_new_fd, bind("BIO_new_fd", "BIO_new_fd"));
 }
 
+namespace {
+// The default and the legacy provider, unloaded when the process exits.
+// OpenSSL's exit clean-up frees everything it loaded itself but leaves a
+// provider loaded by name, with the library context and the methods it
+// holds; a provider unloaded after that clean-up crashes it.
+class TNamedProviders {
+public:
+    TNamedProviders(decltype(&::OSSL_PROVIDER_load) load, decltype(&::OSSL_PROVIDER_unload) unload)
+        : unload(unload)
+    {
+        // Loading the legacy provider unloads the implicit default one, so
+        // both are named.  Without the legacy one a key file in the old PBE
+        // cannot be read, and the private-key stage says so.
+        defaults = load(nullptr, "default");
+        if (!defaults)
+            SysLog("libeay32DLL: the default provider could not be loaded");
+        legacy = load(nullptr, "legacy");
+        if (!legacy)
+            SysLog("libeay32DLL: the legacy provider could not be loaded");
+    }
+    ~TNamedProviders()
+    {
+        if (legacy)
+            unload(legacy);
+        if (defaults)
+            unload(defaults);
+    }
+    TNamedProviders(const TNamedProviders&) = delete;
+    TNamedProviders& operator=(const TNamedProviders&) = delete;
+
+private:
+    decltype(&::OSSL_PROVIDER_unload) unload;
+    OSSL_PROVIDER* defaults = nullptr;
+    OSSL_PROVIDER* legacy = nullptr;
+};
+} // namespace
+
 void libeay32DLL::OPENSSL_add_all_algorithms_conf()
 {
     p_OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS
                               | OPENSSL_INIT_LOAD_CONFIG,
                           nullptr);
-    if (providersLoaded)
-        return;
-    // Loading the legacy provider unloads the implicit default one, so both
-    // are named.  Without the legacy one a key file in the old PBE cannot
-    // be read, and the private-key stage says so.
-    if (!p_OSSL_PROVIDER_load(nullptr, "default"))
-        SysLog("libeay32DLL: the default provider could not be loaded");
-    if (!p_OSSL_PROVIDER_load(nullptr, "legacy"))
-        SysLog("libeay32DLL: the legacy provider could not be loaded");
-    providersLoaded = true;
+    // The providers belong to the process's default library context, so
+    // they are loaded once per process.  OpenSSL registered its exit
+    // clean-up at its first call, above; a static built after that is
+    // destroyed before it runs, so the providers are gone when it frees the
+    // rest and a leak check at exit finds nothing of OpenSSL's left.
+    static const TNamedProviders providers(p_OSSL_PROVIDER_load, p_OSSL_PROVIDER_unload);
 }
 
 BIO* libeay32DLL::BIO_new_fd(int fd, int closeFlag)

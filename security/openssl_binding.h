@@ -70,8 +70,9 @@ public:
     void Load(const std::string& fileName = DefaultFile);
 
     const char* SSLeay_version(int type) { return p_OpenSSL_version(type); }
-    // Loads every algorithm and the configuration, then the default and the
-    // legacy provider (user key files are encrypted with the MD5/DES PBE).
+    // Loads every algorithm and the configuration, then, once per process,
+    // the default and the legacy provider (user key files are encrypted with
+    // the MD5/DES PBE); the process unloads them when it exits.
     void OPENSSL_add_all_algorithms_conf();
     long BIO_flush(BIO* b) { return p_BIO_ctrl(b, BIO_CTRL_FLUSH, 0, nullptr); }
     // A BIO over a file the caller opened (platform/private_file.h); a
@@ -192,6 +193,7 @@ private:
     void *p_EVP_md5 = nullptr, *p_CRYPTO_malloc = nullptr, *p_CRYPTO_free = nullptr;
     decltype(&::ERR_print_errors) p_ERR_print_errors = nullptr;
     decltype(&::OSSL_PROVIDER_load) p_OSSL_PROVIDER_load = nullptr;
+    decltype(&::OSSL_PROVIDER_unload) p_OSSL_PROVIDER_unload = nullptr;
     decltype(&::X509_VERIFY_PARAM_set1_ip_asc) p_set1_ip_asc = nullptr;
     decltype(&::X509_verify_cert_error_string) p_X509_verify_cert_error_string = nullptr;
     decltype(&::X509_digest) p_X509_digest = nullptr;
@@ -229,7 +231,6 @@ private:
     decltype(&::BIO_s_mem) p_BIO_s_mem = nullptr;
     decltype(&::BIO_new) p_BIO_new_typed = nullptr;
     decltype(&::BIO_new_fd) p_BIO_new_fd = nullptr;
-    bool providersLoaded = false;
 };
 
 // The SSL library (libssl.so.3).

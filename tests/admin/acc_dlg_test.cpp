@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QKeyEvent>
 
+namespace acc_dlg_test {
+namespace {
+
 using namespace tagged;
 
 namespace {
@@ -581,3 +584,6 @@ TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
     EXPECT_EQ(Sent(), T("USD") + T("") + T("") + D(470.5));
     EXPECT_EQ(TItemReg::FindProto(50)->GID(), 8u);
 }
+
+}  // namespace
+}  // namespace acc_dlg_test

@@ -3,8 +3,6 @@
 #include "platform/codepage.h"
 #include "records/users/user_dlg_host.h"
 
-using namespace admin_world;
-
 TAdminWorld& AdminWorld()
 {
     static TAdminWorld* world = [] {
@@ -66,6 +64,7 @@ void AdminTest::TearDown()
 TUser* AdminTest::AddUser(uint16_t objType, uint32_t id, const std::string& nick, const Bytes& extra,
                           uint8_t sslOnly, int32_t pwdDate)
 {
+    using namespace admin_world;
     const Bytes common = L(1000 + id) + T(nick) + L(0) + L(0) + L(0) + C(0) + L(uint32_t(pwdDate)) + C(sslOnly)
                          + T("") + T("") + C(1) + L(0) + C(0) + D(0) + D(0) + C(0);
     Receive(Bytes{0x01, 0x04} + L(5) + L(id) + L(1) + C(1) + W(objType) + common + extra);

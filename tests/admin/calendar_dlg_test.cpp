@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace calendar_dlg_test {
+namespace {
+
 namespace {
 
 constexpr int32_t Day(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -143,3 +146,6 @@ TEST_F(CalendarDlg, AReportDescriptionIsEditedAndMade)
     EXPECT_EQ(sent.Record(1), (Bytes{0x02, 0x5D, 0x00, 0x05, 0x00, 0x05, 0x00}));
     board.DeleteGroups();
 }
+
+}  // namespace
+}  // namespace calendar_dlg_test

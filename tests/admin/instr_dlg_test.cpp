@@ -26,6 +26,9 @@
 #include <utility>
 #include <vector>
 
+namespace instr_dlg_test {
+namespace {
+
 using namespace market_tree;
 
 namespace {
@@ -432,3 +435,6 @@ TEST_F(InstrDlgTest, Screenshots)
     }
     TextSettings().LanguageRus = was;
 }
+
+}  // namespace
+}  // namespace instr_dlg_test

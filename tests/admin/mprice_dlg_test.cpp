@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace mprice_dlg_test {
+namespace {
+
 namespace {
 
 // The one dialog of the run; it binds its controls before the option lists
@@ -68,7 +71,7 @@ protected:
         RecordTest::SetUp();
         SetMpriceHost(&Dlg());
         for (uint32_t id : {1, 2}) {
-            auto* sector = Add<TSector>(240, id, Group(2, 2));
+            auto* sector = Add<TTestSector>(240, id, Group(2, 2));
             sector->Text = "S" + std::to_string(id);
             auto* group = Add<TInstrGroup>(243, id * 10 + 1, Group(30 + id, 3, sector));
             group->Text = "G" + std::to_string(id * 10 + 1);
@@ -148,3 +151,6 @@ TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
     EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
     EXPECT_EQ(TItemReg::FindProto(84)->GID(), 11u);
 }
+
+}  // namespace
+}  // namespace mprice_dlg_test

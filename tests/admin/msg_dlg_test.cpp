@@ -12,6 +12,9 @@
 #include <QButtonGroup>
 #include <QPlainTextEdit>
 
+namespace msg_dlg_test {
+namespace {
+
 using namespace admin_world;
 
 namespace {
@@ -262,3 +265,6 @@ TEST_F(MsgDlgTest, DuringADownloadAMessageOpensInAWindowThatDoesNotWait)
     separate->close();
     ServerFilesTransfer().reset();
 }
+
+}  // namespace
+}  // namespace msg_dlg_test

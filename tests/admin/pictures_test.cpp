@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace pictures_test {
+namespace {
+
 using namespace admin_world;
 
 namespace {
@@ -95,3 +98,6 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
         }
     }
 }
+
+}  // namespace
+}  // namespace pictures_test

@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QListWidget>
 
+namespace right_dlg_test {
+namespace {
+
 using namespace admin_world;
 
 namespace {
@@ -106,7 +109,7 @@ TEST_F(RightDlgTest, AFirmsMarketMakerIsBitSix)
 TEST_F(RightDlgTest, ABrokersNewRightStartsVisibleEnabledManagingAndTransit)
 {
     LogOn(6, 3);
-    auto* sector = Add<TSector>(240, 700, Group(78, 2));
+    auto* sector = Add<TTestSector>(240, 700, Group(78, 2));
     sector->Text = "Main";
     const struct {
         TItem* object;
@@ -208,3 +211,6 @@ TEST_F(RightDlgTest, ALockedRightSendsNothing)
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(host.Sent.empty());
 }
+
+}  // namespace
+}  // namespace right_dlg_test

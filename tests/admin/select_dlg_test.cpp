@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <functional>
 
+namespace select_dlg_test {
+namespace {
+
 using namespace market_tree;
 
 namespace {
@@ -169,3 +172,6 @@ TEST(SelectDlg, WithoutInstrumentsNothingOpens)
     TSelectDlg dlg;
     EXPECT_EQ(dlg.ShowModal(), 3);
 }
+
+}  // namespace
+}  // namespace select_dlg_test

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace set_pwd_dlg_test {
+namespace {
+
 using namespace admin_world;
 
 namespace {
@@ -166,3 +169,6 @@ TEST_F(SetPwdDlgTest, SendAtOnceSendsWithoutThePolicyAndShowsNoForm)
         EXPECT_EQ(boxes, c.boxes);
     }
 }
+
+}  // namespace
+}  // namespace set_pwd_dlg_test

@@ -13,6 +13,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace user_dlg_test {
+namespace {
+
 using namespace admin_world;
 
 namespace {
@@ -274,3 +277,6 @@ TEST_F(UserDlgTest, KeysForANewITraderAndTheirPassword)
         EXPECT_EQ(sent.size(), c.frames);
     }
 }
+
+}  // namespace
+}  // namespace user_dlg_test

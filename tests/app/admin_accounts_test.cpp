@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace admin_accounts_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -227,3 +230,6 @@ TEST_F(AdminAccounts, TheOperatorMakesAParticipantAndATraderMayNotChangeItsLimit
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace admin_accounts_test

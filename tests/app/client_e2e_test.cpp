@@ -13,6 +13,9 @@
 #include <functional>
 #include <sstream>
 
+namespace client_e2e_test {
+namespace {
+
 namespace {
 
 
@@ -148,3 +151,6 @@ TEST(Client, AFailedStartEndsWithANonZeroCode)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_e2e_test

@@ -26,6 +26,9 @@
 #include <sstream>
 #include <thread>
 
+namespace client_kills_test {
+namespace {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,3 +255,6 @@ TEST_F(ClientKills, EveryFileStaysWholeAndNoLogNumberIsReused)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_kills_test

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace default_sounds_test {
+namespace {
+
 namespace {
 
 // The sound's length as the media backend decodes it whole, in ms; -1 on an
@@ -55,3 +58,6 @@ TEST(DefaultSounds, EveryDefaultSoundDecodesAndAFileOfAnotherKindIsRefused)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace default_sounds_test

@@ -27,6 +27,9 @@
 #include <set>
 #include <sstream>
 
+namespace demo_script_day_test {
+namespace {
+
 namespace {
 
 constexpr int kInstruments = 4, kDeals = 14;
@@ -192,3 +195,6 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace demo_script_day_test

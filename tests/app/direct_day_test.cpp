@@ -16,6 +16,9 @@
 #include <functional>
 #include <sstream>
 
+namespace direct_day_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -201,3 +204,6 @@ TEST_F(DirectDay, AnOutsideProgramAnswersAnOfferThroughTheLibrary)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace direct_day_test

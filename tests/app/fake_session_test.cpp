@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace fake_session_test {
+namespace {
+
 namespace {
 
 // The local server checks passwords with its own digest: it must agree with
@@ -56,3 +59,6 @@ TEST(FakeSession, EachTimeAnswerTellsItsOwnMoment)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace fake_session_test

@@ -32,6 +32,9 @@
 #include <filesystem>
 #include <memory>
 
+namespace favourite_sheets_test {
+namespace {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -363,3 +366,6 @@ TEST_F(FavouriteSheetsTest, PictureOfTwoSheets)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace favourite_sheets_test

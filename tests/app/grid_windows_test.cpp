@@ -52,6 +52,9 @@
 #include <filesystem>
 #include <memory>
 
+namespace grid_windows_test {
+namespace {
+
 namespace {
 
 std::vector<std::string> Titles(const TMDIChild* w)
@@ -926,3 +929,6 @@ TEST_P(ServedGridTest, QuoteBookFollowsTheServer)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace grid_windows_test

@@ -58,6 +58,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace main_form_test {
+namespace {
+
 namespace {
 
 
@@ -1007,3 +1010,6 @@ TEST_F(MainFormTest, RepoCorrectionClearsTheOtherSideAndRebuildsTheWindow)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace main_form_test

@@ -53,6 +53,9 @@
 #include <mutex>
 #include <set>
 
+namespace main_menus_test {
+namespace {
+
 namespace {
 
 // ---- the rules, as a table ---------------------------------------------------------
@@ -690,3 +693,6 @@ TEST_F(MenusTest, ShortcutRunsAHiddenItem)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace main_menus_test

@@ -13,6 +13,9 @@
 #include <set>
 #include <sstream>
 
+namespace market_admin_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -152,3 +155,6 @@ TEST_F(MarketAdmin, TheOperatorCreatesAndChangesAnInstrument)
         << ::testing::PrintToString(Rows(trader, kInstruments));
     EXPECT_TRUE(trader.Close());
 }
+
+}  // namespace
+}  // namespace market_admin_test

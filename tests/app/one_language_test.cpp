@@ -32,6 +32,9 @@
 #include <set>
 #include <vector>
 
+namespace one_language_test {
+namespace {
+
 namespace {
 
 // Names the exchange gives in one language only, kept in both modes.
@@ -166,3 +169,6 @@ TEST_F(OneLanguageTest, ToolBarCaptionsFollowTheLanguage)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace one_language_test

@@ -36,6 +36,9 @@
 
 #include <memory>
 
+namespace order_entry_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kSectors = 100, kGroups = 200, kInstruments = 300, kOrders = 3001;
@@ -244,3 +247,6 @@ TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace order_entry_test

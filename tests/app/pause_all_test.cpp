@@ -12,6 +12,9 @@
 
 #include <set>
 
+namespace pause_all_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -89,3 +92,6 @@ TEST_F(PauseAll, AnOperatorWithoutTheRightIsNotAskedAndSendsNothing)
     EXPECT_EQ(Sent("message sent"), 0);
     EXPECT_EQ(oper.Count("box "), 0);
 }
+
+}  // namespace
+}  // namespace pause_all_test

@@ -22,6 +22,9 @@
 #include <functional>
 #include <sstream>
 
+namespace repo_day_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -286,3 +289,6 @@ TEST_F(RepoDay, AnOutsideProgramsRepoOrderIsAnsweredWithItsStatus)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace repo_day_test

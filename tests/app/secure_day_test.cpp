@@ -32,6 +32,9 @@
 #include <fstream>
 #include <memory>
 
+namespace secure_day_test {
+namespace {
+
 namespace {
 
 constexpr int kGroups = 3, kInstruments = 4, kUsers = 9, kDeals = 14;
@@ -415,3 +418,6 @@ TEST_F(SecureDay, TradersOutsideProgramConfirmerAndOperatorOverTls)
     }
     QSqlDatabase::removeDatabase("secure-day-pg");
 }
+
+}  // namespace
+}  // namespace secure_day_test

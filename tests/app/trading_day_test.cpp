@@ -20,6 +20,9 @@
 #include <functional>
 #include <sstream>
 
+namespace trading_day_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -548,3 +551,6 @@ TEST_F(TradingDay, ARefusedOrderOfTheDialogIsReportedAndReopens)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace trading_day_test

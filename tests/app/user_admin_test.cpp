@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace user_admin_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -169,3 +172,6 @@ TEST_F(UserAdmin, ANewTraderChangesHisInitialPasswordSeesHisMarketAndGetsMessage
     EXPECT_TRUE(Ended(trader));
     EXPECT_TRUE(oper.Close());
 }
+
+}  // namespace
+}  // namespace user_admin_test

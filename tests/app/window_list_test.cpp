@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace window_list_test {
+namespace {
+
 namespace {
 
 struct TFrame {
@@ -82,3 +85,6 @@ TEST(WindowList, CtrlTabCyclesThroughTheWindows)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace window_list_test

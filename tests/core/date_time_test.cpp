@@ -24,6 +24,9 @@
 #include <tuple>
 #include <vector>
 
+namespace date_time_test {
+namespace {
+
 namespace {
 
 TEST(TDate1, PacksFullYearsFrom1980)
@@ -395,3 +398,6 @@ TEST_F(InputChecks, LibraryRequestsReportOnlyWhenAskedAndClearTheFlag)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace date_time_test

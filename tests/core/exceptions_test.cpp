@@ -10,6 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace exceptions_test {
+namespace {
+
 namespace {
 
 // Collects system-log lines for the life of a test.
@@ -153,3 +156,6 @@ TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
     USBException again("USBLogin: still no token");
     EXPECT_EQ(logoutCalls, 2);
 }
+
+}  // namespace
+}  // namespace exceptions_test

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace item_test {
+namespace {
+
 namespace {
 
 std::vector<int> setupOrder;
@@ -165,3 +168,6 @@ TEST(Dlg, ButtonsAnswerOkAndCancel)
     dlg.reject();
     EXPECT_EQ(dlg.result(), 2);
 }
+
+}  // namespace
+}  // namespace item_test

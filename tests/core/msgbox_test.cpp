@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace msgbox_test {
+namespace {
+
 namespace {
 
 // Answers the message box showing `text` once it is the active modal widget:
@@ -230,3 +233,6 @@ TEST(ReportDeals, FindsTheDealByNumberAndAccountNameWithinTheCount)
     SetReportRecordSource(nullptr);
     std::fill(std::begin(Session().ReportDeals), std::end(Session().ReportDeals), nullptr);
 }
+
+}  // namespace
+}  // namespace msgbox_test

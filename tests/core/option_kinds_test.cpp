@@ -24,6 +24,9 @@
 #include <memory>
 #include <vector>
 
+namespace option_kinds_test {
+namespace {
+
 namespace {
 
 // A record with a field of every kind.
@@ -631,3 +634,6 @@ TEST_F(OptionKinds, ShowAndFillMoveTheFieldAsControlValues)
     const uint8_t want[8] = {1, 2, 0, 42, 1, 1, 9, 0};
     EXPECT_EQ(std::memcmp(b.Multi, want, 8), 0);
 }
+
+}  // namespace
+}  // namespace option_kinds_test

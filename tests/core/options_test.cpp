@@ -22,6 +22,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace options_test {
+namespace {
+
 namespace {
 
 std::unique_ptr<TLetter> Incoming(const TData& frame)
@@ -463,3 +466,6 @@ TEST(OptionListRead, EachOptionNamesItsOwnFieldInTheRecord)
     for (const auto& c : cases)
         EXPECT_EQ(list.Option(c.option)->FieldIn(shown), c.field) << "option " << c.option;
 }
+
+}  // namespace
+}  // namespace options_test

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <random>
 
+namespace wnd_info_test {
+namespace {
+
 namespace {
 
 std::string MessageOf(const std::function<void()>& f)
@@ -355,3 +358,6 @@ TEST_F(WndInfoTest, GroupsRemovedInARowLeaveTheRestInOrderAndFoundByID)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace wnd_info_test

@@ -28,6 +28,9 @@
 #include <map>
 #include <tuple>
 
+namespace db_export_demo_test {
+namespace {
+
 namespace {
 
 // How a column holds its field: a 32-bit integer (unsigned values by their
@@ -313,3 +316,6 @@ TEST(DemoDbExport, TheMarketsOrdersAndDealsReadBackFromBothDatabasesAsTheRecords
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace db_export_demo_test

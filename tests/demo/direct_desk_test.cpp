@@ -10,6 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
+namespace direct_desk_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kAlfa = 101; // a share: last 125.50
@@ -126,3 +129,6 @@ TEST(DirectDesk, QuotesAndObligationsKeepWhatTheyCarry)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace direct_desk_test

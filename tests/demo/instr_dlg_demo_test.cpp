@@ -21,6 +21,9 @@
 
 #include <optional>
 
+namespace instr_dlg_demo_test {
+namespace {
+
 namespace {
 
 constexpr int16_t kInstrumentType = 48;
@@ -112,3 +115,6 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace instr_dlg_demo_test

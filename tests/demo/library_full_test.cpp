@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace library_full_test {
+namespace {
+
 namespace {
 
 constexpr int32_t kInstrumentSlots = 8000, kOrderSlots = 60000;
@@ -70,3 +73,6 @@ TEST(DemoWorkstation, FullLibraryTablesCostTheWorkstationNoRecord)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace library_full_test

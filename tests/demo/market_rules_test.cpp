@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace market_rules_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kBrvk = 102;  // a share: last 43.20, a tick of 0.08
@@ -707,3 +710,6 @@ TEST(DemoMarket, TheDemonstrationServersOperatorChangesItsInstruments)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace market_rules_test

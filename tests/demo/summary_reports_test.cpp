@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+namespace summary_reports_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -205,3 +208,6 @@ TEST_F(SummaryReports, EachReportPrintsTheSectorsDoneDealsWithTheirTotals)
         PdfPageOnePng(pdf, c.Name);
     }
 }
+
+}  // namespace
+}  // namespace summary_reports_test

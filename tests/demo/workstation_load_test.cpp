@@ -16,6 +16,9 @@
 
 #include <map>
 
+namespace workstation_load_test {
+namespace {
+
 namespace {
 
 TMDIChild* Window(TMainForm& form, int type)
@@ -120,3 +123,6 @@ INSTANTIATE_TEST_SUITE_P(DemoWorkstation, LargeMarket,
                          ::testing::Values(std::pair{1000, 10000}, std::pair{10000, 100000}));
 
 } // namespace
+
+}  // namespace
+}  // namespace workstation_load_test

@@ -28,6 +28,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace xml_pos_demo_test {
+namespace {
+
 namespace {
 
 constexpr uint16_t kPosAcc = 25;
@@ -173,3 +176,6 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace xml_pos_demo_test

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 
+namespace binding_test {
+namespace {
+
 namespace {
 
 std::string bindError(const std::string& path)
@@ -54,3 +57,6 @@ TEST(VornalisBinding, KeepsTheCurrentFolderAndBindsEveryExportInOrder)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace binding_test

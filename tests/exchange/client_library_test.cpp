@@ -16,6 +16,9 @@
 #include <cmath>
 #include <map>
 
+namespace client_library_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
@@ -173,3 +176,6 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_library_test

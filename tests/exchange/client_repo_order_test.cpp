@@ -16,6 +16,9 @@
 #include <cstring>
 #include <map>
 
+namespace client_repo_order_test {
+namespace {
+
 namespace {
 
 constexpr int32_t P(int y, int m, int d) { return int32_t(y << 16 | m << 8 | d); }
@@ -91,3 +94,6 @@ TEST(ClientLibrary, OutsideRepoOrdersAreCarriedOut)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_repo_order_test

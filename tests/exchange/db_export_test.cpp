@@ -31,6 +31,9 @@
 #include <filesystem>
 #include <memory>
 
+namespace db_export_test {
+namespace {
+
 namespace {
 
 struct TKeptBoxes : TUserDialogs {
@@ -411,3 +414,6 @@ TEST(DbExportCommand, CancelOrAnotherUserTypeTouchesNoDatabase)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace db_export_test

@@ -31,6 +31,9 @@
 #include <memory>
 #include <vector>
 
+namespace poll_test {
+namespace {
+
 namespace {
 
 constexpr int32_t P(int y, int m, int d) { return y << 16 | m << 8 | d; }
@@ -523,3 +526,6 @@ TEST_F(Poll, ATableLockedByAStoppedProgramHoldsNothingUpAndLosesNoWrite)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace poll_test

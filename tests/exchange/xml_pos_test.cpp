@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace xml_pos_test {
+namespace {
+
 namespace {
 
 std::string U(const std::string& cp1251) { return codepage::Cp1251ToUtf8(cp1251); }
@@ -265,3 +268,6 @@ TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace xml_pos_test

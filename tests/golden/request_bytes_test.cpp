@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace request_bytes_test {
+namespace {
+
 namespace {
 
 enum TRequestKind { Create, Change };
@@ -1259,3 +1262,6 @@ TEST(RequestBytes, TheDeleteRequestCarriesTheRecordsIdAfterTheActionHeader)
     };
     EXPECT_EQ(frames.Frames[0], want);
 }
+
+}  // namespace
+}  // namespace request_bytes_test

@@ -14,6 +14,9 @@
 #include <map>
 #include <string>
 
+namespace request_profile_test {
+namespace {
+
 namespace {
 
 const std::map<int, std::string> kProfiles = {
@@ -93,3 +96,6 @@ TEST(RequestProfile, EveryRecordClassDeclaresTheOptionsItsRequestsCarry)
     }
     EXPECT_EQ(classes, kProfiles.size());
 }
+
+}  // namespace
+}  // namespace request_profile_test

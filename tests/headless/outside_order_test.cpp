@@ -35,6 +35,9 @@
 #include <optional>
 #include <string>
 
+namespace outside_order_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t P(int y, int m, int d) { return uint32_t(y << 16 | m << 8 | d); }
@@ -163,3 +166,6 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     Board().DeleteGroups();
     Session().IsLoggedOn = false;
 }
+
+}  // namespace
+}  // namespace outside_order_test

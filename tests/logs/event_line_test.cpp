@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace event_line_test {
+namespace {
+
 namespace {
 
 TEventStamp exampleStamp()
@@ -123,3 +126,6 @@ TEST(EventLine, ProtocolOfOneDay)
               std::vector<std::string>{"00:00:00 0003 User u receives system msg (x)"});
     EXPECT_TRUE(ProtocolLines(file, "05/11").empty());
 }
+
+}  // namespace
+}  // namespace event_line_test

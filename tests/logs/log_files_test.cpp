@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+namespace log_files_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,3 +261,6 @@ TEST(LoadSysLog, DateTextNamesTheFile)
     EXPECT_TRUE(LoadSysLog(folder, "31/12/9").empty());
     EXPECT_THROW(LoadSysLog(folder, "31/12/00"), Exception);
 }
+
+}  // namespace
+}  // namespace log_files_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace log_msg_test {
+namespace {
+
 namespace {
 
 struct Sinks : SysLogCapture, TEventSink {
@@ -185,3 +188,6 @@ TEST(LogMsg, WriteLogsTheLineAndHandsTheCodedTextOn)
                                                       ":11:trader1:5:0:ABC:10:99:FIRMB:dealer2:000000:99.1",
                                                       ":21:trader1:" + longText}));
 }
+
+}  // namespace
+}  // namespace log_msg_test

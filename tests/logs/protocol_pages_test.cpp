@@ -7,6 +7,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace protocol_pages_test {
+namespace {
+
 namespace {
 
 std::string stored(int number, const std::string& user, int day = 5)
@@ -106,3 +109,6 @@ TEST(ProtocolPages, NoFilesOrEmptyFilesGiveNothing)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace protocol_pages_test

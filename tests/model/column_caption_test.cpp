@@ -5,6 +5,9 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_caption_test {
+namespace {
+
 namespace {
 
 class ColumnCaptionTest : public ::testing::Test {
@@ -287,3 +290,6 @@ TEST_F(ColumnCaptionTest, FollowsTheLanguageAtEachCall)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_caption_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace column_fix4_test {
+namespace {
+
 namespace {
 
 class TPriced : public TItem, public TPriceInstrument {
@@ -151,3 +154,6 @@ TEST(Fix4Columns, RateColumn)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_fix4_test

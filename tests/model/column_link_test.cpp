@@ -13,6 +13,9 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_link_test {
+namespace {
+
 namespace {
 
 // The records' groups: one per window type, numbered after it, made by the
@@ -530,3 +533,6 @@ TEST_F(FastListTest, EntriesKeepTheirKeysWhateverLeavesBeforeThem)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_link_test

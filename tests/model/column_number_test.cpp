@@ -6,6 +6,9 @@
 
 #include "core/columns/column_number.h"
 
+namespace column_number_test {
+namespace {
+
 namespace {
 
 constexpr int32_t Packed(int day, int month, int year) { return year << 16 | month << 8 | day; }
@@ -149,3 +152,6 @@ TEST(NumberColumnTest, OtherClassesComparedAsTexts)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_number_test

@@ -7,6 +7,9 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_state_test {
+namespace {
+
 namespace {
 
 class StateColumnTest : public ::testing::Test {
@@ -228,3 +231,6 @@ TEST_F(StateColumnTest, ComparedAsTexts)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_state_test

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace column_table_test {
+namespace {
+
 namespace {
 
 // A name, a quantity, a constant text, a link to another record, and a note
@@ -241,3 +244,6 @@ TEST_F(ColumnTable, RecordsOfAKnownLayoutReadItWithoutMakingColumns)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_table_test

@@ -8,6 +8,9 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace column_test {
+namespace {
+
 namespace {
 
 TEST(ColumnTest, PlainCopyKeepsOnlyTheLayout)
@@ -157,3 +160,6 @@ TEST(ColumnTest, TextOrderIsByteOrder)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace column_test

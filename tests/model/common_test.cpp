@@ -13,6 +13,9 @@
 #include <optional>
 #include <sstream>
 
+namespace common_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,3 +301,6 @@ TEST(CurUser, SetFirmFizikTakesTheFirmsFlagOnlyForFirmUsersAfterTheFirstUpdate)
         EXPECT_TRUE(FirmFizik()) << int(type);
     }
 }
+
+}  // namespace
+}  // namespace common_test

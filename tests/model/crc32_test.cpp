@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace crc32_test {
+namespace {
+
 namespace {
 
 uint32_t CrcOfText(const char* text)
@@ -102,3 +105,6 @@ TEST(HashPassword, CaseMattersAndTheTextEndsAtItsFirstZero)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace crc32_test

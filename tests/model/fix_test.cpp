@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace fix_test {
+namespace {
+
 namespace {
 
 struct RoundCase {
@@ -306,3 +309,6 @@ TEST_F(CommaLocale, StrToFloatAnyFollowsTheLocaleThenTriesTheComma)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace fix_test

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+namespace group_observer_test {
+namespace {
+
 namespace {
 
 using Heard = std::vector<std::string>;
@@ -104,3 +107,6 @@ TEST_F(GroupTest, AGroupDestroyedLetsItsViewsGo)
     view.reset();
     EXPECT_EQ(heard, (Heard{"view list 0", "view gone 500"}));
 }
+
+}  // namespace
+}  // namespace group_observer_test

@@ -6,6 +6,9 @@
 #include <random>
 #include <unordered_map>
 
+namespace id_map_test {
+namespace {
+
 namespace {
 
 // Inserts and erases against the standard map doing the same.  Keys from a
@@ -51,3 +54,6 @@ TEST(IdMap, AnswersAsAStandardMapThroughInsertsAndErases)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace id_map_test

@@ -7,6 +7,9 @@
 #include <array>
 #include <numeric>
 
+namespace item_group_test {
+namespace {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -486,3 +489,6 @@ TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalI
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace item_group_test

@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 
+namespace main_board_test {
+namespace {
+
 namespace {
 
 using Ids = std::vector<uint32_t>;
@@ -272,3 +275,6 @@ TEST_F(MainBoardTest, RebuildsReplaceTheirGroup)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace main_board_test

@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+namespace paged_list_test {
+namespace {
+
 namespace {
 
 // The list holds records only by address, so numbered addresses stand in.
@@ -93,3 +96,6 @@ TEST(PagedList, FilledAtItsEndThenAnywhere)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace paged_list_test

@@ -7,6 +7,9 @@
 #include <limits>
 #include <tuple>
 
+namespace tdatetime_test {
+namespace {
+
 namespace {
 
 TEST(TDateTime, EncodesDaysFromTheEpochOfThePlatform)
@@ -58,3 +61,6 @@ TEST(TDateTime, TodayIsNowAtMidnight)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace tdatetime_test

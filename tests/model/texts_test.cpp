@@ -10,6 +10,9 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 
+namespace texts_test {
+namespace {
+
 namespace {
 
 // Restores the program-wide language and key-store choice after each test.
@@ -193,3 +196,6 @@ TEST_F(TextsTest, PriceWarningsReadAsOneRussianSentence)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace texts_test

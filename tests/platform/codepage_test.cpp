@@ -3,6 +3,9 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+namespace codepage_test {
+namespace {
+
 namespace {
 
 // Unicode of bytes 0x80..0xFF, from the published code-page tables; 0 marks
@@ -95,3 +98,6 @@ TEST(Codepage, CharactersOutsideThePage)
     // A character CP866 cannot hold, inside or outside the basic plane.
     EXPECT_EQ(codepage::Utf8ToCp866("a€😀b"), "a??b");
 }
+
+}  // namespace
+}  // namespace codepage_test

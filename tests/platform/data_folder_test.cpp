@@ -5,6 +5,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace data_folder_test {
+namespace {
+
 namespace {
 
 // Restores the three variables the cases change.
@@ -49,3 +52,6 @@ TEST_F(DataFolderEnv, RelativeHomeFallsBackToTheUserDatabase)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace data_folder_test

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace huge_page_heap_test {
+namespace {
+
 namespace {
 
 struct Advice {
@@ -87,3 +90,6 @@ TEST_F(HugePageHeap, RefusedAdviceIsNeverAskedAgain)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace huge_page_heap_test

@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ini_file_test {
+namespace {
+
 namespace {
 
 class IniFile : public ::testing::Test {
@@ -267,3 +270,6 @@ TEST_F(IniFile, ProcessesWritingTheSameFileLoseNothingOfEachOther)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace ini_file_test

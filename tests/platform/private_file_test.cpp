@@ -15,6 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace private_file_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,3 +284,6 @@ TEST(CreateFileDurably, KillsLeaveOnlyWholeFilesAndSweepableLeftovers)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace private_file_test

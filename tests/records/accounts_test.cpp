@@ -23,6 +23,9 @@
 #include <map>
 #include <memory>
 
+namespace accounts_test {
+namespace {
+
 using namespace tagged;
 
 namespace {
@@ -346,3 +349,6 @@ TEST_F(Accounts, CaptionsWindowsAndDialogs)
     EXPECT_EQ(windows.Calls, (std::vector<std::string>{"show 8 800", "trd 0", "cash 0", "trd 0", "cash 0",
                                                        "trd 0", "cash 0", "pos 0 5", "pos 1 5", "trd 5"}));
 }
+
+}  // namespace
+}  // namespace accounts_test

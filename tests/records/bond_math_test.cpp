@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace bond_math_test {
+namespace {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -303,3 +306,6 @@ TEST_F(BondMath, IndexCoefficient)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace bond_math_test

@@ -4,6 +4,9 @@
 #include "records/calendar/schedule.h"
 #include "records_env.h"
 
+namespace calendar_test {
+namespace {
+
 namespace {
 
 constexpr int32_t Day(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -80,3 +83,6 @@ TEST_F(Calendar, ReportDescriptionsAreFoundByCode)
 
     board.DeleteGroups();
 }
+
+}  // namespace
+}  // namespace calendar_test

@@ -5,6 +5,9 @@
 #include "records/schedule/command.h"
 #include "records_env.h"
 
+namespace commands_test {
+namespace {
+
 namespace {
 
 constexpr int32_t At(int h, int m) { return (h << 16) | (m << 8); }
@@ -81,3 +84,6 @@ TEST_F(Commands, ColumnsAndTheTimeOrderFollowUpdates)
     schedule->Remove(1, true);
     EXPECT_EQ(TCommand::List().size(), 2u);
 }
+
+}  // namespace
+}  // namespace commands_test

@@ -5,6 +5,9 @@
 
 #include <map>
 
+namespace deal_summary_test {
+namespace {
+
 namespace {
 
 struct TFakeDeals : TDealSource {
@@ -128,3 +131,6 @@ TEST_F(DealSummary, FirmDealsAndHasDeal)
     EXPECT_TRUE(HasDeal(*Instr, nullptr, 1));
     EXPECT_THROW(HasDeal(*Instr, Instr, 0), Exception);
 }
+
+}  // namespace
+}  // namespace deal_summary_test

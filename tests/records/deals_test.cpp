@@ -20,6 +20,9 @@
 #include <memory>
 #include <stdexcept>
 
+namespace deals_test {
+namespace {
+
 namespace {
 
 struct TKeptDeals : TTradeApiPublisher {
@@ -519,3 +522,6 @@ TEST_F(DealsTest, AccessorsReadTheirFields)
     EXPECT_EQ(d->Status(), 4);
     EXPECT_DOUBLE_EQ(double(d->CalcVolume()), 10.12345 * 3); // the unrounded price
 }
+
+}  // namespace
+}  // namespace deals_test

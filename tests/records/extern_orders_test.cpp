@@ -11,6 +11,9 @@
 
 #include <cstring>
 
+namespace extern_orders_test {
+namespace {
+
 namespace {
 
 // A firm known by the code outside programs name it with.
@@ -220,3 +223,6 @@ TEST_F(ExternOrders, TheDirectOrdersCreateRequestCarriesItsCounterpartyAndPayDat
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace extern_orders_test

@@ -5,6 +5,9 @@
 #include "records_support.h"
 #include "core/model/session_values.h"
 
+namespace firm_test {
+namespace {
+
 namespace {
 
 struct TFakeFirmHost : TFirmHost {
@@ -169,3 +172,6 @@ TEST_F(FirmTest, TheLoggedOnUsersFirmAndOrganisationComeFromTheRecords)
     EXPECT_EQ(CurFirmNick(), "BANK1");
     Session().CurUserOrganID = 0;
 }
+
+}  // namespace
+}  // namespace firm_test

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace graf_test {
+namespace {
+
 namespace {
 
 int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
@@ -329,3 +332,6 @@ TEST_F(GrafRecords, ChangingTheIntervalRedrawsFromTheStore)
     EXPECT_EQ(drawn.Bars[0].Volume, 4);
     EXPECT_EQ(drawn.Bars[0].Close, 104);
 }
+
+}  // namespace
+}  // namespace graf_test

@@ -9,6 +9,9 @@
 #include "market_world.h"
 #include "settings/vars.h"
 
+namespace instr_commands_test {
+namespace {
+
 using namespace world;
 
 namespace {
@@ -399,3 +402,6 @@ TEST_F(InstrCommands, TheCommandsHostRunsOnInstruments)
         runner.Run(*in, command);
     EXPECT_EQ(Requests(), (std::vector<int>{18, 3}));
 }
+
+}  // namespace
+}  // namespace instr_commands_test

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+namespace instr_dlg_rules_test {
+namespace {
+
 using namespace instr_dlg;
 
 namespace {
@@ -235,3 +238,6 @@ TEST(InstrDlgRules, DatesFile)
         EXPECT_EQ(read.File->PayCnt, c.PayCnt);
     }
 }
+
+}  // namespace
+}  // namespace instr_dlg_rules_test

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+namespace instr_updates_test {
+namespace {
+
 using namespace world;
 
 namespace {
@@ -453,3 +456,6 @@ TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
     AddInstrument(11)->Received();
     EXPECT_EQ(table->GetCount(), 1) << "no valuation price";
 }
+
+}  // namespace
+}  // namespace instr_updates_test

@@ -21,6 +21,9 @@
 #include <memory>
 #include <typeinfo>
 
+namespace instrument_test {
+namespace {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -384,3 +387,6 @@ TEST_F(InstrumentRecord, ScaledVolumeAndPriceHint)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace instrument_test

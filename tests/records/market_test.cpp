@@ -8,6 +8,9 @@
 #include "platform/exception.h"
 #include "records/board_sources.h"
 
+namespace market_test {
+namespace {
+
 using namespace world;
 
 TEST_F(MarketWorld, CreateUpdatesBuildTheTree)
@@ -289,3 +292,6 @@ TEST_F(MarketWorld, NextFirmAccWalksTheSectorsAccounts)
     EXPECT_EQ(found, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(index, 3);
 }
+
+}  // namespace
+}  // namespace market_test

@@ -4,6 +4,9 @@
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 
+namespace messages_test {
+namespace {
+
 namespace {
 
 class Messages : public RecordsTest {
@@ -169,3 +172,6 @@ TEST_F(Messages, APrototypeSendsIntoTheGroupOfThisSessionNotOneGoneWithALogout)
     for (const Bytes& frame : sent.Frames)
         EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 20), (Bytes{0x00, 0x06, 0x00, 0x00, 0x00}));
 }
+
+}  // namespace
+}  // namespace messages_test

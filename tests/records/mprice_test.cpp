@@ -8,6 +8,9 @@
 
 #include "support/test_dialogs.h"
 
+namespace mprice_test {
+namespace {
+
 namespace {
 
 class MtableTest : public RecordTest {
@@ -15,7 +18,9 @@ protected:
     void SetUp() override
     {
         RecordTest::SetUp();
-        SetBoardSources(&sources);
+        // Other tests of the program may have installed sources for their
+        // run; they get them back.
+        before = SetBoardSources(&sources);
         InstallMpriceRows();
         for (uint32_t id : {101, 102}) {
             auto* instr = static_cast<TCurInstr*>(TItemReg::NewItem(48, id, Group(5, 4)));
@@ -35,7 +40,7 @@ protected:
         Board().DeleteGroups(); // the table is the group root's
         RecordTest::TearDown();
         SetMpriceRows(nullptr);
-        SetBoardSources(nullptr);
+        SetBoardSources(before);
     }
 
     TMprice* Row(uint32_t id, uint32_t group)
@@ -63,6 +68,7 @@ protected:
     static TItemGroup* Table() { return TItemGroup::Find(21); }
 
     TRecordBoardSources sources;
+    TBoardSources* before = nullptr;
     TItemGroup* rows = nullptr;
 };
 
@@ -130,3 +136,6 @@ TEST_F(MtableTest, ParameterRowColumns)
     EXPECT_EQ(row->FindCol(178)->Contents(), "M");
     EXPECT_EQ(row->FindCol(173)->Contents(), "30");
 }
+
+}  // namespace
+}  // namespace mprice_test

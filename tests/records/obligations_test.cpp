@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace obligations_test {
+namespace {
+
 namespace {
 
 // An instrument whose trading state a test sets.
@@ -153,3 +156,6 @@ TEST_F(ObligationsTest, DirectQuoteLinesListAverageThenBestThenFirms)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace obligations_test

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace orders_test {
+namespace {
+
 namespace {
 
 template <class T>
@@ -498,3 +501,6 @@ TEST_F(OrdersTest, RepoYields)
     Orders->Add(stray);
     EXPECT_THROW(stray->GetOpeningYield(), Exception);
 }
+
+}  // namespace
+}  // namespace orders_test

@@ -14,6 +14,9 @@
 #include "records_env.h"
 #include "support/tagged_values.h"
 
+namespace quot_test {
+namespace {
+
 using namespace tagged;
 
 namespace {
@@ -350,3 +353,6 @@ TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
     line->AddItem();
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"order 77 10", "order 77 0"}));
 }
+
+}  // namespace
+}  // namespace quot_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace record_cast_test {
+namespace {
+
 namespace {
 
 struct TBase {
@@ -41,3 +44,6 @@ TEST(RecordCast, AnswersAsDynamicCastInAnyOrder)
     }
     EXPECT_NE(RecordCast<TFace>(viaOther), nullptr) << "a cross-cast from the second base";
 }
+
+}  // namespace
+}  // namespace record_cast_test

@@ -64,7 +64,7 @@ public:
     void SetupColumns() override { AddColumn(new TStrColumn(2, 0xFFFFFFFFu, &Text, 10)); }
     std::string Text;
 };
-using TSector = TNamed<240, 2>;
+using TTestSector = TNamed<240, 2>;
 using TInstrGroup = TNamed<243, 3>;
 using TInstr = TNamed<241, 4>;
 using TAccount = TNamed<242, 7>;
@@ -89,7 +89,7 @@ inline void RegisterTestRecords()
     RegisterOnce<TRepoKP>(110);
     RegisterOnce<TMprice>(84);
     RegisterOnce<TMtable>(86);
-    RegisterItemClass<TSector>();
+    RegisterItemClass<TTestSector>();
     RegisterItemClass<TInstr>();
     RegisterItemClass<TAccount>();
     RegisterItemClass<TInstrGroup>();

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+namespace repo_info_test {
+namespace {
+
 namespace {
 
 struct TFakeDialogs : TRepoDialogs {
@@ -49,7 +52,7 @@ protected:
         SetRepoDialogs(&dialogs);
         SetRepoActionLog(&actionLog);
         SetMarketFacts(&facts);
-        sector = Add<TSector>(240, 1, Group(2, 2));
+        sector = Add<TTestSector>(240, 1, Group(2, 2));
         instr = Add<TInstr>(241, 100, Group(5, 4));
         instr->Text = "BOND1";
         repos = Group(40, 22, sector);
@@ -93,7 +96,7 @@ protected:
     TFakeDialogs dialogs;
     TFakeLog actionLog;
     TFakeFacts facts;
-    TSector* sector = nullptr;
+    TTestSector* sector = nullptr;
     TInstr* instr = nullptr;
     TItemGroup* repos = nullptr;
     TItemGroup* firms = nullptr;
@@ -433,3 +436,6 @@ TEST_F(RepoInfoTest, AmountsKeptWithFourDecimalsShowTwo)
     EXPECT_EQ(info->FindCol(145)->Contents(), "0.00");
     EXPECT_EQ(info->FindCol(135)->Contents(), "31.03.2024");
 }
+
+}  // namespace
+}  // namespace repo_info_test

@@ -2,6 +2,9 @@
 #include "records_support.h"
 #include "core/wire/letter.h"
 
+namespace repo_kp_test {
+namespace {
+
 namespace {
 
 // The record part of a change request carrying the payment state: field 11
@@ -158,3 +161,6 @@ TEST_F(RepoKPTest, TheObligationAddsUpThePercentsOfItsPayments)
     EXPECT_DOUBLE_EQ(owner->SellerKPPercent(), 3.75);
     EXPECT_DOUBLE_EQ(owner->BuyerKPPercent(), 4);
 }
+
+}  // namespace
+}  // namespace repo_kp_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace rights_form_test {
+namespace {
+
 namespace {
 
 constexpr uint8_t kRoot = 1, kOperator = 2, kTrader = 3, kBroker = 6;
@@ -105,3 +108,6 @@ TEST(RightsForm, TheByteOfTheControls)
     EXPECT_EQ(shown.Modify, 0);
     EXPECT_TRUE(shown.Bit4 && shown.Bit5 && shown.Bit6 && shown.Bit7);
 }
+
+}  // namespace
+}  // namespace rights_form_test

@@ -7,6 +7,9 @@
 #include "records_env.h"
 #include "core/model/session_values.h"
 
+namespace rights_test {
+namespace {
+
 namespace {
 
 class Rights : public RecordsTest {
@@ -172,3 +175,6 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     Session().CurUserFirmID = 0;
     Session().CurUserNick.clear();
 }
+
+}  // namespace
+}  // namespace rights_test

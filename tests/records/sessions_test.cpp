@@ -5,6 +5,9 @@
 #include "records/sessions/sesn.h"
 #include "records_env.h"
 
+namespace sessions_test {
+namespace {
+
 namespace {
 
 struct TStateRequests : TInstrCommands {
@@ -83,3 +86,6 @@ TEST_F(Sessions, KindLettersAndColumnsFollowTheClassNotTheServer)
     delete trading;
     delete auction;
 }
+
+}  // namespace
+}  // namespace sessions_test

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace transit_test {
+namespace {
+
 namespace {
 
 class TransitTest : public OrdersTest {
@@ -243,3 +246,6 @@ TEST_F(TransitTest, TransitListFollowsTheRecords)
     Transits->Remove(t->ID(), true);
     EXPECT_EQ(TransitList().size(), before);
 }
+
+}  // namespace
+}  // namespace transit_test

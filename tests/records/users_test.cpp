@@ -26,6 +26,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace users_test {
+namespace {
+
 namespace {
 
 // Tagged values as they travel.
@@ -588,3 +591,6 @@ TEST_F(UsersTest, SocketTraceMasksTheDigestsWhereverTheChunksEnd)
     EXPECT_EQ(line.substr(line.size() - 28), " 0 xx xx xx xx 0 xx xx xx xx");
     EXPECT_EQ(std::count(sentFlags.begin(), sentFlags.end(), true), 8);
 }
+
+}  // namespace
+}  // namespace users_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace valuation_test {
+namespace {
+
 namespace {
 
 int32_t P(int y, int m, int d) { return (y << 16) | (m << 8) | d; }
@@ -135,3 +138,6 @@ TEST_F(Valuation, BoardSeesInstrumentsWithAValuationPrice)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace valuation_test

@@ -10,6 +10,9 @@
 #include "records_env.h"
 #include "support/tagged_values.h"
 
+namespace xml_pos_model_test {
+namespace {
+
 using namespace tagged;
 
 namespace {
@@ -228,3 +231,6 @@ TEST_F(XmlPosModel, SortingMovesWholeRowsAndTheLoadingOrderFollows)
     EXPECT_EQ(requests.Sent, (std::vector<std::string>{"create ACC1 KZ102 7", "change 1 15"}));
     EXPECT_EQ(model.PosAccChanged(*Pos(800, 1)), 1);
 }
+
+}  // namespace
+}  // namespace xml_pos_model_test

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace band_report_test {
+namespace {
+
 namespace {
 
 // A report of groups with items: the items print before their group's
@@ -111,3 +114,6 @@ TEST(BandReport, ANewPageBandStartsEachRecordOnItsOwnPageAndARunawayStepIsStoppe
     band.NeedData = [] { return true; };
     EXPECT_THROW(report.Prepare(), std::exception);
 }
+
+}  // namespace
+}  // namespace band_report_test

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace deal_sign_test {
+namespace {
+
 namespace {
 
 // Fifteen lines: participant, number, instrument, price, quantity, volume,
@@ -172,3 +175,6 @@ TEST(DealSign, ASignatureNotCheckedForWantOfTheExchangeCaSaysSoInTheReportsLangu
     EXPECT_EQ(LinesWith(text, {"Подпись VELT:", "Не проверена: нет ЦС биржи"}).size(), 1u) << text.toStdString();
     EXPECT_TRUE(LinesWith(text, {"Не верна"}).isEmpty());
 }
+
+}  // namespace
+}  // namespace deal_sign_test

@@ -8,6 +8,9 @@
 #include "reports/report_files.h"
 #include "reports/repo_world.h"
 
+namespace repo_deal_sign_test {
+namespace {
+
 namespace {
 
 // Fifteen lines of an auto-repo deal.
@@ -144,3 +147,6 @@ TEST_F(RepoDealSign, OneDealHasItsOwnSubtitleAndARuleFollowsEachInstrument)
     EXPECT_TRUE(form.QuickRep1.PageTexts(0).contains("Он-лайн отчет по отдельной сделке репо"));
     EXPECT_TRUE(Boxes.empty());
 }
+
+}  // namespace
+}  // namespace repo_deal_sign_test

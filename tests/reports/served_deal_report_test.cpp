@@ -15,6 +15,9 @@
 
 #include <fstream>
 
+namespace served_deal_report_test {
+namespace {
+
 namespace {
 
 // The report the server sends: one direct deal, then the signature block.
@@ -135,3 +138,6 @@ TEST_F(ServedDealReport, ReceivedCheckedSavedAndShownInItsPreview)
     EXPECT_EQ(LinesWith(printed, {"77", "KZTK", "ACC1", "Продажа", "-", "ОК"}).size(), 1u);
     EXPECT_TRUE(LinesWith(printed, {"CPTY"}).isEmpty());
 }
+
+}  // namespace
+}  // namespace served_deal_report_test

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace summary_reports_test {
+namespace {
+
 namespace {
 
 // A named record of a window-type list.
@@ -198,3 +201,6 @@ TEST(SummaryReports, InitRefusesAMissingSectorOrFirmAndTheNumbersComeFromTheCode
     EXPECT_EQ(CertNumber("1234"), "1234");
     EXPECT_EQ(CertNumber("1234567890123"), "567");
 }
+
+}  // namespace
+}  // namespace summary_reports_test

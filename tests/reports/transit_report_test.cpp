@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace transit_report_test {
+namespace {
+
 namespace {
 // The received text: Cyrillic, the box-drawing frame of 866, an empty line,
 // and a final line feed.
@@ -102,3 +105,6 @@ TEST(TransitReport, APageNumberPastTheEndShowsTheLastPageAndTheZoomFollowsThePre
     if (!qEnvironmentVariableIsEmpty("VELT_DOCS_DIR"))
         form.grab().save(qEnvironmentVariable("VELT_DOCS_DIR") + "/transit_report_form.png");
 }
+
+}  // namespace
+}  // namespace transit_report_test

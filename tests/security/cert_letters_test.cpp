@@ -25,6 +25,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace cert_letters_test {
+namespace {
+
 using namespace std::string_literals;
 
 namespace {
@@ -217,3 +220,6 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace cert_letters_test

@@ -19,6 +19,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace client_keys_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -149,3 +152,6 @@ TEST(ClientKeys, OwnKeysAreMadeCertifiedAndLogInOverSsl)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_keys_test

@@ -22,6 +22,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace client_ssl_test {
+namespace {
+
 namespace {
 
 constexpr uint32_t kTradeDate = 2026 << 16 | 3 << 8 | 2;
@@ -337,3 +340,6 @@ TEST_F(ClientSsl, LogsInWithTheKeysOfTheToken)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace client_ssl_test

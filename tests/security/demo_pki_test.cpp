@@ -11,6 +11,9 @@
 #include <functional>
 #include <sys/stat.h>
 
+namespace demo_pki_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,3 +104,6 @@ TEST(DemoPki, FolderOfOtherFilesIsLeftAlone)
     EXPECT_THROW(MakeOrLoadDemoPki(folder, FakeMarket::Users()), std::runtime_error);
     EXPECT_EQ(ReadWholeFile(folder + "/keys/mine.txt"), "mine");
 }
+
+}  // namespace
+}  // namespace demo_pki_test

@@ -41,6 +41,9 @@
 
 #include <cstdio>
 
+namespace documents_windows_test {
+namespace {
+
 namespace {
 
 // The workstation's socket to the fake server, its frames dispatched as
@@ -382,3 +385,6 @@ TEST_F(DocumentsWindows, ADamagedDocumentIsReportedAndNeverOfferedForSigning)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace documents_windows_test

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+namespace file_download_test {
+namespace {
+
 namespace {
 
 // The workstation's side: frames to the server through the client's socket,
@@ -173,3 +176,6 @@ TEST_F(FileDownload, AFileLargerThanTheSettingIsRefusedWholeAndTheSessionGoesOn)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace file_download_test

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace file_image_test {
+namespace {
+
 namespace {
 
 // An image over the bytes given.
@@ -185,3 +188,6 @@ TEST(FolderFiles, PathsAreCutAtTheirDelimiters)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace file_image_test

@@ -11,6 +11,9 @@
 
 #include <optional>
 
+namespace file_letters_test {
+namespace {
+
 namespace {
 
 // Section `number` of `count` of the server file `path` with the bytes.
@@ -264,3 +267,6 @@ TEST_F(FileLetters, AnEmptyLibraryListEndsTheRequestAtOnce)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace file_letters_test

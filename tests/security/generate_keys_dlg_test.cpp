@@ -20,6 +20,9 @@
 
 #include <algorithm>
 
+namespace generate_keys_dlg_test {
+namespace {
+
 namespace {
 
 bool logged(const SysLogCapture& log, const std::string& line)
@@ -112,3 +115,6 @@ TEST(GenerateKeysForm, Pictures)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace generate_keys_dlg_test

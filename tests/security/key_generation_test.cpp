@@ -23,6 +23,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace key_generation_test {
+namespace {
+
 namespace {
 
 const TestPki& Pki()
@@ -205,3 +208,6 @@ TEST_F(KeyGeneration, AFailingStepRaisesWithItsName)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace key_generation_test

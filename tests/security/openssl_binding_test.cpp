@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace openssl_binding_test {
+namespace {
+
 namespace {
 
 std::string loadError(const std::function<void()>& load)
@@ -51,3 +54,6 @@ TEST(OpenSslBinding, BindsTheSystemLibrariesAndAGuardedFailureNamesItsLibrary)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace openssl_binding_test

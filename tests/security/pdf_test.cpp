@@ -18,6 +18,9 @@
 #include <regex>
 #include <string>
 
+namespace pdf_test {
+namespace {
+
 namespace {
 
 struct Word {
@@ -185,3 +188,6 @@ TEST_F(PdfComponent, AWorkerThatCrashesOrStallsIsStoppedAndNamed)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace pdf_test

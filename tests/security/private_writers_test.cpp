@@ -13,6 +13,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace private_writers_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,3 +81,6 @@ TEST(PrivateWriters, FilesAreOwnerOnlyAndALinkAtTheNameIsReplacedNotFollowed)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace private_writers_test

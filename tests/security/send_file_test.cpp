@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace send_file_test {
+namespace {
+
 namespace {
 
 // Writes "signed:" and the file's bytes as signature file n.
@@ -112,3 +115,6 @@ TEST_F(SendFile, WithoutSignaturesThePiecesGoButNoSignatureIsClaimed)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace send_file_test

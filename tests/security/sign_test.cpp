@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace sign_test {
+namespace {
+
 namespace {
 
 const TestPki& Pki()
@@ -223,3 +226,6 @@ TEST(SignFileName, FolderSignNumberAndName)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace sign_test

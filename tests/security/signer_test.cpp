@@ -25,6 +25,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace signer_test {
+namespace {
+
 namespace {
 
 const TestPki& Pki()
@@ -177,3 +180,6 @@ TEST_F(Signers, ASignedTextChecksTrueOnlyWhenItsBlockIsGood)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace signer_test

@@ -40,6 +40,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ssl_client_test {
+namespace {
+
 namespace {
 
 const TestPki& Pki()
@@ -501,3 +504,6 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace ssl_client_test

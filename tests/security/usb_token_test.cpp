@@ -31,6 +31,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace usb_token_test {
+namespace {
+
 namespace {
 
 IKeyDLL& Library()
@@ -363,3 +366,6 @@ TEST_F(UsbToken, TheCaCertificateIsStoredBesideTheNewKeys)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace usb_token_test

@@ -1,6 +1,8 @@
 #include "session/action.h"
 #include "session/request.h"
 
+#include "core/model/item_group.h"
+#include "core/model/session_values.h"
 #include "platform/exception.h"
 #include "core/texts/texts.h"
 #include "session/letter_host.h"
@@ -10,6 +12,9 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+
+namespace action_test {
+namespace {
 
 namespace {
 
@@ -207,8 +212,6 @@ TEST(TAction1, DeviationTextsTakeTheCurrentInstrumentsPercent)
 
 // ---- answer letters ------------------------------------------------------------------
 
-#include "core/model/item_group.h"
-#include "core/model/session_values.h"
 
 namespace {
 
@@ -355,3 +358,6 @@ TEST_F(Answers, AnAnswerForAnActionThatIsNotTheOldestBreaksTheSession)
     EXPECT_EQ(raised, "Non-first Action in TAction1::Answer() 0, 1");
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"CloseSocket"}));
 }
+
+}  // namespace
+}  // namespace action_test

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace command_line_test {
+namespace {
+
 namespace {
 
 struct SwitchCase {
@@ -84,3 +87,6 @@ TEST(CommandLine, ReadSwitchesFillsEveryBufferWithItsCap)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace command_line_test

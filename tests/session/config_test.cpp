@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <sstream>
 
+namespace config_test {
+namespace {
+
 namespace {
 
 std::string readFile(const std::filesystem::path& p)
@@ -530,3 +533,6 @@ TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace config_test

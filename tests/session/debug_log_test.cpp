@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <sstream>
 
+namespace debug_log_test {
+namespace {
+
 namespace {
 
 std::string readAll(const std::string& name)
@@ -67,3 +70,6 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace debug_log_test

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace form_timer_test {
+namespace {
+
 namespace {
 
 TEST(FormTimer, ManualClockFiresEachTimerAtItsIntervalInTimeOrder)
@@ -51,3 +54,6 @@ TEST(FormTimer, SwitchingOffStopsAndSwitchingOnStartsAFullInterval)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace form_timer_test

@@ -20,6 +20,9 @@
 
 #include <functional>
 
+namespace letter_dispatch_test {
+namespace {
+
 namespace {
 
 // Little-endian long and word values as they travel, for the frames below.
@@ -556,3 +559,6 @@ TEST_F(Dispatch, KeyAndCertificateLettersAnswerOnlyTheirRequest)
     SetFileLetterHost(saved);
     Session().SessionKind = 0;
 }
+
+}  // namespace
+}  // namespace letter_dispatch_test

@@ -20,6 +20,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace letter_out_test {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -401,3 +404,6 @@ TEST_F(LetterOut, RefusedAtOnceWhileDisconnectedOrWithoutAGroup)
     EXPECT_EQ(boxes.boxes[2].Caption, "Error while shutdown server");
     EXPECT_EQ(library.Calls, (std::vector<std::string>{"putOrderStatus 12 1720"}));
 }
+
+}  // namespace
+}  // namespace letter_out_test

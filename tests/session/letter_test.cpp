@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+namespace letter_test {
+namespace {
+
 namespace {
 
 // Sets the first n mask bits from pattern (1 = set) and rewinds the cursor.
@@ -103,3 +106,6 @@ TEST(LetterFields, ReadingPastTheMaskOrTheFrameRaisesTheCodecFaults)
     in->Mask().SetPos(0);
     EXPECT_THROW(in->ReadChar(c), EPacketBadChar); // a long where a char is expected
 }
+
+}  // namespace
+}  // namespace letter_test

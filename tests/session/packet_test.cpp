@@ -10,6 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace packet_test {
+namespace {
+
 namespace {
 
 Bytes concat(std::initializer_list<Bytes> parts)
@@ -460,3 +463,6 @@ TEST(Mask, PositionFaults)
     expectFault<EMaskWrongBit>([&] { m.Get(-121); }, "Error in data packet!");
     EXPECT_TRUE(m.IsEmpty());
 }
+
+}  // namespace
+}  // namespace packet_test

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace session_observer_test {
+namespace {
+
 namespace {
 
 struct TView : TSessionObserver {
@@ -57,3 +60,6 @@ TEST(SessionObservers, TheFirstViewThatKnowsAnswers)
     TSessionObserving a(&silent), b(&knowing), c(&late);
     EXPECT_EQ(SessionObservers().Ask(&TSessionObserver::LoginPassword), "pw");
 }
+
+}  // namespace
+}  // namespace session_observer_test

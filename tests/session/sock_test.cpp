@@ -23,6 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sock_test {
+namespace {
+
 namespace {
 
 // Passes of the event loop that waitUntil made: frames handled in one pass
@@ -972,3 +975,6 @@ TEST_P(SockRefusal, WouldBlockWriteKeepsItsFrameAtTheHead)
 INSTANTIATE_TEST_SUITE_P(SocketOrSsl, SockRefusal, ::testing::Bool());
 
 } // namespace
+
+}  // namespace
+}  // namespace sock_test

@@ -1,61 +1,19 @@
 #include "support/fake_dates.h"
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+using namespace FakeMarketCodes;
+
 namespace {
-
-// Object types and the standard groups that hold the records.
-enum : uint16_t {
-    otOperUser = 6, otTradUser = 7, otConfUser = 9, otItradUser = 87, otSector = 15, otMarket = 17, otDeal = 27,
-    otQuote = 31, otFirm = 34, otOrgan = 44, otGroup = 46, otInstrument = 48, otLimOrder = 53,
-    otTrdOrder = 54, otDirOrder = 55, otRepoOrder = 77, otTransit = 82, otTrdAcc = 23, otPosAcc = 25,
-    otCalendarDay = 91, otGraf = 99,
-};
-enum : uint32_t {
-    gMarkets = 2, gOrgans = 3, gFirms = 4, gUsers = 5, gCalendar = 13, gTradeAccounts = 19,
-    gGraf = 16, gSectors = 1000, gShareGroups = 1001, gShareRepo = 1002, gBondGroups = 1003, gBondRepo = 1004,
-    gShares = 1005, gBonds = 1006,
-};
-
-// Field positions of the records served.
-namespace F {
-enum : int { Child = 2 };                                            // markets, sectors, groups
-enum : int { MktFullRus = 3, MktFullEng = 4, MktName = 5, MktStock = 6, MktCode = 7, MktAcnt = 8 };
-enum : int { SecRepo = 3, SecFullRus = 4, SecFullEng = 5, SecName = 6, SecBLimOrders = 14 };
-enum : int { GrpFullRus = 3, GrpFullEng = 4, GrpName = 5 };
-enum : int {
-    InDeals = 2, InOrders = 3, InQuotes = 4, InInactive = 5, InDirQuot = 6, InSessions = 7,
-    InFullRus = 8, InFullEng = 9, InName = 10, InCode = 11, InStatus = 12, InOpening = 14,
-    InCloseDate = 15, InOpenDate = 16, InCirculationEnd = 17, InLastDeal = 19, InLastVol = 20,
-    InMinDeal = 21, InMaxDeal = 22, InBestSell = 23, InBestBuy = 24, InTotalQty = 27,
-    InTotalVol = 28, InAverPrice = 32, InOrderCount = 35, InDealCount = 36, InPayCnt = 43,
-    InLastPayDate = 44, InNextPayDate = 46, InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57,
-    InPercent = 62, InPrevDayLast = 70, InContrCurr = 80, InCrossCurr = 120, InCuponTax = 42, InNoAccrualDate = 45, InAtom = 81, InLot = 82, InLimOrders = 92, InTrdOrders = 93, InDirOrders = 94, InDirQuotes = 96, InPrecision = 106, InPriceStep = 107,
-    InCuponBox = 121, InCuponYear = 122,
-};
-enum : int { FirmRights = 2, FirmOrgan = 3, FirmNick = 4, FirmLongCode = 5 };
-enum : int { OrgName = 2, OrgAddress = 3 };
-enum : int { UsrRights = 2, UsrNick = 3, UsrTradeApi = 15, UsrFirm = 19, UsrName = 20 };
-enum : int {
-    AccPositions = 2, AccOrgan = 3, AccName = 4, AccReqConfirm = 5, AccMarketKind = 15, AccShowPos = 16,
-    AccOwn = 17,
-};
-enum : int {
-    PosInstr = 2, PosIn = 3, PosCur = 4, PosBought = 8, PosBuyVolume = 9, PosSold = 12, PosSellVolume = 13,
-    PosMoney = 16,
-};
-enum : int { QPrice = 2, QSell = 3, QBuy = 4 };
-enum : int { DayDate = 2, DayHoliday = 3 };
-} // namespace F
 
 namespace O = FakeOrderField;
 namespace D = FakeDealField;
 
 double price(int64_t hundredths) { return double(hundredths) / 100.0; }
-int64_t hundredths(double price) { return int64_t(std::llround(price * 100.0)); }
 
 // The packed time of day some minutes before a packed time, not before midnight.
 uint32_t minutesBefore(uint32_t packed, int minutes)
@@ -81,8 +39,6 @@ const BaseInstrument kBase[] = {
     {"BND30", "DM1030", "Treasury bond 2030, 9.5%", true, 9870, 9.5},
     {"MUNI29", "DM2029", "City bond 2029, 7.25%", true, 9950, 7.25},
 };
-
-FakeValue I(int64_t v) { return v; }
 
 } // namespace
 

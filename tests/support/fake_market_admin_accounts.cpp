@@ -5,11 +5,11 @@
 // Everyone else is refused with the server's own codes.  The records keep
 // the values their requests carried, as the records served carry them.
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
+
+using namespace FakeMarketCodes;
 
 namespace {
-
-enum : uint16_t { otCashAcc = 21, otTrdAcc = 23, otPosAcc = 25, otFirm = 34, otOrgan = 44, otCurr = 50 };
-enum : uint32_t { gOrgans = 3, gFirms = 4, gCurrencies = 8, gTradeAccounts = 19, gCashAccounts = 20 };
 
 // Field positions the market fills itself.
 namespace Adm {
@@ -19,7 +19,7 @@ enum : int { FirmRights = 2, AccPositions = 2, PosInstr = 2, PosIn = 3, PosCur =
 bool AdminType(uint16_t type)
 {
     return type == otCashAcc || type == otTrdAcc || type == otPosAcc || type == otFirm || type == otOrgan ||
-           type == otCurr;
+           type == otCurrency;
 }
 
 // The exchange's staff keep every kind; a broker its clients' firms and
@@ -28,7 +28,7 @@ bool MayKeep(uint8_t userType, uint16_t type)
 {
     if (userType == 1 || userType == 2)
         return true;
-    return userType == 6 && type != otOrgan && type != otCurr;
+    return userType == 6 && type != otOrgan && type != otCurrency;
 }
 
 } // namespace
@@ -129,7 +129,7 @@ FakeActionReply FakeMarket::createAdmin(const FakeActionRequest& request, Reques
     switch (k.ObjType) {
     case otOrgan: want = gOrgans; break;
     case otFirm: want = gFirms; k.Values[Adm::FirmRights] = int64_t(2000 + id); break;
-    case otCurr: want = gCurrencies; break;
+    case otCurrency: want = gCurrencies; break;
     case otCashAcc: want = gCashAccounts; break;
     case otTrdAcc:
         want = gTradeAccounts;

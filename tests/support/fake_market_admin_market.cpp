@@ -5,13 +5,13 @@
 // state); the records keep the values the requests carried.  The currencies the
 // instrument parameters name are served too.
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
 
 #include <algorithm>
 
-namespace {
+using namespace FakeMarketCodes;
 
-enum : uint16_t { otSector = 15, otMarket = 17, otCurrency = 50, otGroup = 46, otInstrument = 48 };
-enum : uint32_t { gCurrencies = 8 };
+namespace {
 
 // The positions of the group numbers a record of the tree owns: its child
 // group; a sector's repo group; an instrument's deals, orders, quotes,

@@ -4,19 +4,17 @@
 // next login), rights of users and firms, and text messages delivered to
 // their recipients only, with the sender the server knows.
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
+
+using namespace FakeMarketCodes;
 
 namespace {
-
-enum : uint16_t { otRoot = 5, otOper = 6, otTrader = 7, otConfirmer = 9, otITrader = 87, otBroker = 88,
-                  otRight = 36, otSentMsg = 39, otRcvdMsg = 40,
-                  otMarket = 17, otSector = 15, otGroup = 46, otInstrument = 48, otQuote = 31 };
-enum : uint32_t { gUsers = 5, gMessages = 6, gFirmRights = 2000, gUserRights = 3000 };
 
 // Field positions of the users, the rights and the messages.
 namespace U {
 enum : int { Rights = 2, Nick = 3, Digest1 = 4, Digest2 = 5, FirmOrOrgan = 19 };
 }
-namespace R {
+namespace Rgt {
 enum : int { Bits = 2, ObjId = 3, WndType = 4 };
 }
 namespace M {
@@ -24,27 +22,25 @@ enum : int { Type = 2, Modal = 3, Text = 4, Category = 12, Recipient = 13, Sende
              Time = 16 };
 }
 
-FakeValue I(int64_t v) { return v; }
-
 uint16_t ObjTypeOf(uint8_t userType)
 {
     switch (userType) {
     case 1: return otRoot;
-    case 2: return otOper;
-    case 4: return otConfirmer;
+    case 2: return otOperUser;
+    case 4: return otConfUser;
     case 6: return otBroker;
-    case 7: return otITrader;
-    default: return otTrader;
+    case 7: return otItradUser;
+    default: return otTradUser;
     }
 }
 
 uint8_t UserTypeOf(uint16_t objType)
 {
     switch (objType) {
-    case otOper: return 2;
-    case otConfirmer: return 4;
+    case otOperUser: return 2;
+    case otConfUser: return 4;
     case otBroker: return 6;
-    case otITrader: return 7;
+    case otItradUser: return 7;
     default: return 3;
     }
 }
@@ -71,7 +67,7 @@ bool FakeMarket::userAdminAction(const FakeActionRequest& request, Request& log,
         const uint16_t type = r.Word();
         log.ObjType = type;
         switch (type) {
-        case otOper: case otTrader: case otConfirmer: case otITrader: case otBroker:
+        case otOperUser: case otTradUser: case otConfUser: case otItradUser: case otBroker:
             reply = createUser(request, log);
             return true;
         case otRight:
@@ -121,7 +117,7 @@ FakeActionReply FakeMarket::createUser(const FakeActionRequest& request, Request
 {
     // The exchange's staff make users of every kind but the root user; a
     // broker makes i-traders.
-    if (!IsStaff(request.UserType) && !(request.UserType == 6 && log.ObjType == otITrader)) {
+    if (!IsStaff(request.UserType) && !(request.UserType == 6 && log.ObjType == otItradUser)) {
         log.Outcome = "refused: may not make users";
         return {NotAllowed, 0, {}};
     }
@@ -317,7 +313,7 @@ void FakeMarket::GiveMarketRight(const std::string& nick, uint32_t market, uint3
 void FakeMarket::addMarketRight(uint32_t userId, uint32_t market, uint32_t bits)
 {
     const uint32_t id = nextUserId++;
-    FakeValues values{{R::WndType, I(1)}, {R::ObjId, I(market)}, {R::Bits, I(bits)}};
+    FakeValues values{{Rgt::WndType, I(1)}, {Rgt::ObjId, I(market)}, {Rgt::Bits, I(bits)}};
     rights[id] = {gUserRights + userId, values};
     addRecord(gUserRights + userId, id, otRight, values);
 }
@@ -331,8 +327,8 @@ bool FakeMarket::mayAdminister(const FakeActionRequest& request, uint32_t market
         return false;
     for (const auto& [id, right] : rights) {
         const auto& [gid, values] = right;
-        if (gid == gUserRights + user->Id && FakeInt(values, R::WndType) == 1 &&
-            uint32_t(FakeInt(values, R::ObjId)) == market && (FakeInt(values, R::Bits) & 0xFF) != 0)
+        if (gid == gUserRights + user->Id && FakeInt(values, Rgt::WndType) == 1 &&
+            uint32_t(FakeInt(values, Rgt::ObjId)) == market && (FakeInt(values, Rgt::Bits) & 0xFF) != 0)
             return true;
     }
     return false;
@@ -357,10 +353,10 @@ bool FakeMarket::adminMaySee(const FakeUser& user, const FakeRecord& record) con
     const uint32_t market = marketOf(record);
     for (const auto& [id, right] : rights) {
         const auto& [gid, values] = right;
-        if (gid != gUserRights + user.Id || FakeInt(values, R::WndType) != 1 ||
-            uint32_t(FakeInt(values, R::ObjId)) != market)
+        if (gid != gUserRights + user.Id || FakeInt(values, Rgt::WndType) != 1 ||
+            uint32_t(FakeInt(values, Rgt::ObjId)) != market)
             continue;
-        const uint32_t bits = uint32_t(FakeInt(values, R::Bits));
+        const uint32_t bits = uint32_t(FakeInt(values, Rgt::Bits));
         if (((bits >> (8 * RightsOffset(user.Type))) & 3) == 1)
             return true;
     }

@@ -3,14 +3,13 @@
 // orders, the demonstration firm's market-maker obligations and the firms'
 // direct quotes.  The records keep the values their requests carried.
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
 
 #include <cmath>
 
-namespace {
+using namespace FakeMarketCodes;
 
-enum : uint16_t { otDeal = 27, otDirOrder = 55, otBOrder = 97, otNtrade = 95, otFirmQuot = 73, otBestQuot = 74,
-                  otAvgQuot = 75 };
-enum : int32_t { osLimit = 1, osUserRemoved = 8, osOperRemoved = 16, osDeal = 64 };
+namespace {
 
 // Field positions of the direct order (55), the two-sided order (97), the
 // obligation (95) and the direct quote lines (73 to 75).
@@ -34,9 +33,6 @@ namespace Quot {
 enum : int { BuyPrice = 2, SellPrice = 3, BuyQty = 4, SellQty = 5, Firm = 6, Note = 7, DirSav = 8, Active = 9,
              RegDate = 10, RegTime = 11 };
 }
-
-FakeValue I(int64_t v) { return v; }
-int64_t hundredths(double price) { return int64_t(std::llround(price * 100.0)); }
 
 } // namespace
 

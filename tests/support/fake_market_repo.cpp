@@ -9,38 +9,13 @@
 // that value it.
 #include "support/fake_dates.h"
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
 
 #include <cmath>
 
+using namespace FakeMarketCodes;
+
 namespace {
-
-enum : uint16_t { otQuote = 31, otSector = 15, otMarket = 17, otGroup = 46, otInstrument = 48, otRepoOrder = 77,
-                  otRepoDeal = 79, otRepoInfo = 80, otMprice = 84 };
-enum : int32_t { osLimit = 1, osUserRemoved = 8, osOperRemoved = 16, osDeal = 64 };
-enum : uint32_t {
-    gMarkets = 2, gSectors = 1000, gRepoGroups = 1010, gRepoInfos = 1011, gRepoInstruments = 1012,
-    gAutoSectors = 1013, gAutoGroups = 1014, gAutoInfos = 1015, gAutoInstruments = 1016,
-    gBonds = 1006, gMprices = 11,
-};
-
-// Field positions of the markets, sectors, groups and instruments served here.
-namespace F {
-enum : int { Child = 2, MktFullRus = 3, MktFullEng = 4, MktName = 5, MktStock = 6, MktCode = 7, MktAcnt = 8,
-             MktKred = 9 };
-enum : int { SecRepo = 3, SecFullRus = 4, SecFullEng = 5, SecName = 6 };
-enum : int { GrpFullRus = 3, GrpFullEng = 4, GrpName = 5 };
-enum : int {
-    InDeals = 2, InOrders = 3, InQuotes = 4, InInactive = 5, InDirQuot = 6, InSessions = 7, InFullRus = 8,
-    InFullEng = 9, InName = 10, InCode = 11, InStatus = 12, InOpening = 14, InCloseDate = 15, InOpenDate = 16,
-    InCirculationEnd = 17, InLastDeal = 19, InCuponTax = 42, InPayCnt = 43, InNoAccrualDate = 45, InLastPayDate = 44, InNextPayDate = 46, InAccInt = 47,
-    InKurs = 48, InKorrCnt = 50, InKorrPrc = 51, InNominal = 57, InPercent = 62, InMarketPrice = 65,
-    InKredDays = 66, InPrevDayLast = 70, InAtom = 81, InLot = 82, InLimOrders = 92, InDirOrders = 94, InRepoOrders = 97,
-    InPrecision = 106, InPriceStep = 107, InContrCurr = 80, InCrossCurr = 120, InCuponBox = 121,
-    InValuationGroup = 126,
-};
-// Valuation parameters (84).
-enum : int { MpGroup = 2, MpDays = 3, MpDiscount1 = 5, MpWay = 7, MpSector = 8, MpDiscount2 = 12, MpDiscount3 = 13 };
-} // namespace F
 
 // The repo order (77), the repo deal (79) and the repo obligation (80).
 namespace R {
@@ -70,9 +45,6 @@ enum : int {
     TermsCloseVolume = 40, RealRepoTax = 42, MarketPrice = 48,
 };
 }
-
-FakeValue I(int64_t v) { return v; }
-FakeValue T(const char* s) { return std::string(s); }
 
 bool samePrice(double a, double b) { return std::fabs(a - b) < 0.00005; }
 

@@ -2,13 +2,13 @@
 // demonstration firm, signed by him and taken only when its signature
 // verifies for his nick; the record is filed in the transits' group.
 #include "support/fake_market.h"
+#include "support/fake_market_codes.h"
+
+using namespace FakeMarketCodes;
 
 namespace {
 
-enum : uint16_t { otTransit = 82 };
 constexpr uint8_t kTransitActive = 0;
-
-FakeValue I(int64_t v) { return v; }
 
 } // namespace
 

@@ -15,11 +15,21 @@
 
 void LoadLegacyProvider()
 {
-    static const bool loaded = [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        return OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
-    }();
-    if (!loaded)
+    // OpenSSL's exit clean-up leaves a provider loaded by name.  OpenSSL
+    // registers that clean-up at its first call, the first load at the
+    // latest, so this static is destroyed before it runs and unloads both.
+    static const struct Loaded {
+        OSSL_PROVIDER* defaults = OSSL_PROVIDER_load(nullptr, "default");
+        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        ~Loaded()
+        {
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (defaults)
+                OSSL_PROVIDER_unload(defaults);
+        }
+    } loaded;
+    if (!loaded.legacy)
         throw std::runtime_error("the legacy provider cannot be loaded");
 }
 

@@ -32,5 +32,6 @@ private:
 
 // Writes text to the file, owner-only.
 void WriteTextFile(const std::string& path, const std::string& text);
-// Loads the default and legacy providers into this process once.
+// Loads the default and legacy providers into this process once; they are
+// unloaded when it exits.
 void LoadLegacyProvider();

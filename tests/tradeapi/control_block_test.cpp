@@ -1,6 +1,9 @@
 // Control block: versions, server time and date, load state, file requests.
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace control_block_test {
+namespace {
+
 namespace {
 
 TEST_F(TradeApiTest, ControlBlockStartsEmptyAndCarriesTheFileRequest) {
@@ -43,3 +46,6 @@ TEST_F(TradeApiTest, ControlBlockStartsEmptyAndCarriesTheFileRequest) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace control_block_test

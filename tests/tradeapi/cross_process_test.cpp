@@ -12,6 +12,9 @@
 #include "tradeapi/lock_wait.h"
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace cross_process_test {
+namespace {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -329,3 +332,6 @@ TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace cross_process_test

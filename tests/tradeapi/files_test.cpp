@@ -9,6 +9,9 @@
 #include "support/data_folder_cases.h"
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace files_test {
+namespace {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,3 +188,6 @@ TEST_F(TradeApiTest, PlantedLinkIsNotFollowed) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace files_test

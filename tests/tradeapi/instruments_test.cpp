@@ -3,6 +3,9 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace instruments_test {
+namespace {
+
 namespace {
 
 TEST_F(TradeApiTest, InstrumentsReplacedInPlaceAndCountedByCode) {
@@ -72,3 +75,6 @@ TEST_F(TradeApiTest, FullInstrumentTableRefusesNewIdsOnly) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace instruments_test

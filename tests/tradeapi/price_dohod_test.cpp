@@ -6,6 +6,9 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace price_dohod_test {
+namespace {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -90,3 +93,6 @@ TEST_F(TradeApiTest, FullConversionTableGivesNoAnswerAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace price_dohod_test

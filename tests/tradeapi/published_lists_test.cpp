@@ -4,6 +4,9 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace published_lists_test {
+namespace {
+
 namespace {
 
 std::set<int32_t> OrderSerialsByNum() {
@@ -172,3 +175,6 @@ TEST_F(TradeApiTest, TransitIterationInIncreasingNumber) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace published_lists_test

@@ -5,6 +5,9 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace quotes_test {
+namespace {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -109,3 +112,6 @@ TEST_F(TradeApiTest, LateQuoteAnswerDoesNotBlockTheNextAsker) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace quotes_test

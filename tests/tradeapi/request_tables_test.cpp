@@ -4,6 +4,9 @@
 
 #include "tradeapi/tradeapi_fixture.h"
 
+namespace request_tables_test {
+namespace {
+
 namespace {
 
 struct RequestApi {
@@ -173,3 +176,6 @@ TEST_F(TradeApiTest, AnswerClearsExactlyItsSlot) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace request_tables_test

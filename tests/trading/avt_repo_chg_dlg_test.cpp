@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace avt_repo_chg_dlg_test {
+namespace {
+
 namespace {
 
 // Presses the button once the notice is the modal window; keeps what the
@@ -98,3 +101,6 @@ TEST(TAvtRepoChgDlg, Screenshot)
     timer.start(2);
     EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
 }
+
+}  // namespace
+}  // namespace avt_repo_chg_dlg_test

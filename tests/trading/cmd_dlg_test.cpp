@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace cmd_dlg_test {
+namespace {
+
 namespace {
 
 constexpr int32_t At(int h, int m) { return (h << 16) | (m << 8); }
@@ -261,3 +264,6 @@ TEST_F(CmdDlgTest, AnEditAsksOnlyWhenItMatchesExactlyOneOtherCommand)
     EXPECT_EQ(steps.Boxes, std::vector<std::string>{Str(738)});
     EXPECT_EQ(sent.Frames.size(), 1u);
 }
+
+}  // namespace
+}  // namespace cmd_dlg_test

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace confirm_dlg_test {
+namespace {
+
 namespace {
 
 class ConfirmDlgTest : public OrderDlgTest {
@@ -67,3 +70,6 @@ TEST_F(ConfirmDlgTest, OnlyOkConfirms)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace confirm_dlg_test

@@ -14,6 +14,9 @@
 #include <functional>
 #include <limits>
 
+namespace extern_repo_order_test {
+namespace {
+
 namespace {
 
 struct TKeptStatus : TTradeApiStatus {
@@ -190,3 +193,6 @@ TEST_F(ExternRepoTest, AutoRepoNeedsAPriceAndABuyersCollateral)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace extern_repo_order_test

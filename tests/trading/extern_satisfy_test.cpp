@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace extern_satisfy_test {
+namespace {
+
 namespace {
 
 // Finds the accounts as the workstation does and keeps the answer.
@@ -115,3 +118,6 @@ TEST_F(ExternSatisfyTest, TheAnswerGoesOutAsAPlainCreate)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace extern_satisfy_test

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <cmath>
 
+namespace extern_transit_test {
+namespace {
+
 namespace {
 
 struct TKeptStatus : TTradeApiStatus {
@@ -151,3 +154,6 @@ TEST_F(ExternTransitTest, AnAutoRepoTransitClosesOnTheCalendarsWorkingDay)
     EXPECT_EQ(signer.Texts, std::vector<std::string>{"9=B=99.500000=1000=1000.000000=41=31=0=0=" +
                                                      std::to_string(Packed(2026, 3, 10)) + "="});
 }
+
+}  // namespace
+}  // namespace extern_transit_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace order_check_test {
+namespace {
+
 namespace {
 
 TEST(OrderCheck, EveryHostileOrderIsRefusedWithItsStatus)
@@ -59,3 +62,6 @@ TEST(OrderCheck, DecimalsAsTyped)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace order_check_test

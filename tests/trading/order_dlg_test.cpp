@@ -36,6 +36,9 @@
 #include <functional>
 #include <set>
 
+namespace order_dlg_test {
+namespace {
+
 namespace {
 
 using namespace tagged;
@@ -769,3 +772,6 @@ TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
     EXPECT_EQ(shrunk, small);
     EXPECT_TRUE(shrankInside);
 }
+
+}  // namespace
+}  // namespace order_dlg_test

@@ -20,6 +20,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace order_fields_test {
+namespace {
+
 namespace {
 
 // Answers every message box with OK and keeps the texts.
@@ -303,3 +306,6 @@ TEST_F(OrderFields, PriceAndYieldConvertWhileTyped)
     EXPECT_EQ(Boxes.Texts, (std::vector<std::string>{Str(727)}));
     Session().PackedTradeDate = 0;
 }
+
+}  // namespace
+}  // namespace order_fields_test

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace order_file_test {
+namespace {
+
 namespace {
 
 struct THandRecord {
@@ -105,3 +108,6 @@ TEST_F(OrderDlgTest, OrderFileFieldByField)
     // A folder that is not there: a clear error, no file.
     EXPECT_THROW(WriteOrderFile(record, dir + "missing/"), Exception);
 }
+
+}  // namespace
+}  // namespace order_file_test

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace price_warnings_test {
+namespace {
+
 namespace {
 
 enum { kBuy = 0, kSell = 1 };
@@ -221,3 +224,6 @@ TEST_F(PriceWarnings, ViewShowsAndBlocks)
     EXPECT_EQ(view.ErrorText(), "");
     Options().ConfOrd = confOrd;
 }
+
+}  // namespace
+}  // namespace price_warnings_test

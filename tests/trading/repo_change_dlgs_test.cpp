@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+namespace repo_change_dlgs_test {
+namespace {
+
 namespace {
 
 class RepoChangeTest : public TransitTest {
@@ -153,3 +156,6 @@ TEST_F(RepoChangeTest, AThirdDecimalIsRemovedWhileTyping)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace repo_change_dlgs_test

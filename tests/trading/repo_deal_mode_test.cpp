@@ -27,6 +27,9 @@
 #include <array>
 #include <string>
 
+namespace repo_deal_mode_test {
+namespace {
+
 namespace {
 
 class RepoDealModeTest : public TransitTest {
@@ -331,3 +334,6 @@ TEST_F(RepoDealModeTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace repo_deal_mode_test

@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <functional>
 
+namespace repo_dlg_test {
+namespace {
+
 namespace {
 
 class RepoDlgTest : public TransitTest {
@@ -339,3 +342,6 @@ TEST_F(RepoDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace repo_dlg_test

@@ -21,6 +21,9 @@
 #include <functional>
 #include <memory>
 
+namespace repo_sat_dlg_test {
+namespace {
+
 namespace {
 
 class RepoSatTest : public TransitTest {
@@ -184,3 +187,6 @@ TEST_F(RepoSatTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace repo_sat_dlg_test

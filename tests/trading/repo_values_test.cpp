@@ -12,6 +12,9 @@
 
 #include <functional>
 
+namespace repo_values_test {
+namespace {
+
 // The repo market's prices as the order dialog shows them.
 TEST(RepoValues, RepoMarketTable)
 {
@@ -266,3 +269,6 @@ TEST_F(RepoChecksTest, AutoRepoRateAndCollateral)
     EXPECT_EQ(f->Text, Str(716));
     EXPECT_EQ(f->Focus, TRepoField::OpenPrice);
 }
+
+}  // namespace
+}  // namespace repo_values_test

@@ -21,6 +21,9 @@
 
 #include <set>
 
+namespace transit_dlg_test {
+namespace {
+
 namespace {
 
 std::string W(const char* utf8) { return codepage::Utf8ToCp1251(utf8); }
@@ -311,3 +314,6 @@ TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
     EXPECT_FALSE(d.ZalogBox->isVisibleTo(&d));
     EXPECT_EQ(d.width(), 416);
 }
+
+}  // namespace
+}  // namespace transit_dlg_test

@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace transit_served_test {
+namespace {
+
 namespace {
 
 struct TUserRecord : TItem {
@@ -132,3 +135,6 @@ TEST_F(TransitServedTest, TypedConfirmedAndSentToTheServer)
     QApplication::processEvents();
     EXPECT_EQ(Creates(), 1u);
 }
+
+}  // namespace
+}  // namespace transit_served_test

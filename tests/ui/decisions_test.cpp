@@ -11,6 +11,9 @@
 
 #include <stdexcept>
 
+namespace decisions_test {
+namespace {
+
 namespace {
 
 TEST(QtDecisions, StepsRunAfterTheHandlerInOrderAndInAnOpenWindowsLoop)
@@ -50,3 +53,6 @@ TEST(QtDecisions, AnswersReachTheirContinuationsAndAFaultStopsNoOther)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace decisions_test

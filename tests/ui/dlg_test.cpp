@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace dlg_test {
+namespace {
+
 namespace {
 
 struct TLanguage {
@@ -46,3 +49,6 @@ TEST(DlgButtons, StandardCaptionsFollowTheLanguageOwnCaptionsStay)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace dlg_test

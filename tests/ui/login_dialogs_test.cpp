@@ -31,6 +31,9 @@
 #include <fstream>
 #include <functional>
 
+namespace login_dialogs_test {
+namespace {
+
 namespace {
 
 // Runs the step inside the dialog's modal loop, once it is the active one.
@@ -283,3 +286,6 @@ TEST(ConnDlg, ShowModalSetsTheCaptionsAndAlwaysChecksWaitFirstUpd)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace login_dialogs_test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace message_box_test {
+namespace {
+
 namespace {
 
 TEST(QtUserDialogs, ABoxWhoseOwnerIsDeletedWhileItWaitsAnswersNothing)
@@ -30,3 +33,6 @@ TEST(QtUserDialogs, ABoxWhoseOwnerIsDeletedWhileItWaitsAnswersNothing)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace message_box_test

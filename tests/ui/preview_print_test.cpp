@@ -18,6 +18,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace preview_print_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,3 +119,6 @@ TEST(PreviewPrint, APreviewOpensOnTheScreenAWholePageFitted)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace preview_print_test

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace record_dlg_test {
+namespace {
+
 namespace {
 
 class TKitRecord : public TItem {
@@ -222,3 +225,6 @@ TEST_F(RecordDlgKit, CancelSendsNothingAndCreateSendsThePrototypeAsFilled)
     EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
     EXPECT_EQ(static_cast<TKitRecord*>(proto)->Name, "Made");
 }
+
+}  // namespace
+}  // namespace record_dlg_test

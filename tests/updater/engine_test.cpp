@@ -14,6 +14,9 @@
 #include "updater/update_engine.h"
 #include "updater/update_files.h"
 
+namespace engine_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -215,3 +218,6 @@ TEST(UpdateDialogue, ProgramEndWaitsForASwapUnderWayAndLetsNoneStart)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "nothing left over";
     fs::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace engine_test

@@ -6,6 +6,9 @@
 
 #include "updater/update_files.h"
 
+namespace files_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -223,3 +226,6 @@ TEST(UpdateStaging, TheNextRunRollsBackACutOffSwapAndClearsLeftovers)
                                                          {".keep.upd-new-x1", "kept"}}));
     EXPECT_EQ(readFile(t.root / "out"), "outside");
 }
+
+}  // namespace
+}  // namespace files_test

@@ -4,6 +4,9 @@
 
 #include "updater/update_settings.h"
 
+namespace settings_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(UpdateSettings, ReadsTheSettingsSection)
@@ -54,3 +57,6 @@ TEST(UpdateSettings, TheUpdateLimitIsAPositiveNumberOfMegabytes)
     }
     fs::remove_all(dir);
 }
+
+}  // namespace
+}  // namespace settings_test

@@ -11,6 +11,9 @@
 #include "support/fake_update_server.h"
 #include "updater/update_files.h"
 
+namespace update_run_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -424,3 +427,6 @@ TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRig
     run();
     EXPECT_EQ(check(false), 1);
 }
+
+}  // namespace
+}  // namespace update_run_test

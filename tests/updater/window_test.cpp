@@ -12,6 +12,9 @@
 #include "platform/codepage.h"
 #include "updater/u_window.h"
 
+namespace window_test {
+namespace {
+
 namespace {
 
 QStringList logLines(const QString& path)
@@ -137,3 +140,6 @@ TEST(UpdateWindow, ReportsOutliveTheWindowAndABoxWaitingOnItLetsGo)
     reports->RequestClose();
     QCoreApplication::processEvents();
 }
+
+}  // namespace
+}  // namespace window_test

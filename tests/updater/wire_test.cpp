@@ -5,6 +5,9 @@
 
 #include "updater/update_wire.h"
 
+namespace wire_test {
+namespace {
+
 namespace {
 
 // Both ends of a local stream connection.
@@ -133,3 +136,6 @@ TEST(UpdateWire, Failures)
         EXPECT_EQ(errorOf([&] { SendInt32(p.b, 1); }), "Can not write integer value");
     }
 }
+
+}  // namespace
+}  // namespace wire_test

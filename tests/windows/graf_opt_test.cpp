@@ -37,6 +37,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace graf_opt_test {
+namespace {
+
 namespace {
 
 int32_t T(int h, int m, int s) { return (h << 16) | (m << 8) | s; }
@@ -341,3 +344,6 @@ TEST_F(GrafOptWindow, ChartsPrintedToAFileFromThePreviewAreWrittenPrivately)
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
 }
+
+}  // namespace
+}  // namespace graf_opt_test

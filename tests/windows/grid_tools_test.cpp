@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <memory>
 
+namespace grid_tools_test {
+namespace {
+
 namespace {
 
 class GridToolsTest : public ::testing::Test {
@@ -223,3 +226,6 @@ TEST_F(GridToolsTest, HiddenAndRestoredColumnsSurviveReopening)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace grid_tools_test

@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+namespace log_windows_test {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -323,3 +326,6 @@ TEST_F(LogWindowsTest, ProtocolViewShowsALargeFilePageByPageFromItsEnd)
     viewer.BtnLoad->click();
     EXPECT_EQ(memo(viewer.Log).size(), page);
 }
+
+}  // namespace
+}  // namespace log_windows_test

@@ -25,6 +25,9 @@
 #include <tuple>
 #include <vector>
 
+namespace mdi_child_test {
+namespace {
+
 namespace {
 
 class GridWindowTest : public ::testing::Test {
@@ -583,3 +586,6 @@ TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace mdi_child_test

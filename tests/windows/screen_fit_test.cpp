@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace screen_fit_test {
+namespace {
+
 namespace {
 
 struct TGrowingDialog {
@@ -72,3 +75,6 @@ TEST(ScreenFit, ADialogShownOffTheScreenComesOnToIt)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace screen_fit_test

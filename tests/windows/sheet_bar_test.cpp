@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cctype>
 
+namespace sheet_bar_test {
+namespace {
+
 namespace {
 
 // Keeps the sheets in the window host's ini file the way the settings do:
@@ -181,3 +184,6 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace sheet_bar_test

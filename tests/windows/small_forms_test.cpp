@@ -27,6 +27,9 @@
 #include <deque>
 #include <functional>
 
+namespace small_forms_test {
+namespace {
+
 namespace {
 
 // Runs the steps one by one while the dialog under test shows; answers any
@@ -238,3 +241,6 @@ TEST(SmallForms, AboutBoxFollowsTheLanguage)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace small_forms_test

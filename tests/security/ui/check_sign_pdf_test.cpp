@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace check_sign_pdf_test {
+namespace {
+
 namespace {
 
 const TestPki& Pki()
@@ -162,3 +165,6 @@ TEST_F(CheckSignPdf, SignatureFilesAloneGiveTotalsOfNothing)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace check_sign_pdf_test

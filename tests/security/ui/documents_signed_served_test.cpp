@@ -32,6 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace documents_signed_served_test {
+namespace {
+
 namespace {
 
 using Desktop = TRecordedDesktop;
@@ -173,3 +176,6 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace documents_signed_served_test

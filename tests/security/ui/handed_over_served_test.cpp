@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <optional>
 
+namespace handed_over_served_test {
+namespace {
+
 namespace {
 
 std::string FileText(const std::string& path)
@@ -189,3 +192,6 @@ TEST_F(HandedOverServed, ATransitsArrivalIsAskedAboutOnceItsLetterIsHandled)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace handed_over_served_test

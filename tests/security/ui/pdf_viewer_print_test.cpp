@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace pdf_viewer_print_test {
+namespace {
+
 namespace {
 
 // A document of two pages, each with its number in large print.
@@ -87,3 +90,6 @@ TEST(PdfViewerPrint, TheButtonSpeaksTheLanguageOfTheMomentTheDocumentShows)
     EXPECT_EQ(viewer.PrintButton->text(), "Print");
     TextSettings().LanguageRus = language;
 }
+
+}  // namespace
+}  // namespace pdf_viewer_print_test

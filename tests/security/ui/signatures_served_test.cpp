@@ -33,6 +33,9 @@
 #include <fstream>
 #include <mutex>
 
+namespace signatures_served_test {
+namespace {
+
 namespace {
 
 TEST_F(SignaturesServed, ASignedTransitReachesTheServerWithItsSignature)
@@ -215,3 +218,6 @@ TEST_F(SignaturesServed, AReportsSignatureIsVerifiedFailedUnverifiableOrNotCheck
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace signatures_served_test

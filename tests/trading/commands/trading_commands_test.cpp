@@ -12,6 +12,9 @@
 
 #include <map>
 
+namespace trading_commands_test {
+namespace {
+
 namespace {
 
 // The instrument commands and state requests made.
@@ -301,3 +304,5 @@ TEST_F(TradingCommands, ADirectQuoteRowsCommandsOpenTheEditorForTheRightFirm)
     }
 }
 
+}  // namespace
+}  // namespace trading_commands_test

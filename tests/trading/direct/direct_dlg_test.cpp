@@ -56,6 +56,9 @@
 #include <iterator>
 #include <utility>
 
+namespace direct_dlg_test {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -784,3 +787,6 @@ TEST_F(DirectDlgTest, AnOutsideDirectOrderIsRefusedWithItsStatus)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace direct_dlg_test

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace allot_calc_test {
+namespace {
+
 namespace {
 
 // One piece costs its price (no factors, no accrued interest); a piece
@@ -181,3 +184,6 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
     TAllotCalc calc(allot);
     EXPECT_EQ(calc.FullCalc(1000, 100, 0, {}).Volume, "");
 }
+
+}  // namespace
+}  // namespace allot_calc_test

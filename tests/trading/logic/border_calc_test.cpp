@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace border_calc_test {
+namespace {
+
 namespace {
 
 // A yield that falls one point per price unit above 100; accrued interest 1.
@@ -134,3 +137,6 @@ TEST(BOrderChecks, AValidEntryIsRewrittenInItsSentForm)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace border_calc_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dir_quot_plan_test {
+namespace {
+
 namespace {
 
 constexpr uint8_t kClosed = 1, kTrading = 3, kPaused = 2;
@@ -86,3 +89,6 @@ TEST(DirQuotPlan, OneRequestPerChangedRow)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace dir_quot_plan_test

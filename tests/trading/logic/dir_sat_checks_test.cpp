@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dir_sat_checks_test {
+namespace {
+
 namespace {
 
 TDirSatEntry valid()
@@ -62,3 +65,6 @@ TEST(DirSatChecks, AnEqualValueTypedOtherwisePassesInPlainForm)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace dir_sat_checks_test

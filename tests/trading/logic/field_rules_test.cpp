@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace field_rules_test {
+namespace {
+
 namespace {
 
 TEditState At(const std::string& text, int selStart, int selLength = 0)
@@ -158,3 +161,6 @@ TEST(FieldRules, SwapLegsFromTheName)
         EXPECT_EQ(legs.FirstLegName, c.firstLegName);
     }
 }
+
+}  // namespace
+}  // namespace field_rules_test

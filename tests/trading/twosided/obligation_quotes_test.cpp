@@ -23,6 +23,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace obligation_quotes_test {
+namespace {
+
 namespace {
 
 // Typed into the edit with the focus, as the user types: the dialog's
@@ -336,3 +339,6 @@ TEST_F(DirSatDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace obligation_quotes_test

@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace twosided_dlg_test {
+namespace {
+
 namespace {
 
 class BOrderDlgTest : public TwoSidedWorld {
@@ -187,3 +190,6 @@ TEST_F(BOrderDlgTest, Screenshot)
 }
 
 } // namespace
+
+}  // namespace
+}  // namespace twosided_dlg_test
