@@ -8,12 +8,12 @@
 namespace {
 
 // The block of a long text: its length, then the characters and a zero.
-struct TBlockHead {
+struct TShortTextHead {
     uint32_t Length;
 };
 
-const TBlockHead* Head(uintptr_t word) { return reinterpret_cast<const TBlockHead*>(word); }
-const char* BlockChars(uintptr_t word) { return reinterpret_cast<const char*>(Head(word) + 1); }
+const TShortTextHead* ShortTextHead(uintptr_t word) { return reinterpret_cast<const TShortTextHead*>(word); }
+const char* ShortTextChars(uintptr_t word) { return reinterpret_cast<const char*>(ShortTextHead(word) + 1); }
 
 } // namespace
 
@@ -50,7 +50,7 @@ std::string_view TShortText::View() const
         const auto* bytes = reinterpret_cast<const char*>(&FWord);
         return {bytes + 1, size_t(uint8_t(bytes[0]) >> 1)};
     }
-    return {BlockChars(FWord), Head(FWord)->Length};
+    return {ShortTextChars(FWord), ShortTextHead(FWord)->Length};
 }
 
 const char* TShortText::c_str() const
@@ -59,7 +59,7 @@ const char* TShortText::c_str() const
         return "";
     if (isInline())
         return reinterpret_cast<const char*>(&FWord) + 1;
-    return BlockChars(FWord);
+    return ShortTextChars(FWord);
 }
 
 void TShortText::clear()
@@ -80,10 +80,10 @@ void TShortText::assign(std::string_view text)
     } else {
         if (text.size() > UINT32_MAX)
             throw std::length_error("TShortText: text too long");
-        void* block = std::malloc(sizeof(TBlockHead) + text.size() + 1);
+        void* block = std::malloc(sizeof(TShortTextHead) + text.size() + 1);
         if (!block)
             throw std::bad_alloc();
-        auto* head = static_cast<TBlockHead*>(block);
+        auto* head = static_cast<TShortTextHead*>(block);
         head->Length = uint32_t(text.size());
         auto* chars = reinterpret_cast<char*>(head + 1);
         std::memcpy(chars, text.data(), text.size());

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+namespace short_text_test {
 namespace {
 
 using namespace std::string_literals;
@@ -83,3 +84,4 @@ TEST(ShortText, ColumnShowsAndOrdersTheText)
 }
 
 } // namespace
+} // namespace short_text_test
