@@ -9,6 +9,7 @@
 #include "windows/child_host.h"
 #include "windows/sheet_bar.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,10 +17,10 @@ namespace {
 // The sheet name of a record filed on none.
 const std::string kNoSheet("0");
 
-const std::string& SheetOf(TItem* item)
+std::string_view SheetOf(TItem* item)
 {
     const auto* instrument = dynamic_cast<const TInstrument*>(item);
-    return instrument ? instrument->TabName : kNoSheet;
+    return instrument ? instrument->TabName.View() : std::string_view(kNoSheet);
 }
 
 } // namespace
@@ -30,7 +31,7 @@ bool TMDIChild::Shows(TItem* item) const
         return false;
     if (FGID != FavouritesGID)
         return true;
-    const std::string& sheet = SheetOf(item);
+    const std::string_view sheet = SheetOf(item);
     return sheet != kNoSheet && sheet == FSheet;
 }
 
@@ -38,7 +39,7 @@ bool TMDIChild::SheetIgnores(TItem* item) const
 {
     if (FGID != FavouritesGID)
         return false;
-    const std::string& sheet = SheetOf(item);
+    const std::string_view sheet = SheetOf(item);
     return sheet == kNoSheet || !tab_panel || tab_panel->count() == 0 || sheet != tab_panel->Current();
 }
 

@@ -14,6 +14,7 @@ class TShortText {
 public:
     TShortText() { SetInline(0); }
     TShortText(std::string_view text) { Take(text); } // implicit: a text field takes any text
+    TShortText(const char* text) : TShortText(std::string_view(text)) {}
     TShortText(const TShortText& other) { Take(other.View()); }
     TShortText(TShortText&& other) noexcept
     {
@@ -40,6 +41,7 @@ public:
         Assign(text);
         return *this;
     }
+    TShortText& operator=(const char* text) { return *this = std::string_view(text); }
     ~TShortText() { Release(); }
 
     std::string_view View() const
@@ -62,6 +64,7 @@ public:
 
     friend bool operator==(const TShortText& a, const TShortText& b) { return a.View() == b.View(); }
     friend bool operator==(const TShortText& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const TShortText& a, const char* b) { return a.View() == b; }
 
 private:
     // Inline: the bytes, then in the last byte 15 less their count.  On the

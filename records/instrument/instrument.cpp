@@ -5,6 +5,7 @@
 #include "core/columns/column_number.h"
 #include "core/model/item_group.h"
 #include "core/options/op_list.h"
+#include "core/options/option_kinds.h"
 #include "records/instrument/instr_hosts.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void TInstrument::SetupOptions()
     AddOption(new TStrOption(&TInstrument::FFullNameRus, 15, kSent, Declared(-7)));
     AddOption(new TStrOption(&TInstrument::FFullNameEng, 15, kSent, Declared(-7)));
     AddOption(new TStrOption(&TInstrument::FName, 3, kSent, 25));
-    AddOption(new TStrOption(&TInstrument::ExtCode, 15, kSent, 15));
+    AddOption(new TShortStrOption(&TInstrument::ExtCode, 15, kSent, 15));
     AddOption(new TCharOption(&TInstrument::Status, 14, kSent));
     AddOption(new TFix4Option(&TInstrument::ExtraPrice1, 10, kKept));
     AddOption(new TFix4Option(&TInstrument::OpeningPrice, 15, kSent));
@@ -142,7 +143,7 @@ void TInstrument::SetupOptions()
     AddOption(new TIntOption(&TInstrument::ExtraInt5, 10, kKept));
     AddOption(new TFix4Option(&TInstrument::MarketPrice, 31, kSent));
     AddOption(new TIntOption(&TInstrument::KredDays, 31, kSent));
-    AddOption(new TStrOption(&TInstrument::Dates1, 15, kSent, Declared(-56)));
+    AddOption(new TShortStrOption(&TInstrument::Dates1, 15, kSent, Declared(-56)));
     AddOption(new TFix4Option(&TInstrument::koeff0, 31, kSent));
     AddOption(new TFix4Option(&TInstrument::frankprice, 31, kSent));
     AddOption(new TFix4Option(&TInstrument::PrevDayLast, 10, kKept));
@@ -152,9 +153,9 @@ void TInstrument::SetupOptions()
     AddOption(new TFix4Option(&TInstrument::FirstMargin, 10, kSent));
     AddOption(new TFix4Option(&TInstrument::LimUp, 10, kSent));
     AddOption(new TFix4Option(&TInstrument::LimDown, 10, kSent));
-    AddOption(new TStrOption(&TInstrument::IPOName, 31, kSent, 32));
-    AddOption(new TStrOption(&TInstrument::IPOTrdAcc, 31, kSent, 11));
-    AddOption(new TStrOption(&TInstrument::IPOTrdAccF, 31, kSent, 11));
+    AddOption(new TShortStrOption(&TInstrument::IPOName, 31, kSent, 32));
+    AddOption(new TShortStrOption(&TInstrument::IPOTrdAcc, 31, kSent, 11));
+    AddOption(new TShortStrOption(&TInstrument::IPOTrdAccF, 31, kSent, 11));
     TTradeParams::SetupOptions(OpList(), &TInstrument::Params);
 }
 
@@ -162,7 +163,7 @@ void TInstrument::SetupColumns()
 {
     TInstrOwner::SetupColumns();
     auto* status = reinterpret_cast<const int8_t*>(&Status);
-    AddColumn(new TStrColumn(4, kInstrumentAll, &ExtCode, 8));
+    AddColumn(new TShortStrColumn(4, kInstrumentAll, &ExtCode, 8));
     AddColumn(new TCharColumn(57, kInstrumentAll, status, kStateLetters));
     AddColumn(new TBoolColumn(58, kInstrumentAll, &Flags[ifBlocked], " X"));
     AddColumn(new TFix4DohColumn(31, kInstrumentAll, this, &BestBuy));
@@ -175,7 +176,7 @@ void TInstrument::SetupColumns()
     AddColumn(new TFix4DohColumn(89, kInstrumentAll, this, &MaxDeal.Price));
     AddColumn(new TFix4DohColumn(86, kInstrumentAll, this, &MinDeal.Price));
     AddColumn(new TFix4DohColumn(96, kInstrumentAll, this, &LastDeal.Price));
-    AddColumn(new TStrColumn(219, kInstrumentAll, &NetChange, 8));
+    AddColumn(new TShortStrColumn(219, kInstrumentAll, &NetChange, 8));
     AddColumn(new TFix4DohColumn(99, kInstrumentAll, this, &AvgPrice));
     AddColumn(new TUINTColumn(97, kInstrumentAll, reinterpret_cast<const uint32_t*>(&LastDeal.Qty), 8, false));
     AddColumn(new TFix2Column(98, kInstrumentAll, &LastVol));

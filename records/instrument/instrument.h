@@ -2,6 +2,7 @@
 #include "core/values/deadline.h"
 #include "core/values/fix.h"
 #include "core/options/option_kinds.h"
+#include "core/values/short_text.h"
 #include "core/columns/price_instrument.h"
 #include "records/instrument/trade_params.h"
 #include "records/market/instr_owner.h"
@@ -199,38 +200,77 @@ public:
     int32_t RepoTermDays() override { return KredDays; }
     bool OnKredMarket() override;
 
-    // ---- fields carried in letters, in option order -------------------------------
+    // ---- fields -----------------------------------------------------------------
+    // Widest first, so that a market of thousands of instruments keeps no
+    // padding; the option list (SetupOptions) gives the order on the wire.
+    // The texts are one word each: most are empty or a few characters.
+    // (Full names and Name are the owner's fields.)
+    TVP ExtraDeal;
+    TVP LastDeal;
+    TVP MinDeal;
+    TVP MaxDeal;
+    TFix4 ExtraPrice1;           // the opening yield
+    TFix4 OpeningPrice;
+    TFix2 LastVol;
+    TFix4 BestSell;
+    TFix4 BestBuy;
+    TFix4 BestDirSell;
+    TFix4 BestDirBuy;
+    TFix2 TotalVol;
+    TFix2 ExtraAmount1;
+    TFix4 AvgPrice;
+    TFix4 ExtraPrice2;
+    TFix4 AverPrice;             // previous weighted average price
+    TFix2 ExtraAmount2;
+    TFix4 CuponTax;              // annual coupon rate, percent
+    TFix4 PayCnt;                // coupon payments a year
+    TFix4 AccInt;                // accrued interest
+    TFix4 Kurs;                  // conversion rate
+    TFix4 MinMM;
+    TFix4 KorrSwiftCnt;
+    TFix4 KorrSwiftPrc;
+    TFix4 ExtraPrice3;
+    TFix4 Nominal;
+    TFix4 ExtraPrice4;
+    TFix4 Percent;
+    TFix4 MarketPrice;
+    TFix4 koeff0;                // base rate of an indexed nominal
+    TFix4 frankprice;
+    TFix4 PrevDayLast;
+    TFix4 SettlePrice;
+    TFix4 FirstMargin;
+    TFix4 LimUp;
+    TFix4 LimDown;
+    TShortText ExtCode;
+    TShortText Dates1;           // coupon schedule, stored form
+    TShortText IPOName;
+    TShortText IPOTrdAcc;
+    TShortText IPOTrdAccF;
+    // Not carried in letters:
+    TShortText NetChange;
+    TShortText DatesText;        // coupon schedule, working form
+    // The favourites sheet the instrument is filed on, "0" when none; the
+    // favourites window writes it.
+    TShortText TabName{"0"};
+    TItemGroup* DealGroup = nullptr;
+    TItemGroup* OrderGroup = nullptr;
+    TItemGroup* QuoteGroup = nullptr;
+    TItemGroup* InactiveOrderGroup = nullptr;
+    TItemGroup* DirQuotGroup = nullptr;
+    TItemGroup* SessionGroup = nullptr;
+    TInstrChart* ChartForm = nullptr;
+    TTradeParams Params;
     uint32_t DealGID = 0;
     uint32_t OrderGID = 0;
     uint32_t QuoteGID = 0;
     uint32_t InactiveOrderGID = 0;
     uint32_t DirQuotGID = 0;
     uint32_t SessionGID = 0;
-    // (full names and Name are the owner's fields)
-    std::string ExtCode;
-    uint8_t Status = 0;          // trading state
-    TFix4 ExtraPrice1;           // the opening yield
-    TFix4 OpeningPrice;
     int32_t CloseDate = 0;       // redemption date
     int32_t OpenDate = 0;
     int32_t CirculationEnd = 0;
-    TVP ExtraDeal;
-    TVP LastDeal;
-    TFix2 LastVol;
-    TVP MinDeal;
-    TVP MaxDeal;
-    TFix4 BestSell;
-    TFix4 BestBuy;
-    TFix4 BestDirSell;
-    TFix4 BestDirBuy;
     int32_t TotalQty = 0;
-    TFix2 TotalVol;
-    TFix2 ExtraAmount1;
-    TFix4 AvgPrice;
-    TFix4 ExtraPrice2;
-    TFix4 AverPrice;             // previous weighted average price
     int32_t ExtraInt1 = 0;
-    TFix2 ExtraAmount2;
     uint32_t OrderCount = 0;
     uint32_t DealCount = 0;
     uint32_t ExtraCount1 = 0;
@@ -238,63 +278,27 @@ public:
     uint32_t FirmOrderCount = 0;
     uint32_t FirmDealCount = 0;
     uint32_t OpLimit = 0;
-    TFix4 CuponTax;              // annual coupon rate, percent
-    TFix4 PayCnt;                // coupon payments a year
     int32_t LastPayDate = 0;
     int32_t NoAccrualDate = 0;
     int32_t NextPayDate = 0;
-    TFix4 AccInt;                // accrued interest
-    TFix4 Kurs;                  // conversion rate
-    TFix4 MinMM;
-    TFix4 KorrSwiftCnt;
-    TFix4 KorrSwiftPrc;
     int32_t Pdays = 0;
     int32_t Adays = 0;
-    uint8_t NumSes = 0;
     int32_t SessionDate = 0;
-    TFix4 ExtraPrice3;
-    TFix4 Nominal;
-    uint8_t ExtraByte = 0;
-    TFix4 ExtraPrice4;
     int32_t ExtraInt2 = 0;
     int32_t ExtraInt3 = 0;
-    TFix4 Percent;
     int32_t ExtraInt4 = 0;       // not 0 in an auction state: repainted every second
     int32_t ExtraInt5 = 0;
-    TFix4 MarketPrice;
     int32_t KredDays = 0;        // repo term of automatic repo, days
-    std::string Dates1;          // coupon schedule, stored form
-    TFix4 koeff0;                // base rate of an indexed nominal
-    TFix4 frankprice;
-    TFix4 PrevDayLast;
     int32_t LastDealDate = 0;
-    uint8_t Flags[8] = {};       // TInstrFlag
-    TFix4 SettlePrice;
-    TFix4 FirstMargin;
-    TFix4 LimUp;
-    TFix4 LimDown;
-    std::string IPOName;
-    std::string IPOTrdAcc;
-    std::string IPOTrdAccF;
-
-    // ---- fields not carried in letters ------------------------------------------------
-    TItemGroup* DealGroup = nullptr;
-    TItemGroup* OrderGroup = nullptr;
-    TItemGroup* QuoteGroup = nullptr;
-    TItemGroup* InactiveOrderGroup = nullptr;
-    TItemGroup* DirQuotGroup = nullptr;
-    TItemGroup* SessionGroup = nullptr;
+    // Not carried in letters:
     int32_t DaysToClose = 0;
     int32_t DaysLeft = 0;
-    TTradeParams Params;
     TDeadline HighlightEnd;      // tick at which the price highlight ends
     uint32_t RowColor = 0;       // 0 = default
-    std::string NetChange;
-    std::string DatesText;       // coupon schedule, working form
-    TInstrChart* ChartForm = nullptr;
-    // The favourites sheet the instrument is filed on, "0" when none; the
-    // favourites window writes it.
-    std::string TabName = "0";
+    uint8_t Status = 0;          // trading state
+    uint8_t NumSes = 0;
+    uint8_t ExtraByte = 0;
+    uint8_t Flags[8] = {};       // TInstrFlag
 
 private:
     friend class TBondMath;

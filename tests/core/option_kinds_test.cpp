@@ -48,6 +48,7 @@ public:
     uint8_t CharStatus = 0;
     std::string Str;
     std::string Memo;
+    TShortText Word;
     uint8_t Wnd = 0;
     int16_t Short = 0;
     int32_t Int = 0;
@@ -217,6 +218,14 @@ TEST_F(OptionKinds, EveryKindRoundTrips)
          {}, {0x01, 0x03}, [](TKinds& r) { EXPECT_EQ(r.CharStatus, 3); }},
         {"text", [&] { return new TStrOption(&TKinds::Str, 15, kSent, 20); },
          {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Str, cyr); }},
+        {"short text", [&] { return new TShortStrOption(&TKinds::Word, 15, kSent, 20); },
+         {&e1}, {0x07, 0xDF, 0xE1, 0x00}, [&](TKinds& r) { EXPECT_EQ(r.Word, cyr); }},
+        {"short text, long",
+         [&] { return new TShortStrOption(&TKinds::Word, 15, kSent, 20); },
+         {&e1}, {0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0x00},
+         [](TKinds& r) { EXPECT_EQ(r.Word, "ABCDEFGH"); }},
+        {"short text, empty", [&] { return new TShortStrOption(&TKinds::Word, 15, kSent, 20); },
+         {&e1}, {0x05, 0x00}, [](TKinds& r) { EXPECT_TRUE(r.Word.empty()); }},
         {"memo", [&] { return new TMemoOption(&TKinds::Memo, 15, kSent); },
          {&memo}, {0x09, 'a', '\r', '\n', 'b', 0x00}, [](TKinds& r) { EXPECT_EQ(r.Memo, "a\r\nb"); }},
         {"time", [&] { return new TTimeOption(&TKinds::Time, 15, kSent); },
@@ -304,6 +313,14 @@ TEST_F(OptionKinds, UnboundOptionsKeepOnlyBits2And8AndSendZero)
     list->CopyFrom(&b, &a);
     EXPECT_TRUE(noEdit.Differs(a, b));
     EXPECT_EQ(WrittenOf(b), (Bytes{0x05, 0x00}));
+    TShortStrOption& noShortEdit = Use(new TShortStrOption(&TKinds::Word, 3, kKept, 10));
+    EXPECT_EQ(noShortEdit.Flags(), 3u);
+    a.Word = "x";
+    list->CopyFrom(&b, &a);
+    EXPECT_TRUE(noShortEdit.Differs(a, b));
+    EXPECT_EQ(WrittenOf(b), (Bytes{0x05, 0x00}));
+    a.Word.clear();
+    EXPECT_FALSE(noShortEdit.Differs(a, b));
 }
 
 TEST_F(OptionKinds, RadioOutOfRangeAndChangeUpdatesWithoutBit8)

@@ -59,7 +59,7 @@ Kind KindOf(const TOption* o)
     const std::type_info& t = typeid(*o);
     if (t == typeid(TNoOption)) return No;
     if (t == typeid(TGIDOption)) return GID;
-    if (t == typeid(TStrOption)) return Str;
+    if (t == typeid(TStrOption) || t == typeid(TShortStrOption)) return Str;
     if (t == typeid(TCharOption)) return Chr;
     if (t == typeid(TFix4Option)) return F4;
     if (t == typeid(TFix4DispOption)) return F4D;

@@ -35,7 +35,7 @@ struct TKeptRequests : TPosAccRequests {
     }
     void SendCreate(TTrdAcc& owner, TInstrument& instrument, const std::string& inPos) override
     {
-        Sent.push_back("create " + owner.AccName + " " + instrument.ExtCode + " " + inPos);
+        Sent.push_back("create " + owner.AccName + " " + instrument.ExtCode.Str() + " " + inPos);
     }
     std::vector<std::string> Sent;
 };
