@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class TItemGroup;
@@ -75,20 +76,15 @@ inline bool TakePlain(TPacket::TRun& run, uint32_t& value)
     value = static_cast<uint32_t>(number);
     return true;
 }
-inline bool TakePlain(TPacket::TRun& run, TFix2& value)
+// Fixed-point fields travel as doubles.
+template <class TFix>
+    requires std::is_same_v<TFix, TFix2> || std::is_same_v<TFix, TFix4>
+inline bool TakePlain(TPacket::TRun& run, TFix& value)
 {
     double number;
     if (!run.Take(number))
         return false;
-    value = TFix2(number);
-    return true;
-}
-inline bool TakePlain(TPacket::TRun& run, TFix4& value)
-{
-    double number;
-    if (!run.Take(number))
-        return false;
-    value = TFix4(number);
+    value = TFix(number);
     return true;
 }
 inline bool TakePlain(TPacket::TRun& run, std::string& value) { return run.Take(value); }
