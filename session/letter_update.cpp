@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/model/wnd_info.h"
 #include "core/log/debug_log.h"
 #include "core/options/op_list.h"
 #include "session/letter_trace.h"
@@ -46,6 +47,9 @@ void TIncomingLetter::ProcInUpdate()
     case 1: { // ucCreate: the fields carried by create updates, no mask
         uint16_t objType;
         Packet() >> objType;
+        // The record's fields take a while to read: its list's index
+        // entries come from memory meanwhile.
+        group->WndInfo()->Expect(id, gid);
         std::unique_ptr<TItem> item(TItemReg::NewItem(objType, id, group));
         if (!item) {
             if (trace)

@@ -439,9 +439,13 @@ void TSock::notice(int event, int error)
     // main window handles it under its handler of the session's exceptions
     // (an SSL error of a read or write), which must not pass through the
     // event loop.  A receiver that does not accept notices leaves them here.
+    // It goes straight to the receiver's handler, as the frames do: every
+    // read of a load comes with one, and the application's dispatch (event
+    // filters, QApplication::notify) costs more than the notice, which
+    // nothing filters.
     TSockEvent ev(event, error);
     ev.ignore();
-    QCoreApplication::sendEvent(receiver, &ev);
+    receiver->event(&ev);
     if (!ev.isAccepted())
         HandleMessage(&ev);
 }

@@ -34,6 +34,21 @@ public:
     const V* Find(uint32_t key) const { return const_cast<TIdMap*>(this)->Find(key); }
     bool Contains(uint32_t key) const { return Find(key) != nullptr; }
 
+    // Starts bringing the key's first slot (its key and its value) into the
+    // cache, for a Find or operator[] that comes after other work: the hash
+    // scatters a load's sequential IDs over a table larger than the cache,
+    // so that look-up otherwise waits for memory once per record.  A hint
+    // only; the map is unchanged.
+    void Prefetch(uint32_t key) const
+    {
+        if (FSize == 0 || key == kFree)
+            return;
+        const size_t i = home(key);
+        const TBucket& bucket = FBuckets[i / kLanes];
+        __builtin_prefetch(&bucket.Keys[i % kLanes]);
+        __builtin_prefetch(&bucket.Values[i % kLanes]);
+    }
+
     // The key's value, a default one added when the key is new.  One probe
     // finds the key or the free slot it goes into.
     V& operator[](uint32_t key)

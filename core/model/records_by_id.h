@@ -22,6 +22,8 @@ public:
         return word ? Decode(*word) : TEntry{};
     }
     bool Contains(uint32_t id) const { return Find(id).Listed; }
+    // The ID's entry is wanted soon (TIdMap::Prefetch).
+    void Prefetch(uint32_t id) const { FMap.Prefetch(id); }
 
     // The entry of a record about to join the list, found or made empty with
     // one probe of the index; Listed fills it, Withdraw drops an empty one.

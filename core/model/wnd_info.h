@@ -48,6 +48,14 @@ public:
     // 0 filed, -1 refused.  A type-30 record offered to another list goes
     // into the type-30 list.
     int Add(TItem* item, TNeighbours* filedBetween = nullptr);
+    // A record of that ID and group number is about to be read and offered
+    // to Add: its entries in the list's indexes start on their way into the
+    // cache while its fields are read.  Changes nothing.
+    void Expect(uint32_t id, uint32_t gid) const
+    {
+        FByID.Prefetch(id);
+        FGidCount.Prefetch(gid);
+    }
     // Takes the record with that ID out (from a type-15 list, also out of the
     // type-30 list) and destroys it when asked; an ID in neither raises
     // EWndInfoWrongItem.
