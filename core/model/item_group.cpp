@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <ctime>
 
 namespace {
@@ -39,6 +40,17 @@ size_t holes = 0;
 std::vector<TItemGroup*> listed; // the groups of the slots, for Groups()
 bool listedStale = false;
 TIdMap<TItemGroup*> groupByGid;  // the same groups, found by GID without a search
+// The groups found last, by the low bits of their numbers: every record of
+// a load asks for its group a few times, and the groups asked for are the
+// few whose refreshes run, while their entries in groupByGid, scattered
+// over a table larger than the cache, would come from memory each time.
+// Holds live groups only: a group leaves it as it is destroyed.
+struct TRecentGroup {
+    uint32_t Gid = 0;
+    TItemGroup* Group = nullptr;
+};
+std::array<TRecentGroup, 32> recentGroups;
+TRecentGroup& RecentSlot(uint32_t gid) { return recentGroups[gid % recentGroups.size()]; }
 TItemGroup* oldest = nullptr;    // refresh queue: refreshes start here
 TItemGroup* newest = nullptr;    // and groups join here
 int inFlight = 0;
@@ -128,6 +140,8 @@ TItemGroup::~TItemGroup()
         place->Group = nullptr;
         listedStale = true;
         groupByGid.Erase(FGID);
+        if (TRecentGroup& recent = RecentSlot(FGID); recent.Group == this)
+            recent = {};
         if (++holes * 2 > groupSlots.size()) {
             std::erase_if(groupSlots, [](const TGroupSlot& s) { return !s.Group; });
             holes = 0;
@@ -207,8 +221,14 @@ TItem* TItemGroup::FindItem(uint32_t id) const
 
 TItemGroup* TItemGroup::Find(uint32_t gid)
 {
+    TRecentGroup& recent = RecentSlot(gid);
+    if (recent.Group && recent.Gid == gid)
+        return recent.Group;
     TItemGroup* const* group = groupByGid.Find(gid);
-    return group ? *group : nullptr;
+    if (!group)
+        return nullptr;
+    recent = {gid, *group};
+    return *group;
 }
 
 TItemGroup* TItemGroup::FindByKey(const std::string& key)

@@ -267,6 +267,28 @@ TEST_F(GroupTest, DestroyedGroupsLeaveNoTraceInTheListOfGroups)
     EXPECT_EQ(TItemGroup::Find(100), nullptr);
 }
 
+// Numbers apart by a power of two, found in turn before and after one of
+// them goes and comes back as another group: each search answers the group
+// alive under that number, never the one destroyed.
+TEST_F(GroupTest, ANumberFindsTheGroupAliveUnderItWhateverWasFoundBefore)
+{
+    const Ids gids{7, 7 + 32, 7 + 64, 7 + 1024};
+    for (uint32_t gid : gids)
+        new TItemGroup(gid, 9, nullptr);
+    for (int round = 0; round < 2; ++round)
+        for (uint32_t gid : gids)
+            ASSERT_EQ(TItemGroup::Find(gid)->GID(), gid);
+    delete TItemGroup::Find(7 + 32);
+    EXPECT_EQ(TItemGroup::Find(7 + 32), nullptr);
+    EXPECT_EQ(TItemGroup::Find(7)->GID(), 7u);
+    auto* again = new TItemGroup(7 + 32, 10, nullptr);
+    EXPECT_EQ(TItemGroup::Find(7 + 32), again);
+    for (uint32_t gid : gids)
+        delete TItemGroup::Find(gid);
+    for (uint32_t gid : gids)
+        EXPECT_EQ(TItemGroup::Find(gid), nullptr);
+}
+
 TEST_F(GroupTest, KeyIsTheWindowTypeAndTheOwnersPath)
 {
     auto* markets = new TItemGroup(2, 1, nullptr);
