@@ -104,7 +104,8 @@ void SleepUntilAtMost(std::chrono::steady_clock::time_point deadline) {
 // trap per page touched, and on a virtual machine each one is dear, even for
 // pages already made present.  Mapped from a 2 MB boundary and advised, the
 // file's pages come in 2 MB at a time where the file system and the system
-// allow it; elsewhere the advice changes nothing.
+// allow it; elsewhere the advice changes nothing.  The price: a table in use
+// holds its first 2 MB (the lock byte is in them) however few records it has.
 constexpr size_t kHugePage = size_t(2) << 20;
 
 void* MapTable(int fd, size_t size) {

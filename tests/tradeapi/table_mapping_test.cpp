@@ -68,7 +68,8 @@ TEST_F(TradeApiTest, LargeTableFillsOnHugePageBoundaries) {
     EXPECT_EQ(orders.start % (2 << 20), 0u);
     EXPECT_TRUE(orders.advised);
     const Mapping small = FindMapping("IPOconforders.map");
-    ASSERT_TRUE(small.found) << "a table under 2 MB is mapped as it is";
+    ASSERT_TRUE(small.found);
+    EXPECT_FALSE(small.advised) << "a table under 2 MB is mapped as it is";
     // 12.7 MB of records on 4 kB pages take some 3,100 faults; on 2 MB pages
     // a handful.  Only where the file system gives the file's pages 2 MB at a
     // time (a kernel with large folios for it) is that counted.
