@@ -281,8 +281,8 @@ void TInstrDlg::ShowFutures()
     auto* instrument = dynamic_cast<TInstrument*>(FChain[3]);
     if (!instrument)
         return;
-    const TFuturesLimits limits = FuturesLimits(instrument->SettlePrice, instrument->FirstMargin, instrument->LimUp,
-                                                instrument->LimDown, instrument->Params.Atom,
+    const TFuturesLimits limits = FuturesLimits(instrument->Settle().SettlePrice, instrument->Settle().FirstMargin, instrument->Settle().LimUp,
+                                                instrument->Settle().LimDown, instrument->Params.Atom,
                                                 instrument->VisualPrecision());
     SetText("cFirstMargin", limits.FirstMargin);
     SetText("cLimUp", limits.LimUp);
@@ -296,7 +296,7 @@ void TInstrDlg::ShowIndexedNominal()
     Control<QWidget>("IndNom")->setVisible(shown);
     Control<QWidget>("Label44")->setVisible(shown);
     if (shown)
-        SetText("IndNom", FloatToSpacedStr(double(instrument->Nominal) * instrument->IndexCoeff(), 2));
+        SetText("IndNom", FloatToSpacedStr(double(instrument->Bond().Nominal) * instrument->IndexCoeff(), 2));
 }
 
 // ---- after OK --------------------------------------------------------------------------
