@@ -281,9 +281,9 @@ void TInstrDlg::ShowFutures()
     auto* instrument = dynamic_cast<TInstrument*>(FChain[3]);
     if (!instrument)
         return;
-    const TFuturesLimits limits = FuturesLimits(instrument->Settle().SettlePrice, instrument->Settle().FirstMargin, instrument->Settle().LimUp,
-                                                instrument->Settle().LimDown, instrument->Params.Atom,
-                                                instrument->VisualPrecision());
+    const TSettleTerms& terms = instrument->Settle();
+    const TFuturesLimits limits = FuturesLimits(terms.SettlePrice, terms.FirstMargin, terms.LimUp, terms.LimDown,
+                                                instrument->Params.Atom, instrument->VisualPrecision());
     SetText("cFirstMargin", limits.FirstMargin);
     SetText("cLimUp", limits.LimUp);
     SetText("cLimDown", limits.LimDown);

@@ -389,7 +389,8 @@ void TDirectDlg::ShowVolume()
     TInstrument& in = *pInstrument;
     const int quantity = TextToInt(DirectDlgText(Quantity));
     const TFix2 dirty = (TextToFloat(DirectDlgText(Price)) + double(in.Bond().AccInt)) * in.IndexCoeff();
-    const double volume = double(in.ScaledVolume(dirty, quantity)) * double(in.Settle().KorrSwiftCnt) * double(in.Settle().KorrSwiftPrc);
+    const double volume =
+        double(in.ScaledVolume(dirty, quantity)) * double(in.Settle().KorrSwiftCnt) * double(in.Settle().KorrSwiftPrc);
     Volume->setText(DirectDlgQ(FloatToSpacedStr(volume, 2)));
     if (FPreciousMetals) {
         const TGramRange range = GramRange(quantity);
@@ -477,8 +478,10 @@ void TDirectDlg::OpeningYieldChange()
     if (!OpeningYield->hasFocus() || !pInstrument)
         return;
     const double yield = TextToFloat(DirectDlgText(OpeningYield));
-    if (yield != 0)
-        Price->setText(DirectDlgQ(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->Bond().AccInt))));
+    if (yield != 0) {
+        const double price = pInstrument->PriceFromDohod(yield) - double(pInstrument->Bond().AccInt);
+        Price->setText(DirectDlgQ(pInstrument->PriceText(price)));
+    }
     ShowVolume();
     ShowContractVolume();
 }
