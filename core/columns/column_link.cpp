@@ -398,21 +398,49 @@ std::vector<TLinkValue*> TFastList::ValuesOf(uint32_t id) const
     return values;
 }
 
-// The values to refile are gathered first: refiling changes the table of
-// keys the pass walks.
+// A value to refile leaves its ring during the pass over the keys and waits
+// in a chain of its own, linked through FNext, so the pass needs no list of
+// them: after a load nearly every value moves off the key it was filed under
+// when its record was made, and such a list took megabytes at the heap's top.
+// Keys left without values are dropped after the pass, which must not change
+// the table of keys it walks; the chain is filed last, in the order gathered.
 void TFastList::Reindex()
 {
-    std::vector<TLinkValue*> changed;
-    FFirst.ForEach([&changed](uint32_t, TLinkValue* first) {
-        TLinkValue* value = first;
-        do {
-            if (value->CurrentKey() != value->FKey)
-                changed.push_back(value);
-            value = value->FNext;
-        } while (value != first);
+    TLinkValue* moved = nullptr;
+    TLinkValue* movedLast = nullptr;
+    std::vector<uint32_t> emptied;
+    FFirst.ForEach([&](uint32_t key, TLinkValue*& first) {
+        // The values that stay are only read.
+        TLinkValue* const last = first->FPrev;
+        for (TLinkValue* value = first;;) {
+            TLinkValue* const next = value->FNext;
+            const bool end = value == last;
+            if (value->CurrentKey() != value->FKey) {
+                if (next == value) {
+                    first = nullptr;
+                } else {
+                    value->FPrev->FNext = next;
+                    next->FPrev = value->FPrev;
+                    if (first == value)
+                        first = next;
+                }
+                value->FNext = nullptr;
+                (movedLast ? movedLast->FNext : moved) = value;
+                movedLast = value;
+                --FCount;
+            }
+            if (end)
+                break;
+            value = next;
+        }
+        if (!first)
+            emptied.push_back(key);
     });
-    for (TLinkValue* value : changed) {
-        Remove(value);
-        Add(value->CurrentKey(), value);
+    for (uint32_t key : emptied)
+        FFirst.Erase(key);
+    while (moved) {
+        TLinkValue* next = moved->FNext;
+        Add(moved->CurrentKey(), moved);
+        moved = next;
     }
 }

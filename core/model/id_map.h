@@ -120,9 +120,15 @@ public:
     size_t Size() const { return FCount; }
 
     // Calls fn(key, value) for every entry, in no particular order; fn must
-    // not change the map.
+    // not add or erase entries, but may change the values of a map it may
+    // change.
     template <class Fn>
     void ForEach(Fn fn) const
+    {
+        const_cast<TIdMap*>(this)->ForEach([&fn](uint32_t k, const V& v) { fn(k, v); });
+    }
+    template <class Fn>
+    void ForEach(Fn fn)
     {
         if (FCount == 0)
             return;

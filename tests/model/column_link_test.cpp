@@ -521,6 +521,29 @@ TEST_F(FastListTest, EntriesPassedOverAreRefiledByTheNextPass)
     EXPECT_TRUE(Index().ValuesOf(2).empty());
 }
 
+// Values leave their rings from the front, the middle and the end; those that
+// stay keep their order, and the moved ones follow a key's own values in the
+// order they were filed.  A key left empty (0 among them) is gone.
+TEST_F(FastListTest, RefiledValuesKeepTheirOrder)
+{
+    Referrers({1, 1, 1, 1, 1, 5, 0, 0});
+    for (size_t n : {0, 2, 4})
+        records[n]->FirmID = 5;
+    records[6]->FirmID = records[7]->FirmID = 7;
+    TLinkColumn::ReindexAll();
+    EXPECT_EQ(Index().ValuesOf(1), (std::vector<TLinkValue*>{Col(1), Col(3)}));
+    EXPECT_EQ(Index().ValuesOf(5), (std::vector<TLinkValue*>{Col(5), Col(0), Col(2), Col(4)}));
+    EXPECT_EQ(Index().ValuesOf(7), (std::vector<TLinkValue*>{Col(6), Col(7)}));
+    EXPECT_TRUE(Index().ValuesOf(0).empty());
+    EXPECT_EQ(Index().Count(), 8);
+    for (size_t n = 0; n < records.size(); ++n)
+        EXPECT_TRUE(Index().Contains(Col(n))) << n;
+    // The rings stay whole: every value leaves again without trouble.
+    for (size_t n : {1, 5, 0, 3, 7, 2, 6, 4})
+        Index().Remove(Col(n));
+    EXPECT_EQ(Index().Count(), 0);
+}
+
 TEST_F(FastListTest, SingleEntryRefiled)
 {
     Referrers({7});
