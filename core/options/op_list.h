@@ -101,6 +101,13 @@ public:
     // member of the record, its type giving the wire type; the reserved
     // position's char; nothing (monostate) for a kind that reads in its own
     // way or a field inside a member of the record, which ReadFrom reads.
+    // For a kind that reads in its own way: its ReadFrom acts even where
+    // the field's mask bit is clear (builds a group, checks the record's
+    // owner), so the list asks it on every read.  A kind whose ReadFrom
+    // with the bit clear only passes the bit answers false, and the list
+    // asks it only when its bit is set.
+    virtual bool ReadsWithBitClear() const { return true; }
+
     struct TPlaceholderRead {};
     using TPlainRead = std::variant<std::monostate, TPlaceholderRead, uint8_t TItem::*, int8_t TItem::*,
                                     int16_t TItem::*, int32_t TItem::*, uint32_t TItem::*, TFix2 TItem::*,
@@ -179,9 +186,10 @@ private:
     // The options' plain reads side by side, so that a record read runs
     // down them without a call for each plain field.
     std::vector<TOption::TPlainRead> FReadSteps;
-    // The options that read in their own way, as TMask::Word holds them:
-    // these are read whether their bits are set or not.
-    uint64_t FOwnReads[2] = {0, 0};
+    // The options that read in their own way even where their bits are
+    // clear (ReadsWithBitClear), as TMask::Word holds them: these are read
+    // whether their bits are set or not.
+    uint64_t FAlwaysRead[2] = {0, 0};
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

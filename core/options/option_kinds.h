@@ -181,6 +181,7 @@ public:
     TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried, KeepFlagsTag);
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -191,7 +192,9 @@ public:
     TGIDOption(TRecordField<uint32_t> field, uint32_t flags, uint8_t wndType, TRecordField<TItemGroup*> groupField);
 
     int Kind() const override;
+    // The group is built on every read, the number sent or not.
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return true; }
     void AfterCreate(TItem* item) override;
 
 private:
@@ -277,6 +280,7 @@ class TRadioOption : public TFieldKind<int8_t> {
 public:
     TRadioOption(TRecordField<int8_t> field, uint32_t flags, TCarried carried);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -327,6 +331,7 @@ public:
     uint8_t MaxLen() const { return FMaxLen; }
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -438,6 +443,7 @@ class TMultiCharOption : public TFieldAt<uint8_t[8]> {
 public:
     TMultiCharOption(TRecordField<uint8_t[8]> field, uint32_t flags, uint8_t shownBytes);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;
