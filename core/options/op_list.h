@@ -95,12 +95,6 @@ public:
     // position.
     virtual const void* FieldIn(const TItem& item) const;
 
-    // How the option list reads the field itself, without calling ReadFrom:
-    // for a kind whose reading is the plain read of its field (no kind of
-    // those can read otherwise, their ReadFrom being final), the field as a
-    // member of the record, its type giving the wire type; the reserved
-    // position's char; nothing (monostate) for a kind that reads in its own
-    // way or a field inside a member of the record, which ReadFrom reads.
     // For a kind that reads in its own way: its ReadFrom acts even where
     // the field's mask bit is clear (builds a group, checks the record's
     // owner), so the list asks it on every read.  A kind whose ReadFrom
@@ -108,6 +102,12 @@ public:
     // asks it only when its bit is set.
     virtual bool ReadsWithBitClear() const { return true; }
 
+    // How the option list reads the field itself, without calling ReadFrom:
+    // for a kind whose reading is the plain read of its field (no kind of
+    // those can read otherwise, their ReadFrom being final), the field as a
+    // member of the record, its type giving the wire type; the reserved
+    // position's char; nothing (monostate) for a kind that reads in its own
+    // way or a field inside a member of the record, which ReadFrom reads.
     struct TPlaceholderRead {};
     using TPlainRead = std::variant<std::monostate, TPlaceholderRead, uint8_t TItem::*, int8_t TItem::*,
                                     int16_t TItem::*, int32_t TItem::*, uint32_t TItem::*, TFix2 TItem::*,
