@@ -281,9 +281,9 @@ void TInstrDlg::ShowFutures()
     auto* instrument = dynamic_cast<TInstrument*>(FChain[3]);
     if (!instrument)
         return;
-    const TFuturesLimits limits = FuturesLimits(instrument->SettlePrice, instrument->FirstMargin, instrument->LimUp,
-                                                instrument->LimDown, instrument->Params.Atom,
-                                                instrument->VisualPrecision());
+    const TSettleTerms& terms = instrument->Settle();
+    const TFuturesLimits limits = FuturesLimits(terms.SettlePrice, terms.FirstMargin, terms.LimUp, terms.LimDown,
+                                                instrument->Params.Atom, instrument->VisualPrecision());
     SetText("cFirstMargin", limits.FirstMargin);
     SetText("cLimUp", limits.LimUp);
     SetText("cLimDown", limits.LimDown);
@@ -296,7 +296,7 @@ void TInstrDlg::ShowIndexedNominal()
     Control<QWidget>("IndNom")->setVisible(shown);
     Control<QWidget>("Label44")->setVisible(shown);
     if (shown)
-        SetText("IndNom", FloatToSpacedStr(double(instrument->Nominal) * instrument->IndexCoeff(), 2));
+        SetText("IndNom", FloatToSpacedStr(double(instrument->Bond().Nominal) * instrument->IndexCoeff(), 2));
 }
 
 // ---- after OK --------------------------------------------------------------------------

@@ -14,11 +14,22 @@ namespace {
 using TFieldOf = TOptionBinding::TFieldOf;
 
 // A name every owner record keeps, reached by its reader.
-TFieldOf Owner(const std::string& (TInstrOwner::*text)() const)
+TFieldOf Owner(const TShortText& (TInstrOwner::*text)() const)
 {
     return TFieldOf([text](const TItem& item) -> const void* {
         const auto* owner = dynamic_cast<const TInstrOwner*>(&item);
         return owner ? &(owner->*text)() : nullptr;
+    });
+}
+
+// A field of one of the instrument's blocks of rarely set fields, read
+// through the block's reader as the option reads it.
+template <class B, class F>
+TFieldOf InBlock(const B& (TInstrument::*block)() const, F B::*member)
+{
+    return TFieldOf([block, member](const TItem& item) -> const void* {
+        const auto* instrument = dynamic_cast<const TInstrument*>(&item);
+        return instrument ? &((instrument->*block)().*member) : nullptr;
     });
 }
 
@@ -49,35 +60,35 @@ const std::vector<TShownField>& ShownFields()
         {&TInstrument::OpenDate, {"Day1", "Month1", "Year1"}},
         {&TInstrument::CirculationEnd, {"PrDay", "PrMonth", "PrYear"}},
         {&TInstrument::AverPrice, {"AverPrice"}},
-        {&TInstrument::CuponTax, {"CuponTax"}},
-        {&TInstrument::PayCnt, {"PayCnt"}},
-        {&TInstrument::LastPayDate, {"DayP", "MonthP", "YearP"}},
-        {&TInstrument::NoAccrualDate, {"DayN", "MonthN", "YearN"}},
-        {&TInstrument::NextPayDate, {"DayX", "MonthX", "YearX"}},
-        {&TInstrument::AccInt, {"AccInt"}},
-        {&TInstrument::Kurs, {"Kurs"}},
-        {&TInstrument::MinMM, {"MinMM"}},
-        {&TInstrument::KorrSwiftCnt, {"KorrSwiftCnt"}},
-        {&TInstrument::KorrSwiftPrc, {"KorrSwiftPrc"}},
-        {&TInstrument::Pdays, {"Pdays"}},
-        {&TInstrument::Adays, {"Adays"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::CuponTax), {"CuponTax"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::PayCnt), {"PayCnt"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::LastPayDate), {"DayP", "MonthP", "YearP"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::NoAccrualDate), {"DayN", "MonthN", "YearN"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::NextPayDate), {"DayX", "MonthX", "YearX"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::AccInt), {"AccInt"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::Kurs), {"Kurs"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::MinMM), {"MinMM"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::KorrSwiftCnt), {"KorrSwiftCnt"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::KorrSwiftPrc), {"KorrSwiftPrc"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::Pdays), {"Pdays"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::Adays), {"Adays"}},
         {&TInstrument::NumSes, {"NumSes"}},
         {&TInstrument::SessionDate, {"DaySes", "MonthSes", "YearSes"}},
-        {&TInstrument::Nominal, {"Nominal"}},
-        {&TInstrument::Percent, {"Percent"}},
-        {&TInstrument::MarketPrice, {"MarketPrice"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::Nominal), {"Nominal"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::Percent), {"Percent"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::MarketPrice), {"MarketPrice"}},
         {&TInstrument::KredDays, {"KredDays"}},
-        {&TInstrument::Dates1, {"Dates1"}},
-        {&TInstrument::koeff0, {"koeff0"}},
-        {&TInstrument::frankprice, {"frankprice"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::Dates1), {"Dates1"}},
+        {InBlock(&TInstrument::Bond, &TBondTerms::koeff0), {"koeff0"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::frankprice), {"frankprice"}},
         {&TInstrument::Flags, {"Blocked", "OrderDeny", "ShowDiscl", "tplusn", "DatesBase", "Razm", "Obrat", "VolDoh"}},
-        {&TInstrument::SettlePrice, {"SettlePrice"}},
-        {&TInstrument::FirstMargin, {"FirstMargin"}},
-        {&TInstrument::LimUp, {"LimUp"}},
-        {&TInstrument::LimDown, {"LimDown"}},
-        {&TInstrument::IPOName, {"IPOName"}},
-        {&TInstrument::IPOTrdAcc, {"IPOTrdAcc"}},
-        {&TInstrument::IPOTrdAccF, {"IPOTrdAccF"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::SettlePrice), {"SettlePrice"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::FirstMargin), {"FirstMargin"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::LimUp), {"LimUp"}},
+        {InBlock(&TInstrument::Settle, &TSettleTerms::LimDown), {"LimDown"}},
+        {InBlock(&TInstrument::Placing, &TPlacement::IPOName), {"IPOName"}},
+        {InBlock(&TInstrument::Placing, &TPlacement::IPOTrdAcc), {"IPOTrdAcc"}},
+        {InBlock(&TInstrument::Placing, &TPlacement::IPOTrdAccF), {"IPOTrdAccF"}},
         {Param(&TTradeParams::Atom), {"Atom"}},
         {Param(&TTradeParams::Lot), {"Lot"}},
         {Param(&TTradeParams::Min), {"Min"}},

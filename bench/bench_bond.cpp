@@ -16,9 +16,9 @@ struct TBond {
         Session().PackedTradeDate = P(2024, 1, 10);
         bond.Params.CuponBox = 1;
         bond.Params.CuponYear = int8_t(method);
-        bond.CuponTax = 7;
-        bond.PayCnt = 2;
-        bond.AccInt = 1.25;
+        bond.BondBlock.Make().CuponTax = 7;
+        bond.BondBlock.Make().PayCnt = 2;
+        bond.BondBlock.Make().AccInt = 1.25;
         bond.CloseDate = P(2034, 1, 15);
     }
     TOpList list;
@@ -36,7 +36,7 @@ BENCHMARK(BM_PriceFromDohod)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_DohodFromPrice(benchmark::State& state)
 {
     TBond b(int(state.range(0)));
-    const double price = b.bond.PriceFromDohod(6.5) - b.bond.AccInt;
+    const double price = b.bond.PriceFromDohod(6.5) - b.bond.Bond().AccInt;
     for (auto _ : state)
         benchmark::DoNotOptimize(b.bond.DohodFromPrice(price));
 }

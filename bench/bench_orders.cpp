@@ -4,7 +4,8 @@
 // program-wide order list (target: under 1 s of CPU on one core), and the
 // memory an order and an instrument hold (target: 700 bytes a record,
 // everything it brings along included: its link values, its group's and
-// lists' entries and its links' index entries).
+// lists' entries and its links' index entries), with the heap blocks an
+// instrument takes.
 #include <benchmark/benchmark.h>
 
 #include "core/model/item_group.h"
@@ -16,12 +17,19 @@
 #include "session/letter_host.h"
 #include "core/model/session_link.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Heap blocks made while counting is on: only around the instruments' build,
+// so that the timed figures carry no counting.
+long allocations = 0;
+bool counting = false;
 
 constexpr int kInstruments = 1000;
 constexpr int kMaxOrders = 100000;
@@ -108,8 +116,12 @@ void BM_OrderMemory(benchmark::State& state)
     for (auto _ : state) {
         malloc_trim(0);
         const size_t empty = HeapInUse();
+        allocations = 0;
+        counting = true;
         world.Build();
+        counting = false;
         const size_t before = HeapInUse();
+        const long blocks = allocations;
         for (size_t i = 0; i < count; ++i) {
             const auto& body = world.frames[i];
             std::memcpy(frame->Body, body.data(), body.size());
@@ -121,6 +133,7 @@ void BM_OrderMemory(benchmark::State& state)
             state.SkipWithError("orders missing from the order list");
         // The instruments' figure includes their order groups.
         state.counters["bytes_per_instrument"] = double(before - empty) / kInstruments;
+        state.counters["heap_blocks_per_instrument"] = double(blocks) / kInstruments;
         state.counters["bytes_per_order"] = double(after - before) / double(count);
         world.TearDown();
     }
@@ -157,5 +170,17 @@ BENCHMARK(BM_FirstFullUpdateOfOrders)
     ->Iterations(1);
 
 } // namespace
+
+// Counts heap blocks: what an instrument costs is its bytes and its blocks.
+void* operator new(std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

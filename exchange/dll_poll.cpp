@@ -209,7 +209,7 @@ void TDllPoll::priceDohod()
             Dll.putPriceOrDohod(rec.instrId, i->TryDohodFromPrice(rec.price).value_or(-1.0));
         if (rec.price == 0.0)
             Dll.putPriceOrDohod(rec.instrId,
-                                i->TryPriceFromDohod(rec.dohod - double(i->AccInt)).value_or(-1.0));
+                                i->TryPriceFromDohod(rec.dohod - double(i->Bond().AccInt)).value_or(-1.0));
     }
 }
 

@@ -100,6 +100,43 @@ void SleepUntilAtMost(std::chrono::steady_clock::time_point deadline) {
   nanosleep(&ts, nullptr);
 }
 
+// A table of several megabytes mapped on 4 kB pages costs its first load a
+// trap per page touched, and on a virtual machine each one is dear, even for
+// pages already made present.  Mapped from a 2 MB boundary and advised, the
+// file's pages come in 2 MB at a time where the file system and the system
+// allow it; elsewhere the advice changes nothing.  The price: a table in use
+// holds its first 2 MB (the lock byte is in them) however few records it has.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void* MapTable(int fd, size_t size) {
+  if (size < kHugePage)
+    return mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Room for the table from the first 2 MB boundary in a reserved range; the
+  // reservation's ends that the table does not cover are given back.
+  const size_t reserved = size + kHugePage;
+  void* room = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED)
+    return mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  const uintptr_t from = reinterpret_cast<uintptr_t>(room);
+  const uintptr_t at = (from + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  void* p = mmap(reinterpret_cast<void*>(at), size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                 fd, 0);
+  if (p == MAP_FAILED) {
+    munmap(room, reserved);
+    return MAP_FAILED;
+  }
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t end = (at + size + page - 1) / page * page;
+  if (at > from)
+    munmap(room, at - from);
+  if (from + reserved > end)
+    munmap(reinterpret_cast<void*>(end), from + reserved - end);
+#ifdef MADV_HUGEPAGE
+  madvise(p, size, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
 }  // namespace
 
 bool SharedTable::Open(int dirFd) {
@@ -122,7 +159,7 @@ bool SharedTable::Open(int dirFd) {
   const bool zero = first && layout.transient;
   bool ok = (!zero || ftruncate(fd, 0) == 0) && fstat(fd, &st) == 0 &&
             (size_t(st.st_size) >= size || ftruncate(fd, off_t(size)) == 0);
-  void* p = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  void* p = ok ? MapTable(fd, size) : MAP_FAILED;
   if (p == MAP_FAILED) {
     close(fd);
     return false;

@@ -34,7 +34,13 @@ void IdSlots::reserve(size_t n) {
 }
 
 size_t IdSlots::home(int32_t id) const {
-  return size_t((uint64_t(uint32_t(id)) * 0x9E3779B97F4A7C15ull) >> 32) & (entries_.size() - 1);
+  // A load publishes its records in the order of their IDs: eight
+  // consecutive IDs lie side by side in one cache line, and only their
+  // blocks are spread, so a load waits for memory once per eight records
+  // rather than on each.
+  const uint32_t u = uint32_t(id);
+  const uint64_t block = (uint64_t(u >> 3) * 0x9E3779B97F4A7C15ull) >> 32;
+  return size_t(block << 3 | (u & 7)) & (entries_.size() - 1);
 }
 
 int64_t IdSlots::find(int32_t id) const {

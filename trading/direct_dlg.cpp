@@ -321,7 +321,7 @@ void TDirectDlg::Setup()
     const bool indexed = pInstrument->BaseRate() > 0;
     SetShown({IndNom, Label44}, indexed);
     if (indexed)
-        IndNom->setText(DirectDlgQ(FloatToSpacedStr(pInstrument->Nominal * pInstrument->IndexCoeff(), 2)));
+        IndNom->setText(DirectDlgQ(FloatToSpacedStr(pInstrument->Bond().Nominal * pInstrument->IndexCoeff(), 2)));
     ShowContractVolume();
 
     FPriceEdit->SetPrecision(pInstrument->VisualPrecision());
@@ -388,8 +388,9 @@ void TDirectDlg::ShowVolume()
         return;
     TInstrument& in = *pInstrument;
     const int quantity = TextToInt(DirectDlgText(Quantity));
-    const TFix2 dirty = (TextToFloat(DirectDlgText(Price)) + double(in.AccInt)) * in.IndexCoeff();
-    const double volume = double(in.ScaledVolume(dirty, quantity)) * double(in.KorrSwiftCnt) * double(in.KorrSwiftPrc);
+    const TFix2 dirty = (TextToFloat(DirectDlgText(Price)) + double(in.Bond().AccInt)) * in.IndexCoeff();
+    const double volume =
+        double(in.ScaledVolume(dirty, quantity)) * double(in.Settle().KorrSwiftCnt) * double(in.Settle().KorrSwiftPrc);
     Volume->setText(DirectDlgQ(FloatToSpacedStr(volume, 2)));
     if (FPreciousMetals) {
         const TGramRange range = GramRange(quantity);
@@ -477,8 +478,10 @@ void TDirectDlg::OpeningYieldChange()
     if (!OpeningYield->hasFocus() || !pInstrument)
         return;
     const double yield = TextToFloat(DirectDlgText(OpeningYield));
-    if (yield != 0)
-        Price->setText(DirectDlgQ(pInstrument->PriceText(pInstrument->PriceFromDohod(yield) - double(pInstrument->AccInt))));
+    if (yield != 0) {
+        const double price = pInstrument->PriceFromDohod(yield) - double(pInstrument->Bond().AccInt);
+        Price->setText(DirectDlgQ(pInstrument->PriceText(price)));
+    }
     ShowVolume();
     ShowContractVolume();
 }
@@ -498,7 +501,7 @@ TRecordDlg::TFault TDirectDlg::CheckEntry()
     if (TextToFloat(price) == 0)
         return {Price, Str(716)};
     // A nominal below one whole unit sets no multiple.
-    const double nominal = std::trunc(double(in.Nominal));
+    const double nominal = std::trunc(double(in.Bond().Nominal));
     if (sector && sector->Clearing && nominal != 0 &&
         std::fmod(double(TextToInt(DirectDlgText(Quantity))), nominal) != 0)
         return {Quantity, W1251("Количество не кратно номиналу")};

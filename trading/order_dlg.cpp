@@ -312,7 +312,7 @@ void TOrderDlg::Setup()
     const bool indexed = in.BaseRate() > 0;
     OrderDlgSetShown({IndNom, L_IndNom}, indexed);
     if (indexed)
-        IndNom->setText(OrderDlgQ(FloatToSpacedStr(in.Nominal * in.IndexCoeff(), 2)));
+        IndNom->setText(OrderDlgQ(FloatToSpacedStr(in.Bond().Nominal * in.IndexCoeff(), 2)));
     TypeChanged();
     if (DateShown() && TransitDate && TransitID) {
         const auto two = [](int n) { return (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n); };

@@ -165,7 +165,7 @@ void TOrderFields::OpeningYieldChange()
         return;
     const double yield = ValueOf(C.OpeningYield);
     if (yield != 0) {
-        const double price = FInstrument->PriceFromDohod(yield) - FInstrument->AccInt;
+        const double price = FInstrument->PriceFromDohod(yield) - FInstrument->Bond().AccInt;
         SetTextOf(C.Price, FloatToSpacedStr(price, FInstrument->VisualPrecision()));
     }
     PriceLabel();

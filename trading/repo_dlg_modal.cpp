@@ -291,7 +291,7 @@ void TRepoDlg::Setup()
     IndNom->setVisible(indexed);
     Label44->setVisible(indexed);
     if (indexed)
-        Put(IndNom, FloatToSpacedStr(double(pInstrument->Nominal) * pInstrument->IndexCoeff(), 2));
+        Put(IndNom, FloatToSpacedStr(double(pInstrument->Bond().Nominal) * pInstrument->IndexCoeff(), 2));
     if (bKred) {
         OpenPriceChange();
         CalcCloseVolume(false);
@@ -337,7 +337,7 @@ TRepoEntry TRepoDlg::Entry() const
     e.SupportKoeff = Text(SupportKoeff);
     e.CurrGrp = CurrGrp->ItemIndex();
     e.Precision = pInstrument->VisualPrecision();
-    e.Nominal = double(pInstrument->Nominal);
+    e.Nominal = double(pInstrument->Bond().Nominal);
     e.TradeDate = Session().PackedTradeDate;
     return e;
 }

@@ -65,12 +65,12 @@ double TRepoDlg::OpeningPrice()
         if (own != 0)
             return own;
     }
-    return RoundTo(::RepoOpenPrice(double(pInstrument->MarketPrice), TextToFloat(Text(SupportKoeff))), 4);
+    return RoundTo(::RepoOpenPrice(double(pInstrument->Settle().MarketPrice), TextToFloat(Text(SupportKoeff))), 4);
 }
 
 double TRepoDlg::CalcMarketPrice()
 {
-    const double price = double(pInstrument->MarketPrice);
+    const double price = double(pInstrument->Settle().MarketPrice);
     Put(MarktPrice, FloatToSpacedStr(price, 4));
     return price;
 }

@@ -401,7 +401,7 @@ bool TTransitDlg::EvalCollateral()
     MarketPrice->setText(QString::fromStdString(FloatToFixedStr(value, 0, 4)));
     if (value == 0)
         return fail("Wrong instrument");
-    const double amount = RepoAmount(FInstrument->KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
+    const double amount = RepoAmount(FInstrument->Settle().KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
     ZalogCnt->setText(QString::fromStdString(IntToSpacedStr(int(CollateralCount(amount, value)))));
     FAutoRepoInstrID = collateral->ID();
     FUnitValue = value;
@@ -411,7 +411,7 @@ bool TTransitDlg::EvalCollateral()
 void TTransitDlg::ShowRepoVolumes()
 {
     if (ZalogCnt->text() == "0") {
-        const double amount = RepoAmount(FInstrument->KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
+        const double amount = RepoAmount(FInstrument->Settle().KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
         Put(VolContr, FloatToSpacedStr(amount, 0));
         return;
     }
@@ -497,7 +497,7 @@ void TTransitDlg::OpeningYieldChange()
 {
     const double yield = TextToFloat(Text(OpeningYield));
     if (yield != 0) {
-        const double price = FInstrument->PriceFromDohod(yield) - FInstrument->AccInt;
+        const double price = FInstrument->PriceFromDohod(yield) - FInstrument->Bond().AccInt;
         const QSignalBlocker quiet(Price);
         Put(Price, FloatToFixedStr(price, 0, unsigned(FInstrument->PricePrecision())));
     }

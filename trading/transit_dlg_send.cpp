@@ -87,7 +87,7 @@ bool TTransitDlg::BestPriceAgreed(double price, int direction)
 
 bool TTransitDlg::AverageAgreed(double price)
 {
-    const double average = FInstrument->AverPrice, limit = FInstrument->Percent;
+    const double average = FInstrument->AverPrice, limit = FInstrument->Settle().Percent;
     if (average == 0 || limit == 0 || PriceDeviation(price, average) <= limit)
         return true;
     const std::string text = Str(831) + Format(830, limit);

@@ -76,6 +76,14 @@ TShortStrColumn::TShortStrColumn(uint8_t columnId, uint32_t mask, const TShortTe
 
 std::string TShortStrColumn::Contents(TItem* record) const { return At(FShort, record)->Str(); }
 
+int TShortStrColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
+{
+    if (typeid(*other) != typeid(TShortStrColumn))
+        return TColumn1::CompareTo(record, other, otherRecord);
+    const auto* theirs = static_cast<const TShortStrColumn*>(other);
+    return Order(At(FShort, record)->View().compare(theirs->At(theirs->FShort, otherRecord)->View()), 0);
+}
+
 int TStrColumn::CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const
 {
     // Classes that make their text themselves compare that text.
@@ -124,6 +132,17 @@ TRusEngColumn::TRusEngColumn(uint8_t columnId, uint32_t mask, const std::string*
 std::string TRusEngColumn::Contents(TItem* record) const
 {
     return TextSettings().LanguageRus != 0 ? *At(FRussian, record) : *At(FEnglish, record);
+}
+
+TShortRusEngColumn::TShortRusEngColumn(uint8_t columnId, uint32_t mask, const TShortText* russian,
+                                       const TShortText* english, int32_t width)
+    : TColumn1(columnId, width, ckText, mask), FRussian(russian), FEnglish(english)
+{
+}
+
+std::string TShortRusEngColumn::Contents(TItem* record) const
+{
+    return (TextSettings().LanguageRus != 0 ? At(FRussian, record) : At(FEnglish, record))->Str();
 }
 
 TCharIntColumn::TCharIntColumn(uint8_t columnId, uint32_t mask, const int8_t* field)

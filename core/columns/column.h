@@ -158,6 +158,8 @@ class TShortStrColumn : public TStrColumn {
 public:
     TShortStrColumn(uint8_t columnId, uint32_t mask, const TShortText* field, int32_t width);
     std::string Contents(TItem* record) const override;
+    // In place as well, against another short text column.
+    int CompareTo(TItem* record, const TColumn1* other, TItem* otherRecord) const override;
 
 private:
     const TShortText* FShort;
@@ -199,6 +201,18 @@ public:
 private:
     const std::string* FRussian;
     const std::string* FEnglish;
+};
+
+// The same over two short texts (TShortText).
+class TShortRusEngColumn : public TColumn1 {
+public:
+    TShortRusEngColumn(uint8_t columnId, uint32_t mask, const TShortText* russian, const TShortText* english,
+                       int32_t width);
+    std::string Contents(TItem* record) const override;
+
+private:
+    const TShortText* FRussian;
+    const TShortText* FEnglish;
 };
 
 // A signed byte shown in decimal.

@@ -18,6 +18,7 @@ class TItemGroup;
 struct TVP {
     TFix4 Price;
     int32_t Qty = 0;
+    friend bool operator==(const TVP&, const TVP&) = default;
 };
 
 // The rights dialog as the rights option sees it: the owner type of the
@@ -125,7 +126,8 @@ template <class F>
 class TFieldKind : public TFieldAt<F> {
 public:
     void Clear(TItem* item) override { this->Field(item) = F{}; }
-    void CopyFrom(TItem* item, TItem* other) override { this->Field(item) = this->Field(other); }
+    // The source is only read: a field it never set stays unmade there.
+    void CopyFrom(TItem* item, TItem* other) override { this->Field(item) = this->Field(std::as_const(*other)); }
 
 protected:
     using TFieldAt<F>::TFieldAt;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/item.h"
+#include "core/values/on_demand.h"
 
 #include <concepts>
 #include <cstddef>
@@ -9,7 +10,9 @@
 // through the class's members: a member of the class or of a base of it
 // (&R::Field), an element of a member array (&R::Array, i), a member of a
 // member struct (&R::Part, &S::Field) or of an element of a member array of
-// structs (&R::Parts, i, &S::Field).  Only records of the option's class
+// structs (&R::Parts, i, &S::Field), or a member of a block the record makes
+// on demand (&R::Block, &B::Field): written, it makes the block; read, an
+// unmade block gives the field's zero.  Only records of the option's class
 // (or of a class derived from it) are ever handed to it.
 //
 // A member of the class itself is held as a member pointer of TItem, which
@@ -43,6 +46,13 @@ public:
         requires std::derived_from<R, TItem>
     TRecordField(S (R::*parts)[N], std::size_t index, F S::*member)
         : FPath(std::make_shared<const TElementMember<R, S, N>>(parts, index, member))
+    {
+    }
+
+    template <class R, class B>
+        requires std::derived_from<R, TItem>
+    TRecordField(TOnDemand<B> R::*block, F B::*member)
+        : FPath(std::make_shared<const TBlockMember<R, B>>(block, member))
     {
     }
 
@@ -88,6 +98,15 @@ private:
         S (R::*Parts)[N];
         std::size_t Index;
         F S::*Member;
+    };
+
+    template <class R, class B>
+    struct TBlockMember final : TPath {
+        TBlockMember(TOnDemand<B> R::*block, F B::*member) : Block(block), Member(member) {}
+        F& In(TItem& item) const override { return (static_cast<R&>(item).*Block).Make().*Member; }
+        const F& In(const TItem& item) const override { return (static_cast<const R&>(item).*Block).Get().*Member; }
+        TOnDemand<B> R::*Block;
+        F B::*Member;
     };
 
     F TItem::*FMember = nullptr;

@@ -71,14 +71,14 @@ public:
 
     explicit TBondMath(const TInstrument& instrument)
         : In(instrument), Method(instrument.Params.CuponYear), DatesBase(instrument.HasDatesBase()),
-          Count(DatesBase ? ScheduleCount(instrument.DatesText) : 0),
-          Frequency(double(instrument.PayCnt) != 0 ? double(instrument.PayCnt) : 2.0),
+          Count(DatesBase ? ScheduleCount(instrument.Bond().DatesText) : 0),
+          Frequency(double(instrument.Bond().PayCnt) != 0 ? double(instrument.Bond().PayCnt) : 2.0),
           Basis(WalkBasis(Method))
     {
     }
 
     // The coupon of the first period.
-    double Coupon() const { return CheckedDiv(In.CuponTax, Frequency, "!!!"); }
+    double Coupon() const { return CheckedDiv(In.Bond().CuponTax, Frequency, "!!!"); }
 
     // Walks the cash-flow dates after the day; with after set, only dates
     // after it add to the sums.  The walk does not depend on the rate, so
@@ -96,7 +96,7 @@ public:
             TFlow flow;
             flow.Frequency = f;
             flow.Periods = f * days / Basis;
-            flow.Amount = CheckedDiv(In.CuponTax, f, "!!!") + (first ? 100 : 0);
+            flow.Amount = CheckedDiv(In.Bond().CuponTax, f, "!!!") + (first ? 100 : 0);
             flow.Counted = after == 0 || date > after;
             FFlows.push_back(flow);
             if (Method == 4)
@@ -129,8 +129,8 @@ public:
     // The nearest coupon no longer belongs to the buyer on the day.
     bool ExCoupon(int32_t day) const
     {
-        return In.NextPayDate != In.NoAccrualDate && In.NextPayDate <= day &&
-               day <= In.NoAccrualDate;
+        return In.Bond().NextPayDate != In.Bond().NoAccrualDate && In.Bond().NextPayDate <= day &&
+               day <= In.Bond().NoAccrualDate;
     }
 
 private:
@@ -141,7 +141,7 @@ private:
         bool Counted;
     };
 
-    int32_t Entry(int i) const { return ScheduleEntry(In.DatesText, Count, i); }
+    int32_t Entry(int i) const { return ScheduleEntry(In.Bond().DatesText, Count, i); }
 
     int32_t Start(int& index) const
     {
@@ -199,7 +199,7 @@ int32_t TInstrument::SettlementDate() const
 std::optional<double> TInstrument::TryPriceFromDohod(double yield)
 {
     try {
-        DatesText = DecodeDates(Dates1);
+        DecodeSchedule();
         const int32_t day = SettlementDate();
         if (CirculationEnd != 0 && day >= CirculationEnd)
             return std::nullopt;
@@ -228,7 +228,7 @@ std::optional<double> TInstrument::TryDohodFromPrice(double price)
     if (IsVolDoh() || IsObrat())
         return price;
     try {
-        DatesText = DecodeDates(Dates1);
+        DecodeSchedule();
         const int32_t day = SettlementDate();
         if (CirculationEnd != 0 && day >= CirculationEnd)
             return std::nullopt;
@@ -236,7 +236,7 @@ std::optional<double> TInstrument::TryDohodFromPrice(double price)
         if (Params.CuponBox) {
             TBondMath math(*this);
             const double coupon = math.Coupon();
-            const double target = price + AccInt;
+            const double target = price + Bond().AccInt;
             double r = 1.0;
             math.Walk(day, 0);
             for (int pass = 1;; ++pass) {
@@ -283,7 +283,7 @@ double TInstrument::LibraryAnswer(double yield, double price)
         return answer ? *answer : 0;
     }
     const std::optional<double> answer = TryPriceFromDohod(yield);
-    return answer ? *answer - double(AccInt) : 0;
+    return answer ? *answer - double(Bond().AccInt) : 0;
 }
 
 const TMpriceRow* TInstrument::FindMprice()
@@ -309,7 +309,7 @@ const TMpriceRow* TInstrument::FindMprice()
 double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
 {
     try {
-        DatesText = DecodeDates(Dates1);
+        DecodeSchedule();
         if (Blocked())
             return 0;
         const TMpriceRow* row = FindMprice();
@@ -329,8 +329,8 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
         switch (row->Nway) {
         case 0: r = row->Nyield * 0.01; break;
         case 1: r = (row->KoefA * (days > 0 ? std::log(double(days)) : 0) + row->KoefB) * 0.01; break;
-        case 2: value = AverPrice + AccInt; break;
-        case 3: value = MarketPrice + AccInt; break;
+        case 2: value = AverPrice + Bond().AccInt; break;
+        case 3: value = Settle().MarketPrice + Bond().AccInt; break;
         default: break;
         }
         if (row->Nway <= 1 && r != 0) {
@@ -344,7 +344,7 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
                 value = CheckedDiv(100.0 * basis, r * days + basis, "!!!!");
             }
         }
-        double w = value * IndexCoeff() * KorrSwiftPrc;
+        double w = value * IndexCoeff() * Settle().KorrSwiftPrc;
         if (!noDiscount)
             w -= w * 0.01 * discount;
         return RoundTo(CheckedResult(w, "!!!!"), 4);
@@ -356,9 +356,9 @@ double TInstrument::CalcMprice(int32_t afterDate, int term, bool noDiscount)
 
 double TInstrument::IndexCoeff()
 {
-    if (double(koeff0) == 0)
-        return Kurs;
-    const double q = CheckedDiv(Kurs, koeff0, "Invalid index coefficient");
+    if (double(Bond().koeff0) == 0)
+        return Settle().Kurs;
+    const double q = CheckedDiv(Settle().Kurs, Bond().koeff0, "Invalid index coefficient");
     return q < 1 && MarketFacts().GroupIndexLess1(Owner()) ? 1 : q;
 }
 
@@ -366,17 +366,17 @@ double TInstrument::KorrSwiftCntFactor() const
 {
     // A divisor whose whole part is 0 (0 itself, or a fraction) divides by 1.
     const double whole = std::trunc(double(Params.SwiftDiv));
-    return KorrSwiftCnt / (whole != 0 ? whole : 1);
+    return Settle().KorrSwiftCnt / (whole != 0 ? whole : 1);
 }
 
 double TInstrument::CalcVolume(double quantity, double price)
 {
     if (IsVolDoh())
-        price = PriceFromDohod(price) - AccInt;
+        price = PriceFromDohod(price) - Bond().AccInt;
     const double factor = KorrSwiftCntFactor();
     if (IsRazm())
         return CutVolume(factor * quantity * Params.Atom);
-    return CutVolume(factor * (quantity * ((price + AccInt) * IndexCoeff() * KorrSwiftPrc)) *
+    return CutVolume(factor * (quantity * ((price + Bond().AccInt) * IndexCoeff() * Settle().KorrSwiftPrc)) *
                          Params.Atom + 0.0000001);
 }
 
@@ -397,7 +397,7 @@ double TInstrument::CalcKursVolume(double quantity, double price)
     const double factor = KorrSwiftCntFactor();
     if (IsRazm())
         return CutVolume(factor * quantity * Params.Atom);
-    return CutVolume(Kurs * (KorrSwiftPrc * price) * quantity * factor * Params.Atom);
+    return CutVolume(Settle().Kurs * (Settle().KorrSwiftPrc * price) * quantity * factor * Params.Atom);
 }
 
 double TInstrument::CalcRazmVolume(double quantity)
@@ -407,8 +407,15 @@ double TInstrument::CalcRazmVolume(double quantity)
 
 std::string TInstrument::EncodeDates(const std::string& typedText)
 {
-    DatesText = typedText;
+    BondBlock.Make().DatesText = typedText;
     return EncodeScheduleText(typedText, DatesCount());
+}
+
+void TInstrument::DecodeSchedule()
+{
+    // An instrument with no bond terms has no schedule in either form.
+    if (BondBlock.Made())
+        BondBlock.Make().DatesText = DecodeDates(Bond().Dates1.Str());
 }
 
 std::string TInstrument::DecodeDates(const std::string& storedText)
@@ -416,6 +423,6 @@ std::string TInstrument::DecodeDates(const std::string& storedText)
     return DecodeScheduleText(storedText);
 }
 
-int TInstrument::DatesCount() const { return HasDatesBase() ? ScheduleCount(DatesText) : 0; }
+int TInstrument::DatesCount() const { return HasDatesBase() ? ScheduleCount(Bond().DatesText) : 0; }
 
-int32_t TInstrument::DatesEntry(int i) const { return ScheduleEntry(DatesText, DatesCount(), i); }
+int32_t TInstrument::DatesEntry(int i) const { return ScheduleEntry(Bond().DatesText, DatesCount(), i); }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <cstdio>
 #include <utility>
 
@@ -47,16 +48,17 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
     const double oldLast = LastDeal.Price;
     const int32_t oldClose = CloseDate;
     const int32_t oldAuctionEnd = Params.AuctionEnd;
-    const double oldExtraPrice3 = ExtraPrice3;
+    const double oldExtraPrice3 = Extra().ExtraPrice3;
 
     TInstrOwner::ReadFrom(letter, flag);
+    DropUnsetBlocks();
 
     auto* firstLine = dynamic_cast<TQuotLine*>(FindQuot(0, true));
     if (Params.AuctionEnd != oldAuctionEnd && firstLine)
         firstLine->SetCaption(Params.AuctionEnd);
     if (!Blocked())
         PublishInstrument();
-    if (Params.MarketGroupI != oldMarketGroup || !SameFix4(&oldExtraPrice3, ExtraPrice3))
+    if (Params.MarketGroupI != oldMarketGroup || !SameFix4(&oldExtraPrice3, Extra().ExtraPrice3))
         Board().RebuildMtable();
 
     const uint8_t s = Status;
@@ -129,13 +131,13 @@ void TInstrument::UpdateColor()
     const uint32_t old = RowColor;
     if (HighlightEnd.Expired())
         RowColor = 0;
-    if (Params.CuponBox && NoAccrualDate != 0) {
-        const int32_t noAccrual = DayZeroAsFirst(NoAccrualDate);
+    if (Params.CuponBox && Bond().NoAccrualDate != 0) {
+        const int32_t noAccrual = DayZeroAsFirst(Bond().NoAccrualDate);
         if (noAccrual <= Session().PackedTradeDate ||
-            (NextPayDate != 0 && noAccrual < DayZeroAsFirst(NextPayDate)))
+            (Bond().NextPayDate != 0 && noAccrual < DayZeroAsFirst(Bond().NextPayDate)))
             RowColor = kInstrUpdatesMagenta;
     }
-    if (RowColor != old || (IsFrankAuction(Status) && ExtraInt4 != 0))
+    if (RowColor != old || (IsFrankAuction(Status) && Extra().ExtraInt4 != 0))
         Notify(this);
 }
 
@@ -154,22 +156,18 @@ namespace {
 // Characters up to the field's size; a shorter text is followed by zeros,
 // a full one has no terminator.
 template <size_t N>
-void CopyText(char (&field)[N], const std::string& text)
+void CopyText(char (&field)[N], std::string_view text)
 {
     const size_t n = std::min(N, text.size());
     std::memcpy(field, text.data(), n);
     std::memset(field + n, 0, N - n);
 }
 
-const std::string& NameOf(const TInstrOwner* level)
-{
-    static const std::string none;
-    return level ? level->NameText() : none;
-}
+std::string_view NameOf(const TInstrOwner* level) { return level ? level->NameText().View() : std::string_view(); }
 
 // The set rate of the currency named like the instrument, the last one when
 // several are; 0 when none is.
-double CurrencyRate(const std::string& name)
+double CurrencyRate(std::string_view name)
 {
     TItemGroup* currencies = TItemGroup::Find(8);
     double rate = 0;
@@ -214,20 +212,20 @@ TDllInstrument TInstrument::LibraryRecord()
     r.tradeCurr = int32_t(Params.ContrCurr);
     CopyText(r.extCode, ExtCode);
     r.coupon = Params.CuponBox;
-    r.nominal = int32_t(std::trunc(double(Nominal)));
+    r.nominal = int32_t(std::trunc(double(Bond().Nominal)));
     r.dayCount = uint8_t(Params.CuponYear);
-    DatesText = DecodeDates(Dates1);
-    CopyText(r.couponDates, DatesText);
-    r.couponRate = CuponTax;
-    r.payCount = int32_t(std::trunc(double(PayCnt)));
+    DecodeSchedule();
+    CopyText(r.couponDates, Bond().DatesText);
+    r.couponRate = Bond().CuponTax;
+    r.payCount = int32_t(std::trunc(double(Bond().PayCnt)));
     // The three coupon dates in the library's order: the last payment, the
     // date from which no interest accrues, the next payment.
-    r.lastPayDate = LastPayDate;
-    r.nextPayDate = NoAccrualDate;
-    r.stopDate = NextPayDate;
-    r.accInt = AccInt;
-    r.baseRate = koeff0;
-    r.indexCoef = double(koeff0) != 0 ? std::trunc(IndexCoeff()) : 0;
+    r.lastPayDate = Bond().LastPayDate;
+    r.nextPayDate = Bond().NoAccrualDate;
+    r.stopDate = Bond().NextPayDate;
+    r.accInt = Bond().AccInt;
+    r.baseRate = Bond().koeff0;
+    r.indexCoef = double(Bond().koeff0) != 0 ? std::trunc(IndexCoeff()) : 0;
     try {
         r.daysLeft = DaysToCloseNow();
     } catch (...) {
@@ -237,7 +235,7 @@ TDllInstrument TInstrument::LibraryRecord()
     r.openDate = MarketFacts().SectorOpening(Sector()) ? OpenDate : 0;
     r.lot = int32_t(Params.Lot);
     r.qtyFactor = KorrSwiftCntFactor();
-    r.priceFactor = KorrSwiftPrc;
+    r.priceFactor = Settle().KorrSwiftPrc;
     r.pricePrecision = Params.VisualPrecision;
     r.blocked = Flags[ifBlocked];
     r.crossWay = uint8_t(Params.CrossGroup);

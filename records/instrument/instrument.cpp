@@ -58,6 +58,20 @@ TInstrument::~TInstrument()
     TItemGroup::RemoveFavourite(Group(), this);
 }
 
+void TInstrument::Assign(TItem* other)
+{
+    TInstrOwner::Assign(other);
+    DropUnsetBlocks();
+}
+
+void TInstrument::DropUnsetBlocks()
+{
+    ExtraBlock.DropIfEmpty();
+    BondBlock.DropIfEmpty();
+    SettleBlock.DropIfEmpty();
+    PlacementBlock.DropIfEmpty();
+}
+
 bool TInstrument::Ready() { return Active() && !HighlightEnd.Expired(); }
 
 uint32_t TInstrument::Color()
@@ -84,17 +98,17 @@ void TInstrument::SetupOptions()
     AddOption(new TGIDOption(&TInstrument::InactiveOrderGID, 2, 16, &TInstrument::InactiveOrderGroup));
     AddOption(new TGIDOption(&TInstrument::DirQuotGID, 2, 21, &TInstrument::DirQuotGroup));
     AddOption(new TGIDOption(&TInstrument::SessionGID, 2, 19, &TInstrument::SessionGroup));
-    AddOption(new TStrOption(&TInstrument::FFullNameRus, 15, kSent, Declared(-7)));
-    AddOption(new TStrOption(&TInstrument::FFullNameEng, 15, kSent, Declared(-7)));
-    AddOption(new TStrOption(&TInstrument::FName, 3, kSent, 25));
+    AddOption(new TShortStrOption(&TInstrument::FFullNameRus, 15, kSent, Declared(-7)));
+    AddOption(new TShortStrOption(&TInstrument::FFullNameEng, 15, kSent, Declared(-7)));
+    AddOption(new TShortStrOption(&TInstrument::FName, 3, kSent, 25));
     AddOption(new TShortStrOption(&TInstrument::ExtCode, 15, kSent, 15));
     AddOption(new TCharOption(&TInstrument::Status, 14, kSent));
-    AddOption(new TFix4Option(&TInstrument::ExtraPrice1, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraPrice1}, 10, kKept));
     AddOption(new TFix4Option(&TInstrument::OpeningPrice, 15, kSent));
     AddOption(new TDateOption(&TInstrument::CloseDate, 15, kSent));
     AddOption(new TDateOption(&TInstrument::OpenDate, 15, kSent));
     AddOption(new TDateOption(&TInstrument::CirculationEnd, 15, kSent));
-    AddOption(new TVPOption(&TInstrument::ExtraDeal, 10, kKept));
+    AddOption(new TVPOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraDeal}, 10, kKept));
     AddOption(new TVPOption(&TInstrument::LastDeal, 10, kKept));
     AddOption(new TFix2Option(&TInstrument::LastVol, 10, kKept));
     AddOption(new TVPOption(&TInstrument::MinDeal, 10, kKept));
@@ -105,57 +119,57 @@ void TInstrument::SetupOptions()
     AddOption(new TFix4Option(&TInstrument::BestDirBuy, 10, kKept));
     AddOption(new TIntOption(&TInstrument::TotalQty, 10, kKept));
     AddOption(new TFix2Option(&TInstrument::TotalVol, 10, kKept));
-    AddOption(new TFix2Option(&TInstrument::ExtraAmount1, 10, kKept));
+    AddOption(new TFix2Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraAmount1}, 10, kKept));
     AddOption(new TFix4Option(&TInstrument::AvgPrice, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::ExtraPrice2, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraPrice2}, 10, kKept));
     AddOption(new TFix4Option(&TInstrument::AverPrice, 15, kSent));
-    AddOption(new TIntOption(&TInstrument::ExtraInt1, 10, kKept));
-    AddOption(new TFix2Option(&TInstrument::ExtraAmount2, 10, kKept));
+    AddOption(new TIntOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraInt1}, 10, kKept));
+    AddOption(new TFix2Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraAmount2}, 10, kKept));
     AddOption(new TUINTOption(&TInstrument::OrderCount, 10, kKept));
     AddOption(new TUINTOption(&TInstrument::DealCount, 10, kKept));
-    AddOption(new TUINTOption(&TInstrument::ExtraCount1, 10, kKept));
-    AddOption(new TUINTOption(&TInstrument::ExtraCount2, 10, kKept));
+    AddOption(new TUINTOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraCount1}, 10, kKept));
+    AddOption(new TUINTOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraCount2}, 10, kKept));
     AddOption(new TUINTOption(&TInstrument::FirmOrderCount, 10, kKept));
     AddOption(new TUINTOption(&TInstrument::FirmDealCount, 10, kKept));
     AddOption(new TUINTOption(&TInstrument::OpLimit, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::CuponTax, 31, kSent));
-    AddOption(new TFix4Option(&TInstrument::PayCnt, 31, kSent));
-    AddOption(new TDateOption(&TInstrument::LastPayDate, 15, kSent));
-    AddOption(new TDateOption(&TInstrument::NoAccrualDate, 15, kSent));
-    AddOption(new TDateOption(&TInstrument::NextPayDate, 15, kSent));
-    AddOption(new TFix4DispOption(&TInstrument::AccInt, 10, kSent));
-    AddOption(new TFix4DispOption(&TInstrument::Kurs, 10, kSent));
-    AddOption(new TFix4Option(&TInstrument::MinMM, 31, kSent));
-    AddOption(new TFix4Option(&TInstrument::KorrSwiftCnt, 31, kSent));
-    AddOption(new TFix4Option(&TInstrument::KorrSwiftPrc, 31, kSent));
-    AddOption(new TIntOption(&TInstrument::Pdays, 10, kSent));
-    AddOption(new TIntOption(&TInstrument::Adays, 10, kSent));
+    AddOption(new TFix4Option({&TInstrument::BondBlock, &TBondTerms::CuponTax}, 31, kSent));
+    AddOption(new TFix4Option({&TInstrument::BondBlock, &TBondTerms::PayCnt}, 31, kSent));
+    AddOption(new TDateOption({&TInstrument::BondBlock, &TBondTerms::LastPayDate}, 15, kSent));
+    AddOption(new TDateOption({&TInstrument::BondBlock, &TBondTerms::NoAccrualDate}, 15, kSent));
+    AddOption(new TDateOption({&TInstrument::BondBlock, &TBondTerms::NextPayDate}, 15, kSent));
+    AddOption(new TFix4DispOption({&TInstrument::BondBlock, &TBondTerms::AccInt}, 10, kSent));
+    AddOption(new TFix4DispOption({&TInstrument::SettleBlock, &TSettleTerms::Kurs}, 10, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::MinMM}, 31, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::KorrSwiftCnt}, 31, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::KorrSwiftPrc}, 31, kSent));
+    AddOption(new TIntOption({&TInstrument::BondBlock, &TBondTerms::Pdays}, 10, kSent));
+    AddOption(new TIntOption({&TInstrument::BondBlock, &TBondTerms::Adays}, 10, kSent));
     AddOption(new TUCHAROption(&TInstrument::NumSes, 31, kSent));
     AddOption(new TDateOption(&TInstrument::SessionDate, 15, kSent));
-    AddOption(new TFix4Option(&TInstrument::ExtraPrice3, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::Nominal, 31, kSent));
-    AddOption(new TUCHAROption(&TInstrument::ExtraByte, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::ExtraPrice4, 10, kKept));
-    AddOption(new TIntOption(&TInstrument::ExtraInt2, 10, kKept));
-    AddOption(new TIntOption(&TInstrument::ExtraInt3, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::Percent, 31, kSent));
-    AddOption(new TIntOption(&TInstrument::ExtraInt4, 10, kKept));
-    AddOption(new TIntOption(&TInstrument::ExtraInt5, 10, kKept));
-    AddOption(new TFix4Option(&TInstrument::MarketPrice, 31, kSent));
+    AddOption(new TFix4Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraPrice3}, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::BondBlock, &TBondTerms::Nominal}, 31, kSent));
+    AddOption(new TUCHAROption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraByte}, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::ExtraBlock, &TInstrExtra::ExtraPrice4}, 10, kKept));
+    AddOption(new TIntOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraInt2}, 10, kKept));
+    AddOption(new TIntOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraInt3}, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::Percent}, 31, kSent));
+    AddOption(new TIntOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraInt4}, 10, kKept));
+    AddOption(new TIntOption({&TInstrument::ExtraBlock, &TInstrExtra::ExtraInt5}, 10, kKept));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::MarketPrice}, 31, kSent));
     AddOption(new TIntOption(&TInstrument::KredDays, 31, kSent));
-    AddOption(new TShortStrOption(&TInstrument::Dates1, 15, kSent, Declared(-56)));
-    AddOption(new TFix4Option(&TInstrument::koeff0, 31, kSent));
-    AddOption(new TFix4Option(&TInstrument::frankprice, 31, kSent));
+    AddOption(new TShortStrOption({&TInstrument::BondBlock, &TBondTerms::Dates1}, 15, kSent, Declared(-56)));
+    AddOption(new TFix4Option({&TInstrument::BondBlock, &TBondTerms::koeff0}, 31, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::frankprice}, 31, kSent));
     AddOption(new TFix4Option(&TInstrument::PrevDayLast, 10, kKept));
     AddOption(new TDateOption(&TInstrument::LastDealDate, 10, kKept));
     AddOption(new TMultiCharOption(&TInstrument::Flags, 31, 0xFF));
-    AddOption(new TFix4Option(&TInstrument::SettlePrice, 10, kSent));
-    AddOption(new TFix4Option(&TInstrument::FirstMargin, 10, kSent));
-    AddOption(new TFix4Option(&TInstrument::LimUp, 10, kSent));
-    AddOption(new TFix4Option(&TInstrument::LimDown, 10, kSent));
-    AddOption(new TShortStrOption(&TInstrument::IPOName, 31, kSent, 32));
-    AddOption(new TShortStrOption(&TInstrument::IPOTrdAcc, 31, kSent, 11));
-    AddOption(new TShortStrOption(&TInstrument::IPOTrdAccF, 31, kSent, 11));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::SettlePrice}, 10, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::FirstMargin}, 10, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::LimUp}, 10, kSent));
+    AddOption(new TFix4Option({&TInstrument::SettleBlock, &TSettleTerms::LimDown}, 10, kSent));
+    AddOption(new TShortStrOption({&TInstrument::PlacementBlock, &TPlacement::IPOName}, 31, kSent, 32));
+    AddOption(new TShortStrOption({&TInstrument::PlacementBlock, &TPlacement::IPOTrdAcc}, 31, kSent, 11));
+    AddOption(new TShortStrOption({&TInstrument::PlacementBlock, &TPlacement::IPOTrdAccF}, 31, kSent, 11));
     TTradeParams::SetupOptions(OpList(), &TInstrument::Params);
 }
 

@@ -2,8 +2,10 @@
 #include "core/values/deadline.h"
 #include "core/values/fix.h"
 #include "core/options/option_kinds.h"
+#include "core/values/on_demand.h"
 #include "core/values/short_text.h"
 #include "core/columns/price_instrument.h"
+#include "records/instrument/instr_blocks.h"
 #include "records/instrument/trade_params.h"
 #include "records/market/instr_owner.h"
 #include "tradeapi/Vornalis.h"
@@ -51,6 +53,7 @@ public:
     uint8_t WndType() override { return 4; }
     uint8_t ChildWndType() override { return 0; }
     void ReadFrom(TLetter& letter, uint32_t flag) override;
+    void Assign(TItem* other) override;
     void Received() override;
     void SetActive(uint8_t active) override;
     void OpenChild() override;
@@ -138,7 +141,7 @@ public:
     int8_t CuponYear() const { return Params.CuponYear; }
     uint32_t MarketGroup() const { return Params.MarketGroupI; }
     uint8_t VisualPrecision() const { return Params.VisualPrecision; }
-    double BaseRate() const { return koeff0; }
+    double BaseRate() const { return Bond().koeff0; }
     // The price with the display precision.
     std::string PriceText(double price) const;
     // What the order dialogs append to their price label: nothing.
@@ -186,6 +189,8 @@ public:
     std::string EncodeDates(const std::string& typedText);
     // The working form of a stored schedule.
     static std::string DecodeDates(const std::string& storedText);
+    // The working schedule anew from the stored one.
+    void DecodeSchedule();
     // The number of entries of the working schedule; 0 without DatesBase.
     int DatesCount() const;
     // The packed payment date of entry i (from 1); 0 outside the entries.
@@ -194,7 +199,7 @@ public:
     // ---- what the price columns read ---------------------------------------------
     int PricePrecision() override;
     bool PricesAreYields() override { return Params.Dohod != 0; }
-    double OpeningYieldField() override { return ExtraPrice1; }
+    double OpeningYieldField() override { return Extra().ExtraPrice1; }
     uint8_t PriceCalcWay() override { return uint8_t(Params.PriceCalcWay); }
     uint32_t Atom() override { return Params.Atom; }
     int32_t RepoTermDays() override { return KredDays; }
@@ -204,12 +209,13 @@ public:
     // Widest first, so that a market of thousands of instruments keeps no
     // padding; the option list (SetupOptions) gives the order on the wire.
     // The texts are one word each: most are empty or a few characters.
-    // (Full names and Name are the owner's fields.)
-    TVP ExtraDeal;
+    // (Full names and Name are the owner's fields.)  The fields few
+    // instruments set lie in blocks made when one of them is set: read them
+    // through Extra(), Bond(), Settle() and Placing(), and write them through
+    // the block's Make().
     TVP LastDeal;
     TVP MinDeal;
     TVP MaxDeal;
-    TFix4 ExtraPrice1;           // the opening yield
     TFix4 OpeningPrice;
     TFix2 LastVol;
     TFix4 BestSell;
@@ -217,41 +223,19 @@ public:
     TFix4 BestDirSell;
     TFix4 BestDirBuy;
     TFix2 TotalVol;
-    TFix2 ExtraAmount1;
     TFix4 AvgPrice;
-    TFix4 ExtraPrice2;
     TFix4 AverPrice;             // previous weighted average price
-    TFix2 ExtraAmount2;
-    TFix4 CuponTax;              // annual coupon rate, percent
-    TFix4 PayCnt;                // coupon payments a year
-    TFix4 AccInt;                // accrued interest
-    TFix4 Kurs;                  // conversion rate
-    TFix4 MinMM;
-    TFix4 KorrSwiftCnt;
-    TFix4 KorrSwiftPrc;
-    TFix4 ExtraPrice3;
-    TFix4 Nominal;
-    TFix4 ExtraPrice4;
-    TFix4 Percent;
-    TFix4 MarketPrice;
-    TFix4 koeff0;                // base rate of an indexed nominal
-    TFix4 frankprice;
     TFix4 PrevDayLast;
-    TFix4 SettlePrice;
-    TFix4 FirstMargin;
-    TFix4 LimUp;
-    TFix4 LimDown;
     TShortText ExtCode;
-    TShortText Dates1;           // coupon schedule, stored form
-    TShortText IPOName;
-    TShortText IPOTrdAcc;
-    TShortText IPOTrdAccF;
     // Not carried in letters:
     TShortText NetChange;
-    TShortText DatesText;        // coupon schedule, working form
     // The favourites sheet the instrument is filed on, "0" when none; the
     // favourites window writes it.
     TShortText TabName{"0"};
+    TOnDemand<TInstrExtra> ExtraBlock;
+    TOnDemand<TBondTerms> BondBlock;
+    TOnDemand<TSettleTerms> SettleBlock;
+    TOnDemand<TPlacement> PlacementBlock;
     TItemGroup* DealGroup = nullptr;
     TItemGroup* OrderGroup = nullptr;
     TItemGroup* QuoteGroup = nullptr;
@@ -270,24 +254,12 @@ public:
     int32_t OpenDate = 0;
     int32_t CirculationEnd = 0;
     int32_t TotalQty = 0;
-    int32_t ExtraInt1 = 0;
     uint32_t OrderCount = 0;
     uint32_t DealCount = 0;
-    uint32_t ExtraCount1 = 0;
-    uint32_t ExtraCount2 = 0;
     uint32_t FirmOrderCount = 0;
     uint32_t FirmDealCount = 0;
     uint32_t OpLimit = 0;
-    int32_t LastPayDate = 0;
-    int32_t NoAccrualDate = 0;
-    int32_t NextPayDate = 0;
-    int32_t Pdays = 0;
-    int32_t Adays = 0;
     int32_t SessionDate = 0;
-    int32_t ExtraInt2 = 0;
-    int32_t ExtraInt3 = 0;
-    int32_t ExtraInt4 = 0;       // not 0 in an auction state: repainted every second
-    int32_t ExtraInt5 = 0;
     int32_t KredDays = 0;        // repo term of automatic repo, days
     int32_t LastDealDate = 0;
     // Not carried in letters:
@@ -297,8 +269,18 @@ public:
     uint32_t RowColor = 0;       // 0 = default
     uint8_t Status = 0;          // trading state
     uint8_t NumSes = 0;
-    uint8_t ExtraByte = 0;
     uint8_t Flags[8] = {};       // TInstrFlag
+
+private:
+    // An offer of a quote line or order that waits for the end of the first
+    // load; beside the flags, where the record has room.
+    bool FOfferHeld = false;
+
+public:
+    const TInstrExtra& Extra() const { return ExtraBlock.Get(); }
+    const TBondTerms& Bond() const { return BondBlock.Get(); }
+    const TSettleTerms& Settle() const { return SettleBlock.Get(); }
+    const TPlacement& Placing() const { return PlacementBlock.Get(); }
 
 private:
     friend class TBondMath;
@@ -306,14 +288,14 @@ private:
     // publication): the instrument is offered again on every quote line and
     // order of its books, mostly unchanged.
     std::unique_ptr<TDllInstrument> FPublished;
-    // An offer of a quote line or order that waits for the end of the first
-    // load.
-    bool FOfferHeld = false;
     // Offers the instrument to the library again after an own-order sum:
     // at once, or while the first load runs, once when it ends.
     void OfferAgain();
     // The held offers, in creation order, as the first load ends.
     static void OfferHeld();
+    // Letters and copies write every field they carry: the blocks they
+    // leave holding nothing go again.
+    void DropUnsetBlocks();
     // The trading day moved on by the sector's "T +" working days.
     int32_t SettlementDate() const;
     // Trading states where orders are entered: 3, 27, 24 and the auctions.

@@ -8,9 +8,9 @@
 void TGroup::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    AddOption(new TStrOption(&TGroup::FFullNameRus, 15, kSent, 80));
-    AddOption(new TStrOption(&TGroup::FFullNameEng, 15, kSent, 80));
-    AddOption(new TStrOption(&TGroup::FName, 3, kSent, 15));
+    AddOption(new TShortStrOption(&TGroup::FFullNameRus, 15, kSent, 80));
+    AddOption(new TShortStrOption(&TGroup::FFullNameEng, 15, kSent, 80));
+    AddOption(new TShortStrOption(&TGroup::FName, 3, kSent, 15));
     AddOption(new TCharIntOption(&TGroup::SwiftCode, 15, kSent));
     AddOption(new TUINTOption(&TGroup::FMarketGroup, 31, kSent));
     AddOption(new TBoolOption(&TGroup::ChkObj, 15, kSent));

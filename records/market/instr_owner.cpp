@@ -47,8 +47,8 @@ void TInstrOwner::SetupColumns()
     SetupShared();
     if (WndType() == kInstrumentsWndType)
         AddColumn(new TLinkColumn(8, 10, kGroupsWndType, &FOwnerID, 2, 111));
-    AddColumn(new TStrColumn(2, 0xFFFFFFFF, &FName, 15));
-    AddColumn(new TRusEngColumn(13, 0xFFFFFFFF, &FFullNameRus, &FFullNameEng, 25));
+    AddColumn(new TShortStrColumn(2, 0xFFFFFFFF, &FName, 15));
+    AddColumn(new TShortRusEngColumn(13, 0xFFFFFFFF, &FFullNameRus, &FFullNameEng, 25));
 }
 
 // The owner's ID, which a market has from the server.
@@ -108,7 +108,7 @@ void TInstrOwner::SetActive(uint8_t active)
 
 bool TInstrOwner::HasChildGroup() const { return FChildGroup && FChildGroup->GID() != 0; }
 
-const std::string& TInstrOwner::FullName() const
+const TShortText& TInstrOwner::FullName() const
 {
     return TextSettings().LanguageRus == 1 ? FFullNameRus : FFullNameEng;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/item.h"
+#include "core/values/short_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,13 +38,13 @@ public:
 
     TInstrOwner* Owner() const { return FOwner; }
     TItemGroup* ChildGroup() const { return FChildGroup; }
-    const std::string& NameText() const { return FName; }
+    const TShortText& NameText() const { return FName; }
     bool HasChildGroup() const;
     int32_t ActiveChildren() const { return FActiveChildren; }
     // The full name in the interface language.
-    const std::string& FullName() const;
-    const std::string& FullNameRus() const { return FFullNameRus; }
-    const std::string& FullNameEng() const { return FFullNameEng; }
+    const TShortText& FullName() const;
+    const TShortText& FullNameRus() const { return FFullNameRus; }
+    const TShortText& FullNameEng() const { return FFullNameEng; }
     // Switches the leaves below the record; their owners follow.
     void SetActiveTree(uint8_t active);
     void OpenChildWindow();
@@ -69,7 +70,9 @@ protected:
     int32_t FActiveChildren = 0;
     uint32_t FOwnerID = 0;
     uint32_t FChildGID = 0;
-    std::string FFullNameRus;
-    std::string FFullNameEng;
-    std::string FName;
+    // Short texts: most codes and many names fit in their own 16 bytes, and
+    // a market has thousands of instruments.
+    TShortText FFullNameRus;
+    TShortText FFullNameEng;
+    TShortText FName;
 };

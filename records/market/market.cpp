@@ -9,9 +9,9 @@
 void TMarket::SetupOptions()
 {
     TInstrOwner::SetupOptions();
-    AddOption(new TStrOption(&TMarket::FFullNameRus, 15, kSent, 30));
-    AddOption(new TStrOption(&TMarket::FFullNameEng, 15, kSent, 30));
-    AddOption(new TStrOption(&TMarket::FName, 3, kSent, 15));
+    AddOption(new TShortStrOption(&TMarket::FFullNameRus, 15, kSent, 30));
+    AddOption(new TShortStrOption(&TMarket::FFullNameEng, 15, kSent, 30));
+    AddOption(new TShortStrOption(&TMarket::FName, 3, kSent, 15));
     AddOption(new TBoolOption(&TMarket::Stock, 15, kSent));
     AddOption(new TStrOption(&TMarket::MarketCode, 15, kSent, 1));
     AddOption(new TStrOption(&TMarket::AcntCode, 15, kSent, 1));

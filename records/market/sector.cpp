@@ -48,9 +48,9 @@ void TSector::SetupOptions()
 {
     TInstrOwner::SetupOptions();
     AddOption(new TGIDOption(&TSector::RepoGID, 2, 22, &TSector::RepoGroup));
-    AddOption(new TStrOption(&TSector::FFullNameRus, 15, kSent, 30));
-    AddOption(new TStrOption(&TSector::FFullNameEng, 15, kSent, 30));
-    AddOption(new TStrOption(&TSector::FName, 3, kSent, 15));
+    AddOption(new TShortStrOption(&TSector::FFullNameRus, 15, kSent, 30));
+    AddOption(new TShortStrOption(&TSector::FFullNameEng, 15, kSent, 30));
+    AddOption(new TShortStrOption(&TSector::FName, 3, kSent, 15));
     AddOption(new TCharOption(&TSector::Command, 14, kSent));
     AddOption(new TBoolOption(&TSector::Blocked, 15, kSent));
     AddOption(new TRadioOption(&TSector::ClearingWay, 15, kSent));

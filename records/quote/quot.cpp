@@ -166,7 +166,7 @@ void TQuot::ShowAuctionText(TInstrument& instrument, int32_t closeTime)
                TimeStr(TPackedTime(to));
     }
     if (PriceCaptionState(state))
-        text += W1251(", цена - ") + instrument.PriceText(instrument.frankprice) + ")";
+        text += W1251(", цена - ") + instrument.PriceText(instrument.Settle().frankprice) + ")";
     windows.AuctionTextChanged(GID(), text, false, false);
 }
 

@@ -118,7 +118,7 @@ TMtable::TMtable(uint32_t id, TItemGroup* group) : TItem(id, group), FInstrID(id
     if (!row)
         return;
     Mprice = instrument->CalcMprice(0, 0, false);
-    MarketPrice = instrument->MarketPrice;
+    MarketPrice = instrument->Settle().MarketPrice;
     DaysLeft = instrument->DaysLeft;
     NGroup = row->NGroup;
     Nyield = row->Nyield;

@@ -289,9 +289,9 @@ TEST_F(InstrDlgTest, TheSameCurrencyInBothListsNeedsNoConversion)
 TEST_F(InstrDlgTest, FuturesLimitsInTheTradingCurrency)
 {
     market->Futures = 1;
-    instr->SettlePrice = 100;
-    instr->LimUp = 10;
-    instr->LimDown = 5;
+    instr->SettleBlock.Make().SettlePrice = 100;
+    instr->SettleBlock.Make().LimUp = 10;
+    instr->SettleBlock.Make().LimDown = 5;
     std::string up, down;
     bool futuresPage = false;
     EXPECT_EQ(Run(instr, 0, {[&] {

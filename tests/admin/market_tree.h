@@ -152,8 +152,8 @@ protected:
         in->Params.AuctionEnd = -1;
         in->CloseDate = 2027 << 16 | 6 << 8 | 30;
         in->OpenDate = 2024 << 16 | 1 << 8 | 15;
-        in->KorrSwiftCnt = 1;
-        in->KorrSwiftPrc = 1;
+        in->SettleBlock.Make().KorrSwiftCnt = 1;
+        in->SettleBlock.Make().KorrSwiftPrc = 1;
         return in;
     }
 

@@ -774,7 +774,7 @@ TEST_P(ServedGridTest, InstrumentsFollowTheServer)
     auto* coupon = dynamic_cast<TInstrument*>(group->FindItem(77));
     ASSERT_NE(coupon, nullptr);
     coupon->Params.CuponBox = 1;
-    coupon->NoAccrualDate = 2000 << 16 | 1 << 8 | 1;
+    coupon->BondBlock.Make().NoAccrualDate = 2000 << 16 | 1 << 8 | 1;
     coupon->RowColor = 0;
     clock.Advance(1000);
     EXPECT_EQ(coupon->RowColor, 0xFF00FFu);

@@ -65,7 +65,7 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
     TUserDialogs* was = SetUserDialogs(&boxes);
     for (TInstrument* instrument : instruments) {
         const uint32_t id = instrument->ID();
-        const std::string name = instrument->ExtCode, renamed = instrument->FullNameEng() + " (edited)";
+        const std::string name = instrument->ExtCode, renamed = instrument->FullNameEng().Str() + " (edited)";
         SCOPED_TRACE(name);
         boxes.Texts.clear();
         // The user of the dialog: the English name changed, then OK; a box

@@ -70,7 +70,7 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
             for (int row = 0; row < list->Model->Records() && !first; ++row) {
                 auto* instrument = dynamic_cast<TInstrument*>(list->Model->ItemAt(row));
                 if (instrument && !instrument->Params.RepoOrderEnabled && !instrument->OnKredMarket()
-                    && double(instrument->CuponTax) == 0)
+                    && double(instrument->Bond().CuponTax) == 0)
                     first = instrument;
             }
             ASSERT_NE(first, nullptr);

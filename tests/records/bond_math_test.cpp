@@ -27,8 +27,8 @@ protected:
     {
         bond.Params.CuponBox = 1;
         bond.Params.CuponYear = int8_t(method);
-        bond.CuponTax = 10;
-        bond.PayCnt = 2;
+        bond.BondBlock.Make().CuponTax = 10;
+        bond.BondBlock.Make().PayCnt = 2;
         bond.CloseDate = close;
     }
 
@@ -96,7 +96,7 @@ TEST_F(BondMath, CouponFlowsByWalk)
     Session().PackedTradeDate = P(2024, 3, 1);
     Coupon(0, P(2025, 1, 15));
     bond.Flags[ifDatesBase] = 1;
-    bond.Dates1 = bond.EncodeDates("150124-150724;150724-150125;150125-150725;");
+    bond.BondBlock.Make().Dates1 = bond.EncodeDates("150124-150724;150724-150125;150125-150725;");
     EXPECT_NEAR(bond.PriceFromDohod(8), 102.9038917076, 1e-8);
 }
 
@@ -114,8 +114,8 @@ TEST_F(BondMath, ExCouponWindowTakesTheNearestCoupon)
         {P(2024, 1, 11), P(2024, 1, 15), 103.6106473761}, // the window opens later
     };
     for (const Case& c : cases) {
-        bond.NextPayDate = c.next;
-        bond.NoAccrualDate = c.noAccrual;
+        bond.BondBlock.Make().NextPayDate = c.next;
+        bond.BondBlock.Make().NoAccrualDate = c.noAccrual;
         EXPECT_NEAR(bond.PriceFromDohod(8), c.price, 1e-8);
     }
 }
@@ -126,11 +126,11 @@ TEST_F(BondMath, PriceToYieldAndBack)
     for (int method : {0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE(method);
         Coupon(method, P(2034, 1, 15));
-        bond.AccInt = 1.25;
+        bond.BondBlock.Make().AccInt = 1.25;
         for (double yield : {0.5, 6.5, 10.0, 35.0}) {
             const double dirty = bond.PriceFromDohod(yield);
             ASSERT_GT(dirty, 0);
-            EXPECT_NEAR(bond.DohodFromPrice(dirty - bond.AccInt), yield, 1e-5);
+            EXPECT_NEAR(bond.DohodFromPrice(dirty - bond.Bond().AccInt), yield, 1e-5);
         }
     }
 }
@@ -140,7 +140,7 @@ TEST_F(BondMath, EdgeCasesGiveTheFailureValue)
     // The first schedule date after the settlement day: no period length.
     Coupon(0, P(2025, 1, 15));
     bond.Flags[ifDatesBase] = 1;
-    bond.Dates1 = bond.EncodeDates("150124-150724;150724-150125;");
+    bond.BondBlock.Make().Dates1 = bond.EncodeDates("150124-150724;150724-150125;");
     Session().PackedTradeDate = P(2024, 1, 1);
     EXPECT_EQ(bond.PriceFromDohod(8), 0);
     EXPECT_FALSE(bond.TryPriceFromDohod(8));
@@ -186,14 +186,14 @@ TEST_F(BondMath, ScheduleWithoutAnEarlierEntryStopsAfterOnePass)
     Session().PackedTradeDate = P(2024, 3, 1);
     Coupon(3, P(2025, 1, 15));
     bond.Flags[ifDatesBase] = 1;
-    bond.Dates1 = bond.EncodeDates("150724-150724;150125-150125;");
+    bond.BondBlock.Make().Dates1 = bond.EncodeDates("150724-150724;150125-150125;");
     EXPECT_NEAR(bond.DohodFromPrice(100), 18.2368305839, 1e-8);
 }
 
 TEST_F(BondMath, PayCntZeroCountsAsTwo)
 {
     Coupon(0, P(2026, 1, 10));
-    bond.PayCnt = 0;
+    bond.BondBlock.Make().PayCnt = 0;
     EXPECT_NEAR(bond.PriceFromDohod(8), 103.6106473761, 1e-8);
 }
 
@@ -210,7 +210,7 @@ TEST_F(BondMath, PricesEnteredAsYieldsOrRankedBackwardsPassThrough)
 TEST_F(BondMath, LibraryAnswerWithdrawsFailures)
 {
     Coupon(0, P(2026, 1, 10));
-    bond.AccInt = 2;
+    bond.BondBlock.Make().AccInt = 2;
     EXPECT_NEAR(bond.LibraryAnswer(8, 0), 103.6106473761 - 2, 1e-8);
     EXPECT_NEAR(bond.LibraryAnswer(0, 101.6106473761), 8, 1e-5);
     bond.CirculationEnd = P(2024, 1, 1);
@@ -273,35 +273,35 @@ TEST_F(BondMath, ScheduleNeedsDatesBase)
 TEST_F(BondMath, VolumesAreCutAfterTheThirdDecimal)
 {
     bond.Params.Atom = 1;
-    bond.KorrSwiftCnt = 12.34567;
+    bond.SettleBlock.Make().KorrSwiftCnt = 12.34567;
     EXPECT_EQ(bond.CalcRazmVolume(1), 12.345);
     bond.Flags[ifRazm] = 1;
     EXPECT_EQ(bond.CalcVolume(2, 50), 24.691);
     bond.Flags[ifRazm] = 0;
     // factor x (n x ((x + AccInt) x IndexCoeff x KorrSwiftPrc)) x Atom + 1e-7
-    bond.KorrSwiftCnt = 1;
+    bond.SettleBlock.Make().KorrSwiftCnt = 1;
     bond.Params.SwiftDiv = 0.5; // no whole part: divides by 1
     bond.Params.Atom = 10;
-    bond.AccInt = 0.5;
-    bond.Kurs = 1.5;
-    bond.KorrSwiftPrc = 1;
+    bond.BondBlock.Make().AccInt = 0.5;
+    bond.SettleBlock.Make().Kurs = 1.5;
+    bond.SettleBlock.Make().KorrSwiftPrc = 1;
     EXPECT_EQ(bond.CalcVolume(3, 99.12345), 4483.055); // 3 x 99.62345 x 1.5 x 10
     EXPECT_EQ(bond.CalcPriceVolume(3, 99.12345), 2973.703);
     EXPECT_EQ(bond.CalcKursVolume(3, 99.12345), 4460.555);
     bond.Params.SwiftDiv = 4.7;
     EXPECT_EQ(bond.CalcRazmVolume(8), 20);
-    bond.KorrSwiftCnt = 1e308;
+    bond.SettleBlock.Make().KorrSwiftCnt = 1e308;
     bond.Params.SwiftDiv = 0;
     EXPECT_THROW(bond.CalcRazmVolume(1e10), EMathError);
 }
 
 TEST_F(BondMath, IndexCoefficient)
 {
-    bond.Kurs = 30;
+    bond.SettleBlock.Make().Kurs = 30;
     EXPECT_EQ(bond.IndexCoeff(), 30) << "no base rate";
-    bond.koeff0 = 25;
+    bond.BondBlock.Make().koeff0 = 25;
     EXPECT_EQ(bond.IndexCoeff(), 1.2);
-    bond.Kurs = 20;
+    bond.SettleBlock.Make().Kurs = 20;
     EXPECT_EQ(bond.IndexCoeff(), 0.8) << "the group allows less than 1";
 }
 

@@ -383,14 +383,14 @@ TEST_F(InstrUpdates, CouponColoursAndDaysToClosing)
         {0, P(2024, 5, 15), 0},
     };
     for (const auto& c : cases) {
-        in->NoAccrualDate = c.noAccrual;
-        in->NextPayDate = c.nextPay;
+        in->BondBlock.Make().NoAccrualDate = c.noAccrual;
+        in->BondBlock.Make().NextPayDate = c.nextPay;
         in->UpdateColor();
         EXPECT_EQ(in->RowColor, c.colour) << c.noAccrual << " " << c.nextPay;
     }
     // An auction with ExtraInt4 repaints every time.
     in->Status = 19;
-    in->ExtraInt4 = 1;
+    in->ExtraBlock.Make().ExtraInt4 = 1;
     groups.Changed.clear();
     in->UpdateColor();
     in->UpdateColor();
@@ -439,9 +439,9 @@ TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
     } rows;
     rows.row.NGroup = 4; // the group of instruments' valuation group
     rows.row.Nway = 3;   // the market price
-    in->MarketPrice = 100;
-    in->KorrSwiftPrc = 1;
-    in->Kurs = 1;
+    in->SettleBlock.Make().MarketPrice = 100;
+    in->SettleBlock.Make().KorrSwiftPrc = 1;
+    in->SettleBlock.Make().Kurs = 1;
     in->CloseDate = P(2030, 1, 15);
     Board().DeleteGroups(); // the board's valuation table, when the tree made one
     in->Received();
@@ -452,7 +452,7 @@ TEST_F(InstrUpdates, ValuationRowOnceTheLetterIsIn)
     in->Received(); // the table already holds a row of the instrument
     ASSERT_EQ(table->GetCount(), 1);
     EXPECT_EQ(table->Item(0)->ID(), 10u);
-    in->MarketPrice = 0;
+    in->SettleBlock.Make().MarketPrice = 0;
     AddInstrument(11)->Received();
     EXPECT_EQ(table->GetCount(), 1) << "no valuation price";
 }

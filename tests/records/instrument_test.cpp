@@ -223,20 +223,20 @@ TEST_F(InstrumentRecord, CreateUpdateReadIntoTheRecord)
     EXPECT_EQ(in->FullName(), "\xCE\xC1\xCB");
     EXPECT_EQ(in->ExtCode, "RU000A");
     EXPECT_EQ(in->Status, 3);
-    EXPECT_EQ(in->ExtraPrice1, 7.5);
+    EXPECT_EQ(in->Extra().ExtraPrice1, 7.5);
     EXPECT_EQ(in->CloseDate, P(2034, 1, 15));
     EXPECT_EQ(in->LastDeal.Price, 100.25);
     EXPECT_EQ(in->LastDeal.Qty, 10);
     EXPECT_EQ(in->MaxDeal.Qty, 7);
     EXPECT_EQ(in->OpLimit, 1000u);
-    EXPECT_EQ(in->NextPayDate, P(2024, 7, 15));
-    EXPECT_EQ(in->Adays, 35);
-    EXPECT_EQ(in->Nominal, 1000);
-    EXPECT_EQ(in->Dates1, "F1O");
+    EXPECT_EQ(in->Bond().NextPayDate, P(2024, 7, 15));
+    EXPECT_EQ(in->Bond().Adays, 35);
+    EXPECT_EQ(in->Bond().Nominal, 1000);
+    EXPECT_EQ(in->Bond().Dates1, "F1O");
     EXPECT_EQ(in->LastDealDate, P(2024, 2, 29));
     EXPECT_EQ(in->Flags[ifOrderDeny], 2);
     EXPECT_TRUE(in->HasDatesBase());
-    EXPECT_EQ(in->IPOName, "123");
+    EXPECT_EQ(in->Placing().IPOName, "123");
     EXPECT_EQ(in->Params.ContrCurr, 810u);
     EXPECT_EQ(in->Params.PriceZoom, 100u);
     EXPECT_EQ(in->Params.PriceCalcWay, 1);
@@ -266,6 +266,58 @@ TEST_F(InstrumentRecord, AChangeUpdateMaySetEveryMaskBit)
     TIncomingLetter(frame.get()).Dispatch();
     EXPECT_EQ(in->Params.AuctionEnd, (9 << 16) | (5 << 8));
     EXPECT_EQ(in->GetTS(), 6u);
+}
+
+TEST_F(InstrumentRecord, AChangeOfOneRarelySetFieldKeepsTheOthersOfItsBlock)
+{
+    new TItemGroup(700, 4, nullptr);
+    auto create = FrameOf(CreateBody());
+    TIncomingLetter(create.get()).Dispatch();
+    auto* in = static_cast<TCurInstr*>(TItemGroup::Find(700)->FindItem(77));
+    ASSERT_TRUE(in);
+    // Field 47, the accrued interest, alone: mask byte 5 (presence word
+    // 0x0400) holding bit 0x01.
+    const Bytes mask{0x04, 0x00, 0x04, 0x01};
+    auto frame = FrameOf(C(4) + L(700) + L(77) + L(6) + C(2) + mask + D(2.5));
+    TIncomingLetter(frame.get()).Dispatch();
+    EXPECT_EQ(double(in->Bond().AccInt), 2.5);
+    EXPECT_EQ(double(in->Bond().CuponTax), 7);
+    EXPECT_EQ(in->Bond().NextPayDate, P(2024, 7, 15));
+    EXPECT_EQ(in->Bond().Dates1, "F1O");
+    EXPECT_EQ(double(in->Settle().Kurs), 1);
+}
+
+// An instrument that never had a rarely set field set keeps no block for it
+// and reads its fields as zeros; a copy only reads its source; a block whose
+// fields are all set back to zero goes again.
+TEST_F(InstrumentRecord, RarelySetFieldsLieInBlocksMadeOnlyWhenSet)
+{
+    TCurInstr* in = Make(new TItemGroup(700, 4, nullptr), 78);
+    auto anyBlock = [](const TInstrument& i) {
+        return i.ExtraBlock.Made() || i.BondBlock.Made() || i.SettleBlock.Made() || i.PlacementBlock.Made();
+    };
+    EXPECT_FALSE(anyBlock(*in));
+    EXPECT_EQ(double(in->Bond().AccInt), 0);
+    EXPECT_TRUE(in->Placing().IPOName.empty());
+
+    std::unique_ptr<TItem> copy = in->Copy();
+    auto& changed = static_cast<TCurInstr&>(*copy);
+    EXPECT_FALSE(anyBlock(*in));
+    EXPECT_FALSE(anyBlock(changed));
+    EXPECT_FALSE(in->DiffersFrom(changed));
+
+    changed.BondBlock.Make().AccInt = 1.25;
+    EXPECT_TRUE(in->DiffersFrom(changed));
+    in->Assign(&changed);
+    ASSERT_TRUE(in->BondBlock.Made());
+    EXPECT_EQ(double(in->Bond().AccInt), 1.25);
+    EXPECT_EQ(double(in->Bond().CuponTax), 0);
+    EXPECT_FALSE(in->SettleBlock.Made());
+
+    changed.BondBlock.Make().AccInt = 0;
+    in->Assign(&changed);
+    EXPECT_FALSE(anyBlock(*in));
+    EXPECT_EQ(double(in->Bond().AccInt), 0);
 }
 
 } // namespace

@@ -27,9 +27,9 @@ protected:
             instr->Params.MarketGroupI = id == 101 ? 7 : 8; // no parameter row for group 8
             instr->DaysToClose = 45;
             instr->DaysLeft = 45;
-            instr->Kurs = 1;
-            instr->KorrSwiftPrc = 1;
-            instr->MarketPrice = 100;
+            instr->SettleBlock.Make().Kurs = 1;
+            instr->SettleBlock.Make().KorrSwiftPrc = 1;
+            instr->SettleBlock.Make().MarketPrice = 100;
             instr->ExtCode = "CODE" + std::to_string(id);
             EXPECT_EQ(instr->Group()->Add(instr), 0);
         }

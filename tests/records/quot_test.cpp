@@ -103,7 +103,7 @@ protected:
         instrument->OrderGroup = Group(kOrderGID, 15, instrument);
         instrument->Params.PriceStep = 0.25;
         instrument->Params.VisualPrecision = 2;
-        instrument->frankprice = 99.5;
+        instrument->SettleBlock.Make().frankprice = 99.5;
         instrument->Status = 3;
     }
     void TearDown() override

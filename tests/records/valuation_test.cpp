@@ -54,8 +54,8 @@ protected:
         bond.Params.MarketGroupI = 5;
         bond.DaysToClose = 182;
         bond.CloseDate = P(2024, 7, 10);
-        bond.Kurs = 1;
-        bond.KorrSwiftPrc = 1;
+        bond.SettleBlock.Make().Kurs = 1;
+        bond.SettleBlock.Make().KorrSwiftPrc = 1;
     }
     void TearDown() override
     {
@@ -99,8 +99,8 @@ TEST_F(Valuation, PriceByMethod)
     // Method 2: the previous average with accrued interest, indexed, less 3 %.
     rows.rows[0].Nway = 2;
     bond.AverPrice = 97.5;
-    bond.AccInt = 1.5;
-    bond.Kurs = 1.2;
+    bond.BondBlock.Make().AccInt = 1.5;
+    bond.SettleBlock.Make().Kurs = 1.2;
     EXPECT_EQ(bond.CalcMprice(0, 61, false), 115.236);
     bond.DaysToClose = 0;
     EXPECT_EQ(bond.CalcMprice(0, 61, false), 115.236) << "not bound to the remaining days";
@@ -116,8 +116,8 @@ TEST_F(Valuation, CouponFlowsAfterTheDate)
     rows.rows = {Row(5, 999, 0, 8)};
     bond.DaysToClose = 730;
     bond.Params.CuponBox = 1;
-    bond.CuponTax = 10;
-    bond.PayCnt = 2;
+    bond.BondBlock.Make().CuponTax = 10;
+    bond.BondBlock.Make().PayCnt = 2;
     bond.CloseDate = P(2026, 1, 10);
     EXPECT_EQ(bond.CalcMprice(0, 0, true), 103.6106);
     // The flow of 10 Jul 2024 left out: 5 x 0.9616417883 less.

@@ -47,7 +47,7 @@ protected:
         SetTradeApiStatus(&status);
         SetExternOrderHost(&host);
         SetExternRepoHost(&host);
-        Bond->MarketPrice = 100;
+        Bond->SettleBlock.Make().MarketPrice = 100;
         Bond->Params.VisualPrecision = 4;
     }
     void TearDown() override

@@ -616,9 +616,9 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
 TEST_F(OrderDlgRules, TheConfirmationTellsThePriceAndTheMoney)
 {
     Options().ConfOrd = true;
-    instrument->Kurs = 1;
-    instrument->KorrSwiftCnt = 1;
-    instrument->KorrSwiftPrc = 1;
+    instrument->SettleBlock.Make().Kurs = 1;
+    instrument->SettleBlock.Make().KorrSwiftCnt = 1;
+    instrument->SettleBlock.Make().KorrSwiftPrc = 1;
     instrument->Params.Atom = 1;
     const QString price = codepage::FromCp1251(Str(464)), volume = codepage::FromCp1251(Str(233)) + ": ";
     const struct {

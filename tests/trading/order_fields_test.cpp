@@ -85,9 +85,9 @@ protected:
         Instr.Params.Lot = 10;
         Instr.Params.Min = 15;
         Instr.Params.Atom = 1;
-        Instr.Kurs = 1;
-        Instr.KorrSwiftCnt = 1;
-        Instr.KorrSwiftPrc = 1;
+        Instr.SettleBlock.Make().Kurs = 1;
+        Instr.SettleBlock.Make().KorrSwiftCnt = 1;
+        Instr.SettleBlock.Make().KorrSwiftPrc = 1;
 
         TOrderFieldControls c;
         c.Price = Price;

@@ -153,7 +153,7 @@ TEST_F(PriceWarnings, InstrumentValues)
     instrument.AvgPrice = 4;
     instrument.AverPrice = 5;
     instrument.PrevDayLast = 6;
-    instrument.Percent = 7;
+    instrument.SettleBlock.Make().Percent = 7;
     instrument.Params.BuyLim = 8;
     instrument.Params.SellLim = 9;
     instrument.Params.CalcPriceDispPerc = 10;

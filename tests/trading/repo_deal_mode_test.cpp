@@ -159,7 +159,7 @@ TEST_F(RepoDealModeTest, ARepoDealShowsItsOwnAccountAndPartnerFirm)
 TEST_F(RepoDealModeTest, ARepoDealIsValuedOnItsOwnOpeningTerms)
 {
     // Today's market price is not the price the repo opened at.
-    Bond->MarketPrice = 120;
+    Bond->SettleBlock.Make().MarketPrice = 120;
     Bond->Params.VisualPrecision = 4;
     const auto texts = Texts(*RepoDeal());
     EXPECT_EQ(texts[2], "100.0000") << "the opening price";

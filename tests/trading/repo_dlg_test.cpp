@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         TransitTest::SetUp();
-        Bond->MarketPrice = 100;
+        Bond->SettleBlock.Make().MarketPrice = 100;
         Bond->Params.VisualPrecision = 4;
         d.TrdAccID = 0;
         d.pInstrument = Bond;

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         TransitTest::SetUp();
-        Bond->MarketPrice = 100;
+        Bond->SettleBlock.Make().MarketPrice = 100;
         Bond->Params.VisualPrecision = 4;
         offer = static_cast<TRepoOrder*>(TItemReg::NewItem(TRepoOrder::kObjType, 70, Bond->OrderGroup));
         offer->InstrID = Bond->ID();

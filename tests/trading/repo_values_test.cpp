@@ -122,7 +122,7 @@ TEST_F(RepoCollateralTest, ListsAndValuesTheSectorsCollateral)
 
     // In its coupon window on the close date, the collateral is not listed.
     Coll->CirculationEnd = Packed(2026, 3, 5);
-    Coll->NextPayDate = Packed(2026, 3, 12);
+    Coll->BondBlock.Make().NextPayDate = Packed(2026, 3, 12);
     Coll->Params.CuponBox = 1;
     EXPECT_TRUE(AutoRepoCollateral(*Bond, close).empty());
 }

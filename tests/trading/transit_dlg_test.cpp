@@ -236,7 +236,7 @@ TEST_F(TransitTest, PriceWarnings)
         // The commission fields the warning once read must not matter.
         Bond->Params.CmsnAddFixed = Bond->Params.CmsnAddBrPerc = 1;
         Bond->AverPrice = c.average;
-        Bond->Percent = c.averageLimit;
+        Bond->SettleBlock.Make().Percent = c.averageLimit;
         for (int answer : {2, 1}) {
             transitBoxes.Texts.clear();
             transitBoxes.Captions.clear();

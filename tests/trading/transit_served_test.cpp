@@ -65,7 +65,8 @@ protected:
         Bond = path.Instrument;
         Bond->Params.Atom = 1;
         Bond->Params.VisualPrecision = 2;
-        Bond->KorrSwiftCnt = Bond->KorrSwiftPrc = Bond->Kurs = 1;
+        TSettleTerms& terms = Bond->SettleBlock.Make();
+        terms.KorrSwiftCnt = terms.KorrSwiftPrc = terms.Kurs = 1;
         TItemGroup::Find(5)->Add(new TUserRecord(101, TItemGroup::Find(5)));
         for (uint32_t id : {11u, 31u}) {
             auto* firm = Add<TFirm>(34, id, TItemGroup::Find(4));

@@ -74,9 +74,9 @@ void TransitTest::SetUp()
     auto prepare = [](TWorldInstr* i) {
         i->Params.Atom = 1;
         i->Params.VisualPrecision = 2;
-        i->KorrSwiftCnt = 1;
-        i->KorrSwiftPrc = 1;
-        i->Kurs = 1;
+        i->SettleBlock.Make().KorrSwiftCnt = 1;
+        i->SettleBlock.Make().KorrSwiftPrc = 1;
+        i->SettleBlock.Make().Kurs = 1;
     };
     prepare(Bond);
     Coll = new TWorldInstr(12, instruments);
@@ -86,7 +86,7 @@ void TransitTest::SetUp()
     instruments->Add(Coll);
     prepare(Coll);
     Coll->Params.MarketGroupI = 7;
-    Coll->MarketPrice = 99.5;
+    Coll->SettleBlock.Make().MarketPrice = 99.5;
     Coll->CloseDate = Packed(2027, 3, 1);
     Coll->DaysToClose = 364;
 

@@ -51,8 +51,8 @@ double TInstrAllot::CalcVolume(double quantity, double price)
 
 double TInstrAllot::PieceVolume(double price)
 {
-    return double(FInstrument.KorrSwiftCnt) * double(FInstrument.KorrSwiftPrc) *
-        (price + double(FInstrument.AccInt)) * FInstrument.IndexCoeff() * FInstrument.Atom();
+    return double(FInstrument.Settle().KorrSwiftCnt) * double(FInstrument.Settle().KorrSwiftPrc) *
+        (price + double(FInstrument.Bond().AccInt)) * FInstrument.IndexCoeff() * FInstrument.Atom();
 }
 
 int TInstrAllot::Precision() { return FInstrument.VisualPrecision(); }

@@ -151,4 +151,4 @@ std::optional<TBOrderFault> CheckBOrderEntry(const TBOrderEntry& e, TBOrderRewri
 
 double TInstrumentCurve::PriceFromDohod(double yield) { return FInstrument.TryPriceFromDohod(yield).value_or(0); }
 double TInstrumentCurve::DohodFromPrice(double price) { return FInstrument.TryDohodFromPrice(price).value_or(0); }
-double TInstrumentCurve::AccInt() { return double(FInstrument.AccInt); }
+double TInstrumentCurve::AccInt() { return double(FInstrument.Bond().AccInt); }

@@ -97,7 +97,7 @@ int32_t PutExternSatisfy(TDirOrder& offer, const TExternSatisfy& r)
     std::unique_ptr<TDirOrder> answer = MakeSatisfyAnswer(offer, shown, trdAcc, r.Section);
     if (!answer)
         return kSatisfyNotLoggedOn;
-    SysLog("Extern satisfy (" + std::to_string(offer.Number) + ", " + instrument->NameText() + ", " +
+    SysLog("Extern satisfy (" + std::to_string(offer.Number) + ", " + instrument->NameText().Str() + ", " +
            std::to_string(r.Quantity) + ")");
     if (!host().SendSatisfyCreate(std::move(answer)))
         return kSatisfyNotLoggedOn;

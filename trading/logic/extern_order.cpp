@@ -92,7 +92,7 @@ int32_t sendCreate(TInstrument& instrument, const TExternRequest& r, TExternOrde
     order.Price = r.Price;
     order.Fiz = r.Fiz;
     order.Ord = r.Ord;
-    SysLog(std::string(what) + " (" + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
+    SysLog(std::string(what) + " (" + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText().Str() + ", "
            + priceText(r.Price) + ", " + std::to_string(r.Quantity) + ")");
     externOrderHost().SendCreate(order);
     return kExternSent;

@@ -61,7 +61,7 @@ TRepoTerms repoMarketTerms(TInstrument& instrument, const TExternRepoRequest& r,
 {
     TRepoTerms t;
     const int year = RepoYearLength(IsLeapYear());
-    t.OpenPrice = RoundTo(RepoOpenPrice(double(instrument.MarketPrice), r.SupportKoeff), 4);
+    t.OpenPrice = RoundTo(RepoOpenPrice(double(instrument.Settle().MarketPrice), r.SupportKoeff), 4);
     t.ClosePrice = RoundTo(RepoClosePrice(t.OpenPrice, r.RepoTax, AccrualDays(days), year),
                            instrument.VisualPrecision());
     t.VolContr = volume(instrument, r.CurrGrp, r.Quantity, t.OpenPrice);
@@ -145,7 +145,7 @@ int32_t PutExternRepoOrder(TInstrument& instrument, const TExternRepoRequest& re
     if (kred)
         r.Price = RoundTo(r.Price, precision);
 
-    SysLog(std::string("Extern repo-order (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() +
+    SysLog(std::string("Extern repo-order (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText().Str() +
            ", " + numberText(r.RepoTax) + ", " + std::to_string(r.Quantity) + ")");
     const uint32_t firm = r.Firm.empty() ? 0 : ExternOrderHost().FindFirm(r.Firm);
     if (!kred && firm == 0)

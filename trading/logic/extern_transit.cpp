@@ -106,7 +106,7 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     transit->SignFirm = block.Firm;
     for (int i = 0; i < 4; ++i)
         transit->SignHex[i] = block.Hex[i];
-    SysLog(std::string("Extern transit (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText() + ", "
+    SysLog(std::string("Extern transit (") + (r.Direction == 0 ? "Buy " : "Sell ") + instrument.NameText().Str() + ", "
            + FloatToShortStr(&r.Price, true) + ", " + std::to_string(r.Quantity) + ")");
     FCurrent = std::move(transit);
     TRequest().ProcCrtAction(FCurrent.get(), false, false, r.Key, TBinding::Every);

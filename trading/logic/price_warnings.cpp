@@ -86,7 +86,7 @@ TWarningInputs WarningInputs(const TInstrument& instrument)
     in.Avg = instrument.AvgPrice;
     in.PrevAvg = instrument.AverPrice;
     in.PrevDayLast = instrument.PrevDayLast;
-    in.Percent = instrument.Percent;
+    in.Percent = instrument.Settle().Percent;
     in.BuyLim = instrument.Params.BuyLim;
     in.SellLim = instrument.Params.SellLim;
     in.CalcPriceDispPerc = instrument.Params.CalcPriceDispPerc;

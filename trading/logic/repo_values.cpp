@@ -72,7 +72,7 @@ std::string YieldText(std::optional<double> yield)
 
 double AutoRepoAmount(const TInstrument& repo, uint32_t quantity)
 {
-    return std::trunc(double(quantity) * repo.Params.Atom * double(repo.KorrSwiftCnt));
+    return std::trunc(double(quantity) * repo.Params.Atom * double(repo.Settle().KorrSwiftCnt));
 }
 
 std::optional<uint32_t> CoveringCount(double amount, double unitPrice)
@@ -121,7 +121,7 @@ std::vector<TCollateralChoice> AutoRepoCollateral(TInstrument& repo, int32_t clo
                 collateral = in;
                 break;
             }
-        if (!collateral || CollateralOutOfTerm(collateral->CirculationEnd, collateral->NextPayDate,
+        if (!collateral || CollateralOutOfTerm(collateral->CirculationEnd, collateral->Bond().NextPayDate,
                                                collateral->Params.CuponBox != 0, Session().PackedTradeDate,
                                                closeDate))
             continue;

@@ -311,7 +311,7 @@ int FirstBookRank(TItem* item)
     auto* instrument = dynamic_cast<TInstrument*>(item);
     if (!instrument || instrument->Params.RepoOrderEnabled || instrument->OnKredMarket())
         return 0;
-    return double(instrument->CuponTax) == 0 ? 2 : 1;
+    return double(instrument->Bond().CuponTax) == 0 ? 2 : 1;
 }
 
 } // namespace

@@ -204,9 +204,9 @@ protected:
         instrument->SetupColumns();
         instrument->Params.VisualPrecision = 2;
         instrument->Params.Atom = 1;
-        instrument->Kurs = 1;
-        instrument->KorrSwiftCnt = 1;
-        instrument->KorrSwiftPrc = 1;
+        instrument->SettleBlock.Make().Kurs = 1;
+        instrument->SettleBlock.Make().KorrSwiftCnt = 1;
+        instrument->SettleBlock.Make().KorrSwiftPrc = 1;
         instruments->Add(instrument);
         auto* orders = new TItemGroup(311, 15, instrument);
         instrument->AddChildGroup(orders);
@@ -369,7 +369,7 @@ TEST_F(DirectDlgTest, EachFaultKeepsTheFormOpenWithItsMessage)
         {"1 500 of nominal 1 000",
          [this] {
              sector->Clearing = 1;
-             instrument->Nominal = 1000;
+             instrument->BondBlock.Make().Nominal = 1000;
          },
          {.Quantity = "1 500"}, W("Количество не кратно номиналу")},
         {"letters in the quantity", {}, {.Quantity = "10a"}, Str(728)},
@@ -389,7 +389,7 @@ TEST_F(DirectDlgTest, EachFaultKeepsTheFormOpenWithItsMessage)
         sector->Clearing = 0;
         sector->Params.Tplus = 0;
         sector->SetName("Bonds");
-        instrument->Nominal = 0;
+        instrument->BondBlock.Make().Nominal = 0;
         if (c.world)
             c.world();
         boxes.Boxes.clear();
@@ -444,7 +444,7 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
 TEST_F(DirectDlgTest, TheContractVolumeLeavesOutAccruedInterestOnlyForAnotherPayDay)
 {
     sector->Params.Tplus = 1;
-    instrument->AccInt = 0.5;
+    instrument->BondBlock.Make().AccInt = 0.5;
     const struct {
         const char* day;
         const char* volContr;
@@ -477,7 +477,7 @@ TEST_F(DirectDlgTest, QuantitiesAreWholeNominalsOnlyWhereTheSectorClears)
     };
     for (const auto& c : cases) {
         sector->Clearing = c.clearing;
-        instrument->Nominal = c.nominal;
+        instrument->BondBlock.Make().Nominal = c.nominal;
         const int result = EnterAndOK({.Quantity = c.quantity});
         EXPECT_EQ(result == 1, c.sent) << int(c.clearing) << " " << c.nominal << " " << c.quantity;
         EXPECT_EQ(server.NextFrame(c.sent ? 5000ms : 50ms).has_value(), c.sent);
@@ -554,17 +554,17 @@ TEST_F(DirectDlgTest, TheFormFollowsTheSectorAndTheInstrument)
         {"traded by yield", [this] { instrument->Params.Dohod = 1; }, {false, false, true, false, 446}},
         {"indexed nominal",
          [this] {
-             instrument->koeff0 = 2;
-             instrument->Kurs = 3;
-             instrument->Nominal = 1000;
+             instrument->BondBlock.Make().koeff0 = 2;
+             instrument->SettleBlock.Make().Kurs = 3;
+             instrument->BondBlock.Make().Nominal = 1000;
          },
          {false, false, false, true, 446}},
     };
     for (const auto& c : cases) {
         sector->Params.Tplus = sector->Params.Veksel = 0;
         instrument->Params.Dohod = 0;
-        instrument->koeff0 = 0;
-        instrument->Kurs = 1;
+        instrument->BondBlock.Make().koeff0 = 0;
+        instrument->SettleBlock.Make().Kurs = 1;
         c.world();
         TShown shown{};
         std::string indNom;

@@ -168,10 +168,10 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
 {
     TItemGroup group(901, 4, nullptr);
     TCurInstr in(1, &group);
-    in.KorrSwiftCnt = 1;
-    in.KorrSwiftPrc = 0.01; // prices in percent of the nominal
-    in.AccInt = 2;
-    in.Kurs = 1;
+    in.SettleBlock.Make().KorrSwiftCnt = 1;
+    in.SettleBlock.Make().KorrSwiftPrc = 0.01; // prices in percent of the nominal
+    in.BondBlock.Make().AccInt = 2;
+    in.SettleBlock.Make().Kurs = 1;
     in.Params.Atom = 10;
     in.Params.VisualPrecision = 3;
     TInstrAllot allot(in);
@@ -180,7 +180,7 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
     EXPECT_EQ(allot.Precision(), 3);
 
     // A zero conversion rate makes every piece worth 0: no quantity follows.
-    in.Kurs = 0;
+    in.SettleBlock.Make().Kurs = 0;
     TAllotCalc calc(allot);
     EXPECT_EQ(calc.FullCalc(1000, 100, 0, {}).Volume, "");
 }

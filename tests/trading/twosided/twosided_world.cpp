@@ -106,9 +106,9 @@ void TwoSidedWorld::SetUp()
         i->SetupColumns();
         i->Params.VisualPrecision = 2;
         i->Params.Atom = 1;
-        i->Kurs = 1;
-        i->KorrSwiftCnt = 1;
-        i->KorrSwiftPrc = 1;
+        i->SettleBlock.Make().Kurs = 1;
+        i->SettleBlock.Make().KorrSwiftCnt = 1;
+        i->SettleBlock.Make().KorrSwiftPrc = 1;
         i->Status = 3;
         instruments->Add(i);
         (id == 9 ? kzto : bond) = i;
