@@ -147,6 +147,9 @@ template <class F>
 class TFieldOption : public TFieldKind<F> {
 public:
     void ReadFrom(TLetter& letter, TItem* item, uint32_t) final { ReadPlain(letter, this->Field(item)); }
+    // A field inside a member is read by ReadFrom, which with the bit clear
+    // only passes it.
+    bool ReadsWithBitClear() const final { return false; }
 
 protected:
     TFieldOption(TRecordField<F> field, uint32_t flags, bool bound, bool keepFlags = false)

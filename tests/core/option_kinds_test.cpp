@@ -577,6 +577,34 @@ TEST_F(OptionKinds, ListAsksTheKindsThatActWithTheirBitClear)
     }
 }
 
+// A field in a block the record makes on demand: a letter that does not
+// carry it leaves the block unmade; one that does makes it.
+TEST_F(OptionKinds, ListMakesABlockOnlyForAFieldTheLetterCarries)
+{
+    struct TBlock {
+        int32_t Value = 0;
+    };
+    struct TBlockRecord : TKinds {
+        using TKinds::TKinds;
+        TOnDemand<TBlock> Rare;
+    };
+    for (const bool carried : {false, true}) {
+        TOpList list;
+        list.Add(new TIntOption(&TKinds::Int, 15, kSent));
+        list.Add(new TIntOption(TRecordField<int32_t>(&TBlockRecord::Rare, &TBlock::Value), 15, kSent));
+        TBlockRecord rec(&list);
+        auto frame = FrameOf({0x00, 0x2A, 0x00, 0x00, 0x00});
+        TLetter in(frame.get());
+        in.Mask().SetPos(carried ? 1 : 0);
+        in.Mask().Set(0);
+        in.Mask().SetPos(0);
+        list.ReadFrom(in, &rec, ofChgUpd);
+        EXPECT_EQ(rec.Rare.Made(), carried);
+        EXPECT_EQ(rec.Rare.Get().Value, carried ? 42 : 0);
+        EXPECT_EQ(rec.Int, carried ? 0 : 42);
+    }
+}
+
 TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
 {
     TNoOption& option = Use(new TNoOption);
