@@ -37,8 +37,10 @@ void TOpList::Add(TOption* option)
     FItems.emplace_back(option);
     FReadSteps.push_back(option ? option->PlainRead() : TOption::TPlainRead());
     const int added = Count() - 1;
-    if (std::holds_alternative<std::monostate>(FReadSteps.back()) && added < TMask::Fields)
-        FOwnReads[added / 64] |= uint64_t(1) << (added % 64);
+    // An empty entry is read always: it raises as Option() does.
+    if (std::holds_alternative<std::monostate>(FReadSteps.back()) && (!option || option->ReadsWithBitClear())
+        && added < TMask::Fields)
+        FAlwaysRead[added / 64] |= uint64_t(1) << (added % 64);
     FMaskMade.Valid = false;
 }
 
@@ -99,11 +101,15 @@ int TOpList::ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i)
     const int count = Count();
     TMask& mask = letter.Mask();
     TPacket::TRun run(letter.Packet());
-    for (int w = 0; w < 2; ++w) {
+    // Held apart from the list: the stores into the record could otherwise
+    // be taken to reach the vector's own pointer.
+    const TOption::TPlainRead* const steps = FReadSteps.data();
+    const int words = count > 64 ? 2 : 1;
+    for (int w = 0; w < words; ++w) {
         // Bits past the last option are left alone.
         const int listed = std::clamp(count - 64 * w, 0, 64);
         const uint64_t inList = listed == 64 ? ~uint64_t(0) : (uint64_t(1) << listed) - 1;
-        for (uint64_t bits = (mask.Word(w) | FOwnReads[w]) & inList; bits != 0; bits &= bits - 1) {
+        for (uint64_t bits = (mask.Word(w) | FAlwaysRead[w]) & inList; bits != 0; bits &= bits - 1) {
             const int j = 64 * w + std::countr_zero(bits);
             const bool taken = std::visit(
                 [&](auto field) {
@@ -115,12 +121,12 @@ int TOpList::ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i)
                     else
                         return TakePlain(run, item.*field);
                 },
-                FReadSteps[size_t(j)]);
+                steps[j]);
             if (taken) [[likely]]
                 continue;
             run.End();
             mask.SetPos(j);
-            if (!std::holds_alternative<std::monostate>(FReadSteps[size_t(j)]))
+            if (!std::holds_alternative<std::monostate>(steps[j]))
                 return j;
             i = j;
             Entry(FItems[size_t(j)]).ReadFrom(letter, &item, flag);

@@ -95,6 +95,13 @@ public:
     // position.
     virtual const void* FieldIn(const TItem& item) const;
 
+    // For a kind that reads in its own way: its ReadFrom acts even where
+    // the field's mask bit is clear (builds a group, checks the record's
+    // owner), so the list asks it on every read.  A kind whose ReadFrom
+    // with the bit clear only passes the bit answers false, and the list
+    // asks it only when its bit is set.
+    virtual bool ReadsWithBitClear() const { return true; }
+
     // How the option list reads the field itself, without calling ReadFrom:
     // for a kind whose reading is the plain read of its field (no kind of
     // those can read otherwise, their ReadFrom being final), the field as a
@@ -179,9 +186,10 @@ private:
     // The options' plain reads side by side, so that a record read runs
     // down them without a call for each plain field.
     std::vector<TOption::TPlainRead> FReadSteps;
-    // The options that read in their own way, as TMask::Word holds them:
-    // these are read whether their bits are set or not.
-    uint64_t FOwnReads[2] = {0, 0};
+    // The options that read in their own way even where their bits are
+    // clear (ReadsWithBitClear), as TMask::Word holds them: these are read
+    // whether their bits are set or not.
+    uint64_t FAlwaysRead[2] = {0, 0};
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

@@ -147,6 +147,9 @@ template <class F>
 class TFieldOption : public TFieldKind<F> {
 public:
     void ReadFrom(TLetter& letter, TItem* item, uint32_t) final { ReadPlain(letter, this->Field(item)); }
+    // A field inside a member is read by ReadFrom, which with the bit clear
+    // only passes it.
+    bool ReadsWithBitClear() const final { return false; }
 
 protected:
     TFieldOption(TRecordField<F> field, uint32_t flags, bool bound, bool keepFlags = false)
@@ -183,6 +186,7 @@ public:
     TIDOption(TRecordField<uint32_t> field, uint32_t flags, TCarried carried, KeepFlagsTag);
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
 };
@@ -193,7 +197,9 @@ public:
     TGIDOption(TRecordField<uint32_t> field, uint32_t flags, uint8_t wndType, TRecordField<TItemGroup*> groupField);
 
     int Kind() const override;
+    // The group is built on every read, the number sent or not.
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return true; }
     void AfterCreate(TItem* item) override;
 
 private:
@@ -279,6 +285,7 @@ class TRadioOption : public TFieldKind<int8_t> {
 public:
     TRadioOption(TRecordField<int8_t> field, uint32_t flags, TCarried carried);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -329,6 +336,7 @@ public:
     uint8_t MaxLen() const { return FMaxLen; }
 
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     int Controls() const override { return 1; }
@@ -440,6 +448,7 @@ class TMultiCharOption : public TFieldAt<uint8_t[8]> {
 public:
     TMultiCharOption(TRecordField<uint8_t[8]> field, uint32_t flags, uint8_t shownBytes);
     void ReadFrom(TLetter& letter, TItem* item, uint32_t flag) override;
+    bool ReadsWithBitClear() const override { return false; }
     void WriteTo(TLetter& letter, const TItem& item, TBinding binding) const override;
     bool Differs(const TItem& original, const TItem& changed) const override;
     void Clear(TItem* item) override;

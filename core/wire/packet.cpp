@@ -30,6 +30,30 @@ int32_t valueSize(uint8_t tag)
 
 [[noreturn]] void raiseTextVeryLong() { throw EPacketTextVeryLong("Text very long in class TPacket"); }
 
+// The bits counted in place: without a processor instruction for it the
+// library's count is a call of its own.
+int presentCount(uint16_t presence)
+{
+    uint32_t bits = presence;
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return int((bits + (bits >> 8)) & 0x1Fu);
+}
+
+// Eight mask bytes, byte k lowest, from the bytes at from that the present
+// bits name (bit 128 >> k for byte k), taken in turn.
+uint64_t spread(uint8_t present, const char*& from)
+{
+    uint64_t bytes = 0;
+    for (uint32_t left = present; left != 0;) {
+        const int bit = 31 - std::countl_zero(left);
+        bytes |= uint64_t(uint8_t(*from++)) << (8 * (7 - bit));
+        left ^= 1u << bit;
+    }
+    return bytes;
+}
+
 } // namespace
 
 void TPacket::RaiseBad(uint8_t tag)
@@ -124,24 +148,7 @@ void TPacket::RaiseCharMissing(int32_t rest)
     throw Exception("Not enough bytes for reading char");
 }
 
-int32_t TPacket::TryText(const char* at, int32_t rest, std::string& text)
-{
-    if (rest < 1)
-        return 0;
-    const uint8_t tag = uint8_t(at[0]);
-    if (tag < TagText || rest < tag - 3)
-        return 0;
-    // The byte after the n bytes (the zero of a well-formed text) is not
-    // examined; a zero inside them ends the text early.  Texts are short:
-    // a plain scan beats a library call.
-    const char* from = at + 1;
-    const size_t n = size_t(tag - TagText);
-    const char* end = from;
-    while (end != from + n && *end != 0)
-        ++end;
-    text.assign(from, end);
-    return int32_t(n) + 2;
-}
+void TPacket::SizeText(std::string& text, size_t n) { text.resize(n); }
 
 int32_t TPacket::TakeText(const char* at, int32_t rest, std::string& text)
 {
@@ -159,31 +166,17 @@ int32_t TPacket::TakeMask(const char* at, int32_t rest, TMask& mask)
         RaiseBad(TagMask);
     uint16_t presence;
     std::memcpy(&presence, at + 1, 2);
-    // The bits counted in place: without a processor instruction for it
-    // the library's count is a call of its own.
-    uint32_t bits = presence;
-    bits = bits - ((bits >> 1) & 0x5555u);
-    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-    bits = (bits + (bits >> 4)) & 0x0F0Fu;
-    const int count = int((bits + (bits >> 8)) & 0x1Fu);
-    if (rest < 3 + count) {
+    // Only a mask near the end of its frame has its bytes counted first.
+    if (rest < 3 + TMask::Bytes && rest < 3 + presentCount(presence)) {
         mask.Clear();
         RaiseBad(TagMask);
     }
     // The mask's bytes are made in registers and stored whole, to be
     // loaded whole by the record's reader.
-    uint64_t first = 0, second = 0;
     const char* from = at + 3;
-    for (uint16_t left = presence; left != 0;) {
-        const int i = std::countl_zero(left);
-        const uint64_t byte = uint64_t(uint8_t(*from++)) << (8 * (i & 7));
-        first |= i < 8 ? byte : 0;
-        second |= i < 8 ? 0 : byte;
-        left = uint16_t(left & ~(0x8000u >> i));
-    }
-    mask.SetBytes(0, first);
-    mask.SetBytes(1, second);
-    return 3 + count;
+    mask.SetBytes(0, spread(uint8_t(presence >> 8), from));
+    mask.SetBytes(1, spread(uint8_t(presence), from));
+    return int32_t(from - at);
 }
 
 TPacket& TPacket::GetBlob(void* dest, int32_t length)

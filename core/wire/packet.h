@@ -1,6 +1,7 @@
 #pragma once
 #include "core/wire/mask.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -147,7 +148,60 @@ private:
     // reader holds frame and cursor in registers across all its fields.
     // TryText answers 0 and leaves the text as it was where no whole text
     // is there; TakeText raises, the text emptied.
-    static int32_t TryText(const char* at, int32_t rest, std::string& text);
+    static int32_t TryText(const char* at, int32_t rest, std::string& text)
+    {
+        if (rest < 1)
+            return 0;
+        const uint8_t tag = uint8_t(at[0]);
+        if (tag < TagText || rest < tag - 3)
+            return 0;
+        // The byte after the n bytes (the zero of a well-formed text) is not
+        // examined; a zero inside them ends the text early.
+        const size_t n = TextLength(at + 1, size_t(tag - TagText));
+        if (n != text.size())
+            SizeText(text, n);
+        CopyText(text.data(), at + 1, n);
+        return int32_t(tag) - 3;
+    }
+    // The text made n bytes long, to be written over; out of line, as it
+    // may take a block.
+    static void SizeText(std::string& text, size_t n);
+    // A text's bytes in a few whole-word moves: the library's copy of a
+    // length it does not know costs more than the text for a short one.
+    static void CopyText(char* to, const char* from, size_t n)
+    {
+        if (n >= 16) {
+            for (size_t k = 0; k + 16 < n; k += 16)
+                std::memcpy(to + k, from + k, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    // The bytes before the first zero among n, looked at eight at a time:
+    // texts are short, and a library call costs more than the scan.
+    static size_t TextLength(const char* from, size_t n)
+    {
+        size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, from + k, 8);
+            // The lowest byte flagged is the first zero (little-endian).
+            if (const uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u)
+                return k + size_t(std::countr_zero(zero) / 8);
+        }
+        while (k < n && from[k] != 0)
+            ++k;
+        return k;
+    }
     static int32_t TakeText(const char* at, int32_t rest, std::string& text);
     static int32_t TakeMask(const char* at, int32_t rest, TMask& mask);
     [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag

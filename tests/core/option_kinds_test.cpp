@@ -533,6 +533,78 @@ TEST_F(OptionKinds, GroupNumberThatCannotBuildItsGroupIsLoggedAndReadingGoesOn)
     EXPECT_EQ(lines[0], "TGIDOption::ReadFrom() can't create a new ItemGroup");
 }
 
+// Read by a list with their bits clear, the group number still builds its
+// group and the rights byte still checks its owner; the ID and the radio
+// group only pass their bits.
+TEST_F(OptionKinds, ListAsksTheKindsThatActWithTheirBitClear)
+{
+    const struct {
+        int owner;
+        std::string fault;
+    } cases[] = {
+        {7, ""},
+        {5, "Error reading option 1 in object type 251 (Wrong ObjType in TRtOption::MaskOffset())"},
+    };
+    for (const auto& c : cases) {
+        TOpList list;
+        list.Add(new TGIDOption(&TKinds::Gid, 15, 16, &TKinds::ChildGrp));
+        list.Add(new TRtOption(&TKinds::Rights, 15, &rightDlg, &OwnerOf));
+        list.Add(new TIDOption(&TKinds::Id, 15, kSent));
+        list.Add(new TRadioOption(&TKinds::Radio, 15, kSent));
+        list.Add(new TIntOption(&TKinds::Int, 15, kSent));
+        TKinds rec(&list);
+        rec.RightOwner = c.owner;
+        rec.Gid = 90210;
+        rec.Id = 3;
+        rec.Radio = 1;
+        auto frame = FrameOf({0x00, 0x2A, 0x00, 0x00, 0x00});
+        TLetter in(frame.get());
+        in.Mask().SetPos(4);
+        in.Mask().Set(0);
+        in.Mask().SetPos(0);
+        std::string fault;
+        try {
+            list.ReadFrom(in, &rec, ofChgUpd);
+        } catch (const Exception& e) {
+            fault = e.Message;
+        }
+        EXPECT_EQ(fault, c.fault);
+        ASSERT_NE(rec.ChildGrp, nullptr) << "owner " << c.owner;
+        EXPECT_EQ(rec.ChildGrp->GID(), 90210u);
+        EXPECT_EQ(rec.Id, 3u);
+        EXPECT_EQ(rec.Radio, 1);
+        EXPECT_EQ(rec.Int, c.fault.empty() ? 42 : 0);
+    }
+}
+
+// A field in a block the record makes on demand: a letter that does not
+// carry it leaves the block unmade; one that does makes it.
+TEST_F(OptionKinds, ListMakesABlockOnlyForAFieldTheLetterCarries)
+{
+    struct TBlock {
+        int32_t Value = 0;
+    };
+    struct TBlockRecord : TKinds {
+        using TKinds::TKinds;
+        TOnDemand<TBlock> Rare;
+    };
+    for (const bool carried : {false, true}) {
+        TOpList list;
+        list.Add(new TIntOption(&TKinds::Int, 15, kSent));
+        list.Add(new TIntOption(TRecordField<int32_t>(&TBlockRecord::Rare, &TBlock::Value), 15, kSent));
+        TBlockRecord rec(&list);
+        auto frame = FrameOf({0x00, 0x2A, 0x00, 0x00, 0x00});
+        TLetter in(frame.get());
+        in.Mask().SetPos(carried ? 1 : 0);
+        in.Mask().Set(0);
+        in.Mask().SetPos(0);
+        list.ReadFrom(in, &rec, ofChgUpd);
+        EXPECT_EQ(rec.Rare.Made(), carried);
+        EXPECT_EQ(rec.Rare.Get().Value, carried ? 42 : 0);
+        EXPECT_EQ(rec.Int, carried ? 0 : 42);
+    }
+}
+
 TEST_F(OptionKinds, PlaceholderReadsOneCharAndSendsNothingByItself)
 {
     TNoOption& option = Use(new TNoOption);

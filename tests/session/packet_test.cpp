@@ -143,6 +143,32 @@ TEST(Packet, ReadsHandWrittenValuesInOrder)
 
 // A mask read replaces every bit of the destination, whichever of the 16
 // bytes travel.
+// Texts of the lengths the reader copies in different ways, each read over
+// a text shorter, as long or longer (on the heap) than itself, whole or cut
+// by a zero inside.
+TEST(Packet, TextsOfAnyLengthReadOverAnyHeldText)
+{
+    for (const size_t n : {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 250}) {
+        std::string sent;
+        for (size_t i = 0; i < n; ++i)
+            sent.push_back(char('a' + i % 26));
+        for (const size_t zeroAt : {n, n / 2, n ? n - 1 : 0}) {
+            for (const size_t held : {size_t(0), n / 2, n, n + 1, size_t(300)}) {
+                auto frame = std::make_unique<TData>();
+                TPacket(frame.get()) << sent << char('Z');
+                if (zeroAt < n)
+                    frame->Body[1 + zeroAt] = 0;
+                std::string text(held, 'x');
+                char after = 0;
+                TPacket p(frame.get());
+                p >> text >> after;
+                EXPECT_EQ(text, sent.substr(0, zeroAt)) << n << " bytes, zero at " << zeroAt << ", held " << held;
+                EXPECT_EQ(after, 'Z');
+            }
+        }
+    }
+}
+
 TEST(Packet, MasksRoundTripOverEarlierBits)
 {
     const std::vector<std::vector<int>> cases = {
