@@ -11,6 +11,7 @@
 #include "records/instrument/coupon_dates.h"
 #include "records/instrument/instr_hosts.h"
 #include "records/instrument/record_cast.h"
+#include "records/library_text.h"
 #include "records/market/currency.h"
 #include "session/request.h"
 #include "session/trade_api_publisher.h"
@@ -153,16 +154,6 @@ int32_t TInstrument::DaysToCloseNow() const
 
 namespace {
 
-// Characters up to the field's size; a shorter text is followed by zeros,
-// a full one has no terminator.
-template <size_t N>
-void CopyText(char (&field)[N], std::string_view text)
-{
-    const size_t n = std::min(N, text.size());
-    std::memcpy(field, text.data(), n);
-    std::memset(field + n, 0, N - n);
-}
-
 std::string_view NameOf(const TInstrOwner* level) { return level ? level->NameText().View() : std::string_view(); }
 
 // The set rate of the currency named like the instrument, the last one when
@@ -188,11 +179,11 @@ TDllInstrument TInstrument::LibraryRecord()
     const TInstrOwner* sector = group ? group->Owner() : nullptr;
     const TInstrOwner* market = sector ? sector->Owner() : nullptr;
     r.instrId = int32_t(ID());
-    CopyText(r.market, NameOf(market));
-    CopyText(r.sector, NameOf(sector));
-    CopyText(r.group, NameOf(group));
-    CopyText(r.code, FName);
-    CopyText(r.fullNameRus, FFullNameRus);
+    PutLibraryText(r.market, NameOf(market));
+    PutLibraryText(r.sector, NameOf(sector));
+    PutLibraryText(r.group, NameOf(group));
+    PutLibraryText(r.code, FName);
+    PutLibraryText(r.fullNameRus, FFullNameRus);
     r.tradeState = Status;
     r.session = NumSes;
     r.openPrice = OpeningPrice;
@@ -210,12 +201,12 @@ TDllInstrument TInstrument::LibraryRecord()
     r.currRate = CurrencyRate(FName);
     r.prevAvgPrice = AverPrice;
     r.tradeCurr = int32_t(Params.ContrCurr);
-    CopyText(r.extCode, ExtCode);
+    PutLibraryText(r.extCode, ExtCode);
     r.coupon = Params.CuponBox;
     r.nominal = int32_t(std::trunc(double(Bond().Nominal)));
     r.dayCount = uint8_t(Params.CuponYear);
     DecodeSchedule();
-    CopyText(r.couponDates, Bond().DatesText);
+    PutLibraryText(r.couponDates, Bond().DatesText);
     r.couponRate = Bond().CuponTax;
     r.payCount = int32_t(std::trunc(double(Bond().PayCnt)));
     // The three coupon dates in the library's order: the last payment, the
@@ -242,7 +233,7 @@ TDllInstrument TInstrument::LibraryRecord()
     r.minQty = int32_t(Params.Min);
     r.lastDealDevPerc = Params.LastDealPriceDispPerc;
     r.yieldFlag = Params.Dohod;
-    CopyText(r.fullNameEng, FFullNameEng);
+    PutLibraryText(r.fullNameEng, FFullNameEng);
     return r;
 }
 

@@ -71,10 +71,13 @@ TEST_F(TradeApiTest, LargeTableFillsOnHugePageBoundaries) {
     ASSERT_TRUE(small.found);
     EXPECT_FALSE(small.advised) << "a table under 2 MB is mapped as it is";
     // 12.7 MB of records on 4 kB pages take some 3,100 faults; on 2 MB pages
-    // a handful.  Only where the file system gives the file's pages 2 MB at a
-    // time (a kernel with large folios for it) is that counted.
+    // a handful, plus what the filling itself touches (a sanitizer's shadow
+    // of the table among it), so under half of them.  Only where the file
+    // system gives the file's pages 2 MB at a time (a kernel with large
+    // folios for it) is that counted.
+    const long smallPageFaults = long(kOrderSlots * sizeof(TDllOrder) / 4096);
     if (orders.pmdMappedKb > 0)
-      EXPECT_LT(faults, 1000) << orders.pmdMappedKb << " kB on 2 MB pages";
+      EXPECT_LT(faults, smallPageFaults / 2) << orders.pmdMappedKb << " kB on 2 MB pages";
     else
       std::printf("the system maps this table on small pages: %ld faults\n", faults);
   });
