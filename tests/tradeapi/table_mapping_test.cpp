@@ -66,7 +66,10 @@ TEST_F(TradeApiTest, LargeTableFillsOnHugePageBoundaries) {
     const Mapping orders = FindMapping("IPOordersfrom.map");
     ASSERT_TRUE(orders.found);
     EXPECT_EQ(orders.start % (2 << 20), 0u);
-    EXPECT_TRUE(orders.advised);
+    // A kernel built without huge pages refuses the advice; the table is
+    // mapped all the same.
+    const bool hugePages = std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+    EXPECT_EQ(orders.advised, hugePages);
     const Mapping small = FindMapping("IPOconforders.map");
     ASSERT_TRUE(small.found);
     EXPECT_FALSE(small.advised) << "a table under 2 MB is mapped as it is";
