@@ -25,6 +25,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -213,15 +214,22 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
         }
     });
     inbox.OnDrained([this] {
+        const bool wrote = flushDue;
         if (flushDue)
             flushNow();
-        if (state != 3 || !earlySent)
+        if (state != 3)
             return;
-        earlySent = false;
-        if (ReadData())
-            earlyMisses = 0;
-        else if (earlyMisses < HeldAfterMisses)
-            ++earlyMisses;
+        if (earlySent) {
+            earlySent = false;
+            if (ReadData()) {
+                earlyMisses = 0;
+                return;
+            }
+            if (earlyMisses < HeldAfterMisses)
+                ++earlyMisses;
+        }
+        if (wrote && awaitAnswers())
+            ReadData();
     });
     // A handler that goes on to wait in an event loop of its own (a modal
     // window, an answer it waits for) must not hold back what it sent
@@ -233,6 +241,7 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
     });
     inbox.OnDelivered([this](bool unwinding) {
         earlySent = false;
+        batchWaits = 0;
         if (earlyMisses >= HeldAfterMisses && ++heldBatches >= ProbeEvery) {
             heldBatches = 0;
             earlyMisses = HeldAfterMisses - 1;  // the next batch may write early once
@@ -270,6 +279,37 @@ bool TSock::event(QEvent* e)
     if (HandleMessage(e))
         return true;
     return QObject::event(e);
+}
+
+bool TSock::awaitAnswers()
+{
+    if (waitMisses >= WaitMissesBeforeHeld) {
+        if (++waitsHeld < ProbeEvery)
+            return false;
+        waitsHeld = 0;
+        waitMisses = WaitMissesBeforeHeld - 1;  // this batch may wait once
+    }
+    if (batchWaits++ % WaitsPerLook == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (batchWaits == 1)
+            batchStart = now;
+        else if (now - batchStart > std::chrono::milliseconds(BatchWaitMs))
+            return false;
+    }
+    // Bytes the SSL layer holds already are not announced by the socket.
+    if (sslOn && ssl->Pending())
+        return true;
+    pollfd p{socketHandle, POLLIN, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, AnswerWaitMs);
+    while (r < 0 && errno == EINTR);
+    if (r > 0) {
+        waitMisses = 0;
+        return true;
+    }
+    ++waitMisses;
+    return false;
 }
 
 void TSock::post(int code)
@@ -347,6 +387,7 @@ void TSock::Connect()
     writable = false;
     earlySent = false;
     earlyMisses = heldBatches = 0;
+    waitMisses = waitsHeld = 0;
 
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
     if (s < 0) {

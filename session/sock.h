@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -220,6 +221,25 @@ private:
     int heldBatches = 0;
     static constexpr int HeldAfterMisses = 16;
     static constexpr int ProbeEvery = 16;
+    // A batch that wrote waits a little for the answers on the socket
+    // itself and handles them as part of it: a pass of the event loop
+    // (its dispatch, a poll over all its sources) costs more than the
+    // answer's handling when a load asks one request after another.  The
+    // wait is short and the batch's own time bounded, so the window stays
+    // responsive; after WaitMissesBeforeHeld waits in a row found nothing
+    // (a far peer, one that does not answer at once) batches go back to
+    // the event loop at once, and every ProbeEvery of them one waits again.
+    bool awaitAnswers();
+    static constexpr int AnswerWaitMs = 2;
+    static constexpr int BatchWaitMs = 12;
+    static constexpr int WaitMissesBeforeHeld = 4;
+    int waitMisses = 0;
+    int waitsHeld = 0;
+    // The batch's clock is read every WaitsPerLook waits only: in a virtual
+    // machine a look at the clock costs as much as handling a small frame.
+    static constexpr int WaitsPerLook = 8;
+    int batchWaits = 0;
+    std::chrono::steady_clock::time_point batchStart{};
 
     TRecvBuffer buffer;
     TFrameInbox inbox;

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sock_test {
@@ -668,6 +669,68 @@ TEST_F(Sock, ABatchThatKeepsGettingFramesEndsAndLetsTheEventLoopRun)
     for (size_t i = 1; i < handled; ++i)
         answers += frame("re-b");
     EXPECT_EQ(got, answers);
+}
+
+TEST_F(Sock, AnAnswerToWhatABatchWroteJoinsTheBatch)
+{
+    // One frame, one answer written at the batch's end: the peer's reply,
+    // there by the time the batch looks, is handled in the same batch.
+    std::string got;
+    std::vector<int> queued;
+    ASSERT_GE(openAnswering(got, queued, [](const std::string& body) { return body == "a"; }), 0);
+    int wakes = 0; // the event loop's, each after a wait for events
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &receiver,
+                     [&] { ++wakes; });
+    std::vector<int> wokenAt;
+    const auto answering = receiver.onFrame;
+    receiver.onFrame = [&] {
+        wokenAt.push_back(wakes);
+        answering();
+    };
+    serverSends(frame("a"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.frames.size() == 2; }));
+    EXPECT_EQ(receiver.frames, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(wokenAt.size(), 2u);
+    EXPECT_EQ(wokenAt[0], wokenAt[1]);
+    const std::string answers = frame("re-a") + frame("re-b");
+    ASSERT_TRUE(waitUntil([&] { serverReads(got); return got.size() >= answers.size(); }));
+    EXPECT_EQ(got, answers);
+}
+
+TEST_F(Sock, APeerAnsweringEachRequestAtOnceIsFollowedInOrder)
+{
+    // A peer of its own answers every request as soon as it comes, as a
+    // server does through a load: the batches wait for the answers on the
+    // socket; nothing is lost or handled twice, whatever joins which batch.
+    std::string got;
+    std::vector<int> queued;
+    ASSERT_GE(openAnswering(got, queued, [](const std::string&) { return false; }), 0);
+    constexpr int last = 200;
+    std::thread answering([this] {
+        std::string in;
+        for (int n = 1; n < last;) {
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, 5000) != 1)
+                return;
+            serverReads(in);
+            for (std::string want; in.size() >= (want = frame("re-f" + std::to_string(n))).size() && n < last;) {
+                if (in.compare(0, want.size(), want) != 0)
+                    return;
+                in.erase(0, want.size());
+                const std::string next = frame("f" + std::to_string(++n));
+                if (::send(peer, next.data(), next.size(), 0) != ssize_t(next.size()))
+                    return;
+            }
+        }
+    });
+    serverSends(frame("f1"));
+    const bool all = waitUntil([&] { return receiver.frames.size() >= size_t(last); });
+    answering.join();
+    ASSERT_TRUE(all);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= last; ++n)
+        expected.push_back("f" + std::to_string(n));
+    EXPECT_EQ(receiver.frames, expected);
 }
 
 TEST_F(Sock, ServerThatStopsReadingClosesTheConnectionAtTheQueueBound)
