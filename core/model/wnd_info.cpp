@@ -221,13 +221,6 @@ int TWndInfo::search(TItem* item, TNeighbours& around, TItem*& same) const
     while (low <= high) {
         const int middle = (low + high) / 2;
         TItem* other = FItems[size_t(middle)];
-        // The records the next step compares with, whichever way this one
-        // goes, come from memory while this one compares: a search meets
-        // records scattered over the whole list.
-        if (low < middle)
-            PrefetchLine(FItems[size_t((low + middle - 1) / 2)]);
-        if (middle < high)
-            PrefetchLine(FItems[size_t((middle + 1 + high) / 2)]);
         if (other->ID() == item->ID())
             return -1;
         const int c = other->Compare(item, 0);
