@@ -1,4 +1,6 @@
 #pragma once
+#include "core/model/prefetch.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +47,8 @@ public:
             return;
         const size_t i = home(key);
         const TBucket& bucket = FBuckets[i / kLanes];
-        prefetchLine(&bucket.Keys[i % kLanes]);
-        prefetchLine(&bucket.Values[i % kLanes]);
+        PrefetchLine(&bucket.Keys[i % kLanes]);
+        PrefetchLine(&bucket.Values[i % kLanes]);
     }
 
     // The key's value, a default one added when the key is new.  One probe
@@ -152,17 +154,6 @@ private:
         uint32_t Keys[kLanes];
         V Values[kLanes];
     };
-
-    // GCC drops a __builtin_prefetch whose line nothing near it reads; the
-    // instruction itself stays.
-    static void prefetchLine(const void* at)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at)));
-#else
-        __builtin_prefetch(at);
-#endif
-    }
 
     uint32_t& keyAt(size_t i) { return FBuckets[i / kLanes].Keys[i % kLanes]; }
     V& valueAt(size_t i) { return FBuckets[i / kLanes].Values[i % kLanes]; }

@@ -1,5 +1,7 @@
 #include "core/model/paged_list.h"
 
+#include "core/model/prefetch.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,14 @@ size_t TPagedList::PageOf(size_t index) const
     auto after = std::upper_bound(FStarts.begin(), FStarts.end(), index);
     FLastPage = size_t(after - FStarts.begin()) - 1;
     return FLastPage;
+}
+
+void TPagedList::prefetch(size_t index) const
+{
+    if (index >= FSize)
+        return;
+    const size_t page = PageOf(index);
+    PrefetchLine(FPages[page].data() + (index - FStarts[page]));
 }
 
 void TPagedList::insert(size_t index, TItem* item)

@@ -20,6 +20,11 @@ public:
         return FPages[page][index - FStarts[page]];
     }
 
+    // The entry at the index is wanted soon: its line starts on its way
+    // into the cache and its page becomes the one found last.  Changes
+    // nothing; an index outside the list is let be.
+    void prefetch(size_t index) const;
+
     void insert(size_t index, TItem* item);
     void erase(size_t index);
     // Index of the first entry that is the record, or -1.

@@ -8,6 +8,7 @@
 #include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
+#include "core/model/prefetch.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
@@ -188,8 +189,7 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
         // spares a search of the whole list per group.  The groups filled
         // at once are those whose refreshes run together.
         if (hint == FHintCount)
-            for (size_t other = FHintCount, tries = 0; low < 0 && other-- > 0 && tries++ < kRecentGroups;)
-                low = placeAtHint(other, item, around);
+            low = placeAtRecent(item, around);
     }
     if (low < 0) {
         TItem* same = nullptr;
@@ -207,7 +207,7 @@ int TWndInfo::Add(TItem* item, TNeighbours* filedBetween)
     }
     FItems.insert(size_t(low), item);
     FByID.Listed(byID, item);
-    noteFiled(hint, item, low);
+    noteFiled(hint, item, low, around);
     ++FGidCount[item->GID()];
     if (filedBetween)
         *filedBetween = around;
@@ -278,24 +278,61 @@ int TWndInfo::placeAtHint(size_t hint, TItem* item, TNeighbours& around) const
     return place;
 }
 
-void TWndInfo::noteFiled(size_t hint, const TItem* item, int place)
+int TWndInfo::placeAtRecent(TItem* item, TNeighbours& around)
+{
+    // The group a first record goes after lies as many groups back as the
+    // one the previous first record went after, mostly: the kinds of
+    // owners (bonds, shares) take turns in a steady pattern.  That one is
+    // tried first, then the others newest first.
+    const size_t tries = std::min(FHintCount, kRecentGroups);
+    const size_t first = FRecentDistance < tries ? FRecentDistance : 0;
+    for (size_t n = 0; n < tries; ++n) {
+        const size_t distance = n == 0 ? first : n <= first ? n - 1 : n;
+        if (const int low = placeAtHint(FHintCount - 1 - distance, item, around); low >= 0) {
+            FRecentDistance = distance;
+            return low;
+        }
+    }
+    return -1;
+}
+
+void TWndInfo::noteFiled(size_t hint, const TItem* item, int place, const TNeighbours& around)
 {
     // All of them, used or not: a fixed run the compiler does a few at a time.
     for (int& at : FHintPlaces)
         at += at >= place ? 1 : 0;
-    if (hint < FHintCount) {
-        FHintPlaces[hint] = place;
-        return;
+    if (hint == FHintCount) {
+        if (FHintCount == MaxHints) {
+            std::copy(FHintGids.begin() + 1, FHintGids.end(), FHintGids.begin());
+            std::copy(FHintPlaces.begin() + 1, FHintPlaces.end(), FHintPlaces.begin());
+            std::copy(FHintRecords.begin() + 1, FHintRecords.end(), FHintRecords.begin());
+            std::copy(FHintAround.begin() + 1, FHintAround.end(), FHintAround.begin());
+            --FHintCount;
+        }
+        hint = FHintCount++;
+        FHintGids[hint] = item->GID();
     }
-    const uint32_t gid = item->GID();
-    if (FHintCount == MaxHints) {
-        std::copy(FHintGids.begin() + 1, FHintGids.end(), FHintGids.begin());
-        std::copy(FHintPlaces.begin() + 1, FHintPlaces.end(), FHintPlaces.begin());
-        --FHintCount;
+    FHintPlaces[hint] = place;
+    FHintRecords[hint] = item;
+    FHintAround[hint] = around;
+}
+
+void TWndInfo::expectAtHint(uint32_t gid) const
+{
+    size_t hint = hintOf(gid);
+    if (hint == FHintCount) {
+        // A group's first record: the group placeAtRecent tries first.
+        if (FRecentDistance >= std::min(FHintCount, kRecentGroups))
+            return;
+        hint = FHintCount - 1 - FRecentDistance;
     }
-    FHintGids[FHintCount] = gid;
-    FHintPlaces[FHintCount] = place;
-    ++FHintCount;
+    FItems.prefetch(size_t(FHintPlaces[hint]));
+    // The line of a record that its compare reads first: the vtable, the
+    // numbers and the group.
+    const TItem* const records[] = {FHintRecords[hint], FHintAround[hint].Before, FHintAround[hint].After};
+    for (const TItem* record : records)
+        if (record)
+            PrefetchLine(record);
 }
 
 void TWndInfo::Remove(uint32_t id, bool destroy)

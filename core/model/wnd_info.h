@@ -55,6 +55,7 @@ public:
     {
         FByID.Prefetch(id);
         FGidCount.Prefetch(gid);
+        expectAtHint(gid);
     }
     // Takes the record with that ID out (from a type-15 list, also out of the
     // type-30 list) and destroys it when asked; an ID in neither raises
@@ -110,12 +111,18 @@ private:
     // The place for a record of a new ID next to the last one filed of the
     // hint's group, when it belongs there; -1 when not.
     int placeAtHint(size_t hint, TItem* item, TNeighbours& around) const;
+    // The place for a group's first record next to the last one filed of
+    // one of the groups filled just before; -1 when none.
+    int placeAtRecent(TItem* item, TNeighbours& around);
     // The place by binary search; -1 when the search meets a record of the
     // same ID, or one that compares equal (same).
     int search(TItem* item, TNeighbours& around, TItem*& same) const;
-    // Hints follow an insertion at that place; the record's group has the
-    // hint given (hintOf).
-    void noteFiled(size_t hint, const TItem* item, int place);
+    // Hints follow an insertion at that place, between those neighbours;
+    // the record's group has the hint given (hintOf).
+    void noteFiled(size_t hint, const TItem* item, int place, const TNeighbours& around);
+    // The records a record of the group number is likely compared with
+    // first (placeAtHint, placeAtRecent) start on their way into the cache.
+    void expectAtHint(uint32_t gid) const;
 
     mutable TPagedList FItems;
     // Where the last record of each of the recently filled groups went,
@@ -125,7 +132,15 @@ private:
     static constexpr size_t MaxHints = 16; // twice the refreshes that run at once
     std::array<uint32_t, MaxHints> FHintGids{};
     std::array<int, MaxHints> FHintPlaces{};
+    // The record filed last at each hint and its neighbours then, fetched
+    // ahead of the next record of the group (expectAtHint) and never read
+    // through: they may be gone since.
+    std::array<const TItem*, MaxHints> FHintRecords{};
+    std::array<TNeighbours, MaxHints> FHintAround{};
     size_t FHintCount = 0;
+    // How many groups back, newest first, the last group's first record
+    // found its place (placeAtRecent).
+    size_t FRecentDistance = 0;
     // Records of removed groups, destroyed but still in FItems until the
     // list is next read: a logout removes thousands of groups from lists of
     // a hundred thousand records, and so takes them out in one pass.  Kept

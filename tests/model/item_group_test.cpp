@@ -457,32 +457,36 @@ public:
 };
 
 // A load refreshes groups in the order they were made, each group's records
-// in order, and the groups of two owners may alternate (bonds and shares): a
-// group's first record goes after the group of its kind filed before it
-// without a search of the whole type's list, so a record costs the same few
-// comparisons however long the list is.  Records that arrive in any other
-// order still end in order.
+// in order, and the groups of several kinds of owner may take turns (bonds
+// and shares): a group's first record goes after the group of its kind
+// filed before it without a search of the whole type's list, so a record
+// costs the same few comparisons however long the list is and however many
+// kinds take turns.  Records that arrive in any other order still end in
+// order.
 TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalInOrder)
 {
-    enum TArrival { InOrder, TwoKindsAlternating, Shuffled };
+    enum TArrival { InOrder, KindsInTurn, Shuffled };
     const struct {
         uint32_t firstGid;
         int groups;
         TArrival arrival;
+        int kinds; // taking turns
         long comparesPerRecord; // at most; none for shuffled arrivals
-    } cases[] = {{1000, 16, InOrder, 1}, {2000, 512, InOrder, 1}, {3000, 512, TwoKindsAlternating, 2},
-                 {5000, 64, Shuffled, 0}};
+    } cases[] = {{1000, 16, InOrder, 1, 1},       {2000, 512, InOrder, 1, 1},
+                 {3000, 512, KindsInTurn, 2, 2},  {4000, 600, KindsInTurn, 6, 2},
+                 {5000, 64, Shuffled, 1, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.groups << " groups, arrival " << int(c.arrival));
+        SCOPED_TRACE(::testing::Message() << c.groups << " groups, arrival " << int(c.arrival) << ", kinds " << c.kinds);
         constexpr uint32_t perGroup = 4;
         std::vector<TItemGroup*> groups;
         for (int g = 0; g < c.groups; ++g)
             groups.push_back(new TItemGroup(c.firstGid + uint32_t(g), 15, nullptr));
         std::vector<int> groupOrder(size_t(c.groups));
         std::iota(groupOrder.begin(), groupOrder.end(), 0);
-        if (c.arrival == TwoKindsAlternating)
+        // Each kind's groups sort together, kind after kind.
+        if (c.arrival == KindsInTurn)
             for (int g = 0; g < c.groups; ++g)
-                groupOrder[size_t(g)] = g % 2 ? c.groups / 2 + g / 2 : g / 2;
+                groupOrder[size_t(g)] = g % c.kinds * (c.groups / c.kinds) + g / c.kinds;
         std::vector<std::pair<int, uint32_t>> arrivals; // group, record ID
         for (int g : groupOrder)
             for (uint32_t r = 0; r < perGroup; ++r)

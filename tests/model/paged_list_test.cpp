@@ -24,7 +24,8 @@ void ExpectSame(const TPagedList& list, const std::vector<TItem*>& model)
 }
 
 // Inserts and erases anywhere, over many page splits and emptied pages,
-// against a plain vector doing the same.
+// against a plain vector doing the same; prefetches of any index, inside the
+// list or not, change nothing.
 TEST(PagedList, KeepsTheOrderOfAVectorThroughInsertsErasesAndRebuilds)
 {
     std::mt19937 random(7);
@@ -32,6 +33,7 @@ TEST(PagedList, KeepsTheOrderOfAVectorThroughInsertsErasesAndRebuilds)
     std::vector<TItem*> model;
     uintptr_t next = 1;
     for (int round = 0; round < 20000; ++round) {
+        list.prefetch(random() % (model.size() + 3));
         const bool grow = model.size() < 50 || random() % 100 < 60;
         const size_t at = random() % (model.size() + (grow ? 1 : 0));
         if (grow) {
@@ -72,6 +74,7 @@ TEST(PagedList, KeepsTheOrderOfAVectorThroughInsertsErasesAndRebuilds)
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], Rec(1));
     list.eraseIf([](TItem*) { return true; });
+    list.prefetch(0);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list.indexOf(Rec(1)), -1);
 }
