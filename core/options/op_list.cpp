@@ -7,7 +7,6 @@
 #include "core/log/syslog.h"
 #include "core/wire/letter.h"
 
-#include <algorithm>
 #include <bit>
 #include <type_traits>
 #include <variant>
@@ -37,10 +36,13 @@ void TOpList::Add(TOption* option)
     FItems.emplace_back(option);
     FReadSteps.push_back(option ? option->PlainRead() : TOption::TPlainRead());
     const int added = Count() - 1;
-    // An empty entry is read always: it raises as Option() does.
-    if (std::holds_alternative<std::monostate>(FReadSteps.back()) && (!option || option->ReadsWithBitClear())
-        && added < TMask::Fields)
-        FAlwaysRead[added / 64] |= uint64_t(1) << (added % 64);
+    if (added < TMask::Fields) {
+        const uint64_t bit = uint64_t(1) << (added % 64);
+        FListed[added / 64] |= bit;
+        // An empty entry is read always: it raises as Option() does.
+        if (std::holds_alternative<std::monostate>(FReadSteps.back()) && (!option || option->ReadsWithBitClear()))
+            FAlwaysRead[added / 64] |= bit;
+    }
     FMaskMade.Valid = false;
 }
 
@@ -77,14 +79,77 @@ void TOpList::AfterCreate(TItem* item)
         Entry(option).AfterCreate(item);
 }
 
+namespace {
+
+// An option's field taken off the run when it is a plain field there whole.
+bool takePlain(TPacket::TRun& run, TItem& item, const TOption::TPlainRead& step)
+{
+    return std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
+                return run.Take(TNoOption::Placeholder);
+            else
+                return TakePlain(run, item.*field);
+        },
+        step);
+}
+
+} // namespace
+
 void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
 {
-    const int count = Count();
-    int i = 0;
+    TMask& mask = letter.Mask();
+    if (mask.GetPos() != 0 || Count() > TMask::Fields) {
+        ReadSteps(letter, item, flag, 0, Count());
+        return;
+    }
+    // The options whose bits are set, and every option that reads in its
+    // own way, in one walk over the mask's set bits with the packet's cursor
+    // held by the walk; from an option whose value is not there whole (its
+    // own read raises the fault), or past one that read other than one bit,
+    // option by option.
+    TPacket::TRun run(letter.Packet());
+    // Held apart from the list: the stores into the record could otherwise
+    // be taken to reach the vector's own pointer.
+    const TOption::TPlainRead* const listed = FReadSteps.data();
+    const TOption::TPlainRead* steps = listed;
+    for (int w = 0;;) {
+        // Bits past the last option are left alone.
+        for (uint64_t bits = (mask.Word(w) | FAlwaysRead[w]) & FListed[w]; bits != 0; bits &= bits - 1) {
+            const TOption::TPlainRead& step = steps[unsigned(std::countr_zero(bits))];
+            if (takePlain(run, *item, step)) [[likely]]
+                continue;
+            const int j = int(&step - listed);
+            run.End();
+            mask.SetPos(j);
+            if (!std::holds_alternative<std::monostate>(step)) {
+                ReadSteps(letter, item, flag, j, Count());
+                return;
+            }
+            ReadSteps(letter, item, flag, j, j + 1);
+            if (mask.GetPos() != j + 1) {
+                ReadSteps(letter, item, flag, j + 1, Count());
+                return;
+            }
+            run.Resume();
+        }
+        // The second word only for a list past 64 options.
+        if (++w == TMask::Fields / 64 || FListed[w] == 0)
+            break;
+        steps += 64;
+    }
+    run.End();
+    mask.SetPos(Count());
+}
+
+void TOpList::ReadSteps(TLetter& letter, TItem* item, uint32_t flag, int from, int to)
+{
+    int i = from;
     try {
-        if (letter.Mask().GetPos() == 0 && count <= TMask::Fields)
-            i = ReadSetBits(letter, *item, flag, i);
-        for (; i < count; ++i)
+        for (; i < to; ++i)
             ReadStep(letter, item, flag, i);
     } catch (const Exception& e) {
         std::string text = "Error reading option " + std::to_string(i) + " in object type "
@@ -94,50 +159,6 @@ void TOpList::ReadFrom(TLetter& letter, TItem* item, uint32_t flag)
             DebugWrite(text);
         throw Exception(text);
     }
-}
-
-int TOpList::ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i)
-{
-    const int count = Count();
-    TMask& mask = letter.Mask();
-    TPacket::TRun run(letter.Packet());
-    // Held apart from the list: the stores into the record could otherwise
-    // be taken to reach the vector's own pointer.
-    const TOption::TPlainRead* const steps = FReadSteps.data();
-    const int words = count > 64 ? 2 : 1;
-    for (int w = 0; w < words; ++w) {
-        // Bits past the last option are left alone.
-        const int listed = std::clamp(count - 64 * w, 0, 64);
-        const uint64_t inList = listed == 64 ? ~uint64_t(0) : (uint64_t(1) << listed) - 1;
-        for (uint64_t bits = (mask.Word(w) | FAlwaysRead[w]) & inList; bits != 0; bits &= bits - 1) {
-            const int j = 64 * w + std::countr_zero(bits);
-            const bool taken = std::visit(
-                [&](auto field) {
-                    using T = decltype(field);
-                    if constexpr (std::is_same_v<T, std::monostate>)
-                        return false;
-                    else if constexpr (std::is_same_v<T, TOption::TPlaceholderRead>)
-                        return run.Take(TNoOption::Placeholder);
-                    else
-                        return TakePlain(run, item.*field);
-                },
-                steps[j]);
-            if (taken) [[likely]]
-                continue;
-            run.End();
-            mask.SetPos(j);
-            if (!std::holds_alternative<std::monostate>(steps[j]))
-                return j;
-            i = j;
-            Entry(FItems[size_t(j)]).ReadFrom(letter, &item, flag);
-            if (mask.GetPos() != j + 1)
-                return j + 1;
-            run.Resume();
-        }
-    }
-    run.End();
-    mask.SetPos(count);
-    return count;
 }
 
 void TOpList::ReadStep(TLetter& letter, TItem* item, uint32_t flag, int i)

@@ -172,14 +172,9 @@ private:
     }
     [[noreturn]] static void RaiseEmpty();
     void MaskEach(TMask& mask, uint32_t flags, TBinding binding) const;
-    // The options whose bits are set, and every option that reads in its
-    // own way, in one walk over the mask's set bits with the packet's
-    // cursor held by the walk; for a letter whose mask is read from its
-    // first bit.  Answers the option from which ReadStep reads: where a
-    // value is not there whole (ReadStep raises its fault), or past one
-    // that read other than one bit; Count() when all is read.  i follows
-    // the option being read, for the fault's text.
-    int ReadSetBits(TLetter& letter, TItem& item, uint32_t flag, int& i);
+    // The options from from up to (not including) to, each read as the
+    // option itself reads it; a fault raises, naming the option.
+    void ReadSteps(TLetter& letter, TItem* item, uint32_t flag, int from, int to);
     // Option i read as the option itself reads it; a fault raises.
     void ReadStep(TLetter& letter, TItem* item, uint32_t flag, int i);
 
@@ -190,6 +185,8 @@ private:
     // clear (ReadsWithBitClear), as TMask::Word holds them: these are read
     // whether their bits are set or not.
     uint64_t FAlwaysRead[2] = {0, 0};
+    // The places of the options, as TMask::Word holds them.
+    uint64_t FListed[2] = {0, 0};
 
     // The mask from the first field last made for these flags.
     struct TMaskMade {

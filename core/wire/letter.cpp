@@ -10,8 +10,6 @@ TLetter::TLetter() : FPacket(&FFrame)
         DebugWrite("\nOutgoing Letter " + std::to_string(outgoing));
 }
 
-TLetter::TLetter(TData* received) : FPacket(received) {}
-
 void TLetter::WriteChar(uint8_t value)
 {
     if (FMask.Get(0))

@@ -18,7 +18,7 @@ public:
     // An outgoing letter: the packet writes into the letter's own frame.
     TLetter();
     // An incoming letter over a received frame; it reads nothing itself.
-    explicit TLetter(TData* received);
+    explicit TLetter(TData* received) : FPacket(received) {}
 
     TLetter(const TLetter&) = delete;
     TLetter& operator=(const TLetter&) = delete;

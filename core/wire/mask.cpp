@@ -33,9 +33,4 @@ int32_t TMask::Reset(int32_t k)
     return cursor;
 }
 
-void TMask::SetPos(int32_t n)
-{
-    if (n < 0 || n > Fields)
-        throw Exception("Wrong Pos n TMask::SetPos()");
-    cursor = n;
-}
+void TMask::RaiseWrongPos() { throw Exception("Wrong Pos n TMask::SetPos()"); }

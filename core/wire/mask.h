@@ -28,7 +28,12 @@ public:
     int32_t Set(int32_t k = 0);
     int32_t Reset(int32_t k = 0);
 
-    void SetPos(int32_t n);  // 0 .. 128
+    void SetPos(int32_t n)  // 0 .. 128
+    {
+        if (uint32_t(n) > uint32_t(Fields)) [[unlikely]]
+            RaiseWrongPos();
+        cursor = n;
+    }
     int32_t GetPos() const { return cursor; }
 
     uint8_t Byte(int i) const { return bits[i]; }
@@ -53,6 +58,7 @@ public:
 
 private:
     [[noreturn]] static void RaiseWrongBit();
+    [[noreturn]] static void RaiseWrongPos();
 
     uint8_t bits[Bytes] = {};
     int32_t cursor = 0;

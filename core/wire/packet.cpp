@@ -3,6 +3,7 @@
 #include "core/values/exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -41,16 +42,24 @@ int presentCount(uint16_t presence)
     return int((bits + (bits >> 8)) & 0x1Fu);
 }
 
+// Each byte with its bits in turned order, bit 128 >> k made bit 1 << k.
+constexpr std::array<uint8_t, 256> turnedBytes = [] {
+    std::array<uint8_t, 256> turned{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if (b & (0x80u >> k))
+                turned[b] |= uint8_t(1u << k);
+    return turned;
+}();
+
 // Eight mask bytes, byte k lowest, from the bytes at from that the present
-// bits name (bit 128 >> k for byte k), taken in turn.
+// bits name (bit 128 >> k for byte k), taken in turn: walked up from the
+// lowest bit of the turned presence, which names them in their order.
 uint64_t spread(uint8_t present, const char*& from)
 {
     uint64_t bytes = 0;
-    for (uint32_t left = present; left != 0;) {
-        const int bit = 31 - std::countl_zero(left);
-        bytes |= uint64_t(uint8_t(*from++)) << (8 * (7 - bit));
-        left ^= 1u << bit;
-    }
+    for (uint32_t left = turnedBytes[present]; left != 0; left &= left - 1)
+        bytes |= uint64_t(uint8_t(*from++)) << (8 * std::countr_zero(left));
     return bytes;
 }
 
@@ -140,12 +149,14 @@ TPacket& TPacket::PutBlob(const void* bytes, int32_t length)
     return *this;
 }
 
-void TPacket::RaiseCharMissing(int32_t rest)
+void TPacket::RaiseBadChar(int32_t rest)
 {
-    // The char reader reports a missing value with plain faults of its own.
+    // A missing char has plain faults of its own.
     if (rest == 0)
         throw Exception("No more bytes in the packet! (char expected)");
-    throw Exception("Not enough bytes for reading char");
+    if (rest < 2)
+        throw Exception("Not enough bytes for reading char");
+    RaiseBad(TagChar);
 }
 
 void TPacket::SizeText(std::string& text, size_t n) { text.resize(n); }

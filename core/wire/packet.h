@@ -71,18 +71,8 @@ public:
     // A blob: a long holding length, then the bytes in chunks of up to 250.
     TPacket& PutBlob(const void* bytes, int32_t length);
 
-    TPacket& operator>>(char& value)
-    {
-        if (Rest() < 2) [[unlikely]]
-            RaiseCharMissing(Rest());
-        return take(TagChar, &value, 1);
-    }
-    TPacket& operator>>(uint8_t& value)
-    {
-        if (Rest() < 2) [[unlikely]]
-            RaiseCharMissing(Rest());
-        return take(TagChar, &value, 1);
-    }
+    TPacket& operator>>(char& value) { return takeChar(&value); }
+    TPacket& operator>>(uint8_t& value) { return takeChar(&value); }
     TPacket& operator>>(short& value) { return take(TagWord, &value, 2); }
     TPacket& operator>>(uint16_t& value) { return take(TagWord, &value, 2); }
     TPacket& operator>>(int32_t& value) { return take(TagLong, &value, 4); }
@@ -124,22 +114,29 @@ private:
     }
     TPacket& take(uint8_t tag, void* payload, size_t size)
     {
-        if (!TryFixed(frame->Body, cursor, ReadLength(), tag, payload, size)) [[unlikely]]
+        if (!TryFixed(frame->Body + cursor, ReadLength() - cursor, tag, payload, size)) [[unlikely]]
             RaiseBad(tag);
+        cursor += int32_t(size) + 1;
+        return *this;
+    }
+    TPacket& takeChar(void* value)
+    {
+        if (!TryFixed(frame->Body + cursor, ReadLength() - cursor, TagChar, value, 1)) [[unlikely]]
+            RaiseBadChar(Rest());
+        cursor += 2;
         return *this;
     }
     // The bytes a read may take: a length word past the buffer cannot be
     // trusted beyond the buffer.
     int32_t ReadLength() const { return frame->Length < TData::BodySize ? frame->Length : TData::BodySize; }
-    // A fixed-size value of this tag at the cursor: its payload copied and
-    // the cursor moved past it; false, nothing moved, when it is not there
-    // whole.
-    static bool TryFixed(const char* body, int32_t& cursor, int32_t length, uint8_t tag, void* payload, size_t size)
+    // A fixed-size value of this tag at at, with rest bytes readable there:
+    // its payload copied (the value takes size + 1 bytes); false, nothing
+    // copied, when it is not there whole.
+    static bool TryFixed(const char* at, int32_t rest, uint8_t tag, void* payload, size_t size)
     {
-        if (length - cursor < int32_t(size) + 1 || uint8_t(body[cursor]) != tag)
+        if (rest < int32_t(size) + 1 || uint8_t(*at) != tag)
             return false;
-        std::memcpy(payload, body + cursor + 1, size);
-        cursor += int32_t(size) + 1;
+        std::memcpy(payload, at + 1, size);
         return true;
     }
     // The variable-size readers take the bytes at the cursor and the count
@@ -186,73 +183,113 @@ private:
             to[n - 1] = from[n - 1];
         }
     }
-    // The bytes before the first zero among n, looked at eight at a time:
-    // texts are short, and a library call costs more than the scan.
+    // The bytes before the first zero among n, looked at a word at a time,
+    // the last word ending at the n-th byte: texts are short, and a library
+    // call or a byte loop costs more than the scan.  A word that overlaps
+    // the one before finds no zero in the bytes already passed, so its
+    // first zero is the text's.  Most texts have none: the first and the
+    // last word are looked at together.
     static size_t TextLength(const char* from, size_t n)
     {
+        if (n >= 8)
+            return WordsLength<uint64_t>(from, n);
+        if (n >= 4)
+            return WordsLength<uint32_t>(from, n);
         size_t k = 0;
-        for (; k + 8 <= n; k += 8) {
-            uint64_t word;
-            std::memcpy(&word, from + k, 8);
-            // The lowest byte flagged is the first zero (little-endian).
-            if (const uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u)
-                return k + size_t(std::countr_zero(zero) / 8);
-        }
         while (k < n && from[k] != 0)
             ++k;
         return k;
+    }
+    // TextLength for n of at least one word W.
+    template <class W>
+    static size_t WordsLength(const char* from, size_t n)
+    {
+        constexpr size_t size = sizeof(W);
+        const W first = ZeroBytes<W>(from);
+        const W last = ZeroBytes<W>(from + n - size);
+        if ((first | last) == 0 && n <= 2 * size)
+            return n;
+        if (first != 0)
+            return size_t(std::countr_zero(first) / 8);
+        for (size_t k = size; k + size < n; k += size)
+            if (const W zero = ZeroBytes<W>(from + k))
+                return k + size_t(std::countr_zero(zero) / 8);
+        return last != 0 ? n - size + size_t(std::countr_zero(last) / 8) : n;
+    }
+    // The word at from with the top bit of each zero byte set; the lowest
+    // bit set marks the first zero (little-endian).
+    template <class W>
+    static W ZeroBytes(const char* from)
+    {
+        constexpr W ones = W(~W(0)) / 0xFF;
+        W word;
+        std::memcpy(&word, from, sizeof word);
+        return W((word - ones) & ~word & (ones << 7));
     }
     static int32_t TakeText(const char* at, int32_t rest, std::string& text);
     static int32_t TakeMask(const char* at, int32_t rest, TMask& mask);
     [[noreturn]] static void RaiseBad(uint8_t tag);  // the fault of a value of this tag
     [[noreturn]] static void RaiseOutOfSpace();
     [[noreturn]] static void RaiseBadBody();
-    [[noreturn]] static void RaiseCharMissing(int32_t rest);
+    // The fault of a char that is not there whole, with rest bytes left:
+    // the char reader tells a missing value from a spoiled one.  Static, as
+    // the readers' other helpers: a call given the packet would hold the
+    // packet in memory all through its reader.
+    [[noreturn]] static void RaiseBadChar(int32_t rest);
 
     TData* frame;
     int32_t cursor = 0;
 };
 
-// A run of reads off a packet that holds the frame's bytes, the cursor and
-// the readable length itself: nothing a read stores can reach them, so a
-// record's fields are read with all three in registers.  A read that would
-// fail moves nothing and answers false, and the caller reads that value
-// with the packet's own readers, which raise its fault.  End moves the
-// packet's cursor to where the run has read, Resume the run's cursor to the
-// packet's.
+// A run of reads off a packet that holds the place it reads at and the
+// count of bytes readable from there itself: nothing a read stores can
+// reach them, so a record's fields are read with both in registers.  A read
+// that would fail moves nothing and answers false, and the caller reads
+// that value with the packet's own readers, which raise its fault.  End
+// moves the packet's cursor to where the run has read, Resume the run's
+// place to the packet's cursor.
 class TPacket::TRun {
 public:
-    explicit TRun(TPacket& packet_)
-        : packet(packet_), body(packet_.frame->Body), cursor(packet_.cursor), length(packet_.ReadLength())
-    {
-    }
-    void End() const { packet.cursor = cursor; }
+    explicit TRun(TPacket& packet_) : packet(packet_) { Resume(); }
+    void End() const { packet.cursor = int32_t(at - packet.frame->Body); }
     // Goes on from where the packet's own readers have moved the cursor.
-    void Resume() { cursor = packet.cursor; }
-
-    bool Take(uint8_t& value) { return TryFixed(body, cursor, length, TagChar, &value, 1); }
-    bool Take(int16_t& value) { return TryFixed(body, cursor, length, TagWord, &value, 2); }
-    bool Take(int32_t& value) { return TryFixed(body, cursor, length, TagLong, &value, 4); }
-    bool Take(double& value) { return TryFixed(body, cursor, length, TagDouble, &value, 8); }
-    bool Take(std::string& text)
+    void Resume()
     {
-        const int32_t taken = TryText(body + cursor, length - cursor, text);
-        cursor += taken;
-        return taken != 0;
+        at = packet.frame->Body + packet.cursor;
+        rest = packet.ReadLength() - packet.cursor;
     }
+
+    bool Take(uint8_t& value) { return Fixed(TagChar, &value, 1); }
+    bool Take(int16_t& value) { return Fixed(TagWord, &value, 2); }
+    bool Take(int32_t& value) { return Fixed(TagLong, &value, 4); }
+    bool Take(double& value) { return Fixed(TagDouble, &value, 8); }
+    bool Take(std::string& text) { return Moved(TryText(at, rest, text)); }
     // Both values or neither.
     bool Take(double& first, int32_t& second)
     {
-        const int32_t at = cursor;
+        const char* const from = at;
+        const int32_t left = rest;
         if (Take(first) && Take(second))
             return true;
-        cursor = at;
+        at = from;
+        rest = left;
         return false;
     }
 
 private:
+    bool Fixed(uint8_t tag, void* payload, size_t size)
+    {
+        return TryFixed(at, rest, tag, payload, size) && Moved(int32_t(size) + 1);
+    }
+    // Past the n bytes a value took, none for a value not taken.
+    bool Moved(int32_t n)
+    {
+        at += n;
+        rest -= n;
+        return n != 0;
+    }
+
     TPacket& packet;
-    const char* body;
-    int32_t cursor;
-    int32_t length;
+    const char* at = nullptr;
+    int32_t rest = 0;
 };
