@@ -13,9 +13,9 @@ class TTradeApiPublisher {
 public:
     virtual ~TTradeApiPublisher() = default;
     virtual void putInstrument(const TDllInstrument& /*record*/) {}
-    // The library holds exactly this record of the instrument already, and
-    // will whatever it is offered next: the workstation offers an instrument
-    // again and again, mostly unchanged, and keeps no copy of its own.
+    // Whether the library holds exactly this record of the instrument, or
+    // will once its kept writes are done: an instrument is offered again and
+    // again, mostly unchanged, and the workstation keeps no copy of its own.
     virtual bool holdsInstrument(const TDllInstrument& /*record*/) { return false; }
     // One line of the answer to a quote-list request; index -5 opens it.
     virtual void putShortQuot(double /*price*/, int32_t /*buyQty*/, int32_t /*sellQty*/,
