@@ -5,6 +5,8 @@
 // The records ask CurUserDll() before they publish.
 void TLibraryPublisher::putInstrument(const TDllInstrument& record) { Dll.putInstrument(record); }
 
+bool TLibraryPublisher::holdsInstrument(const TDllInstrument& record) { return Dll.holdsInstrument(record); }
+
 void TLibraryPublisher::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest,
                                      int32_t index)
 {

@@ -10,6 +10,7 @@ class TLibraryPublisher : public TTradeApiPublisher {
 public:
     explicit TLibraryPublisher(TVornalisDLL& dll) : Dll(dll) {}
     void putInstrument(const TDllInstrument& record) override;
+    bool holdsInstrument(const TDllInstrument& record) override;
     void putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index) override;
     void putShortQuotListStatus() override;
     void putOrder(const TDllOrder& record) override;

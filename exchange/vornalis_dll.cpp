@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -126,20 +127,20 @@ template <class Call> bool TVornalisDLL::locked(Call&& call)
     return LockMisses() == before;
 }
 
-template <class Write> void TVornalisDLL::write(uint64_t key, Write&& w)
+template <class Write> void TVornalisDLL::write(uint64_t key, Write&& w, std::string_view record)
 {
     if (Pending.empty() && w())
         return;
-    keep(key, TWrite(std::forward<Write>(w)));
+    keep(key, TWrite(std::forward<Write>(w)), record);
 }
 
-void TVornalisDLL::keep(uint64_t key, TWrite w)
+void TVornalisDLL::keep(uint64_t key, TWrite w, std::string_view record)
 {
     if (key != 0) {
         if (auto found = PendingByKey.find(key); found != PendingByKey.end())
             Pending.erase(found->second);
     }
-    Pending.push_back({key, std::move(w)});
+    Pending.push_back({key, std::move(w), std::string(record)});
     if (key != 0)
         PendingByKey[key] = std::prev(Pending.end());
 }
@@ -166,6 +167,10 @@ void TVornalisDLL::refused(TLibraryTable table)
 namespace {
 enum class TKeyKind : uint64_t { Instrument = 1, Order, Deal, Transit, RepoInfo, Time, Date, LoadStatus, FilesStatus };
 uint64_t keyOf(TKeyKind kind, int32_t id = 0) { return uint64_t(kind) << 32 | uint32_t(id); }
+template <class Record> std::string_view bytesOf(const Record& rec)
+{
+    return {reinterpret_cast<const char*>(&rec), sizeof rec};
+}
 } // namespace
 
 #define STATUS(name)                                                                               \
@@ -222,7 +227,7 @@ int32_t TVornalisDLL::getInstrForList() { return CALL(getInstrForList)(); }
             if (stored != 0)                                                                       \
                 refused(TLibraryTable::table);                                                     \
             return true;                                                                           \
-        });                                                                                        \
+        }, bytesOf(rec));                                                                          \
     }
 PUBLISH(TDllOrder, putOrderARM, Order, serial, Orders)
 PUBLISH(TDllInstrument, putInstrument, Instrument, instrId, Instruments)
@@ -230,6 +235,19 @@ PUBLISH(TDllRepoInfo, putRepoInfoARM, RepoInfo, openDeal, RepoInfos)
 PUBLISH(TDllDeal, putDealARM, Deal, dealId, Deals)
 PUBLISH(TDllTransit, putTransitARM, Transit, number, Transits)
 #undef PUBLISH
+
+bool TVornalisDLL::holdsInstrument(const TDllInstrument& rec)
+{
+    // ID 0 is also what a free slot holds: such a record is always offered.
+    if (rec.instrId == 0)
+        return false;
+    if (auto kept = PendingByKey.find(keyOf(TKeyKind::Instrument, rec.instrId)); kept != PendingByKey.end())
+        return kept->second->Record == bytesOf(rec);
+    // A table locked by another process reads as zeros, which no record is.
+    TDllInstrument held;
+    CALL(getInstrumentById)(&held, rec.instrId);
+    return std::memcmp(&held, &rec, sizeof rec) == 0;
+}
 
 void TVornalisDLL::putShortQuot(double price, int32_t buyQty, int32_t sellQty, int32_t rest, int32_t index)
 {

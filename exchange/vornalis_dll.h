@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 
@@ -69,6 +70,10 @@ public:
     void putRepoInfoARM(const TDllRepoInfo& rec);
     void putDealARM(const TDllDeal& rec);
     void putTransitARM(const TDllTransit& rec);
+    // Whether the instruments table holds exactly this record, or a kept
+    // write of it will put exactly it there; not while another process
+    // holds the table's lock.
+    bool holdsInstrument(const TDllInstrument& rec);
 
     // ---- the records a published table holds --------------------------------
     int32_t getOrderCount();
@@ -104,14 +109,15 @@ private:
     struct TKept {
         uint64_t Key; // the record or field it writes; 0: none to replace
         TWrite Write;
+        std::string Record; // the bytes a kept publication writes
     };
     // Runs a library call; false when the call found its table locked.
     template <class Call> bool locked(Call&& call);
     // Runs the write at once when nothing is kept before it; only a write
     // that found its table locked is kept, so a publication costs no copy of
     // its record on the heap.
-    template <class Write> void write(uint64_t key, Write&& w);
-    void keep(uint64_t key, TWrite w);
+    template <class Write> void write(uint64_t key, Write&& w, std::string_view record = {});
+    void keep(uint64_t key, TWrite w, std::string_view record);
     void refused(TLibraryTable table);
 
     void* Fn[kExports] = {};

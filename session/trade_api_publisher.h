@@ -13,6 +13,10 @@ class TTradeApiPublisher {
 public:
     virtual ~TTradeApiPublisher() = default;
     virtual void putInstrument(const TDllInstrument& /*record*/) {}
+    // Whether the library holds exactly this record of the instrument, or
+    // will once its kept writes are done: an instrument is offered again and
+    // again, mostly unchanged, and the workstation keeps no copy of its own.
+    virtual bool holdsInstrument(const TDllInstrument& /*record*/) { return false; }
     // One line of the answer to a quote-list request; index -5 opens it.
     virtual void putShortQuot(double /*price*/, int32_t /*buyQty*/, int32_t /*sellQty*/,
                               int32_t /*rest*/, int32_t /*index*/) {}

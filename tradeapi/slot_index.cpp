@@ -88,7 +88,26 @@ void SlotIndex::Ensure(SharedTable& t, uint32_t idOff) {
     Rebuild(t, idOff);
 }
 
+bool SlotIndex::Settled(SharedTable& t, uint32_t idOff) {
+  if (Current(t, idOff))
+    return true;
+  if (built_ && idOff_ != idOff)
+    return false;
+  // The workstation reads the records it publishes: once another process
+  // moved the slots, or before its first publication, the index is built
+  // again rather than the slots searched on every look-up.
+  const uint32_t generation = Generation(t);
+  if (behindSeen_ && behindAt_ == generation) {
+    Rebuild(t, idOff);
+    return true;
+  }
+  behindSeen_ = true;
+  behindAt_ = generation;
+  return false;
+}
+
 void SlotIndex::Rebuild(SharedTable& t, uint32_t idOff) {
+  behindSeen_ = false;
   slotOf_.clear();
   free_.clear();
   const uint32_t ext = t.Extent();

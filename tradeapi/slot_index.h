@@ -47,6 +47,11 @@ class SlotIndex {
   // Current without being built again: readers of a table that another
   // process keeps changing search the slots instead.
   bool Current(const SharedTable& t, uint32_t idOff) const;
+  // For a look-up by the IDs at `idOff`: current, or built again when the
+  // table has held still since the last look-up found it changed.  A table
+  // that changes between look-ups, or an index kept for another field, is
+  // left to a search of the slots (false).  The caller holds the lock.
+  bool Settled(SharedTable& t, uint32_t idOff);
 
   // The first slot that holds the ID, or -1.
   int64_t Find(int32_t id) const;
@@ -66,6 +71,9 @@ class SlotIndex {
   bool built_ = false;
   uint32_t generation_ = 0;
   uint32_t idOff_ = 0;
+  // The generation a look-up last found the index behind at, if any.
+  bool behindSeen_ = false;
+  uint32_t behindAt_ = 0;
   IdSlots slotOf_;
   std::vector<uint32_t> free_;  // a heap, smallest slot first
 };

@@ -195,13 +195,13 @@ void* ByNum(SharedTable& t, void* buf, int32_t n, UsedField used) {
 }
 
 void* ByField(SharedTable& t, void* buf, uint32_t off, int32_t value) {
-  // The index answers for the ID it keeps while it is current; a free slot
-  // also holds ID 0, so 0 is searched for.
+  // The index answers for the ID it keeps once settled; a free slot also
+  // holds ID 0, so 0 is searched for.
   if (buf && value != 0 && t.Usable()) {
     TableLock lock(t);
     if (!lock.ok())
       return Zeros(t, buf);
-    if (t.Index().Current(t, off)) {
+    if (t.Index().Settled(t, off)) {
       const int64_t at = t.Index().Find(value);
       return at >= 0 ? CopyOut(t, buf, uint32_t(at)) : Zeros(t, buf);
     }

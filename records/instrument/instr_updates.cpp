@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <cstdio>
 #include <utility>
@@ -244,13 +243,9 @@ void TInstrument::PublishInstrument()
     // What the library takes now supersedes a held offer.
     FOfferHeld = false;
     const TDllInstrument record = LibraryRecord();
-    if (FPublished && std::memcmp(FPublished.get(), &record, sizeof record) == 0)
-        return;
-    TradeApiPublisher().putInstrument(record);
-    if (FPublished)
-        *FPublished = record;
-    else
-        FPublished = std::make_unique<TDllInstrument>(record);
+    TTradeApiPublisher& library = TradeApiPublisher();
+    if (!library.holdsInstrument(record))
+        library.putInstrument(record);
 }
 
 void TInstrument::PutShortQuots()

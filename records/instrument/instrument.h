@@ -284,10 +284,6 @@ public:
 
 private:
     friend class TBondMath;
-    // What the library last took of the instrument (none before the first
-    // publication): the instrument is offered again on every quote line and
-    // order of its books, mostly unchanged.
-    std::unique_ptr<TDllInstrument> FPublished;
     // Offers the instrument to the library again after an own-order sum:
     // at once, or while the first load runs, once when it ends.
     void OfferAgain();

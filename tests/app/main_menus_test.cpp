@@ -621,6 +621,45 @@ TEST_F(MenusTest, ActionsMenuFollowsTheCurrentInstrument)
     EXPECT_FALSE(form->Menus->Item("MIWExport")->isEnabled());
 }
 
+TEST_F(MenusTest, EachWayOfUpdatingSetsWhatTheOtherChangedSince)
+{
+    // The whole update and the actions menu's own (as it opens) set the same
+    // items; neither may take an item for unchanged that the other changed.
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 3;
+    auto* group = new TItemGroup(40, 4, nullptr);
+    group->EndRefresh();
+    auto* instrument = static_cast<TInstrRec*>(TItemReg::NewItem(TInstrRec::Type, 1, group));
+    ASSERT_EQ(group->Add(instrument), 0);
+    ASSERT_NE(form->ShowChild(4, group, 0, 0), nullptr);
+    form->SetCurInstr(instrument);
+    using C = TInstrCommand;
+    const struct {
+        const char* step;
+        std::set<C> allowed;
+        bool whole; // the whole update, else the actions menu's
+    } steps[] = {
+        {"buying allowed", {C::Buy}, true},
+        {"no longer, as the menu opens", {}, false},
+        {"allowed again", {C::Buy}, true},
+        {"selling instead, as the menu opens", {C::Sell}, false},
+        {"buying again", {C::Buy}, true},
+    };
+    for (const auto& s : steps) {
+        commands.Allowed = s.allowed;
+        if (s.whole)
+            form->UpdateMenuItems();
+        else
+            form->Menus->MenuActionsSetup();
+        const bool buy = s.allowed.count(C::Buy) != 0, sell = s.allowed.count(C::Sell) != 0;
+        EXPECT_EQ(Shown("MIBuy"), buy) << s.step;
+        EXPECT_EQ(form->Menus->Button("BuyBtn")->isEnabled(), buy) << s.step;
+        EXPECT_EQ(Shown("MISell"), sell) << s.step;
+        EXPECT_EQ(form->Menus->Button("SellBtn")->isEnabled(), sell) << s.step;
+        EXPECT_FALSE(Shown("MIRepBreak9")) << s.step;
+    }
+}
+
 TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
 {
     Session().IsLoggedOn = true;

@@ -525,6 +525,38 @@ TEST_F(Poll, ATableLockedByAStoppedProgramHoldsNothingUpAndLosesNoWrite)
     EXPECT_EQ(got, (std::vector<int32_t>{1402, 6601, 11, 6602}));
 }
 
+TEST_F(Poll, AnInstrumentIsHeldWhereTheTableOrAKeptWriteHoldsItsVeryBytes)
+{
+    TDllInstrument first{};
+    first.instrId = 71;
+    std::memcpy(first.code, "HELD", 4);
+    first.lot = 10;
+    TDllInstrument changed = first;
+    changed.lot = 20;
+    TDllInstrument other = first;
+    other.instrId = 72;
+    TStoppedHolder holder;
+    const std::string table = Root->filePath("run").toStdString() + "/Ardenvo/IPOdllmemfilemap1";
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool first, changed, other; // what the library holds after the step
+    } steps[] = {
+        {"nothing published", [] {}, false, false, false},
+        {"published", [&] { Dll->putInstrument(first); }, true, false, false},
+        {"locked by a stopped program: unknown", [&] { ASSERT_TRUE(holder.Hold(table, 8416002)); }, false, false, false},
+        {"a change kept while locked", [&] { Dll->putInstrument(changed); }, false, true, false},
+        {"released and written", [&] { holder.Release(); Dll->RetryWrites(); }, false, true, false},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(Dll->holdsInstrument(first), s.first) << s.step;
+        EXPECT_EQ(Dll->holdsInstrument(changed), s.changed) << s.step;
+        EXPECT_EQ(Dll->holdsInstrument(other), s.other) << s.step;
+    }
+    EXPECT_EQ(Dll->PendingWrites(), 0u);
+}
+
 } // namespace
 
 }  // namespace

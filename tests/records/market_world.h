@@ -131,6 +131,15 @@ struct TPublisher : TTradeApiPublisher {
         const auto* p = reinterpret_cast<const uint8_t*>(&r);
         Records.emplace_back(p, p + sizeof r);
     }
+    // As the library's table: the last record of each instrument.
+    bool holdsInstrument(const TDllInstrument& r) override
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&r);
+        for (auto it = Records.rbegin(); it != Records.rend(); ++it)
+            if (std::memcmp(it->data(), &r.instrId, sizeof r.instrId) == 0)
+                return std::equal(it->begin(), it->end(), p);
+        return false;
+    }
     void putShortQuot(double price, int32_t buy, int32_t sell, int32_t rest, int32_t index) override
     {
         Quots.push_back({price, buy, sell, rest, index});

@@ -14,6 +14,9 @@
 #include "records_env.h"
 #include "support/tagged_values.h"
 
+#include <cstring>
+#include <map>
+
 namespace quot_test {
 namespace {
 
@@ -77,8 +80,19 @@ struct TInstrServices : TInstrDialogs, TTradeApiPublisher {
                         std::to_string(line ? line->ID() : 0));
         return 2;
     }
-    void putInstrument(const TDllInstrument&) override { Calls.push_back("publish"); }
+    void putInstrument(const TDllInstrument& record) override
+    {
+        Calls.push_back("publish");
+        Held[record.instrId] = record;
+    }
+    // As the library's table: the last record of each instrument.
+    bool holdsInstrument(const TDllInstrument& record) override
+    {
+        const auto held = Held.find(record.instrId);
+        return held != Held.end() && std::memcmp(&held->second, &record, sizeof record) == 0;
+    }
     std::vector<std::string> Calls;
+    std::map<int32_t, TDllInstrument> Held;
 };
 
 class QuoteBook : public RecordsTest {

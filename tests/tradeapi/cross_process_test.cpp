@@ -296,6 +296,40 @@ TEST_F(TradeApiTest, PublisherFollowsRecordsMovedByAnotherProcess) {
   Join(publisher);
 }
 
+// A reader looks records up by ID in a table another process fills and
+// rearranges: whether it searches the slots or builds an index of its own
+// once the table holds still, each look-up finds what the table holds.
+TEST_F(TradeApiTest, AReaderFindsRecordsByIdWhileAnotherProcessMovesThem) {
+  Signal published, read, rearranged;
+  pid_t reader = Spawn([&] {
+    const auto lookUps = [](const std::vector<int32_t>& held, const std::vector<int32_t>& gone) {
+      for (int round = 0; round < 3; ++round) {
+        TDllOrder got;
+        for (int32_t serial : held)
+          EXPECT_EQ(getOrderById(&got, serial)->regDate, 20240100 + serial) << serial << " " << round;
+        for (int32_t serial : gone)
+          EXPECT_TRUE(AllZero(getOrderById(&got, serial), sizeof got)) << serial << " " << round;
+      }
+    };
+    ASSERT_TRUE(published.Wait());
+    lookUps({1, 2, 3, 4, 5}, {6, 9});
+    read.Send();
+    ASSERT_TRUE(rearranged.Wait());
+    lookUps({3, 4, 5, 9}, {1, 2, 6});
+  });
+  pid_t writer = Spawn([&] {
+    for (int32_t serial = 1; serial <= 5; ++serial)
+      ASSERT_EQ(putOrderARM(MakeOrder(5, serial, 0, 20240100 + serial)), 0);
+    published.Send();
+    ASSERT_TRUE(read.Wait());
+    clearOrderList(20240103);  // serials 1 and 2 go; 4 and 5 move into their slots
+    ASSERT_EQ(putOrderARM(MakeOrder(5, 9, 0, 20240109)), 0);
+    rearranged.Send();
+  });
+  Join(writer);
+  Join(reader);
+}
+
 TEST_F(TradeApiTest, TableFileCutShortUnderAUserGivesTheFailureResult) {
   Signal opened, cut;
   pid_t user = Spawn([&] {

@@ -77,7 +77,11 @@ QToolButton* TMainMenus::Button(const char* name) const
     return Form.findChild<QToolButton*>(name);
 }
 
-void TMainMenus::remember(QAction* item) { FByName.emplace(item->objectName().toStdString(), item); }
+void TMainMenus::remember(QAction* item)
+{
+    FByName.emplace(item->objectName().toStdString(), item);
+    rulesChanged();
+}
 
 QAction* TMainMenus::add(QMenu* menu, const char* name, int textNo, const char* design,
                          QKeySequence keySeq, std::function<void()> command)
@@ -141,6 +145,7 @@ QToolButton* TMainMenus::button(const char* name, int textNo, const char* captio
     auto* b = new QToolButton(FPanel);
     b->setObjectName(name);
     FButtons.emplace(name, b);
+    rulesChanged();
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (command)
         connect(b, &QToolButton::clicked, this, [command] { command(); });
@@ -192,11 +197,97 @@ void TMainMenus::showButton(const char* name, bool on)
         place->setVisible(on);
 }
 
+// The rules' items, each with the one property a rule sets.
+enum TMainMenus::TRule : uint8_t {
+    rConnect, rAfButton, rLockButton, rDisconnect, rLogin, rSend, rSelectButton, rSendButton,
+    rShutDown, rSocketLog, rCascade, rTile, rArrMin, rMinAll, rClose, rCloseAll, rN12, rN20,
+    rDepoMsg, rRepBreak9, rDirQuot, rPosAcc, rExport, rN15,
+    rBuy, rBuyButton, rSell, rSellButton, rDirOrder, rDirOrderButton, rSellBuyButton, rRepoOrder,
+    rRepoOrderButton, rRemoveAll, rRemoveAllButton, rOpenAuction, rOpenTrade, rOpenSpecTrade,
+    rPauseSession, rContinueSession, rCloseSession, rBreak1, rBreak2, rFixingShown,
+    rFixingEnabled, rFixButton, rRepSvodMT, rRepSvodDT, rRepSvidT, rRepSvidD, rRepBreak1,
+    rRepSvodMD, rRepSvodDD,
+    kRuleCount
+};
+
+namespace {
+
+// A menu item shown or enabled, a tool-bar button enabled (one whose
+// command the program lacks left as it is, where so marked), or a button's
+// place on the tool bar shown.
+enum TRuleProperty : uint8_t { ruleShown, ruleEnabled, ruleButtonEnabled, ruleBuiltButtonEnabled, rulePlaceShown };
+struct TRuleTarget {
+    const char* Name;
+    TRuleProperty Property;
+};
+
+constexpr TRuleTarget kRuleTargets[] = {
+    {"MIConnect", ruleEnabled}, {"SBtnAf", ruleButtonEnabled}, {"SpeedButton2", ruleButtonEnabled},
+    {"MIDisconnect", ruleEnabled}, {"MILogin", ruleEnabled}, {"MISend", ruleEnabled},
+    {"SelectBtn", ruleBuiltButtonEnabled}, {"SendBtn", ruleBuiltButtonEnabled},
+    {"MIShutDown", ruleShown}, {"MISocketLog", ruleShown}, {"MIWCascade", ruleEnabled}, {"MIWTile", ruleEnabled},
+    {"MIWArrMin", ruleEnabled}, {"MIWMinAll", ruleEnabled}, {"MIWClose", ruleEnabled}, {"MIWCloseAll", ruleEnabled},
+    {"N12", ruleShown}, {"N20", ruleShown}, {"MIDepoMsg", ruleShown}, {"MIRepBreak9", ruleShown},
+    {"MIDirQuot", ruleShown}, {"MIPosAcc", ruleShown}, {"MIWExport", ruleEnabled}, {"N15", ruleShown},
+    {"MIBuy", ruleShown}, {"BuyBtn", ruleButtonEnabled}, {"MISell", ruleShown}, {"SellBtn", ruleButtonEnabled},
+    {"MIDirOrder", ruleShown}, {"DirOrderBtn", ruleButtonEnabled}, {"SellBuyBtn", ruleButtonEnabled},
+    {"MIRepoOrder", ruleShown}, {"RepoOrderBtn", ruleButtonEnabled}, {"MIRemoveAll", ruleShown},
+    {"RemoveAllBtn", ruleButtonEnabled}, {"MIOpenAuction", ruleShown}, {"MIOpenTrade", ruleShown},
+    {"MIOpenSpecTrade", ruleShown}, {"MIPauseSession", ruleShown}, {"MIContinueSession", ruleShown},
+    {"MICloseSession", ruleShown}, {"MIABreak1", ruleShown}, {"MIABreak2", ruleShown},
+    {"Fixingstep1", ruleShown}, {"Fixingstep1", ruleEnabled}, {"FixButton", rulePlaceShown},
+    {"MIRepSvodMT", ruleShown}, {"MIRepSvodDT", ruleShown}, {"MIRepSvidT", ruleShown}, {"MIRepSvidD", ruleShown},
+    {"MIRepBreak1", ruleShown}, {"MIRepSvodMD", ruleShown}, {"MIRepSvodDD", ruleShown},
+};
+
+} // namespace
+
+void TMainMenus::rule(TRule r, bool on)
+{
+    static_assert(std::size(kRuleTargets) == kRuleCount);
+    if (FRuleStates.empty())
+        FRuleStates.resize(kRuleCount);
+    TRuleState& state = FRuleStates[r];
+    if (state.Item && state.Last == int8_t(on))
+        return;
+    const TRuleTarget& target = kRuleTargets[r];
+    if (!state.Item) {
+        state.Last = -1;
+        switch (target.Property) {
+        case ruleShown:
+        case ruleEnabled: state.Item = Item(target.Name); break;
+        case ruleButtonEnabled:
+        case ruleBuiltButtonEnabled: state.Item = Button(target.Name); break;
+        case rulePlaceShown: state.Item = Item((std::string(target.Name) + "Place").c_str()); break;
+        }
+        if (!state.Item)
+            return;
+    }
+    switch (target.Property) {
+    case ruleShown:
+    case rulePlaceShown: static_cast<QAction*>(state.Item.data())->setVisible(on); break;
+    case ruleEnabled: enable(static_cast<QAction*>(state.Item.data()), on); break;
+    case ruleBuiltButtonEnabled:
+        if (unbuilt(state.Item))
+            break;
+        [[fallthrough]];
+    case ruleButtonEnabled: static_cast<QToolButton*>(state.Item.data())->setEnabled(on); break;
+    }
+    state.Last = int8_t(on);
+}
+
+void TMainMenus::rulesChanged()
+{
+    for (TRuleState& state : FRuleStates)
+        state = TRuleState{};
+}
+
 void TMainMenus::Bind(const char* name, std::function<void()> command)
 {
     QAction* item = Item(name);
     if (!item)
         return;
+    rulesChanged();
     item->setProperty(kUnbuilt, false);
     FUnbuilt.erase(item);
     enable(item, true);
@@ -493,33 +584,31 @@ void TMainMenus::UpdateMenuItems()
     const bool rootOrTrader = loggedOn && (type == 1 || type == 3);
     const bool children = !Form.MdiArea->subWindowList().isEmpty();
 
-    enable(Item("MIConnect"), !connected);
-    Button("SBtnAf")->setEnabled(!connected);
+    rule(rConnect, !connected);
+    rule(rAfButton, !connected);
     // The lock needs the password of a completed logon.
-    Button("SpeedButton2")->setEnabled(loggedOn);
-    for (const char* name : {"MIDisconnect", "MILogin", "MISend"})
-        enable(Item(name), connected);
-    for (const char* name : {"SelectBtn", "SendBtn"})
-        if (!unbuilt(Button(name)))
-            Button(name)->setEnabled(connected);
-    show("MIShutDown", staff);
-    show("MISocketLog", staff);
-    for (const char* name : {"MIWCascade", "MIWTile", "MIWArrMin", "MIWMinAll", "MIWClose", "MIWCloseAll"})
-        enable(Item(name), children);
+    rule(rLockButton, loggedOn);
+    for (TRule r : {rDisconnect, rLogin, rSend, rSelectButton, rSendButton})
+        rule(r, connected);
+    rule(rShutDown, staff);
+    rule(rSocketLog, staff);
+    for (TRule r : {rCascade, rTile, rArrMin, rMinAll, rClose, rCloseAll})
+        rule(r, children);
+    // Checked by a click as well: set every time.
     Item("MISSLDiskette")->setChecked(TextSettings().KeysStore == 0);
     Item("MISSLIKEY")->setChecked(TextSettings().KeysStore == 1);
-    for (const char* name : {"N12", "N20", "MIDepoMsg", "MIRepBreak9"})
-        show(name, staff);
-    show("MIDirQuot", rootOrTrader);
-    show("MIPosAcc", rootOrTrader);
+    for (TRule r : {rN12, rN20, rDepoMsg, rRepBreak9})
+        rule(r, staff);
+    rule(rDirQuot, rootOrTrader);
+    rule(rPosAcc, rootOrTrader);
     TMDIChild* active = Form.ActiveChild();
-    enable(Item("MIWExport"), active != nullptr);
+    rule(rExport, active != nullptr);
     if (!active)
         Form.SetCurInstr(nullptr);
     FActions->menuAction()->setVisible(Form.CurInstr() != nullptr);
     MenuActionsSetup();
     MergeChildMenu(active);
-    show("N15", staff);
+    rule(rN15, staff);
 }
 
 void TMainMenus::MenuActionsSetup()
@@ -530,27 +619,26 @@ void TMainMenus::MenuActionsSetup()
     };
     const int type = Session().CurUserType;
     const bool staff = Session().IsLoggedOn && (type == 1 || type == 2);
-    auto button = [this](const char* name, bool on) { Button(name)->setEnabled(on); };
 
     const bool buy = can(TInstrCommand::Buy), sell = can(TInstrCommand::Sell);
-    show("MIBuy", buy);
-    button("BuyBtn", buy);
-    show("MISell", sell);
-    button("SellBtn", sell);
+    rule(rBuy, buy);
+    rule(rBuyButton, buy);
+    rule(rSell, sell);
+    rule(rSellButton, sell);
     bool break1 = buy || sell;
     bool break2 = false;
     const bool dir = can(TInstrCommand::DirOrder);
-    show("MIDirOrder", dir);
-    button("DirOrderBtn", dir);
+    rule(rDirOrder, dir);
+    rule(rDirOrderButton, dir);
     auto* typed = dynamic_cast<TInstrument*>(instrument);
     TItem* sector = typed ? typed->Sector() : nullptr;
-    button("SellBuyBtn", buy && sell && type != 7 && sector && can(TInstrCommand::BOrder));
+    rule(rSellBuyButton, buy && sell && type != 7 && sector && can(TInstrCommand::BOrder));
     const bool repo = can(TInstrCommand::RepoOrder) && !(sector && MarketFacts().SectorIsKred(sector));
-    show("MIRepoOrder", repo);
-    button("RepoOrderBtn", repo);
+    rule(rRepoOrder, repo);
+    rule(rRepoOrderButton, repo);
     const bool removeAll = can(TInstrCommand::DelOwnOrders);
-    show("MIRemoveAll", removeAll);
-    button("RemoveAllBtn", removeAll);
+    rule(rRemoveAll, removeAll);
+    rule(rRemoveAllButton, removeAll);
     break2 = dir || repo || removeAll;
 
     const bool auction = staff && can(TInstrCommand::SetState18);
@@ -558,12 +646,12 @@ void TMainMenus::MenuActionsSetup()
     const bool pause = staff && can(TInstrCommand::Pause);
     const bool resume = staff && can(TInstrCommand::Resume);
     const bool close = staff && can(TInstrCommand::SetState1);
-    show("MIOpenAuction", auction);
-    show("MIOpenTrade", open);
-    show("MIOpenSpecTrade", open);
-    show("MIPauseSession", pause);
-    show("MIContinueSession", resume);
-    show("MICloseSession", close);
+    rule(rOpenAuction, auction);
+    rule(rOpenTrade, open);
+    rule(rOpenSpecTrade, open);
+    rule(rPauseSession, pause);
+    rule(rContinueSession, resume);
+    rule(rCloseSession, close);
     if (!(auction || open || pause || resume || close)) {
         if (break2)
             break2 = false;
@@ -572,16 +660,15 @@ void TMainMenus::MenuActionsSetup()
         else
             FActions->menuAction()->setVisible(false);
     }
-    show("MIABreak1", break1);
-    show("MIABreak2", break2);
+    rule(rBreak1, break1);
+    rule(rBreak2, break2);
 
     const bool fixing = typed && typed->Status == 12 && (type == 1 || type == 2);
-    show("Fixingstep1", fixing);
-    enable(Item("Fixingstep1"), fixing);
-    showButton("FixButton", fixing);
-    for (const char* name : {"MIRepSvodMT", "MIRepSvodDT", "MIRepSvidT", "MIRepSvidD", "MIRepBreak1",
-                             "MIRepSvodMD", "MIRepSvodDD", "MIRepBreak9"})
-        show(name, false);
+    rule(rFixingShown, fixing);
+    rule(rFixingEnabled, fixing);
+    rule(rFixButton, fixing);
+    for (TRule r : {rRepSvodMT, rRepSvodDT, rRepSvidT, rRepSvidD, rRepBreak1, rRepSvodMD, rRepSvodDD, rRepBreak9})
+        rule(r, false);
 }
 
 void TMainMenus::ClockTick()

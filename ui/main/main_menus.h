@@ -86,6 +86,19 @@ private:
     using TByName = std::unordered_map<std::string, QPointer<T>, TNameHash, std::equal_to<>>;
     bool unbuilt(const QObject* item) const { return FUnbuilt.contains(item); }
 
+    // The items and properties the rules set, one each (main_menus.cpp).
+    enum TRule : uint8_t;
+    // Gives the rule's item the state; nothing when the rule gave it that
+    // state last: the rules run for every batch of records, mostly to the
+    // same effect, and nothing else sets what they set.
+    void rule(TRule r, bool on);
+    // Items were built or bound: every rule finds its item and sets it again.
+    void rulesChanged();
+    struct TRuleState {
+        QPointer<QObject> Item; // found by the rule's first use
+        int8_t Last = -1;       // the state last given; -1: none
+    };
+
     TMainForm& Form;
     std::vector<std::unique_ptr<TEntry>> FEntries;
     TByName<QAction> FByName;
@@ -95,6 +108,7 @@ private:
     // and again, and Qt's properties are looked up by name.
     std::unordered_set<const QObject*> FUnbuilt;
     std::unordered_map<const QAction*, bool> FEnabled;
+    std::vector<TRuleState> FRuleStates; // by rule
     QToolBar* FPanel = nullptr;
     QToolButton* FExitBtn = nullptr;
     QMenu *FActions = nullptr, *FReports = nullptr;
