@@ -85,18 +85,6 @@ std::string PathOf(TItem* item)
     return owner ? PathOf(owner) + "|" + part : part;
 }
 
-// Whether the group's list holds the record, found by its ID in the list's
-// index; only an ID that is not the record's alone leaves a scan.
-bool Lists(const TItemGroup& group, const TRecordsByID& byID, const TItem* item)
-{
-    const TRecordsByID::TEntry entry = byID.Find(item->ID());
-    if (!entry)
-        return false;
-    if (entry.Item)
-        return entry.Item == item;
-    return group.IndexOf(item) >= 0;
-}
-
 void Debug(const std::string& text)
 {
     if (DebugOn(kDebugGroups))
@@ -196,6 +184,12 @@ int TItemGroup::IndexOf(const TItem* item) const
 
 int TItemGroup::IndexOfID(uint32_t id) const
 {
+    if (!indexed()) {
+        for (int i = 0; i < GetCount(); ++i)
+            if (FItems[i]->ID() == id)
+                return i;
+        return -1;
+    }
     const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return -1;
@@ -209,6 +203,12 @@ int TItemGroup::IndexOfID(uint32_t id) const
 
 TItem* TItemGroup::FindItem(uint32_t id) const
 {
+    if (!indexed()) {
+        for (TItem* item : FItems)
+            if (item->ID() == id)
+                return item;
+        return nullptr;
+    }
     const TRecordsByID::TEntry byID = FByID.Find(id);
     if (!byID)
         return nullptr;
@@ -277,7 +277,7 @@ int TItemGroup::Add(TItem* item)
         FItems.reserve(4);
     FItems.insert(FItems.begin() + low, item);
     FLastAdded = low;
-    FByID.Listed(item);
+    noteJoined(item);
     group_notices::Tell(caAdd, *this, item);
 
     if (item->WndType() == kGroupObligationsType && GetFilterWndInfo())
@@ -330,25 +330,57 @@ int TItemGroup::search(TItem* item) const
     return low;
 }
 
+bool TItemGroup::lists(const TItem* item) const
+{
+    if (!indexed())
+        return IndexOf(item) >= 0;
+    // Only an ID that is not the record's alone leaves a scan.
+    const TRecordsByID::TEntry entry = FByID.Find(item->ID());
+    if (!entry)
+        return false;
+    if (entry.Item)
+        return entry.Item == item;
+    return IndexOf(item) >= 0;
+}
+
+void TItemGroup::noteJoined(TItem* item)
+{
+    if (indexed())
+        FByID.Listed(item);
+    else if (FItems.size() > kIndexFrom)
+        for (TItem* each : FItems)
+            FByID.Listed(each);
+}
+
+void TItemGroup::noteLeft(const TItem* item)
+{
+    if (!indexed())
+        return;
+    if (FItems.size() < kIndexFrom / 2)
+        FByID.Clear();
+    else
+        FByID.Unlisted(item);
+}
+
 bool TItemGroup::AddFavourite(TItemGroup* group, TItem* item)
 {
     if (item->WndType() != kGroupInstrumentType || item->Favourite() != 1)
         return false;
     TItemGroup* favourites = Find(FavouritesGID);
-    if (!favourites || Lists(*favourites, favourites->FByID, item))
+    if (!favourites || favourites->lists(item))
         return false;
     auto& list = favourites->FItems;
     if (inFullUpdate || !ConnectionLink().LoadDialogIdle()) {
         // While loading, the favourites window sorts the group when it opens.
         list.push_back(item);
-        favourites->FByID.Listed(item);
+        favourites->noteJoined(item);
     } else {
         const QString text = SortText(item);
         auto place = std::find_if(list.begin(), list.end(), [&](TItem* other) {
             return CompareSortTexts(SortText(other), text) > 0;
         });
         list.insert(place, item);
-        favourites->FByID.Listed(item);
+        favourites->noteJoined(item);
     }
     if (group)
         group_notices::Tell(caAdd, *group, item);
@@ -377,7 +409,7 @@ void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
     // Every record that goes asks: the favourites' own ID index answers
     // without a scan for all but the favourites themselves.
     TItemGroup* favourites = Find(FavouritesGID);
-    if (!favourites || !Lists(*favourites, favourites->FByID, item))
+    if (!favourites || !favourites->lists(item))
         return;
     const int index = favourites->IndexOf(item);
     if (index < 0)
@@ -385,7 +417,7 @@ void TItemGroup::RemoveFavourite(TItemGroup* group, TItem* item)
     if (group)
         group_notices::Tell(caRemove, *group, item);
     favourites->FItems.erase(favourites->FItems.begin() + index);
-    favourites->FByID.Unlisted(item);
+    favourites->noteLeft(item);
 }
 
 void TItemGroup::RemoveAt(int index, bool destroy)
@@ -401,7 +433,7 @@ void TItemGroup::RemoveAt(int index, bool destroy)
     const uint32_t id = item->ID();
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
-    FByID.Unlisted(item);
+    noteLeft(item);
     if (wndType == kGroupObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
     FWndInfo->Remove(id, destroy);
@@ -423,7 +455,7 @@ void TItemGroup::DetachItem(TItem* item)
         auto it = std::find(list.rbegin(), list.rend(), item);
         if (it != list.rend()) {
             list.erase(std::next(it).base());
-            group->FByID.Unlisted(item);
+            group->noteLeft(item);
         }
     }
     RemoveFavourite(item->Group(), item);

@@ -120,6 +120,21 @@ private:
     int placeBetween(const TItem* before, const TItem* after) const;
     // The place by binary search over the records' order.
     int search(TItem* item) const;
+    // Whether the list holds the record, without a scan where its ID tells.
+    bool lists(const TItem* item) const;
+    // The record joined FItems, or left it: FByID follows.
+    void noteJoined(TItem* item);
+    void noteLeft(const TItem* item);
+    bool indexed() const { return !FByID.Empty(); }
+
+    // A group this small finds a record by ID by a scan of its list: most
+    // groups hold a handful of records, for which an index of their own
+    // costs an allocation and more memory than the list, and a scan of a
+    // few records the list just made is as fast as a probe.  The index is
+    // made as the group grows past this and dropped as it shrinks below
+    // half of it, so records that come and go at the edge do not remake it
+    // each time.
+    static constexpr size_t kIndexFrom = 16;
 
     // Ordered without gaps: a market has tens of thousands of groups.
     TDeadline FDeadline;
@@ -128,7 +143,7 @@ private:
     TItemGroup* FNewer = nullptr;
     TItemGroup* FNextChild = nullptr;
     std::vector<TItem*> FItems;
-    TRecordsByID FByID; // in step with FItems
+    TRecordsByID FByID; // in step with FItems, or empty while the group is small
     TItem* FOwner = nullptr;
     uint32_t FGID = 0;
     uint32_t FLastTS = 0;

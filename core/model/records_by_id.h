@@ -45,6 +45,7 @@ public:
     void Listed(TItem* item);
     void Unlisted(const TItem* item);
     void Clear() { FMap.Clear(); }
+    bool Empty() const { return FMap.Size() == 0; }
 
 private:
     // One word an ID: the only record (records are aligned, so the low bit

@@ -444,6 +444,71 @@ TEST_F(GroupTest, FindByIDFollowsRemovalsAndAnswersTheFirstOfTwinsInOrder)
     EXPECT_EQ(TTestRecord::Alive, 0);
 }
 
+// A small group scans its list for an ID and a large one asks its index,
+// which it makes on growing and drops on shrinking: the answers (the first
+// record of an ID in the list's order, twins included) stay those of a scan
+// at every size on the way up and back down.
+TEST_F(GroupTest, FindByIDAnswersAsAScanWhileGroupsGrowPastTheirIndexAndShrinkBack)
+{
+    auto* favourites = new TItemGroup(22, 33, nullptr);
+    auto* first = new TItemGroup(100, 4, nullptr);
+    auto* second = new TItemGroup(101, 4, nullptr);
+    auto check = [](TItemGroup* group) {
+        SCOPED_TRACE("group " + std::to_string(group->GID()) + " of " + std::to_string(group->GetCount()));
+        for (uint32_t id = 0; id <= 41; ++id) {
+            int expected = -1;
+            for (int i = 0; i < group->GetCount() && expected < 0; ++i)
+                if (group->Item(i)->ID() == id)
+                    expected = i;
+            ASSERT_EQ(group->IndexOfID(id), expected) << "ID " << id;
+            ASSERT_EQ(group->FindItem(id), expected < 0 ? nullptr : group->Item(expected)) << "ID " << id;
+        }
+    };
+    auto checkAll = [&] {
+        for (TItemGroup* group : {favourites, first, second})
+            check(group);
+    };
+    // Both groups hold IDs 1 to 40 in the end, so the favourites hold each
+    // twice.
+    struct Step {
+        TItemGroup* group;
+        uint32_t from, to; // IDs added in this order, or removed when from > to
+    };
+    const Step steps[] = {
+        {first, 1, 40}, {second, 1, 20}, {second, 40, 21},
+    };
+    for (const Step& step : steps)
+        for (uint32_t id = step.from;; id += step.from <= step.to ? 1 : -1) {
+            auto* item = new TTestRecord(id, step.group, 4);
+            item->SetFavourite(1);
+            ASSERT_EQ(step.group->Add(item), 0);
+            checkAll();
+            if (id == step.to)
+                break;
+        }
+    EXPECT_EQ(favourites->GetCount(), 80);
+    auto remove = [&](TItemGroup* group, uint32_t id) {
+        group->Remove(id, true);
+        checkAll();
+    };
+    // The type's list gives up the first record of an ID, which is the
+    // first group's while both hold it.
+    for (uint32_t id = 1; id <= 40; id += 2)
+        remove(first, id);
+    for (uint32_t id = 2; id <= 40; id += 2)
+        remove(first, id);
+    for (uint32_t id = 40; id >= 1; --id)
+        remove(second, id);
+    EXPECT_EQ(favourites->GetCount(), 0);
+    EXPECT_EQ(TTestRecord::Alive, 0);
+    // Grown again after shrinking to nothing.
+    for (uint32_t id = 1; id <= 20; ++id) {
+        auto* item = new TTestRecord(id, second, 4);
+        ASSERT_EQ(second->Add(item), 0);
+    }
+    check(second);
+}
+
 // A record that counts the comparisons that file records.
 class TCountingRecord : public TTestRecord {
 public:
