@@ -430,13 +430,12 @@ void TItemGroup::RemoveAt(int index, bool destroy)
 
     const uint32_t gid = item->GID();
     const uint8_t wndType = item->WndType();
-    const uint32_t id = item->ID();
     RemoveFavourite(this, item);
     FItems.erase(FItems.begin() + index);
     noteLeft(item);
     if (wndType == kGroupObligationsType)
         TWndInfo::DropFromUnfiled(item, FWndInfo);
-    FWndInfo->Remove(id, destroy);
+    FWndInfo->Remove(item, destroy);
     group_notices::ListChanged(wndType, gid);
 }
 

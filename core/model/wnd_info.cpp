@@ -335,22 +335,33 @@ void TWndInfo::expectAtHint(uint32_t gid) const
             PrefetchLine(record);
 }
 
-void TWndInfo::Remove(uint32_t id, bool destroy)
+template <class Find>
+void TWndInfo::removeFound(Find find, bool destroy)
 {
-    const int index = IndexOfID(id);
+    const int index = find(*this);
     if (index >= 0) {
         Delete(index, destroy);
         return;
     }
     if (FWndType == kOrdersType) {
         TWndInfo* periodic = Get(kInfoPeriodicType, true);
-        const int other = periodic->IndexOfID(id);
+        const int other = find(*periodic);
         if (other >= 0) {
             periodic->Delete(other, destroy);
             return;
         }
     }
     throw EWndInfoWrongItem();
+}
+
+void TWndInfo::Remove(uint32_t id, bool destroy)
+{
+    removeFound([id](const TWndInfo& list) { return list.IndexOfID(id); }, destroy);
+}
+
+void TWndInfo::Remove(const TItem* item, bool destroy)
+{
+    removeFound([item](const TWndInfo& list) { return list.IndexOf(item); }, destroy);
 }
 
 void TWndInfo::Delete(int index, bool destroy)

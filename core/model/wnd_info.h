@@ -61,6 +61,9 @@ public:
     // type-30 list) and destroys it when asked; an ID in neither raises
     // EWndInfoWrongItem.
     void Remove(uint32_t id, bool destroy);
+    // The same for that very record: two groups of the type may each hold a
+    // record of one ID, and a group lets go of its own.
+    void Remove(const TItem* item, bool destroy);
     void Delete(int index, bool destroy);
     // Destroys every record of the group number, last entry first.  Before
     // a record is destroyed it leaves its group, the favourites group and the
@@ -97,6 +100,10 @@ public:
 
 private:
     void forget(const TItem* item);
+    // Takes out the record find places in this list or, for the type-15
+    // list, in the type-30 list; raises EWndInfoWrongItem when neither has it.
+    template <class Find>
+    void removeFound(Find find, bool destroy);
     // Whether the record is in this list, by its ID.
     bool Holds(const TItem* item) const;
     // Takes the destroyed records of removed groups out of the list.

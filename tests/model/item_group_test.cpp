@@ -491,8 +491,6 @@ TEST_F(GroupTest, FindByIDAnswersAsAScanWhileGroupsGrowPastTheirIndexAndShrinkBa
         group->Remove(id, true);
         checkAll();
     };
-    // The type's list gives up the first record of an ID, which is the
-    // first group's while both hold it.
     for (uint32_t id = 1; id <= 40; id += 2)
         remove(first, id);
     for (uint32_t id = 2; id <= 40; id += 2)
@@ -583,3 +581,41 @@ TEST_F(GroupTest, ATypesListFilesALoadWithAFewComparisonsPerRecordAndAnyArrivalI
 
 }  // namespace
 }  // namespace item_group_test
+
+// Two groups of one type may each hold a record of the same ID (the type's
+// list refuses a twin only where its search meets it): a group that lets go
+// of its records takes those very ones out of the type's list, and the other
+// group's stay, alive and listed, whichever group lets go first.
+TEST_F(GroupTest, AGroupRemovesItsOwnRecordsOfIDsAnotherGroupHoldsToo)
+{
+    for (const bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst ? "the first group lets go first" : "the second group lets go first");
+        auto* first = new TItemGroup(100, 4, nullptr);
+        auto* second = new TItemGroup(101, 4, nullptr);
+        for (TItemGroup* group : {first, second})
+            for (uint32_t id = 1; id <= 40; ++id)
+                if (auto* item = new TTestRecord(id, group, 4); group->Add(item) != 0)
+                    delete item;
+        TWndInfo* list = TWndInfo::Get(4, false);
+        ASSERT_NE(list, nullptr);
+        int twins = 0;
+        for (uint32_t id = 1; id <= 40; ++id)
+            twins += first->FindItem(id) && second->FindItem(id) ? 1 : 0;
+        ASSERT_GT(twins, 0) << "no ID is held by both groups";
+        TItemGroup* goes = firstGoesFirst ? first : second;
+        TItemGroup* stays = firstGoesFirst ? second : first;
+        const int kept = stays->GetCount();
+        for (uint32_t id = 1; id <= 40; ++id)
+            goes->Remove(id, true);
+        EXPECT_EQ(TTestRecord::Alive, kept);
+        EXPECT_EQ(list->Count(), kept);
+        for (int i = 0; i < kept; ++i)
+            EXPECT_GE(list->IndexOf(stays->Item(i)), 0) << "ID " << stays->Item(i)->ID();
+        for (uint32_t id = 1; id <= 40; ++id)
+            stays->Remove(id, true);
+        EXPECT_EQ(TTestRecord::Alive, 0);
+        EXPECT_EQ(list->Count(), 0);
+        delete first;
+        delete second;
+    }
+}
