@@ -6,6 +6,7 @@
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
+#include "core/model/prefetch.h"
 #include "core/model/session_values.h"
 #include "records/chart/graf.h"
 #include "records/instrument/coupon_dates.h"
@@ -268,26 +269,36 @@ void TInstrument::OwnQuantityAt(uint32_t& quantity, uint32_t& rest, double price
     if (!IsFirmUser() || !OrderGroup)
         return;
     // Only repo orders count in a credit sector and only limit orders
-    // elsewhere; the type is checked before the cast, and the sector is
-    // asked only when an order that may count is there.
+    // elsewhere.  Most orders of a book stand at other prices than the line,
+    // so the price, read through the cast that needs no call, is checked
+    // before the type and the confirmation; the sector is asked only when an
+    // order at the price may count.
+    // The orders of a first load lie apart and out of the cache: each is
+    // asked for a few orders ahead, so that their fetches overlap.
+    constexpr int kAhead = 4;
+    const int count = OrderGroup->GetCount();
+    for (int i = 0; i < count && i < kAhead; ++i)
+        PrefetchLine(OrderGroup->Item(i));
     bool kred = false;
     int16_t counted = 0;
-    for (int i = 0; i < OrderGroup->GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            PrefetchLine(OrderGroup->Item(i + kAhead));
         TItem* item = OrderGroup->Item(i);
-        const int16_t type = item->ObjType();
-        if (type != kLimOrderObjType && type != kRepoOrderObjType)
-            continue;
         auto* order = RecordCast<TInstrOrder>(item);
         if (!order)
+            continue;
+        const double orderPrice = order->OrderPrice();
+        if (!SameFix4(&orderPrice, price))
+            continue;
+        const int16_t type = item->ObjType();
+        if (type != kLimOrderObjType && type != kRepoOrderObjType)
             continue;
         if (counted == 0) {
             kred = MarketFacts().SectorIsKred(Sector());
             counted = kred ? kRepoOrderObjType : kLimOrderObjType;
         }
-        if (type != counted)
-            continue;
-        const double orderPrice = order->OrderPrice();
-        if (!SameFix4(&orderPrice, price) || !order->ConfOk())
+        if (type != counted || !order->ConfOk())
             continue;
         quantity += kred ? order->Volume() : order->QuoteQty();
         rest += order->VolRest();
