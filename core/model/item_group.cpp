@@ -332,15 +332,8 @@ int TItemGroup::search(TItem* item) const
 
 bool TItemGroup::lists(const TItem* item) const
 {
-    if (!indexed())
-        return IndexOf(item) >= 0;
-    // Only an ID that is not the record's alone leaves a scan.
-    const TRecordsByID::TEntry entry = FByID.Find(item->ID());
-    if (!entry)
-        return false;
-    if (entry.Item)
-        return entry.Item == item;
-    return IndexOf(item) >= 0;
+    const auto scan = [&] { return IndexOf(item) >= 0; };
+    return indexed() ? FByID.Holds(item->ID(), item, scan) : scan();
 }
 
 void TItemGroup::noteJoined(TItem* item)

@@ -22,6 +22,17 @@ public:
         return word ? Decode(*word) : TEntry{};
     }
     bool Contains(uint32_t id) const { return Find(id).Listed; }
+    // Whether that very record of the ID is listed: the index answers, but
+    // for an ID it keeps only a count of (twins), where the list's own scan
+    // does.
+    template <class Scan>
+    bool Holds(uint32_t id, const TItem* item, Scan scan) const
+    {
+        const TEntry entry = Find(id);
+        if (!entry)
+            return false;
+        return entry.Item ? entry.Item == item : scan();
+    }
     // The ID's entry is wanted soon (TIdMap::Prefetch).
     void Prefetch(uint32_t id) const { FMap.Prefetch(id); }
 

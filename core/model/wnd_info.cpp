@@ -418,12 +418,7 @@ void TWndInfo::compact() const
 
 bool TWndInfo::Holds(const TItem* item) const
 {
-    const TRecordsByID::TEntry byID = FByID.Find(item->ID());
-    if (!byID)
-        return false;
-    if (byID.Item)
-        return byID.Item == item;
-    return IndexOf(item) >= 0;
+    return FByID.Holds(item->ID(), item, [&] { return IndexOf(item) >= 0; });
 }
 
 void TWndInfo::forget(const TItem* item)
