@@ -69,7 +69,6 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_BIO_new_file, bind("BIO_new_file", "BIO_new_file"));
     slot(p_BIO_free, bind("BIO_free", "BIO_free"));
     slot(p_BIO_vprintf, bind("BIO_vprintf", "BIO_vprintf"));
-    slot(p_BIO_new_socket, bind("BIO_new_socket", "BIO_new_socket"));
     slot(p_BIO_write, bind("BIO_write", "BIO_write"));
     slot(p_BIO_number_read, bind("BIO_number_read", "BIO_number_read"));
     slot(p_BIO_number_written, bind("BIO_number_written", "BIO_number_written"));
@@ -141,6 +140,16 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_BIO_s_mem, bind("BIO_s_mem", "BIO_s_mem"));
     slot(p_BIO_new_typed, p_BIO_new);
     slot(p_BIO_new_fd, bind("BIO_new_fd", "BIO_new_fd"));
+    slot(p_BIO_get_new_index, bind("BIO_get_new_index", "BIO_get_new_index"));
+    slot(p_BIO_meth_new, bind("BIO_meth_new", "BIO_meth_new"));
+    slot(p_BIO_meth_set_read, bind("BIO_meth_set_read", "BIO_meth_set_read"));
+    slot(p_BIO_meth_set_write, bind("BIO_meth_set_write", "BIO_meth_set_write"));
+    slot(p_BIO_meth_set_ctrl, bind("BIO_meth_set_ctrl", "BIO_meth_set_ctrl"));
+    slot(p_BIO_set_data, bind("BIO_set_data", "BIO_set_data"));
+    slot(p_BIO_get_data, bind("BIO_get_data", "BIO_get_data"));
+    slot(p_BIO_set_init, bind("BIO_set_init", "BIO_set_init"));
+    slot(p_BIO_set_flags, bind("BIO_set_flags", "BIO_set_flags"));
+    slot(p_BIO_clear_flags, bind("BIO_clear_flags", "BIO_clear_flags"));
 }
 
 namespace {
@@ -216,14 +225,6 @@ void libeay32DLL::BIO_printf(BIO* b, const char* format, ...)
     va_start(args, format);
     p_BIO_vprintf(b, format, args);
     va_end(args);
-}
-
-BIO* libeay32DLL::BIO_new_socket(int socket, int closeFlag)
-{
-    BIO* b = p_BIO_new_socket(socket, closeFlag);
-    if (!b)
-        RaiseError("!BIO_new_socket");
-    return b;
 }
 
 int libeay32DLL::BIO_write(BIO* b, const void* data, int length)
@@ -559,5 +560,26 @@ BIO* libeay32DLL::BIO_new_mem()
     BIO* b = p_BIO_new_typed(p_BIO_s_mem());
     if (!b)
         RaiseError("!BIO_new");
+    return b;
+}
+
+BIO_METHOD* libeay32DLL::BIO_meth_new(const char* name, int (*read)(BIO*, char*, int),
+                                      int (*write)(BIO*, const char*, int), long (*ctrl)(BIO*, int, long, void*))
+{
+    const int index = p_BIO_get_new_index();
+    BIO_METHOD* method = index < 0 ? nullptr : p_BIO_meth_new(index | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, name);
+    if (!method || p_BIO_meth_set_read(method, read) != 1 || p_BIO_meth_set_write(method, write) != 1
+        || p_BIO_meth_set_ctrl(method, ctrl) != 1)
+        RaiseError("!BIO_meth_new");
+    return method;
+}
+
+BIO* libeay32DLL::BIO_new_initialized(const BIO_METHOD* method, void* data)
+{
+    BIO* b = p_BIO_new_typed(method);
+    if (!b)
+        RaiseError("!BIO_new");
+    p_BIO_set_data(b, data);
+    p_BIO_set_init(b, 1);
     return b;
 }

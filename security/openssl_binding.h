@@ -80,7 +80,6 @@ public:
     BIO* BIO_new_fd(int fd, int closeFlag);                         // guarded
     void BIO_free(BIO* b);                                          // guarded
     void BIO_printf(BIO* b, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    BIO* BIO_new_socket(int socket, int closeFlag);                 // guarded
     int BIO_write(BIO* b, const void* data, int length);            // guarded
     uint64_t BIO_number_read(BIO* b) { return p_BIO_number_read(b); }
     uint64_t BIO_number_written(BIO* b) { return p_BIO_number_written(b); }
@@ -150,6 +149,14 @@ public:
     // A memory BIO (guarded) and what it holds.
     BIO* BIO_new_mem();
     long BIO_mem_data(BIO* b, char** data) { return p_BIO_ctrl(b, BIO_CTRL_INFO, 0, data); }
+    // A BIO of a method of the program's own (security/socket_bio.h): the
+    // method (guarded), the BIO (guarded) and what its calls use.
+    BIO_METHOD* BIO_meth_new(const char* name, int (*read)(BIO*, char*, int),
+                             int (*write)(BIO*, const char*, int), long (*ctrl)(BIO*, int, long, void*));
+    BIO* BIO_new_initialized(const BIO_METHOD* method, void* data);
+    void* BIO_get_data(BIO* b) { return p_BIO_get_data(b); }
+    void BIO_set_flags(BIO* b, int flags) { p_BIO_set_flags(b, flags); }
+    void BIO_clear_flags(BIO* b, int flags) { p_BIO_clear_flags(b, flags); }
 
 private:
     decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
@@ -165,7 +172,6 @@ private:
     decltype(&::BIO_new_file) p_BIO_new_file = nullptr;
     decltype(&::BIO_free) p_BIO_free = nullptr;
     decltype(&::BIO_vprintf) p_BIO_vprintf = nullptr;
-    decltype(&::BIO_new_socket) p_BIO_new_socket = nullptr;
     decltype(&::BIO_write) p_BIO_write = nullptr;
     decltype(&::BIO_number_read) p_BIO_number_read = nullptr;
     decltype(&::BIO_number_written) p_BIO_number_written = nullptr;
@@ -231,6 +237,16 @@ private:
     decltype(&::BIO_s_mem) p_BIO_s_mem = nullptr;
     decltype(&::BIO_new) p_BIO_new_typed = nullptr;
     decltype(&::BIO_new_fd) p_BIO_new_fd = nullptr;
+    decltype(&::BIO_get_new_index) p_BIO_get_new_index = nullptr;
+    decltype(&::BIO_meth_new) p_BIO_meth_new = nullptr;
+    decltype(&::BIO_meth_set_read) p_BIO_meth_set_read = nullptr;
+    decltype(&::BIO_meth_set_write) p_BIO_meth_set_write = nullptr;
+    decltype(&::BIO_meth_set_ctrl) p_BIO_meth_set_ctrl = nullptr;
+    decltype(&::BIO_set_data) p_BIO_set_data = nullptr;
+    decltype(&::BIO_get_data) p_BIO_get_data = nullptr;
+    decltype(&::BIO_set_init) p_BIO_set_init = nullptr;
+    decltype(&::BIO_set_flags) p_BIO_set_flags = nullptr;
+    decltype(&::BIO_clear_flags) p_BIO_clear_flags = nullptr;
 };
 
 // The SSL library (libssl.so.3).

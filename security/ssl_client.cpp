@@ -1,5 +1,7 @@
 #include "security/ssl_client.h"
 
+#include "security/socket_bio.h"
+
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/log/user_dialogs.h"
@@ -20,7 +22,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -161,10 +162,6 @@ std::string Tssl_client::now() const { return NowStr(); }
 
 void Tssl_client::connect()
 {
-    // The SSL library writes to the socket with plain write(): a server
-    // that went away must give an error, not end the program.
-    static const bool pipeIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
-    (void)pipeIgnored;
     // The report lies in the protocol folder, owner-only: it names the
     // peer and counts the bytes, and is never given a secret.
     log = LibEay32().BIO_new_fd(OpenPrivateFile(sessFile, O_WRONLY | O_CREAT | O_APPEND), BIO_CLOSE);
@@ -197,7 +194,8 @@ void Tssl_client::connect()
 
     connection = LibSsl32().SSL_new(context);
     LibEay32().BIO_printf(log, "CONNECTED(%08X)\n", unsigned(socket));
-    BIO* sbio = LibEay32().BIO_new_socket(socket, BIO_NOCLOSE);
+    bio.socket = socket;
+    BIO* sbio = NewSocketBio(&bio);
     LibSsl32().SSL_set_bio(connection, sbio, sbio);
     // The server's certificate must name the address the user connects to.
     const int named = isIpAddress(host)
@@ -337,6 +335,16 @@ int Tssl_client::read(char* buffer, int size)
     return total;
 }
 
+int Tssl_client::awaitRead(char* buffer, int size)
+{
+    struct Waiting {
+        explicit Waiting(bool& wait) : wait(wait) { wait = true; }
+        ~Waiting() { wait = false; }
+        bool& wait;
+    } waiting(bio.wait);
+    return read(buffer, size);
+}
+
 int Tssl_client::write(const char* buffer, int length)
 {
     // Nothing goes before the handshake's mark.
@@ -376,7 +384,7 @@ void Tssl_client::SSLcheck(int result)
         return;
     case SSL_ERROR_SYSCALL:
         if (savedErrno == EAGAIN || savedErrno == EWOULDBLOCK)
-            return;  // the non-blocking socket has nothing now
+            return;  // the socket has nothing now
         LibEay32().BIO_printf(log, "%s SSLcheck: <SSL_ERROR_SYSCALL> read:errno=%d\n", now().c_str(), savedErrno);
         LibEay32().BIO_flush(log);
         throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");

@@ -3,6 +3,7 @@
 // user's certificate and key, the exchange's CA, a verified TLS 1.2/1.3
 // handshake, then every byte the socket reads or writes.
 #include "security/openssl_binding.h"
+#include "security/socket_bio.h"
 #include "session/sock.h"
 
 #include <string>
@@ -32,7 +33,7 @@ int BoundedHandshakeSeconds(int setting);
 class Tssl_client : public TSockSsl {
 public:
     // Loads the user's certificate and key and the CA over the connected
-    // non-blocking socket and prepares the handshake (Handshake drives it):
+    // socket and prepares the handshake (Handshake drives it):
     // raises SSLException (or the class of the fault met) and leaves
     // nothing behind on failure.  host is the address the user chose; the
     // server's certificate must name it.
@@ -50,6 +51,7 @@ public:
     // Bytes read (or written); -777 when the SSL layer must wait for the
     // socket or the handshake is not done.  Errors raise SSLException.
     int read(char* buffer, int size) override;
+    int awaitRead(char* buffer, int size) override;
     int write(const char* buffer, int length) override;
     bool Pending() const override;
 
@@ -77,6 +79,7 @@ private:
     SSL* connection = nullptr;
     SSL_CTX* context = nullptr;
     BIO* log = nullptr;
+    TSocketBio bio;  // the connection's BIO over the socket
 };
 
 // Makes Tssl_client for the socket layer from the session's files.

@@ -19,15 +19,16 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdio>
 #include <map>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -228,8 +229,8 @@ TSock::TSock(QObject* receiver_, std::filesystem::path dataFolder)
             if (earlyMisses < HeldAfterMisses)
                 ++earlyMisses;
         }
-        if (wrote && awaitAnswers())
-            ReadData();
+        if (wrote)
+            awaitAnswers();
     });
     // A handler that goes on to wait in an event loop of its own (a modal
     // window, an answer it waits for) must not hold back what it sent
@@ -296,15 +297,7 @@ bool TSock::awaitAnswers()
         else if (now - batchStart > std::chrono::milliseconds(BatchWaitMs))
             return false;
     }
-    // Bytes the SSL layer holds already are not announced by the socket.
-    if (sslOn && ssl->Pending())
-        return true;
-    pollfd p{socketHandle, POLLIN, 0};
-    int r;
-    do
-        r = ::poll(&p, 1, AnswerWaitMs);
-    while (r < 0 && errno == EINTR);
-    if (r > 0) {
+    if (ReadData(true)) {
         waitMisses = 0;
         return true;
     }
@@ -530,6 +523,7 @@ bool TSock::HandleMessage(QEvent* message)
         } else if (m->Event & FD_CONNECT) {
             // Read notices from now on; the first write notice follows.
             select(true, true);
+            readsMayWait();
             post(SO_CONNECT);
             state = 3;
         }
@@ -693,13 +687,13 @@ void TSock::dropSent(size_t taken)
     }
 }
 
-bool TSock::ReadData()
+bool TSock::ReadData(bool wait)
 {
     if (state != 3)
         return false;
     if (buffer.FreeBytes() == 0)
         throw Exception("TSock::ReadData() - buffer overflow");
-    int n = Receive(buffer.FreeSpace(), buffer.FreeBytes());
+    int n = Receive(buffer.FreeSpace(), buffer.FreeBytes(), wait);
     if (n == SslWouldBlock)
         return false;
     if (n < 0) {
@@ -738,11 +732,22 @@ bool TSock::ReadData()
     return true;
 }
 
-int TSock::Receive(char* buf, int size)
+int TSock::Receive(char* buf, int size, bool wait)
 {
     if (sslOn)
-        return ssl->read(buf, size);
-    return int(::recv(socketHandle, buf, size_t(size), 0));
+        return wait ? ssl->awaitRead(buf, size) : ssl->read(buf, size);
+    return int(::recv(socketHandle, buf, size_t(size), wait ? 0 : MSG_DONTWAIT));
+}
+
+void TSock::readsMayWait()
+{
+    // A failure leaves the socket non-blocking: a waiting read then finds
+    // nothing at once, and batches go back to the event loop.
+    const timeval wait{0, AnswerWaitMs * 1000};
+    const int flags = ::fcntl(socketHandle, F_GETFL);
+    if (::setsockopt(socketHandle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0
+        && ::setsockopt(socketHandle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) == 0 && flags >= 0)
+        ::fcntl(socketHandle, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 int TSock::Transmit(const char* buf, int length)
@@ -751,7 +756,7 @@ int TSock::Transmit(const char* buf, int length)
         return ssl->write(buf, length);
     ssize_t r;
     do
-        r = ::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL);
+        r = ::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     while (r < 0 && errno == EINTR);
     return int(r);
 }
@@ -771,8 +776,8 @@ void TSock::create_ssl_session(const std::string& nick, const std::string& keyPa
     // of the secure session (an injected login answer, say).
     inbox.Clear();
     buffer.Clear();
-    // The socket stays non-blocking: a server that stalls in the middle of
-    // the handshake holds the connection, never the window.
+    // The SSL layer's calls do not wait on the socket: a server that stalls
+    // in the middle of the handshake holds the connection, never the window.
     ssl = sslFactory.Get()->Connect(socketHandle, nick, keyPassword, hostText);
     sslOn = true;
     handshaking = true;

@@ -51,8 +51,8 @@ struct TSslHandshake {
     TSslRefusal reason = TSslRefusal::None;
 };
 
-// The SSL client over a connected non-blocking socket, as the session uses
-// it: read and write give -777 when the SSL layer cannot go on without more
+// The SSL client over the connected socket, as the session uses it: read
+// and write give -777 when the SSL layer cannot go on without more
 // data (and until the handshake is done) and raise SSLException on an SSL
 // error.
 class TSockSsl {
@@ -65,14 +65,19 @@ public:
     virtual int HandshakeSeconds() const { return 30; }
     // The time ran out: the layer notes it in its logs.
     virtual void HandshakeTimedOut() {}
+    // Neither waits on the socket.
     virtual int read(char* buffer, int size) = 0;
     virtual int write(const char* buffer, int length) = 0;
+    // A read that may wait on the socket, within the socket's short receive
+    // time-out, for an answer to what was just written.  A layer that
+    // cannot wait reads as read() does.
+    virtual int awaitRead(char* buffer, int size) { return read(buffer, size); }
     // Bytes wait inside the SSL layer (decrypted, or read ahead from the
     // socket): the socket will not announce them, so the reader asks again.
     virtual bool Pending() const { return false; }
 };
 
-// Makes the SSL client over a connected non-blocking socket: loads the
+// Makes the SSL client over the connected socket: loads the
 // user's certificate and key and prepares the handshake, which will check
 // the server's certificate against host; the socket drives the handshake.
 // The security layer installs it; until then switching to SSL raises
@@ -165,10 +170,14 @@ private:
     // failed (reported).
     bool consumeWrite(int result, size_t offered);
     void dropSent(size_t taken);
-    // Reads what the socket has and hands its whole frames on; true when
-    // bytes came.
-    bool ReadData();
-    int Receive(char* buffer, int size);
+    // Reads what the socket has (waiting for it within the socket's
+    // receive time-out when asked to) and hands its whole frames on; true
+    // when bytes came.
+    bool ReadData(bool wait = false);
+    int Receive(char* buffer, int size, bool wait);
+    // Once connected: the socket blocks, within short send and receive
+    // time-outs, so that a read may wait for an answer (awaitAnswers).
+    void readsMayWait();
     int Transmit(const char* buffer, int length);
     void post(int code);
     void select(bool read, bool write);
@@ -225,10 +234,15 @@ private:
     // itself and handles them as part of it: a pass of the event loop
     // (its dispatch, a poll over all its sources) costs more than the
     // answer's handling when a load asks one request after another.  The
-    // wait is short and the batch's own time bounded, so the window stays
-    // responsive; after WaitMissesBeforeHeld waits in a row found nothing
-    // (a far peer, one that does not answer at once) batches go back to
-    // the event loop at once, and every ProbeEvery of them one waits again.
+    // wait is the read itself: the connected socket blocks, bounded by a
+    // receive time-out of AnswerWaitMs (the kernel rounds it up to its
+    // clock's tick), and every other call on it passes MSG_DONTWAIT; a
+    // read that waits costs one system call where a poll and a read cost
+    // two and the poll's precise timer.  The batch's own time is bounded,
+    // so the window stays responsive; after WaitMissesBeforeHeld waits in
+    // a row found nothing (a far peer, one that does not answer at once)
+    // batches go back to the event loop at once, and every ProbeEvery of
+    // them one waits again.  True when answers came.
     bool awaitAnswers();
     static constexpr int AnswerWaitMs = 2;
     static constexpr int BatchWaitMs = 12;

@@ -200,15 +200,21 @@ TEST_F(SslClient, HandshakesSendsTheMarkAndReportsTheSessionWithoutSecrets)
         Tssl_client c(fd, "demo", "secret", "127.0.0.1", files);
         ASSERT_EQ(FinishHandshake(c, fd).step, TSslHandshake::Done);
         char buf[16];
+        // A read does not wait on the socket: each one follows a wait here.
+        const auto readWhenThere = [&] {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 5000);
+            return c.read(buf, sizeof buf);
+        };
         int n = -777;
         for (int i = 0; i < 100 && n == -777; ++i)
-            n = c.read(buf, sizeof buf);
+            n = readWhenThere();
         EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "hello");
         // The peer's close alert ends the session as the format says.
         EXPECT_THROW(
             {
                 for (int i = 0; i < 100; ++i)
-                    c.read(buf, sizeof buf);
+                    readWhenThere();
             },
             SSLException);
     }
@@ -319,6 +325,37 @@ TEST_F(SslClient, AReadTakesTheWholeRecordsThatCameAndACutRecordWaitsForItsRest)
         peer.join();
         sendRecords = nullptr;
     }
+}
+
+// Only a read for an answer waits on the socket; any other read comes back
+// at once when nothing is there, whatever mode the socket is in.
+TEST_F(SslClient, OnlyAReadForAnAnswerWaitsOnTheSocket)
+{
+    std::promise<void> emptyRead, awaiting;
+    sendRecords = [&](SSL* s, int) {
+        // Bounded, so that a read that wrongly waits fails instead of hanging.
+        emptyRead.get_future().wait_for(std::chrono::seconds(20));
+        awaiting.get_future().wait_for(std::chrono::seconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SSL_write(s, "answer", 6);
+    };
+    const int fd = startPeer();  // a blocking socket
+    const timeval bound{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    {
+        Tssl_client client(fd, "demo", "secret", "127.0.0.1", files);
+        ASSERT_EQ(FinishHandshake(client, fd).step, TSslHandshake::Done);
+        char buf[64];
+        EXPECT_EQ(client.read(buf, sizeof buf), -777);
+        emptyRead.set_value();
+        awaiting.set_value();
+        int n = -777;
+        for (int i = 0; i < 3 && n == -777; ++i)  // the handshake's last records may come first
+            n = client.awaitRead(buf, sizeof buf);
+        EXPECT_EQ(std::string(buf, size_t(std::max(n, 0))), "answer");
+    }
+    ::close(fd);
+    peer.join();
 }
 
 TEST_F(SslClient, StageFailuresShowTheirBoxAndAWrongPasswordWipesTheKey)

@@ -925,22 +925,29 @@ void StartPassThroughSsl(TSock& sock)
     ASSERT_TRUE(waitUntil([&] { return sock.QueuedFrames() == 0; }));
 }
 
-TEST_F(Sock, SslSessionStartsOnTheNonBlockingSocketThenReadsAndWritesThroughIt)
+TEST_F(Sock, SslSessionStartsOnASocketOfShortWaitsThenReadsAndWritesThroughIt)
 {
     open();
     SetSslClientFactory(nullptr);
     EXPECT_THROW(sock.create_ssl_session("bob", "pw"), SSLException);
 
-    // The socket never blocks: a stalled handshake must not hold the window.
-    bool nonBlocking = false;
+    // A call that waits on the socket (only a read for an answer is meant
+    // to) gives up within its short time-outs: a stalled handshake must not
+    // hold the window.
+    bool shortWaits = false;
     SslFactory factory([&](int s, const std::string& nick, const std::string& pw) {
-        nonBlocking = (::fcntl(s, F_GETFL) & O_NONBLOCK) && nick == "bob" && pw == "pw";
+        timeval in{}, out{};
+        socklen_t inSize = sizeof in, outSize = sizeof out;
+        const auto isShort = [](const timeval& t) { return t.tv_sec == 0 && t.tv_usec > 0; };
+        shortWaits = ::getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &in, &inSize) == 0
+                     && ::getsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &out, &outSize) == 0 && isShort(in)
+                     && isShort(out) && nick == "bob" && pw == "pw";
         return std::make_unique<PassThroughSsl>(s);
     });
     SetSslClientFactory(&factory);
     sock.create_ssl_session("bob", "pw");
     SetSslClientFactory(nullptr);
-    EXPECT_TRUE(nonBlocking);
+    EXPECT_TRUE(shortWaits);
     EXPECT_FALSE(sock.Handshaking());
 
     serverSends(frame("secure"));
