@@ -91,6 +91,8 @@ public:
         ::close(fd);
     }
     bool IsConnected() override { return true; }
+    // File letters are taken only over the SSL session where one is wanted.
+    bool IsSecure() override { return tls != nullptr; }
     void Send(const TData& frame) override
     {
         std::string bytes(reinterpret_cast<const char*>(&frame.Length), 2);
@@ -186,6 +188,7 @@ void Download(benchmark::State& state, bool ssl)
     std::filesystem::create_directories(Folders().OutgoingTmpFolder);
     TSslFiles files{root + "ssl/", "exchange_ca.pem", root};
     Options().SSLHandshakeTimeout = 30;
+    Options().SSLSession = ssl;  // the plain road is the one the user chose
 
     FakeTradingServer server;
     FakeFileServer fileServer{server};
