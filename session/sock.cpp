@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -282,11 +282,11 @@ bool TSock::event(QEvent* e)
     return QObject::event(e);
 }
 
-bool TSock::awaitAnswers()
+void TSock::awaitAnswers()
 {
     if (waitMisses >= WaitMissesBeforeHeld) {
         if (++waitsHeld < ProbeEvery)
-            return false;
+            return;
         waitsHeld = 0;
         waitMisses = WaitMissesBeforeHeld - 1;  // this batch may wait once
     }
@@ -295,14 +295,9 @@ bool TSock::awaitAnswers()
         if (batchWaits == 1)
             batchStart = now;
         else if (now - batchStart > std::chrono::milliseconds(BatchWaitMs))
-            return false;
+            return;
     }
-    if (ReadData(true)) {
-        waitMisses = 0;
-        return true;
-    }
-    ++waitMisses;
-    return false;
+    waitMisses = ReadData(true) ? 0 : waitMisses + 1;
 }
 
 void TSock::post(int code)

@@ -242,8 +242,8 @@ private:
     // so the window stays responsive; after WaitMissesBeforeHeld waits in
     // a row found nothing (a far peer, one that does not answer at once)
     // batches go back to the event loop at once, and every ProbeEvery of
-    // them one waits again.  True when answers came.
-    bool awaitAnswers();
+    // them one waits again.
+    void awaitAnswers();
     static constexpr int AnswerWaitMs = 2;
     static constexpr int BatchWaitMs = 12;
     static constexpr int WaitMissesBeforeHeld = 4;
