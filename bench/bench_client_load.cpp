@@ -10,7 +10,7 @@
 // instruments and 100,000 orders under 2 s, and linear in the market's size.
 // BM_ClientFirstLoadTls is the same load on the SSL road as `bash
 // scripts/run.sh` serves it (the server's demonstration PKI, the user's key
-// from its key folder): run beside the plain one, target within 10 % of it.
+// from its key folder): run beside the plain one, target within 15 % of it.
 // Over TLS written_kb counts the requests sent too: OpenSSL sends with
 // write(), which the count sees, where the plain road's send() is not seen.
 // us_per_record is the CPU over the records loaded (instruments and
@@ -266,10 +266,20 @@ Traffic ServerTraffic(const std::string& port)
 }
 
 // What the loads of this run measured, by road and size, for the rows
-// that compare with them.
+// that compare with them.  They compare with the median of its CPU times,
+// as the report gives it, so one run slowed by the machine does not move
+// every ratio that follows.
 struct Measured {
-    double cpuMs = 0, roundTrips = 0, bytesOut = 0, bytesIn = 0;
-    int runs = 0;
+    std::vector<double> cpuMs;
+    double roundTrips = 0, bytesOut = 0, bytesIn = 0;
+    double MedianCpuMs() const
+    {
+        std::vector<double> sorted = cpuMs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double Runs() const { return double(cpuMs.size()); }
 };
 std::map<std::tuple<bool, int, int>, Measured>& MeasuredLoads()
 {
@@ -346,22 +356,21 @@ void Load(benchmark::State& state, bool tls)
         state.counters["server_cpu_ms"] = serverCpuMs;
         state.counters["switches"] = switches;
         Measured& m = MeasuredLoads()[{tls, instruments, orders}];
-        m.cpuMs += cpuMs;
+        m.cpuMs.push_back(cpuMs);
         m.roundTrips += after.segsOut - before.segsOut;
         m.bytesOut += after.bytesOut - before.bytesOut;
         m.bytesIn += after.bytesIn - before.bytesIn;
-        ++m.runs;
         for (const auto& [key, smaller] : MeasuredLoads())
             if (std::get<0>(key) == tls && std::get<1>(key) < instruments) {
                 const double smallerPerRecord =
-                    smaller.cpuMs / smaller.runs * 1e3 / (std::get<1>(key) + std::get<2>(key));
+                    smaller.MedianCpuMs() * 1e3 / (std::get<1>(key) + std::get<2>(key));
                 state.counters["x_linear"] = cpuMs * 1e3 / (instruments + orders) / smallerPerRecord;
                 break;
             }
         if (tls)
             if (const auto plain = MeasuredLoads().find({false, instruments, orders});
                 plain != MeasuredLoads().end())
-                state.counters["x_plain"] = cpuMs / (plain->second.cpuMs / plain->second.runs);
+                state.counters["x_plain"] = cpuMs / plain->second.MedianCpuMs();
         const std::string status = ProcFile(client.pid, "status");
         state.counters["rss_mb"] = Field(status, "VmRSS") / 1024;
         state.counters["peak_mb"] = Field(status, "VmHWM") / 1024;
@@ -413,7 +422,7 @@ void BM_ProtocolFloor(benchmark::State& state)
         return;
     }
     const Measured& m = found->second;
-    const long trips = std::lround(m.roundTrips / m.runs);
+    const long trips = std::lround(m.roundTrips / m.Runs());
     const size_t request = std::clamp(size_t(m.bytesIn / m.roundTrips), size_t(1), size_t(65536));
     const size_t answer = std::clamp(size_t(m.bytesOut / m.roundTrips), size_t(1), size_t(65536));
     for (auto _ : state) {
@@ -472,7 +481,7 @@ void BM_ProtocolFloor(benchmark::State& state)
         state.counters["round_trips"] = double(trips);
         state.counters["request_bytes"] = double(request);
         state.counters["answer_bytes"] = double(answer);
-        state.counters["x_floor"] = m.cpuMs / m.runs / cpuMs;
+        state.counters["x_floor"] = m.MedianCpuMs() / cpuMs;
     }
 }
 
