@@ -11,8 +11,8 @@
 // BM_ClientFirstLoadTls is the same load on the SSL road as `bash
 // scripts/run.sh` serves it (the server's demonstration PKI, the user's key
 // from its key folder): run beside the plain one, target within 15 % of it.
-// Over TLS written_kb counts the requests sent too: OpenSSL sends with
-// write(), which the count sees, where the plain road's send() is not seen.
+// Neither road's requests count in written_kb: both go out with send(),
+// which the count does not see.
 // us_per_record is the CPU over the records loaded (instruments and
 // orders): linear when it stays put from 1k/10k to 10k/100k; x_linear is
 // that of a larger load over that of the smallest one of its road measured
