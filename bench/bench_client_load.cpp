@@ -28,10 +28,20 @@
 // poll and one receive of the load's average bytes over loopback against a
 // trivial answerer; cpu_ms is the asking thread's, x_floor the plain load's
 // CPU over it (target: within 2.5).  Run it with the loads it follows.
+// BM_ProtocolFloorTls is the same over a TLS session as the workstation
+// opens it, as many round trips as the SSL load made, one record each way:
+// its extra_ms over the plain floor is what the TLS library's record work
+// costs at least, beside load_extra_ms, what the SSL load costs over the
+// plain one.
 // VELT_BENCH_CPUS=A pins the client and the server (and the floor's two
 // ends) to processor A, as the load is judged; VELT_BENCH_CPUS=A,B puts the
 // client on A and the server on B.
 #include <benchmark/benchmark.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include "support/pki_parts.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -286,6 +296,12 @@ std::map<std::tuple<bool, int, int>, Measured>& MeasuredLoads()
     static std::map<std::tuple<bool, int, int>, Measured> loads;
     return loads;
 }
+// The last floor measured, by road and size.
+std::map<std::tuple<bool, int, int>, double>& FloorCpuMs()
+{
+    static std::map<std::tuple<bool, int, int>, double> floors;
+    return floors;
+}
 
 // The demonstration PKI, made by the first server of the SSL road and
 // shared by the later ones: its making is no part of any load.
@@ -386,22 +402,70 @@ void Load(benchmark::State& state, bool tls)
 void BM_ClientFirstLoad(benchmark::State& state) { Load(state, false); }
 void BM_ClientFirstLoadTls(benchmark::State& state) { Load(state, true); }
 
+// One end of a floor's connection: plain bytes on the socket, or one TLS
+// record per write through an SSL session on it.  Read gives what came,
+// 0 at the end, and -1 with errno EAGAIN when nothing has come yet.
+struct FloorEnd {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    ssize_t Write(const char* data, size_t size) const
+    {
+        return ssl ? SSL_write(ssl, data, int(size)) : send(fd, data, size, MSG_NOSIGNAL);
+    }
+    ssize_t Read(char* data, size_t size) const
+    {
+        if (!ssl)
+            return recv(fd, data, size, 0);
+        const int n = SSL_read(ssl, data, int(size));
+        if (n > 0)
+            return n;
+        const int e = SSL_get_error(ssl, n);
+        errno = e == SSL_ERROR_WANT_READ ? EAGAIN : EIO;
+        return e == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+    }
+    bool Buffered() const { return ssl && SSL_pending(ssl) > 0; }
+};
+
+// The TLS floor's certificates: a CA and the server's certificate for
+// 127.0.0.1 by it, made once per run.
+struct FloorPki {
+    PkiKey caKey = NewRsaKey(2048), serverKey = NewRsaKey(2048);
+    PkiCert ca = MakeCertificate(caKey.get(), "floor CA", nullptr, nullptr, -1, 1, "ca", nullptr);
+    PkiCert server =
+        MakeCertificate(serverKey.get(), "floor", ca.get(), caKey.get(), -1, 1, "serverAuth", "IP:127.0.0.1");
+};
+const FloorPki& TheFloorPki()
+{
+    static const FloorPki pki;
+    return pki;
+}
+
 // The trivial answerer: takes each request whole and answers it at once
 // with the answer's bytes, until the asker closes.
-[[noreturn]] void Answer(int listener, size_t request, size_t answer)
+[[noreturn]] void Answer(int listener, bool tls, size_t request, size_t answer)
 {
-    const int s = accept(listener, nullptr, nullptr);
+    FloorEnd end{accept(listener, nullptr, nullptr)};
     int one = 1;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(end.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (tls) {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(context, TheFloorPki().server.get());
+        SSL_CTX_use_PrivateKey(context, TheFloorPki().serverKey.get());
+        SSL_CTX_set_read_ahead(context, 1);
+        end.ssl = SSL_new(context);
+        SSL_set_fd(end.ssl, end.fd);
+        if (SSL_accept(end.ssl) != 1)
+            _exit(1);
+    }
     std::vector<char> in(request), out(answer, 'a');
     for (;;) {
         for (size_t got = 0; got < request;) {
-            const ssize_t n = recv(s, in.data() + got, request - got, 0);
+            const ssize_t n = end.Read(in.data() + got, request - got);
             if (n <= 0)
                 _exit(0);
             got += size_t(n);
         }
-        if (send(s, out.data(), answer, 0) != ssize_t(answer))
+        if (end.Write(out.data(), answer) != ssize_t(answer))
             _exit(1);
     }
 }
@@ -413,18 +477,48 @@ double ThreadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void BM_ProtocolFloor(benchmark::State& state)
+// The asker's side of a TLS floor: the session the workstation opens (TLS
+// 1.2 or 1.3, the server's certificate checked, one read takes every record
+// that has come), its handshake made before the count starts.
+SSL* OpenFloorSession(int fd)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    SSL_CTX_set_read_ahead(context, 1);
+    SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=1");
+    X509_STORE_add_cert(SSL_CTX_get_cert_store(context), TheFloorPki().ca.get());
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL* ssl = SSL_new(context);
+    SSL_CTX_free(context);  // the session holds it
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) != 1) {
+        SSL_free(ssl);
+        return nullptr;
+    }
+    return ssl;
+}
+
+// A road's floor: the round trips of that road's load, each one write, one
+// poll and one read of the plain load's average bytes.
+void Floor(benchmark::State& state, bool tls)
 {
     const int instruments = int(state.range(0)), orders = int(state.range(1));
-    const auto found = MeasuredLoads().find({false, instruments, orders});
-    if (found == MeasuredLoads().end() || found->second.roundTrips < 1) {
-        state.SkipWithError("no plain load of this size measured before it in this run");
+    const auto plain = MeasuredLoads().find({false, instruments, orders});
+    const auto road = MeasuredLoads().find({tls, instruments, orders});
+    if (plain == MeasuredLoads().end() || road == MeasuredLoads().end() || plain->second.roundTrips < 1
+        || road->second.roundTrips < 1) {
+        state.SkipWithError("no load of this size and road measured before it in this run");
         return;
     }
-    const Measured& m = found->second;
+    const Measured& m = road->second;
     const long trips = std::lround(m.roundTrips / m.Runs());
-    const size_t request = std::clamp(size_t(m.bytesIn / m.roundTrips), size_t(1), size_t(65536));
-    const size_t answer = std::clamp(size_t(m.bytesOut / m.roundTrips), size_t(1), size_t(65536));
+    const size_t request =
+        std::clamp(size_t(plain->second.bytesIn / plain->second.roundTrips), size_t(1), size_t(65536));
+    const size_t answer =
+        std::clamp(size_t(plain->second.bytesOut / plain->second.roundTrips), size_t(1), size_t(65536));
+    if (tls)
+        TheFloorPki();  // made before the answerer forks, once
     for (auto _ : state) {
         const int listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -440,28 +534,33 @@ void BM_ProtocolFloor(benchmark::State& state)
         const pid_t answerer = fork();
         if (answerer == 0) {
             PinTo(PinnedCpus().server);
-            Answer(listener, request, answer);
+            Answer(listener, tls, request, answer);
         }
         close(listener);
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        FloorEnd end{socket(AF_INET, SOCK_STREAM, 0)};
         int one = 1;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        const bool connected = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
+        setsockopt(end.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        bool broken = connect(end.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+        if (tls && !broken) {
+            end.ssl = OpenFloorSession(end.fd);
+            broken = !end.ssl;
+        }
+        fcntl(end.fd, F_SETFL, fcntl(end.fd, F_GETFL) | O_NONBLOCK);
         cpu_set_t mask;
         sched_getaffinity(0, sizeof mask, &mask);
         PinTo(PinnedCpus().client);
         const std::vector<char> out(request, 'r');
         std::vector<char> in(65536);
-        bool broken = !connected;
         const auto start = Clock::now();
         const double cpuBefore = ThreadCpuMs();
         for (long i = 0; i < trips && !broken; ++i) {
-            broken = send(s, out.data(), request, 0) != ssize_t(request);
+            broken = end.Write(out.data(), request) != ssize_t(request);
             for (size_t got = 0; got < answer && !broken;) {
-                pollfd p{s, POLLIN, 0};
-                poll(&p, 1, -1);
-                const ssize_t n = recv(s, in.data(), in.size(), 0);
+                if (!end.Buffered()) {
+                    pollfd p{end.fd, POLLIN, 0};
+                    poll(&p, 1, -1);
+                }
+                const ssize_t n = end.Read(in.data(), in.size());
                 if (n > 0)
                     got += size_t(n);
                 else
@@ -471,7 +570,11 @@ void BM_ProtocolFloor(benchmark::State& state)
         const double cpuMs = ThreadCpuMs() - cpuBefore;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         sched_setaffinity(0, sizeof mask, &mask);
-        close(s);
+        if (end.ssl) {
+            SSL_shutdown(end.ssl);
+            SSL_free(end.ssl);
+        }
+        close(end.fd);
         waitpid(answerer, nullptr, 0);
         if (broken) {
             state.SkipWithError("the answerer went away");
@@ -482,8 +585,16 @@ void BM_ProtocolFloor(benchmark::State& state)
         state.counters["request_bytes"] = double(request);
         state.counters["answer_bytes"] = double(answer);
         state.counters["x_floor"] = m.MedianCpuMs() / cpuMs;
+        FloorCpuMs()[{tls, instruments, orders}] = cpuMs;
+        if (const auto plainFloor = FloorCpuMs().find({false, instruments, orders});
+            tls && plainFloor != FloorCpuMs().end()) {
+            state.counters["extra_ms"] = cpuMs - plainFloor->second;
+            state.counters["load_extra_ms"] = m.MedianCpuMs() - plain->second.MedianCpuMs();
+        }
     }
 }
+void BM_ProtocolFloor(benchmark::State& state) { Floor(state, false); }
+void BM_ProtocolFloorTls(benchmark::State& state) { Floor(state, true); }
 
 BENCHMARK(BM_ClientFirstLoad)
     ->Args({1000, 10000})
@@ -503,6 +614,14 @@ BENCHMARK(BM_ClientFirstLoadTls)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtocolFloor)
+    ->Args({1000, 10000})
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtocolFloorTls)
     ->Args({1000, 10000})
     ->Args({10000, 100000})
     ->UseManualTime()
