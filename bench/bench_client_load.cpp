@@ -596,39 +596,29 @@ void Floor(benchmark::State& state, bool tls)
 void BM_ProtocolFloor(benchmark::State& state) { Floor(state, false); }
 void BM_ProtocolFloorTls(benchmark::State& state) { Floor(state, true); }
 
+// Each repetition is one load, timed by hand; three, the median kept.
+void OneLoadARepetition(benchmark::internal::Benchmark* b)
+{
+    b->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_ClientFirstLoad)
     ->Args({1000, 10000})
     ->Args({5000, 50000})
     ->Args({10000, 100000})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(OneLoadARepetition);
 BENCHMARK(BM_ClientFirstLoadTls)
     ->Args({1000, 10000})
     ->Args({10000, 100000})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(OneLoadARepetition);
 BENCHMARK(BM_ProtocolFloor)
     ->Args({1000, 10000})
     ->Args({10000, 100000})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(OneLoadARepetition);
 BENCHMARK(BM_ProtocolFloorTls)
     ->Args({1000, 10000})
     ->Args({10000, 100000})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(OneLoadARepetition);
 
 } // namespace
 
