@@ -19,20 +19,21 @@
 // before it in this run (target: within 1.2).  The server's
 // side of the connection counts the load's round trips (round_trips, its
 // data segments out) and the client's writes (writes, its data segments in);
-// x_plain on the SSL road is its CPU over the plain road's of the same size
-// in this run.  server_cpu_ms is the server's processor time meanwhile and
+// x_plain on the SSL road is its CPU over that of a plain load of the same
+// size run just before it, so the two meet one state of the machine.
+// server_cpu_ms is the server's processor time meanwhile and
 // switches the client's context switches: a load that waits for every
 // answer shows many, one that overlaps with the server few.
-// BM_ProtocolFloor is what the protocol costs at least: as many round trips
-// as the plain load of the same size made in this run, each one send, one
-// poll and one receive of the load's average bytes over loopback against a
-// trivial answerer; cpu_ms is the asking thread's, x_floor the plain load's
-// CPU over it (target: within 2.5).  Run it with the loads it follows.
-// BM_ProtocolFloorTls is the same over a TLS session as the workstation
-// opens it, as many round trips as the SSL load made, one record each way:
-// its extra_ms over the plain floor is what the TLS library's record work
-// costs at least, beside load_extra_ms, what the SSL load costs over the
-// plain one.
+// BM_ProtocolFloor is what the protocol costs at least: each repetition
+// runs the plain load, then as many round trips as it made, each one send,
+// one poll and one receive of the load's average bytes over loopback
+// against a trivial answerer; cpu_ms is the asking thread's, x_floor the
+// load's CPU over it (target: within 2.5).  BM_ProtocolFloorTls runs the
+// plain load, its floor, the SSL load and the same floor over a TLS session
+// as the workstation opens it, as many round trips as the SSL load made,
+// one record each way: its extra_ms over the plain floor is what the TLS
+// library's record work costs at least, beside load_extra_ms, what the SSL
+// load costs over the plain one.
 // VELT_BENCH_CPUS=A pins the client and the server (and the floor's two
 // ends) to processor A, as the load is judged; VELT_BENCH_CPUS=A,B puts the
 // client on A and the server on B.
@@ -275,32 +276,19 @@ Traffic ServerTraffic(const std::string& port)
     return t;
 }
 
-// What the loads of this run measured, by road and size, for the rows
-// that compare with them.  They compare with the median of its CPU times,
-// as the report gives it, so one run slowed by the machine does not move
-// every ratio that follows.
-struct Measured {
-    std::vector<double> cpuMs;
-    double roundTrips = 0, bytesOut = 0, bytesIn = 0;
-    double MedianCpuMs() const
-    {
-        std::vector<double> sorted = cpuMs;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-    double Runs() const { return double(cpuMs.size()); }
-};
-std::map<std::tuple<bool, int, int>, Measured>& MeasuredLoads()
+// The CPU times of the loads of this run, by road and size, for the larger
+// loads that compare with them: with their median, as the report gives it,
+// so one run slowed by the machine does not move every ratio that follows.
+std::map<std::tuple<bool, int, int>, std::vector<double>>& MeasuredLoads()
 {
-    static std::map<std::tuple<bool, int, int>, Measured> loads;
+    static std::map<std::tuple<bool, int, int>, std::vector<double>> loads;
     return loads;
 }
-// The last floor measured, by road and size.
-std::map<std::tuple<bool, int, int>, double>& FloorCpuMs()
+double Median(std::vector<double> values)
 {
-    static std::map<std::tuple<bool, int, int>, double> floors;
-    return floors;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The demonstration PKI, made by the first server of the SSL road and
@@ -314,89 +302,113 @@ const std::filesystem::path& PkiFolder()
     return folder;
 }
 
-void Load(benchmark::State& state, bool tls)
+// One load of the real program: what it cost, or why it did not end.
+struct LoadRun {
+    std::string error;
+    double wallS = 0, cpuMs = 0, serverCpuMs = 0, switches = 0;
+    double roundTrips = 0, writes = 0, bytesOut = 0, bytesIn = 0;
+    double rssMb = 0, peakMb = 0, writtenKb = 0;
+    // Its average request and answer, for a floor of as many round trips.
+    size_t Request() const { return std::clamp(size_t(bytesIn / roundTrips), size_t(1), size_t(65536)); }
+    size_t Answer() const { return std::clamp(size_t(bytesOut / roundTrips), size_t(1), size_t(65536)); }
+};
+
+LoadRun RunLoad(bool tls, int instruments, int orders)
 {
-    const int instruments = int(state.range(0)), orders = int(state.range(1));
-    for (auto _ : state) {
-        char tmpl[] = "/tmp/bench_client_load_XXXXXX";
-        const std::filesystem::path root = mkdtemp(tmpl);
-        std::filesystem::create_directories(root / "Ardenvo");
-        std::filesystem::create_directories(root / "run");
-        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-        {
-            std::ofstream ini(root / "Ardenvo" / "VELT.ini", std::ios::binary);
-            ini << "[System]\r\nSSLSession=" << (tls ? 1 : 0) << "\r\nUser=demo\r\n";
-            if (tls)
-                ini << "KeysStore=0\r\nKeysFolder=" << (PkiFolder() / "keys").string() << "/\r\n";
-            ini << "[demo_Selected]\r\n";
-            for (int i = 0; i < instruments; ++i)
-                ini << kFirstInstrumentId + uint32_t(i) << "=1\r\n";
-        }
-        const std::string port = std::to_string(FreePort());
-        std::vector<std::string> serverArgs{FAKE_SERVER_PATH, "--port", port, "--instruments",
-                                            std::to_string(instruments), "--orders", std::to_string(orders)};
+    LoadRun run;
+    char tmpl[] = "/tmp/bench_client_load_XXXXXX";
+    const std::filesystem::path root = mkdtemp(tmpl);
+    std::filesystem::create_directories(root / "Ardenvo");
+    std::filesystem::create_directories(root / "run");
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+    {
+        std::ofstream ini(root / "Ardenvo" / "VELT.ini", std::ios::binary);
+        ini << "[System]\r\nSSLSession=" << (tls ? 1 : 0) << "\r\nUser=demo\r\n";
         if (tls)
-            serverArgs.insert(serverArgs.end(), {"--ssl", PkiFolder().string()});
-        Child server(serverArgs, {}, PinnedCpus().server);
-        if (!server.WaitLine("Trading server on", 300)) {
-            state.SkipWithError("the server did not start");
-            return;
-        }
+            ini << "KeysStore=0\r\nKeysFolder=" << (PkiFolder() / "keys").string() << "/\r\n";
+        ini << "[demo_Selected]\r\n";
+        for (int i = 0; i < instruments; ++i)
+            ini << kFirstInstrumentId + uint32_t(i) << "=1\r\n";
+    }
+    const std::string port = std::to_string(FreePort());
+    std::vector<std::string> serverArgs{FAKE_SERVER_PATH, "--port", port, "--instruments",
+                                        std::to_string(instruments), "--orders", std::to_string(orders)};
+    if (tls)
+        serverArgs.insert(serverArgs.end(), {"--ssl", PkiFolder().string()});
+    Child server(serverArgs, {}, PinnedCpus().server);
+    if (!server.WaitLine("Trading server on", 300))
+        run.error = "the server did not start";
+    if (run.error.empty()) {
         Child client({VELT_CLIENT_PATH, "-h:127.0.0.1", "/P" + port},
                      {"QT_QPA_PLATFORM=offscreen", "LOCALAPPDATA=" + root.string(),
                       "XDG_RUNTIME_DIR=" + (root / "run").string(), "VELT_TEST_DRIVE=demo:demo"},
                      PinnedCpus().client);
-        if (!client.WaitLine("logon", 120)) {
-            state.SkipWithError("no login");
-            return;
-        }
+        if (!client.WaitLine("logon", 120))
+            run.error = "no login";
         const auto start = Clock::now();
         const double cpuBefore = CpuMs(client.pid);
         const double serverCpuBefore = CpuMs(server.pid);
         const double switchesBefore = Switches(client.pid);
         const double writtenBefore = Field(ProcFile(client.pid, "io"), "wchar");
         const Traffic before = ServerTraffic(port);
-        if (!client.WaitLine("first update end", 900)) {
-            state.SkipWithError("the first load did not end");
-            return;
+        if (run.error.empty() && !client.WaitLine("first update end", 900))
+            run.error = "the first load did not end";
+        if (run.error.empty()) {
+            run.wallS = std::chrono::duration<double>(Clock::now() - start).count();
+            run.cpuMs = CpuMs(client.pid) - cpuBefore;
+            run.serverCpuMs = CpuMs(server.pid) - serverCpuBefore;
+            run.switches = Switches(client.pid) - switchesBefore;
+            const Traffic after = ServerTraffic(port);
+            run.roundTrips = after.segsOut - before.segsOut;
+            run.writes = after.segsIn - before.segsIn;
+            run.bytesOut = after.bytesOut - before.bytesOut;
+            run.bytesIn = after.bytesIn - before.bytesIn;
+            const std::string status = ProcFile(client.pid, "status");
+            run.rssMb = Field(status, "VmRSS") / 1024;
+            run.peakMb = Field(status, "VmHWM") / 1024;
+            run.writtenKb = (Field(ProcFile(client.pid, "io"), "wchar") - writtenBefore) / 1024;
+            if (run.roundTrips < 1)
+                run.error = "the server counted no round trip";
+            client.Send("close\n");
+            client.Stop(0, 60);  // signal 0: only waits for the end the drive asked for
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        const double cpuMs = CpuMs(client.pid) - cpuBefore;
-        const double serverCpuMs = CpuMs(server.pid) - serverCpuBefore;
-        const double switches = Switches(client.pid) - switchesBefore;
-        const Traffic after = ServerTraffic(port);
-        state.counters["cpu_ms"] = cpuMs;
-        state.counters["us_per_record"] = cpuMs * 1e3 / (instruments + orders);
-        state.counters["round_trips"] = after.segsOut - before.segsOut;
-        state.counters["writes"] = after.segsIn - before.segsIn;
-        state.counters["server_cpu_ms"] = serverCpuMs;
-        state.counters["switches"] = switches;
-        Measured& m = MeasuredLoads()[{tls, instruments, orders}];
-        m.cpuMs.push_back(cpuMs);
-        m.roundTrips += after.segsOut - before.segsOut;
-        m.bytesOut += after.bytesOut - before.bytesOut;
-        m.bytesIn += after.bytesIn - before.bytesIn;
+        client.Stop(SIGTERM, 5);
+    }
+    server.Stop(SIGTERM, 10);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return run;
+}
+
+void Load(benchmark::State& state, bool tls)
+{
+    const int instruments = int(state.range(0)), orders = int(state.range(1));
+    for (auto _ : state) {
+        // On the SSL road the plain load of the same size runs just before,
+        // so the two compare on one state of the machine.
+        const LoadRun plain = tls ? RunLoad(false, instruments, orders) : LoadRun{};
+        const LoadRun run = plain.error.empty() ? RunLoad(tls, instruments, orders) : plain;
+        if (!run.error.empty())
+            return state.SkipWithError(run.error.c_str());
+        state.SetIterationTime(run.wallS);
+        state.counters["cpu_ms"] = run.cpuMs;
+        state.counters["us_per_record"] = run.cpuMs * 1e3 / (instruments + orders);
+        state.counters["round_trips"] = run.roundTrips;
+        state.counters["writes"] = run.writes;
+        state.counters["server_cpu_ms"] = run.serverCpuMs;
+        state.counters["switches"] = run.switches;
+        state.counters["rss_mb"] = run.rssMb;
+        state.counters["peak_mb"] = run.peakMb;
+        state.counters["written_kb"] = run.writtenKb;
         for (const auto& [key, smaller] : MeasuredLoads())
             if (std::get<0>(key) == tls && std::get<1>(key) < instruments) {
-                const double smallerPerRecord =
-                    smaller.MedianCpuMs() * 1e3 / (std::get<1>(key) + std::get<2>(key));
-                state.counters["x_linear"] = cpuMs * 1e3 / (instruments + orders) / smallerPerRecord;
+                const double smallerPerRecord = Median(smaller) * 1e3 / (std::get<1>(key) + std::get<2>(key));
+                state.counters["x_linear"] = run.cpuMs * 1e3 / (instruments + orders) / smallerPerRecord;
                 break;
             }
+        MeasuredLoads()[{tls, instruments, orders}].push_back(run.cpuMs);
         if (tls)
-            if (const auto plain = MeasuredLoads().find({false, instruments, orders});
-                plain != MeasuredLoads().end())
-                state.counters["x_plain"] = cpuMs / plain->second.MedianCpuMs();
-        const std::string status = ProcFile(client.pid, "status");
-        state.counters["rss_mb"] = Field(status, "VmRSS") / 1024;
-        state.counters["peak_mb"] = Field(status, "VmHWM") / 1024;
-        state.counters["written_kb"] = (Field(ProcFile(client.pid, "io"), "wchar") - writtenBefore) / 1024;
-        client.Send("close\n");
-        client.Stop(0, 60);  // signal 0: only waits for the end the drive asked for
-        client.Stop(SIGTERM, 5);
-        server.Stop(SIGTERM, 10);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+            state.counters["x_plain"] = run.cpuMs / plain.cpuMs;
     }
 }
 void BM_ClientFirstLoad(benchmark::State& state) { Load(state, false); }
@@ -499,97 +511,116 @@ SSL* OpenFloorSession(int fd)
     return ssl;
 }
 
-// A road's floor: the round trips of that road's load, each one write, one
-// poll and one read of the plain load's average bytes.
+// One floor: round trips of one write, one poll and one read of the
+// request's and the answer's bytes, on a road; the asking thread's CPU.
+struct FloorRun {
+    std::string error;
+    double wallS = 0, cpuMs = 0;
+};
+
+FloorRun RunFloor(bool tls, long trips, size_t request, size_t answer)
+{
+    FloorRun run;
+    if (tls)
+        TheFloorPki();  // made before the answerer forks, once
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        close(listener);
+        run.error = "no listening socket";
+        return run;
+    }
+    const pid_t answerer = fork();
+    if (answerer == 0) {
+        PinTo(PinnedCpus().server);
+        Answer(listener, tls, request, answer);
+    }
+    close(listener);
+    FloorEnd end{socket(AF_INET, SOCK_STREAM, 0)};
+    int one = 1;
+    setsockopt(end.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    bool broken = connect(end.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+    if (tls && !broken) {
+        end.ssl = OpenFloorSession(end.fd);
+        broken = !end.ssl;
+    }
+    fcntl(end.fd, F_SETFL, fcntl(end.fd, F_GETFL) | O_NONBLOCK);
+    cpu_set_t mask;
+    sched_getaffinity(0, sizeof mask, &mask);
+    PinTo(PinnedCpus().client);
+    const std::vector<char> out(request, 'r');
+    std::vector<char> in(65536);
+    const auto start = Clock::now();
+    const double cpuBefore = ThreadCpuMs();
+    for (long i = 0; i < trips && !broken; ++i) {
+        broken = end.Write(out.data(), request) != ssize_t(request);
+        for (size_t got = 0; got < answer && !broken;) {
+            if (!end.Buffered()) {
+                pollfd p{end.fd, POLLIN, 0};
+                poll(&p, 1, -1);
+            }
+            const ssize_t n = end.Read(in.data(), in.size());
+            if (n > 0)
+                got += size_t(n);
+            else
+                broken = n == 0 || errno != EAGAIN;
+        }
+    }
+    run.cpuMs = ThreadCpuMs() - cpuBefore;
+    run.wallS = std::chrono::duration<double>(Clock::now() - start).count();
+    sched_setaffinity(0, sizeof mask, &mask);
+    if (end.ssl) {
+        SSL_shutdown(end.ssl);
+        SSL_free(end.ssl);
+    }
+    close(end.fd);
+    waitpid(answerer, nullptr, 0);
+    if (broken)
+        run.error = "the answerer went away";
+    return run;
+}
+
+// A road's floor beside that road's load, each repetition measuring both
+// on one state of the machine: first the plain load, whose average request
+// and answer the floor sends; on the TLS road then the plain floor, the SSL
+// load and the TLS floor of as many round trips as that load made.
 void Floor(benchmark::State& state, bool tls)
 {
     const int instruments = int(state.range(0)), orders = int(state.range(1));
-    const auto plain = MeasuredLoads().find({false, instruments, orders});
-    const auto road = MeasuredLoads().find({tls, instruments, orders});
-    if (plain == MeasuredLoads().end() || road == MeasuredLoads().end() || plain->second.roundTrips < 1
-        || road->second.roundTrips < 1) {
-        state.SkipWithError("no load of this size and road measured before it in this run");
-        return;
-    }
-    const Measured& m = road->second;
-    const long trips = std::lround(m.roundTrips / m.Runs());
-    const size_t request =
-        std::clamp(size_t(plain->second.bytesIn / plain->second.roundTrips), size_t(1), size_t(65536));
-    const size_t answer =
-        std::clamp(size_t(plain->second.bytesOut / plain->second.roundTrips), size_t(1), size_t(65536));
-    if (tls)
-        TheFloorPki();  // made before the answerer forks, once
+    const auto skip = [&state](const std::string& error) { state.SkipWithError(error.c_str()); };
     for (auto _ : state) {
-        const int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0
-            || getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-            state.SkipWithError("no listening socket");
-            close(listener);
-            return;
+        const LoadRun plain = RunLoad(false, instruments, orders);
+        if (!plain.error.empty())
+            return skip(plain.error);
+        const size_t request = plain.Request(), answer = plain.Answer();
+        FloorRun plainFloor;
+        LoadRun road = plain;
+        if (tls) {
+            plainFloor = RunFloor(false, std::lround(plain.roundTrips), request, answer);
+            if (!plainFloor.error.empty())
+                return skip(plainFloor.error);
+            road = RunLoad(true, instruments, orders);
+            if (!road.error.empty())
+                return skip(road.error);
         }
-        const pid_t answerer = fork();
-        if (answerer == 0) {
-            PinTo(PinnedCpus().server);
-            Answer(listener, tls, request, answer);
-        }
-        close(listener);
-        FloorEnd end{socket(AF_INET, SOCK_STREAM, 0)};
-        int one = 1;
-        setsockopt(end.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        bool broken = connect(end.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-        if (tls && !broken) {
-            end.ssl = OpenFloorSession(end.fd);
-            broken = !end.ssl;
-        }
-        fcntl(end.fd, F_SETFL, fcntl(end.fd, F_GETFL) | O_NONBLOCK);
-        cpu_set_t mask;
-        sched_getaffinity(0, sizeof mask, &mask);
-        PinTo(PinnedCpus().client);
-        const std::vector<char> out(request, 'r');
-        std::vector<char> in(65536);
-        const auto start = Clock::now();
-        const double cpuBefore = ThreadCpuMs();
-        for (long i = 0; i < trips && !broken; ++i) {
-            broken = end.Write(out.data(), request) != ssize_t(request);
-            for (size_t got = 0; got < answer && !broken;) {
-                if (!end.Buffered()) {
-                    pollfd p{end.fd, POLLIN, 0};
-                    poll(&p, 1, -1);
-                }
-                const ssize_t n = end.Read(in.data(), in.size());
-                if (n > 0)
-                    got += size_t(n);
-                else
-                    broken = n == 0 || errno != EAGAIN;
-            }
-        }
-        const double cpuMs = ThreadCpuMs() - cpuBefore;
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        sched_setaffinity(0, sizeof mask, &mask);
-        if (end.ssl) {
-            SSL_shutdown(end.ssl);
-            SSL_free(end.ssl);
-        }
-        close(end.fd);
-        waitpid(answerer, nullptr, 0);
-        if (broken) {
-            state.SkipWithError("the answerer went away");
-            return;
-        }
-        state.counters["cpu_ms"] = cpuMs;
-        state.counters["round_trips"] = double(trips);
+        const FloorRun floor = RunFloor(tls, std::lround(road.roundTrips), request, answer);
+        if (!floor.error.empty())
+            return skip(floor.error);
+        state.SetIterationTime(floor.wallS);
+        state.counters["cpu_ms"] = floor.cpuMs;
+        state.counters["round_trips"] = road.roundTrips;
         state.counters["request_bytes"] = double(request);
         state.counters["answer_bytes"] = double(answer);
-        state.counters["x_floor"] = m.MedianCpuMs() / cpuMs;
-        FloorCpuMs()[{tls, instruments, orders}] = cpuMs;
-        if (const auto plainFloor = FloorCpuMs().find({false, instruments, orders});
-            tls && plainFloor != FloorCpuMs().end()) {
-            state.counters["extra_ms"] = cpuMs - plainFloor->second;
-            state.counters["load_extra_ms"] = m.MedianCpuMs() - plain->second.MedianCpuMs();
+        state.counters["load_cpu_ms"] = road.cpuMs;
+        state.counters["x_floor"] = road.cpuMs / floor.cpuMs;
+        if (tls) {
+            state.counters["extra_ms"] = floor.cpuMs - plainFloor.cpuMs;
+            state.counters["load_extra_ms"] = road.cpuMs - plain.cpuMs;
+            state.counters["x_plain"] = road.cpuMs / plain.cpuMs;
         }
     }
 }
