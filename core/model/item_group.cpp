@@ -545,7 +545,8 @@ void TItemGroup::EndRefresh()
     }
     FRunning = 0;
     FRefreshNumber = 0;
-    --inFlight;
+    if (inFlight > 0)
+        --inFlight;
     if (oldest)
         oldest->StartRefresh();
     if (DebugOn(kDebugGroups)) {
@@ -624,6 +625,20 @@ void TItemGroup::ResetUpdates()
 {
     while (oldest)
         oldest->LeaveQueue();
+    // A refresh the dropped connection left open is never answered: its
+    // group is asked again as soon as the new logon names it, and a late
+    // answer of the old number is no longer this group's.  A full update
+    // cut short asks for everything again, so its marks drop only what the
+    // server no longer has.
+    for (TItemGroup* group : Groups()) {
+        if (!group->FRunning)
+            continue;
+        group->FRunning = 0;
+        group->FRefreshNumber = 0;
+        group->FDeadline.Clear();
+        if (group->FMarksSet)
+            group->FLastTS = 0;
+    }
     inFlight = 0;
     inFullUpdate = false;
     inFirstUpdate = true;

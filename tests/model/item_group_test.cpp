@@ -190,6 +190,49 @@ TEST_F(GroupTest, FirstFullUpdateFinishIsLoggedOncePerLogon)
     }
 }
 
+// The connection drops while refreshes are open; the next logon resets the
+// refreshes and its super update names the groups again.
+TEST_F(GroupTest, ARefreshOpenAtADropEndsAtTheNextLogon)
+{
+    auto* open = new TItemGroup(151, 9, nullptr);
+    auto* full = new TItemGroup(152, 9, nullptr);
+    AddRecord(full, 1);
+    full->EndRefresh();
+    full->SetLastTS(40);
+    full->BeginFullUpdate(40);
+    full->Refresh();
+    ASSERT_TRUE(open->Running());
+    ASSERT_TRUE(full->Running());
+    const uint32_t oldNumber = open->RefreshNumber();
+    const size_t sent = host.Refreshes.size();
+
+    TItemGroup::ResetUpdates();
+    EXPECT_FALSE(open->Running());
+    EXPECT_FALSE(full->Running());
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 0);
+    EXPECT_FALSE(open->IsCurrentRefresh(oldNumber));
+    // A late answer of the dropped refresh counts nothing off.
+    open->EndRefresh();
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 0);
+
+    // Asked at once, not after the broken-refresh time-out; the full
+    // update cut short asks for everything again.
+    open->Refresh();
+    full->Refresh();
+    ASSERT_EQ(host.Refreshes.size(), sent + 2);
+    EXPECT_EQ(host.Refreshes[sent].GID, 151u);
+    EXPECT_EQ(host.Refreshes[sent + 1].GID, 152u);
+    EXPECT_EQ(host.Refreshes[sent + 1].LastTS, 0u);
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 2);
+    full->FindItem(1)->ClearMark();  // resent
+    open->EndRefresh();
+    full->EndRefresh();
+    EXPECT_EQ(TItemGroup::RefreshesInFlight(), 0);
+    EXPECT_EQ(IDs(full), (Ids{1}));
+    EXPECT_FALSE(TItemGroup::InFullUpdate());
+    EXPECT_FALSE(TItemGroup::InFirstUpdate());
+}
+
 TEST_F(GroupTest, GroupsAreFiledByNumberOnceAndAnInactiveOwnerHoldsBackTheirRefresh)
 {
     new TItemGroup(30, 9, nullptr);
