@@ -79,11 +79,11 @@ void TTestDrive::report(const std::string& line)
 
 void TTestDrive::poll()
 {
-    if (form.Conn->State != lastState) {
-        lastState = form.Conn->State;
+    if (form.SessionCtl->State() != lastState) {
+        lastState = form.SessionCtl->State();
         report("state " + std::to_string(lastState));
     }
-    if (Session().IsLoggedOn != lastLoggedOn && form.Conn->State == TConnection::csLoggedOn) {
+    if (Session().IsLoggedOn != lastLoggedOn && form.SessionCtl->State() == TConnection::csLoggedOn) {
         lastLoggedOn = Session().IsLoggedOn;
         report("logon user=" + Session().CurUserNick + " type=" + std::to_string(Session().CurUserType)
                + " id=" + std::to_string(Session().CurUserID) + " firm=" + std::to_string(Session().CurUserFirmID)
@@ -98,8 +98,8 @@ void TTestDrive::poll()
         firstUpdateRuns = false;
         report("first update end");
     }
-    if (form.FirstLoadDone != lastFirstLoadDone) {
-        lastFirstLoadDone = form.FirstLoadDone;
+    if (form.SessionCtl->FirstLoadDone() != lastFirstLoadDone) {
+        lastFirstLoadDone = form.SessionCtl->FirstLoadDone();
         report("first load done");
     }
 

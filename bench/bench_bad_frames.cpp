@@ -25,7 +25,7 @@ void BM_MalformedFlood(benchmark::State& state)
         setup.Journal = false;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
-        if (!w.Run([&] { return form.FirstLoadDone; })) {
+        if (!w.Run([&] { return form.SessionCtl->FirstLoadDone(); })) {
             state.SkipWithError("no first load");
             return;
         }
@@ -42,7 +42,7 @@ void BM_MalformedFlood(benchmark::State& state)
             state.SkipWithError("flood not sent");
             return;
         }
-        const bool cutOff = w.Run([&] { return form.Conn->State != TConnection::csLoggedOn; }, 20);
+        const bool cutOff = w.Run([&] { return form.SessionCtl->State() != TConnection::csLoggedOn; }, 20);
         QElapsedTimer settle;
         settle.start();
         w.Run([&] { return settle.elapsed() > 200; }, 5);

@@ -52,7 +52,7 @@ void BM_FirstLoad(benchmark::State& state)
         setup.Library = VORNALIS_PATH;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
-        if (!w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; })) {
+        if (!w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; })) {
             state.SkipWithError("no login");
             return;
         }

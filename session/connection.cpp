@@ -20,14 +20,11 @@ TConnection::TConnection(const TMainSettings& settings, TFormClock& clock, std::
       FRefreshTimer(clock, "UpdateTimer", RefreshTickMs, [this] { refreshTick(); }),
       FClockTimer(clock, "ClockTimer", 1000, [this] { secondTick(); })
 {
-    SetConnectionLink(this);
     FRefreshTimer.SetEnabled(true);
 }
 
 TConnection::~TConnection()
 {
-    if (&ConnectionLink() == this)
-        SetConnectionLink(nullptr);
     FSock.reset();
 }
 
@@ -61,7 +58,7 @@ void TConnection::notice(QEvent* message)
     switch (m->Code()) {
     case SO_CONNECT:
         SysLog("Connection established");
-        State = csConnected;
+        FState = csConnected;
         ConnectedAt = PackTime(FClock.LocalNow());
         FClockTimer.SetEnabled(true);
         FObserver->Connected();
@@ -72,10 +69,10 @@ void TConnection::notice(QEvent* message)
     case SO_DISCONNECT:
         WaitingSince = -1;
         SysLog("Connection is broken");
-        if (State == csExiting)
+        if (FState == csExiting)
             break;
         FObserver->Broken();
-        State = csDisconnected;
+        FState = csDisconnected;
         FObserver->Disconnected();
         break;
     case SO_NOTCONNECT:
@@ -90,7 +87,7 @@ void TConnection::notice(QEvent* message)
             Session().IsLoggedOn = false;
             Session().CurUserType = 0;
         }
-        State = csDisconnected;
+        FState = csDisconnected;
         FObserver->Disconnected();
         FSock->SClose();
         break;
@@ -101,20 +98,20 @@ void TConnection::notice(QEvent* message)
 
 void TConnection::Connect()
 {
-    State = csConnecting;
+    FState = csConnecting;
     WaitingSince = FClock.Ms();
     FSock->SConnect(FSettings.Port, FSettings.Host, true);
 }
 
 void TConnection::LoginSent()
 {
-    State = csLoginSent;
+    FState = csLoginSent;
     WaitingSince = FClock.Ms();
 }
 
 void TConnection::LoggedOn()
 {
-    State = csLoggedOn;
+    FState = csLoggedOn;
     WaitingSince = -1;
     LastHeard = FClock.Ms();
 }
@@ -122,6 +119,8 @@ void TConnection::LoggedOn()
 void TConnection::Close()
 {
     FSock->SClose();
+    if (FState != csExiting)
+        FState = csDisconnected;
 }
 
 bool TConnection::IsConnected()

@@ -50,8 +50,8 @@ public:
 // counters, the server's clock and the group refresh schedule.  It runs
 // without a window: the socket's notices, the received frames and its own
 // timers (on the clock it is given) come to it from the event loop, and it
-// tells its observer what changed.  Made,
-// it installs itself as the connection the model and the letters ask
+// tells its observer what changed.  The session controller that makes it
+// installs it as the connection the model and the letters ask
 // (ConnectionLink()).  User-interface thread only.
 class TConnection : public QObject, public TConnectionLink {
 public:
@@ -72,7 +72,9 @@ public:
     void SetObserver(TConnectionObserver* observer);
 
     TSock& Sock() { return *FSock; }
-    uint8_t State = csDisconnected;
+    // Changed only by the steps below and the socket's notices: the
+    // session controller that makes the connection drives it.
+    uint8_t State() const { return FState; }
 
     // ---- the states' steps ----------------------------------------------------
     // Connects to the settings' server.
@@ -81,7 +83,10 @@ public:
     void LoginSent();
     // A user is logged on.
     void LoggedOn();
+    // Closes the socket; the state is csDisconnected unless the program ends.
     void Close();
+    // The program ends: the socket's close that follows changes nothing.
+    void Exiting() { FState = csExiting; }
 
     // ---- received frames ------------------------------------------------------
     // Reads a frame as a letter.
@@ -143,6 +148,7 @@ private:
     const TMainSettings& FSettings;
     TFormClock& FClock;
     std::unique_ptr<TSock> FSock;
+    uint8_t FState = csDisconnected;
     TConnectionObserver* FObserver;
     int FLetterDepth = 0;
     // Frames in a row that did not decode; a peer that sends nothing else

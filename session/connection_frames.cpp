@@ -13,9 +13,9 @@ void TConnection::ReadMsg(TData& frame)
 {
     const uint16_t length = frame.Length;
     LastHeard = FClock.Ms();
-    if (State == csConnected)
+    if (FState == csConnected)
         WaitingSince = -1; // the greeting came; the login dialog follows
-    else if (State == csLoginSent)
+    else if (FState == csLoginSent)
         WaitingSince = LastHeard;
     if (length == 0)
         return;

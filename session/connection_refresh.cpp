@@ -22,7 +22,7 @@ void TConnection::TickServerClock()
 void TConnection::refreshTick()
 {
     FObserver->RefreshTick();
-    if (State == csLoggedOn && refreshDue())
+    if (FState == csLoggedOn && refreshDue())
         Refresh();
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-// Hands received frames to the main window, one SO_READ message per frame,
-// in stream order.  The frames of a read are kept as the bytes they came in
-// and handed on as soon as the read is done, in the same pass of the event
-// loop (a posted event per read, or an allocation per frame, would cost more
-// than handling a small frame).  When the handler of a frame runs a nested
-// event loop, the nested loop goes on with the next frames, as it would with
-// frames posted one by one.
+// Hands received frames to its receiver (the connection), one SO_READ
+// message per frame, in stream order.  The frames of a read are kept as the
+// bytes they came in and handed on as soon as the read is done, in the same
+// pass of the event loop (a posted event per read, or an allocation per
+// frame, would cost more than handling a small frame).  When the handler of
+// a frame runs a nested event loop, the nested loop goes on with the next
+// frames, as it would with frames posted one by one.
 class TFrameInbox : public QObject {
 public:
     explicit TFrameInbox(QObject* receiver);

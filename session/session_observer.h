@@ -1,4 +1,6 @@
 #pragma once
+#include "session/ssl_refusal.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,7 +53,58 @@ public:
     // A command of the user was answered: what the screen shows may be old.
     virtual void CommandAnswered() {}
 
+    // ---- the session's life, as the session controller tells it -----------
+    // The socket is connected (not yet logged on).
+    virtual void ConnectionOpened() {}
+    // The socket is closed: nothing is connected any more.
+    virtual void ConnectionClosed() {}
+    // The connection broke while it was wanted and the user reconnects by
+    // hand: the view asks, and passes a yes on as a connect command.
+    virtual void ConnectionLost() {}
+    // An attempt to connect failed, or the server did not answer in time.
+    virtual void ConnectFailed(const std::string& /*host*/) {}
+    // The SSL handshake refused the server (told once for a run of the
+    // same refusal).
+    virtual void ServerRefused(TSslRefusal /*reason*/, const std::string& /*host*/) {}
+    // A letter or a command failed in a way that ends the session; the
+    // text says what happened in the user's language (the technical line
+    // is in the log).
+    virtual void SessionFailed(const std::string& /*text*/) {}
+    // The connection broke in the middle of the first full update: the
+    // program ends, after the view has said why.
+    virtual void RestartNeeded() {}
+    // The login request goes out: until the logon, nothing may use the
+    // logon's password.
+    virtual void LoginStarted() {}
+    // The server accepted the user: the user's settings are loaded (before
+    // the session's groups are made).
+    virtual void UserLoggedOn() {}
+    // The logon is complete: the groups exist and the load runs; relogin
+    // is set when the session was opened again after a break.
+    virtual void SessionOpened(bool /*relogin*/) {}
+    // The session ends, its socket still open; next, while the groups still
+    // exist, SessionEnding (not when the program ends), then LoggedOut.
+    virtual void LoggingOut() {}
+    virtual void SessionEnding() {}
+    virtual void LoggedOut() {}
+    // The server has not answered for too long: the connection is cut.
+    virtual void NoAnswer() {}
+    // The first full update of the run has ended.
+    virtual void FirstLoadEnded() {}
+    // The load speed of the first load was reported to the server.
+    virtual void LoadSpeedReported() {}
+    // A second of the connection passed (the server's clock has ticked).
+    virtual void SecondPassed() {}
+    // The letters being read are all done.
+    virtual void LettersRead() {}
+
     // ---- questions (nullopt: this view does not know) ----------------------
+    // The user's name and password for a login, the last ones given shown
+    // (nullopt: not given, the login is cancelled).
+    struct TCredentials {
+        std::string User, Password;
+    };
+    virtual std::optional<TCredentials> Credentials(const TCredentials& /*last*/) { return std::nullopt; }
     // The password entered for the running login.
     virtual std::optional<std::string> LoginPassword() { return std::nullopt; }
     // The version text of the cryptographic library, once it is bound.
@@ -81,13 +134,13 @@ public:
     }
 
     // The first answer a registered view gives.
-    template <class T>
-    std::optional<T> Ask(std::optional<T> (TSessionObserver::*query)())
+    template <class T, class... P, class... A>
+    std::optional<T> Ask(std::optional<T> (TSessionObserver::*query)(P...), const A&... args)
     {
         const std::vector<TSessionObserver*> now = FObservers;
         for (TSessionObserver* o : now)
             if (registered(o))
-                if (std::optional<T> answer = (o->*query)())
+                if (std::optional<T> answer = (o->*query)(args...))
                     return answer;
         return std::nullopt;
     }

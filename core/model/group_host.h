@@ -36,8 +36,6 @@ public:
     // A record's arrival made its child group: the group's window opens
     // again when the user's saved desktop lists it.
     virtual void ChildGroupMade(TItemGroup* /*group*/) {}
-    // The first full update of the run has ended.
-    virtual bool IsFirstLoadDone() { return false; }
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.

@@ -7,6 +7,7 @@
 #include "core/model/group_host.h"
 #include "core/wire/letter.h"
 #include "core/model/session_link.h"
+#include "core/model/first_load.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 
@@ -101,7 +102,7 @@ void TItem::ReadFrom(TLetter& letter, uint32_t flag)
     FOpList->ReadFrom(letter, this, flag);
     if (flag == 8)
         TItemGroup::RecordChanged(this);
-    if (flag == 2 && GroupHost().IsFirstLoadDone())
+    if (flag == 2 && FirstLoadDone())
         FOpList->AfterCreate(this);
 }
 

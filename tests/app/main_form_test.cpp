@@ -142,18 +142,18 @@ TEST_F(MainFormTest, TimersAtCreation)
         int interval;
         bool on;
     } timers[] = {
-        {form->Conn->RefreshTimer(), 300, true},  {form->Conn->ClockTimer(), 1000, false},
-        {form->UpdErrTimer, 500, true},  {form->ConnTimer, 600, false},
+        {form->SessionCtl->Connection().RefreshTimer(), 300, true},  {form->SessionCtl->Connection().ClockTimer(), 1000, false},
+        {form->SessionCtl->ResyncTimer(), 500, true},  {form->ConnTimer, 600, false},
         {form->Timer1, 60000, false},    {form->TranTimer, 700, false},
-        {form->Timer2, 30000, false},    {form->RCLinkList, 60000, true},
+        {form->Timer2, 30000, false},    {form->SessionCtl->ReindexTimer(), 60000, true},
         {form->InstrTimer, 1000, true},
     };
     for (const auto& t : timers) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name();
         EXPECT_EQ(t.timer.Enabled(), t.on) << t.timer.Name();
     }
-    EXPECT_EQ(form->Conn->State, TConnection::csDisconnected);
-    EXPECT_TRUE(form->ReconnectWanted);
+    EXPECT_EQ(form->SessionCtl->State(), TConnection::csDisconnected);
+    EXPECT_TRUE(form->SessionCtl->ReconnectWanted());
     EXPECT_EQ(form->Settings.UpdateTime, 3);  // a user setting: its start value until logon
     EXPECT_EQ(form->windowTitle(), codepage::FromCp1251(Str(1)));
 }
@@ -169,10 +169,10 @@ TEST_F(MainFormTest, SetIntervalKeepsOneToSixHundredSeconds)
 
 TEST_F(MainFormTest, LoadRateNeverDividesByZeroSeconds)
 {
-    EXPECT_DOUBLE_EQ(TMainForm::LoadRate(1024, 1), 8.0);
-    EXPECT_DOUBLE_EQ(TMainForm::LoadRate(1024, 0), 8.0);
-    EXPECT_DOUBLE_EQ(TMainForm::LoadRate(4096, 4), 8.0);
-    EXPECT_TRUE(std::isfinite(TMainForm::LoadRate(0, 0)));
+    EXPECT_DOUBLE_EQ(TSessionController::LoadRate(1024, 1), 8.0);
+    EXPECT_DOUBLE_EQ(TSessionController::LoadRate(1024, 0), 8.0);
+    EXPECT_DOUBLE_EQ(TSessionController::LoadRate(4096, 4), 8.0);
+    EXPECT_TRUE(std::isfinite(TSessionController::LoadRate(0, 0)));
 }
 
 TEST_F(MainFormTest, LogsOnOverPlainTcp)
@@ -204,7 +204,7 @@ TEST_F(MainFormTest, LogsOnOverPlainTcp)
     EXPECT_EQ(Session().CurUserFirmID, 11u);
     EXPECT_EQ(Session().CurUserNick, "demo");
     EXPECT_EQ(Session().ServerName, "VELT-TEST");
-    EXPECT_TRUE(form->WasLoggedOn);
+    EXPECT_TRUE(form->SessionCtl->WasLoggedOn());
     EXPECT_EQ(form->Password(), "demo");
     EXPECT_EQ(codepage::ToCp1251(form->windowTitle()),
               Str(1) + " - demo on VELT-TEST" + W1251(" (ТЕСТОВАЯ СИСТЕМА)"));
@@ -222,17 +222,17 @@ TEST_F(MainFormTest, RefreshTimerAsksForTheTimeEveryUpdateTimeSeconds)
     // The first tick while logged on refreshes at once; then every 300 ms
     // tick checks whether 5 s have passed since the last refresh.
     clock.Advance(300);
-    EXPECT_EQ(form->Conn->LastRefresh, 600);
+    EXPECT_EQ(form->SessionCtl->Connection().LastRefresh, 600);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 1; }));
     clock.Advance(4800);
-    EXPECT_EQ(form->Conn->LastRefresh, 600);
+    EXPECT_EQ(form->SessionCtl->Connection().LastRefresh, 600);
     clock.Advance(300);
-    EXPECT_EQ(form->Conn->LastRefresh, 5700);
+    EXPECT_EQ(form->SessionCtl->Connection().LastRefresh, 5700);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 2; }));
     clock.Advance(4800);
-    EXPECT_EQ(form->Conn->LastRefresh, 5700);
+    EXPECT_EQ(form->SessionCtl->Connection().LastRefresh, 5700);
     clock.Advance(300);
-    EXPECT_EQ(form->Conn->LastRefresh, 10800);
+    EXPECT_EQ(form->SessionCtl->Connection().LastRefresh, 10800);
     EXPECT_TRUE(WaitFor([&] { return times() == before + 3; }));
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
     ASSERT_TRUE(WaitFor([&] { return int32_t(Session().ServerTime) != 0; }));
     TStatusBar* bar = form->StatusBar;
     clock.Advance(700);  // the clock's first tick, 1 s after the connection
-    EXPECT_TRUE(form->FirstLoadDone);
+    EXPECT_TRUE(form->SessionCtl->FirstLoadDone());
     EXPECT_EQ(bar->Panels[0]->Text(), "Server time: 23:59:59");
     EXPECT_EQ(bar->Panels[1]->Text(), "Server date: 02.03.2026");
     EXPECT_EQ(bar->Panels[2]->Text(), "Connection time: 00:00:01");
@@ -255,7 +255,7 @@ TEST_F(MainFormTest, ClockTickKeepsTheStatusBar)
     EXPECT_EQ(bar->Color(), clStatusSilver);
     EXPECT_TRUE(WaitFor([&] { return count(events(), "load speed") == 1; }));
     EXPECT_TRUE(form->Timer1.Enabled());
-    EXPECT_FALSE(form->SpeedReportPending);
+    EXPECT_FALSE(form->SessionCtl->SpeedReportPending());
 
     // The clock's work run at once, as for every instrument connected,
     // is no second: the server time and the traffic stay.
@@ -280,8 +280,8 @@ TEST_F(MainFormTest, DisconnectedTickBlinksTheStatusBar)
     EXPECT_EQ(bar->Panels[4]->Text(), " DISCONNECTED !!!");
     EXPECT_FALSE(bar->Panels[4]->OwnerDraw());
     EXPECT_TRUE(form->ConnTimer.Enabled());
-    EXPECT_FALSE(form->Conn->ClockTimer().Enabled());
-    form->ReconnectWanted = false;  // keep the refresh timer from connecting
+    EXPECT_FALSE(form->SessionCtl->Connection().ClockTimer().Enabled());
+    form->Settings.AutoReconnect = false;  // keep the refresh timer from connecting
     clock.Advance(600);
     EXPECT_EQ(bar->Color(), QColor(Qt::red));
     EXPECT_TRUE(bar->Bold());
@@ -303,21 +303,73 @@ TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
 {
     LogOn();
     clock.Advance(1000);  // the first load ends
-    ASSERT_TRUE(form->FirstLoadDone);
+    ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
     server.DropClient();
     // Not at once: after the first pause.
-    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->Reconnect().Planned(); }));
     clock.Advance(TReconnectSchedule::FirstPauseMs - 300);
     QApplication::processEvents();
     EXPECT_EQ(count(events(), "connect"), 1);
     clock.Advance(600);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
     ASSERT_TRUE(WaitFor([&] { return count(events(), "password ok") == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
-    EXPECT_TRUE(form->Relogin);
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
+    EXPECT_TRUE(form->SessionCtl->Relogin());
     EXPECT_EQ(op.logins, 2);
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
     EXPECT_TRUE(exitCodes.empty());
+}
+
+// A letter that fails ends the session with a box in the user's words (the
+// technical line goes to the log); the session is then opened again with
+// the pause, however often the server turns the workstation away, until the
+// server answers.
+TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswers)
+{
+    const int language = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 0;
+    LogOn();
+    clock.Advance(1000);  // the first load ends
+    ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
+    // A server that takes each connection and closes it at once.
+    FakeTradingServer gate;
+    form->Settings.Port = std::to_string(gate.Port());
+
+    // A document section nobody asked for.
+    ASSERT_TRUE(server.Send(FakeFrame().Char(23).Char(15)));
+    ASSERT_TRUE(WaitFor([&] { return op.boxes.size() == 1; }));
+    EXPECT_EQ(op.boxes[0].rfind("A document from the server was not received", 0), 0u) << op.boxes[0];
+    EXPECT_EQ(op.boxes[0].find("RemoteFile"), std::string::npos);
+    EXPECT_GE(count(log.lines, "RemoteFile.recievedSection: inprocess == false"), 1);
+    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected() && !Session().IsLoggedOn; }));
+
+    // Each attempt is turned away; the next waits twice as long.
+    std::vector<int64_t> attempts;
+    for (int step = 0; step < 400 && attempts.size() < 3; ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+        if (form->SessionCtl->State() == TConnection::csDisconnected)
+            continue;
+        attempts.push_back(clock.Ms());
+        ASSERT_TRUE(WaitFor([&] { return gate.HasClient(); }));
+        gate.DropClient();
+        ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csDisconnected
+                                         && form->SessionCtl->Reconnect().Planned(); }));
+    }
+    ASSERT_EQ(attempts.size(), 3u) << "the workstation gave up";
+    EXPECT_NEAR(double(attempts[2] - attempts[1]), 2.0 * double(attempts[1] - attempts[0]), 700.0);
+
+    // The server answers again: the next attempt logs on.
+    form->Settings.Port = std::to_string(server.Port());
+    for (int step = 0; step < 400 && form->SessionCtl->State() != TConnection::csLoggedOn; ++step) {
+        clock.Advance(300);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
+    EXPECT_EQ(form->SessionCtl->Reconnect().NextPauseMs(), TReconnectSchedule::FirstPauseMs);
+    EXPECT_EQ(op.boxes.size(), 1u);
+    EXPECT_TRUE(exitCodes.empty());
+    TextSettings().LanguageRus = language;
 }
 
 TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
@@ -326,8 +378,8 @@ TEST_F(MainFormTest, CancelledLoginKeepsTheConnectionAndWantsNoReconnect)
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return op.logins == 1; }));
     QApplication::processEvents();
-    EXPECT_EQ(form->Conn->State, TConnection::csConnected);
-    EXPECT_FALSE(form->ReconnectWanted);
+    EXPECT_EQ(form->SessionCtl->State(), TConnection::csConnected);
+    EXPECT_FALSE(form->SessionCtl->ReconnectWanted());
     EXPECT_FALSE(has(events(), "login "));
 }
 
@@ -337,7 +389,7 @@ TEST_F(MainFormTest, SslChoiceAsksForTheCertificateInsteadOfLoggingIn)
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return has(events(), "certificate "); }));
     EXPECT_EQ(op.logins, 1);
-    EXPECT_EQ(form->Conn->State, TConnection::csLoginSent);
+    EXPECT_EQ(form->SessionCtl->State(), TConnection::csLoginSent);
     EXPECT_EQ(Session().SessionKind, 10);
     // The login request waits for the user's certificate and the SSL session.
     EXPECT_FALSE(has(events(), "login "));
@@ -349,12 +401,12 @@ TEST_F(MainFormTest, EmptyFrameIsUncountedAndABadLetterIsLoggedOnly)
 {
     LogOn();
     // The count goes on past 2 GiB of traffic.
-    form->Conn->TotalBytes = INT32_MAX - 1;
-    const int64_t bytes = form->Conn->TotalBytes;
+    form->SessionCtl->Connection().TotalBytes = INT32_MAX - 1;
+    const int64_t bytes = form->SessionCtl->Connection().TotalBytes;
     TData none;
     TSockMessage empty(SO_READ, &none);
-    QCoreApplication::sendEvent(form->Conn.get(), &empty);
-    EXPECT_EQ(form->Conn->TotalBytes, bytes);
+    QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &empty);
+    EXPECT_EQ(form->SessionCtl->Connection().TotalBytes, bytes);
 
     TData bad;  // operation 99
     bad.Length = 2;
@@ -362,8 +414,8 @@ TEST_F(MainFormTest, EmptyFrameIsUncountedAndABadLetterIsLoggedOnly)
     bad.Body[1] = 99;
     const size_t before = log.lines.size();
     TSockMessage m(SO_READ, &bad);
-    QCoreApplication::sendEvent(form->Conn.get(), &m);
-    EXPECT_EQ(form->Conn->TotalBytes, int64_t(INT32_MAX) + 1);
+    QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &m);
+    EXPECT_EQ(form->SessionCtl->Connection().TotalBytes, int64_t(INT32_MAX) + 1);
     EXPECT_EQ(log.lines.size(), before + 1);
     EXPECT_TRUE(form->IsConnected());
 }
@@ -405,7 +457,7 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
 {
     LogOn();
     clock.Advance(1000); // the first load ends
-    ASSERT_TRUE(form->FirstLoadDone);
+    ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
     // The server's one thread waits here: nothing is answered.  The state is
     // shared with the responder, which the server keeps past this test body.
     struct Silence {
@@ -431,18 +483,18 @@ TEST_F(MainFormTest, AServerThatFallsSilentIsGivenUpAndReconnected)
     }
     speak();
     ASSERT_TRUE(has(log.lines, given));
-    EXPECT_GE(clock.Ms() - form->Conn->LastHeard, 15000) << "three intervals of 5 s";
-    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    EXPECT_GE(clock.Ms() - form->SessionCtl->Connection().LastHeard, 15000) << "three intervals of 5 s";
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->Reconnect().Planned(); }));
     clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return count(events(), "connect") == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     EXPECT_EQ(count(log.lines, "Connection is broken"), 1);
 }
 
 TEST_F(MainFormTest, CancelInTheLoadingDialogDisconnects)
 {
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     auto* loading = form->findChild<TLoadingDlg*>();
     ASSERT_NE(loading, nullptr);
     QTest::mouseClick(loading->CancelBtn, Qt::LeftButton);
@@ -463,7 +515,7 @@ TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
     form->Settings.Port = std::to_string(mute.Port());
     clock.Advance(300);
     ASSERT_TRUE(WaitFor([&] { return mute.HasClient(); }));
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csConnected; }));
     for (int step = 0; step < 120 && form->IsConnected(); ++step) {
         clock.Advance(300);
         QApplication::processEvents();
@@ -472,17 +524,17 @@ TEST_F(MainFormTest, APeerThatNeverGreetsIsGivenUpWithAMessage)
     EXPECT_TRUE(has(log.lines, "The server did not answer within 30 s, connection closed"));
     ASSERT_TRUE(WaitFor([&] { return op.boxes.size() == 1; }));
     EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
-    EXPECT_FALSE(form->ReconnectWanted);
+    EXPECT_FALSE(form->SessionCtl->ReconnectWanted());
 }
 
 TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 {
     TSockMessage m(SO_NOTCONNECT);
-    QCoreApplication::sendEvent(form->Conn.get(), &m);
+    QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &m);
     EXPECT_TRUE(op.boxes.empty());
-    form->ReconnectWanted = false;
+    form->Logout();  // the user's: no reconnection is wanted
     TSockMessage again(SO_NOTCONNECT);
-    QCoreApplication::sendEvent(form->Conn.get(), &again);
+    QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &again);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].rfind(Str(692), 0), 0u);
 }
@@ -492,27 +544,27 @@ TEST_F(MainFormTest, NotConnectedWhileAReconnectIsWantedShowsNothing)
 // pause; a logon starts a new run.
 TEST_F(MainFormTest, AnSslRefusalIsToldOnceAndTriedAgainAfterThePause)
 {
-    form->ReconnectWanted = false;  // only the refusal asks for a connection
+    form->Logout();  // the user's: only the refusal asks for a connection
     const int language = TextSettings().LanguageRus;
     TextSettings().LanguageRus = 0;
     const auto refuse = [&](TSslRefusal reason) {
         TSockMessage m(SO_SSL_REFUSED, nullptr, int(reason));
-        QCoreApplication::sendEvent(form->Conn.get(), &m);
+        QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &m);
     };
     refuse(TSslRefusal::Expired);
     refuse(TSslRefusal::Expired);
     ASSERT_EQ(op.boxes.size(), 1u);
-    EXPECT_EQ(op.boxes[0], SslRefusalText(TSslRefusal::Expired, form->Conn->Sock().HostText(), false));
+    EXPECT_EQ(op.boxes[0], SslRefusalText(TSslRefusal::Expired, form->SessionCtl->Connection().Sock().HostText(), false));
     refuse(TSslRefusal::UnknownCa);
     ASSERT_EQ(op.boxes.size(), 2u);
-    EXPECT_EQ(op.boxes[1], SslRefusalText(TSslRefusal::UnknownCa, form->Conn->Sock().HostText(), false));
+    EXPECT_EQ(op.boxes[1], SslRefusalText(TSslRefusal::UnknownCa, form->SessionCtl->Connection().Sock().HostText(), false));
 
     clock.Advance(TReconnectSchedule::FirstPauseMs - 300);
     QApplication::processEvents();
     EXPECT_FALSE(has(events(), "connect"));
     clock.Advance(600);
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
-    EXPECT_EQ(form->Reconnect.NextPauseMs(), TReconnectSchedule::FirstPauseMs);
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
+    EXPECT_EQ(form->SessionCtl->Reconnect().NextPauseMs(), TReconnectSchedule::FirstPauseMs);
     refuse(TSslRefusal::Expired);
     EXPECT_EQ(op.boxes.size(), 3u);
     TextSettings().LanguageRus = language;
@@ -532,10 +584,10 @@ TEST_F(MainFormTest, ExitAsksWhileLoggedOnAndWipesTheKeyFolders)
     op.answer = QMessageBox::Yes;
     form->close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
-    EXPECT_EQ(form->Conn->State, TConnection::csExiting);
+    EXPECT_EQ(form->SessionCtl->State(), TConnection::csExiting);
     EXPECT_FALSE(std::filesystem::exists(Folders().TmpFolder + "token.key"));
     QApplication::processEvents();
-    EXPECT_EQ(form->Conn->State, TConnection::csExiting);  // the disconnect changes nothing
+    EXPECT_EQ(form->SessionCtl->State(), TConnection::csExiting);  // the disconnect changes nothing
 }
 
 TEST_F(MainFormTest, LogoutForgetsTheTokenPasswords)
@@ -571,10 +623,10 @@ protected:
 TEST_F(FirstUpdateBreakTest, ABrokenConnectionDuringTheFirstFullUpdateAsksForARestart)
 {
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(TItemGroup::InFirstUpdate());
     server.DropClient();
-    ASSERT_TRUE(WaitFor([&] { return form->Reconnect.Planned(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->Reconnect().Planned(); }));
     clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
     ASSERT_TRUE(WaitFor([&] { return !exitCodes.empty(); }));
     EXPECT_EQ(exitCodes, std::vector<int>{-1});

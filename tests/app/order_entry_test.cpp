@@ -186,7 +186,7 @@ protected:
 TEST_F(ServedOrderEntry, ALimitBuyAndAMarketSellReachTheServer)
 {
     clock.Advance(300);
-    ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     const auto loaded = [&](std::function<bool()> done) {
         return WaitFor([&] {
             Tick();

@@ -250,7 +250,7 @@ TEST(DemoDbExport, TheMarketsOrdersAndDealsReadBackFromBothDatabasesAsTheRecords
     setup.Market.Orders = 30;
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     TKeptBoxes boxes;

@@ -54,7 +54,7 @@ TEST(DemoInstrDlg, TheOperatorChangesAndSavesEachInstrumentOfTheDemonstration)
     TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     // The numbered instruments, the repo and auto-repo ones and the pledge bond.

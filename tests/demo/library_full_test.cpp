@@ -53,7 +53,7 @@ TEST(DemoWorkstation, FullLibraryTablesCostTheWorkstationNoRecord)
     }
 
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     // Every record of the market is in the workstation.

@@ -76,8 +76,8 @@ protected:
         Deal(deals(kAlfa), 41, 10, kPartnerAccount, 3200002, 1, 125.00, 50, 0, "DEMO");
 
         TMainForm& form = ws->Form();
-        ASSERT_TRUE(ws->Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
-        ASSERT_TRUE(ws->Run([&] { return !TItemGroup::InFirstUpdate() && form.FirstLoadDone; }));
+        ASSERT_TRUE(ws->Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
+        ASSERT_TRUE(ws->Run([&] { return !TItemGroup::InFirstUpdate() && form.SessionCtl->FirstLoadDone(); }));
         // Every deal of the day: the market's seven and the ten filed here.
         const auto dealCount = [] {
             const TWndInfo* list = TWndInfo::Get(kDeals, false);

@@ -47,7 +47,7 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
         setup.Market.Orders = 40;
         TDemoWorkstation w(setup);
         TMainForm& form = w.Form();
-        ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+        ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
         ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
         // The default windows open on the clock's next tick.
         ASSERT_TRUE(w.Run([&] { return Window(form, 4) != nullptr; }));
@@ -103,7 +103,7 @@ TEST_P(LargeMarket, EveryRecordIsInItsWindow)
     setup.Journal = false;
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }, 300));
     std::map<int, size_t> served;
     for (const auto& [gid, records] : w.Session().GroupSizes("oper")) {

@@ -49,7 +49,7 @@ TEST(DemoXmlPos, TheOperatorLoadsAFileAndTheMarketChangesAndCreatesThePositions)
     TAdminDialogs adminDialogs(nullptr);
     TDemoWorkstation w(setup);
     TMainForm& form = w.Form();
-    ASSERT_TRUE(w.Run([&] { return form.Conn->State == TConnection::csLoggedOn; }));
+    ASSERT_TRUE(w.Run([&] { return form.SessionCtl->State() == TConnection::csLoggedOn; }));
     ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
 
     const auto instruments = w.Market().Instruments();

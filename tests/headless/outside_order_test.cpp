@@ -1,14 +1,13 @@
 // The session as the widget-free libraries make it, with no main window:
-// the connection logs on to the local trading server, loads the market, and
-// an outside program's order placed in the trading API library reaches the
-// server through the library's poll.  The connection's own timers refresh
-// the groups.
+// the session controller logs on to the local trading server, loads the
+// market, and an outside program's order placed in the trading API library
+// reaches the server through the library's poll.  The connection's own
+// timers refresh the groups.
 #include "core/model/folders.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
-#include "session/request.h"
 #include "exchange/dll_poll.h"
 #include "exchange/exchange_hosts.h"
 #include "exchange/order_ask.h"
@@ -16,8 +15,8 @@
 #include "exchange/vornalis_dll.h"
 #include "records/record_classes.h"
 #include "records/record_hosts.h"
-#include "session/connection.h"
 #include "session/form_timer.h"
+#include "session/session_controller.h"
 #include "session/session_observer.h"
 #include "session/session_hosts.h"
 #include "settings/vars.h"
@@ -55,32 +54,12 @@ bool RunUntil(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
-// A view of the session that does what the main window would do at its
-// events, as it does, from the event loop: the login as the demonstration
-// trader, then the groups.
-struct TLogin : TSessionObserver {
-    explicit TLogin(TConnection& c) : Conn(c) {}
-    void CredentialsNeeded() override
+// The user of this session: the demonstration trader.
+struct TUser : TSessionObserver {
+    std::optional<TCredentials> Credentials(const TCredentials&) override
     {
-        later([this] {
-            TRequest letter;
-            letter.ProcLogin("demo");
-            Conn.LoginSent();
-        });
+        return TCredentials{"demo", "demo"};
     }
-    void LoggedOn() override
-    {
-        later([this] {
-            Conn.LoggedOn();
-            Board().CreateGroups();
-        });
-    }
-    static void later(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
-    }
-    std::optional<std::string> LoginPassword() override { return "demo"; }
-    TConnection& Conn;
     TSessionObserving Observing{this};
 };
 
@@ -118,11 +97,12 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     settings.Host = "127.0.0.1";
     settings.Port = std::to_string(demo.Port());
     settings.UpdateTime = 1;
-    TConnection connection(settings, SystemClock(), DataFolder());
-    TLogin login(connection);
+    TSessionController session(settings, SystemClock(), DataFolder());
+    TSessionObserving letterEvents(session.LetterEvents());
+    TUser user;
 
-    connection.Connect();
-    ASSERT_TRUE(RunUntil([&] { return connection.State == TConnection::csLoggedOn; }));
+    // Wanted from the start: the first refresh tick connects.
+    ASSERT_TRUE(RunUntil([&] { return session.State() == TConnection::csLoggedOn; }));
     // The connection's own refresh schedule ends the first load, and asks
     // the server again which groups changed every UpdateTime seconds.
     ASSERT_TRUE(RunUntil([] { return !TItemGroup::InFirstUpdate(); }));
@@ -163,8 +143,8 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     }));
     EXPECT_EQ(status, 0);
 
-    Board().DeleteGroups();
-    Session().IsLoggedOn = false;
+    session.Logout();
+    EXPECT_FALSE(Session().IsLoggedOn);
 }
 
 }  // namespace

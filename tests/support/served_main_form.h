@@ -74,7 +74,7 @@ protected:
     void LogOn()
     {
         clock.Advance(300);
-        ASSERT_TRUE(WaitFor([&] { return form->Conn->State == TConnection::csLoggedOn; }));
+        ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
         ASSERT_TRUE(WaitFor([&] { return !TItemGroup::InFirstUpdate(); }));
     }
 

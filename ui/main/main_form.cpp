@@ -29,7 +29,6 @@
 #include "ui/main/desk_fit.h"
 #include "ui/main/main_session_view.h"
 #include "ui/main/main_trading_host.h"
-#include "ui/main/user_command.h"
 #include "core/model/folders.h"
 #include "settings/vars.h"
 #include "ui/main/media_sound_player.h"
@@ -59,18 +58,6 @@ int numberOrZero(const char* text)
     return ec == std::errc() && p == end ? value : 0;
 }
 
-// Runs with a flag set and clears it again, also when an exception passes.
-class Guard {
-public:
-    explicit Guard(bool& flag) : flag(flag) { flag = true; }
-    ~Guard() { flag = false; }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    bool& flag;
-};
-
 // The session's answers to the current-user lookups; the record families
 // answer the rest through their installed shares.
 class TSessionUserSource : public TCurUserParts {
@@ -89,28 +76,24 @@ private:
 TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     : Config(&config),
       Clock(clock),
-      UpdErrTimer(clock, "UpdErrTimer", 500, [this] { UpdErrTimerTimer(); }),
       ConnTimer(clock, "ConnTimer", 600, [this] { ConnTimerTimer(); }),
       Timer1(clock, "Timer1", 60000, [this] { Timer1Timer(); }),
       TranTimer(clock, "TranTimer", 700, [this] { TranTimerTimer(); }),
       Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); }),
-      RCLinkList(clock, "RCLinkList", 60000, [this] { RCLinkListTimer(); }),
       DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); }),
       InstrTimer(clock, "InstrTimer", 1000, [this] { InstrTimerEvent(); })
 {
-    SpeedReportPending = true;
     QApplication::setApplicationName(
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
 
 
     Settings.SaveOptions = true;
-    ReconnectWanted = true;
     SocketLogOn = false;
     Settings.UpdateTime = 3;
     TextSettings().KeysStore = 1;
 
-    Conn = std::make_unique<TConnection>(Settings, clock, DataFolder());
-    Conn->SetObserver(this);
+    SessionCtl = std::make_unique<TSessionController>(Settings, clock, DataFolder());
+    FSessionCtlObserving = std::make_unique<TSessionObserving>(SessionCtl->LetterEvents());
 
     ConfigSetup(config, Settings, ProgramFolder());
     config.LoadSysVars();
@@ -140,11 +123,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
     for (int i = 0; i < 3; ++i)
         StatusBar->Panels[i]->SetText("");
-    UpdErrTimer.SetEnabled(true);
-    RCLinkList.SetEnabled(true);
     Session().ServerTime = TPackedTime();
-    FirstLoadDone = false;
-    WasLoggedOn = false;
     Session().SessionKind = 0;
     LoadingText = Str(743);
     BlinkColour = Qt::red;
@@ -180,8 +159,8 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
 
 TMainForm::~TMainForm()
 {
-    // The connection's timers tell this half-destroyed window nothing.
-    Conn->SetObserver(nullptr);
+    // The session's timers tell this half-destroyed window nothing.
+    SessionView.reset();
     DllTimer.SetEnabled(false);
     InstrTimer.SetEnabled(false);
     // The windows go one by one while the frame and the records they show
@@ -191,221 +170,18 @@ TMainForm::~TMainForm()
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete *it;
     endLoadingDialog();
-    SessionView.reset();
     if (ConnDlg && ConnDlg->parent() == this) {
         delete ConnDlg;
         ConnDlg = nullptr;
     }
-    Conn.reset();
+    FSessionCtlObserving.reset();
+    SessionCtl.reset();
     Board().DeleteGroups();
-}
-
-// ---- the event handler ------------------------------------------------------
-
-bool TMainForm::event(QEvent* e)
-{
-    const int type = e->type();
-    if (type != UserCommandType)
-        return QMainWindow::event(e);
-    e->accept();
-    try {
-        WndProc(e);
-    } catch (const ZEQ_Exception& x) {
-        SysLog(x.Text());
-        LetterFailed(x);
-    } catch (const std::exception& x) {
-        SysLog(x.what());
-    }
-    return true;
-}
-
-// ---- what the connection tells ----------------------------------------------
-
-void TMainForm::LetterFailed(const ZEQ_Exception& x)
-{
-    if (Session().IsLoggedOn && Session().SessionKind != 2)
-        MsgBox(x.Text(), x.ClassText(), MB_OK);
-    MIDisconnectClick();
-    // Not at once: a server that fails each attempt the same way would
-    // be asked again and again without a pause.
-    if (Settings.AutoReconnect)
-        Reconnect.Failed(Clock.Ms());
-}
-
-void TMainForm::Connected()
-{
-    UpdateMenuItems();
-    ReconnectWanted = false;
-    SetOrderRepeatInterval(TextToInt(codepage::ToCp1251(ConnDlg->Interval->text())) * 1000);
-}
-
-void TMainForm::Broken()
-{
-    if (WasLoggedOn)
-        ReconnectWanted = true;
-    if (ReconnectWanted) {
-        if (Settings.AutoReconnect)
-            Reconnect.Failed(Clock.Ms());
-        else if (MsgBox("Connection is broken. Connect again?", "",
-                        MB_YESNO | MB_ICONERROR) == IDYES)
-            PostConnect();
-    }
-}
-
-void TMainForm::Disconnected()
-{
-    UpdateMenuItems();
-    SetCaption();
-}
-
-void TMainForm::NotConnected()
-{
-    if (ReconnectWanted) {
-        if (Settings.AutoReconnect)
-            Reconnect.Failed(Clock.Ms());
-        return;
-    }
-    SysLog("Connection didn't establish");
-    MsgBox(Str(692) + Conn->Sock().HostText(), "", MB_OK);
-    Logout();
-    ReconnectWanted = false;
-}
-
-void TMainForm::LettersRead()
-{
-    // Letters that changed what the menus offer (a load brings thousands)
-    // update them once, when the event loop comes round.
-    if (FMenusDue && !FMenusPosted) {
-        FMenusPosted = true;
-        QMetaObject::invokeMethod(this, [this] {
-            FMenusPosted = false;
-            if (FMenusDue && !Conn->InLetter()) {
-                FMenusDue = false;
-                UpdateMenuItems();
-            }
-        }, Qt::QueuedConnection);
-    }
-}
-
-void TMainForm::WndProc(QEvent* message)
-{
-    if (message->type() == UserCommandType) {
-        switch (static_cast<TUserCommand*>(message)->Code) {
-        case UC_CONNECT:
-            ConnectPosted = false;
-            if (Session().DuplicateLoginPause)
-                break;
-            SysLog("Connection request");
-            if (TItemGroup::InFirstUpdate() && WasLoggedOn) {
-                // The connection broke during the first full update.
-                MsgBox(TextSettings().LanguageRus == 1 ? W1251("Необходимо перезапустить client.exe")
-                                        : std::string("Necessary to restart client.exe"),
-                       "", MB_OK);
-                EndProgram(-1);
-                return;
-            }
-            Conn->Connect();
-            break;
-        case UC_DISCONNECT:
-            SysLog("Disconnection request");
-            Logout();
-            break;
-        case UC_LOGIN:
-            SysLog("Registration request");
-            Login();
-            break;
-        case UC_LOGON:
-            WasLoggedOn = true;
-            Conn->LoggedOn();
-            Reconnect.Reset();
-            SslRefusals.Reset();
-            SysLog("Registration Ok. Refresh interval " + std::to_string(Settings.UpdateTime)
-                   + " sec.");
-            FSSaver()->SetLogonPassword(FPassword);
-            Config->LoadUser(Settings.User);
-            Config->SaveSysVars();
-            Board().CreateGroups();
-            SetCaption();
-            UpdateMenuItems();
-            if (OffInstrum)
-                Config->ClearSelected();
-            if (TItemGroup::InFirstUpdate() && !FirstLoadDone)
-                startLoadingDialog();
-            if (Relogin)
-                break;
-            SetInterval(Settings.UpdateTime);
-            if (CmdLine().IntervalSwitch[0])
-                SetInterval(numberOrZero(CmdLine().IntervalSwitch));
-            SetText();
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 bool TMainForm::BattleServer() const
 {
     return !Session().IsTestSystem;
-}
-
-// ---- login and logout ---------------------------------------------------------
-
-void TMainForm::Login()
-{
-    if (!IsConnected() || loginRunning)
-        return;
-    Guard running(loginRunning);
-    if (Session().IsLoggedOn) {
-        Logout();
-        return;
-    }
-    Relogin = !Session().CurUserNick.empty();
-    Session().SessionKind = Options().SSLSession ? 10 : 0;
-    if (!getLoginInfo(Settings.User, FPassword)) {
-        ReconnectWanted = false;
-        return;
-    }
-    if (Session().SessionKind == 10)
-        RequestCertificate();
-    Conn->LoginSent();
-    TItemGroup::ResetUpdates();
-    SysLog("Login user " + Settings.User);
-    if (Session().SessionKind != 10) {
-        TRequest letter;
-        letter.ProcLogin(Settings.User);
-    }
-}
-
-void TMainForm::Logout()
-{
-    USBWipePasswords();
-    // The logon password stays only while the session may reconnect.
-    std::fill(FPassword.begin(), FPassword.end(), '\0');
-    FPassword.clear();
-    FSSaver()->ForgetLogonPassword();
-    if (Settings.SaveOptions)
-        Config->SaveUserVars();
-    Conn->Close();
-    // The user ended the session: the close the socket reports next is no
-    // broken connection to restore.
-    WasLoggedOn = false;
-    ReconnectWanted = false;
-    if (Conn->State == TConnection::csExiting)
-        return;
-    {
-        const bool saveOptions = Settings.SaveOptions;
-        Settings.SaveOptions = false;
-        CloseAllWindows();
-        Board().DeleteGroups();
-        Settings.SaveOptions = saveOptions;
-    }
-    Session().IsLoggedOn = false;
-    Session().CurUserType = 0;
-    Session().CurUserNick.clear();
-    Trading->Logout();
-    Conn->State = TConnection::csDisconnected;
-    SetCaption();
 }
 
 void TMainForm::ShowExceptionBox(const std::exception* e, const std::string& russian,
@@ -418,14 +194,12 @@ void TMainForm::ShowExceptionBox(const std::exception* e, const std::string& rus
 
 void TMainForm::MIConnectClick()
 {
-    if (!IsConnected())
-        PostConnect();
+    SessionCtl->Connect();
 }
 
 void TMainForm::MIDisconnectClick()
 {
-    if (IsConnected())
-        PostDisconnect();
+    SessionCtl->Disconnect();
 }
 
 void TMainForm::MISSLIKEYClick()
@@ -440,27 +214,6 @@ void TMainForm::MISSLDisketteClick()
     Session().KeyFolder = Options().KeysFolder;
 }
 
-void TMainForm::PostConnect()
-{
-    ConnectPosted = true;
-    QCoreApplication::postEvent(this, new TUserCommand(UC_CONNECT));
-}
-
-void TMainForm::PostDisconnect()
-{
-    QCoreApplication::postEvent(this, new TUserCommand(UC_DISCONNECT));
-}
-
-void TMainForm::PostLogin()
-{
-    QCoreApplication::postEvent(this, new TUserCommand(UC_LOGIN));
-}
-
-void TMainForm::PostLogon()
-{
-    QCoreApplication::postEvent(this, new TUserCommand(UC_LOGON));
-}
-
 // ---- close ------------------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* e)
@@ -469,7 +222,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
     e->ignore();
     if (!exitAfterPDFExistCheck())
         return;
-    Conn->StopClock();
+    conn().StopClock();
     EndProgram(0);
 }
 
@@ -479,4 +232,3 @@ void TMainForm::MIExitClick()
         EndProgram(0);
 }
 
-bool TMainForm::IsFirstLoadDone() { return FirstLoadDone; }

@@ -6,8 +6,7 @@
 #include "session/connection.h"
 #include "session/form_timer.h"
 #include "session/letter_host.h"
-#include "session/reconnect_schedule.h"
-#include "session/ssl_refusal.h"
+#include "session/session_controller.h"
 #include "settings/vars.h"
 #include "windows/child_host.h"
 
@@ -55,12 +54,12 @@ protected:
 class TTradingCommands;
 class TExchangeCommands;
 
-// The workstation's main window: an MDI frame over the one connection to the
-// trading server, which it makes and observes (states, traffic, clock) to
-// draw them.  It posts itself its commands (3022), so every transition of
-// the session happens in the event loop.
+// The workstation's main window: an MDI frame with the menus, the windows,
+// the status bar and the user's commands.  The session controller it makes
+// runs the session; the window shows what the controller tells its view
+// (TMainSessionView) and passes the user's commands to it.
 class TMainForm : public QMainWindow, public TGroupHost, public TConfigHost,
-                  public TChildHost, public TLibraryNoticeHost, public TConnectionObserver {
+                  public TChildHost, public TLibraryNoticeHost {
     Q_OBJECT
 public:
     // The settings store is the program's (it outlives the window); the
@@ -68,12 +67,11 @@ public:
     explicit TMainForm(TConfig& config, TFormClock& clock = SystemClock());
     ~TMainForm() override;
 
-    // The event handler's core: the commands.
-    void WndProc(QEvent* message);
-    void Login();
-    void Logout();
+    // The user's logout (the session controller's).
+    void Logout() { SessionCtl->Logout(); }
+    // The login dialog: true with the name and password given.
     bool getLoginInfo(std::string& user, std::string& password);
-    bool IsConnected() const { return Conn->IsConnected(); }
+    bool IsConnected() const { return SessionCtl->IsConnected(); }
     bool BattleServer() const;
     // A box with the Russian or English text by the language, followed by the
     // exception's own text when append is set.
@@ -112,12 +110,10 @@ public:
     // the connection's second (an instrument connected, a bulk reload),
     // which leaves the traffic of the second alone.
     void ClockTimerEvent(bool secondPassed = true);
-    void UpdErrTimerTimer();
     void ConnTimerTimer();
     void TranTimerTimer();
     void Timer1Timer();
     void Timer2Timer();
-    void RCLinkListTimer();
     void DllTimerTimer();
     // Every second: the instruments' expired price highlights go.
     void InstrTimerEvent();
@@ -130,9 +126,6 @@ public:
     // A table of the trading API library is full: the state panel says so
     // after the load text for the rest of the run.
     void LibraryTableFull(const std::string& text) override;
-    // The load rate in kilobits per second of the bytes over the connection
-    // time; a connection time under one second counts as one second.
-    static double LoadRate(int64_t totalBytes, int connectedSeconds);
 
     // ---- window management --------------------------------------------------
     void UpdateMenuItems();
@@ -223,25 +216,14 @@ public:
     void RemoveIDInstrInTab(int32_t id);
     std::string IsTabInstr(int32_t id) override;
 
-    // ---- what the letters ask ----------------------------------------------
     // ---- what the session's events call (TMainSessionView) -----------------
-    void PostConnect();
-    void PostDisconnect();
-    void PostLogin();
-    void PostLogon();
-    std::string Password() { return FPassword; }
-    // The SSL login (main_form_ssl.cpp): the certificate request, then, once
-    // the user's certificate is stored, the key files and the switch to SSL.
-    void RequestCertificate();
+    std::string Password() const { return SessionCtl->Password(); }
+    // The SSL login (main_form_ssl.cpp): once the user's certificate is
+    // stored, the key files go into the session's key folder and the
+    // session controller switches to SSL.
     void CreateSSLSession();
     void CreateGenerateKeysForm(const std::string& nick);
     void CloseGenerateKeysForm();
-    // Closes the connection and raises e again.
-    void CreateSSLSessionError(const ZEQ_Exception& e);
-    // The server was refused in the SSL handshake: the user is told why
-    // (once for a run of the same refusal), and the connection is tried
-    // again by the reconnection schedule.
-    void SslRefused(TSslRefusal reason) override;
     void PlaceTokenKeys(const std::string& keyName, const std::string& caName);
     void PlaceDisketteKeys(const std::string& keyName, const std::string& caName);
     std::string SslVersionText();
@@ -249,7 +231,6 @@ public:
     void ShowUpdateOpt();
 
     // ---- what the groups ask --------------------------------------------------
-    bool IsFirstLoadDone() override;
     void RecordRemoving(TItem& item) override;
     void ListChanged(uint8_t wndType) override;
     int64_t ActiveChildGID() override;
@@ -283,19 +264,10 @@ public:
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;
 
-    // ---- what the connection tells ---------------------------------------------
-    void Connected() override;
-    void Broken() override;
-    void Disconnected() override;
-    void NotConnected() override;
-    void LetterFailed(const ZEQ_Exception& e) override;
-    void LettersRead() override;
-    // The liveness of the connection and the reconnect policy.
-    void RefreshTick() override;
-    void SecondPassed() override { ClockTimerEvent(true); }
-
     // ---- fields ---------------------------------------------------------------
-    std::unique_ptr<TConnection> Conn;
+    TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
+    // The session: its connection, login, logon, reconnection and clock.
+    std::unique_ptr<TSessionController> SessionCtl;
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TMainSessionView> SessionView;
@@ -309,31 +281,12 @@ public:
     void TradingKey(char key) override;
     void ShowGroupWindow(int wndType, TItemGroup* group) override { ShowChild(wndType, group, 0, 0); }
     TConfig* Config;
-    TMainSettings Settings;  // Host, Port, User, InfoPath, AutoReconnect, ...
-    bool ReconnectWanted = true;
-    bool WasLoggedOn = false;
-    bool Relogin = false;
     bool OffInstrum = false;
-    bool SpeedReportPending = true;
     bool SocketLogOn = false;
-
-    // When the next automatic reconnect goes; the SSL refusals told since
-    // the last logon.
-    TReconnectSchedule Reconnect;
-    TSslRefusalStreak SslRefusals;
-    bool ConnectPosted = false;  // a connect command waits in the event queue
-    // A logged-on session is given up after this many refresh intervals
-    // without a frame (the time is asked for at each one), and at least
-    // MinAnswerTimeoutMs; a connection before the logon after ConnectTimeoutMs.
-    static constexpr int AnswerTimeoutIntervals = 3;
-    static constexpr int64_t MinAnswerTimeoutMs = 10000;
-    static constexpr int64_t ConnectTimeoutMs = 30000;
-    void checkLiveness();
     QColor BlinkColour;
     std::string ConnText, LoadText, LibraryText;
     // What the owner-drawn state panels showed when last drawn.
     std::string StateDrawn;
-    bool FirstLoadDone = false;
     bool LoadDialogRequest = false;
     QPointer<TLoadingDlg> LoadDialogWnd;
     std::string LoadingText;
@@ -341,9 +294,9 @@ public:
     bool InitialPasswordPrompt = true; // until the run's initial password is changed
 
     TFormClock& Clock;
-    TFormTimer UpdErrTimer, ConnTimer, Timer1, TranTimer, Timer2,
-        RCLinkList;
+    TFormTimer ConnTimer, Timer1, TranTimer, Timer2;
     TFormTimer DllTimer;  // the trading API library's poll
+    bool FDllRefusalShown = false;  // the poll's refusal box is open
     TFormTimer InstrTimer;
 
     QMdiArea* MdiArea;
@@ -367,10 +320,12 @@ public:
     QMenu* MIHelp;
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    friend class TMainSessionView;
+    TConnection& conn() const { return SessionCtl->Connection(); }
+    std::unique_ptr<TSessionObserving> FSessionCtlObserving;
     // The connection dialog, made once; the login dialog while it is open.
     TConnDlg* ConnDlg = nullptr;
     TPasswordDlg* PasswordDlg = nullptr;
@@ -389,10 +344,8 @@ private:
     TItem* FCurInstr = nullptr;
     QPointer<TMDIChild> FLastActive;
 
-    std::string FPassword;
     TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open
     void openGenerateKeys(const std::string& nick);
-    bool loginRunning = false;
     std::unique_ptr<TCurUserSource> FUserSource;
     std::unique_ptr<TSoundPlayer> FPlayer;
     std::unique_ptr<TDealSound> FDealSound;

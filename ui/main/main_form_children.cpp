@@ -358,7 +358,7 @@ void TMainForm::SetCurInstr(TItem* instrument)
 
 // ---- what the grid windows ask -----------------------------------------------------------------
 
-bool TMainForm::LoadingShown() { return TItemGroup::InFullUpdate() && !Conn->LoadDialogIdle(); }
+bool TMainForm::LoadingShown() { return TItemGroup::InFullUpdate() && !conn().LoadDialogIdle(); }
 
 void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
 

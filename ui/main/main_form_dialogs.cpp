@@ -9,7 +9,6 @@
 #include "ui/common/conn_dlg.h"
 #include "ui/common/password_dlg.h"
 #include "core/model/session_values.h"
-#include "session/sock.h"
 #include "settings/vars.h"
 
 #include <QCheckBox>
@@ -100,7 +99,8 @@ void TMainForm::MIConnOptClick()
     }
 
     const std::string port = codepage::ToCp1251(d.Port->text());
-    if (address != Settings.Host || port != Settings.Port) {
+    const bool addressChanged = address != Settings.Host || port != Settings.Port;
+    if (addressChanged) {
         if (address != Settings.Host) {
             SysLog("User has changed the host address from " + Settings.Host + " to " + address);
             Settings.Host = trimmed(address);
@@ -109,9 +109,8 @@ void TMainForm::MIConnOptClick()
             SysLog("User has changed the port number from " + Settings.Port + " to " + port);
             Settings.Port = trimmed(port);
         }
-        Conn->Sock().SConnect(Settings.Port, Settings.Host, true);
     }
-    ReconnectWanted = true;
+    SessionCtl->ServerChosen(addressChanged);
 }
 
 void TMainForm::SaveOptionsClick()
@@ -131,8 +130,7 @@ bool TMainForm::exitAfterPDFExistCheck()
         return false;
     if (Settings.SaveOptions)
         Config->SaveSysVars();
-    Conn->State = TConnection::csExiting;
-    Logout();
+    SessionCtl->Exit();
     if (Session().SessionKind == 1 || Session().SessionKind == 2) {
         const bool token = TextSettings().KeysStore == 1;
         std::string text;

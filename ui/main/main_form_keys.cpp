@@ -85,7 +85,7 @@ void TMainForm::GetCertificate(const std::string& requestPath, const std::string
     state.PendingPassword = password;
     state.OwnKeysPasswordPending = !state.KeysForNewClient;
     if (!state.KeysForNewClient)
-        FPassword = password;
+        SessionCtl->SetPassword(password);
     UserDialogs().SetWaitCursor();
     outgoingfile request(requestPath);
     FileRequests::ProcSendFile(request, 6);
@@ -108,7 +108,7 @@ void TMainForm::MIChangepasswordClick()
     try {
         KeyGen().sNewKeysOwnerNick = Settings.User;
         SetPwdDlgUser();
-        PasswordHost().SetUserPassword(KeyGen().sNewKeysOwnerNick, true, FPassword, false,
+        PasswordHost().SetUserPassword(KeyGen().sNewKeysOwnerNick, true, SessionCtl->Password(), false,
                                        KeyGen().PendingPassword);
     } catch (...) {
         // The command ends quietly, as the user asked nothing more of it.
@@ -139,7 +139,7 @@ void TMainForm::ChangeInitialPassword()
     KeyGen().sNewKeysOwnerNick = Settings.User;
     UserDialogs().RestoreCursor();
     std::string password;
-    const int result = PasswordHost().SetUserPassword(Settings.User, true, FPassword, false, password);
+    const int result = PasswordHost().SetUserPassword(Settings.User, true, SessionCtl->Password(), false, password);
     std::fill(password.begin(), password.end(), '\0');
     if (result != 1)
         return;

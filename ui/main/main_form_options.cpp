@@ -205,7 +205,7 @@ void TMainForm::MI_ORDClick()
 void TMainForm::MISocketLogClick()
 {
     flip(MISocketLog, SocketLogOn);
-    Conn->Sock().SetTrace(SocketLogOn);
+    conn().Sock().SetTrace(SocketLogOn);
 }
 
 // ---- sounds ------------------------------------------------------------------------

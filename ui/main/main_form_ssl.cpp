@@ -1,5 +1,6 @@
-// The SSL road of the login: the certificate request, the key files put
-// into the session's key folder, the switch of the connection to SSL.
+// The SSL road of the login as the main window takes it: the key files put
+// into the session's key folder from the token or the key diskette; the
+// session controller then switches the connection to SSL.
 #include "ui/main/main_form.h"
 
 #include "core/log/msgbox.h"
@@ -16,18 +17,9 @@
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
 #include "security/usb_token.h"
-#include "session/request.h"
-#include "session/sock.h"
 #include "settings/vars.h"
 
 #include <vector>
-
-void TMainForm::RequestCertificate()
-{
-    UserDialogs().SetWaitCursor();
-    TRequest letter;
-    letter.ProcRequestCertificate(Settings.User);
-}
 
 // The user's certificate has arrived (a certificate letter before logon).
 void TMainForm::CreateSSLSession()
@@ -48,14 +40,10 @@ void TMainForm::CreateSSLSession()
         else
             PlaceDisketteKeys(keyName, caName);
         CheckCaCertificate(sslFolder + CaSubFolder + caName, caName, TrustedCaFolder());
-        Conn->Sock().create_ssl_session(user, FPassword);
-        Session().SessionKind = Session().isBeginKeysInfo == 1 ? 1 : 2;
     } catch (const ZEQ_Exception& e) {
-        CreateSSLSessionError(e);
+        SessionCtl->SslSessionFailed(e);
     }
-    TRequest letter;
-    letter.ProcLogin(user);
-    UserDialogs().RestoreCursor();
+    SessionCtl->CreateSslSession();
 }
 
 namespace {
@@ -82,7 +70,7 @@ void TMainForm::PlaceTokenKeys(const std::string& keyName, const std::string& ca
         USBLogout();
     } catch (const USBException& e) {
         ShowExceptionBox(&e, "", "", true);
-        CreateSSLSessionError(e);
+        SessionCtl->SslSessionFailed(e);
     }
     const std::string tmp = Folders().TmpFolder;
     MakeOwnerFolder(tmp);
@@ -134,28 +122,6 @@ void TMainForm::PlaceDisketteKeys(const std::string& keyName, const std::string&
                "", MB_OK);
         throw SSLException("Key diskette not exist");
     }
-}
-
-void TMainForm::CreateSSLSessionError(const ZEQ_Exception& e)
-{
-    SysLog(e.Text());
-    Conn->Sock().ReportError(8, 0, 0);
-    Conn->Sock().SClose();
-    UserDialogs().RestoreCursor();
-    e.Reraise();
-}
-
-void TMainForm::SslRefused(TSslRefusal reason)
-{
-    UserDialogs().RestoreCursor();
-    if (Settings.AutoReconnect)
-        Reconnect.Failed(Clock.Ms());
-    // Each retry meets the same refusal: the user hears of it once, and
-    // again only when the reason changes or after a logon.
-    if (SslRefusals.Tell(reason))
-        MsgBox(SslRefusalText(reason, Conn->Sock().HostText(), TextSettings().LanguageRus == 1),
-               TextSettings().LanguageRus == 1 ? W1251("Сообщение") : std::string("Message"),
-               MB_OK | MB_ICONERROR);
 }
 
 std::string TMainForm::SslVersionText()

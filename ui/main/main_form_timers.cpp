@@ -2,7 +2,6 @@
 #include "ui/main/main_form.h"
 #include "ui/main/main_menus.h"
 
-#include "core/columns/column_link.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/model/common.h"
@@ -13,8 +12,6 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "records/instrument/instrument.h"
-#include "session/action.h"
-#include "session/request.h"
 #include "ui/common/loading_dlg.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
@@ -30,19 +27,11 @@ namespace {
 
 QString q(const std::string& cp1251) { return codepage::FromCp1251(cp1251); }
 
-// The whole seconds of a packed time span; a span that passed midnight
-// comes out negative and gets a day added.
-int spanSeconds(TPackedTime span)
-{
-    int s = span.Seconds();
-    return s < 0 ? s + 86400 : s;
-}
-
 } // namespace
 
 void TMainForm::SetInterval(int seconds)
 {
-    Settings.UpdateTime = std::clamp(seconds, 1, 600);
+    TSessionController::SetInterval(Settings, seconds);
 }
 
 void TMainForm::SetTime(int32_t packedDate, int32_t packedTime)
@@ -56,82 +45,25 @@ void TMainForm::SetTime(int32_t packedDate, int32_t packedTime)
 
 void TMainForm::MIRefreshClick()
 {
-    Conn->Refresh();
-}
-
-void TMainForm::RefreshTick()
-{
-    checkLiveness();
-    if (Conn->State == TConnection::csDisconnected && Settings.AutoReconnect && !ConnectPosted) {
-        // A failure waits for its pause (a server that is down or refuses
-        // is not asked again at once); a connection wanted otherwise (the
-        // program's start, new connection settings) goes now.
-        if (Reconnect.Take(Clock.Ms()) || (ReconnectWanted && !Reconnect.Planned()))
-            MIConnectClick();
-    }
-}
-
-void TMainForm::checkLiveness()
-{
-    const int64_t now = Clock.Ms();
-    TConnection& c = *Conn;
-    if (c.State == TConnection::csLoggedOn && IsConnected()) {
-        const int64_t limit = std::max<int64_t>(int64_t(AnswerTimeoutIntervals) * Settings.UpdateTime * 1000,
-                                                MinAnswerTimeoutMs);
-        if (now - c.LastHeard <= limit)
-            return;
-        SysLog("The server has not answered for " + std::to_string((now - c.LastHeard) / 1000)
-               + " s: the data shown is out of date, connection closed");
-        StatusBar->Panels[4]->SetOwnerDraw(false);
-        StatusBar->Panels[4]->SetText(" NO ANSWER !!!");
-        c.Sock().CutOff();
-        return;
-    }
-    // Before the logon: the connection, the greeting or the login answer
-    // that never comes.  The login dialog itself waits for the user; the
-    // SSL handshake is bounded by its own time-out, which may be longer.
-    if (c.WaitingSince >= 0 && c.Sock().Handshaking())
-        c.WaitingSince = now;
-    if (c.WaitingSince < 0 || loginRunning || c.State == TConnection::csLoggedOn
-        || c.State == TConnection::csDisconnected)
-        return;
-    if (now - c.WaitingSince <= ConnectTimeoutMs)
-        return;
-    c.WaitingSince = -1;
-    SysLog("The server did not answer within " + std::to_string(ConnectTimeoutMs / 1000) + " s, connection closed");
-    ReconnectWanted = false;
-    // An attempt to connect that is given up says so itself (SO_NOTCONNECT).
-    const bool connected = IsConnected();
-    c.Sock().GiveUp();
-    if (connected)
-        MsgBox(Str(692) + c.Sock().HostText(), "", MB_OK);
-}
-
-double TMainForm::LoadRate(int64_t totalBytes, int connectedSeconds)
-{
-    return double(totalBytes) / double(std::max(connectedSeconds, 1)) * 8.0 / 1024.0;
+    SessionCtl->Refresh();
 }
 
 void TMainForm::ClockTimerEvent(bool secondPassed)
 {
-    // 1. The end of the first load.
-    if (!TItemGroup::InFirstUpdate() && !FirstLoadDone) {
-        FirstLoadDone = true;
-        Config->LoadUser("");
-        RestoreStacking();
-        LoadingText = Str(749);
-    }
+    // 1. The end of the first load (the session's, which the view shows).
+    SessionCtl->CheckFirstLoad();
+    const bool firstLoadDone = SessionCtl->FirstLoadDone();
 
     // 2. The loading dialog.
-    if (TItemGroup::InFullUpdate() && FirstLoadDone && Conn->LoadDialogIdle() && LoadDialogRequest) {
+    if (TItemGroup::InFullUpdate() && firstLoadDone && conn().LoadDialogIdle() && LoadDialogRequest) {
         startLoadingDialog();
-        Conn->SetLoadDialogIdle(false);
+        conn().SetLoadDialogIdle(false);
         LoadDialogRequest = false;
-    } else if (!TItemGroup::InFullUpdate() && FirstLoadDone && !Conn->LoadDialogIdle()) {
+    } else if (!TItemGroup::InFullUpdate() && firstLoadDone && !conn().LoadDialogIdle()) {
         endLoadingDialog();
-        Conn->SetLoadDialogIdle(true);
+        conn().SetLoadDialogIdle(true);
         ReloadPendingChildren();
-        RCLinkListTimer();
+        SessionCtl->ReindexLinks();
     }
 
     Menus->ClockTick();
@@ -141,7 +73,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     if (Session().IsLoggedOn) {
         StatusBar->Panels[0]->SetText(q("Server time: " + TimeStr(Session().ServerTime)));
         StatusBar->Panels[1]->SetText(q("Server date: " + DateStr(Session().ServerDate)));
-        if (MdiArea->subWindowList().isEmpty() && FirstLoadDone && Session().SessionKind != 2
+        if (MdiArea->subWindowList().isEmpty() && firstLoadDone && Session().SessionKind != 2
             && Session().InitialPasswordChanged != 0) {
             for (int type : {4, 15, 14, 33})
                 ShowChild(type, nullptr, 0, 0);
@@ -174,7 +106,7 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
     // 5. The logged-on user's id is known.
     QString traffic = StatusBar->Panels[3]->Text();
     if (Session().CurUserID != 0) {
-        if (!CalendarWarned && FirstLoadDone && IsRootOrOperUser())
+        if (!CalendarWarned && firstLoadDone && IsRootOrOperUser())
             CalendarWarning();
         StatusBar->Panels[5]->SetOwnerDraw(true);
         if (Session().isBeginKeysInfo != 1 && Session().SessionKind != 0)
@@ -182,27 +114,15 @@ void TMainForm::ClockTimerEvent(bool secondPassed)
         else
             LoadText = Str(TItemGroup::InFirstUpdate() ? 743 : 744);
 
-        const TPackedTime connected = TimeDiff(PackTime(Clock.LocalNow()), Conn->ConnectedAt);
+        const TPackedTime connected = TimeDiff(PackTime(Clock.LocalNow()), conn().ConnectedAt);
         StatusBar->Panels[2]->SetText(q(std::string("Connection time: ") + TimeText(connected)));
-        traffic = q("Traffic: (" + IntToSpacedStr(Conn->SecondFrames) + ") "
-                    + IntToSpacedStr(Conn->SecondBytes) + (TItemGroup::InFirstUpdate() ? "!" : ""));
-
-        if (SpeedReportPending && !TItemGroup::InFirstUpdate()) {
-            const double rate = LoadRate(Conn->TotalBytes, spanSeconds(connected));
-            {
-                TRequest letter;
-                letter.ProcLoadSpeed(TFix4(rate));
-            }
-            Timer1.SetEnabled(true);
-            SpeedReportPending = false;
-            Board().RebuildMtable();
-            Board().ReopenNtrade();
-        }
+        traffic = q("Traffic: (" + IntToSpacedStr(conn().SecondFrames) + ") "
+                    + IntToSpacedStr(conn().SecondBytes) + (TItemGroup::InFirstUpdate() ? "!" : ""));
     }
 
     // 6. The traffic of the second.
     if (secondPassed) {
-        Conn->NewSecond();
+        conn().NewSecond();
         StatusBar->Panels[3]->SetText(traffic);
     }
 
@@ -339,19 +259,6 @@ void TMainForm::Timer1Timer()
     Timer1.SetEnabled(false);
 }
 
-void TMainForm::UpdErrTimerTimer()
-{
-    if (TAction1::Pending()) {
-        TRequest letter;
-        letter.ProcReSync();
-    }
-}
-
-void TMainForm::RCLinkListTimer()
-{
-    TLinkColumn::ReindexAll();
-}
-
 void TMainForm::startLoadingDialog()
 {
     endLoadingDialog();
@@ -362,7 +269,7 @@ void TMainForm::startLoadingDialog()
     connect(LoadDialogWnd, &TLoadingDlg::Cancelled, this, [this] {
         SysLog("Loading cancelled by the user");
         endLoadingDialog();
-        Conn->SetLoadDialogIdle(true);
+        conn().SetLoadDialogIdle(true);
         MIDisconnectClick();
     });
     LoadDialogWnd->show();

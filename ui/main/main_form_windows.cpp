@@ -89,7 +89,7 @@ void TMainForm::UpdateMenuItems()
 
 void TMainForm::UpdateMenuItemsSoon()
 {
-    if (Conn->InLetter())
+    if (conn().InLetter())
         FMenusDue = true;
     else
         UpdateMenuItems();

@@ -521,6 +521,8 @@ void TMainMenus::BuildOthers()
     FPanel->installEventFilter(this);
     for (const char* b : {"BuyBtn", "SellBtn", "SellBuyBtn", "DirOrderBtn", "RepoOrderBtn"})
         Button(b)->setEnabled(false);
+    // The lock needs the password of a logon.
+    SetLockEnabled(false);
 }
 
 bool TMainMenus::eventFilter(QObject* watched, QEvent* e)
@@ -575,7 +577,7 @@ void TMainMenus::SetText()
 
 // ---- rules -------------------------------------------------------------------------
 
-void TMainMenus::UpdateMenuItems()
+void TMainMenus::UpdateMenuItems(bool keepExport)
 {
     const bool connected = Form.IsConnected();
     const bool loggedOn = connected && Session().IsLoggedOn;
@@ -586,8 +588,6 @@ void TMainMenus::UpdateMenuItems()
 
     rule(rConnect, !connected);
     rule(rAfButton, !connected);
-    // The lock needs the password of a completed logon.
-    rule(rLockButton, loggedOn);
     for (TRule r : {rDisconnect, rLogin, rSend, rSelectButton, rSendButton})
         rule(r, connected);
     rule(rShutDown, staff);
@@ -608,7 +608,13 @@ void TMainMenus::UpdateMenuItems()
     FActions->menuAction()->setVisible(Form.CurInstr() != nullptr);
     MenuActionsSetup();
     MergeChildMenu(active);
-    rule(rN15, staff);
+    if (!keepExport)
+        rule(rN15, staff);
+}
+
+void TMainMenus::SetLockEnabled(bool on)
+{
+    rule(rLockButton, on);
 }
 
 void TMainMenus::MenuActionsSetup()

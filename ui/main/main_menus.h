@@ -40,7 +40,11 @@ public:
     void BuildOthers();
 
     void SetText();
-    void UpdateMenuItems();
+    // keepExport leaves the database export's item as it is (a connection
+    // that ended keeps it, so what is held may still be exported).
+    void UpdateMenuItems(bool keepExport = false);
+    // The screen-lock button: off from a login request until the logon.
+    void SetLockEnabled(bool on);
     void MenuActionsSetup();
     // The clock tick's share: the key and password items follow the session.
     void ClockTick();
