@@ -1,7 +1,6 @@
 #include "exchange/dll_poll.h"
 
 #include "core/columns/column.h"
-#include "core/log/user_dialogs.h"
 #include "core/model/asked_files.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
@@ -16,7 +15,6 @@
 #include "trading/logic/extern_order.h"
 #include "trading/logic/extern_repo_order.h"
 
-#include <QThread>
 
 #include <cstring>
 
@@ -108,12 +106,6 @@ TExternRepoRequest repoRequest(const TDllOrder& rec)
     return r;
 }
 
-// The workstation waits in a modal window's own loop.
-bool inModalLoop()
-{
-    return UserDialogs().ModalShown() || QThread::currentThread()->loopLevel() > 1;
-}
-
 // The first deal of the instrument with the request's serial number acts.
 bool dealAction(const TDllActionRequest& rec)
 {
@@ -142,13 +134,14 @@ bool transitAction(const TDllActionRequest& rec)
 
 bool TDllPoll::Tick()
 {
+    // A poll that opens a window (a box, an entry's dialog) runs that
+    // window's loop, where the timer fires again: one poll at a time.  Other
+    // windows hold nothing up: outside programs' requests do not wait for a
+    // notice the user has not closed yet.
     if (Off || Busy)
         return !Off;
-    // Writes kept from earlier ticks go first, even under a modal window:
-    // they only carry out what was done already.
+    // Writes kept from earlier ticks go first.
     Dll.RetryWrites();
-    if (inModalLoop())
-        return !Off;
     Busy = true;
     struct Release {
         bool& Flag;

@@ -11,10 +11,10 @@ public:
     explicit TDllPoll(TVornalisDLL& dll) : Dll(dll) {}
 
     // One timer tick: the library writes kept while their tables were
-    // locked are tried again, then a poll, unless one is running already or the
-    // workstation sits in a modal loop (a message box, a dialog, the
-    // please-wait form), where carrying out requests would act behind the
-    // user's back.  False once the poll has switched itself off for good.
+    // locked are tried again, then a poll, unless one is running already
+    // (a window the poll opened runs its own loop, where the timer fires);
+    // an open message box or dialog holds nothing up.  False once the poll
+    // has switched itself off for good.
     bool Tick();
     // One poll.
     void UpdateDLL();

@@ -56,8 +56,14 @@ struct TInstr : TCurInstr {
 struct TOrders : TExternOrderHost {
     uint32_t FindTrdAcc(TInstrument&, const std::string& code) override { return code == "ACC1" ? 41 : 0; }
     uint32_t FindFirm(const std::string& code) override { return code == "FIRMB" ? 12 : 0; }
-    void SendCreate(const TExternOrder& order) override { Sent.push_back(order); }
+    void SendCreate(const TExternOrder& order) override
+    {
+        Sent.push_back(order);
+        if (OnSend)
+            OnSend();
+    }
     std::vector<TExternOrder> Sent;
+    std::function<void()> OnSend;
 };
 
 class Poll : public ::testing::Test {
@@ -246,26 +252,34 @@ TEST_F(Poll, DirectOrdersFromAnotherProcessCarryTheirFirmPayDateAndSettlement)
     EXPECT_EQ(direct.MO, 1);
 }
 
-TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
+// A notice left open holds up no outside program; a window the poll opens
+// itself runs a loop where the timer fires again, and that tick polls
+// nothing while the poll runs.
+TEST_F(Poll, KeepsPollingUnderAModalWindowOnePollAtATime)
 {
     TInstr bond(group, 15, "MODAL");
-    const OrderCase c{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
-    Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
+    const OrderCase first{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
+    const OrderCase second{"", 202, 1, 1, 15, "", "ACC1", 10.0, 2, 0, 0, 0};
+    Outside([&] { return std::vector<int32_t>{putOrder(Request(first)), putOrder(Request(second))}; });
 
+    size_t sentAtNestedTick = 0;
+    orders.OnSend = [&] {
+        if (sentAtNestedTick == 0) {
+            sentAtNestedTick = orders.Sent.size();
+            poll.Tick();
+            EXPECT_EQ(orders.Sent.size(), sentAtNestedTick) << "the tick inside the poll polled again";
+        }
+    };
     QDialog box;
-    int32_t during = -1;
     QTimer::singleShot(0, &box, [&] {
         poll.Tick();
-        during = Outside([] { return std::vector<int32_t>{getOrderStatus(201)}; }).at(0);
         box.reject();
     });
     box.exec();
-    EXPECT_EQ(during, 1) << "the request waits while the box is open";
-    EXPECT_TRUE(orders.Sent.empty());
-
-    poll.Tick();
-    ASSERT_EQ(orders.Sent.size(), 1u);
+    EXPECT_EQ(sentAtNestedTick, 1u);
+    ASSERT_EQ(orders.Sent.size(), 2u) << "both requests were taken while the box was open";
     EXPECT_EQ(orders.Sent[0].Ord, 201);
+    EXPECT_EQ(orders.Sent[1].Ord, 202);
 }
 
 TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)

@@ -16,12 +16,17 @@ void TMainForm::DllTimerTimer()
     // A user without the right to the library switches the poll off for
     // the rest of the run.
     // A refusal of the library (a full table) is shown, and the next tick
-    // polls again.
+    // after the box polls again: the ticks while the box is open (its own
+    // loop) would stack a box on a box for a library that keeps refusing.
+    if (FDllRefusalShown)
+        return;
     try {
         if (DllPoll && !DllPoll->Tick())
             DllTimer.SetEnabled(false);
     } catch (const std::exception& e) {
+        FDllRefusalShown = true;
         MsgBox(e.what(), "", MB_OK);
+        FDllRefusalShown = false;
     }
 }
 
