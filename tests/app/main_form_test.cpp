@@ -22,6 +22,9 @@
 #include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
 #include "windows/deal_sound.h"
+#include "core/values/exceptions.h"
+#include "platform/host_slot.h"
+#include "session/file_letter_host.h"
 #include "session/program_end.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
@@ -326,16 +329,24 @@ TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
 // server answers.
 TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswers)
 {
-    const int language = TextSettings().LanguageRus;
-    TextSettings().LanguageRus = 0;
     LogOn();
     clock.Advance(1000);  // the first load ends
     ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
+    const int language = TextSettings().LanguageRus;  // the user's, loaded at the logon
+    TextSettings().LanguageRus = 0;
     // A server that takes each connection and closes it at once.
     FakeTradingServer gate;
     form->Settings.Port = std::to_string(gate.Port());
 
-    // A document section nobody asked for.
+    // A document section nobody asked for, refused as the file transfer
+    // refuses it.
+    struct Refusing : TFileLetterHost {
+        void InFileSection(TPacket&) override
+        {
+            throw IOFileException("RemoteFile.recievedSection: inprocess == false");
+        }
+    } refusing;
+    THostInstall<TFileLetterHost> files(SetFileLetterHost, &refusing);
     ASSERT_TRUE(server.Send(FakeFrame().Char(23).Char(15)));
     ASSERT_TRUE(WaitFor([&] { return op.boxes.size() == 1; }));
     EXPECT_EQ(op.boxes[0].rfind("A document from the server was not received", 0), 0u) << op.boxes[0];

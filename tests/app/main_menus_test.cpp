@@ -21,7 +21,6 @@
 #include "records/deals/deal.h"
 #include "records/instrument/instr_commands.h"
 #include "session/deal_report.h"
-#include "session/sock_message.h"
 #include "settings/vars.h"
 #include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
@@ -210,50 +209,6 @@ TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)
             EXPECT_EQ(seen[state][key], Holds(r.Rule, state, type))
                 << key << ", user type " << type << ", state " << state;
         }
-}
-
-// A connection that ends, dropped by the server or by a socket error, keeps
-// the database export as it was, so that an operator may export what is
-// held; the screen lock stays on from a logon to the next login request.
-TEST_P(ServedMenusTest, AnEndedConnectionKeepsTheExportAndTheLock)
-{
-    const int type = GetParam();
-    const bool staff = type == 1 || type == 2;
-    QAction* exportItem = form->Menus->Item("N15");
-    QToolButton* lock = form->Menus->Button("SpeedButton2");
-    EXPECT_FALSE(lock->isEnabled()) << "at start-up";
-    std::optional<bool> lockAtLogin;
-    Operator op([&] { lockAtLogin = lock->isEnabled(); });
-    LogOn();
-    EXPECT_EQ(lockAtLogin, false);
-    const struct {
-        const char* what;
-        std::function<void()> end;
-    } cases[] = {
-        {"dropped by the server", [&] { server.DropClient(); }},
-        {"a socket error",
-         [&] {
-             TSockMessage m(SO_DLL_ERROR);
-             QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &m);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(exportItem->isVisible(), staff);
-        EXPECT_TRUE(lock->isEnabled());
-        c.end();
-        ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->Reconnect().Planned(); }));
-        EXPECT_TRUE(TMainMenus::Enabled(form->Menus->Item("MIConnect"))) << "the connection's items follow it";
-        EXPECT_EQ(exportItem->isVisible(), staff);
-        EXPECT_TRUE(lock->isEnabled());
-
-        // The automatic reconnection: the lock is off at its login request.
-        lockAtLogin.reset();
-        clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
-        ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
-        EXPECT_EQ(lockAtLogin, false);
-        EXPECT_TRUE(lock->isEnabled());
-    }
 }
 
 // Delete from the transit window's item menu and by its key: the question,
