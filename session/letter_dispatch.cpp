@@ -140,6 +140,9 @@ void TIncomingLetter::ProcInLogin()
                               "Вам был установлен первоначальный пароль.\n"
                               "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
                         "", MB_OK, [](int) {
+                            // A session lost while the box was up is not logged on.
+                            if (!Session().IsLoggedOn)
+                                return;
                             UserDialogs().SetWaitCursor();
                             SessionObservers().Notify(&TSessionObserver::LoggedOn);
                         }});
