@@ -15,7 +15,7 @@
 #include "exchange/outside.h"
 #include "support/stopped_holder.h"
 
-#include <QEventLoop>
+#include "support/test_dialogs.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -252,14 +252,14 @@ TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
     const OrderCase c{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
     Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
 
-    QEventLoop box; // a modal window's loop
+    // The please-wait form is the modal window here.
     int32_t during = -1;
-    QTimer::singleShot(0, &box, [&] {
+    QTimer::singleShot(0, [&] {
         poll.Tick();
         during = Outside([] { return std::vector<int32_t>{getOrderStatus(201)}; }).at(0);
-        box.quit();
+        TestDialogs().CloseWait();
     });
-    box.exec();
+    TestDialogs().ShowWait("");
     EXPECT_EQ(during, 1) << "the request waits while the box is open";
     EXPECT_TRUE(orders.Sent.empty());
 
