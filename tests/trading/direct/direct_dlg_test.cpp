@@ -439,6 +439,11 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     EXPECT_TRUE(Reshown);
     EXPECT_EQ(dlg->Year->text(), "1999");
     EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(720)});
+
+    // The counterparty of the order placed stays chosen for the next one.
+    QString firm;
+    Enter([&firm](TDirectDlg& d) { firm = d.Firm->currentText(); });
+    EXPECT_EQ(firm, "FIRMB");
 }
 
 TEST_F(DirectDlgTest, TheContractVolumeLeavesOutAccruedInterestOnlyForAnotherPayDay)

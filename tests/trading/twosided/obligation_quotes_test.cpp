@@ -59,6 +59,8 @@ TEST_F(NtradeDlgTest, AnOperatorCreatesAnObligationWithOneKindOfSpread)
     new TItemGroup(TNtrade::kGID, TNtrade::kWndType, nullptr);
     WhenShown(d, [&] {
         EXPECT_EQ(d.Firm->currentText(), QStringLiteral("FIRMA")) << "the firm of the command";
+        for (QLineEdit* e : {d.MinQty, d.MinVol, d.SpredPC, d.SpredYTM, d.Spred})
+            EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString() << ": nothing typed yet";
         d.Firm->setCurrentIndex(-1);
         WhenShown(d, [&] {
             d.Firm->setCurrentIndex(0);
