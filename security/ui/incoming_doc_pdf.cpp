@@ -13,6 +13,7 @@
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,6 +86,9 @@ TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : 
 
 int TFIncomingDocPDF::ShowForDate(bool fromServer, TDateTime serverDate, int serverKind)
 {
+    // The calendar's month and day names follow the workstation's language.
+    FileMonthCalendar->setLocale(TextSettings().LanguageRus == 1 ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                                 : QLocale(QLocale::English, QLocale::UnitedStates));
     if (fromServer) {
         int y, m, d;
         DecodeDate(serverDate, y, m, d);

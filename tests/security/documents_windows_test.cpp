@@ -8,6 +8,7 @@
 #include "support/hostile_pdfs.h"
 #include "session/incoming_letter.h"
 #include "core/model/session_link.h"
+#include "core/texts/texts.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
 #include "file_letters_support.h"
@@ -29,6 +30,7 @@
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPdfDocument>
@@ -162,6 +164,30 @@ protected:
     std::string serverFolder, name;
     char dayFolder[16] = {};
 };
+
+// The calendars' month and day names follow the workstation's language.
+TEST_F(DocumentsWindows, TheCalendarsFollowTheLanguage)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(1), uint8_t(0)}) {
+        TextSettings().LanguageRus = rus;
+        const QLocale::Language wanted = rus ? QLocale::Russian : QLocale::English;
+        QLocale::Language incoming = QLocale::AnyLanguage, server = QLocale::AnyLanguage;
+        QTimer::singleShot(0, [&] {
+            incoming = windows.IncomingDocs.FileMonthCalendar->locale().language();
+            windows.IncomingDocs.reject();
+        });
+        windows.IncomingDocs.ShowForDate(false, 0, 0);
+        QTimer::singleShot(0, [&] {
+            server = windows.ServerFiles.FileMonthCalendar->locale().language();
+            windows.ServerFiles.reject();
+        });
+        windows.ServerFiles.ShowModal();
+        EXPECT_EQ(incoming, wanted) << int(rus);
+        EXPECT_EQ(server, wanted) << int(rus);
+    }
+    TextSettings().LanguageRus = was;
+}
 
 TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
 {
