@@ -300,11 +300,13 @@ TEST_F(WindowManagementTest, AWindowWithoutAPlaceCoversNoOtherWindowsTitle)
     };
     QMdiSubWindow* positions = frame(form->ShowChild(8, nullptr, 0, 0));
     QApplication::processEvents();
-    for (QMdiSubWindow* other : form->MdiArea->subWindowList())
-        if (other != positions)
+    for (QMdiSubWindow* other : form->MdiArea->subWindowList()) {
+        if (other != positions) {
             EXPECT_FALSE(positions->geometry().intersects(other->geometry()))
                 << "the positions at " << positions->x() << "," << positions->y() << " cover "
                 << other->windowTitle().toStdString() << " with room left on the desk";
+        }
+    }
 
     // More windows than the desk holds side by side: each new one goes
     // between the others' title bars, hiding none, and none leaves the desk.

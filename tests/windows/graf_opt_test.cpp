@@ -446,8 +446,9 @@ TEST_F(GrafOptWindow, TimeLabelsNeverOverlapAndPricesTickInTheInstrumentsDecimal
         const double pixelsPerBar = plot.width() / 60;
         for (size_t i = 1; i < xs.size(); ++i)
             EXPECT_GE((xs[i] - xs[i - 1]) * pixelsPerBar, widest) << size.width() << " at " << xs[i];
-        if (size.width() == 1400)
+        if (size.width() == 1400) {
             EXPECT_GT(xs.size(), shownBefore);
+        }
         shownBefore = xs.size();
 
         // Price ticks: a round step of the cent, from a multiple of it.
