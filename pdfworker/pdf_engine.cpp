@@ -134,7 +134,7 @@ struct TPdfEngine::Impl {
             auto* metrics = new PdfFontMetricsFreetype(&fontLibrary, data.data(), unsigned(data.size()), false);
             // Identity encoding: every character of the text, Cyrillic too,
             // is drawn from the embedded font.
-            const int style = (embed ? ePdfFont_Embedded : ePdfFont_Normal) | ((flags & kPdfFontBold) ? ePdfFont_Bold : 0);
+            const int style = (embed ? ePdfFont_Embedded : ePdfFont_Normal) | ((flags & kPdfFontBold) ? int(ePdfFont_Bold) : 0);
             PdfFont* made = PdfFontFactory::CreateFontObject(
                 metrics, style, PdfEncodingFactory::GlobalIdentityEncodingInstance(), &doc->GetObjects());
             if (!made)

@@ -9,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -51,6 +53,8 @@ int memoryLimitMb = 1024;
 // How often the worker's memory is looked at while it works, and how much
 // either way of the conversation is moved at one turn of the event loop.
 constexpr int kMemoryWatchMs = 25;
+// How often a file being written for the component is looked at.
+constexpr int kWriteWatchMs = 5;
 constexpr size_t kBytesPerTurn = size_t(4) << 20;
 // The largest page a document may name, in points (200 inches).
 constexpr double kMaxPagePoints = 14400;
@@ -372,10 +376,33 @@ void PDF::saveToFile(const std::string& path, std::function<void()> saved)
     TPdfRequest request;
     request.Op = TPdfOp::Save;
     d->enqueue({std::move(request), "saveToFile", true, [this, path, saved](const TPdfAnswer& answer) {
-                    if (!WriteFileAtomically(path, answer.Bytes, 0600))
-                        return d->fail(TPdfFault::Damaged, "PDF: saveToFile: !int_ret");
-                    if (saved)
-                        saved();
+                    // The file is written and synced on a thread of the
+                    // pool: a sync may take the disk a while, and the window
+                    // does not wait for it.  The component looks for the end
+                    // on its own timer, which goes with it.
+                    struct TWrite {
+                        std::atomic<bool> Done{false};
+                        bool Written = false;
+                    };
+                    auto write = std::make_shared<TWrite>();
+                    QThreadPool::globalInstance()->start([write, path, bytes = answer.Bytes] {
+                        write->Written = WriteFileAtomically(path, bytes, 0600);
+                        write->Done = true;
+                    });
+                    auto* watch = new QTimer(this);
+                    connect(watch, &QTimer::timeout, this, [this, watch, write, saved] {
+                        if (!write->Done)
+                            return;
+                        watch->stop();
+                        watch->deleteLater();
+                        if (d->failed)
+                            return;
+                        if (!write->Written)
+                            return d->fail(TPdfFault::Damaged, "PDF: saveToFile: !int_ret");
+                        if (saved)
+                            saved();
+                    });
+                    watch->start(kWriteWatchMs);
                 }});
 }
 

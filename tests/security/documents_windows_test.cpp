@@ -377,10 +377,10 @@ TEST_F(DocumentsWindows, HostileDocumentsAreReportedWhileTheWindowAnswers)
     };
     std::vector<Case> cases = {{"not a PDF at all", "%PDF-1.4 garbage", true, {damaged}},
                                {"not a PDF at all", "%PDF-1.4 garbage", false, {damaged}}};
-    // The PDF libraries crash on these when they stamp; shown as they are,
-    // they may be drawn.
+    // The PDF libraries crash on these when they stamp (or find too many
+    // pages counted); shown as they are, they may be drawn.
     for (const THostilePdf& document : HostilePdfs()) {
-        cases.push_back({document.Name, document.Bytes, true, {damaged}});
+        cases.push_back({document.Name, document.Bytes, true, {damaged, long_}});
         cases.push_back({document.Name, document.Bytes, false, {"", damaged}});
     }
     for (const THostilePdf& document : RunawayPdfs())

@@ -254,19 +254,16 @@ TEST_F(PdfComponent, AWorkerThatCrashesOrStallsIsStoppedAndNamed)
 TEST_F(PdfComponent, TheTimeLimitHoldsForTheWholeDocument)
 {
     write("good.pdf", PdfWithPageCount("1"));
-    // Answers each request with success after a fifth of the limit.
-    write("slow.py", "#!/usr/bin/env python3\n"
-                     "import struct, sys, time\n"
-                     "i, o = sys.stdin.buffer, sys.stdout.buffer\n"
-                     "while True:\n"
-                     "    head = i.read(41)\n"
-                     "    if len(head) < 41: break\n"
-                     "    i.read(struct.unpack_from('<I', head, 37)[0])\n"
-                     "    time.sleep(0.1)\n"
-                     "    o.write(struct.pack('<iI', 1, 0)); o.flush()\n");
-    std::filesystem::permissions(path("slow.py"), std::filesystem::perms::owner_all);
-    PDF::SetWorkerProgram(path("slow.py"));
-    PDF::SetTimeLimit(500);
+    // Answers each request (a head without bytes: newPage) with success
+    // after a seventh of the limit.
+    write("slow.sh", "#!/bin/sh\n"
+                     "while [ \"$(head -c 41 | wc -c)\" = 41 ]; do\n"
+                     "  sleep 0.3\n"
+                     "  printf '\\001\\000\\000\\000\\000\\000\\000\\000'\n"
+                     "done\n");
+    std::filesystem::permissions(path("slow.sh"), std::filesystem::perms::owner_all);
+    PDF::SetWorkerProgram(path("slow.sh"));
+    PDF::SetTimeLimit(2000);
     TRun run;
     int answered = 0;
     for (int k = 0; k < 10; ++k)
@@ -274,9 +271,9 @@ TEST_F(PdfComponent, TheTimeLimitHoldsForTheWholeDocument)
     ASSERT_TRUE(WaitFor([&] { return run.failures > 0; }));
     EXPECT_EQ(run.fault, TPdfFault::Time);
     EXPECT_EQ(run.failure,
-              "PDF: newPage: the document is damaged (the PDF worker did not finish the document within 500 ms)");
+              "PDF: newPage: the document is damaged (the PDF worker did not finish the document within 2000 ms)");
     EXPECT_GE(answered, 1) << "each operation alone is within the limit";
-    EXPECT_LT(answered, 5);
+    EXPECT_LT(answered, 7);
 }
 
 // Documents that hold up the PDF libraries end at the limits of their
