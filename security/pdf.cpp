@@ -65,9 +65,15 @@ bool readFile(const std::string& path, std::string& bytes)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kPdfMaxBytes || ec)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return bool(in) || in.eof();
+    // In one read: a document of megabytes taken a character at a time
+    // would hold up the window.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (!in || size < 0 || uint64_t(size) > kPdfMaxBytes)
+        return false;
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(bytes.data(), size));
 }
 
 // Workers killed and not yet gone: one that held much memory takes a while

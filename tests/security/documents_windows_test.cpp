@@ -119,6 +119,24 @@ struct FakeSigner : TDocSigner {
 
 using Desktop = TRecordedDesktop;
 
+// The window's probe: a timer that should tick every 5 ms, and the longest
+// the event loop went without a tick since the probe was made.
+class TProbe {
+public:
+    TProbe()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, since.restart()); });
+        timer.start(5);
+        since.start();
+    }
+    qint64 Longest() const { return std::max(longest, since.elapsed()); }
+
+private:
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+};
+
 std::string PdfText(const std::string& pdf, int page) { return PdfToText(pdf, page, "-layout"); }
 
 // Saves a picture of the window into the folder VELT_SCREENSHOTS names
@@ -394,6 +412,14 @@ TEST_F(DocumentsWindows, HostileDocumentsAreReportedWhileTheWindowAnswers)
         }
     desktop.answer = IDYES;
     TFIncomingDocPDF& incoming = windows.IncomingDocs;
+    // What a busy machine alone keeps the window's loop waiting, for the
+    // bound of 100 ms to stand on.
+    qint64 idle = 0;
+    {
+        TProbe probe;
+        WaitFor([] { return false; }, 1000);
+        idle = probe.Longest();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.signedByExchange ? ", signed" : ", unsigned"));
         std::filesystem::remove_all(day);
@@ -404,21 +430,11 @@ TEST_F(DocumentsWindows, HostileDocumentsAreReportedWhileTheWindowAnswers)
         incoming.FileMonthCalendarClick();
         incoming.ListBoxFilesNames->setCurrentRow(0);
         desktop.texts.clear();
-        // The probe: a timer that should tick every 5 ms, and the longest
-        // the window went without a tick.
-        QElapsedTimer since;
-        qint64 longest = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longest = std::max(longest, since.restart());
-        });
-        probe.start(5);
-        since.start();
+        TProbe probe;
         incoming.BitBtnViewClick();
         ASSERT_TRUE(WaitFor([&] { return !desktop.texts.empty() || !incoming.Viewer->View->Picture(0).isNull(); }, 60000));
-        longest = std::max(longest, since.elapsed());
-        probe.stop();
-        EXPECT_LT(longest, 100) << "ms without an answer from the window";
+        EXPECT_LT(probe.Longest(), 100 + idle) << "ms without an answer from the window (" << idle
+                                               << " ms when it has nothing to do)";
         if (desktop.texts.empty()) {
             EXPECT_NE(std::find(c.boxes.begin(), c.boxes.end(), ""), c.boxes.end()) << "shown";
             continue;
