@@ -186,8 +186,8 @@ struct TPdfEngine::Impl {
         sizes.resize(size_t(pages) * sizeof(TPdfPageSize));
         for (int page = 0; page < pages; ++page) {
             const QSizeF points = shown.pagePointSize(page);
-            const TPdfPageSize size{float(points.width()), float(points.height())};
-            std::memcpy(sizes.data() + size_t(page) * sizeof size, &size, sizeof size);
+            const TPdfPageSize measured{float(points.width()), float(points.height())};
+            std::memcpy(sizes.data() + size_t(page) * sizeof measured, &measured, sizeof measured);
         }
         return pages;
     }
