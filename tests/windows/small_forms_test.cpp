@@ -4,6 +4,7 @@
 #include "windows/forms/screen_lock.h"
 #include "windows/forms/sound_box.h"
 
+#include "core/model/common.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "settings/vars.h"
@@ -124,21 +125,30 @@ TEST(SmallForms, ScreenLockOpensOnlyForTheLogonPassword)
     EXPECT_EQ(Boxes(log), std::vector<std::string>{W1251("Неверный пароль!")});
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Screen lock: wrong password"), 1);
 
-    // Shown again: an empty edit, locked; after the logout nothing opens it.
-    lock.ForgetLogonPassword();
+    // Shown again: an empty edit, locked, until the password is typed.
     TDriver again(lock, {[&] {
                              EXPECT_TRUE(lock.Password->text().isEmpty());
                              EXPECT_FALSE(lock.Unlocked());
                              lock.Password->setText(QString::fromUtf8("Пароль1"));
                              lock.BitBtn1->click();
-                         },
-                         [&] {
-                             lock.SetLogonPassword("x");
-                             lock.Password->setText("x");
-                             lock.BitBtn1->click();
                          }});
-    lock.exec();
-    EXPECT_EQ(Boxes(log).size(), 2u);
+    EXPECT_TRUE(lock.Lock());
+    EXPECT_TRUE(lock.Unlocked());
+    EXPECT_EQ(Boxes(log).size(), 1u);
+
+    // After the logout no text could open it: it is not shown, and the user
+    // is told why, in the interface's language.
+    lock.ForgetLogonPassword();
+    for (uint8_t rus : {1, 0}) {
+        TextSettings().LanguageRus = rus;
+        const size_t before = Boxes(log).size();
+        EXPECT_FALSE(lock.Lock());
+        EXPECT_FALSE(lock.isVisible());
+        ASSERT_EQ(Boxes(log).size(), before + 1);
+        EXPECT_EQ(Boxes(log).back().find(W1251("Неверный")), std::string::npos);
+        EXPECT_EQ(HasCyrillic(Boxes(log).back()), rus == 1) << Boxes(log).back();
+    }
+    TextSettings().LanguageRus = 1;
 }
 
 // Plays nothing; decodes the files it is told of.
