@@ -162,7 +162,7 @@ public:
     std::vector<std::string> Played, Decodes;
 };
 
-TEST(SmallForms, SoundBoxRefusesAMissingOrUnplayableTickedFileAtOk)
+TEST(SmallForms, SoundBoxRefusesOnlyATickedFileThatCannotBeReadAtOk)
 {
     QTemporaryDir dir;
     const std::string wav = dir.filePath("a.wav").toStdString();
@@ -206,24 +206,21 @@ TEST(SmallForms, SoundBoxRefusesAMissingOrUnplayableTickedFileAtOk)
             box.accept();                          // row 3 is ticked and missing
         },
         [&] {
+            // A file that opens is taken whether or not this machine can
+            // decode it: the filter offers it.
             box.Edit[2]->setText(QString::fromStdString(mid));
-            box.accept();                          // row 3 is ticked and undecodable
-        },
-        [&] {
             box.Edit[1]->setText(QString::fromStdString(missing));
-            box.CheckBox[2]->setChecked(false);
             box.accept();
         },
     });
     EXPECT_EQ(box.ShowModal(), 1);
     EXPECT_EQ(trial.Played, std::vector<std::string>{mp3});
     const std::vector<std::string> boxes = Boxes(log);
-    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0].find(missing), std::string::npos);
     EXPECT_NE(boxes[1].find(mid), std::string::npos);
     EXPECT_EQ(boxes[2], Str(828) + missing);
-    EXPECT_EQ(boxes[3], boxes[1]) << "refused at OK as at its play button";
-    EXPECT_FALSE(settings.Snd3);
+    EXPECT_TRUE(settings.Snd3);
     EXPECT_EQ(settings.SndFile3, mid);
     EXPECT_EQ(settings.SndFile2, missing);
 }
