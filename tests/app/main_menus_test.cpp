@@ -660,6 +660,18 @@ TEST_F(MenusTest, EachWayOfUpdatingSetsWhatTheOtherChangedSince)
     }
 }
 
+TEST_F(MenusTest, DocumentCommandsFollowTheSessionKind)
+{
+    for (int kind : {0, 10, 1, 2, 0}) {
+        Session().SessionKind = kind;
+        form->UpdateMenuItems();
+        for (const char* item : {"N16", "N17"})
+            EXPECT_EQ(form->Menus->Item(item)->isEnabled(), kind != 0) << item << ", kind " << kind;
+        for (const char* button : {"SpeedButtonGetDocsFromServer", "SpeedButtonViewDocsLocal"})
+            EXPECT_EQ(form->Menus->Button(button)->isEnabled(), kind != 0) << button << ", kind " << kind;
+    }
+}
+
 TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
 {
     Session().IsLoggedOn = true;
