@@ -672,6 +672,22 @@ TEST_F(MenusTest, DocumentCommandsFollowTheSessionKind)
     }
 }
 
+TEST_F(MenusTest, AClosedWindowIsKeptOnlyWhileOptionsAreSaved)
+{
+    Session().IsLoggedOn = true;
+    for (bool save : {false, true}) {
+        form->Settings.SaveOptions = save;
+        auto* group = new TItemGroup(save ? 41 : 40, 4, nullptr);
+        group->EndRefresh();
+        TMDIChild* w = form->ShowChild(4, group, 0, 0);
+        ASSERT_NE(w, nullptr);
+        const std::string key = w->SettingsKey();
+        w->CloseWindow(true);
+        ASSERT_TRUE(WaitFor([&] { return form->MdiArea->subWindowList().isEmpty(); }));
+        EXPECT_EQ(config->IsWindowOpen(key), save) << "options saved: " << save;
+    }
+}
+
 TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
 {
     Session().IsLoggedOn = true;
