@@ -113,7 +113,6 @@ void TLog2Wnd::addLines(const std::vector<std::string>& lines)
 
 void TLog2Wnd::BtnLoadClick()
 {
-    Pages.reset();
     Log->clear();
     const std::string word = codepage::ToCp1251(Text->text());
     try {
