@@ -128,7 +128,10 @@ void iofile::eraseLine(int i)
 incomingfile::incomingfile(TPacket& packet)
 {
     int32_t n = 0;
-    packet >> folder >> filename >> n;
+    // A zero inside a name would cut it to another name than the server's.
+    if (!packet.TakeWholeText(folder) || !packet.TakeWholeText(filename))
+        throw IOFileException("incomingfile: a zero byte inside the server's file name");
+    packet >> n;
     if (n < 0 || n > BufSize)
         throw IOFileException("incomingfile: length " + std::to_string(n) + " is outside 0.."
                               + std::to_string(BufSize));

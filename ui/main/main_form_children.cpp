@@ -410,7 +410,7 @@ void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
 
 void TMainForm::SaveChild(TMDIChild* child)
 {
-    if (Session().IsLoggedOn)
+    if (Settings.SaveOptions && Session().IsLoggedOn)
         Config->SavePlacement(child, child->SettingsKey());
 }
 
