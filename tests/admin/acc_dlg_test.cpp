@@ -7,6 +7,7 @@
 #include "admin/organ_dlg.h"
 #include "admin/pos_acc_dlg.h"
 #include "admin/trd_acc_dlg.h"
+#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "records/records_support.h"
 #include "support/tagged_values.h"
@@ -560,6 +561,58 @@ TEST_F(AccDlgTest, AnOrganisationWithoutACustodianFirmSendsZero)
     }});
     EXPECT_EQ(d.ShowModal(nullptr), 1);
     EXPECT_EQ(Sent(), T("New Org") + T("") + T("") + T("") + T("") + C(1) + L(0) + T("") + T("") + C(0));
+}
+
+// A broker's new firm disables the clearing-firm controls; the next run
+// keeps them as the last one left them.
+TEST_F(AccDlgTest, TheClearingFirmControlsKeepTheirStateFromRunToRun)
+{
+    LogOn(6, 11);
+    TFirmDlg& d = Dlgs().Firm;
+    bool enabledOnEdit = true;
+    TActor user({[&](QDialog& dlg) { Cancel(dlg); },
+                 [&](QDialog& dlg) {
+                     enabledOnEdit = d.ClearingFirmEnabled->isEnabled() || d.ClearingFirm->isEnabled();
+                     Cancel(dlg);
+                 }});
+    EXPECT_EQ(d.ShowModal(nullptr), 2);
+    EXPECT_EQ(d.ShowModal(static_cast<TFirm*>(firms->FindItem(12))), 2);
+    EXPECT_FALSE(enabledOnEdit);
+    d.ClearingFirmEnabled->setEnabled(true);
+    d.ClearingFirm->setEnabled(true);
+}
+
+// The firm and organisation lists show the records in their groups' order,
+// whatever order a sorted window gives them.
+TEST_F(AccDlgTest, TheListsFollowTheGroupsOrder)
+{
+    Firm(14, 21, "AAA");
+    Organ(24, "Aaa Org", "RA-24", "DA-24", "AA", 0);
+    for (int type : {10, 11})
+        if (TWndInfo* list = TWndInfo::Get(type, false))
+            list->SortByText(2);
+    auto texts = [](QComboBox* box) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown.push_back(box->itemText(i).toStdString());
+        return shown;
+    };
+    const std::vector<std::string> firmOrder{"ALFA", "C1-ONE", "C2-TWO", "AAA"};
+    std::vector<std::string> custodians, clearing, organisations;
+    TActor user({[&](QDialog& dlg) {
+                     custodians = texts(Dlgs().Organ.IFirm);
+                     Cancel(dlg);
+                 },
+                 [&](QDialog& dlg) {
+                     clearing = texts(Dlgs().Firm.ClearingFirm);
+                     organisations = texts(Dlgs().Firm.Organ);
+                     Cancel(dlg);
+                 }});
+    EXPECT_EQ(Dlgs().Organ.ShowModal(nullptr), 2);
+    EXPECT_EQ(Dlgs().Firm.ShowModal(nullptr), 2);
+    EXPECT_EQ(custodians, firmOrder);
+    EXPECT_EQ(clearing, firmOrder);
+    EXPECT_EQ(organisations, (std::vector<std::string>{"Alfa Broker", "Client One", "Client Two", "Aaa Org"}));
 }
 
 TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
