@@ -135,7 +135,7 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
 // its memo gives it.
 TEST_F(Messages, TheFullTextJoinsThePartsWithTheirLineEnds)
 {
-    TRcvdMsg m(1, nullptr);
+    TRcvdMsg m(1, group);
     EXPECT_EQ(m.FullText(), "");
     m.Text[0] = std::string(200, 'a');
     m.Text[1] = "b\nc";
