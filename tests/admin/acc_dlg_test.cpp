@@ -7,7 +7,6 @@
 #include "admin/organ_dlg.h"
 #include "admin/pos_acc_dlg.h"
 #include "admin/trd_acc_dlg.h"
-#include "core/model/wnd_info.h"
 #include "platform/codepage.h"
 #include "records/records_support.h"
 #include "support/tagged_values.h"
@@ -582,22 +581,35 @@ TEST_F(AccDlgTest, TheClearingFirmControlsKeepTheirStateFromRunToRun)
     d.ClearingFirm->setEnabled(true);
 }
 
-// The firm and organisation lists show the records in their groups' order,
-// whatever order a sorted window gives them.
-TEST_F(AccDlgTest, TheListsFollowTheGroupsOrder)
+// The firm and organisation lists show the firms group and the
+// organisations group, in their order: not the window lists, which also hold
+// the records of other groups of the kind.
+TEST_F(AccDlgTest, TheListsShowTheFirmsAndOrganisationsGroupsInTheirOrder)
 {
-    Firm(14, 21, "AAA");
-    Organ(24, "Aaa Org", "RA-24", "DA-24", "AA", 0);
-    for (int type : {10, 11})
-        if (TWndInfo* list = TWndInfo::Get(type, false))
-            list->SortByText(2);
+    TItemGroup* otherFirms = Group(9604, 10);
+    TItemGroup* otherOrgans = Group(9603, 11);
+    auto* firm = Add<TFirm>(34, 14, otherFirms);
+    firm->OrganID = 21;
+    firm->Nick = "AAA";
+    Add<TOrgan>(44, 24, otherOrgans)->OrgName = "Aaa Org";
     auto texts = [](QComboBox* box) {
         std::vector<std::string> shown;
         for (int i = 0; i < box->count(); ++i)
             shown.push_back(box->itemText(i).toStdString());
         return shown;
     };
-    const std::vector<std::string> firmOrder{"ALFA", "C1-ONE", "C2-TWO", "AAA"};
+    auto inGroup = [](TItemGroup* group, auto name) {
+        std::vector<std::string> order;
+        for (int i = 0; i < group->GetCount(); ++i)
+            order.push_back(name(group->Item(i)));
+        return order;
+    };
+    const std::vector<std::string> firmOrder =
+        inGroup(firms, [](TItem* f) { return static_cast<TFirm*>(f)->Nick; });
+    const std::vector<std::string> organOrder =
+        inGroup(organs, [](TItem* o) { return static_cast<TOrgan*>(o)->OrgName; });
+    ASSERT_EQ(firmOrder.size(), 3u);
+    ASSERT_EQ(organOrder.size(), 3u);
     std::vector<std::string> custodians, clearing, organisations;
     TActor user({[&](QDialog& dlg) {
                      custodians = texts(Dlgs().Organ.IFirm);
@@ -612,7 +624,7 @@ TEST_F(AccDlgTest, TheListsFollowTheGroupsOrder)
     EXPECT_EQ(Dlgs().Firm.ShowModal(nullptr), 2);
     EXPECT_EQ(custodians, firmOrder);
     EXPECT_EQ(clearing, firmOrder);
-    EXPECT_EQ(organisations, (std::vector<std::string>{"Alfa Broker", "Client One", "Client Two", "Aaa Org"}));
+    EXPECT_EQ(organisations, organOrder);
 }
 
 TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
