@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace binding_test {
@@ -12,8 +13,21 @@ namespace {
 
 namespace {
 
+// Binding the library opens its tables: in folders of the test's own, not
+// the user's.
+void ownDataFolders()
+{
+    static QTemporaryDir root;
+    const std::string run = root.filePath("run").toStdString();
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    setenv("LOCALAPPDATA", root.path().toStdString().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+}
+
 std::string bindError(const std::string& path)
 {
+    ownDataFolders();
     try {
         TVornalisDLL dll(path);
     } catch (const Exception& e) {
@@ -47,6 +61,7 @@ TEST(VornalisBinding, KeepsTheCurrentFolderAndBindsEveryExportInOrder)
     QTemporaryDir dir;
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path().toStdString());
+    ownDataFolders();
     TVornalisDLL dll(VORNALIS_PATH);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path().toStdString()));
     std::filesystem::current_path(before);
@@ -54,6 +69,7 @@ TEST(VornalisBinding, KeepsTheCurrentFolderAndBindsEveryExportInOrder)
     EXPECT_STREQ(TVornalisDLL::ExportNames[0], "putOrder");
     EXPECT_STREQ(TVornalisDLL::ExportNames[11], "getInstrumentCount");
     EXPECT_STREQ(TVornalisDLL::ExportNames[86], "putTransitConfirmStatus");
+    EXPECT_STREQ(TVornalisDLL::ExportNames[89], "getLoadFault");
 }
 
 } // namespace
