@@ -221,7 +221,7 @@ TEST_F(XmlPosWindow, ASectionOverItsAggregatedAccountIsAPlainNotice)
     accounts->Add(client);
     auto* positions = new TItemGroup(9800, TPosAcc::kWndType, client);
     auto* position = new TPosAcc(1, positions);
-    position->InPos = 10;
+    position->InPos = 10.0;
     positions->Add(position);
 
     TfXMLPos w(nullptr, requests);

@@ -199,6 +199,7 @@ TEST(InstrDlgRules, PackedDatesWrittenOutByHand)
 
 TEST(InstrDlgRules, DatesFile)
 {
+    const uint8_t was = TextSettings().LanguageRus;
     TextSettings().LanguageRus = 0;
     const std::string dates = "010124;150124;010724;150724;";
     struct TCase {
@@ -238,13 +239,14 @@ TEST(InstrDlgRules, DatesFile)
         EXPECT_EQ(read.File->CuponTax, c.CuponTax);
         EXPECT_EQ(read.File->PayCnt, c.PayCnt);
     }
-    TextSettings().LanguageRus = 1;
+    TextSettings().LanguageRus = was;
 }
 
 // The file's own faults speak the interface's language; the name check keeps
 // its one text.
 TEST(InstrDlgRules, DatesFileFaultsInRussian)
 {
+    const uint8_t was = TextSettings().LanguageRus;
     TextSettings().LanguageRus = 1;
     const struct {
         std::string Bytes, Error;
@@ -261,6 +263,7 @@ TEST(InstrDlgRules, DatesFileFaultsInRussian)
         EXPECT_FALSE(read.File);
         EXPECT_EQ(codepage::Cp1251ToUtf8(read.Error), codepage::Cp1251ToUtf8(c.Error));
     }
+    TextSettings().LanguageRus = was;
 }
 
 }  // namespace

@@ -86,13 +86,14 @@ TEST(GenerateKeysForm, NeverShowsTheAdministratorsPassword)
 TEST(GenerateKeysForm, TheEmailLabelInBothLanguages)
 {
     KeyGen().KeysForNewClient = false;
+    const uint8_t was = TextSettings().LanguageRus;
     for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
         TextSettings().LanguageRus = rus;
         TGenerateKeys form;
         form.FormShow();
         EXPECT_EQ(form.LabelEmail->text(), rus ? QString::fromUtf8("Адрес электронной почты:") : QString("Email:"));
     }
-    TextSettings().LanguageRus = 1;
+    TextSettings().LanguageRus = was;
 }
 
 TEST(GenerateKeysForm, Pictures)
