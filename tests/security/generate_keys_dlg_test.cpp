@@ -96,7 +96,9 @@ TEST(GenerateKeysForm, TheEmailLabelInBothLanguages)
     TextSettings().LanguageRus = was;
 }
 
-TEST(GenerateKeysForm, Pictures)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST(GenerateKeysForm, DISABLED_Pictures)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
