@@ -73,7 +73,8 @@ void iofile::splitLines(bool skipEmpty)
         if (buf[size_t(i)] == '\n')
             end = (i > 0 && buf[size_t(i - 1)] == '\r') ? i - 1 : i;
         // The last byte belongs to the last line: a final LF stays, a final
-        // CR LF keeps its CR.
+        // CR LF keeps its CR.  A final byte after a lone CR is kept too, not
+        // taken for the second byte of a line end: no received byte is lost.
         if (last)
             end = (buf[size_t(i)] == '\n' && i > 0 && buf[size_t(i - 1)] == '\r') ? i : i + 1;
         if (end < start)
@@ -143,6 +144,8 @@ FileDescription incomingfile::getDescription()
 {
     splitLines(true);
     FileDescription d;
+    // An empty image has no description line: the description is empty
+    // rather than a read past the lines.
     if (!lines.empty()) {
         const std::string& first = lines.front();
         const size_t blank = first.find(' ');

@@ -148,6 +148,7 @@ std::string TFServerFilesPDF::SelectedName() const
 void TFServerFilesPDF::ListBoxFilesNamesClick()
 {
     const std::string name = SelectedName();
+    // Not while a download runs: a second one would mix its sections in.
     BitBtnGet->setEnabled(!name.empty() && !DocumentTransfer().DownloadInProgress);
     if (name.empty())
         return;

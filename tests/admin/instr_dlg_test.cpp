@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -342,7 +343,8 @@ TEST_F(InstrDlgTest, DatesFile)
 }
 
 // Who is neither the root user nor an operator sees every page after the
-// first disabled and sends nothing.
+// first disabled; what the dialog still lets such a user send goes to the
+// server, which decides who may change the tree.
 TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
 {
     Session().CurUserType = 3;
@@ -350,16 +352,44 @@ TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
     EXPECT_EQ(Run(sector, 0, {[&] {
                   limitsEnabled = Edit("BuyLim")->isEnabled();
                   fullNameEnabled = Edit("FullNameRus")->isEnabled();
-                  // Typed around the disabled edit, as a pasted value would.
-                  Type("BuyLim", "1000");
                   Ok();
               }}),
               1);
     EXPECT_FALSE(limitsEnabled);
     EXPECT_FALSE(fullNameEnabled);
     EXPECT_TRUE(frames.Sent.empty());
-    ASSERT_EQ(player->Boxes.size(), 1u);
-    EXPECT_EQ(player->Boxes[0], U(773));
+
+    window.Gid = kGroups;
+    bool nameEnabled = false;
+    EXPECT_EQ(Run(nullptr, 46, {[&] {
+                  nameEnabled = Edit("Name")->isEnabled();
+                  Type("Name", "GRP9");
+                  Ok();
+              }}),
+              1);
+    EXPECT_TRUE(nameEnabled);
+    EXPECT_EQ(frames.Sent.size(), 1u) << "the create request";
+    EXPECT_TRUE(player->Boxes.empty());
+}
+
+// The two captions of the orders page that the text table gives follow the
+// interface's language.
+TEST_F(InstrDlgTest, TheOrdersPageCaptionsComeFromTheTextTable)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
+        TextSettings().LanguageRus = rus;
+        QString random, direct;
+        EXPECT_EQ(Run(sector, 0, {[&] {
+                      random = Dlg().Control<QLabel>("Label56")->text();
+                      direct = Dlg().Control<QCheckBox>("newrules")->text();
+                      Cancel();
+                  }}),
+                  2);
+        EXPECT_EQ(random.toStdString(), U(655));
+        EXPECT_EQ(direct.toStdString(), U(654));
+    }
+    TextSettings().LanguageRus = was;
 }
 
 TEST_F(InstrDlgTest, TheIpoNameTakesTypedDigitsOnly)

@@ -5,6 +5,9 @@
 #include "exchange/ui/xml_pos_form.h"
 #include "exchange/xml_pos_reader.h"
 #include "platform/codepage.h"
+#include "records/accounts/pos_acc.h"
+#include "records/accounts/trd_acc.h"
+#include "core/model/item_group.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,14 +141,16 @@ TEST(XmlPosReader, AUtf16FileHasItsTextsInWindows1251)
 }
 
 struct TKeptBoxes : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
+    int ShowMessageBox(const std::string& text, const std::string&, int flags) override
     {
         Texts.push_back(U(text));
+        Flags.push_back(flags);
         return 1;
     }
     void SetWaitCursor() override { ++Busy; }
     void RestoreCursor() override { --Busy; }
     std::vector<std::string> Texts;
+    std::vector<int> Flags;
     int Busy = 0;
 };
 
@@ -204,6 +209,35 @@ TEST_F(XmlPosWindow, TheLoadingPassRunsOnTheEventLoopAndRestoresTheCursor)
     EXPECT_EQ(boxes.Busy, 0);
     EXPECT_EQ(w.StatusBar1->currentMessage(), QString::fromUtf8("Загрузка позиций завершена"));
     EXPECT_TRUE(boxes.Texts.empty());
+}
+
+// A client account above the aggregated one (none here: 0) stops the load
+// with a plain notice: one OK button, no icon.
+TEST_F(XmlPosWindow, ASectionOverItsAggregatedAccountIsAPlainNotice)
+{
+    auto* accounts = new TItemGroup(TTrdAcc::kGID, TTrdAcc::kWndType, nullptr);
+    auto* client = new TTrdAcc(5, accounts);
+    client->MarketType = 1;
+    accounts->Add(client);
+    auto* positions = new TItemGroup(9800, TPosAcc::kWndType, client);
+    auto* position = new TPosAcc(1, positions);
+    position->InPos = 10.0;
+    positions->Add(position);
+
+    TfXMLPos w(nullptr, requests);
+    TXmlPosRow row;
+    row.Status = "D";
+    row.GID = 9800;
+    row.ID = 1;
+    row.NewInPos = "10.00";
+    w.Model.Rows.push_back(row);
+    w.bbLoadClick();
+    EXPECT_FALSE(w.Loading());
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{"Сумма клиентских счетов превышает входящую на агрегированном счете (Фондовая секция)"});
+    EXPECT_EQ(boxes.Flags, std::vector<int>{0});
+    delete positions;
+    delete accounts;
 }
 
 TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)

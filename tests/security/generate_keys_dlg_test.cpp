@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,6 +80,20 @@ TEST(GenerateKeysForm, NeverShowsTheAdministratorsPassword)
     form.CheckBoxFillPasswordClick();
     EXPECT_TRUE(form.EditPasswordUSB->isEnabled());
     KeyGen().KeysForNewClient = false;
+}
+
+// The e-mail label, without a mark after it, in both languages.
+TEST(GenerateKeysForm, TheEmailLabelInBothLanguages)
+{
+    KeyGen().KeysForNewClient = false;
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
+        TextSettings().LanguageRus = rus;
+        TGenerateKeys form;
+        form.FormShow();
+        EXPECT_EQ(form.LabelEmail->text(), rus ? QString::fromUtf8("Адрес электронной почты:") : QString("Email:"));
+    }
+    TextSettings().LanguageRus = was;
 }
 
 // A picture for the documentation, taken by scripts/pictures.sh only (it
