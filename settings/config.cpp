@@ -288,7 +288,7 @@ void TConfig::SaveChild(TConfigChild* window)
     SavePlacement(window, window->SettingsKey());
 }
 
-void TConfig::LoadChild(TConfigChild* window) { LoadPlacement(window, window->SettingsKey()); }
+bool TConfig::LoadChild(TConfigChild* window) { return LoadPlacement(window, window->SettingsKey()); }
 
 void TConfig::SavePlacement(TConfigChild* window, const std::string& key)
 {
@@ -299,7 +299,7 @@ void TConfig::SavePlacement(TConfigChild* window, const std::string& key)
     Ini.WriteString(ViewSection, key, "1");
 }
 
-void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
+bool TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
 {
     if (Ini.SectionExists(DesktopSection)) {
         std::string value = Ini.ReadString(DesktopSection, key, "0");
@@ -307,9 +307,10 @@ void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
         // A value that is no placement is passed over like a missing one.
         if (value != "0" && PlacementFromHex(value, wp)
             && window->SetPlacement(wp))
-            return;
+            return true;
     }
     defaultTiling(window, key);
+    return false;
 }
 
 void TConfig::defaultTiling(TConfigChild* window, const std::string& key)

@@ -98,9 +98,11 @@ public:
     void SaveDesktop();
     void RestoreDesktop();
     void SaveChild(TConfigChild* window);
-    void LoadChild(TConfigChild* window);
+    // Both true when the window was given the place the settings keep for
+    // it, false when it got its default place (or none).
+    bool LoadChild(TConfigChild* window);
     void SavePlacement(TConfigChild* window, const std::string& key);
-    void LoadPlacement(TConfigChild* window, const std::string& key);
+    bool LoadPlacement(TConfigChild* window, const std::string& key);
     bool IsWindowOpen(const std::string& key);
     // The keys of the windows left open, the bottom one first.
     std::vector<std::string> OpenWindows();

@@ -409,30 +409,34 @@ TEST_F(InstrDlgTest, ControlsSayWhatTheirFieldsMean)
     }
 }
 
-TEST_F(InstrDlgTest, Screenshots)
+// The dialog fits a 1024 x 768 screen on its pages in both languages; with
+// VELT_INSTR_SCREENSHOTS naming a folder its Russian pages are saved there.
+TEST_F(InstrDlgTest, TheDialogFitsTheScreenInBothLanguages)
 {
     const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");
-    if (!folder)
-        GTEST_SKIP() << "VELT_INSTR_SCREENSHOTS not set";
     SetText(*instr, 8, "Treasury bond 2027");
     instr->Params.CuponBox = 1;
     const uint8_t was = TextSettings().LanguageRus;
+    int looked = 0;
     for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
         TextSettings().LanguageRus = rus;
+        const auto look = [&](int page, const char* picture) {
+            ++looked;
+            Dlg().PageControl1->setCurrentIndex(page);
+            Dlg().adjustSize();
+            EXPECT_LE(Dlg().width(), 1024) << picture << " " << int(rus);
+            EXPECT_LE(Dlg().height(), 768) << picture << " " << int(rus);
+            if (rus && folder)
+                Dlg().grab().save(QString(folder) + "/" + picture);
+        };
         EXPECT_EQ(Run(instr, 0, {[&] {
-                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Basic);
-                      Dlg().adjustSize();
-                      EXPECT_LE(Dlg().width(), 1024);
-                      EXPECT_LE(Dlg().height(), 768);
-                      if (rus)
-                          Dlg().grab().save(QString(folder) + "/instr_dlg_basic.png");
-                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Currencies);
-                      if (rus)
-                          Dlg().grab().save(QString(folder) + "/instr_dlg_currencies.png");
+                      look(instr_dlg::Basic, "instr_dlg_basic.png");
+                      look(instr_dlg::Currencies, "instr_dlg_currencies.png");
                       Cancel();
                   }}),
                   2);
     }
+    EXPECT_EQ(looked, 4) << "the dialog did not open every time";
     TextSettings().LanguageRus = was;
 }
 

@@ -235,12 +235,11 @@ TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)
     EXPECT_EQ(shown(), "123");
 }
 
+// The window shows its rows and fits a 1024 x 768 screen in both languages;
+// VELT_SHOTS names a folder for its pictures in each language.
 TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
 {
-    // VELT_SHOTS names a folder for pictures of the window in each language.
     const char* shots = std::getenv("VELT_SHOTS");
-    if (!shots)
-        GTEST_SKIP() << "pictures only";
     const struct {
         uint8_t Russian;
         const char* Load;
@@ -262,7 +261,11 @@ TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
         w.SortByColumn(0);
         w.bbLoad->setEnabled(true);
         EXPECT_EQ(w.bbLoad->text().toStdString(), language.Load);
-        w.grab().save(QString(shots) + language.Picture);
+        EXPECT_EQ(w.Model.Rows.size(), rows.size());
+        EXPECT_LE(w.width(), 1024) << language.Picture;
+        EXPECT_LE(w.height(), 768) << language.Picture;
+        if (shots)
+            w.grab().save(QString(shots) + language.Picture);
     }
     TextSettings().LanguageRus = 1;
 }

@@ -81,7 +81,9 @@ TEST(GenerateKeysForm, NeverShowsTheAdministratorsPassword)
     KeyGen().KeysForNewClient = false;
 }
 
-TEST(GenerateKeysForm, Pictures)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST(GenerateKeysForm, DISABLED_Pictures)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
