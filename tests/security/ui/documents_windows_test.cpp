@@ -12,7 +12,7 @@
 #include "core/texts/texts.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
-#include "file_letters_support.h"
+#include "../file_letters_support.h"
 
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
