@@ -371,7 +371,7 @@ void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcV
 void TDeal::AddItem()
 {
     if (TInstrument* instrument = Instr())
-        OrderDlgHost().NewOrder(*instrument);
+        OrderEvents().NewOrder(*instrument);
 }
 
 void TDeal::EditDlg() { DealDlgHost().ShowDeal(*this); }

@@ -382,10 +382,10 @@ void TInstrument::Received()
 void TInstrument::ShowChart()
 {
     if (ChartForm) {
-        InstrDialogs().ChartWanted(ChartForm);
+        InstrEntries().ChartWanted(ChartForm);
         return;
     }
-    ChartForm = InstrDialogs().OpenChart(this);
+    ChartForm = InstrEntries().OpenChart(this);
     if (!ChartForm)
         return;
     TRequest().ProcGraf(true, ID());

@@ -19,7 +19,7 @@
 #include "exchange/outside.h"
 #include "support/stopped_holder.h"
 
-#include <QDialog>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -272,12 +272,12 @@ TEST_F(Poll, TakesNothingWhileAModalWindowIsOpen)
     const OrderCase c{"", 201, 1, 1, 15, "", "ACC1", 10.0, 1, 0, 0, 0};
     Outside([&] { return std::vector<int32_t>{putOrder(Request(c))}; });
 
-    QDialog box;
+    QEventLoop box; // a modal window's loop
     int32_t during = -1;
     QTimer::singleShot(0, &box, [&] {
         poll.Tick();
         during = Outside([] { return std::vector<int32_t>{getOrderStatus(201)}; }).at(0);
-        box.reject();
+        box.quit();
     });
     box.exec();
     EXPECT_EQ(during, 1) << "the request waits while the box is open";

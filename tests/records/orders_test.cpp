@@ -6,6 +6,8 @@
 #include "platform/exception.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "session/request.h"
+#include "support/test_dialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -306,6 +308,55 @@ TEST_F(OrdersTest, RemovalCarriesTheLibraryKeyAndPeriodicOrdersAreDeleted)
     EXPECT_EQ(keyed.Keys, std::vector<int32_t>{55}); // the delete request has no key
 }
 
+// The server refuses an order the user entered: while the answer letter is
+// handled nobody is asked anything; the order reports the refusal with a
+// copy of its values, the record itself may go, and the notice shows after.
+TEST_F(OrdersTest, ARefusedOrderIsReportedWithItsValuesAndTheNoticeFollows)
+{
+    Session().CurUserType = 3;
+    TextSettings().LanguageRus = 0;
+    for (const int16_t type : {TLimOrder::kObjType, TBLimOrder::kObjType, TRepoOrder::kObjType}) {
+        Dialogs.Refused.clear();
+        TestDialogs().Boxes.clear();
+        std::unique_ptr<TItem> entered(TItemReg::NewItem(type, 0, Orders));
+        auto& order = static_cast<TOrder&>(*entered);
+        order.InstrID = Instr->ID();
+        order.FPrice = 101.5;
+        order.Quantity = 10;
+        const uint16_t index = TAction1::NextIndex(TAction1::LastIndex);
+        QTimer::singleShot(0, [index] {
+            // An answer letter: the action's index, result 1402.
+            const Bytes answer{0x01, 0x0D, 0x00, 0, 0, 0, 0, 0x02, uint8_t(index), uint8_t(index >> 8),
+                               0x02, 0x7A, 0x05, 0x02, 0x00, 0x00};
+            auto frame = FrameOf(answer);
+            TNoQuestions noQuestions;
+            TIncomingLetter(frame.get()).Dispatch();
+        });
+        ASSERT_TRUE(TRequest().ProcCrtAction(entered.get(), type != TRepoOrder::kObjType,
+                                             type == TRepoOrder::kObjType, 0));
+        ASSERT_EQ(Dialogs.Refused.size(), 1u) << type;
+        const TRefusedOrder& refused = Dialogs.Refused[0];
+        EXPECT_EQ(refused.InstrumentID, Instr->ID()) << type;
+        if (type == TRepoOrder::kObjType) {
+            EXPECT_EQ(refused.Form, TOrderForm::Repo);
+            EXPECT_FALSE(refused.Values) << "the repo form keeps its own values";
+        } else {
+            EXPECT_EQ(refused.Form, type == TLimOrder::kObjType ? TOrderForm::Order : TOrderForm::BOrder);
+            ASSERT_TRUE(refused.Values) << type;
+            EXPECT_NE(refused.Values.get(), entered.get());
+            EXPECT_EQ(refused.Values->ObjType(), type);
+            EXPECT_EQ(double(static_cast<TOrder&>(*refused.Values).FPrice), 101.5);
+            EXPECT_EQ(static_cast<TOrder&>(*refused.Values).Quantity, 10u);
+        }
+        entered.reset();
+        EXPECT_TRUE(TestDialogs().Boxes.empty()) << type;
+        ASSERT_TRUE(RunHandedOver());
+        ASSERT_EQ(TestDialogs().Boxes.size(), 1u) << type;
+        EXPECT_EQ(TestDialogs().Boxes[0].Caption, "The order is not admitted!");
+        EXPECT_EQ(TestDialogs().Boxes[0].Text, "Wrong order volume (check lot).");
+    }
+}
+
 TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
 {
     Session().CurUserType = 4;
@@ -315,12 +366,12 @@ TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
         {2, true, false, osLimit},
         {3, true, false, osLimit | osRejectedConf},
         {3, false, false, std::nullopt},
-        {2, true, true, std::nullopt},
+        {3, true, true, std::nullopt},
     };
     for (const auto& c : cases) {
         limit->FStatus = osLimit | osWaitsConf;
         Dialogs.Agree = c.agree;
-        Dialogs.OnBind = [&](TItem*) {
+        Dialogs.OnAsk = [&](TItem*) {
             if (c.bitGoes)
                 limit->FStatus = osLimit;
         };
@@ -334,7 +385,7 @@ TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
             EXPECT_EQ(sent.Frames.size(), before) << c.command;
         }
     }
-    Dialogs.OnBind = nullptr;
+    Dialogs.OnAsk = nullptr;
     EXPECT_EQ(limit->CmdText(1), ""); // confirming users remove nothing
 }
 

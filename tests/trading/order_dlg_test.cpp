@@ -18,6 +18,8 @@
 #include "records/deals/deal.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
+#include "core/log/decisions.h"
+#include "support/wait_for.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -356,7 +358,7 @@ TEST_F(OrderDlgRules, AnOrderFromATransitTakesTheTransitsAccount)
     other->MarketType = 1;
     TItemGroup::Find(TTrdAcc::kGID)->Add(other);
     TTradingOrderDlgHost host(dlg);
-    host.NewOrderFrom(*instrument, 1, 101.5, 1000, 42, 0, 77, 0, 0);
+    host.OrderFromTransitWanted(instrument, {1, 101.5, 1000, 42, 0, 77, 0, false});
     ASSERT_EQ(frames.Frames.size(), 1u) << (boxes.Texts.empty() ? "" : boxes.Texts[0]);
     const Bytes record = frames.Record(0);
     ASSERT_GE(record.size(), 10u);
@@ -437,6 +439,53 @@ TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
+// A refused order: nothing shows while the refusal is reported (the answer
+// letter is being handled); afterwards its notice shows, then the dialog
+// with the values it was sent with, kept in the report, while the record
+// entered has gone.
+TEST_F(OrderDlgRules, ARefusedOrderIsEnteredAgainAfterItsNotice)
+{
+    TTradingOrderDlgHost host(dlg);
+    std::vector<std::string> seen;
+    WhenShown(dlg, [&] {
+        seen.push_back("dialog " + codepage::ToCp1251(dlg.Price->text()) + " " +
+                       codepage::ToCp1251(dlg.Volume->text().remove(' ')));
+        dlg.Button2->click();
+    });
+    {
+        std::unique_ptr<TItem> entered(TItemReg::NewItem(TLimOrder::kObjType, 0, instrument->OrderGroup));
+        auto& order = static_cast<TLimOrder&>(*entered);
+        order.FPrice = 102.25;
+        order.Quantity = 700;
+        order.TrdAccID = 41;
+        // The letter's handler: the refusal's notice, then the record's report.
+        Decide({"refused", "", MB_OK, [&](int) { seen.push_back("notice"); }});
+        host.OrderRefused({TOrderForm::Order, instrument->ID(), entered->Copy()});
+        EXPECT_TRUE(seen.empty()) << "nothing shows while the letter is handled";
+    }
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"notice", "dialog 102.25 700"}));
+    EXPECT_TRUE(frames.Frames.empty());
+
+    // A host gone before the step runs opens nothing.
+    QTimer closer; // closes the dialog should it open
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &dlg)
+            return;
+        seen.push_back("opened");
+        dlg.Button2->click();
+    });
+    closer.start(2);
+    {
+        TTradingOrderDlgHost gone(dlg);
+        gone.OrderRefused({TOrderForm::Order, instrument->ID(), std::shared_ptr<TItem>(dlg.pLimOrder->Copy())});
+    }
+    bool reached = false;
+    Later([&] { reached = true; });
+    ASSERT_TRUE(WaitFor([&] { return reached; }));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 // Writes a picture of the dialog to the file VELT_ORDER_SCREENSHOT names.
 TEST_F(OrderDlgRules, PictureOfTheDialog)
 {
@@ -475,7 +524,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     if (TItemReg::Find(TDeal::kObjType)->OpList()->Count() == 0)
         TItemReg::FindProto(TDeal::kObjType)->SetupOptions();
     TTradingOrderDlgHost orders(dlg);
-    SetOrderDlgHost(&orders);
+    SetOrderEvents(&orders);
     TConfirmDlg confirm;
     TTradingDealDlgHost deals(confirm);
     deals.SetOrderDlg(&dlg);
@@ -518,7 +567,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     }
     TextSettings().LanguageRus = language;
     SetDealDlgHost(nullptr);
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_EQ(saved, 6);
     EXPECT_TRUE(frames.Frames.empty());
 }
@@ -542,7 +591,7 @@ TEST_F(OrderDlgRules, RejectingAnOrderAsksFirstWithCancelAsTheDefault)
     TUserDialogs* before = SetUserDialogs(&boxes);
     for (int answer : {IDCANCEL, IDOK}) {
         boxes.Answer = answer;
-        EXPECT_EQ(host.AskRejectOrder(), answer == IDOK) << answer;
+        EXPECT_EQ(host.RejectionAgreed(*instrument), answer == IDOK) << answer;
     }
     EXPECT_EQ(boxes.Text, W1251("Вы уверены, что хотите отклонить заявку?"));
     EXPECT_EQ(boxes.Caption, W1251("Внимание!"));
@@ -553,7 +602,7 @@ TEST_F(OrderDlgRules, RejectingAnOrderAsksFirstWithCancelAsTheDefault)
 TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
 {
     TTradingOrderDlgHost host(dlg);
-    SetOrderDlgHost(&host);
+    SetOrderEvents(&host);
     auto* order = static_cast<TLimOrder*>(TItemReg::NewItem(53, 5001, instrument->OrderGroup));
     instrument->OrderGroup->Add(order);
     order->Number = 1001;
@@ -571,7 +620,7 @@ TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
         dlg.Button1->click();
     });
     order->DoCommand(4);
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_TRUE(locked);
     EXPECT_EQ(caption, codepage::FromCp1251(Str(158)));
     ASSERT_EQ(frames.Frames.size(), 1u);

@@ -128,7 +128,7 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
     order->CounterpartyFirmID = 33;
     TTradingOrderDlgHost host(Dlg());
     host.SetRepoDlg(&d);
-    SetOrderDlgHost(&host);
+    SetOrderEvents(&host);
     d.CanChange->setChecked(true); // left by a deal that allowed a new collateral
     QString title, account, firm, quantity, day, year;
     int direction = -2;
@@ -145,7 +145,7 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
         d.Button2->click();
     });
     order->EditDlg();
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_EQ(title, codepage::FromCp1251(Str(435)));
     EXPECT_FALSE(okShown) << "an order is only looked at";
     EXPECT_EQ(account, "ACC1");
@@ -156,6 +156,27 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
     EXPECT_EQ(direction, 1);
     EXPECT_TRUE(frames.Frames.empty());
     Bond->OrderGroup->Remove(order->ID(), true);
+}
+
+// Enter Order opens the repo dialog with no direction chosen, whatever the
+// dialog showed last; the plain repo command keeps that direction.
+TEST_F(RepoDlgTest, EnterOrderChoosesNoDirectionAndTheRepoCommandKeepsTheLast)
+{
+    TTradingOrderDlgHost host(Dlg());
+    host.SetRepoDlg(&d);
+    const struct {
+        int direction;
+        int shown;
+    } cases[] = {{1, 1}, {-1, -1}, {0, 0}, {kLastDirection, 0}, {-1, -1}, {kLastDirection, -1}};
+    for (const auto& c : cases) {
+        int shown = -3;
+        WhenShown(d, [&] {
+            shown = d.Direction->ItemIndex();
+            d.Button2->click();
+        });
+        host.RepoOrderWanted(Bond, nullptr, c.direction, false, 0, 0);
+        EXPECT_EQ(shown, c.shown) << c.direction;
+    }
 }
 
 TEST_F(RepoDlgTest, ACloseOnTheTradingDayIsRefused)
@@ -356,9 +377,10 @@ TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
     EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder):
 // the dialog, then the dialog behind its confirmation box.
-TEST_F(RepoDlgTest, Screenshot)
+TEST_F(RepoDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

@@ -29,7 +29,7 @@ public:
     using TTransit::TTransit;
     // A refused request is answered through its status; no dialog reopens
     // for a transit nobody entered on screen.
-    void Reenter() override {}
+    void CreateRefused() override {}
 };
 
 int32_t externTransitAnswer(int32_t key, int32_t status)

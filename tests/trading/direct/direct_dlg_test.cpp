@@ -178,7 +178,7 @@ protected:
         SetTradeApiStatus(&status);
         SetEventSink(&events);
         SetExternOrderHost(&externOrders);
-        SetOrderDlgHost(&orderDlgs);
+        SetOrderEvents(&orderDlgs);
 
         auto* markets = new TItemGroup(2, 1, nullptr);
         market = new TMarket(1, markets);
@@ -238,7 +238,7 @@ protected:
         dlg->pInstrument = nullptr;
         MakeActList().Clear();
         Options().ORD = false;
-        SetOrderDlgHost(nullptr);
+        SetOrderEvents(nullptr);
         SetExternOrderHost(nullptr);
         SetEventSink(nullptr);
         SetTradeApiStatus(nullptr);
