@@ -592,6 +592,7 @@ void TOrderDlg::QuantityRecalc()
 {
     if (CalculatorOn())
         ShowAllot(FAllot->FromQuantity(TextToInt(codepage::ToCp1251(Volume->text())),
+                                       TextToFloat(codepage::ToCp1251(Price->text())),
                                        TextToInt(codepage::ToCp1251(TQuantity->text()))));
 }
 

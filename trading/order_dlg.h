@@ -136,11 +136,6 @@ private:
     bool Fault(const std::string& text, QWidget* focus, bool anyMode = false, bool select = false);
     // The confirmation box; false when the user cancelled.
     bool Confirm(bool displayed);
-    // The price and money volume texts the confirmation box shows.
-    struct TConfirmedTerms {
-        std::string Price, Volume;
-    };
-    TConfirmedTerms ConfirmedTerms() const;
     // Sends or saves the order; 2 when neither happened.
     int Submit(int result);
     void WriteLog();

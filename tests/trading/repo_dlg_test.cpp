@@ -294,6 +294,55 @@ TEST_F(RepoDlgTest, FieldsArePlainOnEntryAndEveryBadNumberGivesThePriceText)
     EXPECT_EQ(transitBoxes.Texts, (std::vector<std::string>{Str(722), Str(722)}));
 }
 
+// On an auto-repo market a quantity change values the collateral whether
+// or not the collateral box shows, with the quantity factor (the stored
+// correction over its divisor); the rate leaves its field as a price text.
+TEST_F(RepoDlgTest, AnAutoRepoQuantityValuesTheCollateralWithTheQuantityFactor)
+{
+    MakeAutoRepo(7);
+    Bond->Params.Atom = 1000;
+    Bond->Params.SwiftDiv = 10;
+    d.DefDirection = 1;
+    bool active = false, boxHidden = false;
+    QString noCollateral, chosenCount, count, volume, rate;
+    WhenShown(d, [&] {
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        boxHidden = !d.ZalogBox->isVisibleTo(&d);
+        d.Quantity->setText("100");
+        noCollateral = d.VolContr->text();
+        d.Nins->setCurrentIndex(0);
+        chosenCount = d.ZalogCnt->text();
+        d.Quantity->setText("200");
+        count = d.ZalogCnt->text();
+        volume = d.VolContr->text();
+        d.OpenPrice->setFocus();
+        d.OpenPrice->setText("10.5");
+        d.Quantity->setFocus(); // leaves the rate
+        rate = d.OpenPrice->text();
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.ShowModal(0), 2);
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(boxHidden) << "a sell";
+    EXPECT_EQ(noCollateral, "10 000.00") << "100 x 1000 / 10";
+    EXPECT_EQ(chosenCount, "101") << "10 000 on units of 99.5";
+    EXPECT_EQ(count, "202") << "20 000 on units of 99.5";
+    EXPECT_EQ(volume, "20 099.00");
+    EXPECT_EQ(rate, "10.5000");
+    EXPECT_TRUE(transitBoxes.Texts.empty());
+}
+
+// The closing leg of a plain repo is valued as its opening one, with the
+// quantity factor.
+TEST_F(RepoDlgTest, ThePlainRepoClosesAtTheScaleItOpens)
+{
+    Bond->Params.SwiftDiv = 10;
+    ASSERT_EQ(Run([this] { Fill(); }), 1);
+    EXPECT_EQ(shownVolume, "100.00");
+    EXPECT_EQ(shownCloseVolume, "100.82");
+}
+
 // The confirmed fields keep their direction colour under the highlight, and
 // Qt reads every style sheet the box puts on them.
 TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
@@ -328,9 +377,10 @@ TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
     EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder):
 // the dialog, then the dialog behind its confirmation box.
-TEST_F(RepoDlgTest, Screenshot)
+TEST_F(RepoDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
