@@ -64,7 +64,7 @@ TEST_F(DealProperties, ShowTheDealsYieldAndNoRest)
         EXPECT_FALSE(dlg.OpeningYield->isHidden());
         EXPECT_TRUE(dlg.restVolume->isHidden());
         EXPECT_TRUE(dlg.restVolContr->isHidden());
-        EXPECT_EQ(dlg.Price->text().remove(' '), "99.5000");
+        EXPECT_EQ(dlg.Price->text(), "99.5");
         EXPECT_EQ(dlg.Volume->text(), "10");
         EXPECT_GE(dlg.TrdAcc->currentIndex(), 0) << "the deal's account";
         EXPECT_TRUE(dlg.Button1->isHidden()) << "nothing to send";
