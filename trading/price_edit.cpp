@@ -159,7 +159,7 @@ void TPriceEdit::PriceEnter()
 {
     if (FOnEnter)
         FOnEnter();
-    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit)))
+    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit), FPrecision))
         PriceEditSetTextOf(FEdit, *text);
 }
 

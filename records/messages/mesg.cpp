@@ -90,9 +90,14 @@ void TMesg::SetupOptions()
 
 std::string TMesg::FullText() const
 {
+    // Each part as its memo gives it back: its lines, each ended by CR LF.
     std::string text;
-    for (const std::string& part : Text)
-        text += part;
+    for (const std::string& part : Text) {
+        const std::string lines = CrLfLines(part);
+        text += lines;
+        if (!lines.empty() && (lines.size() < 2 || lines.compare(lines.size() - 2, 2, "\r\n") != 0))
+            text += "\r\n";
+    }
     return text;
 }
 

@@ -63,7 +63,7 @@ public:
     virtual int32_t MsgTime() { return 0; }
 
     int8_t Category() const { return MsgCategory; }
-    // The eight parts joined.
+    // The eight parts joined, each with its line end as its memo gives it.
     std::string FullText() const;
 
     int8_t MsgType = 0;  // 0 to a user, 1 to a firm, 2 to all

@@ -295,6 +295,100 @@ TEST_F(WindowManagementTest, AShrunkDeskKeepsEveryWindowWhole)
     EXPECT_EQ(corner->geometry(), shrunk);
 }
 
+// A window opened without a place of its own takes one where it covers no
+// other window while the desk has room, and never another window's title;
+// it stays whole on the desk.  A place kept in the settings stays as it was
+// left, covering what it covered.
+TEST_F(WindowManagementTest, AWindowWithoutAPlaceCoversNoOtherWindowsTitle)
+{
+    form->resize(1200, 900);
+    form->show();
+    QWidget* viewport = form->MdiArea->viewport();
+    ASSERT_TRUE(WaitFor([&] { return viewport->width() > 1000; }));
+    auto frame = [](TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->Frame()); };
+    // The standard rows of the desk, and a window the user put in the
+    // second row, where the positions window's default place is.
+    for (int type : {4, 15, 14})
+        form->ShowChild(type, nullptr, 0, 0);
+    QMdiSubWindow* book = frame(form->ShowChild(17, nullptr, 0, 0));
+    QApplication::processEvents();
+    const int row = viewport->height() / 4;
+    book->setGeometry(0, row, 400, row - 5);
+
+    const QRect desk = viewport->rect();
+    auto title = [](QMdiSubWindow* sub) {
+        return QRect(sub->x(), sub->y(), sub->width(), sub->widget()->y());
+    };
+    QMdiSubWindow* positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    QApplication::processEvents();
+    for (QMdiSubWindow* other : form->MdiArea->subWindowList()) {
+        if (other != positions) {
+            EXPECT_FALSE(positions->geometry().intersects(other->geometry()))
+                << "the positions at " << positions->x() << "," << positions->y() << " cover "
+                << other->windowTitle().toStdString() << " with room left on the desk";
+        }
+    }
+
+    // More windows than the desk holds side by side: each new one goes
+    // between the others' title bars, hiding none, and none leaves the desk.
+    for (int type : {5, 6, 10, 11}) {
+        form->ShowChild(type, nullptr, 0, 0);
+        QApplication::processEvents();
+    }
+    const QList<QMdiSubWindow*> stacked = form->MdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        EXPECT_TRUE(desk.contains(stacked[i]->geometry())) << stacked[i]->windowTitle().toStdString();
+        for (qsizetype above = i + 1; above < stacked.size(); ++above)
+            EXPECT_FALSE(stacked[above]->geometry().intersects(title(stacked[i])))
+                << stacked[above]->windowTitle().toStdString() << " hides the title of "
+                << stacked[i]->windowTitle().toStdString();
+    }
+
+    // A kept place: left over the book, it opens over the book again.
+    positions->setGeometry(0, row, 500, 150);
+    TMDIChild* kept = form->Child(8, 0);
+    kept->CloseWindow(true);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Child(8, 0), nullptr);
+    positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(positions->geometry(), QRect(0, row, 500, 150));
+}
+
+// The first desk (no window with a kept place) starts in the instruments
+// window, whose row the buy and sell commands take, not in the favourites
+// window the default desk opens last; a desk left by the user keeps its top
+// window.
+TEST_F(WindowManagementTest, TheFirstDeskStartsInTheInstrumentsWindow)
+{
+    form->resize(1200, 900);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->MdiArea->viewport()->width() > 1000; }));
+    Group(FavouritesGID, 4);
+    config->LoadUser("");
+    QApplication::processEvents();
+    TMDIChild* favourites = form->Child(4, FavouritesGID);
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_NE(form->Child(4, 0), nullptr);
+    form->RestoreStacking();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    EXPECT_EQ(form->ActiveChild(), form->Child(4, 0));
+
+    // Left with the deals on top, the next desk starts there.
+    TMDIChild* deals = form->Child(14, 0);
+    ASSERT_NE(deals, nullptr);
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(deals->Frame()));
+    config->SaveDesktop();
+    form->CloseAllWindows();
+    QApplication::processEvents();
+    ASSERT_EQ(form->Child(14, 0), nullptr);
+    config->RestoreDesktop();
+    QApplication::processEvents();
+    form->RestoreStacking();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    EXPECT_EQ(form->ActiveChild(), form->Child(14, 0));
+}
+
 // Alt+X, the exit item's key, asks whether to leave whichever window is
 // active: the deals, the market makers' obligations, and the obligations
 // rebuilt under the user's hands when their records are replaced.

@@ -110,12 +110,7 @@ protected:
         return all.size() >= count ? all[count - 1] : FakeMarket::Request{};
     }
     // Waits for a row that shows the text in the window.
-    int WaitRow(int type, const std::string& text)
-    {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
-        return row;
-    }
+    int WaitRow(int type, const std::string& text) { return ::WaitRow(client, type, {text}); }
 
     // Opens the instruments window, makes the instrument's row current and
     // opens its quote book (its third child window); the row, -1 none.

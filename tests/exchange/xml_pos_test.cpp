@@ -5,6 +5,9 @@
 #include "exchange/ui/xml_pos_form.h"
 #include "exchange/xml_pos_reader.h"
 #include "platform/codepage.h"
+#include "records/accounts/pos_acc.h"
+#include "records/accounts/trd_acc.h"
+#include "core/model/item_group.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,14 +141,16 @@ TEST(XmlPosReader, AUtf16FileHasItsTextsInWindows1251)
 }
 
 struct TKeptBoxes : TUserDialogs {
-    int ShowMessageBox(const std::string& text, const std::string&, int) override
+    int ShowMessageBox(const std::string& text, const std::string&, int flags) override
     {
         Texts.push_back(U(text));
+        Flags.push_back(flags);
         return 1;
     }
     void SetWaitCursor() override { ++Busy; }
     void RestoreCursor() override { --Busy; }
     std::vector<std::string> Texts;
+    std::vector<int> Flags;
     int Busy = 0;
 };
 
@@ -206,6 +211,35 @@ TEST_F(XmlPosWindow, TheLoadingPassRunsOnTheEventLoopAndRestoresTheCursor)
     EXPECT_TRUE(boxes.Texts.empty());
 }
 
+// A client account above the aggregated one (none here: 0) stops the load
+// with a plain notice: one OK button, no icon.
+TEST_F(XmlPosWindow, ASectionOverItsAggregatedAccountIsAPlainNotice)
+{
+    auto* accounts = new TItemGroup(TTrdAcc::kGID, TTrdAcc::kWndType, nullptr);
+    auto* client = new TTrdAcc(5, accounts);
+    client->MarketType = 1;
+    accounts->Add(client);
+    auto* positions = new TItemGroup(9800, TPosAcc::kWndType, client);
+    auto* position = new TPosAcc(1, positions);
+    position->InPos = 10.0;
+    positions->Add(position);
+
+    TfXMLPos w(nullptr, requests);
+    TXmlPosRow row;
+    row.Status = "D";
+    row.GID = 9800;
+    row.ID = 1;
+    row.NewInPos = "10.00";
+    w.Model.Rows.push_back(row);
+    w.bbLoadClick();
+    EXPECT_FALSE(w.Loading());
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{"Сумма клиентских счетов превышает входящую на агрегированном счете (Фондовая секция)"});
+    EXPECT_EQ(boxes.Flags, std::vector<int>{0});
+    delete positions;
+    delete accounts;
+}
+
 TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)
 {
     TfXMLPos w(nullptr, requests);
@@ -235,12 +269,11 @@ TEST_F(XmlPosWindow, AClickOnAHeaderSortsTheRowsAndASecondClickReversesThem)
     EXPECT_EQ(shown(), "123");
 }
 
+// The window shows its rows and fits a 1024 x 768 screen in both languages;
+// VELT_SHOTS names a folder for its pictures in each language.
 TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
 {
-    // VELT_SHOTS names a folder for pictures of the window in each language.
     const char* shots = std::getenv("VELT_SHOTS");
-    if (!shots)
-        GTEST_SKIP() << "pictures only";
     const struct {
         uint8_t Russian;
         const char* Load;
@@ -262,7 +295,11 @@ TEST_F(XmlPosWindow, TheWindowShowsItsRowsInBothLanguages)
         w.SortByColumn(0);
         w.bbLoad->setEnabled(true);
         EXPECT_EQ(w.bbLoad->text().toStdString(), language.Load);
-        w.grab().save(QString(shots) + language.Picture);
+        EXPECT_EQ(w.Model.Rows.size(), rows.size());
+        EXPECT_LE(w.width(), 1024) << language.Picture;
+        EXPECT_LE(w.height(), 768) << language.Picture;
+        if (shots)
+            w.grab().save(QString(shots) + language.Picture);
     }
     TextSettings().LanguageRus = 1;
 }

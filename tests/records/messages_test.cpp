@@ -154,6 +154,18 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
     EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x01, 0, 0, 0, 0x04, 0x00, 0x40, 0x01, 0x01, 0x00}));
 }
 
+// A long message arrives in parts; shown whole, each part keeps the line end
+// its memo gives it.
+TEST_F(Messages, TheFullTextJoinsThePartsWithTheirLineEnds)
+{
+    TRcvdMsg m(1, group);
+    EXPECT_EQ(m.FullText(), "");
+    m.Text[0] = std::string(200, 'a');
+    m.Text[1] = "b\nc";
+    m.Text[3] = "d\r\n";
+    EXPECT_EQ(m.FullText(), std::string(200, 'a') + "\r\nb\r\nc\r\nd\r\n");
+}
+
 TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)
 {
     // What the dialog held before does not travel.

@@ -1,6 +1,6 @@
 // A trade deal's properties in the order dialog: the deal's values and its
-// yield, read-only, with nothing of an order's rest; and its picture where
-// one is asked for (VELT_SCREENSHOTS names the folder).
+// yield, read-only, with nothing of an order's rest; and its picture, taken
+// by scripts/pictures.sh (VELT_SCREENSHOTS names the folder).
 #include "order_dlg_world.h"
 #include "support/when_shown.h"
 #include "trading/confirm_dlg.h"
@@ -76,7 +76,7 @@ TEST_F(DealProperties, ShowTheDealsYieldAndNoRest)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-TEST_F(DealProperties, Picture)
+TEST_F(DealProperties, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

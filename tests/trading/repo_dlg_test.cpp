@@ -307,9 +307,10 @@ TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
     EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder):
 // the dialog, then the dialog behind its confirmation box.
-TEST_F(RepoDlgTest, Screenshot)
+TEST_F(RepoDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

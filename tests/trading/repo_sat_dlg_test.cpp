@@ -172,7 +172,9 @@ TEST_F(RepoSatTest, TermsThatDifferAreRefused)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-TEST_F(RepoSatTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(RepoSatTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

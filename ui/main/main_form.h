@@ -388,6 +388,10 @@ private:
 
     TItem* FCurInstr = nullptr;
     QPointer<TMDIChild> FLastActive;
+    // The first desk: no window was given a kept place since the desk was
+    // last stacked, and the book the trader's first desk opened.
+    bool FPlacesKept = false;
+    QPointer<TMDIChild> FFirstBook;
 
     std::string FPassword;
     TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open

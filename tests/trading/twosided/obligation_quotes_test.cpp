@@ -220,7 +220,9 @@ TEST_F(DirQuotDlgTest, CancelAtTheQuestionKeepsEveryLine)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-TEST_F(DirQuotDlgTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(DirQuotDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
@@ -321,8 +323,9 @@ TEST_F(DirSatDlgTest, RejectSendsNothingAndNoSessionSendsNothing)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
-TEST_F(DirSatDlgTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(DirSatDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
