@@ -17,6 +17,7 @@
 #include <vector>
 
 class TInstrChart;
+class TInstrOrder;
 struct TMpriceRow;
 struct TTransitEntry;
 
@@ -296,8 +297,10 @@ private:
     bool OrderState() const;
     // Open trading states: 3, 27 and the auctions.
     bool TradingState() const;
-    // The order of the order group an outside program names by one key.
-    TItem* FindExternOrder(uint32_t number, uint32_t ownNumber) const;
+    // The orders of the order group an outside program names by the
+    // exchange's number or by its own, and one of their commands run on each.
+    std::vector<uint32_t> ExternOrderIds(uint32_t number, uint32_t ownNumber) const;
+    void ActOnExternOrders(uint32_t number, uint32_t ownNumber, void (TInstrOrder::*act)());
     // Orders of the order group, by ID, so that a withdrawal whose request
     // waits in the event loop never leaves a stale pointer behind.
     std::vector<uint32_t> OrderIds() const;

@@ -9,7 +9,7 @@
 #include "core/log/msgbox.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
-#include "core/log/syslog.h"
+#include "core/logs/log_msg.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/request.h"
@@ -57,7 +57,12 @@ void ShowNextWaiting()
 
 } // namespace
 
-void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
+void TMsgMainHost::LogServerMessage(const std::string& text)
+{
+    TSysLogMsg record;
+    record.Set(text);
+    record.Write();
+}
 void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
 
 TMsgHost* SetMsgHost(TMsgHost* h) { return mesgHost.Install(h); }

@@ -29,8 +29,9 @@ TMsgHost* SetMsgHost(TMsgHost* host);
 TMsgHost* MsgHost();
 
 // What an arriving message tells the main window and asks of it.  The base
-// is a program without it: the server's message goes to the system log,
-// nothing else is told and the program ends without saving.
+// is a program without it: the server's message is written as a
+// system-message record of the user-action log, nothing else is told and
+// the program ends without saving.
 class TMsgMainHost {
 public:
     virtual ~TMsgMainHost() = default;

@@ -277,6 +277,9 @@ public:
     // Re-applies it to every offer order of OrderList (the user's firm has
     // become known).
     static void ReapplyAccountRules();
+    // The logged-on user's own record has arrived: the rule is applied again
+    // when the firm it gives differs from the one the orders were shown for.
+    static void UserRecordArrived();
 
     // The firms of the offer; only the offer kinds carry them.
     uint32_t SenderFirmID = 0;

@@ -27,6 +27,7 @@
 #include "core/texts/texts.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
+#include "records/ntrade/ntrade.h"
 #include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_hosts.h"
@@ -57,6 +58,24 @@ namespace {
 
 namespace {
 
+// A market-maker obligation of the workstation's class, named in column 2
+// and sorted by the same name as its instrument column 9; the firm record
+// it gives, when loaded, is the one its arrival reopens the table for.
+class TNamedObligation : public TNtrade {
+public:
+    using TNtrade::TNtrade;
+    static constexpr int Type = 249;
+    int16_t ObjType() override { return Type; }
+    void SetupColumns() override
+    {
+        AddColumn(new TStrColumn(2, kAllUsers, &Title, 10));
+        AddColumn(new TStrColumn(9, kAllUsers, &Title, 10));
+    }
+    TItem* Firm() override { return FirmRecord; }
+    std::string Title;
+    TItem* FirmRecord = nullptr;
+};
+
 std::vector<std::string> Titles(const TMDIChild* w)
 {
     std::vector<std::string> titles;
@@ -71,6 +90,8 @@ protected:
     void SetUp() override
     {
         RegisterGridRecords();
+        if (!TItemReg::Find(TNamedObligation::Type))
+            RegisterItemClass<TNamedObligation>();
         setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
@@ -402,16 +423,24 @@ TEST_F(WindowManagementTest, FilteredObligationsListsLiveAsLongAsTheirWindow)
     TItem* firmA = Add<TDealRec>(firms, 100, "A");
     TItem* firmB = Add<TDealRec>(firms, 101, "B");
     TItemGroup* obligations = Group(908, 29);
-    Add<TObligationRec>(obligations, 1, "o1", firmA);
-    Add<TObligationRec>(obligations, 2, "o2", firmB);
-    Add<TObligationRec>(obligations, 3, "o3", firmA);
+    // An obligation names its firm by ID; o3's firm record is not loaded.
+    const auto obligation = [&](uint32_t id, const char* title, TItem* firm, TItem* loaded) {
+        auto* o = static_cast<TNamedObligation*>(TItemReg::NewItem(TNamedObligation::Type, id, obligations));
+        o->Title = title;
+        o->FFirmID = firm->ID();
+        o->FirmRecord = loaded;
+        EXPECT_EQ(obligations->Add(o), 0);
+    };
+    obligation(1, "o1", firmA, firmA);
+    obligation(2, "o2", firmB, firmB);
+    obligation(3, "o3", firmA, nullptr);
 
     TMDIChild* filtered = form->ShowChild(29, nullptr, 0, firmA->ID());
     EXPECT_EQ(Titles(filtered), (std::vector<std::string>{"o1", "o3"}));
     EXPECT_EQ(GetFilterWndInfo(), filtered->List());
 
     // An obligation of firm B arrives: the table is rebuilt for firm B.
-    Add<TObligationRec>(obligations, 4, "o4", firmB);
+    obligation(4, "o4", firmB, firmB);
     TMDIChild* forB = form->Child(29, 0);
     ASSERT_NE(forB, nullptr);
     EXPECT_EQ(Titles(forB), (std::vector<std::string>{"o2", "o4"}));

@@ -162,7 +162,7 @@ TEST_F(TradingDay, TheTradersDay)
     // The order, its deal and the account's position show in their windows.
     const int filledRow = WaitRow(kOrders, std::to_string(filled.NewId));
     ASSERT_GE(filledRow, 0);
-    EXPECT_TRUE(WaitFor([&] { return RowWith({Rows(client, kOrders)[size_t(filledRow)]}, "Удовлетворена") == 0; }))
+    EXPECT_TRUE(WaitFor([&] { return RowWith({Rows(client, kOrders)[size_t(filledRow)]}, "Удовлетворена частично") == 0; }))
         << ::testing::PrintToString(Rows(client, kOrders)[size_t(filledRow)]);
     EXPECT_GE(WaitRow(kDeals, std::to_string(filled.Deals[0])), 0);
     ASSERT_EQ(client.Ask1("menu MIPosAcc"), "menu MIPosAcc");
@@ -173,15 +173,15 @@ TEST_F(TradingDay, TheTradersDay)
         return std::string();
     };
     const auto current = [&](const std::string& what) { return cell(what, 4); };
-    // Shares count without decimals; money keeps its two.  The buy shows
-    // as bought, with its volume, and in the net quantity, beside the day's
-    // earlier buy of 10 at 125.50.
+    // Shares and money show with two decimals.  The buy shows as bought,
+    // with its volume, and in the net quantity, beside the day's earlier
+    // buy of 10 at 125.50.
     const std::string held = Spaced(heldBefore + 5);
-    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held.substr(0, held.size() - 3); })) << current(alfa.Name);
+    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held; })) << current(alfa.Name);
     EXPECT_EQ(current("KZT"), Spaced(demo.Market.Position(FakeMarket::TradeAccountId, 0)));
-    EXPECT_EQ(cell(alfa.Name, 8), "15");
+    EXPECT_EQ(cell(alfa.Name, 8), "15.00");
     EXPECT_EQ(cell(alfa.Name, 9), Spaced(10 * 125.50 + 5 * std::stod(bestSell)));
-    EXPECT_EQ(cell(alfa.Name, 14), "15");
+    EXPECT_EQ(cell(alfa.Name, 14), "15.00");
 
     // A buy under the best buy price rests in the book; then it is withdrawn.
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));

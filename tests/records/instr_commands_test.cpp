@@ -372,24 +372,32 @@ TEST_F(InstrCommands, RemovingOwnOrders)
     EXPECT_EQ(letters.Boxes.size(), asked + 1);
 }
 
-TEST_F(InstrCommands, ExternalOrderRequestsActOnOneOrderOnce)
+TEST_F(InstrCommands, ExternalOrderRequestsActOnEveryOrderTheyNameOnce)
 {
     TTestOrder* a = AddOrder(53, 100, 5, 0);
     TTestOrder* b = AddOrder(53, 100, 6, 0);
     TTestOrder* c = AddOrder(53, 100, 7, 9);
+    TTestOrder* d = AddOrder(53, 100, 8, 9);
     in->ConfExternOrder(0, 0);
-    EXPECT_EQ(a->Confirmed + b->Confirmed + c->Confirmed, 0) << "an own number 0 names no order";
+    EXPECT_EQ(a->Confirmed + b->Confirmed + c->Confirmed + d->Confirmed, 0) << "an own number 0 names no order";
     in->ConfExternOrder(5, 0);
     in->ConfExternOrder(0, 9);
     in->ConfExternOrder(6, 9);
     EXPECT_EQ(a->Confirmed, 1);
-    EXPECT_EQ(b->Confirmed, 1);
-    EXPECT_EQ(c->Confirmed, 1) << "the number wins over the own number";
+    EXPECT_EQ(b->Confirmed, 1) << "by the exchange's number";
+    EXPECT_EQ(c->Confirmed, 2) << "by the own number, every time";
+    EXPECT_EQ(d->Confirmed, 2) << "every order with the own number";
+    in->ConfExternOrder(7, 9);
+    EXPECT_EQ(c->Confirmed, 3) << "named both ways, once";
+    EXPECT_EQ(d->Confirmed, 3);
     in->DelExternOrder(0, 0);
     in->DelExternOrder(7, 0);
-    in->DelExternOrder(8, 0);
-    EXPECT_EQ(a->Removed + b->Removed, 0);
+    EXPECT_EQ(a->Removed + b->Removed + d->Removed, 0);
     EXPECT_EQ(c->Removed, 1);
+    in->DelExternOrder(0, 9);
+    EXPECT_EQ(c->Removed, 2);
+    EXPECT_EQ(d->Removed, 1);
+    EXPECT_EQ(a->Removed + b->Removed, 0);
 }
 
 TEST_F(InstrCommands, FixingStep)

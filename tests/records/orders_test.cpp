@@ -1,8 +1,10 @@
+#include "core/model/cur_user_parts.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "order_world.h"
 #include "owner_record.h"
 #include "records/instrument/instr_hosts.h"
+#include "records/users/user.h"
 #include "platform/exception.h"
 #include "session/action.h"
 #include "session/letter_host.h"
@@ -114,6 +116,24 @@ TEST_F(OrdersTest, RowColoursAndThePriceColumn)
     delete periodic;
     delete direct;
     delete repo;
+}
+
+// The status word alone picks the state text: an order with deals and nothing
+// left reads as its status says, as one with a rest does.
+TEST_F(OrdersTest, AFilledOrderReadsItsStatusWord)
+{
+    std::vector<TItem*> orders = {New<TLimOrder>(1, Orders), New<TDirOrder>(3, Orders), New<TRepoOrder>(4, Orders)};
+    for (TItem* item : orders) {
+        auto* order = dynamic_cast<TOrder*>(item);
+        order->FStatus = osLimit | osDeal;
+        order->RestQuantity = 0;
+        TextSettings().LanguageRus = 0;
+        EXPECT_EQ(item->FindCol(57)->Contents(), "osDeal + osLimit") << item->ObjType();
+        TextSettings().LanguageRus = 1;
+        EXPECT_EQ(item->FindCol(57)->Contents(), W1251("Удовлетворена частично")) << item->ObjType();
+        delete item;
+    }
+    TextSettings().LanguageRus = 0;
 }
 
 TEST_F(OrdersTest, UpdatesFileAnOrderOnceAndPublishEachTime)
@@ -433,10 +453,10 @@ TEST_F(OrdersTest, TheInstrumentSumsConfirmsAndWithdrawsRealOrders)
     EXPECT_EQ(LastLong(sent.Record(1)), int32_t(osLimit));
 }
 
-TEST_F(OrdersTest, OwnFirmAccountsSurviveUntilTheUserIsKnown)
+TEST_F(OrdersTest, OffersShowOwnFirmAccountsOnceTheUsersRecordArrives)
 {
     // Direct orders of firm 4 and firm 5, read while the user's record is
-    // unknown: both keep their accounts.
+    // unknown: neither shows an account.
     auto direct = [&](uint32_t id, uint32_t sender) {
         TUpdate u(301, id, 55);
         u.L(id).S("D").L(0).S("").L(100 + id).C(0).D(10).L(1).L(1).L(1).L(0).L(0).L(0).L(0);
@@ -447,14 +467,41 @@ TEST_F(OrdersTest, OwnFirmAccountsSurviveUntilTheUserIsKnown)
     };
     TOrder* own = direct(1, 4);
     TOrder* other = direct(2, 5);
-    EXPECT_EQ(own->TrdAccID, 101u);
-    EXPECT_EQ(other->TrdAccID, 102u);
-    // The user turns out to be of firm 4: the next update applies the rule
-    // to every offer order.
+    EXPECT_EQ(own->TrdAccID, 0u);
+    EXPECT_EQ(other->TrdAccID, 0u);
+
+    // The logged-on user's record arrives, of firm 4: the own firm's offer
+    // shows its account at once, with no other order read.
+    struct TLookup : TUserLookup {
+        TUser* FindUser(const std::string& nick) const override { return nick == "me" ? Me : nullptr; }
+        bool UserAdmin(const TUser&) const override { return false; }
+        bool UserDll(const TUser&) const override { return true; }
+        TUser* Me = nullptr;
+    } lookup;
+    struct TSession : TCurUserParts {
+        std::string LoginName() const override { return "me"; }
+        int32_t ServerDate() const override { return 0; }
+        bool InFirstUpdate() const override { return false; }
+    } session;
+    TTradUser me(9, Group(5, 9));
+    me.FNick = "me";
+    lookup.Me = &me;
+    const TUserLookup* savedLookup = SetUserLookup(&lookup);
+    const TCurUserSource* savedSource = SetCurUserSource(&session);
     Sources.UserFirm = 4;
-    TUpdate(301, 1, {8}).D(11).Receive();
+    Published.Orders.clear();
+    me.Received();
     EXPECT_EQ(own->TrdAccID, 101u);
     EXPECT_EQ(other->TrdAccID, 0u);
+    EXPECT_EQ(Published.Orders.size(), 1u) << "the order whose account came back";
+    // Another user's record changes nothing.
+    TTradUser someone(10, Group(6, 9));
+    Sources.UserFirm = 5;
+    someone.Received();
+    EXPECT_EQ(own->TrdAccID, 101u);
+    EXPECT_EQ(other->TrdAccID, 0u);
+    SetCurUserSource(savedSource);
+    SetUserLookup(savedLookup);
 }
 
 TEST_F(OrdersTest, SatisfyCopiesTheOfferAndRefusesNone)

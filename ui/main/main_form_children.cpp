@@ -11,6 +11,7 @@
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
 #include "records/instrument/instrument.h"
+#include "records/ntrade/ntrade.h"
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "ui/main/desk_fit.h"
@@ -216,10 +217,9 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     if (reopen > 1) {
         filtered = std::make_unique<TWndInfo>(kObligationsType, false);
         for (int i = 0; i < list->Count(); ++i) {
-            TItem* item = list->Item(i);
-            TItem* firm = item->Firm();
-            if (firm && firm->ID() == reopen)
-                filtered->Add(item);
+            auto* obligation = dynamic_cast<TNtrade*>(list->Item(i));
+            if (obligation && obligation->FirmID() == reopen)
+                filtered->Add(obligation);
         }
         SetFilterWndInfo(filtered.get());
     }
