@@ -185,14 +185,20 @@ constexpr int32_t kStateWidth = 20;
 
 } // namespace
 
-TOrderStateColumn::TOrderStateColumn(const int32_t* status, uint32_t mask)
-    : TStrColumn(57, mask, kStateWidth), FStatus(status)
+TOrderStateColumn::TOrderStateColumn(const int32_t* status, uint32_t mask, const uint32_t* rest)
+    : TStrColumn(57, mask, kStateWidth), FStatus(status), FRest(rest)
 {
 }
 
 std::string TOrderStateColumn::Contents(TItem* record) const
 {
     const int16_t status = int16_t(*At(FStatus, record) & 0xFFFF);
+    // The status word's table names a deal "partly satisfied" whatever is
+    // left, which is plainly wrong for an order with nothing left: one that
+    // no one removed reads filled.
+    constexpr int16_t osDeal = 64, removedOrWaiting = 8 | 16 | 32 | 128 | 256 | 512;
+    if (FRest && *At(FRest, record) == 0 && (status & osDeal) && !(status & removedOrWaiting))
+        return TextSettings().LanguageRus == 1 ? W1251("Удовлетворена") : std::string("Filled");
     const auto* it = std::lower_bound(std::begin(kOrderStates), std::end(kOrderStates), status,
                                       [](StatusText t, int16_t s) { return t.status < s; });
     if (it == std::end(kOrderStates) || it->status != status)

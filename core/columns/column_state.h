@@ -8,15 +8,15 @@
 // painted must not fail on one it does not know.
 
 // An order's status word; its low 16 bits select one of the texts 866 to 917.
-// The text names the status alone: what is left of the order is the rest
-// column's to show.
+// Given the order's rest, an order with deals and nothing left reads filled.
 class TOrderStateColumn : public TStrColumn {
 public:
-    TOrderStateColumn(const int32_t* status, uint32_t mask);
+    TOrderStateColumn(const int32_t* status, uint32_t mask, const uint32_t* rest = nullptr);
     std::string Contents(TItem* record) const override;
 
 private:
     const int32_t* FStatus;
+    const uint32_t* FRest;
 };
 
 // The central depository's check of an order (column 223).

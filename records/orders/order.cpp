@@ -162,7 +162,7 @@ void TIntOrder::SetupColumns()
     TOrder::SetupColumns();
     AddColumn(new TUINTColumn(51, kOrderAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kOrderAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll));
+    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll, &RestQuantity));
     AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
     AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));
     AddColumn(new TCDOrderStateColumn(reinterpret_cast<const int8_t*>(&CDState), kOrderAll));
@@ -356,7 +356,7 @@ void TRepoOrder::SetupColumns()
     TOrder::SetupColumns();
     AddColumn(new TUINTColumn(51, kOrderAll, &RestQuantity, 10, false));
     AddColumn(new TFix4AmountColumn(49, kOrderAll, &RestVolContr));
-    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll));
+    AddColumn(new TOrderStateColumn(&FStatus, kOrderAll, &RestQuantity));
     AddColumn(new TLinkColumn(24, 10, 9, &UserID, 3, kOrderAll));
     AddColumn(new TLinkColumn(11, 10, 7, &TrdAccID, 2, kOrderAll));
     AddColumn(new TDateTimeColumn(114, kOrderAll, &RegDate, &RegTime));

@@ -162,7 +162,7 @@ TEST_F(TradingDay, TheTradersDay)
     // The order, its deal and the account's position show in their windows.
     const int filledRow = WaitRow(kOrders, std::to_string(filled.NewId));
     ASSERT_GE(filledRow, 0);
-    EXPECT_TRUE(WaitFor([&] { return RowWith({Rows(client, kOrders)[size_t(filledRow)]}, "Удовлетворена частично") == 0; }))
+    EXPECT_TRUE(WaitFor([&] { return RowWith({Rows(client, kOrders)[size_t(filledRow)]}, "Удовлетворена") == 0; }))
         << ::testing::PrintToString(Rows(client, kOrders)[size_t(filledRow)]);
     EXPECT_GE(WaitRow(kDeals, std::to_string(filled.Deals[0])), 0);
     ASSERT_EQ(client.Ask1("menu MIPosAcc"), "menu MIPosAcc");

@@ -73,6 +73,36 @@ TEST_F(StateColumnTest, OrderStatusTexts)
         EXPECT_EQ(column.Contents(nullptr) != "Illegal state", kKnownStatuses.count(status) == 1) << status;
 }
 
+// Told the order's rest, a filled order reads filled; one with a rest, or
+// removed, keeps the status word's text.
+TEST_F(StateColumnTest, AnOrderWithNothingLeftReadsFilled)
+{
+    int32_t status = 0;
+    uint32_t rest = 0;
+    TOrderStateColumn column(&status, 0xFFFFFFFF, &rest);
+    const struct {
+        int32_t status;
+        uint32_t rest;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {65, 0, "Filled", "Удовлетворена"},
+        {66, 0, "Filled", "Удовлетворена"},
+        {65, 5, "osDeal + osLimit", "Удовлетворена частично"},
+        {96, 0, "osDeal + osSysRemoved", "Удовлетворена частично и удалена торговой системой"},
+        {73, 0, "osDeal + osUserRemoved + osLimit", "Удовлетворена частично и удалена пользователем"},
+        {1, 0, "osLimit", "Лимитированная"},
+    };
+    for (const auto& c : cases) {
+        status = c.status;
+        rest = c.rest;
+        TextSettings().LanguageRus = 0;
+        EXPECT_EQ(column.Contents(nullptr), c.english) << c.status << " " << c.rest;
+        TextSettings().LanguageRus = 1;
+        EXPECT_EQ(column.Contents(nullptr), W1251(c.russian)) << c.status << " " << c.rest;
+    }
+}
+
 TEST_F(StateColumnTest, SmallStateTexts)
 {
     int8_t state = 0;

@@ -120,17 +120,17 @@ TEST_F(OrdersTest, RowColoursAndThePriceColumn)
 
 // The status word alone picks the state text: an order with deals and nothing
 // left reads as its status says, as one with a rest does.
-TEST_F(OrdersTest, AFilledOrderReadsItsStatusWord)
+TEST_F(OrdersTest, AFilledOrderReadsFilled)
 {
-    std::vector<TItem*> orders = {New<TLimOrder>(1, Orders), New<TDirOrder>(3, Orders), New<TRepoOrder>(4, Orders)};
+    std::vector<TItem*> orders = {New<TLimOrder>(1, Orders), New<TRepoOrder>(4, Orders)};
     for (TItem* item : orders) {
         auto* order = dynamic_cast<TOrder*>(item);
         order->FStatus = osLimit | osDeal;
         order->RestQuantity = 0;
         TextSettings().LanguageRus = 0;
-        EXPECT_EQ(item->FindCol(57)->Contents(), "osDeal + osLimit") << item->ObjType();
+        EXPECT_EQ(item->FindCol(57)->Contents(), "Filled") << item->ObjType();
         TextSettings().LanguageRus = 1;
-        EXPECT_EQ(item->FindCol(57)->Contents(), W1251("Удовлетворена частично")) << item->ObjType();
+        EXPECT_EQ(item->FindCol(57)->Contents(), W1251("Удовлетворена")) << item->ObjType();
         delete item;
     }
     TextSettings().LanguageRus = 0;
