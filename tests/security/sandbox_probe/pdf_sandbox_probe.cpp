@@ -25,6 +25,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return 2;
+    // Each line goes out as it is said, whatever ends the probe.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("sandbox: %s\n", EnterSandbox() ? "on" : "OFF");
     say("read /etc/hostname", ::open("/etc/hostname", O_RDONLY) < 0);
     say("write a new file", ::open((std::string(argv[1]) + "/written").c_str(), O_WRONLY | O_CREAT, 0600) < 0);
@@ -41,5 +43,7 @@ int main(int argc, char** argv)
     int status = 0;
     const bool ran = started && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     say("run a program", !ran);
-    return 0;
+    // Ends without the exit handlers: a sanitizer's leak check at exit reads
+    // /proc, which the sandbox refuses, and would abort the probe.
+    std::_Exit(0);
 }
