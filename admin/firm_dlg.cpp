@@ -17,8 +17,7 @@ using namespace admin;
 namespace {
 constexpr int16_t kFirmType = 34;
 constexpr uint32_t kFirmDlgFirmsGID = 4;
-constexpr uint8_t kFirmsWndType = 10;
-constexpr uint8_t kOrgansWndType = 11;
+constexpr uint32_t kFirmDlgOrgansGID = 3;
 } // namespace
 
 TFirmDlg::TFirmDlg(QWidget* owner)
@@ -76,7 +75,7 @@ void TFirmDlg::ShowRecord(const TItem& record)
             Organ->addItem(Q(firm.OrganName()));
             Organ->setCurrentIndex(0);
         } else {
-            for (TItem* item : Records(kOrgansWndType)) {
+            for (TItem* item : GroupRecords(kFirmDlgOrgansGID)) {
                 auto* organ = dynamic_cast<TOrgan*>(item);
                 if (!organ || organ->OrgName.empty() || (broker && organ->CustodianFirmID() != own))
                     continue;
@@ -101,7 +100,7 @@ void TFirmDlg::ShowRecord(const TItem& record)
         ClearingFirm->clear();
         FClearingFirms.clear();
         int chosen = -1;
-        for (TItem* item : Records(kFirmsWndType)) {
+        for (TItem* item : GroupRecords(kFirmDlgFirmsGID)) {
             auto* clearing = dynamic_cast<TFirm*>(item);
             if (!clearing || clearing->Nick.empty() || (broker && clearing->ID() != own))
                 continue;
@@ -114,9 +113,12 @@ void TFirmDlg::ShowRecord(const TItem& record)
     }
     LongCode->setEnabled(IsRootOrOperUser());
     ClearingFirmEnabled->setChecked(!creates && firm.ClearingFirmID == 0);
-    // A broker's new firm is cleared by the broker's own firm.
-    ClearingFirmEnabled->setEnabled(!creates);
-    ClearingFirm->setEnabled(!creates);
+    // A broker's new firm is cleared by the broker's own firm; otherwise the
+    // two keep the enabled state the last run left.
+    if (creates) {
+        ClearingFirmEnabled->setEnabled(false);
+        ClearingFirm->setEnabled(false);
+    }
     ClearingFirmEnabledClick();
 
     setWindowTitle(StrQ(57));

@@ -39,7 +39,7 @@ using namespace instr_dlg;
 namespace {
 
 constexpr uint32_t kMarketsGID = 2, kCurrenciesGID = 8;
-constexpr int kNoRights = 773, kDoubleOrder = 602;
+constexpr int kDoubleOrder = 602, kDirectDealsControl = 654, kRandomClosing = 655;
 constexpr int kTradeParamsOptions = 48;
 
 // The nine coupon date edits.
@@ -186,6 +186,8 @@ void TInstrDlg::Setup()
     if (FKind == kSector || FKind == kInstrument) {
         ContrCurr->setEnabled(FKind == kSector);
         Control<QCheckBox>("BLimOrderEnabled")->setText(codepage::FromCp1251(Str(kDoubleOrder)));
+        Control<QLabel>("Label56")->setText(codepage::FromCp1251(Str(kRandomClosing)));
+        Control<QCheckBox>("newrules")->setText(codepage::FromCp1251(Str(kDirectDealsControl)));
     }
     ShowOwners();
     if (FKind == kInstrument) {
@@ -379,20 +381,6 @@ TRecordDlg::TFault TInstrDlg::Validate(const TItem&)
     return {widget, fault->Message};
 }
 
-bool TInstrDlg::MayChange()
-{
-    if (IsRootOrOperUser())
-        return true;
-    MsgBox(Str(kNoRights), "", MB_OK);
-    return false;
-}
-
-void TInstrDlg::SendCreate(TItem& proto)
-{
-    if (MayChange())
-        TRecordDlg::SendCreate(proto);
-}
-
 void TInstrDlg::SendChange(TItem& original, TItem& copy)
 {
     // Only what a change request carries counts as a change.
@@ -402,7 +390,7 @@ void TInstrDlg::SendChange(TItem& original, TItem& copy)
         TOption* option = options->Option(i);
         changed = (option->Flags() & ofChange) && option->Differs(original, copy);
     }
-    if (changed && MayChange())
+    if (changed)
         TRecordDlg::SendChange(original, copy);
 }
 
@@ -492,11 +480,7 @@ void TInstrDlg::SpeedButton1Click()
     const QString path = choice.selectedFiles().first();
     QFile file(path);
     const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened && file.size() > qint64(kMaxDatesFile)) {
-        QMessageBox::warning(this, "File Error",
-                             QString("The dates file is larger than %1 bytes.").arg(qulonglong(kMaxDatesFile)));
-        return;
-    }
+    // One byte past the bound is enough for the reader to refuse a larger file.
     const QByteArray bytes = opened ? file.read(qint64(kMaxDatesFile) + 1) : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError) {
         QMessageBox::warning(this, "File Error",
@@ -508,8 +492,6 @@ void TInstrDlg::SpeedButton1Click()
 
 bool TInstrDlg::ImportDates(const std::string& bytes)
 {
-    if (!MayChange())
-        return false;
     const TDatesFileResult read = ReadDatesFile(bytes, Text("Name"));
     if (!read.File) {
         QMessageBox::warning(this, "File Error", codepage::FromCp1251(read.Error));

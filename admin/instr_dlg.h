@@ -75,7 +75,6 @@ private:
     void ShowRecord(const TItem& record) override;
     void FillRecord(TItem& copy) override;
     TFault Validate(const TItem& copy) override;
-    void SendCreate(TItem& proto) override;
     void SendChange(TItem& original, TItem& copy) override;
 
     void BuildForm();
@@ -90,7 +89,6 @@ private:
     void ShowPages();
     void ApplyRules();
     void ApplyPageRights();
-    bool MayChange();
     instr_dlg::TContext Context() const;
     instr_dlg::TDateEntry DateEntry(const char* day, const char* month, const char* year) const;
     std::string Text(const char* name) const;

@@ -212,11 +212,13 @@ void TInstrDlg::BuildForm()
         p.Row(0, "- принудит. завершение", {p.Edit("Hours", 26), p.Edit("Minutes", 26)}, "L_Hours");
         p.Span(0, p.Box("Frank", "Режим ожидания"));
         p.Span(0, p.Box("NewFrank", "Случайное закрытие франкфурта"));
+        // Captioned in the interface's language by the set-up.
+        p.Row(0, "", {p.Edit("RandomFrank", 60)}, "Label56");
         p.Row(0, "Интервал случайного закрытия", {p.Edit("RandomFrank", 60)}, "Label56");
         p.Row(0, "Франкфурт, %:", {p.Edit("FrankPers", 60)});
         p.Span(0, p.Box("Tplus", "В прямых заявках разрешены T+n"));
         p.Span(0, p.Box("BLimOrderEnabled", "Двойная заявка"));
-        p.Span(0, p.Box("newrules", "Контроль прямых сделок"));
+        p.Span(0, p.Box("newrules", ""));
         p.Row(0, "Ограничение репо:", {p.Edit("RepoRestrict", 60)}, "Label57");
         p.Span(0, p.Box("Razm", "Количество равно объему (размещение)"));
         p.Span(0, p.Box("Obrat", "Обратное ранжирование"));

@@ -131,7 +131,12 @@ int TMpriceDlg::ShowModal(TMprice* row)
 {
     if (row)
         return EditRecord(row);
-    // Nothing of the last row entered carries over into a new one.
-    FProto->Clear();
+    // A new row starts from what the controls hold from the last use: the
+    // prototype takes it, as far as it reads, to be shown again.
+    TOptionBinding::TFault unread;
+    Binding().FromControls(*FProto, unread);
+    auto& proto = static_cast<TMprice&>(*FProto);
+    proto.SectorID = FSectorID;
+    proto.GroupID = FGroupID;
     return CreateRecord(FProto);
 }

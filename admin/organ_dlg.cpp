@@ -15,7 +15,7 @@ using namespace admin;
 namespace {
 constexpr int16_t kOrganType = 44;
 constexpr uint32_t kOrgansGID = 3;
-constexpr uint8_t kOrganDlgFirmsWndType = 10;
+constexpr uint32_t kOrganDlgFirmsGID = 4;
 } // namespace
 
 TOrganDlg::TOrganDlg(QWidget* owner)
@@ -82,7 +82,7 @@ void TOrganDlg::ShowRecord(const TItem& record)
     IFirm->clear();
     FFirms.clear();
     int chosen = -1;
-    for (TItem* firm : Records(kOrganDlgFirmsWndType)) {
+    for (TItem* firm : GroupRecords(kOrganDlgFirmsGID)) {
         const std::string name = ColText(firm, 2);
         if (name.empty())
             continue;

@@ -1,6 +1,7 @@
 // The workstation program: prepares the data folders, reads the command-line
 // switches, opens the debug log, builds the forms and runs the event loop.
 #include "admin/admin_dialogs.h"
+#include "app/start_checks.h"
 #include "app/test_drive.h"
 #include "core/log/debug_log.h"
 #include "core/log/syslog.h"
@@ -45,10 +46,12 @@ namespace {
 
 void showFault(const std::exception& e)
 {
-    if (QApplication::instance())
-        QMessageBox::critical(nullptr, "client", codepage::FromCp1251(e.what()));
-    else
+    if (QApplication::instance()) {
+        QMessageBox box(QMessageBox::Critical, "client", codepage::FromCp1251(e.what()), QMessageBox::Ok);
+        ShowStartBox(box);
+    } else {
         std::fprintf(stderr, "client: %s\n", codepage::Cp1251ToUtf8(e.what()).c_str());
+    }
 }
 
 // The log window joins the main window's client area while it lives.
@@ -86,8 +89,12 @@ int main(int argc, char** argv)
 {
     std::unique_ptr<QApplication> app;
     try {
-        // Without the trading API library the workstation does not start.
-        BindVornalis("Vornalis");
+        // An update cut off while it swapped the files in left some of them
+        // new and the others old: such a mix never runs.
+        if (const auto unfinished = UnfinishedUpdateFolder()) {
+            app = std::make_unique<QApplication>(argc, argv);
+            return OfferUpdate(*unfinished) ? 0 : 1;
+        }
         InitFolders();
 
         SetCommandLine(argc, argv);
@@ -96,6 +103,9 @@ int main(int argc, char** argv)
             OpenDebugLog(CmdLine().LogSwitch, Now());
 
         app = std::make_unique<QApplication>(argc, argv);
+        // Without the trading API library and its tables the workstation does
+        // not start; the box says why.
+        BindVornalis("Vornalis");
         KeepHeapOnHugePages();
         InstallSessionHosts();
         InstallUiHosts();

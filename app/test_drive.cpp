@@ -5,6 +5,7 @@
 #include "core/model/item_group.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/disk_room.h"
 #include "ui/common/password_dlg.h"
 #include "ui/common/radio_group.h"
 #include "ui/main/main_form.h"
@@ -181,6 +182,9 @@ void TTestDrive::run(const std::string& line)
         }
         report("menu " + rest);
         later(item, [item] { item->trigger(); });
+    } else if (word == "disk") {
+        SetDiskRoom(std::atoll(rest.c_str()));
+        report("disk " + rest);
     } else if (word == "resize") {
         int width = 0, height = 0;
         std::istringstream(rest) >> width >> height;

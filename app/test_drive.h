@@ -43,6 +43,8 @@ class TMainForm;
 //                         (an edit's text, a list's current entry, a label's text)
 //   dismiss               closes the modal dialog as Escape does (one without buttons,
 //                         such as the print preview)
+//   disk BYTES            the disk takes BYTES more bytes of the program's files, then is
+//                         full; -1: no limit
 // Commands that open a modal window run after their report, from the event loop.
 class TTestDrive : public QObject {
 public:

@@ -40,13 +40,14 @@ function(velt_layer row)
 endfunction()
 
 # One GoogleTest program per test folder: test_<name> from every .cpp in it.
-#   velt_add_test(NAME <name> LIBS <libs...> [QT] [UI] [CORE])
-# QT programs get the shared main that sets up a headless QApplication; UI
+#   velt_add_test(NAME <name> LIBS <libs...> [QT] [QTCORE] [UI] [CORE])
+# QT programs get the shared main that sets up a headless QApplication;
+# QTCORE ones the same main with a QCoreApplication and no Qt Widgets; UI
 # programs also get the workstation's user-interface hosts installed.  CORE
 # programs test the widget-free tier: an event loop, the session's hosts and
 # a user without widgets (tests/support/test_dialogs.h); no Qt Widgets.
 function(velt_add_test)
-  cmake_parse_arguments(T "QT;UI;CORE" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;QTCORE;UI;CORE" "NAME" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -60,6 +61,9 @@ function(velt_add_test)
   elseif(T_QT)
     set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${_exe} PRIVATE test_qt_main)
+  elseif(T_QTCORE)
+    set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${_exe} PRIVATE test_qt_core_main)
   elseif(T_CORE)
     set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${_exe} PRIVATE test_core_main)

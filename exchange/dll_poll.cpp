@@ -342,8 +342,6 @@ void TDllPoll::transits()
         r.Quantity = uint32_t(rec.quantity);
         r.Price = rec.price;
         r.TrdAcc = field(rec.clientAcc);
-        // The firm to carry the transit out: its ID in the order-number field.
-        r.FirmID = uint32_t(rec.orderNum);
         r.Key = rec.number;
         Transits.PutExternOrder(*i, r);
     }

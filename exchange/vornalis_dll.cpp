@@ -40,7 +40,7 @@ namespace {
     X(clearOrderList) X(clearTransitList) X(clearDealList)                                     \
     X(putDealConfirm) X(getDealConfirmStatus) X(getDealConfirm) X(putDealConfirmStatus)        \
     X(putTransitConfirm) X(getTransitConfirmStatus) X(getTransitConfirm)                       \
-    X(putTransitConfirmStatus) X(setLockWait) X(getLockMisses)
+    X(putTransitConfirmStatus) X(setLockWait) X(getLockMisses) X(getLoadFault)
 
 enum Export {
 #define VORNALIS_ENUM(name) e_##name,
@@ -53,6 +53,8 @@ static_assert(eCount == TVornalisDLL::kExports);
 // The codes the binding reports: no library file, no such export.
 constexpr int kModuleNotFound = 126;
 constexpr int kProcNotFound = 127;
+// A library whose start failed: its tables could not be opened.
+constexpr int kInitFailed = 1114;
 
 std::string fileName(const std::string& loadName)
 {
@@ -113,6 +115,13 @@ TVornalisDLL::TVornalisDLL(const std::string& loadName)
         Fn[i] = dlsym(handle, ExportNames[i]);
         if (!Fn[i])
             RaiseError(missingText(ExportNames[i]), kProcNotFound);
+    }
+    // A library without its tables would take no order and publish nothing,
+    // and no outside program would be told: its load fails, naming the table.
+    char fault[512] = {};
+    if (CALL(getLoadFault)(fault, int32_t(sizeof fault)) != 0) {
+        dlclose(handle);
+        throw Exception("LoadLibrary #" + std::to_string(kInitFailed) + ": " + fault);
     }
     // The poll and the publications run on the user-interface thread.
     CALL(setLockWait)(0);

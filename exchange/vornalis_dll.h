@@ -99,7 +99,7 @@ public:
     uint32_t LockMisses();
 
     // The exports bound, in the order of their lookup.
-    static constexpr int kExports = 89;
+    static constexpr int kExports = 90;
     static const char* const ExportNames[kExports];
 
 private:

@@ -164,7 +164,8 @@ void TXmlPosModel::SetRowValue(size_t row, TFix2 value)
 
 bool TXmlPosModel::CheckSection(int marketType) const
 {
-    // The values about to be sent: each row's new incoming position.
+    // The bound accounts' current incoming positions (what column 4 shows);
+    // a row without a position account yet adds nothing.
     double sum = 0;
     for (size_t i = 0; i < Rows.size(); ++i) {
         TItem* record = Record(i);
@@ -173,7 +174,8 @@ bool TXmlPosModel::CheckSection(int marketType) const
             continue;
         if (marketType == 1 && trdAcc->Own)
             continue;
-        sum += GetRowValue(i);
+        if (auto* posAcc = dynamic_cast<TPosAcc*>(record))
+            sum += posAcc->InPos;
     }
     double aggregated = 0;
     if (TItemGroup* accounts = TMainBoard::TrdAccGroup())
@@ -183,10 +185,6 @@ bool TXmlPosModel::CheckSection(int marketType) const
             if (!clientMoney)
                 continue;
             aggregated = clientMoney->InPos;
-            // The aggregated account's own new value, when the file sets it.
-            for (size_t r = 0; r < Rows.size(); ++r)
-                if (Record(r) == clientMoney)
-                    aggregated = GetRowValue(r);
             break;
         }
     return aggregated >= sum - 0.0001;

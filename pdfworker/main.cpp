@@ -1,10 +1,11 @@
-// The PDF worker: runs the PDF library over one document for the
-// workstation, which starts it per document and talks to it over its
-// standard input and output (security/pdf_wire.h).  The library crashes or
-// runs away on some malformed files; here that ends this process only, held
-// to a memory, processor time and file size limit, and the workstation
-// reports the document as damaged.
+// The PDF worker: reads one document for the workstation, which starts it
+// per document and talks to it over its standard input and output
+// (security/pdf_wire.h): stamps it and draws its pages.  The PDF libraries
+// crash or run away on some malformed files; here that ends this process
+// only, confined (pdfworker/sandbox.h) and held to a memory, processor time
+// and file size limit, and the workstation reports the document.
 #include "pdfworker/pdf_engine.h"
+#include "pdfworker/sandbox.h"
 #include "security/pdf_wire.h"
 
 #include <cerrno>
@@ -23,7 +24,8 @@ void limit(int resource, rlim_t value)
 void setLimits()
 {
     // The address sanitizer reserves terabytes of address space up front;
-    // its build goes without the memory limit.
+    // its build goes without the memory limit (the workstation watches
+    // the worker's resident memory in every build).
 #if defined(__has_feature)
 #if !__has_feature(address_sanitizer)
 #define VELT_LIMIT_MEMORY
@@ -57,9 +59,14 @@ bool writeAll(const std::string& bytes)
 
 int main()
 {
+    // Whatever the workstation had open and did not mark to be closed
+    // stays out of the worker's reach.
+    closefrom(STDERR_FILENO + 1);
     setLimits();
     std::signal(SIGPIPE, SIG_IGN);
     TPdfEngine engine;
+    if (!EnterSandbox())
+        return 4;
     std::string pending;
     char chunk[1 << 16];
     for (;;) {

@@ -1,8 +1,9 @@
 #pragma once
-// The PDF library's side of the PDF component, run only inside the PDF
-// worker: one document, a page drawn on, the fonts made for it.  Every
-// operation answers the component's result (0 on failure) and lets no fault
-// of the library out.
+// The PDF libraries' side of the PDF component, run only inside the PDF
+// worker: one document stamped (PoDoFo: loaded, a page added and drawn on,
+// the fonts made for it, saved) and one document drawn page by page (Qt
+// PDF).  Every operation answers the component's result (0 on failure, a
+// limit's code past a limit) and lets no fault of the libraries out.
 #include "security/pdf_wire.h"
 
 #include <memory>

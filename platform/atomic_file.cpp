@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/disk_room.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +18,7 @@ bool writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = WriteWithinRoom(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -55,9 +57,11 @@ void TAtomicFile::discard()
 {
     if (fd_ < 0)
         return;
+    const int error = errno; // the failure's, for the caller
     ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
+    errno = error;
 }
 
 bool TAtomicFile::Write(const char* data, size_t size)

@@ -5,7 +5,9 @@
 #include "platform/str_to_int.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -247,26 +249,43 @@ void TIniFile::parse(const std::string& text)
     }
 }
 
-void TIniFile::store()
+void TIniFile::store() noexcept
 {
-    std::string text;
-    for (const auto& l : preamble_)
-        text += l + "\r\n";
-    for (const auto& s : sections_) {
-        text += "[" + s.name + "]\r\n";
-        for (const auto& l : s.lines)
-            text += (l.entry ? writeKey(l.key) + "=" + writeValue(l.value) : l.raw) + "\r\n";
+    std::string reason;
+    try {
+        if (!lock_) {
+            reason = "the file could not be locked";
+        } else {
+            std::string text;
+            for (const auto& l : preamble_)
+                text += l + "\r\n";
+            for (const auto& s : sections_) {
+                text += "[" + s.name + "]\r\n";
+                for (const auto& l : s.lines)
+                    text += (l.entry ? writeKey(l.key) + "=" + writeValue(l.value) : l.raw) + "\r\n";
+            }
+            if (!WriteFileAtomically(fileName_, text, 0600))
+                reason = std::strerror(errno ? errno : EIO);
+        }
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
-
     checked_ = false;
     processWrites.fetch_add(1, std::memory_order_relaxed);
-    if (!WriteFileAtomically(fileName_, text, 0600)) {
-        loaded_ = FileId{};  // read the file as it is on disk next time
-        dirty_ = false;
-        throw Exception("Unable to write to " + fileName_.string());
-    }
-    loaded_ = idOf(fileName_);
     dirty_ = false;
+    // A dropped write leaves the file as it was: it is read as it is on disk
+    // next time.
+    loaded_ = reason.empty() ? idOf(fileName_) : FileId{};
+    if (!observer_)
+        return;
+    try {
+        if (reason.empty())
+            observer_->Written(fileName_);
+        else
+            observer_->WriteFailed(fileName_, reason);
+    } catch (...) {
+        // The observer's own trouble does not undo the write's outcome.
+    }
 }
 
 void TIniFile::changed()
@@ -280,8 +299,9 @@ void TIniFile::lockForWrite()
 {
     lock_ = std::make_unique<TFileLock>(fileName_);
     if (!lock_->Locked()) {
+        // The changes are made in memory and dropped at the store.
         lock_.reset();
-        throw Exception("Unable to lock " + fileName_.string());
+        return;
     }
     // What another process wrote before we got the lock is what we change.
     refresh();
@@ -306,16 +326,13 @@ void TIniFile::BeginUpdate()
     ++updateDepth_;
 }
 
-void TIniFile::EndUpdate()
+void TIniFile::EndUpdate() noexcept
 {
     if (updateDepth_ == 0 || --updateDepth_ > 0)
         return;
-    struct Unlock {
-        TIniFile& ini;
-        ~Unlock() { ini.lock_.reset(); }
-    } unlock{*this};
     if (dirty_)
         store();
+    lock_.reset();
 }
 
 TIniFile::Section* TIniFile::find(const std::string& section)

@@ -17,7 +17,9 @@
 // pair of enclosing quotes.  Texts are Windows-1251 bytes, stored unchanged.
 //
 // Every write reaches the file at once (WriteFileAtomically, so the file is
-// never left half written).  A write takes the file's advisory lock
+// never left half written).  A write the file does not take (a full disk, a
+// lock not had) is dropped, the file keeps what it had and the store reads
+// it again; the store's observer hears of it, and writing never raises.  A write takes the file's advisory lock
 // (TFileLock), reads what another process wrote before it, and writes its
 // change on top, so that processes writing the same file lose nothing of
 // each other's.  The file is read again whenever it changed on disk, so a
@@ -30,6 +32,7 @@
 // inside double quotes with inner quotes doubled.  Line breaks cannot be kept
 // in an ini line: a section, key or value holding one is refused with an
 // Exception, and the file stays as it was.
+class TIniWriteObserver;
 class TIniFile {
 public:
     explicit TIniFile(std::filesystem::path fileName);
@@ -61,9 +64,14 @@ public:
     void DeleteKey(const std::string& section, const std::string& key);
 
     // Writes between BeginUpdate and the matching EndUpdate reach the file
-    // together at EndUpdate; the file stays locked meanwhile.
+    // together at EndUpdate; the file stays locked meanwhile.  TIniBatch
+    // pairs them.
     void BeginUpdate();
-    void EndUpdate();
+    void EndUpdate() noexcept;
+
+    // Hears whether each write reached the file; none: nobody.  The caller
+    // keeps it alive while set.
+    void SetWriteObserver(TIniWriteObserver* observer) { observer_ = observer; }
 
 private:
     struct Line {
@@ -103,7 +111,8 @@ private:
     // and nothing was written since.
     void refreshForRead();
     void parse(const std::string& text);
-    void store();
+    // Writes the whole file; never raises (a failure is dropped and told).
+    void store() noexcept;
     void changed();
     Section* find(const std::string& section);
     // The section's first entry of the key, or none.
@@ -116,14 +125,40 @@ private:
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     int updateDepth_ = 0;
-    std::unique_ptr<TFileLock> lock_;
+    std::unique_ptr<TFileLock> lock_;  // none while writing: the lock was not had
     bool dirty_ = false;
+    TIniWriteObserver* observer_ = nullptr;
     static constexpr std::chrono::milliseconds kRecheck{2};
     bool checked_ = false;
     std::chrono::steady_clock::time_point checkedAt_;
     uint64_t checkedWrites_ = 0;
     // Writes of every TIniFile of the process.
     static inline std::atomic<uint64_t> processWrites{0};
+};
+
+// What a store tells of its writes.  Called on the writing thread, with the
+// file's lock held; it must not write the same store.
+class TIniWriteObserver {
+public:
+    virtual ~TIniWriteObserver() = default;
+    // The write reached the file.
+    virtual void Written(const std::filesystem::path& file) = 0;
+    // The write was dropped, for the reason (the system's text); the file
+    // keeps what it had.
+    virtual void WriteFailed(const std::filesystem::path& file, const std::string& reason) = 0;
+};
+
+// One operation's writes, reaching the file together when it ends; ending
+// never raises.
+class TIniBatch {
+public:
+    explicit TIniBatch(TIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
+    ~TIniBatch() { ini_.EndUpdate(); }
+    TIniBatch(const TIniBatch&) = delete;
+    TIniBatch& operator=(const TIniBatch&) = delete;
+
+private:
+    TIniFile& ini_;
 };
 
 // Windows-1251 case-insensitive equality, as the profile functions compare.

@@ -1,5 +1,7 @@
 #include "platform/private_file.h"
 
+#include "platform/disk_room.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,12 +32,25 @@ bool AppendPrivateFile(const std::filesystem::path& file, const std::string& byt
         return false;
     // One write: a kill never leaves half a line, and another appender's
     // bytes never land inside ours.
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
     ssize_t n;
     do
-        n = ::write(fd, bytes.data(), bytes.size());
+        n = WriteWithinRoom(fd, bytes.data(), bytes.size());
     while (n < 0 && errno == EINTR);
+    const int error = errno;
+    // A disk that filled up took part of it: the part goes again, so that
+    // the file holds whole lines only (unless another appender wrote after
+    // it meanwhile).  A part that cannot go is the caller's failure too.
+    struct stat after {};
+    const bool cut = n > 0 && n < ssize_t(bytes.size()) && sized && ::fstat(fd, &after) == 0
+                     && after.st_size == before.st_size + n && ::ftruncate(fd, before.st_size) == 0;
+    static_cast<void>(cut);
     const bool whole = n == ssize_t(bytes.size()) && (!durable || ::fsync(fd) == 0);
-    return ::close(fd) == 0 && whole;
+    const bool closed = ::close(fd) == 0;
+    if (!whole)
+        errno = n < 0 ? error : ENOSPC;
+    return closed && whole;
 }
 
 namespace {

@@ -17,7 +17,8 @@ int OpenPrivateFile(const std::filesystem::path& file, int flags);
 
 // Appends the bytes in one write to the end of the file, creating it; with
 // durable, the file is synced before it returns.  False when the file is a
-// link, not a regular file, or did not take every byte.
+// link, not a regular file, or did not take every byte; a part the disk
+// took before it filled up is taken away again.
 bool AppendPrivateFile(const std::filesystem::path& file, const std::string& bytes, bool durable = false);
 
 // Makes the folder 0700, with any missing folders above it (0700 too).  An

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
       qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libqt6sql6-sqlite
-      libpugixml-dev libpodofo-dev libssl-dev libsqlite3-dev zlib1g-dev
+      libpugixml-dev libpodofo-dev libseccomp-dev libssl-dev libsqlite3-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core xvfb xauth xdotool poppler-utils openssl qt6-translations-l10n
       libqt6sql6-psql postgresql softhsm2 libp11-kit-dev qt6-pdf-dev

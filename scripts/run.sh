@@ -114,4 +114,14 @@ elif ! grep -qF "KeysFolder=$KEYS" "$INI"; then
     END { if (!done) printf "[System]\r\n%s\n", ENVIRON["SSL_SETTINGS"] }' "$INI" > "$INI.new"
   mv "$INI.new" "$INI"
 fi
-"$CLIENT" "/H127.0.0.1" "/P$PORT"
+# A machine without a sound server (none named, no socket in the runtime
+# folder): the sounds stay silent, and the media backend's complaints about the
+# missing server, once per start, are not printed.  Its own messages go by
+# their logging category; the audio device list's one line has none, so it
+# alone is taken out of the error output.
+if [ -z "${PULSE_SERVER:-}" ] && [ ! -S "$XDG_RUNTIME_DIR/pulse/native" ]; then
+  export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.multimedia.*.warning=false"
+  "$CLIENT" "/H127.0.0.1" "/P$PORT" 2> >(grep -v --line-buffered '^PulseAudioService: pa_context_connect() failed$' >&2)
+else
+  "$CLIENT" "/H127.0.0.1" "/P$PORT"
+fi

@@ -14,6 +14,7 @@
 #include "security/file_image.h"
 #include "security/folder_files.h"
 #include "security/key_state.h"
+#include "security/openssl_binding.h"
 #include "security/token_password.h"
 #include "security/usb_token.h"
 #include "session/session_observer.h"
@@ -67,6 +68,10 @@ void trust(const incomingfile& cert)
     const std::string copy = folder + cert.getFileName();
     try {
         cert.saveF(copy);
+        // The letter's own fault, told by the caller's box: the key store's
+        // file is not concerned.
+        if (LibEay32().CertFingerprint(copy).empty())
+            throw SSLException("ProcInCACert: the letter holds no certificate");
         CheckCaCertificate(copy, cert.getFileName(), TrustedCaFolder());
     } catch (...) {
         AbsolutelyRemove(copy);

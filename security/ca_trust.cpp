@@ -10,14 +10,49 @@
 #include "platform/file_name.h"
 #include "security/folder_files.h"
 #include "security/openssl_binding.h"
+#include "settings/vars.h"
+
+namespace {
+
+// Where the user keeps the CA certificate the session copied: the key
+// folder's file, or the token.
+std::string keptAt(const std::string& caName, bool rus)
+{
+    if (TextSettings().KeysStore == 1)
+        return caName + (rus ? W1251(" (на USB-ключе)") : std::string(" (on the USB token)"));
+    std::string folder = Options().KeysFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + CaSubFolder + caName;
+}
+
+// The user hears which file it is: without it the logon only never comes.
+void tellUnreadable(const std::string& caFile, const std::string& caName)
+{
+    const bool rus = TextSettings().LanguageRus == 1;
+    const bool missing = !FileExist(caFile);
+    const std::string text =
+        (rus ? W1251(missing ? "Нет файла сертификата центра сертификации (CA) биржи: "
+                             : "Файл сертификата центра сертификации (CA) биржи повреждён (пуст, обрезан или испорчен): ")
+             : std::string(missing ? "The exchange's CA certificate file is missing: "
+                                   : "The exchange's CA certificate file is damaged (empty, cut short or garbled): "))
+        + keptAt(caName, rus)
+        + (rus ? W1251("\nЗащищённое соединение не может быть установлено.")
+               : std::string("\nThe secure connection cannot be made."));
+    UserDialogs().ShowMessageBox(text, rus ? W1251("Сообщение") : std::string("Message"), MB_OK | MB_ICONERROR);
+}
+
+} // namespace
 
 void CheckCaCertificate(const std::string& caFile, const std::string& caName, const std::string& trustFolder)
 {
     if (!IsPlainFileName(caName))
         throw SSLException("CA certificate: no plain file name: " + caName);
     const std::string received = LibEay32().CertFingerprint(caFile);
-    if (received.empty())
+    if (received.empty()) {
+        tellUnreadable(caFile, caName);
         throw SSLException("CA certificate: no certificate in " + caFile);
+    }
     MakeOwnerFolder(trustFolder);
     const std::string trusted = trustFolder + caName;
     const std::string stored = FileExist(trusted) ? LibEay32().CertFingerprint(trusted) : std::string();

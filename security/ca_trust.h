@@ -4,9 +4,10 @@
 // box that shows both fingerprints.
 #include <string>
 
-// caFile is the CA certificate about to be used, caName its plain file
-// name; trustFolder keeps the accepted one across runs.  Raises
-// SSLException when the certificate is unreadable or the change refused.
+// caFile is the session's copy of the key store's CA certificate about to
+// be used, caName its plain file name; trustFolder keeps the accepted one
+// across runs.  Raises SSLException when the certificate is unreadable (a
+// box names the key store's file first) or the change refused.
 void CheckCaCertificate(const std::string& caFile, const std::string& caName,
                         const std::string& trustFolder);
 

@@ -85,6 +85,8 @@ bool BreakGroups(const std::string* row, std::initializer_list<TGroupLevel> leve
 std::vector<std::string> SignatureLines(const iofile& image)
 {
     std::vector<std::string> lines;
+    // A file of fewer lines gives the lines it has, rather than a fault while
+    // the summary prints.
     for (int i = std::max(0, image.getCount() - kSignatureLines); i < image.getCount(); ++i)
         lines.push_back(image.getLine(i));
     return lines;

@@ -105,7 +105,7 @@ std::vector<std::string> LocalDocumentNames(const std::string& folder)
     return names;
 }
 
-TViewedDocument StampDocument(const std::string& path)
+TViewedDocument ExamineDocument(const std::string& path)
 {
     TViewedDocument viewed;
     bool present[3] = {false, false, false};
@@ -120,41 +120,51 @@ TViewedDocument StampDocument(const std::string& path)
     const std::string dated = PdfDateFolder(name);
     if (!IsPlainFileName(dated))
         throw IOFileException("StampDocument: no dated folder for " + name);
-
-    PDF pdf;
-    pdf.loadFromFile(path);
-    pdf.addTrueTypeFont("Courier New [Bold]{1251}", 1);
-    const int page = pdf.newPage();
-    const std::string folder = Folders().SignedPdfFolder + dated + "/";
-    MakePrivateFolder(folder);
-    // Each signature file at the place of its number, so that the user's
-    // own signature stands second even when the exchange's is missing.
     for (int h = 1; h <= 2; ++h) {
         if (!present[h])
             continue;
-        const int top = 800 - 200 * (h - 1);
+        TViewedDocument::TStamp stamp;
+        stamp.Number = h;
         outgoingfile sign(SignFileName(path, h));
         sign.splitLines(true);
-        pdf.setTextColor(0, 0, 0);
         for (int k = 0; k < sign.getCount(); ++k)
-            pdf.drawText(30, top - 15 * k, sign.getLine(k));
-        bool valid = false;
+            stamp.Lines.push_back(sign.getLine(k));
         try {
-            valid = DocSigner().CheckSign(path, h);
+            stamp.Valid = DocSigner().CheckSign(path, h);
         } catch (const std::exception&) {
-            valid = false;
+            stamp.Valid = false;
         }
-        pdf.setTextColor(valid ? 0 : 1, valid ? 1 : 0, 0);
-        pdf.drawText(30, top - 15 * sign.getCount(), W1251("Подпись: ") + W1251(valid ? "ВЕРНА" : "НЕ ВЕРНА"));
+        viewed.Stamps.push_back(std::move(stamp));
     }
-    pdf.addTrueTypeFont("Arial {1251}", 1);
-    pdf.setTextColor(0, 0, 0);
-    pdf.setTextSize(10);
-    pdf.drawText(25, 38, upper(name));
-    pdf.drawText(533, 38, std::to_string(page) + "/" + std::to_string(page));
-    viewed.Copy = folder + name;
-    pdf.saveToFile(viewed.Copy);
+    viewed.Copy = Folders().SignedPdfFolder + dated + "/" + name;
     return viewed;
+}
+
+void StampDocument(PDF& pdf, const std::string& path, const TViewedDocument& viewed, std::function<void()> stamped)
+{
+    const std::string name = AfterLastDelimiter(path, "/");
+    MakePrivateFolder(viewed.Copy.substr(0, viewed.Copy.rfind('/') + 1));
+    pdf.loadFromFile(path);
+    pdf.addTrueTypeFont("Courier New [Bold]{1251}", 1);
+    pdf.newPage([&pdf, viewed, name, stamped](int page) {
+        // Each signature file at the place of its number, so that the user's
+        // own signature stands second even when the exchange's is missing.
+        for (const TViewedDocument::TStamp& stamp : viewed.Stamps) {
+            const int top = 800 - 200 * (stamp.Number - 1);
+            pdf.setTextColor(0, 0, 0);
+            for (size_t k = 0; k < stamp.Lines.size(); ++k)
+                pdf.drawText(30, top - 15 * int(k), stamp.Lines[k]);
+            pdf.setTextColor(stamp.Valid ? 0 : 1, stamp.Valid ? 1 : 0, 0);
+            pdf.drawText(30, top - 15 * int(stamp.Lines.size()),
+                         W1251("Подпись: ") + W1251(stamp.Valid ? "ВЕРНА" : "НЕ ВЕРНА"));
+        }
+        pdf.addTrueTypeFont("Arial {1251}", 1);
+        pdf.setTextColor(0, 0, 0);
+        pdf.setTextSize(10);
+        pdf.drawText(25, 38, upper(name));
+        pdf.drawText(533, 38, std::to_string(page) + "/" + std::to_string(page));
+        pdf.saveToFile(viewed.Copy, stamped);
+    });
 }
 
 bool OfferCountersign(const std::string& name, const TViewedDocument& viewed)
@@ -164,23 +174,9 @@ bool OfferCountersign(const std::string& name, const TViewedDocument& viewed)
 
 bool CountersignReachesServer() { return ConnectionLink().IsConnected(); }
 
-TCountersignature CountersignDocument(const std::string& path)
+void CountersignDocument(const std::string& path)
 {
-    TCountersignature done;
-    done.SignFile = DocSigner().SignFile(path, 2);
-    FileRequests::ProcSendDocSign(done.SignFile);
-    outgoingfile sign(done.SignFile);
-    sign.splitLines(true);
-    for (int k = 0; k < sign.getCount(); ++k)
-        for (const char* field : {"Sign time:", "User nick:", "User name:", "User firm:"})
-            if (sign.getLine(k).rfind(field, 0) == 0)
-                done.Signer.push_back(sign.getLine(k));
-    try {
-        done.Valid = DocSigner().CheckSign(path, 2);
-    } catch (const std::exception&) {
-        done.Valid = false;
-    }
-    return done;
+    FileRequests::ProcSendDocSign(DocSigner().SignFile(path, 2));
 }
 
 bool OpenReceivedFile(const std::string& path)

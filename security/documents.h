@@ -6,6 +6,7 @@
 // are opened and how.
 #include "core/values/tdatetime.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,30 @@ std::vector<std::string> LocalDocumentNames(const std::string& folder);
 bool IsPdfName(const std::string& name);
 
 // A document viewed: how many signature files it has and, for a PDF with
-// any, the stamped copy made under SignedPDF/ (empty otherwise).
+// any, where its stamped copy goes under SignedPDF/ (empty otherwise) and
+// what the copy's last page shows of each signature file.
 struct TViewedDocument {
     int Signatures = 0;
     bool OwnSignature = false;  // signature file 2, the user's, is there
     std::string Copy;
+    struct TStamp {
+        int Number = 0;                  // the signature file's number, 1 or 2
+        std::vector<std::string> Lines;  // its lines (Windows-1251)
+        bool Valid = false;              // whether it verifies
+    };
+    std::vector<TStamp> Stamps;
 };
-// Counts the signature files of the document and stamps a copy with a last
-// page that shows each signature file and whether it verifies.  Faults of
-// the PDF component raise PDFException; nothing is opened here.
-TViewedDocument StampDocument(const std::string& path);
+// Counts the signature files of the document and, for a PDF with any,
+// reads each and checks whether it verifies (a check may wait for the
+// exchange's certificate).  A signature file that cannot be read raises
+// IOFileException; nothing is opened here.
+TViewedDocument ExamineDocument(const std::string& path);
+class PDF;
+// Queues on the component the stamping of the examined document: the copy
+// with a last page that shows each signature file and whether it verifies,
+// saved as viewed.Copy; `stamped` follows.  Failures end the component
+// (security/pdf.h).
+void StampDocument(PDF& pdf, const std::string& path, const TViewedDocument& viewed, std::function<void()> stamped);
 // Whether the user is asked to countersign the viewed document: it has a
 // signature, not yet the user's, and its name's third character is not "N".
 bool OfferCountersign(const std::string& name, const TViewedDocument& viewed);
@@ -53,18 +68,11 @@ bool OfferCountersign(const std::string& name, const TViewedDocument& viewed);
 // written without a connection would never be sent, and the document, then
 // signed, would not be offered again.
 bool CountersignReachesServer();
-// The user's countersignature as it went to the server: the signature
-// file, its lines that name the signer and the time (as the stamp shows
-// them), and whether it verifies here.
-struct TCountersignature {
-    std::string SignFile;
-    std::vector<std::string> Signer;
-    bool Valid = false;
-};
 // Writes the user's signature file 2 beside the document and sends it to
-// the server (sub-operation 17); the server sends no answer to it.
-// Signature faults raise SignException and nothing is sent.
-TCountersignature CountersignDocument(const std::string& path);
+// the server (sub-operation 17); the server sends no answer to it, and
+// nothing waits for one.  Signature faults raise SignException and nothing
+// is sent.
+void CountersignDocument(const std::string& path);
 
 // Opens a received file with the desktop's program: PDF, TXT, CSV, XLS,
 // XLSX, DOC, DOCX, RTF and ZIP only; any other type (a program or script

@@ -73,7 +73,8 @@ void iofile::splitLines(bool skipEmpty)
         if (buf[size_t(i)] == '\n')
             end = (i > 0 && buf[size_t(i - 1)] == '\r') ? i - 1 : i;
         // The last byte belongs to the last line: a final LF stays, a final
-        // CR LF keeps its CR.
+        // CR LF keeps its CR.  A final byte after a lone CR is kept too, not
+        // taken for the second byte of a line end: no received byte is lost.
         if (last)
             end = (buf[size_t(i)] == '\n' && i > 0 && buf[size_t(i - 1)] == '\r') ? i : i + 1;
         if (end < start)
@@ -128,7 +129,10 @@ void iofile::eraseLine(int i)
 incomingfile::incomingfile(TPacket& packet)
 {
     int32_t n = 0;
-    packet >> folder >> filename >> n;
+    // A zero inside a name would cut it to another name than the server's.
+    if (!packet.TakeWholeText(folder) || !packet.TakeWholeText(filename))
+        throw IOFileException("incomingfile: a zero byte inside the server's file name");
+    packet >> n;
     if (n < 0 || n > BufSize)
         throw IOFileException("incomingfile: length " + std::to_string(n) + " is outside 0.."
                               + std::to_string(BufSize));
@@ -140,6 +144,8 @@ FileDescription incomingfile::getDescription()
 {
     splitLines(true);
     FileDescription d;
+    // An empty image has no description line: the description is empty
+    // rather than a read past the lines.
     if (!lines.empty()) {
         const std::string& first = lines.front();
         const size_t blank = first.find(' ');

@@ -65,6 +65,9 @@ RemoteFile& ServerFilesTransfer()
     return transfer;
 }
 
+// The library's downloads keep a transfer state of their own: one shared with
+// the user's downloads would let a section of one file land in the other's
+// file when both run at once.
 RemoteFile& AskedFilesTransfer()
 {
     static RemoteFile transfer;

@@ -106,6 +106,8 @@ void WritePKCS8Key(EVP_PKEY* key, const std::string& password, const std::string
     X509_SIG* sealed = nullptr;
     BIO* out = nullptr;
     try {
+        // AES-256 with many iterations, not MD5 and single DES: a key file
+        // sealed that way gives its password up to a quick search.
         sealed = c.PKCS8_encrypt(-1, c.EVP_aes_256_cbc(), pass.data(), int(pass.size()), nullptr, 0,
                                  KeyFileIterations, info);
         out = c.BIO_new_mem();
@@ -146,6 +148,8 @@ void WriteCertRequest(EVP_PKEY* key, const TCertRequestSubject& subject, const s
             c.X509_NAME_add_entry_by_txt(name, field, MBSTRING_ASC, value);
         c.X509_REQ_set_subject_name(request, name);
         c.X509_REQ_set_pubkey(request, key);
+        // Signed with SHA-256: an MD5 signature can be forged and current
+        // certificate authorities refuse it.
         c.X509_REQ_sign(request, key, c.EVP_sha256());
         out = c.BIO_new_mem();
         c.PEM_write_bio_X509_REQ(out, request);

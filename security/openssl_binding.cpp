@@ -150,6 +150,11 @@ void libeay32DLL::Load(const std::string& fileName)
     slot(p_BIO_set_init, bind("BIO_set_init", "BIO_set_init"));
     slot(p_BIO_set_flags, bind("BIO_set_flags", "BIO_set_flags"));
     slot(p_BIO_clear_flags, bind("BIO_clear_flags", "BIO_clear_flags"));
+    slot(p_X509_STORE_CTX_get_current_cert, bind("X509_STORE_CTX_get_current_cert", "X509_STORE_CTX_get_current_cert"));
+    slot(p_X509_STORE_CTX_get_error_depth, bind("X509_STORE_CTX_get_error_depth", "X509_STORE_CTX_get_error_depth"));
+    slot(p_X509_STORE_CTX_set_error, bind("X509_STORE_CTX_set_error", "X509_STORE_CTX_set_error"));
+    slot(p_X509_get0_pubkey, bind("X509_get0_pubkey", "X509_get0_pubkey"));
+    slot(p_EVP_PKEY_get_security_bits, bind("EVP_PKEY_get_security_bits", "EVP_PKEY_get_security_bits"));
 }
 
 namespace {

@@ -157,6 +157,14 @@ public:
     void* BIO_get_data(BIO* b) { return p_BIO_get_data(b); }
     void BIO_set_flags(BIO* b, int flags) { p_BIO_set_flags(b, flags); }
     void BIO_clear_flags(BIO* b, int flags) { p_BIO_clear_flags(b, flags); }
+    // What the check of the server's key in the handshake's verification
+    // reads and sets: the certificate met, its depth, its key's strength in
+    // bits of security (an RSA key's or an EC key's alike), the verdict.
+    X509* X509_STORE_CTX_get_current_cert(const X509_STORE_CTX* ctx) { return p_X509_STORE_CTX_get_current_cert(ctx); }
+    int X509_STORE_CTX_get_error_depth(const X509_STORE_CTX* ctx) { return p_X509_STORE_CTX_get_error_depth(ctx); }
+    void X509_STORE_CTX_set_error(X509_STORE_CTX* ctx, int error) { p_X509_STORE_CTX_set_error(ctx, error); }
+    EVP_PKEY* X509_get0_pubkey(const X509* x) { return p_X509_get0_pubkey(x); }
+    int EVP_PKEY_get_security_bits(const EVP_PKEY* key) { return p_EVP_PKEY_get_security_bits(key); }
 
 private:
     decltype(&::OpenSSL_version) p_OpenSSL_version = nullptr;
@@ -247,6 +255,11 @@ private:
     decltype(&::BIO_set_init) p_BIO_set_init = nullptr;
     decltype(&::BIO_set_flags) p_BIO_set_flags = nullptr;
     decltype(&::BIO_clear_flags) p_BIO_clear_flags = nullptr;
+    decltype(&::X509_STORE_CTX_get_current_cert) p_X509_STORE_CTX_get_current_cert = nullptr;
+    decltype(&::X509_STORE_CTX_get_error_depth) p_X509_STORE_CTX_get_error_depth = nullptr;
+    decltype(&::X509_STORE_CTX_set_error) p_X509_STORE_CTX_set_error = nullptr;
+    decltype(&::X509_get0_pubkey) p_X509_get0_pubkey = nullptr;
+    decltype(&::EVP_PKEY_get_security_bits) p_EVP_PKEY_get_security_bits = nullptr;
 };
 
 // The SSL library (libssl.so.3).
@@ -261,7 +274,7 @@ public:
     SSL_CTX* SSL_CTX_new(const SSL_METHOD* method);                 // guarded
     void SSL_CTX_free(SSL_CTX* ctx) { p_SSL_CTX_free(ctx); }
     long SSL_CTX_ctrl(SSL_CTX* ctx, int cmd, long larg, void* parg) { return p_SSL_CTX_ctrl(ctx, cmd, larg, parg); }
-    void SSL_CTX_set_verify(SSL_CTX* ctx, int mode) { p_SSL_CTX_set_verify(ctx, mode, nullptr); }
+    void SSL_CTX_set_verify(SSL_CTX* ctx, int mode, SSL_verify_cb check = nullptr) { p_SSL_CTX_set_verify(ctx, mode, check); }
     void SSL_CTX_use_certificate_file(SSL_CTX* ctx, const char* file, int type);  // guarded
     void SSL_CTX_use_PrivateKey_file(SSL_CTX* ctx, const char* file, int type);   // guarded
     void SSL_CTX_check_private_key(SSL_CTX* ctx);                                 // guarded

@@ -1,9 +1,9 @@
 #pragma once
 // The conversation between the workstation and its PDF worker, the separate
-// program that runs the PDF library over received documents: each request
-// is a fixed head and `Size` bytes after it, each answer likewise.  The
-// worker has parsed hostile bytes, so whatever it answers is read as
-// untrusted as the document itself.
+// program that reads received documents for it, stamps them and draws their
+// pages: each request is a fixed head and `Size` bytes after it, each answer
+// likewise.  The worker has parsed hostile bytes, so whatever it answers is
+// read as untrusted as the document itself.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,14 +16,28 @@ enum class TPdfOp : uint8_t {
     DrawText,      // X, Y: where; bytes: UTF-8 text
     SetTextColor,  // Red, Green, Blue
     SetTextSize,   // Red: the size
+    Open,          // bytes: the document to draw; answers the page count,
+                   // the answer's bytes the pages' sizes (TPdfPageSize each)
+    RenderPage,    // X: the page from 0, Y, Z: width and height in dots;
+                   // answer bytes: the picture, Y * Z pixels of 32-bit ARGB
 };
 enum : int32_t { kPdfFontMono = 1, kPdfFontBold = 2 };
+
+// Answers of any operation on a document over the worker's limits.
+enum : int32_t { kPdfTooManyPages = -2, kPdfOutOfMemory = -3 };
+// The most pages a document may have; a larger one is refused before the
+// PDF library reads its objects.
+constexpr int32_t kPdfMaxPages = 10000;
+// The most dots of a page drawn at once (a page of A4 at 600 dpi has 35
+// million).
+constexpr int64_t kPdfMaxDots = 40'000'000;
 
 #pragma pack(push, 1)
 struct TPdfRequestHead {
     uint8_t Op;
     int32_t X;
     int32_t Y;
+    int32_t Z;
     double Red;
     double Green;
     double Blue;
@@ -33,8 +47,14 @@ struct TPdfAnswerHead {
     int32_t Result;
     uint32_t Size;
 };
+// A page's size in points, as the Open answer lists them.
+struct TPdfPageSize {
+    float Width;
+    float Height;
+};
 #pragma pack(pop)
-static_assert(sizeof(TPdfRequestHead) == 37);
+static_assert(sizeof(TPdfRequestHead) == 41);
+static_assert(sizeof(TPdfPageSize) == 8);
 static_assert(sizeof(TPdfAnswerHead) == 8);
 
 // The most bytes a request or an answer carries: a larger document is not
@@ -43,7 +63,7 @@ constexpr uint32_t kPdfMaxBytes = 256u << 20;
 
 struct TPdfRequest {
     TPdfOp Op = TPdfOp::Load;
-    int32_t X = 0, Y = 0;
+    int32_t X = 0, Y = 0, Z = 0;
     double Red = 0, Green = 0, Blue = 0;
     std::string Bytes;
 };

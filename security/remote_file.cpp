@@ -138,6 +138,8 @@ bool RemoteFile::recievedSection(const TPacket& letter)
         if (number != sectionnum)
             fail("RemoteFile.recievedSection: psectionnum != sectionnum");
     }
+    // A section 0 in the middle of a transfer is refused as well, rather than
+    // starting the file again over what was received.
     if (number != sectionnum)
         fail("RemoteFile.recievedSection: psectionnum != sectionnum");
     sectionlen = length;

@@ -48,8 +48,9 @@ void Sign::error_file(const char* name) const
     char* data = nullptr;
     const long size = crypto().BIO_mem_data(out, &data);
     const std::string text = size > 0 && data ? std::string(data, size_t(size)) : std::string();
-    WriteFileAtomically(Folders().ProtocolFolder + name, text, 0600);
     crypto().BIO_free(out);
+    if (!WriteFileAtomically(Folders().ProtocolFolder + name, text, 0600))
+        crypto().RaiseError("!BIO_new_file");
 }
 
 void Sign::do_sign()
@@ -168,6 +169,8 @@ bool Sign::do_verify_file_long(const std::string& file, int n)
     parse(1, false);
     // Four times an LF and 64 hex digits: what is left ends with the firm line.
     constexpr int HexPart = 4 * (1 + HexLineSize);
+    // A file too short to hold the hex lines is a signature that does not
+    // check, not a read before the buffer.
     if (length < HexPart)
         return false;
     length -= HexPart;

@@ -33,8 +33,12 @@ namespace {
 constexpr int SslWouldBlock = -777;
 constexpr int CtrlOptions = 32;  // the options control of the original library
 // OpenSSL's defaults at security level 1: existing user keys are 1024-bit
-// RSA, which level 2 refuses.
+// RSA, which level 2 refuses.  The level holds for both ends, so the
+// server's key is held to level 2's floor apart (strongServerKey).
 constexpr char CipherList[] = "DEFAULT:@SECLEVEL=1";
+// The least strength of the server's key: an RSA key of 2048 bits, or an
+// EC key as strong.
+constexpr int LeastServerKeySecurityBits = 112;
 
 TUserKeyTaker baseTaker;
 THostSlot<TUserKeyTaker> keyTaker(baseTaker);
@@ -63,6 +67,8 @@ TSslRefusal verifyRefusal(long verdict)
     // is as unknown as one of another name.
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         return TSslRefusal::UnknownCa;
+    case X509_V_ERR_EE_KEY_TOO_SMALL:
+        return TSslRefusal::WeakKey;
     default:
         return TSslRefusal::Failed;
     }
@@ -82,6 +88,22 @@ bool noCommonVersion(unsigned long error)
     default:
         return false;
     }
+}
+
+// The verification's callback: the server's own certificate (depth 0) must
+// carry a key of at least the least strength; the rest of the verdict is
+// OpenSSL's.
+int strongServerKey(int verified, X509_STORE_CTX* store)
+{
+    libeay32DLL& c = LibEay32();
+    if (verified != 1 || c.X509_STORE_CTX_get_error_depth(store) != 0)
+        return verified;
+    const X509* cert = c.X509_STORE_CTX_get_current_cert(store);
+    const EVP_PKEY* key = cert ? c.X509_get0_pubkey(cert) : nullptr;
+    if (key && c.EVP_PKEY_get_security_bits(key) >= LeastServerKeySecurityBits)
+        return 1;
+    c.X509_STORE_CTX_set_error(store, X509_V_ERR_EE_KEY_TOO_SMALL);
+    return 0;
 }
 
 bool isIpAddress(const std::string& host)
@@ -180,7 +202,7 @@ void Tssl_client::connect()
     // One socket read takes every record that has come, not a record
     // header and then its body.
     LibSsl32().SSL_CTX_ctrl(context, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
-    LibSsl32().SSL_CTX_set_verify(context, SSL_VERIFY_PEER);
+    LibSsl32().SSL_CTX_set_verify(context, SSL_VERIFY_PEER, strongServerKey);
     if (LibSsl32().SSL_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER) != 1)
         LibSsl32().RaiseError("!SSL_CTX_set_purpose(..)");
     LibSsl32().SSL_CTX_set_cipher_list(context, CipherList);

@@ -3,6 +3,7 @@
 
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
 #include "core/log/syslog.h"
@@ -100,7 +101,7 @@ int TAction1::Answer()
         return 1;
     }
     if (FOperCode == 17)
-        MsgBox(Str(691), "", MB_OK);
+        Decide({Str(691), "", MB_OK, {}});
     return 0;
 }
 
@@ -154,7 +155,9 @@ void TAction1::ErrorReport(uint8_t operCode, int16_t code, bool log)
         text += Str(855);
     SysLog(title);
     SysLog("- " + text);
-    MsgBox(text, title, MB_OK | MB_ICONERROR);
+    // Shown once the answer letter is handled: the letters behind it are not
+    // held up by the user.
+    Decide({text, title, MB_OK | MB_ICONERROR, {}});
     if (log) {
         TErrLogMsg record;
         record.Set(code, text);

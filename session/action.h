@@ -63,7 +63,8 @@ public:
     static std::string ErrMsg(uint8_t operCode);
     // The user text of a result code in the current language.
     static std::string ErrText(int16_t code);
-    // Logs and shows the refusal; with the log flag also a user-action record.
+    // Logs the refusal, with the log flag also in a user-action record, and
+    // hands its box over to be shown once the letter is handled.
     static void ErrorReport(uint8_t operCode, int16_t code, bool log);
 
 protected:
@@ -94,7 +95,7 @@ protected:
     uint8_t WndType;
 };
 
-// Create (operation 10); a refused create reopens the record's dialog.
+// Create (operation 10); a refused create is reported to its record.
 class TCrtAction : public TCMDAction {
 public:
     TCrtAction(TItem* item, TItemGroup* group) : TCMDAction(10, item, group) {}

@@ -53,7 +53,7 @@ void TCMDAction::GroupDeleted(TItemGroup* group)
 void TCrtAction::Refused()
 {
     if (Item)
-        Item->Reenter();
+        Item->CreateRefused();
 }
 
 void TOrdCrtAction::LibraryStatus(int16_t code)

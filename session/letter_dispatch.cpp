@@ -2,6 +2,7 @@
 // session's own letters (greeting, login, time, answers, notices).
 #include "session/incoming_letter.h"
 
+#include "core/log/decisions.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/session_link.h"
 #include "core/model/common.h"
@@ -134,25 +135,35 @@ void TIncomingLetter::ProcInLogin()
                 SysLog("Session TCP: need OpenSSL 0.9.8k, using: " + version);
             if (Session().InitialPasswordChanged == 0) {
                 views.Notify(&TSessionObserver::InitialPasswordInUse);
-                MsgBox(W1251("Добро пожаловать в программу Client!\n"
-                             "Вам был установлен первоначальный пароль.\n"
-                             "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
-                       "", MB_OK);
-                UserDialogs().SetWaitCursor();
+                // The logon goes on once the user has read the welcome.
+                Decide({W1251("Добро пожаловать в программу Client!\n"
+                              "Вам был установлен первоначальный пароль.\n"
+                              "В целях безопасности Вы должны изменить первоначальный пароль на свой"),
+                        "", MB_OK, [](int) {
+                            // A session lost while the box was up is not logged on.
+                            if (!Session().IsLoggedOn)
+                                return;
+                            UserDialogs().SetWaitCursor();
+                            SessionObservers().Notify(&TSessionObserver::LoggedOn);
+                        }});
+            } else {
+                views.Notify(&TSessionObserver::LoggedOn);
             }
-            views.Notify(&TSessionObserver::LoggedOn);
         } else if (Session().SessionKind == 2) {
             views.Notify(&TSessionObserver::StateChanged);
-            MsgBox(W1251("Добро пожаловать в программу Client!\n"
-                         "Для успешного установления SSL-сессии и регистрации\n"
-                         "в торговой системе Вам необходимо произвести следующие действия:\n\n"
-                         "1. Сгенерировать собственные ключи, установить пароль, сформировать "
-                         "запрос на получение личного сертификата\n"
-                         "2. Отправить Ваш запрос на получение личного сертификата в центр "
-                         "сертификации.\n"),
-                   "", MB_OK);
             SetFirmFizik();
-            views.Notify(&TSessionObserver::KeysNeeded, Session().CurUserNick); // the session stays open for the keys
+            // The keys are asked for once the user has read what comes; the
+            // session stays open for them.
+            Decide({W1251("Добро пожаловать в программу Client!\n"
+                          "Для успешного установления SSL-сессии и регистрации\n"
+                          "в торговой системе Вам необходимо произвести следующие действия:\n\n"
+                          "1. Сгенерировать собственные ключи, установить пароль, сформировать "
+                          "запрос на получение личного сертификата\n"
+                          "2. Отправить Ваш запрос на получение личного сертификата в центр "
+                          "сертификации.\n"),
+                    "", MB_OK, [nick = Session().CurUserNick](int) {
+                        SessionObservers().Notify(&TSessionObserver::KeysNeeded, nick);
+                    }});
         } else { // 1: the SSL session runs
             views.Notify(&TSessionObserver::LoggedOn);
         }
@@ -202,7 +213,7 @@ void TIncomingLetter::ProcInDebugQuestion()
 {
     uint16_t n;
     Packet() >> n;
-    MsgBox("Reply on the debug Question: " + std::to_string(n), "New Debug Feature!", MB_OK);
+    Decide({"Reply on the debug Question: " + std::to_string(n), "New Debug Feature!", MB_OK, {}});
 }
 
 void TIncomingLetter::ProcInDisconnect()
@@ -272,18 +283,22 @@ void TIncomingLetter::ProcInSimpleMessage()
         UserDialogs().RestoreCursor();
     }
     // A plain system box: these notices are not written to the system log.
+    // What follows the notice waits until the user has read it.
     const std::string text = TextSettings().LanguageRus == 1 ? W1251(messages[k].ru) : messages[k].en;
-    UserDialogs().ShowMessageBox(text, "", MB_OK);
-    switch (k) {
-    case 0:
-    case 6: views.Notify(&TSessionObserver::ConnectionKindRefused); break;
-    case 2:
-        Session().DuplicateLoginPause = false;
-        views.Notify(&TSessionObserver::ReconnectNeeded);
-        break;
-    case 5: views.Notify(&TSessionObserver::ReconnectNeeded); break;
-    case 8: views.Notify(&TSessionObserver::CertificateNotFound); break;
-    }
+    Later([text, k] {
+        UserDialogs().ShowMessageBox(text, "", MB_OK);
+        TSessionObservers& observers = SessionObservers();
+        switch (k) {
+        case 0:
+        case 6: observers.Notify(&TSessionObserver::ConnectionKindRefused); break;
+        case 2:
+            Session().DuplicateLoginPause = false;
+            observers.Notify(&TSessionObserver::ReconnectNeeded);
+            break;
+        case 5: observers.Notify(&TSessionObserver::ReconnectNeeded); break;
+        case 8: observers.Notify(&TSessionObserver::CertificateNotFound); break;
+        }
+    });
 }
 
 void TIncomingLetter::ProcInGetActPassword()

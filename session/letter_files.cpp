@@ -46,6 +46,8 @@ bool certLetterTaken(uint8_t subOperation)
         taken = s.SessionKind == 10 && !ConnectionLink().IsSecure() && AwaitedCerts().Take(TAwaitedCerts::UserCert);
     else if (subOperation == kCertificate)
         taken = SessionLettersTaken() && AwaitedCerts().Take(TAwaitedCerts::SignerCert);
+    // A key or certificate letter that nothing of this session asked for
+    // (sub-operation 6 among them) is dropped, not taken as an answer.
     if (!taken)
         SysLog("File-operation letter " + std::to_string(subOperation)
                + " dropped: no key or certificate request of this session waits for it");

@@ -27,6 +27,10 @@ Texts reasonTexts(TSslRefusal reason)
     case TSslRefusal::TimedOut:
         return {"сервер не завершил установку защищённого соединения вовремя.",
                 "the server did not complete the secure handshake in time."};
+    case TSslRefusal::WeakKey:
+        return {"ключ сертификата сервера слишком слабый (нужен RSA не короче 2048 бит или равный ему по стойкости).",
+                "the server's certificate has too weak a key (RSA of at least 2048 bits or an equally strong key is "
+                "required)."};
     case TSslRefusal::None:
     case TSslRefusal::Failed:
         break;

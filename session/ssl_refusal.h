@@ -11,6 +11,7 @@ enum class TSslRefusal : int {
     OldProtocol,  // the server speaks no TLS 1.2 or newer
     TimedOut,     // the server did not complete the handshake in time
     Failed,       // any other failure of the handshake
+    WeakKey,      // the server's certificate has a key weaker than RSA-2048
 };
 
 // The box's text (Windows-1251) in the language asked: which server was

@@ -3,6 +3,7 @@
 
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
+#include "core/log/decisions.h"
 #include "core/log/user_dialogs.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
@@ -37,10 +38,12 @@ void RefuseUnprotected(const std::string& what)
     ConnectionLink().CloseSocket();
     UserDialogs().RestoreCursor();
     const bool rus = TextSettings().LanguageRus == 1;
-    UserDialogs().ShowMessageBox(
-        rus ? W1251("Сервер предложил незащищённый сеанс вместо SSL.\n"
-                    "Соединение закрыто, пароль не отправлен.")
-            : std::string("The server offered an unprotected session instead of SSL.\n"
-                          "The connection was closed; the password was not sent."),
-        rus ? W1251("Сообщение") : std::string("Message"), MB_OK | MB_ICONERROR);
+    // Told once the letter is handled.
+    Later([text = rus ? W1251("Сервер предложил незащищённый сеанс вместо SSL.\n"
+                              "Соединение закрыто, пароль не отправлен.")
+                      : std::string("The server offered an unprotected session instead of SSL.\n"
+                                    "The connection was closed; the password was not sent."),
+           caption = rus ? W1251("Сообщение") : std::string("Message")] {
+        UserDialogs().ShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
+    });
 }

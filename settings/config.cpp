@@ -1,5 +1,6 @@
 #include "settings/config.h"
 
+#include "core/texts/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/host_slot.h"
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,29 +75,52 @@ bool readImport(const std::filesystem::path& p, std::string& out)
     return ok && n == 0;
 }
 
-// The settings an imported file may change only when the user agrees:
-// where the next logon connects and how (host, port, SSL, its time-out,
-// reconnecting), the keys and what guards them (key store and folder, token
-// module, default key password), where the database export writes (every
-// entry of a "Database <alias>" section), the file the company-information
-// command opens, and how orders are confirmed and sent.
-bool isGuardedSetting(const std::string& section, const std::string& key)
+bool isNumber(const std::string& text)
 {
-    static const char* const system[] = {"Host",        "Port",       "nhost",       "User",
-                                         "SSLSession",  "SSLHandshakeTimeout",      "AutoReconnect",
-                                         "KeysStore",   "KeysFolder", "TokenModule", "DefaultKeyPassword",
-                                         "InfoPath"};
-    static const char* const trading[] = {"ConfOrd", "ORD", "MO"};
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The settings an imported file may change without asking: where windows
+// stand and what they show (placements, open windows, column widths, order
+// and visibility, sheets, chosen and favourite instruments), the order
+// dialog's place, the log windows' search words, the language, colours,
+// sounds and the options menu's display choices.  Every other setting,
+// known or not (the connection, the keys and the token, the limits, the
+// database profiles, how orders are confirmed and sent, the refresh
+// interval, the log's running number), is asked about.
+bool isHarmlessSetting(const std::string& section, const std::string& key)
+{
+    static const char* const system[] = {"OrdDlgTop", "OrdDlgLeft", "SysLogViewWord", "ProtocolViewWord"};
+    static const char* const user[] = {"LanguageRus", "ColorsGrig", "ShowMsgs", "ShowBest", "TranMsg",
+                                       "Depozit",     "SaveOptions"};
+    // Sections of a user's desk: every key in them names a window, a sheet
+    // or an instrument.
+    static const char* const deskSuffixes[] = {"_Desktop", "_Desktop_View", "_Selected", "_FavouriteSelect", "_Tabs"};
+    // A grid window's column layout: "Col", "Pos" or "Vsb" and a number.
+    static const char* const columnKeys[] = {"Col", "Pos", "Vsb"};
     static const std::string database = "Database ";
-    if (section.size() > database.size() && IniSameText(section.substr(0, database.size()), database))
-        return true;
+    if (section.size() >= database.size() && IniSameText(section.substr(0, database.size()), database))
+        return false;
     if (IniSameText(section, "System"))
-        for (const char* k : system)
-            if (IniSameText(key, k))
-                return true;
-    for (const char* k : trading)
-        if (IniSameText(key, k))
+        return std::any_of(std::begin(system), std::end(system), [&](const char* k) { return IniSameText(key, k); });
+    for (const char* suffix : deskSuffixes) {
+        const size_t n = std::strlen(suffix);
+        if (section.size() > n && IniSameText(section.substr(section.size() - n), suffix))
             return true;
+    }
+    if (isNumber(key)) // an instrument of a sheet
+        return true;
+    for (const char* k : columnKeys)
+        if (key.size() > 3 && IniSameText(key.substr(0, 3), k) && isNumber(key.substr(3)))
+            return true;
+    if (std::any_of(std::begin(user), std::end(user), [&](const char* k) { return IniSameText(key, k); }))
+        return true;
+    // The sounds: "Snd1".."Snd8" switch them, "SndFile1".."SndFile8" name them.
+    for (const char* k : {"SndFile", "Snd"}) {
+        const size_t n = std::strlen(k);
+        if (key.size() > n && IniSameText(key.substr(0, n), k) && isNumber(key.substr(n)))
+            return true;
+    }
     return false;
 }
 
@@ -135,16 +160,6 @@ bool isSettingsFile(const std::string& bytes)
     return system;
 }
 
-// Writes of one operation reach the file together.
-class Batch {
-public:
-    explicit Batch(TIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
-    ~Batch() { ini_.EndUpdate(); }
-
-private:
-    TIniFile& ini_;
-};
-
 THostSlot<TConfigHost> configHost;
 
 } // namespace
@@ -169,6 +184,7 @@ std::string SheetSectionName(const std::string& user, const std::string& sheet)
 
 TConfig::TConfig(const std::filesystem::path& dataFolder) : Ini(dataFolder / "VELT.ini")
 {
+    Ini.SetWriteObserver(&SaveNotice);
     {
         // A kill between writing a new copy and renaming it over the file
         // leaves the copy beside it; no other writer is busy while we hold
@@ -215,7 +231,7 @@ void TConfig::LoadUser(const std::string& nameGiven)
     if (!name.empty())
         UserVars.LoadAll(UserSection);
     if (!Ini.SectionExists(UserSection)) {
-        Batch batch(Ini);
+        TIniBatch batch(Ini);
         UserVars.SaveAll(UserSection);
         const char* sheets[] = {"Equities", "Forex", "Futures", "Repo", "TBills"};
         for (int i = 0; i < 5; ++i)
@@ -247,7 +263,7 @@ void TConfig::SaveUserVars()
 {
     if (userNick().empty() || CurUser == "0" || CurUser.empty())
         return;
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     UserVars.SaveAll(UserSection);
     SaveDesktop();
     SaveSelected();
@@ -256,7 +272,7 @@ void TConfig::SaveUserVars()
 
 void TConfig::SaveDesktop()
 {
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     Ini.EraseSection(ViewSection);
     TConfigHost* host = ConfigHost();
     if (!host)
@@ -272,18 +288,18 @@ void TConfig::SaveChild(TConfigChild* window)
     SavePlacement(window, window->SettingsKey());
 }
 
-void TConfig::LoadChild(TConfigChild* window) { LoadPlacement(window, window->SettingsKey()); }
+bool TConfig::LoadChild(TConfigChild* window) { return LoadPlacement(window, window->SettingsKey()); }
 
 void TConfig::SavePlacement(TConfigChild* window, const std::string& key)
 {
     if (key == "25" || window->Type() == 34)
         return;
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     Ini.WriteString(DesktopSection, key, PlacementToHex(window->Placement()));
     Ini.WriteString(ViewSection, key, "1");
 }
 
-void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
+bool TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
 {
     if (Ini.SectionExists(DesktopSection)) {
         std::string value = Ini.ReadString(DesktopSection, key, "0");
@@ -291,9 +307,10 @@ void TConfig::LoadPlacement(TConfigChild* window, const std::string& key)
         // A value that is no placement is passed over like a missing one.
         if (value != "0" && PlacementFromHex(value, wp)
             && window->SetPlacement(wp))
-            return;
+            return true;
     }
     defaultTiling(window, key);
+    return false;
 }
 
 void TConfig::defaultTiling(TConfigChild* window, const std::string& key)
@@ -376,7 +393,7 @@ void TConfig::SaveSelected()
 {
     if (!hasInstrumentList())
         return;
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     Ini.EraseSection(SelectedSection);
     for (const TConfigInstr& i : ConfigHost()->Instruments())
         if (i.Active)
@@ -391,7 +408,7 @@ void TConfig::SaveFavourites()
 {
     if (!hasInstrumentList())
         return;
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     Ini.EraseSection(FavouritesSection);
     for (const TConfigInstr& i : ConfigHost()->Instruments())
         if (i.Favourite)
@@ -444,14 +461,14 @@ void TConfig::SaveTab(const std::string& name, int position)
 
 void TConfig::RemoveTab(const std::string& name)
 {
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     Ini.EraseSection(SheetSectionName(CurUser, name));
     Ini.DeleteKey(TabsSection, name);
 }
 
 void TConfig::RenameTab(const std::string& oldName, const std::string& newName)
 {
-    Batch batch(Ini);
+    TIniBatch batch(Ini);
     const std::string oldSection = SheetSectionName(CurUser, oldName);
     const std::string newSection = SheetSectionName(CurUser, newName);
     // Names that differ only in case share one section: nothing to move.
@@ -520,6 +537,19 @@ bool TConfig::Import(const TImport& import)
     return written && readWhole(Ini.FileName(), copy) && copy == import.Bytes;
 }
 
+std::string TConfig::ChangeList(const std::vector<TGuardedSetting>& changes)
+{
+    auto shown = [](const std::optional<std::string>& value, bool secret) {
+        if (!value)
+            return Str(921);
+        return "\"" + (secret ? std::string("********") : *value) + "\"";
+    };
+    std::string list;
+    for (const TGuardedSetting& c : changes)
+        list += "[" + c.Section + "] " + c.Key + ": " + shown(c.Old, c.Secret) + " -> " + shown(c.New, c.Secret) + "\n";
+    return list;
+}
+
 bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes)
 {
     // The imported file is read by the same rules as the settings, from a
@@ -530,11 +560,11 @@ bool TConfig::guardedChanges(const std::string& bytes, std::vector<TGuardedSetti
     if (CreateFileDurably(probe, bytes, 0600) != 0)
         return false;
     TIniFile imported(probe);
-    // Every guarded entry of either file once, whatever its letter case: the
+    // Every entry off the harmless list of either file once, whatever its letter case: the
     // file replaces the settings whole, so an entry it lacks goes.
     std::vector<std::pair<std::string, std::string>> seen;
     auto consider = [&](const std::string& section, const std::string& key) {
-        if (!isGuardedSetting(section, key))
+        if (isHarmlessSetting(section, key))
             return;
         for (const auto& [s, k] : seen)
             if (IniSameText(s, section) && IniSameText(k, key))

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ini_file.h"
 #include "settings/placement.h"
+#include "settings/save_notice.h"
 #include "settings/vars.h"
 
 #include <QSize>
@@ -97,9 +98,11 @@ public:
     void SaveDesktop();
     void RestoreDesktop();
     void SaveChild(TConfigChild* window);
-    void LoadChild(TConfigChild* window);
+    // Both true when the window was given the place the settings keep for
+    // it, false when it got its default place (or none).
+    bool LoadChild(TConfigChild* window);
     void SavePlacement(TConfigChild* window, const std::string& key);
-    void LoadPlacement(TConfigChild* window, const std::string& key);
+    bool LoadPlacement(TConfigChild* window, const std::string& key);
     bool IsWindowOpen(const std::string& key);
     // The keys of the windows left open, the bottom one first.
     std::vector<std::string> OpenWindows();
@@ -123,18 +126,18 @@ public:
 
     bool Export(const std::filesystem::path& fileName);
 
-    // A setting that decides where data goes or what is trusted (the
-    // connection, the database profiles, the keys and the token, the
-    // information path) or how orders are confirmed and sent, which an
-    // import changes.  No value: the setting is not there.
+    // A setting off the list of harmless ones (places, sizes, columns,
+    // colours, sounds, language and the like) that an import changes.  No
+    // value: the setting is not there.
     struct TGuardedSetting {
         std::string Section, Key;
         std::optional<std::string> Old, New;
         bool Secret = false; // a password: its values are never shown
     };
     // What importing a settings file would do: the file's bytes, which
-    // replace the settings file as they are, and the guarded settings that
-    // differ from the current ones, in the order of the file.
+    // replace the settings file as they are, and the settings off the
+    // harmless list that differ from the current ones, in the order of the
+    // file.
     struct TImport {
         std::string Bytes;
         std::vector<TGuardedSetting> Changes;
@@ -146,6 +149,11 @@ public:
     // Puts the import's bytes in place of the settings file; false, the
     // settings as they were, when they cannot be written whole.
     bool Import(const TImport& import);
+
+    // The changes as the confirmation lists them, one line each:
+    // [section] key: "old" -> "new"; a setting that is not there reads as
+    // such, a password's values as stars.
+    static std::string ChangeList(const std::vector<TGuardedSetting>& changes);
 
     const std::string& CurrentUser() const { return CurUser; }
 
@@ -160,10 +168,11 @@ private:
     std::string userNick() const { return ConfigHost() ? ConfigHost()->CurUserNick() : std::string(); }
     bool hasInstrumentList() const { return ConfigHost() && ConfigHost()->HasInstrumentList(); }
     void defaultTiling(TConfigChild* window, const std::string& key);
-    // The guarded settings that the file's bytes would change; false when
+    // The settings off the harmless list that the file's bytes would change; false when
     // they cannot be read.
     bool guardedChanges(const std::string& bytes, std::vector<TGuardedSetting>& changes);
 
+    TSettingsSaveNotice SaveNotice;  // hears every write of Ini
     TIniFile Ini;
     TVarList SysVars, UserVars;
     std::string CurUser;

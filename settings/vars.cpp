@@ -40,16 +40,9 @@ void TVarList::SaveAll(const std::string& section)
     if (Vars.empty())
         return;
     // One write of the file for the whole list.
-    TIniFile* ini = Vars.front()->Ini;
-    ini->BeginUpdate();
-    try {
-        for (auto& v : Vars)
-            v->Save(section);
-    } catch (...) {
-        ini->EndUpdate();
-        throw;
-    }
-    ini->EndUpdate();
+    TIniBatch batch(*Vars.front()->Ini);
+    for (auto& v : Vars)
+        v->Save(section);
 }
 
 void TVarList::LoadAll(const std::string& section)

@@ -293,7 +293,7 @@ typedef struct TDllRepoInfo {
 typedef struct TDllTransit {
   int32_t number;           /* 0: transit number; request key */
   int32_t instrId;          /* 4: used field */
-  int32_t orderNum;         /* 8: published order number; requested: the ID of the firm to carry it out */
+  int32_t orderNum;         /* 8: published order number; not read in a request */
   int32_t status;           /* 12: state, or request status */
   uint8_t direction;        /* 16: published 0 buy, 1 sell; requested 1 buy, 2 sell */
   uint8_t reserved17[3];    /* 17 */

@@ -18,6 +18,11 @@ extern "C" {
 VORNALIS_API void VORNALIS_CALL setLockWait(int32_t milliseconds);
 /* How many calls of this process gave up on a held lock so far. */
 VORNALIS_API uint32_t VORNALIS_CALL getLockMisses(void);
+/* The library's load: 0 when its tables are open; 1 when one could not be
+ * opened, with what and why written into text (at most size bytes with the
+ * closing zero).  The workstation asks right after binding and stops its
+ * start on 1: a library without its tables would silently do nothing. */
+VORNALIS_API int32_t VORNALIS_CALL getLoadFault(char* text, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "tradeapi/folders.h"
+#include "tradeapi/lock_wait.h"
 
 namespace tradeapi {
 namespace {
@@ -49,11 +55,21 @@ class Tables {
                 SharedTable(kSpecs[9]),  SharedTable(kSpecs[10]), SharedTable(kSpecs[11]),
                 SharedTable(kSpecs[12]), SharedTable(kSpecs[13]), SharedTable(kSpecs[14]),
                 SharedTable(kSpecs[15])} {
+    errno = 0;
     const int dataFd = OpenDataFolder();
-    const int runFd = OpenRuntimeFolder();
+    if (dataFd < 0)
+      fault_ = Reason("the data folder");
+    errno = 0;
+    const int runFd = dataFd < 0 ? -1 : OpenRuntimeFolder();
+    if (dataFd >= 0 && runFd < 0)
+      fault_ = Reason("the runtime folder");
     bool ok = dataFd >= 0 && runFd >= 0;
-    for (int i = 0; ok && i < kTableCount; ++i)
+    for (int i = 0; ok && i < kTableCount; ++i) {
+      errno = 0;
       ok = tables_[i].Open(kSpecs[i].fileName ? dataFd : runFd);
+      if (!ok)
+        fault_ = Reason(kSpecs[i].fileName ? kSpecs[i].fileName : kSpecs[i].name);
+    }
     // All or nothing, as a load that fails.
     if (!ok) {
       for (SharedTable& t : tables_)
@@ -66,16 +82,39 @@ class Tables {
   }
 
   SharedTable& operator[](TableId id) { return tables_[id]; }
+  const std::string& Fault() const { return fault_; }
 
  private:
+  // What could not be opened and why, from errno as the failure left it.
+  static std::string Reason(const char* what) {
+    const int error = errno;
+    return std::string(what) + ": " +
+           (error != 0 ? std::strerror(error) : "the file is not a plain file of this user");
+  }
+
   SharedTable tables_[kTableCount];
+  std::string fault_;
 };
+
+Tables& AllTables() {
+  static Tables tables;
+  return tables;
+}
 
 }  // namespace
 
-SharedTable& Table(TableId id) {
-  static Tables tables;
-  return tables[id];
-}
+SharedTable& Table(TableId id) { return AllTables()[id]; }
+
+const std::string& TablesFault() { return AllTables().Fault(); }
 
 }  // namespace tradeapi
+
+int32_t VORNALIS_CALL getLoadFault(char* text, int32_t size) {
+  const std::string& fault = tradeapi::TablesFault();
+  if (text && size > 0) {
+    const size_t n = std::min(fault.size(), size_t(size) - 1);
+    std::memcpy(text, fault.data(), n);
+    text[n] = 0;
+  }
+  return fault.empty() ? 0 : 1;
+}

@@ -4,6 +4,8 @@
 
 #include "tradeapi/shared_table.h"
 
+#include <string>
+
 namespace tradeapi {
 
 enum TableId {
@@ -29,5 +31,9 @@ enum TableId {
 // The table; it is not usable (Usable() false) when the tables could not be
 // opened, and then every operation on it reports "nothing".
 SharedTable& Table(TableId id);
+
+// Empty when the sixteen tables are open; else what could not be opened
+// (a table's file or mapping name, or a folder) and why.
+const std::string& TablesFault();
 
 }  // namespace tradeapi

@@ -76,7 +76,7 @@ TConfOrdDlg::TConfOrdDlg(QWidget* owner)
     buttons->addWidget(CancelBtn);
     buttons->addStretch();
     layout->addLayout(buttons);
-    OKBtn->setAutoDefault(false);
+    // Enter cancels unless the user moved to OK: a focused OK takes it.
     CancelBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
@@ -122,7 +122,7 @@ TConfirmedFields::TConfirmedFields(std::vector<QWidget*> fields) : FFields(std::
 {
     for (QWidget* w : FFields) {
         FSheets.push_back(w->styleSheet());
-        w->setStyleSheet(Highlighted(w->styleSheet()));
+        w->setStyleSheet(Highlighted(*w));
     }
 }
 
@@ -132,11 +132,18 @@ TConfirmedFields::~TConfirmedFields()
         FFields[i]->setStyleSheet(FSheets[i]);
 }
 
-QString TConfirmedFields::Highlighted(const QString& sheet)
+QString TConfirmedFields::Highlighted(const QWidget& field)
 {
-    QString own = sheet.trimmed();
+    QString own = field.styleSheet().trimmed();
+    const QString highlight = QStringLiteral("font-weight: bold; background-color: #ffffe1");
+    // Declarations after a rule's closing brace are no part of any rule:
+    // Qt drops them.
+    if (own.contains(u'{')) {
+        // A type selector spells a namespace's "::" as "--".
+        const QString type = QString::fromLatin1(field.metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("--"));
+        return own + QStringLiteral(" %1 { %2; }").arg(type, highlight);
+    }
     while (own.endsWith(u';'))
         own.chop(1);
-    const QString highlight = QStringLiteral("font-weight: bold; background-color: #ffffe1");
     return own.isEmpty() ? highlight : own + QStringLiteral("; ") + highlight;
 }

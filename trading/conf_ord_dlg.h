@@ -49,8 +49,9 @@ public:
     TConfirmedFields(const TConfirmedFields&) = delete;
     TConfirmedFields& operator=(const TConfirmedFields&) = delete;
 
-    // The field's style sheet (a declaration list) with the highlight added.
-    static QString Highlighted(const QString& sheet);
+    // The field's style sheet with the highlight added: to its declarations,
+    // or as a rule of its own after its rules.
+    static QString Highlighted(const QWidget& field);
 
 private:
     std::vector<QWidget*> FFields;

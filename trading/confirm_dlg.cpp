@@ -84,4 +84,6 @@ void TConfirmDlg::Setup()
     Quantity->setText(codepage::FromCp1251(IntToSpacedStr(int(pDeal->Quantity))));
     L_Quantity->setText(ConfirmDlgQS(465));
     Question->setText(ConfirmDlgQS(607));
+    Button2->setText(ConfirmDlgQS(677));
+    Button3->setText(ConfirmDlgQS(76));
 }

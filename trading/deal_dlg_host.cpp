@@ -25,6 +25,9 @@ bool TTradingDealDlgHost::PresetRepo(TRepoDeal& deal)
     r.KeepValues = false;
     r.bDirect = false;
     r.TransitID = 0;
+    // The dialog's firm is the one its firm list shows as the counterparty
+    // ("Контрагент"): the deal's field 38, not the own firm of field 37,
+    // which would name the user's own firm as the other side.
     r.FirmID = deal.PartFirmID;
     r.ZalogInstrID = deal.KredInstrID;
     r.DealID = deal.Serial;
@@ -37,12 +40,8 @@ void TTradingDealDlgHost::ShowDeal(TDeal& deal)
         FDirect->ShowDeal(*direct);
         return;
     }
-    if (FOrder && deal.ObjType() == TDeal::kObjType && deal.Instr()) {
-        FOrder->Bind(deal.Instr(), &deal);
-        // A deal has a price: its fields are those of a limit order.
-        FOrder->Type->SetItemIndex(0);
-        FOrder->ShowModal(2, true, false, true);
-    }
+    if (FOrder && deal.ObjType() == TDeal::kObjType && deal.Instr())
+        FOrder->ShowDeal(*deal.Instr(), deal);
 }
 
 bool TTradingDealDlgHost::ChangeRepoDeal(TRepoDeal& deal, TRepoDeal& changed)

@@ -275,7 +275,6 @@ void TDirectDlg::Setup()
         Price->clear();
         Quantity->clear();
         Volume->clear();
-        FTrdAccID = FFirmID = 0;
         if (Preset) {
             Direction->SetItemIndex(Preset->Direction);
             Price->setText(DirectDlgQ(pInstrument->PriceText(Preset->Price)));
@@ -550,8 +549,9 @@ TRecordDlg::TFault TDirectDlg::CheckEntry()
 void TDirectDlg::FillRecord(TItem& copy)
 {
     auto& order = static_cast<TDirOrder&>(copy);
-    order.TrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
-    order.CounterpartyFirmID = FFirms[size_t(Firm->currentIndex())]->ID();
+    // The choices stay with the dialog for its next order.
+    order.TrdAccID = FTrdAccID = FTrdAccs[size_t(TrdAcc->currentIndex())]->ID();
+    order.CounterpartyFirmID = FFirmID = FFirms[size_t(Firm->currentIndex())]->ID();
 }
 
 void TDirectDlg::SendCreate(TItem& proto)
@@ -562,6 +562,8 @@ void TDirectDlg::SendCreate(TItem& proto)
         UserDialogs().ShowMessageBox(Russian() ? W1251("Заявка успешно сохранена в файл") : "Order saved",
                                      Russian() ? W1251("Внимание") : "Attention", MB_OK);
     } else if (!TRequest().ProcCrtAction(&order, false, false, 0)) {
+        // A request that could not go out is no order: no user-action
+        // record, and the caller hears Cancel rather than an order placed.
         return;
     }
     FSent = true;
@@ -606,6 +608,8 @@ int TDirectDlg::ShowModal(int mode)
     FProto->SetGID(pInstrument->OrderGID);
     FSent = false;
     const int result = CreateRecord(FProto);
+    // OK that sent nothing (no session) is reported as Cancel: the order
+    // was not placed.
     return result == 1 && !FSent ? 2 : result;
 }
 

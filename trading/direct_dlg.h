@@ -113,7 +113,7 @@ private:
     TDirOrder* FProto;
     TDirOrder* FShown = nullptr;
     TOptionBinding FDealBinding; // the direct deal's fields in the same rows
-    uint32_t FTrdAccID = 0;      // the account and firm a view or preset chooses
+    uint32_t FTrdAccID = 0;      // the account and firm last chosen, viewed or preset
     uint32_t FFirmID = 0;
     bool FSent = false;
     TPriceEdit* FPriceEdit;

@@ -113,6 +113,11 @@ void TNtradeDlg::ShowRecord(const TItem&)
         for (int i = 0; i < group->GetCount(); ++i)
             firms.push_back({group->Item(i)->Name(), group->Item(i)});
     fill(Firm, FFirms, firms, FFirmID);
+    // A new obligation starts with nothing typed, not with the zeros of an
+    // empty record.
+    if (FNew)
+        for (QLineEdit* e : {MinQty, MinVol, SpredPC, SpredYTM, Spred})
+            e->clear();
     const bool staff = IsRootOrOperUser();
     Firm->setEnabled(FNew && staff);
     Instr->setEnabled(FNew && staff);

@@ -171,11 +171,22 @@ const TOptionBinding& TOrderDlg::KindBinding(const TItem& record) const
     return dynamic_cast<const TTrdOrder*>(&record) ? FMarket : FLimit;
 }
 
+void TOrderDlg::ShowDeal(TInstrument& instrument, const TDeal& deal)
+{
+    Bind(&instrument, nullptr);
+    // A deal has a price: its fields are those of a limit order.
+    Type->SetItemIndex(0);
+    TypeChanged();
+    ShowOrder(deal);
+    ShowModal(2, true, false, true);
+}
+
 void TOrderDlg::ShowOrder(const TItem& record)
 {
     if (const auto* deal = dynamic_cast<const TDeal*>(&record)) {
         FDeal.ToControls(record);
         FShownTrdAccID = deal->TrdAccID;
+        OpeningYield->setText(OrderDlgQ(FloatToSpacedStr(double(deal->Dohod), 4) + " %"));
         return;
     }
     const auto* order = dynamic_cast<const TIntOrder*>(&record);
@@ -592,6 +603,7 @@ void TOrderDlg::QuantityRecalc()
 {
     if (CalculatorOn())
         ShowAllot(FAllot->FromQuantity(TextToInt(codepage::ToCp1251(Volume->text())),
+                                       TextToFloat(codepage::ToCp1251(Price->text())),
                                        TextToInt(codepage::ToCp1251(TQuantity->text()))));
 }
 

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TConfig;
 class TAllotCalc;
+class TDeal;
 class TConfOrdDlg;
 class TInstrAllot;
 struct TAllotFields;
@@ -60,6 +61,9 @@ public:
     // instrument at once, so that no text shown before the next set-up
     // reaches an instrument that is gone.
     void Bind(TInstrument* instrument, TItem* record);
+    // A deal's properties (mode 2): its values and its yield, about no
+    // edited order, so that no rest of an order shows.
+    void ShowDeal(TInstrument& instrument, const TDeal& deal);
     void Setup();
     void TypeChanged();
     void FillTrdAcc();
@@ -136,11 +140,6 @@ private:
     bool Fault(const std::string& text, QWidget* focus, bool anyMode = false, bool select = false);
     // The confirmation box; false when the user cancelled.
     bool Confirm(bool displayed);
-    // The price and money volume texts the confirmation box shows.
-    struct TConfirmedTerms {
-        std::string Price, Volume;
-    };
-    TConfirmedTerms ConfirmedTerms() const;
     // Sends or saves the order; 2 when neither happened.
     int Submit(int result);
     void WriteLog();

@@ -129,6 +129,9 @@ void TOrderDlg::MakeWidgets()
     Vol1_label = Label(p, QString::fromUtf8("Объём 1:"));
     Vol2_label = Label(p, QString::fromUtf8("Объём 2:"));
     TOD_Price = Edit(p, "TOD_Price");
+    // The first leg's price is the first-leg instrument's, set up with the
+    // order: the second leg and both volumes follow it only from there.
+    TOD_Price->setReadOnly(true);
     TOD_Volume = Edit(p, "TOD_Volume");
     TOM_SPT_Price = Edit(p, "TOM_SPT_Price");
     TOM_SPT_Volume = Edit(p, "TOM_SPT_Volume");

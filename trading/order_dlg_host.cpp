@@ -1,5 +1,6 @@
 #include "trading/order_dlg_host.h"
 
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
 #include "platform/codepage.h"
@@ -18,99 +19,110 @@
 
 #include <QCheckBox>
 
-void TTradingOrderDlgHost::Bind(TOrderForm form, TItem* instrument, TItem* record)
+void TTradingOrderDlgHost::PropertiesWanted(TOrderForm form, TItem& order, bool modify)
 {
+    auto* instrument = dynamic_cast<TInstrument*>(order.Instrument());
     switch (form) {
     case TOrderForm::Order:
-        FOrderDlg.Bind(dynamic_cast<TInstrument*>(instrument), record);
-        break;
-    case TOrderForm::Direct:
-        if (FDirect) {
-            FDirect->pInstrument = dynamic_cast<TInstrument*>(instrument);
-            FDirect->Bind(dynamic_cast<TDirOrder*>(record));
-        }
-        break;
-    case TOrderForm::Repo:
-        if (FRepo) {
-            FRepo->pInstrument = dynamic_cast<TInstrument*>(instrument);
-            FRepo->Bind(dynamic_cast<TRepoOrder*>(record));
-        }
-        break;
-    case TOrderForm::RepoSat:
-        if (FRepoSat)
-            FRepoSat->pOrder = dynamic_cast<TRepoOrder*>(record);
-        break;
-    case TOrderForm::DirSat:
-        if (FDirSat)
-            FDirSat->pOrder = dynamic_cast<TDirOrder*>(record);
+        FOrderDlg.Bind(instrument, &order);
+        FOrderDlg.ShowModal(1, true, modify, true);
         break;
     case TOrderForm::BOrder:
-        if (FBOrder) {
-            FBOrder->pInstrument = dynamic_cast<TInstrument*>(instrument);
-            FBOrder->EditedOrder = record;
-        }
+        if (!FBOrder)
+            break;
+        FBOrder->pInstrument = instrument;
+        FBOrder->EditedOrder = &order;
+        if (instrument)
+            FBOrder->ShowModal(nullptr, 1);
         break;
-    default:
-        break;
-    }
-}
-
-int TTradingOrderDlgHost::ShowModal(TOrderForm form, int a, int b, int c, int d)
-{
-    switch (form) {
-    case TOrderForm::Order:
-        return FOrderDlg.ShowModal(a, b != 0, c != 0, d != 0);
     case TOrderForm::Direct:
-        return FDirect ? FDirect->ShowModal(a) : TOrderDlgHost::ShowModal(form, a, b, c, d);
-    // A refused transit: the dialog again with the values it sent.
-    case TOrderForm::Transit:
-        return FTransit ? FTransit->ShowModal() : 2;
-    // The properties of a repo order, or a refused one entered again.
+        if (!FDirect)
+            break;
+        FDirect->pInstrument = instrument;
+        FDirect->Bind(dynamic_cast<TDirOrder*>(&order));
+        FDirect->ShowModal(1);
+        break;
     case TOrderForm::Repo:
-        return FRepo && FRepo->pInstrument ? FRepo->ShowModal(a) : 2;
-    case TOrderForm::RepoSat:
-        return FRepoSat && FRepoSat->pOrder ? FRepoSat->ShowModal() : 2;
-    case TOrderForm::DirSat:
-        return FDirSat && FDirSat->pOrder ? FDirSat->ShowModal() : 2;
-    // A periodic order's properties (b: modify), or a refused one entered again.
-    case TOrderForm::BOrder:
-        return FBOrder && FBOrder->pInstrument ? FBOrder->ShowModal(nullptr, b) : 2;
+        if (!FRepo)
+            break;
+        FRepo->pInstrument = instrument;
+        FRepo->Bind(dynamic_cast<TRepoOrder*>(&order));
+        FRepo->bKred = instrument && MarketFacts().SectorIsKred(instrument->Sector());
+        FRepo->KeepValues = false;
+        if (instrument)
+            FRepo->ShowModal(1);
+        break;
     default:
-        return TOrderDlgHost::ShowModal(form, a, b, c, d);
+        break;
     }
 }
 
-bool TTradingOrderDlgHost::RetryFlag(TOrderForm form)
+bool TTradingOrderDlgHost::OfferAnswerWanted(TOrderForm form, TItem& offer)
 {
-    switch (form) {
-    case TOrderForm::Order:
-        return FOrderDlg.Closed;
-    case TOrderForm::Repo:
-        return FRepo && FRepo->KeepValues;
-    default:
-        return TOrderDlgHost::RetryFlag(form);
+    constexpr int mrIgnore = 5; // the answer dialogs' Decline
+    if (form == TOrderForm::RepoSat && FRepoSat) {
+        FRepoSat->pOrder = dynamic_cast<TRepoOrder*>(&offer);
+        return FRepoSat->pOrder && FRepoSat->ShowModal() == mrIgnore;
     }
-}
-
-void TTradingOrderDlgHost::SetRetryFlag(TOrderForm form, bool on)
-{
-    if (form == TOrderForm::Repo && FRepo)
-        FRepo->KeepValues = on;
-    else
-        TOrderDlgHost::SetRetryFlag(form, on);
-}
-
-void TTradingOrderDlgHost::SetRepoKred(bool kred)
-{
-    if (FRepo)
-        FRepo->bKred = kred;
+    if (form == TOrderForm::DirSat && FDirSat) {
+        FDirSat->pOrder = dynamic_cast<TDirOrder*>(&offer);
+        return FDirSat->pOrder && FDirSat->ShowModal() == mrIgnore;
+    }
+    return false;
 }
 
 // The plain box, not the logged one; Cancel is the default answer.
-bool TTradingOrderDlgHost::AskRejectOrder()
+bool TTradingOrderDlgHost::RejectionAgreed(TItem&)
 {
     return UserDialogs().ShowMessageBox(W1251("Вы уверены, что хотите отклонить заявку?"), W1251("Внимание!"),
                                         MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
+}
+
+void TTradingOrderDlgHost::OrderRefused(const TRefusedOrder& refused)
+{
+    Later([this, alive = std::weak_ptr<char>(FAlive), refused] {
+        if (alive.lock())
+            EnterAgain(refused);
+    });
+}
+
+void TTradingOrderDlgHost::EnterAgain(const TRefusedOrder& refused)
+{
+    switch (refused.Form) {
+    case TOrderForm::Order: {
+        // Another order the user has opened meanwhile is left alone.
+        TInstrument* instrument = ListedInstrument(refused.InstrumentID);
+        if (!instrument || !refused.Values || !FOrderDlg.Closed)
+            return;
+        FOrderDlg.Bind(instrument, refused.Values.get());
+        FOrderDlg.ShowModal(0, true, false, true);
+        FOrderDlg.Bind(instrument, nullptr); // the copy goes with this step
+        return;
+    }
+    case TOrderForm::BOrder: {
+        TInstrument* instrument = ListedInstrument(refused.InstrumentID);
+        if (!FBOrder || !instrument || !refused.Values)
+            return;
+        FBOrder->pInstrument = instrument;
+        FBOrder->EditedOrder = refused.Values.get();
+        FBOrder->ShowModal(nullptr, 0);
+        FBOrder->EditedOrder = nullptr;
+        return;
+    }
+    // The forms show again with the values they sent.
+    case TOrderForm::Repo:
+        if (FRepo && FRepo->pInstrument) {
+            FRepo->KeepValues = true;
+            FRepo->ShowModal(0);
+        }
+        return;
+    case TOrderForm::Transit:
+        if (FTransit)
+            FTransit->ShowModal();
+        return;
+    default:
+        return;
+    }
 }
 
 void TTradingOrderDlgHost::NewOrder(TItem& instrument)
@@ -119,47 +131,8 @@ void TTradingOrderDlgHost::NewOrder(TItem& instrument)
         in->NewOrder(nullptr);
 }
 
-void TTradingOrderDlgHost::NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity,
-                                        uint32_t trdAccId, uint32_t autoRepoId, uint32_t transitId,
-                                        int32_t expDate, int show)
-{
-    auto* in = dynamic_cast<TInstrument*>(&instrument);
-    if (!in)
-        return;
-    // A transit of an automatic repo instrument is the repo order dialog's.
-    if (autoRepoId != 0 || MarketFacts().SectorIsKred(in->Sector())) {
-        if (!FRepo)
-            return;
-        TRepoDlg& r = *FRepo;
-        r.pInstrument = in;
-        r.pQuot = nullptr;
-        r.KeepValues = false;
-        r.bDirect = false;
-        r.DefDirection = direction;
-        r.DefPrice = price;
-        r.DefQuantity = quantity;
-        r.TransitID = int(transitId);
-        r.TrdAccID = trdAccId;
-        r.DefZalogInstrID = autoRepoId;
-        r.ShowModal(0);
-        r.TransitID = 0;
-        return;
-    }
-    TOrderDlg& d = FOrderDlg;
-    d.Bind(in, nullptr);
-    d.pQuot = nullptr;
-    d.OrdObjType = TLimOrder::kObjType;
-    d.PresetDir = direction;
-    d.PresetQty = quantity;
-    d.PresetPrice = price;
-    d.TransitID = transitId;
-    d.TransitTrdAccID = trdAccId;
-    d.TransitDate = expDate;
-    d.ShowModal(0, show != 0, false, true);
-}
-
-int TTradingOrderDlgHost::OrderDlg(TInstrument* instrument, TItem* line, int direction, double price,
-                                   int32_t quantity)
+int TTradingOrderDlgHost::OrderWanted(TInstrument* instrument, TItem* line, int direction, double price,
+                                      int32_t quantity)
 {
     if (!instrument)
         return 2;
@@ -180,17 +153,16 @@ int TTradingOrderDlgHost::OrderDlg(TInstrument* instrument, TItem* line, int dir
     return d.ShowModal(0, true, false, true);
 }
 
-int TTradingOrderDlgHost::RepoDlg(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
-                                  int32_t quantity)
+int TTradingOrderDlgHost::RepoOrderWanted(TInstrument* instrument, TItem* line, int direction, bool direct,
+                                          double price, int32_t quantity)
 {
     if (!FRepo || !instrument)
         return 2;
     TRepoDlg& r = *FRepo;
     r.pInstrument = instrument;
     r.pQuot = line;
-    // A direction proposed by the command is preset; none keeps the last
-    // one for the plain repo command.
-    if (direction >= -1 && direction <= 1 && (direction != -1 || line || direct))
+    // The plain repo command keeps the direction the dialog showed last.
+    if (direction >= -1 && direction <= 1)
         r.DefDirection = direction;
     r.KeepValues = false;
     r.bDirect = direct;
@@ -200,7 +172,44 @@ int TTradingOrderDlgHost::RepoDlg(TInstrument* instrument, TItem* line, int dire
     return r.ShowModal(0);
 }
 
-void TTradingOrderDlgHost::DirectDlg(TInstrument* instrument)
+int TTradingOrderDlgHost::OrderFromTransitWanted(TInstrument* instrument, const TTransitEntry& entry)
+{
+    if (!instrument)
+        return 2;
+    TOrderDlg& d = FOrderDlg;
+    d.Bind(instrument, nullptr);
+    d.pQuot = nullptr;
+    d.OrdObjType = TLimOrder::kObjType;
+    d.PresetDir = entry.Direction;
+    d.PresetQty = entry.Quantity;
+    d.PresetPrice = entry.Price;
+    d.TransitID = entry.TransitID;
+    d.TransitTrdAccID = entry.TrdAccID;
+    d.TransitDate = entry.ExpDate;
+    return d.ShowModal(0, entry.Show, false, true);
+}
+
+int TTradingOrderDlgHost::RepoOrderFromTransitWanted(TInstrument* instrument, const TTransitEntry& entry)
+{
+    if (!FRepo || !instrument)
+        return 2;
+    TRepoDlg& r = *FRepo;
+    r.pInstrument = instrument;
+    r.pQuot = nullptr;
+    r.KeepValues = false;
+    r.bDirect = false;
+    r.DefDirection = entry.Direction;
+    r.DefPrice = entry.Price;
+    r.DefQuantity = entry.Quantity;
+    r.TransitID = int(entry.TransitID);
+    r.TrdAccID = entry.TrdAccID;
+    r.DefZalogInstrID = entry.AutoRepoInstrID;
+    const int result = r.ShowModal(0);
+    r.TransitID = 0;
+    return result;
+}
+
+void TTradingOrderDlgHost::DirectOrderWanted(TInstrument* instrument)
 {
     if (!FDirect || !instrument)
         return;
@@ -208,7 +217,7 @@ void TTradingOrderDlgHost::DirectDlg(TInstrument* instrument)
     FDirect->ShowModal(TDirectDlg::kNew);
 }
 
-void TTradingOrderDlgHost::TransitDlg(TInstrument* instrument, TItem* line, int direction)
+void TTradingOrderDlgHost::TransitWanted(TInstrument* instrument, TItem* line, int direction)
 {
     if (!FTransit)
         return;
@@ -216,7 +225,7 @@ void TTradingOrderDlgHost::TransitDlg(TInstrument* instrument, TItem* line, int 
     FTransit->ShowModal();
 }
 
-void TTradingOrderDlgHost::BOrderDlg(TInstrument* instrument)
+void TTradingOrderDlgHost::TwoSidedOrderWanted(TInstrument* instrument)
 {
     if (!FBOrder || !instrument)
         return;
@@ -227,7 +236,7 @@ void TTradingOrderDlgHost::BOrderDlg(TInstrument* instrument)
     FBOrder->ShowModal(nullptr, 0);
 }
 
-void TTradingOrderDlgHost::DirectQuoteCommand(TItem* quote, int command)
+void TTradingOrderDlgHost::DirectQuoteTaken(TItem* quote, int command)
 {
     auto* line = dynamic_cast<TDirQuot*>(quote);
     auto* instrument = line ? dynamic_cast<TInstrument*>(line->Instrument()) : nullptr;

@@ -2,6 +2,8 @@
 #include "records/instrument/instr_hosts.h"
 #include "records/orders/order_hosts.h"
 
+#include <memory>
+
 class TBOrderDlg;
 class TDirSatDlg;
 class TDirectDlg;
@@ -11,9 +13,9 @@ class TRepoSatDlg;
 class TTransitDlg;
 
 // The order dialogs as the order records and the instruments reach them:
-// one case per form.  A form not set answers as the bases do (no form
-// opens, Cancel).
-class TTradingOrderDlgHost : public TOrderDlgHost, public TInstrDialogs {
+// one case per form.  A form not set answers as the bases do (nothing
+// shows, Cancel).
+class TTradingOrderDlgHost : public TOrderEvents, public TInstrEntries {
 public:
     explicit TTradingOrderDlgHost(TOrderDlg& orderDlg) : FOrderDlg(orderDlg) {}
     // The direct order dialog; none answers as the base.
@@ -29,29 +31,27 @@ public:
     // The two-sided order dialog; none answers as the base.
     void SetBOrderDlg(TBOrderDlg* twoSided) { FBOrder = twoSided; }
 
-    // ---- TOrderDlgHost ---------------------------------------------------------------
-    void Bind(TOrderForm form, TItem* instrument, TItem* record) override;
-    // a mode, b shown, c modify, d interactive; the two-sided form: b modify.
-    int ShowModal(TOrderForm form, int a, int b, int c, int d) override;
-    // A new order may start from an order while the order dialog is closed.
-    bool RetryFlag(TOrderForm form) override;
-    void SetRetryFlag(TOrderForm form, bool on) override;
-    void SetRepoKred(bool kred) override;
-    bool AskRejectOrder() override;
+    // ---- TOrderEvents ---------------------------------------------------------------
+    void PropertiesWanted(TOrderForm form, TItem& order, bool modify) override;
+    bool OfferAnswerWanted(TOrderForm form, TItem& offer) override;
+    bool RejectionAgreed(TItem& order) override;
     void NewOrder(TItem& instrument) override;
-    void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t trdAccId,
-                      uint32_t autoRepoId, uint32_t transitId, int32_t expDate, int show) override;
+    // The refused order's form opens again once the answer is handled, after
+    // the refusal's notice: the order dialog only while it is closed.
+    void OrderRefused(const TRefusedOrder& refused) override;
 
-    // ---- TInstrDialogs ----------------------------------------------------------------
-    int OrderDlg(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
-    int RepoDlg(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
-                int32_t quantity) override;
-    void DirectDlg(TInstrument* instrument) override;
+    // ---- TInstrEntries ----------------------------------------------------------------
+    int OrderWanted(TInstrument* instrument, TItem* line, int direction, double price, int32_t quantity) override;
+    int RepoOrderWanted(TInstrument* instrument, TItem* line, int direction, bool direct, double price,
+                        int32_t quantity) override;
+    int OrderFromTransitWanted(TInstrument* instrument, const TTransitEntry& entry) override;
+    int RepoOrderFromTransitWanted(TInstrument* instrument, const TTransitEntry& entry) override;
+    void DirectOrderWanted(TInstrument* instrument) override;
     // A new two-sided order: no edited order, no accounts, no duty.
-    void BOrderDlg(TInstrument* instrument) override;
+    void TwoSidedOrderWanted(TInstrument* instrument) override;
     // The direct order against the quote line: 1 buy its ask, 2 sell to its bid.
-    void DirectQuoteCommand(TItem* quote, int command) override;
-    void TransitDlg(TInstrument* instrument, TItem* line, int direction) override;
+    void DirectQuoteTaken(TItem* quote, int command) override;
+    void TransitWanted(TInstrument* instrument, TItem* line, int direction) override;
 
 private:
     TOrderDlg& FOrderDlg;
@@ -61,4 +61,8 @@ private:
     TRepoSatDlg* FRepoSat = nullptr;
     TDirSatDlg* FDirSat = nullptr;
     TBOrderDlg* FBOrder = nullptr;
+    // Steps handed over hold it weakly: they do nothing once this is gone.
+    std::shared_ptr<char> FAlive = std::make_shared<char>();
+
+    void EnterAgain(const TRefusedOrder& refused);
 };

@@ -188,10 +188,6 @@ bool TOrderDlg::CheckFields()
     // The limits every order keeps, wherever it comes from.
     if (!OrderQuantityValid(int64_t(*volume)))
         return Fault(Str(728), Volume, false, true);
-    // A market order names no price of its own.
-    if (!Price->isHidden() && Price->isEnabled() && Type->ItemIndex() != 1
-        && !OrderPriceValid(TextToFloat(OrderDlgModalText(Price)), pInstrument->VisualPrecision()))
-        return Fault(Str(722), Price, false, true);
     if (!Hidden->isHidden()) {
         const std::optional<uint32_t> hidden =
             IsBadNumberText(OrderDlgModalText(Hidden).c_str(), false, false) ? std::nullopt : PlainUnsigned(OrderDlgModalText(Hidden));
@@ -225,22 +221,6 @@ bool TOrderDlg::CheckFields()
     return true;
 }
 
-TOrderDlg::TConfirmedTerms TOrderDlg::ConfirmedTerms() const
-{
-    TInstrument& in = *pInstrument;
-    const int precision = in.VisualPrecision();
-    const int quantity = TextToInt(OrderDlgModalText(Volume));
-    if (Type->ItemIndex() != 1)
-        return {FloatToSpacedStr(TextToFloat(OrderDlgModalText(Price)), precision), OrderDlgModalText(VolContr)};
-    // A market order names no price: it meets the other side of the book,
-    // the best sell price for a buy and the best buy price for a sell.
-    const double side = Direction->ItemIndex() == 0 ? double(in.BestSell) : double(in.BestBuy);
-    if (side <= 0)
-        return {Str(463), OrderDlgModalText(VolContr)};
-    const double volume = in.IsRazm() ? in.CalcRazmVolume(quantity) : in.CalcVolume(quantity, side);
-    return {FloatToSpacedStr(side, precision), FloatToSpacedStr(volume, 2)};
-}
-
 bool TOrderDlg::Confirm(bool displayed)
 {
     TConfOrdDlg& box = *ConfBox;
@@ -248,9 +228,10 @@ bool TOrderDlg::Confirm(bool displayed)
     const int direction = Direction->ItemIndex();
     box.l_instr->setText(Instrument->text());
     box.l_sell_buy->setText(OrderDlgModalQS(direction == 0 ? 234 : 235));
-    const TConfirmedTerms terms = ConfirmedTerms();
-    box.l_price->setText(OrderDlgModalQS(464) + OrderDlgModalQ(terms.Price));
-    box.l_volume->setText(OrderDlgModalQS(233) + QStringLiteral(": ") + OrderDlgModalQ(terms.Volume));
+    // A market order's price is its "0" and its volume what the dialog shows.
+    const std::string price = FloatToSpacedStr(TextToFloat(OrderDlgModalText(Price)), pInstrument->VisualPrecision());
+    box.l_price->setText(OrderDlgModalQS(464) + OrderDlgModalQ(price));
+    box.l_volume->setText(OrderDlgModalQS(233) + QStringLiteral(": ") + VolContr->text());
     const QString typed = Volume->text();
     const QString spaced = OrderDlgModalQ(IntToSpacedStr(TextToInt(OrderDlgModalText(Volume))));
     box.l_quantity->setText(OrderDlgModalQS(465) + spaced);

@@ -49,28 +49,19 @@ bool NoDirection(const std::function<int()>& direction)
 
 } // namespace
 
-TPriceValidator::TPriceValidator(int precision, QObject* parent)
-    : QValidator(parent), FPrecision(precision)
-{
-}
-
 QValidator::State TPriceValidator::validate(QString& input, int& /*pos*/) const
 {
-    int point = -1;
-    int decimals = 0;
+    bool point = false;
     for (int i = 0; i < input.size(); ++i) {
         const QChar c = input[i];
         if (c == '-') {
             if (i != 0)
                 return Invalid;
         } else if (c == '.') {
-            if (point >= 0)
+            if (point)
                 return Invalid;
-            point = i;
-        } else if (c.isDigit() && c.unicode() < 0x80) {
-            if (point >= 0 && ++decimals > FPrecision)
-                return Invalid;
-        } else if (c != ' ') {
+            point = true;
+        } else if (!(c.isDigit() && c.unicode() < 0x80) && c != ' ') {
             return Invalid;
         }
     }
@@ -128,7 +119,7 @@ bool TFieldEdit::eventFilter(QObject* watched, QEvent* event)
 }
 
 TPriceEdit::TPriceEdit(QLineEdit* edit, int precision)
-    : TFieldEdit(edit), FPrecision(precision), FValidator(new TPriceValidator(precision, this))
+    : TFieldEdit(edit), FPrecision(precision), FValidator(new TPriceValidator(this))
 {
     edit->setValidator(FValidator);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -140,7 +131,6 @@ TPriceEdit::TPriceEdit(QLineEdit* edit, int precision)
 void TPriceEdit::SetPrecision(int precision)
 {
     FPrecision = precision;
-    FValidator->SetPrecision(precision);
 }
 
 void TPriceEdit::SetCharRules(bool on)
@@ -159,7 +149,7 @@ void TPriceEdit::PriceEnter()
 {
     if (FOnEnter)
         FOnEnter();
-    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit)))
+    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit), FPrecision))
         PriceEditSetTextOf(FEdit, *text);
 }
 

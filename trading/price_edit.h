@@ -8,16 +8,13 @@ class QKeyEvent;
 class QLineEdit;
 
 // Accepts what the price edit may hold while the user edits it: digits and
-// blanks, one point, one minus in front, at most the precision's decimals.
-// Pasted text meets the same rules as typed keys.
+// blanks, one point, one minus in front.  The decimals are the key filter's
+// (a key after a full set of decimals) and the checks' on leaving: a point
+// typed into digits that then stand behind it is taken.
 class TPriceValidator : public QValidator {
 public:
-    explicit TPriceValidator(int precision, QObject* parent = nullptr);
-    void SetPrecision(int precision) { FPrecision = precision; }
+    using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
-
-private:
-    int FPrecision;
 };
 
 // Accepts digits and blanks: a quantity.

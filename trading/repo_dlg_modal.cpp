@@ -543,6 +543,8 @@ void TRepoDlg::ShowDealFields(const TRepoDeal& deal)
     // After the fields: their change handlers value whatever collateral the
     // list held.
     TrdAccID = deal.TrdAccID;
+    // The counterparty list shows the deal's other side (field 38): the own
+    // firm of field 37 there would name the user's firm as its own partner.
     FirmID = deal.PartFirmID;
     ZalogInstrID = deal.KredInstrID;
 }

@@ -51,6 +51,9 @@ int32_t TRepoDlg::CloseDateValue() const
 
 int32_t TRepoDlg::OpenDate() const
 {
+    // Only a deal carries an opening date into the opening-date edits; an
+    // order's properties (mode 1) would read what the last deal left there,
+    // so an order opens on the trading day, its yield too.
     if (Mode != 2)
         return Session().PackedTradeDate;
     return (TextToInt(Text(YearOp)) << 16) | (TextToInt(Text(MonthOp)) << 8) | TextToInt(Text(DayOp));
@@ -199,8 +202,10 @@ void TRepoDlg::CalcCloseVolume(bool fromList)
     const double price = TextToFloat(Text(ClsPrice));
     if (price == 0 || quantity == 0)
         return;
-    // The closing leg is valued as the opening one: the quantity
-    // correction, Atom and the currency choice, at the close price.
+    // The closing leg is valued as the opening one: the quantity factor,
+    // Atom and the currency choice, at the close price.  The stored
+    // correction alone, without its divisor and Atom, would value the close
+    // of the same quantity at another scale than its opening.
     const double volume = CurrGrp->ItemIndex() == 1 ? pInstrument->CalcKursVolume(quantity, price)
                                                     : pInstrument->CalcPriceVolume(quantity, price);
     Put(CloseVolume, FloatToSpacedStr(volume, 2));
@@ -303,8 +308,7 @@ void TRepoDlg::QuantityChange()
 {
     if (!pInstrument || FSetting)
         return;
-    if (ZalogBox->isVisibleTo(this))
-        CheckCollateral();
+    CheckCollateral();
     CalcOpenVolume(false);
     CalcCloseVolume(false);
 }
@@ -451,7 +455,7 @@ void TRepoDlg::NumberExit(QLineEdit* edit, bool minus)
         }
         return;
     }
-    if (CurrGrp->ItemIndex() == 0 && !edit->text().isEmpty() && (edit != OpenPrice || !bKred))
+    if (CurrGrp->ItemIndex() == 0 && !edit->text().isEmpty())
         Put(edit, pInstrument->PriceText(TextToFloat(Text(edit))));
     if (edit == RepoTax)
         RecomputeRate();

@@ -36,8 +36,8 @@ private:
     TDirectDlg Direct;
     TOrderDlg Order;
     TTradingOrderDlgHost OrderHost{Order};
-    THostInstall<TOrderDlgHost> OrderHostInstall{SetOrderDlgHost, &OrderHost};
-    THostInstall<TInstrDialogs> InstrDialogsInstall{SetInstrDialogs, &OrderHost};
+    THostInstall<TOrderEvents> OrderHostInstall{SetOrderEvents, &OrderHost};
+    THostInstall<TInstrEntries> InstrEntriesInstall{SetInstrEntries, &OrderHost};
     TConfirmDlg Confirm;
     TTradingDealDlgHost DealHost{Confirm};
     THostInstall<TDealDlgHost> DealHostInstall{SetDealDlgHost, &DealHost};

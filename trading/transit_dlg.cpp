@@ -401,7 +401,7 @@ bool TTransitDlg::EvalCollateral()
     MarketPrice->setText(QString::fromStdString(FloatToFixedStr(value, 0, 4)));
     if (value == 0)
         return fail("Wrong instrument");
-    const double amount = RepoAmount(FInstrument->Settle().KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
+    const double amount = RepoAmount(FInstrument->KorrSwiftCntFactor(), QuantityValue(), FInstrument->Params.Atom);
     ZalogCnt->setText(QString::fromStdString(IntToSpacedStr(int(CollateralCount(amount, value)))));
     FAutoRepoInstrID = collateral->ID();
     FUnitValue = value;
@@ -411,7 +411,7 @@ bool TTransitDlg::EvalCollateral()
 void TTransitDlg::ShowRepoVolumes()
 {
     if (ZalogCnt->text() == "0") {
-        const double amount = RepoAmount(FInstrument->Settle().KorrSwiftCnt, QuantityValue(), FInstrument->Params.Atom);
+        const double amount = RepoAmount(FInstrument->KorrSwiftCntFactor(), QuantityValue(), FInstrument->Params.Atom);
         Put(VolContr, FloatToSpacedStr(amount, 0));
         return;
     }

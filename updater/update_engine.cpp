@@ -89,7 +89,14 @@ public:
     {
     }
 
-    void start(const char* program) { r_.StartProcess(folder_ / program); }
+    // As a program started by its bare name is found: beside the updater
+    // first, then in the current folder.
+    void start(const char* program)
+    {
+        std::error_code ec;
+        const fs::path own = OwnFolder() / program;
+        r_.StartProcess(fs::is_regular_file(own, ec) ? own : folder_ / program);
+    }
     void end() { r_.RequestClose(); }
     void closeSocket()
     {
@@ -208,6 +215,8 @@ public:
         } catch (const UpdateError&) {
         }
         closeSocket();
+        // A dialogue that broke off updated nothing: it ends as cancelled,
+        // not as a finished update.
         r_.ShowStatus(updated ? W1251("Обновление завершено") : W1251("Отмена обновления"));
         start(kClient);
         end();
@@ -246,6 +255,16 @@ fs::path OwnFolder()
     std::error_code ec;
     const fs::path self = fs::canonical("/proc/self/exe", ec);
     return ec ? fs::current_path() : self.parent_path();
+}
+
+fs::path InstallFolder()
+{
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec)
+        return {};
+    const fs::path canonical = fs::canonical(here, ec);
+    return ec ? here : canonical;
 }
 
 void RunUpdate(UpdateReports& target, const fs::path& folder, const std::string& ownName,
@@ -303,7 +322,7 @@ void UpdateThreadProc()
         if (const char* ms = std::getenv("VELT_UPDATE_TEST_SILENCE_MS"))
             timings.silence = std::chrono::milliseconds(std::atoi(ms));
     }
-    RunUpdate(*g_target, OwnFolder(), commandLineName(), timings, UpdateEngine::ProgramSwapGate());
+    RunUpdate(*g_target, InstallFolder(), commandLineName(), timings, UpdateEngine::ProgramSwapGate());
 }
 
 UpdateEngine::UpdateEngine(std::shared_ptr<UpdateReports> window)

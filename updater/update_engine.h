@@ -45,11 +45,14 @@ struct UpdateTimings {
 };
 
 // The update run itself.  folder: the install folder (canonical), holding the
-// settings file, the files to update and the programs started at the end;
-// ownName: the updater's own program name as it was started.  The swap of
-// the received files passes through gate.
+// settings file and the files to update; the programs started at the end are
+// looked for in the updater's own folder first, then there.  ownName: the
+// updater's own program name as it was started.  The swap of the received
+// files passes through gate.
 void RunUpdate(UpdateReports& target, const std::filesystem::path& folder, const std::string& ownName,
                const UpdateTimings& timings, SwapGate& gate);
 
 // The folder of the running program, canonical.
 std::filesystem::path OwnFolder();
+// The install folder: the current folder, canonical.
+std::filesystem::path InstallFolder();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/codepage.h"
+#include "platform/update_journal.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ bool writeAll(int fd, const char* data, size_t n)
 // and six random characters, so that the next run knows its own leftovers.
 constexpr char kNewMark[] = ".upd-new-";
 constexpr char kOldMark[] = ".upd-old-";
-constexpr char kJournal[] = ".upd-journal";
+constexpr const char* kJournal = UpdateJournalName;
 
 // A fresh, empty file beside path, named after it; -1 on failure.
 int makeTemp(const fs::path& path, const char* mark, fs::path& made)

@@ -9,6 +9,7 @@
 #include "session/request.h"
 #include "ui/common/preview_print.h"
 #include "ui/common/radio_group.h"
+#include "windows/graf_ticks.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +42,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -68,7 +71,7 @@ QLineEdit* DateEdit(QWidget* parent, int width)
 } // namespace
 
 TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
-    : QWidget(parent), FInstrument(&instrument), FBars(*this)
+    : QWidget(parent), FInstrument(&instrument), FBars(*this), FDecimals(instrument.VisualPrecision())
 {
     resize(730, 640);
     setWindowTitle(codepage::FromCp1251(instrument.NameText()));
@@ -174,7 +177,9 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     FPriceX = new QCategoryAxis;
     FPriceX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     FPriceY = new QValueAxis;
-    FPriceY->setTitleText(QStringLiteral("Price"));
+    FPriceY->setTickType(QValueAxis::TicksDynamic);
+    FPriceY->setTickAnchor(0);
+    FPriceY->setLabelFormat(QStringLiteral("%.") + QString::number(FDecimals) + QStringLiteral("f"));
     // Candles draw on a plain value axis only: a hidden one keeps them
     // under the labelled axis of the line.
     FCandleX = new QValueAxis;
@@ -197,7 +202,8 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     FVolumeX = new QCategoryAxis;
     FVolumeX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     FVolumeY = new QValueAxis;
-    FVolumeY->setTitleText(QStringLiteral("Volume"));
+    FVolumeY->setTickType(QValueAxis::TicksDynamic);
+    FVolumeY->setTickAnchor(0);
     FVolumeY->setLabelFormat(QStringLiteral("%.0f"));
     VolumeChart->addAxis(FVolumeX, Qt::AlignBottom);
     VolumeChart->addAxis(FVolumeY, Qt::AlignRight);
@@ -272,6 +278,10 @@ TGrafOpt::TGrafOpt(TInstrument& instrument, QWidget* parent)
     connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
+    // The marks follow the room the charts get.
+    connect(PriceChart, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
+    connect(VolumeChart, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
+
     SetText();
     OpenCharts().insert(this);
 }
@@ -328,6 +338,10 @@ void TGrafOpt::ClearSeries()
     LineSeries->clear();
     CandleSeries->clear();
     VolumeSet->remove(0, VolumeSet->count());
+    FLabels.clear();
+    FLabelsWritten = 0;
+    FWidestLabel = 0;
+    FStride = 0;
     for (QCategoryAxis* axis : {FPriceX, FVolumeX})
         for (const QString& label : axis->categoriesLabels())
             axis->remove(label);
@@ -344,9 +358,8 @@ void TGrafOpt::AddBar(const TGrafBar& bar)
     while (VolumeSet->count() < bar.X)
         VolumeSet->append(0);
     VolumeSet->append(bar.Volume);
-    const QString label = codepage::FromCp1251(bar.Label);
-    FPriceX->append(label, bar.X);
-    FVolumeX->append(label, bar.X);
+    FLabels.emplace_back(codepage::FromCp1251(bar.Label), bar.X);
+    FWidestLabel = std::max(FWidestLabel, QFontMetrics(FPriceX->labelsFont()).horizontalAdvance(FLabels.back().first));
     const double low = std::min({bar.Low, bar.Price, bar.Open, bar.Close});
     const double high = std::max({bar.High, bar.Price, bar.Open, bar.Close});
     FMinPrice = FMaxX < 0 ? low : std::min(FMinPrice, low);
@@ -356,15 +369,57 @@ void TGrafOpt::AddBar(const TGrafBar& bar)
     FitAxes();
 }
 
+namespace {
+
+// As many ticks as the axis' height holds with two label heights apiece.
+int TicksFor(const QValueAxis& axis, double height)
+{
+    return std::max(2, int(height / (QFontMetrics(axis.labelsFont()).height() * 2)));
+}
+
+// The round steps of a value axis over low..high, written with the decimals.
+void RoundAxis(QValueAxis& axis, double low, double high, double height, int decimals)
+{
+    const double step = RoundTickStep(high - low, TicksFor(axis, height), decimals);
+    const TTickRange range = RoundTickRange(low, high, step);
+    axis.setTickInterval(step);
+    axis.setRange(range.Low, range.High);
+}
+
+} // namespace
+
 void TGrafOpt::FitAxes()
 {
+    // Changing the labels changes the room they leave the plot, which
+    // calls this again: once is enough.
+    if (FFitting)
+        return;
+    FFitting = true;
     const double right = std::max(FMaxX, 0) + 0.5;
     FPriceX->setRange(-0.5, right);
     FCandleX->setRange(-0.5, right);
     FVolumeX->setRange(-0.5, right);
-    const double margin = FMaxPrice > FMinPrice ? (FMaxPrice - FMinPrice) * 0.05 : 1;
-    FPriceY->setRange(FMinPrice - margin, FMaxPrice + margin);
-    FVolumeY->setRange(0, FMaxVolume > 0 ? FMaxVolume * 1.1 : 1);
+    const double finest = std::pow(10.0, -FDecimals);
+    const double margin = FMaxPrice > FMinPrice ? (FMaxPrice - FMinPrice) * 0.05 : finest;
+    RoundAxis(*FPriceY, FMinPrice - margin, FMaxPrice + margin, PriceChart->plotArea().height(), FDecimals);
+    RoundAxis(*FVolumeY, 0, FMaxVolume > 0 ? FMaxVolume * 1.1 : 1, VolumeChart->plotArea().height(), 0);
+    // The time labels: every stride-th bar's, so that none overlaps the
+    // next.  Labels already written stay while the stride does.
+    const double width = std::min(PriceChart->plotArea().width(), VolumeChart->plotArea().width());
+    // A chart not laid out yet has nothing to overlap: every label waits.
+    const int stride = width > 0 ? LabelStride(width / (right + 0.5), FWidestLabel) : 1;
+    if (stride != FStride) {
+        FStride = stride;
+        FLabelsWritten = 0;
+        for (QCategoryAxis* axis : {FPriceX, FVolumeX})
+            for (const QString& label : axis->categoriesLabels())
+                axis->remove(label);
+    }
+    for (; FLabelsWritten < FLabels.size(); ++FLabelsWritten)
+        if (const auto& [label, x] = FLabels[FLabelsWritten]; x % stride == 0)
+            for (QCategoryAxis* axis : {FPriceX, FVolumeX})
+                axis->append(label, x);
+    FFitting = false;
 }
 
 // ---- the window's own steps ---------------------------------------------------------
@@ -408,6 +463,8 @@ void TGrafOpt::RequestHistory()
 
 void TGrafOpt::SetText()
 {
+    FPriceY->setTitleText(S(232));
+    FVolumeY->setTitleText(S(233));
     RadioGroup1->setTitle(S(633));
     const auto items = RadioGroup1->findChildren<QRadioButton*>();
     for (int i = 0; i < int(items.size()) && i < 2; ++i)

@@ -3,8 +3,10 @@
 #include "records/chart/graf_bars.h"
 #include "records/instrument/instr_hosts.h"
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QCandlestickSeries;
@@ -147,6 +149,13 @@ private:
     QValueAxis* FVolumeY;
     int FMaxX = -1;
     double FMinPrice = 0, FMaxPrice = 0, FMaxVolume = 0;
+    int FDecimals;  // of the instrument's prices
+    // Every bar's time label and its place; the axes write those that fit.
+    std::vector<std::pair<QString, int>> FLabels;
+    size_t FLabelsWritten = 0;  // the labels the axes were given or passed over
+    int FWidestLabel = 0;       // in pixels
+    int FStride = 0;            // every how many bars a label is written
+    bool FFitting = false;
 };
 
 // The chart windows of the program: each one an MDI child of the main

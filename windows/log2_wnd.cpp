@@ -17,8 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <limits>
 
 TLog2Wnd::TLog2Wnd(const TLogFiles& files, TConfig& config)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), Files(files),
@@ -72,10 +73,6 @@ TLog2Wnd::TLog2Wnd(const TLogFiles& files, TConfig& config)
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(Log->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == Log->verticalScrollBar()->minimum() && MoreEarlier())
-            LoadEarlier();
-    });
     FormCreate();
 }
 
@@ -116,7 +113,6 @@ void TLog2Wnd::addLines(const std::vector<std::string>& lines)
 
 void TLog2Wnd::BtnLoadClick()
 {
-    Pages.reset();
     Log->clear();
     const std::string word = codepage::ToCp1251(Text->text());
     try {
@@ -127,7 +123,6 @@ void TLog2Wnd::BtnLoadClick()
         else if (word == ProtocolWord)
             LoadProtocol();
     } catch (const std::exception& e) {
-        Pages.reset();
         Log->clear();
         MsgBox(e.what(), "", MB_OK | MB_ICONERROR);
     }
@@ -135,39 +130,14 @@ void TLog2Wnd::BtnLoadClick()
 
 void TLog2Wnd::LoadProtocol()
 {
-    // The file moved aside when it grew too long first, then the current one.
+    // The whole day, so that Print and Save take every line of it: the file
+    // an earlier version moved aside when it grew long first, then the
+    // current one.
     const std::filesystem::path current = Files.EventsFile();
-    Pages = std::make_unique<TProtocolPages>(
-        std::vector<std::filesystem::path>{current.string() + ".1", current},
-        codepage::ToCp1251(Date->text()));
-    addLines(Pages->Earlier(PageLines));
+    TProtocolPages pages(std::vector<std::filesystem::path>{current.string() + ".1", current},
+                         codepage::ToCp1251(Date->text()));
+    addLines(pages.Earlier(std::numeric_limits<size_t>::max()));
     Log->verticalScrollBar()->setValue(Log->verticalScrollBar()->maximum());
-}
-
-bool TLog2Wnd::MoreEarlier() const { return Pages && !Pages->AtStart(); }
-
-void TLog2Wnd::LoadEarlier()
-{
-    std::vector<std::string> lines;
-    try {
-        lines = Pages->Earlier(PageLines);
-    } catch (const std::exception& e) {
-        Pages.reset();
-        MsgBox(e.what(), "", MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (lines.empty())
-        return;
-    QString text;
-    for (const std::string& line : lines)
-        text += codepage::FromCp1251(line) + '\n';
-    // The lines shown keep their place on the screen.
-    QScrollBar* bar = Log->verticalScrollBar();
-    const int before = bar->value();
-    QTextCursor cursor(Log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(text);
-    bar->setValue(before + int(lines.size()));
 }
 
 void TLog2Wnd::LoadSysLog()

@@ -10,7 +10,6 @@ class QPlainTextEdit;
 class QPushButton;
 class TConfig;
 class TLogFiles;
-class TProtocolPages;
 
 // The viewer of the events protocol and of the daily system-log files.  The
 // code word typed decides what "Load" shows for the date: the protocol of
@@ -33,12 +32,6 @@ public:
 
     void LoadProtocol();
     void LoadSysLog();
-    // The protocol's page before the lines shown, above them.
-    void LoadEarlier();
-    bool MoreEarlier() const;
-
-    static constexpr size_t PageLines = 500;
-
     QPlainTextEdit* Log;
     QWidget* ControlPanel;
     QLineEdit* Text;
@@ -59,6 +52,5 @@ private:
     void addLines(const std::vector<std::string>& lines);
 
     const TLogFiles& Files;
-    std::unique_ptr<TProtocolPages> Pages; // of the protocol shown
     TStringVar SysLogVar, ProtocolVar;
 };

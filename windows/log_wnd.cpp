@@ -5,6 +5,7 @@
 #include "windows/log_print.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +154,14 @@ void TLogWnd::closeEvent(QCloseEvent* event)
     // Never destroyed before the end of the program.
     event->ignore();
     BtnCloseClick();
+}
+
+void TLogWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        BtnCloseClick();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TLogWnd::BtnCloseClick()

@@ -58,6 +58,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape acts as Close, the cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void makeTopMost();

@@ -110,6 +110,12 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
         tab_panel->LoadSheets();
         layout->addWidget(tab_panel);
         connect(tab_panel, &QTabBar::currentChanged, this, [this](int i) { tab_panelTabClick(i); });
+        // A click selects the sheet also on a tab the bar already shows as
+        // current: the one a sheet added to an empty strip got.
+        connect(tab_panel, &QTabBar::tabBarClicked, this, [this](int i) {
+            if (i >= 0)
+                tab_panelTabClick(i);
+        });
         connect(tab_panel, &TSheetBar::Renamed, this,
                 [this](const std::string& from, const std::string& to) { sheetRenamed(from, to); });
         connect(tab_panel, &TSheetBar::Deleting, this, [this] { sheetDeleting(); });
@@ -185,6 +191,10 @@ int TMDIChild::ItemCount() const
         return FList->Count();
     if (FGID != FavouritesGID)
         return FGroup->ShownCount();
+    // The favourites window counts the current sheet's instruments, not the
+    // whole group's: its rows, its record positions (ItemIndex) and ItemAt
+    // are the sheet's, and a count of the whole group would let the current
+    // record run past the last row onto instruments of other sheets.
     int n = 0;
     for (int i = 0; i < FGroup->GetCount(); ++i)
         n += Shows(FGroup->Item(i)) ? 1 : 0;

@@ -23,13 +23,6 @@ void put(TIniFile& ini, const std::string& section, const std::string& key, int 
         ini.WriteInteger(section, key, value);
 }
 
-// Groups the writes of one save into one write of the file.
-struct Batch {
-    explicit Batch(TIniFile& ini) : ini(ini) { ini.BeginUpdate(); }
-    ~Batch() { ini.EndUpdate(); }
-    TIniFile& ini;
-};
-
 } // namespace
 
 std::string TMDIChild::LayoutSection() const
@@ -45,7 +38,7 @@ std::string TMDIChild::LayoutSection() const
 void TMDIChild::SaveVisibility()
 {
     TIniFile& ini = *FHost.IniFile();
-    Batch batch(ini);
+    TIniBatch batch(ini); // one write of the file for the save
     const std::string section = LayoutSection();
     for (int c = 0; c < FColumns.Count(); ++c)
         put(ini, section, "Vsb" + std::to_string(FColumns.At(c).ColID), FColumns.At(c).Visible ? 0 : 1);
@@ -82,7 +75,7 @@ void TMDIChild::ShowAllColumns()
 void TMDIChild::SavePositions()
 {
     TIniFile& ini = *FHost.IniFile();
-    Batch batch(ini);
+    TIniBatch batch(ini); // one write of the file for the save
     const std::string section = LayoutSection();
     const QHeaderView* header = sgList->horizontalHeader();
     put(ini, section, "Pos0", 0);
@@ -115,7 +108,7 @@ void TMDIChild::LoadPositions()
 void TMDIChild::SaveWidths()
 {
     TIniFile& ini = *FHost.IniFile();
-    Batch batch(ini);
+    TIniBatch batch(ini); // one write of the file for the save
     const std::string section = LayoutSection();
     const QHeaderView* header = sgList->horizontalHeader();
     for (int visual = 0; visual < Model->columnCount(); ++visual) {
@@ -140,7 +133,7 @@ void TMDIChild::LoadWidths()
 void TMDIChild::SaveLayout()
 {
     TIniFile& ini = *FHost.IniFile();
-    Batch batch(ini);
+    TIniBatch batch(ini); // one write of the file for the save
     SaveVisibility();
     ShowAllColumns();
     SavePositions();

@@ -4,6 +4,7 @@
 
 #include "core/columns/column.h"
 #include "core/columns/column_caption.h"
+#include "core/log/msgbox.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
@@ -213,7 +214,10 @@ void TMDIChild::Export()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    ExportTo(codepage::ToCp1251(dialog.selectedFiles().first()), std::max(index, 1));
+    const std::string file = codepage::ToCp1251(dialog.selectedFiles().first());
+    // A file that could not be written is as it was, and the user knows.
+    if (!ExportTo(file, std::max(index, 1)))
+        MsgBox("Cannot write the file " + file + ".", "", MB_OK | MB_ICONERROR);
 }
 
 bool TMDIChild::ExportTo(const std::string& fileName, int filterIndex)

@@ -193,8 +193,9 @@ TOrderStateColumn::TOrderStateColumn(const int32_t* status, uint32_t mask, const
 std::string TOrderStateColumn::Contents(TItem* record) const
 {
     const int16_t status = int16_t(*At(FStatus, record) & 0xFFFF);
-    // The status word names a deal as "partly satisfied" whatever is left;
-    // an order with nothing left that no one removed is filled.
+    // The status word's table names a deal "partly satisfied" whatever is
+    // left, which is plainly wrong for an order with nothing left: one that
+    // no one removed reads filled.
     constexpr int16_t osDeal = 64, removedOrWaiting = 8 | 16 | 32 | 128 | 256 | 512;
     if (FRest && *At(FRest, record) == 0 && (status & osDeal) && !(status & removedOrWaiting))
         return TextSettings().LanguageRus == 1 ? W1251("Удовлетворена") : std::string("Filled");

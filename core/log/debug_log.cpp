@@ -1,4 +1,5 @@
 #include "core/log/debug_log.h"
+#include "core/log/syslog.h"
 
 #include "platform/private_file.h"
 
@@ -60,7 +61,8 @@ bool DebugOn(int category) { return (category & 2) != 0; }
 void DebugWrite(const std::string& line)
 {
     if (DebugLog) {
-        std::fwrite(line.data(), 1, line.size(), DebugLog);
+        const std::string safe = LogSafeText(line);
+        std::fwrite(safe.data(), 1, safe.size(), DebugLog);
         std::fputc('\n', DebugLog);
     }
 }

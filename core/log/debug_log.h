@@ -10,7 +10,8 @@
 
 // The category is traced.
 bool DebugOn(int category);
-// One line to the debug log when it is open.
+// One line to the debug log when it is open, its control bytes escaped
+// (LogSafeText): a trace line never becomes two.
 void DebugWrite(const std::string& line);
 
 // Opens the file for writing, replacing what it held, and writes the start

@@ -11,6 +11,24 @@ std::mutex sinkMutex;
 THostSlot<TSysLogSink> currentSink; // empty: lines go to standard error
 } // namespace
 
+std::string LogSafeText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            out += c;
+            continue;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
 void SysLog(const std::string& line)
 {
     TSysLogSink* sink;
@@ -23,7 +41,7 @@ void SysLog(const std::string& line)
         return;
     }
     // The terminal reads UTF-8; the program's lines are Windows-1251.
-    std::fprintf(stderr, "%s\n", codepage::Cp1251ToUtf8(line).c_str());
+    std::fprintf(stderr, "%s\n", codepage::Cp1251ToUtf8(LogSafeText(line)).c_str());
 }
 
 TSysLogSink* SetSysLogSink(TSysLogSink* sink)

@@ -9,8 +9,14 @@ public:
     virtual void Write(const std::string& line) = 0;
 };
 
-// One line to the system log.  Without an installed receiver, lines go to
-// standard error.
+// The text with every control byte (below 0x20, or 0x7F) written as "\xNN":
+// what a server or a file puts into a logged line can neither end the line
+// early, forging the next one, nor cut it.
+std::string LogSafeText(const std::string& text);
+
+// One line to the system log.  The receiver writes it as one line whatever
+// it holds; without an installed receiver, lines go to standard error with
+// their control bytes escaped.
 void SysLog(const std::string& line);
 
 // Installs a receiver (none restores the standard-error default); the caller

@@ -143,6 +143,10 @@ std::string TDailyLog::AddLine(const std::string& text)
     char head[48];
     std::snprintf(head, sizeof head, "%02d:%02d:%02d %04d ", now.Hour, now.Minute, now.Second, n);
     std::string line = head + text;
+    // A control byte becomes a blank: text from a server or a file (a file
+    // name with a line end in it) can neither end the stored line early and
+    // forge the next one with a number of its own, nor cut it with a zero; a
+    // box's text of several lines stays readable on one.
     for (char& c : line)
         if (uint8_t(c) < 32)
             c = ' ';

@@ -34,6 +34,8 @@ std::string EventPlainLine(const TEventStamp& s, const std::string& coded)
                   time.Second(), time.Minute(), time.Hour(), date.Day(), date.Month(),
                   (date.Year() % 100 + 100) % 100, s.Number);
     std::string line = head + coded;
+    // A control byte in a record's text would end the line inside its stamp
+    // and let the text forge a record of its own: written as a blank.
     for (char& c : line)
         if (uint8_t(c) < 32)
             c = ' ';

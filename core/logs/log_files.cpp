@@ -4,8 +4,6 @@
 
 #include "platform/private_file.h"
 
-#include <sys/stat.h>
-
 namespace {
 THostSlot<TLogFilesHost> filesHost; // empty: nobody shows the lines
 } // namespace
@@ -26,7 +24,9 @@ void TLogFiles::reportFailures(int before)
 
 void TLogFiles::AddLine(const std::string& text)
 {
-    if (text == LastText && !text.empty()) {
+    // A user-action line is never folded: its protocol record carries its
+    // very number.
+    if (text == LastText && !text.empty() && !text.starts_with(TLogMsg::Mark)) {
         if (++Repeats >= RepeatLimit)
             return;
     } else {
@@ -60,17 +60,7 @@ void TLogFiles::AddEvent(const std::string& coded)
     Scramble(line, 0);
     line += '\n';
 
-    rotateEvents();
     if (!AppendPrivateFile(FEventsFile, line))
         ++EventFailures;
     reportFailures(before);
-}
-
-void TLogFiles::rotateEvents()
-{
-    struct stat st {};
-    if (::lstat(FEventsFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < EventsFileLimit)
-        return;
-    std::error_code ignored;
-    std::filesystem::rename(FEventsFile, FEventsFile.string() + ".1", ignored);
 }

@@ -25,9 +25,10 @@ TLogFilesHost* SetLogFilesHost(TLogFilesHost* host);
 // file does not take is counted and reported, and the next line tries again.
 // A line repeated many times in a row (a peer that sends the same fault over
 // and over) is written RepeatLimit times; the rest are counted in one line
-// written before the next different line.  The events file is moved aside
-// to "events.sys.1" (replacing the one before) when it passes EventsFileLimit
-// bytes.
+// written before the next different line.  The lines written keep
+// consecutive numbers, and a user-action line ("(!) ") is always written,
+// so that its protocol record names its own line.  The events file is only
+// ever appended to.
 // Installed at start-up as the receiver of the system log and of the
 // user-action records.
 class TLogFiles : public TSysLogSink, public TEventSink {
@@ -35,7 +36,6 @@ public:
     TLogFiles(const std::filesystem::path& folder, TConfig& config, const TLogClock& clock);
 
     static constexpr int RepeatLimit = 3;
-    static constexpr long long EventsFileLimit = 8 * 1024 * 1024;
 
     // One system-log line: to the daily file, then to the host.
     void AddLine(const std::string& text);
@@ -52,7 +52,6 @@ public:
 private:
     void reportFailures(int before);
     void addLine(const std::string& text);
-    void rotateEvents();
 
     std::filesystem::path FFolder;
     std::filesystem::path FEventsFile;

@@ -51,7 +51,7 @@ std::string TLogMsg::Code() const
 
 void TLogMsg::Write()
 {
-    SysLog("(!) " + Text());
+    SysLog(std::string(Mark) + Text());
     if (eventSink.Get())
         eventSink.Get()->AddEvent(":" + std::to_string(TypeCode()) + Code());
 }

@@ -26,6 +26,9 @@ public:
     TLogMsg& operator=(const TLogMsg&) = delete;
     virtual ~TLogMsg() = default;
 
+    // What a record's system-log line starts with.
+    static constexpr std::string_view Mark = "(!) ";
+
     virtual int TypeCode() const = 0;
     // "(!) " + Text to the system log, then ":" + type code + Code to the
     // events protocol.

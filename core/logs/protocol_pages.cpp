@@ -17,6 +17,8 @@ bool TProtocolPages::previousLine(std::string& line)
         if (Unread < 0) {
             std::error_code ec;
             const auto size = std::filesystem::file_size(Files[size_t(File)], ec);
+            if (ec && size_t(File) + 1 == Files.size())
+                throw Exception("Cannot open file \"" + Files[size_t(File)].string() + "\".");
             Unread = ec ? 0 : int64_t(size);
             Carry.clear();
         }

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-// The events protocol of one day, read page by page from its end: the
-// viewer shows the newest lines first and asks for earlier ones as the user
-// scrolls up.  The files are read backwards in blocks, so memory stays
-// bounded by a block and the page asked for, whatever the files' size.
+// The events protocol of one day, read from its end in blocks: memory stays
+// bounded by a block and the lines of the day asked for, whatever the files'
+// size.
 class TProtocolPages {
 public:
-    // `files` oldest first (the file moved aside, then the current one);
-    // missing files are skipped.  `dateText` as ProtocolLines takes it.
+    // `files` oldest first (the file an earlier version moved aside, then
+    // the current one); a missing earlier file is skipped, a missing current
+    // one raises Exception at the first read.  `dateText` as ProtocolLines
+    // takes it.
     TProtocolPages(std::vector<std::filesystem::path> files, std::string dateText);
 
     // Up to `count` viewer lines of the day that precede those handed out

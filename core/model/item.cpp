@@ -124,7 +124,7 @@ void TItem::Assign(TItem* other)
 }
 
 void TItem::Clear() { FOpList->Clear(this); }
-void TItem::Reenter() {}
+void TItem::CreateRefused() {}
 
 TItem* TItem::Instrument()
 {

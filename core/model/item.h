@@ -69,7 +69,11 @@ public:
     void Mask(TMask& mask, uint32_t flag);
     virtual void Assign(TItem* other);
     virtual void Clear();
-    virtual void Reenter();
+    // The server refused to create this record, whose values the request
+    // carried: the record reports it to whoever answers (the dialog it was
+    // entered in).  It runs while the answer letter is handled, so nothing
+    // asks the user here.  The base reports nothing.
+    virtual void CreateRefused();
     virtual TItem* Instrument();
     virtual bool InGroup(uint32_t gid);
     virtual std::string Name();

@@ -6,8 +6,10 @@ TLetter::TLetter() : FPacket(&FFrame)
 {
     static int outgoing = 0;
     ++outgoing;
-    if (DebugOn(2) && IsDebugLogOpen())
-        DebugWrite("\nOutgoing Letter " + std::to_string(outgoing));
+    if (DebugOn(2) && IsDebugLogOpen()) {
+        DebugWrite("");
+        DebugWrite("Outgoing Letter " + std::to_string(outgoing));
+    }
 }
 
 void TLetter::WriteChar(uint8_t value)

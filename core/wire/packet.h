@@ -84,6 +84,14 @@ public:
         cursor += TakeText(frame->Body + cursor, Rest(), text);
         return *this;
     }
+    // A text as operator>> reads it; false when a zero inside its bytes cut
+    // it short (a name that must be taken whole or not at all).
+    bool TakeWholeText(std::string& text)
+    {
+        const char* at = frame->Body + cursor;
+        cursor += TakeText(at, Rest(), text);
+        return text.size() == size_t(uint8_t(at[0]) - TagText);
+    }
     // The mask's cursor stays.
     TPacket& operator>>(TMask& mask)
     {

@@ -1,5 +1,8 @@
 #include "exchange/ui/bd_form.h"
 
+#include "core/texts/texts.h"
+#include "platform/codepage.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,4 +27,10 @@ TBDForm::TBDForm(QWidget* parent)
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TBDForm::exec()
+{
+    Button2->setText(codepage::FromCp1251(Str(677)));
+    return QDialog::exec();
 }

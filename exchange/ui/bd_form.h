@@ -10,6 +10,8 @@ class TBDForm : public QDialog {
     Q_OBJECT
 public:
     explicit TBDForm(QWidget* parent = nullptr);
+    // Cancel in the workstation's language of the moment.
+    int exec() override;
 
     QLineEdit* Ts;
     QLineEdit* Arcts;

@@ -29,6 +29,8 @@ namespace {
 constexpr int kPassInterval = 100; // ms between two rows of the loading pass
 
 void Error(const std::string& text) { MsgBox(text, "", MB_OK | MB_ICONERROR); }
+// A section over its aggregated account: a plain notice, one OK button.
+void SectionFailed(const std::string& text) { MsgBox(text, "", 0); }
 
 } // namespace
 
@@ -157,12 +159,12 @@ void TfXMLPos::bbLoadClick()
     UserDialogs().SetWaitCursor();
     FBusy = true;
     if (!Model.CheckStockSection()) {
-        Error(W1251("Сумма клиентских счетов превышает входящую на агрегированном счете (Фондовая секция)"));
+        SectionFailed(W1251("Сумма клиентских счетов превышает входящую на агрегированном счете (Фондовая секция)"));
         EndPass();
         return;
     }
     if (!Model.CheckFuturesSection()) {
-        Error(W1251("Сумма клиентских счетов превышает входящую на агрегированном счете (Срочная секция)"));
+        SectionFailed(W1251("Сумма клиентских счетов превышает входящую на агрегированном счете (Срочная секция)"));
         EndPass();
         return;
     }

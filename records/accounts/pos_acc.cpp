@@ -11,7 +11,6 @@
 #include "records/accounts/trd_acc.h"
 #include "records/instrument/instrument.h"
 
-#include <cmath>
 
 namespace {
 constexpr uint32_t kPosAccAll = 0xFFFFFFFFu;
@@ -19,23 +18,6 @@ constexpr uint32_t kPosAccAll = 0xFFFFFFFFu;
 constexpr uint32_t kAllPositionsMask = 111;
 constexpr uint8_t kInstrumentWndType = 4;
 
-// A quantity of a position: whole shares show without decimals, money and
-// fractional quantities with two.
-class TPosQtyColumn : public TFix2Column {
-public:
-    TPosQtyColumn(uint8_t columnId, const TFix2* field, const uint8_t* moneyFlag)
-        : TFix2Column(columnId, kPosAccAll, field), FMoney(moneyFlag) {}
-    std::string Contents(TItem* record) const override
-    {
-        const double v = *At(FField, record);
-        if (!*At(FMoney, record) && std::isfinite(v) && v == std::trunc(v))
-            return FloatToSpacedStr(v, 0);
-        return TFix2Column::Contents(record);
-    }
-
-private:
-    const uint8_t* FMoney;
-};
 } // namespace
 
 TPosAcc::TPosAcc(TOpList* opList) : TItem(opList) { SetSortCol(11); }
@@ -64,18 +46,18 @@ void TPosAcc::SetupColumns()
     FInstrumentID = 0;
     AddColumn(new TLinkColumn(11, 12, TTrdAcc::kWndType, &FTrdAccID, 2, kAllPositionsMask));
     AddColumn(new TStrColumn(9, kPosAccAll, &Instr, 12));
-    AddColumn(new TPosQtyColumn(63, &InPos, &MoneyFlag));
-    AddColumn(new TPosQtyColumn(64, &CurPos, &MoneyFlag));
-    AddColumn(new TPosQtyColumn(65, &PlanInc, &MoneyFlag));
-    AddColumn(new TPosQtyColumn(66, &PlanDec, &MoneyFlag));
-    AddColumn(new TPosQtyColumn(67, &PlanRest, &MoneyFlag));
-    AddColumn(new TPosQtyColumn(126, &BoughtQty, &MoneyFlag));
+    AddColumn(new TFix2Column(63, kPosAccAll, &InPos));
+    AddColumn(new TFix2Column(64, kPosAccAll, &CurPos));
+    AddColumn(new TFix2Column(65, kPosAccAll, &PlanInc));
+    AddColumn(new TFix2Column(66, kPosAccAll, &PlanDec));
+    AddColumn(new TFix2Column(67, kPosAccAll, &PlanRest));
+    AddColumn(new TFix2Column(126, kPosAccAll, &BoughtQty));
     AddColumn(new TFix2Column(128, kPosAccAll, &BuyVolume));
     AddColumn(new TRateColumn(124, true, kPosAccAll, this, &BuyVolume, &BuyCloseVolume, &BoughtQty));
-    AddColumn(new TPosQtyColumn(127, &SoldQty, &MoneyFlag));
+    AddColumn(new TFix2Column(127, kPosAccAll, &SoldQty));
     AddColumn(new TFix2Column(129, kPosAccAll, &SellVolume));
     AddColumn(new TRateColumn(125, true, kPosAccAll, this, &SellVolume, &SellCloseVolume, &SoldQty));
-    AddColumn(new TPosQtyColumn(109, &NetQty, &MoneyFlag));
+    AddColumn(new TFix2Column(109, kPosAccAll, &NetQty));
     AddColumn(new TFix2Column(110, kPosAccAll, &NetVolume));
 }
 

@@ -251,7 +251,6 @@ TDeal* TDeal::FindCounterDeal()
 
 void TDeal::ReadFrom(TLetter& letter, uint32_t flag)
 {
-    const uint8_t oldState = State;
     TItem::ReadFrom(letter, flag);
     Razdel = (Razdel & 1) ? 1 : 0;
     // A refused publication must not leave the update half-applied.
@@ -260,7 +259,7 @@ void TDeal::ReadFrom(TLetter& letter, uint32_t flag)
     } catch (const std::exception& e) {
         SysLog("Deal " + std::to_string(Serial) + " not published: " + e.what());
     }
-    PlayReadSounds(oldState, flag);
+    PlayReadSounds(flag);
 }
 
 void TRepoDeal::ReadFrom(TLetter& letter, uint32_t flag)
@@ -277,13 +276,13 @@ void TRepoDeal::ReadFrom(TLetter& letter, uint32_t flag)
                                                      : TMarketEvent::SellDealArrived);
 }
 
-void TDeal::PlayReadSounds(uint8_t oldState, uint32_t flag)
+void TDeal::PlayReadSounds(uint32_t flag)
 {
     if (flag == 2)
         InstrMainHost().MarketEvent(Direction == 0 ? TMarketEvent::BuyDealArrived
                                                      : TMarketEvent::SellDealArrived);
-    // Once, on the change into a rejection.
-    if (IsRejected(State) && (flag == 2 || !IsRejected(oldState)))
+    // At every update that finds the deal rejected.
+    if (IsRejected(State))
         InstrMainHost().MarketEvent(TMarketEvent::DealRejected);
 }
 
@@ -371,7 +370,7 @@ void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcV
 void TDeal::AddItem()
 {
     if (TInstrument* instrument = Instr())
-        OrderDlgHost().NewOrder(*instrument);
+        OrderEvents().NewOrder(*instrument);
 }
 
 void TDeal::EditDlg() { DealDlgHost().ShowDeal(*this); }

@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<TDeal> ActionCopy();
     virtual void LogConfirm();
     virtual void LogReject();
-    virtual void PlayReadSounds(uint8_t oldState, uint32_t flag);
+    virtual void PlayReadSounds(uint32_t flag);
     // Sends the change request that turns the deal into `changed`; true
     // when it really left.
     bool SendChange(TItem& changed, bool forLibrary);
@@ -171,7 +171,7 @@ protected:
     void FillDllKind(TDllDeal& record) override;
     void LogConfirm() override;
     void LogReject() override;
-    void PlayReadSounds(uint8_t, uint32_t) override {}
+    void PlayReadSounds(uint32_t) override {}
 
 private:
     std::string PartFirmNick();

@@ -104,7 +104,7 @@ std::string TFirmDirQuot::CmdText(int command)
 void TFirmDirQuot::DoCommand(int command)
 {
     if (command == 1 || command == 2)
-        InstrDialogs().DirectQuoteCommand(this, command);
+        InstrEntries().DirectQuoteTaken(this, command);
 }
 
 void TBestDirQuot::SetupColumns()

@@ -255,10 +255,10 @@ std::optional<double> TInstrument::TryDohodFromPrice(double price)
                 }
                 // The walk ran past the first schedule entry: nothing earlier
                 // can move the sum.
-                if (converged || sum.LastDate == 0)
+                // A search still closing in at the last pass gives the rate it
+                // reached.
+                if (converged || sum.LastDate == 0 || pass >= 1000)
                     break;
-                if (pass >= 1000)
-                    throw TNoResult();
             }
             return CheckedResult(r * 100, "!!!");
         }

@@ -54,6 +54,9 @@ bool TInstrument::TradingState() const { return Status == 3 || Status == 27 || I
 
 bool TInstrument::OrderState() const { return TradingState() || Status == 24; }
 
+// The wanted state goes in a copy's Status and nowhere else: no state is
+// kept between requests, so a later request of another kind can never carry
+// a state asked for long before.
 void TInstrument::RequestState(uint8_t code)
 {
     std::unique_ptr<TItem> changed = Copy();
@@ -196,31 +199,32 @@ void TInstrument::EnterOrder(TItem* line, int direction)
     if (IsItrad())
         NewTransit(direction, shown);
     else if (MarketFacts().SectorIsKred(Sector()))
-        InstrDialogs().RepoDlg(this, shown, direction, false, 0, 0);
+        InstrEntries().RepoOrderWanted(this, shown, direction, false, 0, 0); // none: no direction chosen
     else
-        InstrDialogs().OrderDlg(this, shown, direction, 0, 0);
+        InstrEntries().OrderWanted(this, shown, direction, 0, 0);
 }
 
 void TInstrument::NewOrder(TItem* line) { EnterOrder(line, -1); }
 
-int TInstrument::NewOrderFrom(int direction, double price, int32_t quantity)
+int TInstrument::NewOrderFrom(const TTransitEntry& entry)
 {
     if (!IsRootOrFirmUser() || Blocked() || !OrderState())
         return 0;
     if (IsItrad()) {
-        NewTransit(direction);
+        NewTransit(entry.Direction);
         return 1;
     }
-    const int result = MarketFacts().SectorIsKred(Sector())
-                           ? InstrDialogs().RepoDlg(this, nullptr, direction, false, price, quantity)
-                           : InstrDialogs().OrderDlg(this, nullptr, direction, price, quantity);
+    // The sector decides the dialog; the transit's auto-repo object is one
+    // of the values the repo dialog is filled with.
+    const int result = MarketFacts().SectorIsKred(Sector()) ? InstrEntries().RepoOrderFromTransitWanted(this, entry)
+                                                            : InstrEntries().OrderFromTransitWanted(this, entry);
     return result == 1 ? 1 : 0;
 }
 
 void TInstrument::NewTransit(int direction, TItem* line)
 {
     if (IsRootOrFirmUser() && !Blocked())
-        InstrDialogs().TransitDlg(this, line, direction);
+        InstrEntries().TransitWanted(this, line, direction);
 }
 
 void TInstrument::Buy()
@@ -228,7 +232,7 @@ void TInstrument::Buy()
     if (!CanBuy())
         return;
     if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
-        InstrDialogs().DirectQuoteCommand(quote, 1);
+        InstrEntries().DirectQuoteTaken(quote, 1);
         return;
     }
     EnterOrder(FindQuot(BestSell, false), 0);
@@ -239,7 +243,7 @@ void TInstrument::Sell()
     if (!CanSell())
         return;
     if (TItem* quote = InstrMainHost().SelectedDirectQuote()) {
-        InstrDialogs().DirectQuoteCommand(quote, 2);
+        InstrEntries().DirectQuoteTaken(quote, 2);
         return;
     }
     EnterOrder(FindQuot(BestBuy, false), 1);
@@ -248,7 +252,7 @@ void TInstrument::Sell()
 void TInstrument::BOrder()
 {
     if (CanBuy() && CanSell())
-        InstrDialogs().BOrderDlg(this);
+        InstrEntries().TwoSidedOrderWanted(this);
 }
 
 void TInstrument::DirOrder()
@@ -256,15 +260,15 @@ void TInstrument::DirOrder()
     if (!CanDirOrder())
         return;
     if (MarketFacts().SectorIsKred(Sector()))
-        InstrDialogs().RepoDlg(this, nullptr, -1, true, 0, 0);
+        InstrEntries().RepoOrderWanted(this, nullptr, -1, true, 0, 0);
     else
-        InstrDialogs().DirectDlg(this);
+        InstrEntries().DirectOrderWanted(this);
 }
 
 void TInstrument::RepoOrder()
 {
     if (CanRepoOrder())
-        InstrDialogs().RepoDlg(this, nullptr, -1, false, 0, 0);
+        InstrEntries().RepoOrderWanted(this, nullptr, kLastDirection, false, 0, 0);
 }
 
 std::vector<uint32_t> TInstrument::OrderIds() const

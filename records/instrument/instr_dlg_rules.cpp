@@ -84,9 +84,13 @@ bool goodDates(const std::string& text)
     return true;
 }
 
-std::string lineFault(int line, const char* what)
+// The dates file's own faults, in the interface's language (Windows-1251).
+bool russian() { return TextSettings().LanguageRus == 1; }
+
+std::string lineFault(int line, const char* english, const char* russianText)
 {
-    return "Dates file, line " + std::to_string(line) + ": " + what;
+    return russian() ? "\xD4\xE0\xE9\xEB \xE4\xE0\xF2, \xF1\xF2\xF0\xEE\xEA\xE0 " + std::to_string(line) + ": " + russianText
+                     : "Dates file, line " + std::to_string(line) + ": " + english;
 }
 
 } // namespace
@@ -251,8 +255,14 @@ std::string PackedDates(const std::string& typedText)
 
 TDatesFileResult ReadDatesFile(const std::string& bytes, const std::string& name)
 {
+    // Beyond the name check, a file is refused rather than taken in part: a
+    // line that is not coupon dates would be packed into wrong dates, and a
+    // rate or a count that is not a number would go out as 0.
     if (bytes.size() > kMaxDatesFile)
-        return {std::nullopt, "The dates file is larger than " + std::to_string(kMaxDatesFile) + " bytes."};
+        return {std::nullopt,
+                russian() ? "\xD4\xE0\xE9\xEB \xE4\xE0\xF2 \xE1\xEE\xEB\xFC\xF8\xE5 " + std::to_string(kMaxDatesFile)
+                                + " \xE1\xE0\xE9\xF2."
+                          : "The dates file is larger than " + std::to_string(kMaxDatesFile) + " bytes."};
     // The first line is the instrument's name, from the very first byte.
     const size_t end = bytes.find_first_of("\r\n");
     const std::string first = bytes.substr(0, end);
@@ -261,10 +271,16 @@ TDatesFileResult ReadDatesFile(const std::string& bytes, const std::string& name
     size_t pos = end == std::string::npos ? bytes.size() : end;
     TDatesFile file;
     if (!nextLine(bytes, pos, file.Dates) || !goodDates(file.Dates))
-        return {std::nullopt, lineFault(2, "the coupon dates must be entries \"DDMMYY;DDMMYY;\".")};
+        return {std::nullopt,
+                lineFault(2, "the coupon dates must be entries \"DDMMYY;DDMMYY;\".",
+                          "\xE4\xE0\xF2\xFB \xE2\xFB\xEF\xEB\xE0\xF2 \xE4\xEE\xEB\xE6\xED\xFB \xE8\xE4\xF2\xE8 "
+                          "\xE7\xE0\xEF\xE8\xF1\xFF\xEC\xE8 \"\xC4\xC4\xCC\xCC\xC3\xC3;\xC4\xC4\xCC\xCC\xC3\xC3;\".")};
     std::string third;
     if (!nextLine(bytes, pos, third))
-        return {std::nullopt, lineFault(3, "the coupon rate and the number of payments are missing.")};
+        return {std::nullopt,
+                lineFault(3, "the coupon rate and the number of payments are missing.",
+                          "\xED\xE5\xF2 \xEA\xF3\xEF\xEE\xED\xED\xEE\xE9 \xF1\xF2\xE0\xE2\xEA\xE8 \xE8 "
+                          "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE0 \xE2\xFB\xEF\xEB\xE0\xF2.")};
     const size_t semicolon = third.find(';');
     file.CuponTax = third.substr(0, semicolon);
     if (semicolon != std::string::npos) {
@@ -272,7 +288,11 @@ TDatesFileResult ReadDatesFile(const std::string& bytes, const std::string& name
         file.PayCnt = rest.substr(0, rest.find(';'));
     }
     if (IsBadNumber(file.CuponTax) || (!file.PayCnt.empty() && IsBadNumber(file.PayCnt)))
-        return {std::nullopt, lineFault(3, "the coupon rate and the number of payments must be numbers.")};
+        return {std::nullopt,
+                lineFault(3, "the coupon rate and the number of payments must be numbers.",
+                          "\xEA\xF3\xEF\xEE\xED\xED\xE0\xFF \xF1\xF2\xE0\xE2\xEA\xE0 \xE8 "
+                          "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xE2\xFB\xEF\xEB\xE0\xF2 "
+                          "\xE4\xEE\xEB\xE6\xED\xFB \xE1\xFB\xF2\xFC \xF7\xE8\xF1\xEB\xE0\xEC\xE8.")};
     return {file, {}};
 }
 

@@ -14,8 +14,8 @@ TMpriceRows baseRows;
 THostSlot<TMpriceRows> rows{baseRows};
 TMarketAdminDialogs baseAdminDialogs;
 THostSlot<TMarketAdminDialogs> adminDialogs{baseAdminDialogs};
-TInstrDialogs baseDialogs;
-THostSlot<TInstrDialogs> instrHostsDialogs{baseDialogs};
+TInstrEntries baseDialogs;
+THostSlot<TInstrEntries> instrHostsDialogs{baseDialogs};
 THostSlot<TAverPriceView> averPriceView;
 } // namespace
 
@@ -25,15 +25,15 @@ TMarketAdminDialogs& MarketAdminDialogs() { return adminDialogs(); }
 TAverPriceView* SetAverPriceView(TAverPriceView* view) { return averPriceView.Install(view); }
 TAverPriceView* AverPriceView() { return averPriceView.Get(); }
 
-TInstrDialogs* SetInstrDialogs(TInstrDialogs* d) { return instrHostsDialogs.Install(d); }
-TInstrDialogs& InstrDialogs() { return instrHostsDialogs(); }
+TInstrEntries* SetInstrEntries(TInstrEntries* d) { return instrHostsDialogs.Install(d); }
+TInstrEntries& InstrEntries() { return instrHostsDialogs(); }
 
-TInstrChart* TInstrDialogs::OpenChart(TInstrument* instrument)
+TInstrChart* TInstrEntries::OpenChart(TInstrument* instrument)
 {
     return instrument ? ChartWindows().NewChart(*instrument) : nullptr;
 }
 
-void TInstrDialogs::ChartWanted(TInstrChart* chart)
+void TInstrEntries::ChartWanted(TInstrChart* chart)
 {
     if (chart)
         ChartWindows().ChartWanted(*chart);

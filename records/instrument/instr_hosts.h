@@ -178,28 +178,49 @@ protected:
 TAverPriceView* SetAverPriceView(TAverPriceView* view);
 TAverPriceView* AverPriceView();
 
-// The trading dialogs an instrument opens.  The trading layer installs
-// them; the base is a program without them: nothing opens and every dialog
-// answers Cancel (2).
-class TInstrDialogs {
+// An order entered from a transit order: what the transit hands over to
+// prefill the order or repo order.
+struct TTransitEntry {
+    int Direction = -1; // 0 buy, 1 sell
+    double Price = 0;
+    uint32_t Quantity = 0;
+    uint32_t TrdAccID = 0;
+    uint32_t AutoRepoInstrID = 0;
+    uint32_t TransitID = 0;
+    int32_t ExpDate = 0; // the order dialog only
+    bool Show = true;    // the order dialog shows itself; an outside program's entry does not
+};
+
+// The direction a repo dialog opened with keeps: the one it showed last.
+inline constexpr int kLastDirection = -2;
+
+// What the user asks to enter on an instrument (an order of each kind, a
+// transit order, an answer to a direct quote) and its chart; the trading
+// dialogs answer.  The base is a program without them: nothing opens and
+// every entry answers Cancel (2).
+class TInstrEntries {
 public:
-    virtual ~TInstrDialogs() = default;
-    // Order entry; direction -1 none, 0 buy, 1 sell.  The result is the
-    // dialog's modal result.
-    virtual int OrderDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/,
-                         double /*price*/, int32_t /*quantity*/) { return 2; }
-    virtual int RepoDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/,
-                        bool /*direct*/, double /*price*/, int32_t /*quantity*/) { return 2; }
-    virtual void TransitDlg(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/) {}
-    virtual void BOrderDlg(TInstrument* /*instrument*/) {}
-    virtual void DirectDlg(TInstrument* /*instrument*/) {}
-    // A direct quote's own command (1 buy, 2 sell).
-    virtual void DirectQuoteCommand(TItem* /*quote*/, int /*command*/) {}
+    virtual ~TInstrEntries() = default;
+    // Direction -1 none, 0 buy, 1 sell (a repo order also kLastDirection);
+    // the line is the quote line proposed.  The result is the entry's modal
+    // result.
+    virtual int OrderWanted(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/, double /*price*/,
+                            int32_t /*quantity*/) { return 2; }
+    virtual int RepoOrderWanted(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/, bool /*direct*/,
+                                double /*price*/, int32_t /*quantity*/) { return 2; }
+    // An order or a repo order entered from a transit order, prefilled.
+    virtual int OrderFromTransitWanted(TInstrument* /*instrument*/, const TTransitEntry& /*entry*/) { return 2; }
+    virtual int RepoOrderFromTransitWanted(TInstrument* /*instrument*/, const TTransitEntry& /*entry*/) { return 2; }
+    virtual void TransitWanted(TInstrument* /*instrument*/, TItem* /*line*/, int /*direction*/) {}
+    virtual void TwoSidedOrderWanted(TInstrument* /*instrument*/) {}
+    virtual void DirectOrderWanted(TInstrument* /*instrument*/) {}
+    // The user takes a direct quote: 1 buys its ask, 2 sells to its bid.
+    virtual void DirectQuoteTaken(TItem* /*quote*/, int /*command*/) {}
     // A new chart window for the instrument, captioned with its name; none
     // without a chart.  The base asks the chart windows (ChartWindows()).
     virtual TInstrChart* OpenChart(TInstrument* instrument);
     // The user asks again for the instrument's chart that is open already.
     virtual void ChartWanted(TInstrChart* chart);
 };
-TInstrDialogs* SetInstrDialogs(TInstrDialogs* dialogs);
-TInstrDialogs& InstrDialogs();
+TInstrEntries* SetInstrEntries(TInstrEntries* entries);
+TInstrEntries& InstrEntries();

@@ -78,12 +78,13 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
         NetChange.clear();
 
     if (flag == 8) {
-        if ((s == 3 || s == 27 || s == 12) && (TotalQty != oldTotalQty || s == 12)) {
+        const bool trading = s == 3 || s == 27 || s == 12;
+        if (trading && (TotalQty != oldTotalQty || s == 12)) {
             const double last = LastDeal.Price;
             RowColor = last > oldLast ? kInstrUpdatesGreen : last < oldLast ? kInstrUpdatesRed : kInstrUpdatesBlue;
             HighlightEnd.Set(3);
             Notify(this);
-        } else if (!HighlightEnd.Expired()) {
+        } else if (!trading && !HighlightEnd.Expired()) {
             HighlightEnd.Clear();
             UpdateColor();
         }
@@ -95,7 +96,7 @@ void TInstrument::ReadFrom(TLetter& letter, uint32_t flag)
     if (CloseDate != oldClose) {
         try {
             DaysToClose = DaysLeft = DaysToCloseNow();
-            if (DaysToClose != 0 && Params.CuponYear == 1)
+            if (Params.CuponYear == 1)
                 DaysLeft = Days30E(SettlementDate(), DayZeroAsFirst(CloseDate));
         } catch (...) {
             DaysToClose = DaysLeft = 0;
@@ -331,31 +332,40 @@ void TInstrument::OfferHeld()
             instrument->PublishInstrument();
 }
 
-TItem* TInstrument::FindExternOrder(uint32_t number, uint32_t ownNumber) const
+std::vector<uint32_t> TInstrument::ExternOrderIds(uint32_t number, uint32_t ownNumber) const
 {
-    // One key, never 0: an own number of 0 belongs to every order that has
-    // none and names no order.
+    // The exchange's number names its order, the own number every order the
+    // outside program gave it.  Neither key is ever 0: an own number of 0
+    // belongs to every order that has none and names no order.  An order
+    // named both ways is acted on once: the same request again would only
+    // come back refused, and that answer would reach the program too.
+    std::vector<uint32_t> ids;
     for (int i = 0; OrderGroup && i < OrderGroup->GetCount(); ++i) {
-        auto* order = dynamic_cast<TInstrOrder*>(OrderGroup->Item(i));
-        if (!order)
-            continue;
-        if (number != 0 ? order->OrderNumber() == number
-                        : ownNumber != 0 && order->OwnOrderNumber() == ownNumber)
-            return OrderGroup->Item(i);
+        TItem* item = OrderGroup->Item(i);
+        auto* order = dynamic_cast<TInstrOrder*>(item);
+        if (order && ((number != 0 && order->OrderNumber() == number) ||
+                      (ownNumber != 0 && order->OwnOrderNumber() == ownNumber)))
+            ids.push_back(item->ID());
     }
-    return nullptr;
+    return ids;
+}
+
+void TInstrument::ActOnExternOrders(uint32_t number, uint32_t ownNumber, void (TInstrOrder::*act)())
+{
+    // By ID: a request that waits in the event loop may see orders go.
+    for (uint32_t id : ExternOrderIds(number, ownNumber))
+        if (auto* order = dynamic_cast<TInstrOrder*>(OrderGroup ? OrderGroup->FindItem(id) : nullptr))
+            (order->*act)();
 }
 
 void TInstrument::ConfExternOrder(uint32_t number, uint32_t ownNumber)
 {
-    if (auto* order = dynamic_cast<TInstrOrder*>(FindExternOrder(number, ownNumber)))
-        order->Confirm();
+    ActOnExternOrders(number, ownNumber, &TInstrOrder::Confirm);
 }
 
 void TInstrument::DelExternOrder(uint32_t number, uint32_t ownNumber)
 {
-    if (auto* order = dynamic_cast<TInstrOrder*>(FindExternOrder(number, ownNumber)))
-        order->Remove();
+    ActOnExternOrders(number, ownNumber, &TInstrOrder::Remove);
 }
 
 // ---- selection, valuation row, chart ---------------------------------------------------
@@ -382,10 +392,10 @@ void TInstrument::Received()
 void TInstrument::ShowChart()
 {
     if (ChartForm) {
-        InstrDialogs().ChartWanted(ChartForm);
+        InstrEntries().ChartWanted(ChartForm);
         return;
     }
-    ChartForm = InstrDialogs().OpenChart(this);
+    ChartForm = InstrEntries().OpenChart(this);
     if (!ChartForm)
         return;
     TRequest().ProcGraf(true, ID());

@@ -17,7 +17,9 @@
 #include <vector>
 
 class TInstrChart;
+class TInstrOrder;
 struct TMpriceRow;
+struct TTransitEntry;
 
 // The eight flag characters of an instrument, by position.
 enum TInstrFlag : int {
@@ -99,9 +101,9 @@ public:
     static bool IsPausedAuction(uint8_t state);
     // Order entry: the order, repo or transit dialog with the quote line.
     void NewOrder(TItem* line);
-    // The same with a direction, price and quantity; 1 when the dialog
-    // returned 1.
-    int NewOrderFrom(int direction, double price, int32_t quantity);
+    // The same, prefilled from a transit order; 1 when the dialog returned
+    // 1 (or an i-trader got the transit dialog), else 0.
+    int NewOrderFrom(const TTransitEntry& entry);
     // The transit dialog; direction -1 none, 0 buy, 1 sell.
     void NewTransit(int direction, TItem* line = nullptr);
     // Withdraws the orders at the price: market orders, or the others.
@@ -155,9 +157,6 @@ public:
     void SetFavouriteInstr(bool on);
     // Auction states: 18, 19, 20, 25 and 26.
     static bool IsFrankAuction(uint8_t state);
-    // The state value a state request sends through the Status option, in
-    // place of a dialog control; it keeps the last requested code.
-    static inline uint8_t PendingState = 0;
 
     // ---- price and yield arithmetic ------------------------------------------
     // The dirty price for a yield in percent; 0 when it cannot be computed.
@@ -298,8 +297,10 @@ private:
     bool OrderState() const;
     // Open trading states: 3, 27 and the auctions.
     bool TradingState() const;
-    // The order of the order group an outside program names by one key.
-    TItem* FindExternOrder(uint32_t number, uint32_t ownNumber) const;
+    // The orders of the order group an outside program names by the
+    // exchange's number or by its own, and one of their commands run on each.
+    std::vector<uint32_t> ExternOrderIds(uint32_t number, uint32_t ownNumber) const;
+    void ActOnExternOrders(uint32_t number, uint32_t ownNumber, void (TInstrOrder::*act)());
     // Orders of the order group, by ID, so that a withdrawal whose request
     // waits in the event loop never leaves a stale pointer behind.
     std::vector<uint32_t> OrderIds() const;

@@ -9,7 +9,7 @@
 #include "core/log/msgbox.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
-#include "core/log/syslog.h"
+#include "core/logs/log_msg.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "session/request.h"
@@ -57,7 +57,12 @@ void ShowNextWaiting()
 
 } // namespace
 
-void TMsgMainHost::LogServerMessage(const std::string& text) { SysLog(text); }
+void TMsgMainHost::LogServerMessage(const std::string& text)
+{
+    TSysLogMsg record;
+    record.Set(text);
+    record.Write();
+}
 void TMsgMainHost::SaveAndEnd(int exitCode) { EndProgram(exitCode); }
 
 TMsgHost* SetMsgHost(TMsgHost* h) { return mesgHost.Install(h); }
@@ -85,9 +90,14 @@ void TMesg::SetupOptions()
 
 std::string TMesg::FullText() const
 {
+    // Each part as its memo gives it back: its lines, each ended by CR LF.
     std::string text;
-    for (const std::string& part : Text)
-        text += part;
+    for (const std::string& part : Text) {
+        const std::string lines = CrLfLines(part);
+        text += lines;
+        if (!lines.empty() && (lines.size() < 2 || lines.compare(lines.size() - 2, 2, "\r\n") != 0))
+            text += "\r\n";
+    }
     return text;
 }
 

@@ -29,8 +29,9 @@ TMsgHost* SetMsgHost(TMsgHost* host);
 TMsgHost* MsgHost();
 
 // What an arriving message tells the main window and asks of it.  The base
-// is a program without it: the server's message goes to the system log,
-// nothing else is told and the program ends without saving.
+// is a program without it: the server's message is written as a
+// system-message record of the user-action log, nothing else is told and
+// the program ends without saving.
 class TMsgMainHost {
 public:
     virtual ~TMsgMainHost() = default;
@@ -62,7 +63,7 @@ public:
     virtual int32_t MsgTime() { return 0; }
 
     int8_t Category() const { return MsgCategory; }
-    // The eight parts joined.
+    // The eight parts joined, each with its line end as its memo gives it.
     std::string FullText() const;
 
     int8_t MsgType = 0;  // 0 to a user, 1 to a firm, 2 to all

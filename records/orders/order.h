@@ -125,8 +125,6 @@ protected:
     void FileInOrderList();
     // The removal bits a root or operator user sets, else a user's.
     static int32_t RemovalBit();
-    // Binds the form to the order and its instrument; the form shows it.
-    void ShowIn(TOrderForm form);
     // The fields of the removal and decline records.
     void FillLog(TOrderLogRecord& record, bool withAccount);
 
@@ -148,13 +146,13 @@ public:
     std::string CmdText(int command) override;
     void DoCommand(int command) override;
     void EditDlg() override;
-    void Reenter() override;
+    void CreateRefused() override;
 
     uint8_t CDState = 0; // depository check: 0 waits, 1 sent, 2 done, 3 rejected, 4 none needed
 
 protected:
-    // Hands the order to its form and shows it there.
-    virtual void ToForm();
+    // The form the order is entered and shown in.
+    virtual TOrderForm EntryForm() const;
     // Confirms the order, or rejects it once the user agrees; a name of its
     // own, so that the record's Confirm() stays in reach of the subclasses.
     void AnswerConfirmation(bool reject);
@@ -219,8 +217,6 @@ public:
     void SetupColumns() override;
     int16_t ObjType() override { return kObjType; }
     uint8_t WndType() override { return 30; }
-    void EditDlg() override;
-    void Reenter() override;
     int Compare(TItem* other, int columnId) override;
 
     TFix4 BPrice;
@@ -231,7 +227,7 @@ public:
     uint32_t BTrdAccID = 0;
 
 protected:
-    void ToForm() override;
+    TOrderForm EntryForm() const override;
 };
 
 class TTrdOrder : public TIntOrder {
@@ -281,6 +277,9 @@ public:
     // Re-applies it to every offer order of OrderList (the user's firm has
     // become known).
     static void ReapplyAccountRules();
+    // The logged-on user's own record has arrived: the rule is applied again
+    // when the firm it gives differs from the one the orders were shown for.
+    static void UserRecordArrived();
 
     // The firms of the offer; only the offer kinds carry them.
     uint32_t SenderFirmID = 0;
@@ -350,7 +349,7 @@ public:
     int16_t ObjType() override { return kObjType; }
     void ReadFrom(TLetter& letter, uint32_t flag) override;
     void EditDlg() override;
-    void Reenter() override;
+    void CreateRefused() override;
     void LogRemove() override;
     void LogDecline() override;
     std::string GetOpeningYield() override;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMeetText = 151, kOrderCommandsConfirmText = 152, kOrderCommandsRejectText = 155, kModifyText = 158,
               kRemoveText = 175;
-constexpr int mrIgnore = 5;
 
 std::string NameOf(int wndType, uint32_t id)
 {
@@ -40,8 +39,6 @@ void SendStatus(TOrder& record, int32_t status, int32_t key)
 } // namespace
 
 int32_t TOrder::RemovalBit() { return IsRootOrOperUser() ? osOperRemoved : osUserRemoved; }
-
-void TOrder::ShowIn(TOrderForm form) { OrderDlgHost().Bind(form, Instrument(), this); }
 
 void TOrder::Remove()
 {
@@ -62,7 +59,7 @@ void TOrder::AddItem()
     TItemGroup* group = gid >= 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
     TItem* owner = group ? group->Owner() : nullptr;
     if (owner && owner->WndType() == 4)
-        OrderDlgHost().NewOrder(*owner);
+        OrderEvents().NewOrder(*owner);
 }
 
 void TOrder::FillLog(TOrderLogRecord& record, bool withAccount)
@@ -148,12 +145,11 @@ void TIntOrder::DoCommand(int command)
         AnswerConfirmation(command == 3);
 }
 
-void TIntOrder::ToForm() { ShowIn(TOrderForm::Order); }
+TOrderForm TIntOrder::EntryForm() const { return TOrderForm::Order; }
 
 void TIntOrder::AnswerConfirmation(bool reject)
 {
-    ToForm();
-    if (reject && !OrderDlgHost().AskRejectOrder())
+    if (reject && !OrderEvents().RejectionAgreed(*this))
         return;
     // The order may have changed while the form and the question showed.
     if (!(FStatus & osWaitsConf) || !IsRootOrConfUser())
@@ -161,17 +157,14 @@ void TIntOrder::AnswerConfirmation(bool reject)
     SendStatus(*this, (FStatus & ~int32_t(osWaitsConf)) | (reject ? int32_t(osRejectedConf) : 0), 0);
 }
 
-void TIntOrder::EditDlg()
-{
-    ToForm();
-    OrderDlgHost().ShowModal(TOrderForm::Order, 1, 1, 0, 1);
-}
+void TIntOrder::EditDlg() { OrderEvents().PropertiesWanted(EntryForm(), *this, false); }
 
-void TIntOrder::Reenter()
+// The form enters the order again with the values it was sent with: they
+// go with the report, as the record may be gone by the time it shows.
+void TIntOrder::CreateRefused()
 {
-    OrderDlgHost().Bind(TOrderForm::Order, Instrument(), this);
-    if (OrderDlgHost().RetryFlag(TOrderForm::Order))
-        OrderDlgHost().ShowModal(TOrderForm::Order, 0, 1, 0, 1);
+    TItem* instrument = Instrument();
+    OrderEvents().OrderRefused({EntryForm(), instrument ? instrument->ID() : InstrID, Copy()});
 }
 
 std::string TLimOrder::CmdText(int command)
@@ -189,8 +182,7 @@ void TLimOrder::DoCommand(int command)
     }
     if (CmdText(command).empty())
         return;
-    ToForm();
-    OrderDlgHost().ShowModal(TOrderForm::Order, 1, 1, 1, 1);
+    OrderEvents().PropertiesWanted(TOrderForm::Order, *this, true);
 }
 
 void TLimOrder::LogRemove()
@@ -201,19 +193,7 @@ void TLimOrder::LogRemove()
     OrderSources().WriteLog(record);
 }
 
-void TBLimOrder::ToForm() { ShowIn(TOrderForm::BOrder); }
-
-void TBLimOrder::EditDlg()
-{
-    ToForm();
-    OrderDlgHost().ShowModal(TOrderForm::BOrder, 0, 1, 0, 0);
-}
-
-void TBLimOrder::Reenter()
-{
-    OrderDlgHost().Bind(TOrderForm::BOrder, Instrument(), this);
-    OrderDlgHost().ShowModal(TOrderForm::BOrder, 0, 0, 0, 0);
-}
+TOrderForm TBLimOrder::EntryForm() const { return TOrderForm::BOrder; }
 
 // ---- direct and repo orders -------------------------------------------------------------------
 
@@ -254,8 +234,7 @@ void TOfferOrder::OpenChild()
 {
     if (!MeetOffered())
         return;
-    OrderDlgHost().Bind(AnswerForm(), Instrument(), this);
-    if (OrderDlgHost().ShowModal(AnswerForm(), 0, 0, 0, 0) == mrIgnore)
+    if (OrderEvents().OfferAnswerWanted(AnswerForm(), *this))
         Decline();
 }
 
@@ -278,27 +257,14 @@ bool TRepoOrder::MeetOffered()
     return CounterpartyFirmID != 0 || !MarketFacts().SectorIsKred(FindOwner(2));
 }
 
-void TDirOrder::EditDlg()
-{
-    OrderDlgHost().Bind(TOrderForm::Direct, Instrument(), this);
-    OrderDlgHost().ShowModal(TOrderForm::Direct, 1, 0, 0, 0);
-}
+void TDirOrder::EditDlg() { OrderEvents().PropertiesWanted(TOrderForm::Direct, *this, false); }
+void TRepoOrder::EditDlg() { OrderEvents().PropertiesWanted(TOrderForm::Repo, *this, false); }
 
-void TRepoOrder::EditDlg()
+// The repo form keeps the values it sent.
+void TRepoOrder::CreateRefused()
 {
-    TOrderDlgHost& host = OrderDlgHost();
-    host.Bind(TOrderForm::Repo, Instrument(), this);
-    TInstrument* instrument = Instr();
-    host.SetRepoKred(instrument && MarketFacts().SectorIsKred(instrument->Sector()));
-    host.EnableRepoDates();
-    host.SetRetryFlag(TOrderForm::Repo, false);
-    host.ShowModal(TOrderForm::Repo, 1, 0, 0, 0);
-}
-
-void TRepoOrder::Reenter()
-{
-    OrderDlgHost().SetRetryFlag(TOrderForm::Repo, true);
-    OrderDlgHost().ShowModal(TOrderForm::Repo, 0, 0, 0, 0);
+    TItem* instrument = Instrument();
+    OrderEvents().OrderRefused({TOrderForm::Repo, instrument ? instrument->ID() : InstrID, nullptr});
 }
 
 void TDirOrder::LogRemove()

@@ -13,16 +13,16 @@
 #include "records/users/user.h"
 
 namespace {
-TOrderDlgHost orderHostsNoDialogs;
-THostSlot<TOrderDlgHost> orderHostsDialogs{orderHostsNoDialogs};
+TOrderEvents orderHostsNoDialogs;
+THostSlot<TOrderEvents> orderHostsDialogs{orderHostsNoDialogs};
 TOrderSources baseSources;
 THostSlot<TOrderSources> sources{baseSources};
 TOrderSigner noSigner;
 THostSlot<TOrderSigner> signer{noSigner};
 } // namespace
 
-TOrderDlgHost* SetOrderDlgHost(TOrderDlgHost* h) { return orderHostsDialogs.Install(h); }
-TOrderDlgHost& OrderDlgHost() { return orderHostsDialogs(); }
+TOrderEvents* SetOrderEvents(TOrderEvents* h) { return orderHostsDialogs.Install(h); }
+TOrderEvents& OrderEvents() { return orderHostsDialogs(); }
 TOrderSources* SetOrderSources(TOrderSources* s) { return sources.Install(s); }
 TOrderSources& OrderSources() { return sources(); }
 TOrderSigner* SetOrderSigner(TOrderSigner* s) { return signer.Install(s); }

@@ -2,42 +2,48 @@
 #include "tradeapi/Vornalis.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class TItem;
 class TOrder;
 
-// The order forms the order records hand themselves to.
+// The order forms the order records are entered and shown in.
 enum class TOrderForm { Order, BOrder, Direct, Repo, DirSat, RepoSat, Transit };
 
-// What the order and transit records ask of the order dialogs.  The base is
-// a program without them: no form opens (Cancel), no retry is pending, and a
-// question that needs the user is answered no.
-class TOrderDlgHost {
-public:
-    virtual ~TOrderDlgHost() = default;
-    // Hands the instrument and the record (either may be none) to the form,
-    // which shows the record when it opens.
-    virtual void Bind(TOrderForm /*form*/, TItem* /*instrument*/, TItem* /*record*/) {}
-    // Opens the form modally with its mode arguments; the modal result.
-    virtual int ShowModal(TOrderForm /*form*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/) { return 2; }
-    virtual bool RetryFlag(TOrderForm /*form*/) { return false; }
-    virtual void SetRetryFlag(TOrderForm /*form*/, bool /*on*/) {}
-    // The repo form: the sector is one of automatic repo; its date edits.
-    virtual void SetRepoKred(bool /*kred*/) {}
-    virtual void EnableRepoDates() {}
-    // The plain question before an order is rejected: true to go on.
-    virtual bool AskRejectOrder() { return false; }
-    // The instrument's order entry without a quote line.
-    virtual void NewOrder(TItem& /*instrument*/) {}
-    // The instrument's order entry prefilled from a transit order.
-    virtual void NewOrderFrom(TItem& /*instrument*/, int /*direction*/, double /*price*/,
-                              uint32_t /*quantity*/, uint32_t /*trdAccId*/, uint32_t /*autoRepoId*/,
-                              uint32_t /*transitId*/, int32_t /*expDate*/, int /*show*/) {}
+// A create request of the user's that the server refused: the form it was
+// entered in, its instrument, and a copy of the values it carried (none
+// where the form keeps its own: repo and transit orders).
+struct TRefusedOrder {
+    TOrderForm Form = TOrderForm::Order;
+    uint32_t InstrumentID = 0;
+    std::shared_ptr<TItem> Values;
 };
-TOrderDlgHost* SetOrderDlgHost(TOrderDlgHost* host); // none restores the base
-TOrderDlgHost& OrderDlgHost();
+
+// What the user asks of the order and transit records, and what happens to
+// the orders the user entered; the trading dialogs answer.  The base is a
+// program without them: nothing shows, a question that needs the user is
+// answered no, and a refusal is left at its notice.
+class TOrderEvents {
+public:
+    virtual ~TOrderEvents() = default;
+    // The user asked for the order's properties (modify: to change it, the
+    // market maker's command).
+    virtual void PropertiesWanted(TOrderForm /*form*/, TItem& /*order*/, bool /*modify*/) {}
+    // The user asked to answer the offer; true when the answer declines it.
+    virtual bool OfferAnswerWanted(TOrderForm /*form*/, TItem& /*offer*/) { return false; }
+    // The user asked to reject an order that waits for confirmation; true
+    // when the user agrees.
+    virtual bool RejectionAgreed(TItem& /*order*/) { return false; }
+    // The user asked for a new order of the instrument, without a quote line.
+    virtual void NewOrder(TItem& /*instrument*/) {}
+    // The server refused an order the user entered.  It is reported while
+    // the answer letter is handled: whatever asks the user runs after it.
+    virtual void OrderRefused(const TRefusedOrder& /*refused*/) {}
+};
+TOrderEvents* SetOrderEvents(TOrderEvents* events); // none restores the base
+TOrderEvents& OrderEvents();
 
 // A user-action record of a created, removed or declined order.
 struct TOrderLogRecord {

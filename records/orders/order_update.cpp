@@ -137,11 +137,18 @@ bool TOfferOrder::Active() { return CounterpartyFirmID == Session().CurUserFirmI
 
 void TOfferOrder::ApplyAccountRule()
 {
-    // While the user's own record is not known, no account is taken away:
-    // the rule applies once the firm is known (ReapplyAccountRules).
+    // While the user's own record is not known no account is shown; the
+    // sent account comes back when the record names the sender firm
+    // (UserRecordArrived).
     const std::optional<uint32_t> firm = OrderSources().CurUserRecordFirm();
-    const bool shown = KeepsEveryAccount() || !firm || *firm == SenderFirmID;
+    const bool shown = KeepsEveryAccount() || (firm && *firm == SenderFirmID);
     TrdAccID = shown ? FSentTrdAccID : 0;
+}
+
+void TOfferOrder::UserRecordArrived()
+{
+    if (OrderSources().CurUserRecordFirm() != ruleFirm)
+        ReapplyAccountRules();
 }
 
 void TOfferOrder::ReapplyAccountRules()

@@ -14,6 +14,7 @@
 #include "core/options/option_kinds.h"
 #include "core/options/option_text.h"
 #include "platform/codepage.h"
+#include "records/instrument/instr_hosts.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/order_columns.h"
 #include "records/orders/order_hosts.h"
@@ -204,7 +205,8 @@ void TTransit::ReadFrom(TLetter& letter, uint32_t flag)
     Publish("");
 }
 
-void TTransit::Reenter() { OrderDlgHost().ShowModal(TOrderForm::Transit, 0, 0, 0, 0); }
+// The transit form keeps the values it sent.
+void TTransit::CreateRefused() { OrderEvents().OrderRefused({TOrderForm::Transit, InstrID, nullptr}); }
 
 void TTransit::Received()
 {
@@ -240,8 +242,7 @@ void TTransit::EnterOrder(int32_t expDate, int show)
     TInstrument* instrument = ListedInstrument(InstrID);
     if (!instrument)
         return;
-    OrderDlgHost().NewOrderFrom(*instrument, Direction, Price, Quantity, TrdAccID, AutoRepoInstrID, ID(),
-                                expDate, show);
+    instrument->NewOrderFrom({Direction, Price, Quantity, TrdAccID, AutoRepoInstrID, ID(), expDate, show != 0});
 }
 
 std::string TTransit::CmdText(int command)

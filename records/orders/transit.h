@@ -21,7 +21,7 @@ public:
     void SetupColumns() override;
     int16_t ObjType() override { return kObjType; }
     void ReadFrom(TLetter& letter, uint32_t flag) override;
-    void Reenter() override;
+    void CreateRefused() override;
     bool InGroup(uint32_t gid) override { return gid == 10; }
     void Received() override;
     uint8_t WndType() override { return 23; }

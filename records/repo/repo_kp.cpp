@@ -8,8 +8,8 @@
 #include "core/options/option_kinds.h"
 #include "platform/codepage.h"
 #include "records/repo/repo_info.h"
+#include "records/users/user.h"
 #include "session/request.h"
-#include "core/model/session_values.h"
 
 uint8_t PendingKPState = 0;
 
@@ -19,6 +19,13 @@ constexpr uint32_t kRepoKpAll = 0xFFFFFFFFu;
 constexpr uint8_t kObligationsType = 22;
 
 bool RepoKpIsStaff() { return IsRootOrOperUser() || IsConfUser(); }
+
+// The firm of the logged-on user's own record; 0, no firm, without one.
+uint32_t UserRecordFirm()
+{
+    const TUser* user = CurUser();
+    return user ? user->FirmID() : 0;
+}
 
 } // namespace
 
@@ -61,8 +68,9 @@ TRepoInfo* TRepoKP::Owner() { return dynamic_cast<TRepoInfo*>(FindOwner(kObligat
 void TRepoKP::ReadFrom(TLetter& letter, uint32_t flag)
 {
     TItem::ReadFrom(letter, flag);
+    // The payment read last decides.
     if (TRepoInfo* owner = Owner())
-        UpdateAttention(*owner, this);
+        owner->SetAttention(NeedsAttention());
 }
 
 bool TRepoKP::NeedsAttention()
@@ -71,7 +79,7 @@ bool TRepoKP::NeedsAttention()
     if (!owner)
         return false;
     // A firm on both sides is both here, so it never needs to act.
-    const uint32_t firm = Session().CurUserFirmID;
+    const uint32_t firm = UserRecordFirm();
     const bool notBuyer = firm != owner->BuyFirm();
     const bool notSeller = firm != owner->SellFirm();
     const bool buyerDue = BuyerDue != 0;
@@ -83,23 +91,13 @@ bool TRepoKP::NeedsAttention()
     return false;
 }
 
-void UpdateAttention(TRepoInfo& owner, TRepoKP* reading)
-{
-    bool on = reading && reading->NeedsAttention();
-    TItemGroup* group = owner.KPGroup;
-    for (int i = 0; !on && group && i < group->GetCount(); ++i)
-        if (auto* kp = dynamic_cast<TRepoKP*>(group->Item(i)); kp && kp != reading)
-            on = kp->NeedsAttention();
-    owner.SetAttention(on);
-}
-
 std::string TRepoKP::CmdText(int command)
 {
     TRepoInfo* owner = Owner();
     if (!owner)
         return {};
     // A firm on both sides is offered the commands as if it were neither.
-    const uint32_t firm = Session().CurUserFirmID;
+    const uint32_t firm = UserRecordFirm();
     const bool both = firm == owner->BuyFirm() && firm == owner->SellFirm();
     const bool notBuyer = both || firm != owner->BuyFirm();
     const bool notSeller = both || firm != owner->SellFirm();

@@ -46,6 +46,3 @@ private:
     TRepoInfo* Owner();
 };
 
-// Sets the obligation's attention flag when any of its payments, or the one
-// being read, asks the user's firm to act.
-void UpdateAttention(TRepoInfo& owner, TRepoKP* reading);

@@ -10,6 +10,7 @@
 #include "core/options/option_kinds.h"
 #include "core/model/wnd_info.h"
 #include "core/wire/letter.h"
+#include "records/orders/order.h"
 #include "core/model/session_values.h"
 
 namespace {
@@ -61,6 +62,13 @@ void TUser::SetupOptions()
     AddOption(new TFix4Option(&TUser::FSpeed, ofUnbound, kKept));                         // 16
     AddOption(new TFix4Option(&TUser::FResponseTime, ofUnbound, kKept));                  // 17
     AddOption(new TBoolOption(&TUser::FSurLim, 15, kSent));                              // 18
+}
+
+void TUser::Received()
+{
+    TItem::Received();
+    if (this == CurUser())
+        TOfferOrder::UserRecordArrived();
 }
 
 void TUser::SetupColumns()

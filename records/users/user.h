@@ -24,6 +24,8 @@ public:
     void AddItem() override;
     void EditDlg() override;
     std::string CmdText(int command) override;
+    // The logged-on user's own record tells the offer orders the user's firm.
+    void Received() override;
     // Higher user types first; equal types by the base order.
     int Compare(TItem* other, int columnId) override;
 

@@ -42,13 +42,12 @@ TDealSignForm::TDealSignForm()
     QRLTimeCaption.Y = QRLTime.Y = 50;
     QRBand1.Rule(0, 72, width);
 
-    QRBandFooter2.Label(0, 4, 400, QStringLiteral("Подпись биржи удостоверяет полученный файл отчета:"), 7, true);
     for (int i = 0; i < kSignatureLines; ++i)
-        QRLSig[size_t(i)] = &QRBandFooter2.Label(0, 16 + i * 9, width, {}, 7);
+        QRLSig[size_t(i)] = &QRBandFooter2.Label(0, 4 + i * 9, width, {}, 7);
     QRLSig[0]->Mono = true;
     for (TReportLabel* line : QRLSig)
         line->Mono = true;
-    QRBandFooter2.Height = 16 + kSignatureLines * 9 + 4;
+    QRBandFooter2.Height = 4 + kSignatureLines * 9 + 4;
     QRBandFooter2.BeforePrint = [this] {
         FillSignatureLines();
         return true;

@@ -209,6 +209,8 @@ bool TFormDealSign::QRSubDetail2BeforePrint()
 std::string TFormDealSign::Counterparty(const std::string& dealNumber) const
 {
     int number = 0;
+    // A deal number that is no whole number has no counterparty; it does not
+    // stop the report half printed.
     if (!TryStrToInt(dealNumber, number))
         return "-";
     // The requested deals are held by their IDs: a deal deleted since the

@@ -226,7 +226,7 @@ void TGenerateKeys::FormShow()
     LabelBeginPassword->setText(pick("Старый пароль:", "Old password:"));
     LabelNewPassword1->setText(pick("Новый пароль:", "New password:"));
     LabelNewPassword2->setText(pick("Новый пароль, повторить:", "New password, retype:"));
-    LabelEmail->setText(pick("Адрес электронной почты: *", "Email: *"));
+    LabelEmail->setText(pick("Адрес электронной почты:", "Email:"));
     RadioGroupKeysStores->setTitle(pick("Записывать ключи", "Keys store"));
     RadioGroupKeysStores->SetItemText(0, pick("На дискету", "Diskette"));
     RadioGroupKeysStores->SetItemText(1, "USB - IKey");
@@ -317,6 +317,8 @@ void TGenerateKeys::keyPressEvent(QKeyEvent* event)
 
 void TGenerateKeys::ButtonStartGenerationClick()
 {
+    // Enter in an edit comes here too: while the button is disabled (a
+    // generation runs) it starts nothing.
     if (!ButtonStartGeneration->isEnabled())
         return;
     TKeyGenState& state = KeyGen();

@@ -8,11 +8,14 @@
 #include "platform/codepage.h"
 #include "security/documents.h"
 #include "security/folder_files.h"
+#include "security/pdf.h"
+#include "security/pdf_wire.h"
 #include "security/ui/check_sign_pdf.h"
 #include "security/ui/pdf_viewer.h"
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,6 +88,9 @@ TFIncomingDocPDF::TFIncomingDocPDF(QWidget* owner, TFCheckSignPDF& checkSign) : 
 
 int TFIncomingDocPDF::ShowForDate(bool fromServer, TDateTime serverDate, int serverKind)
 {
+    // The calendar's month and day names follow the workstation's language.
+    FileMonthCalendar->setLocale(TextSettings().LanguageRus == 1 ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                                 : QLocale(QLocale::English, QLocale::UnitedStates));
     if (fromServer) {
         int y, m, d;
         DecodeDate(serverDate, y, m, d);
@@ -148,41 +154,69 @@ void TFIncomingDocPDF::BitBtnViewClick()
     }
     TViewedDocument viewed;
     try {
-        // The stamping waits for the PDF worker, for as long as its time
-        // limit at most.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        viewed = StampDocument(path);
-    } catch (const PDFException& e) {
-        SysLog("View " + path + ": " + e.Message);
-        ReportDamaged(name);
-        return;
+        viewed = ExamineDocument(path);
     } catch (const ZEQ_Exception& e) {
         MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
         return;
     }
-    if (!Viewer->ShowDocument(viewed.Signatures == 0 ? path : viewed.Copy)) {
-        ReportDamaged(name);
-        return;
-    }
-    if (!OfferCountersign(name, viewed))
-        return;
-    // The viewer comes up first; the question follows without blocking the
-    // window meanwhile.
+    // A signed document is shown as its stamped copy, which the document's
+    // worker makes first.
+    TFPdfViewer::TPrepare stamp;
+    if (viewed.Signatures > 0)
+        stamp = [path, viewed](PDF& pdf, std::function<void(const std::string&)> ready) {
+            StampDocument(pdf, path, viewed, [ready, copy = viewed.Copy] { ready(copy); });
+        };
+    const bool offer = OfferCountersign(name, viewed);
     QPointer<TFIncomingDocPDF> self(this);
-    QTimer::singleShot(signOfferDelay, this, [self, path] {
-        if (self)
-            self->OfferToSign(path);
-    });
+    Viewer->ShowDocument(
+        path, stamp,
+        [self, path, offer] {
+            // The viewer comes up first; the question follows without
+            // blocking the window meanwhile.
+            if (self && offer)
+                QTimer::singleShot(signOfferDelay, self, [self, path] {
+                    if (self)
+                        self->OfferToSign(path);
+                });
+        },
+        [self, path, name](TPdfFault fault, const std::string& message) {
+            SysLog("View " + path + ": " + message);
+            if (self)
+                self->ReportUnshown(name, fault);
+        });
 }
 
-void TFIncomingDocPDF::ReportDamaged(const std::string& name)
+void TFIncomingDocPDF::ReportUnshown(const std::string& name, TPdfFault fault)
 {
-    MsgBox(rus() ? W1251("Документ повреждён и не может быть открыт: ") + name
-                 : "The document is damaged and cannot be opened: " + name,
-           "", MB_OK | MB_ICONERROR);
+    std::string text;
+    switch (fault) {
+    case TPdfFault::Damaged:
+        text = rus() ? W1251("Документ повреждён и не может быть открыт: ") + name
+                     : "The document is damaged and cannot be opened: " + name;
+        break;
+    case TPdfFault::Time: {
+        const std::string seconds = std::to_string((PDF::TimeLimit() + 999) / 1000);
+        text = rus() ? W1251("Документ ") + name + W1251(" не открыт: его чтение заняло больше ") + seconds
+                           + W1251(" с.")
+                     : "The document " + name + " is not opened: reading it took longer than " + seconds + " s.";
+        break;
+    }
+    case TPdfFault::Memory: {
+        const std::string megabytes = std::to_string(PDF::MemoryLimit());
+        text = rus() ? W1251("Документ ") + name + W1251(" не открыт: ему нужно больше ") + megabytes
+                           + W1251(" МБ памяти.")
+                     : "The document " + name + " is not opened: it needs more than " + megabytes
+                           + " MB of memory.";
+        break;
+    }
+    case TPdfFault::Pages: {
+        const std::string pages = std::to_string(kPdfMaxPages);
+        text = rus() ? W1251("Документ ") + name + W1251(" не открыт: в нём больше ") + pages + W1251(" страниц.")
+                     : "The document " + name + " is not opened: it has more than " + pages + " pages.";
+        break;
+    }
+    }
+    MsgBox(text, "", MB_OK | MB_ICONERROR);
 }
 
 void TFIncomingDocPDF::OfferToSign(const std::string& path)
@@ -200,31 +234,12 @@ void TFIncomingDocPDF::OfferToSign(const std::string& path)
                "", MB_OK | MB_ICONWARNING);
         return;
     }
-    TCountersignature signature;
+    // Signed and sent, the command is done: the server does not answer.
     try {
-        signature = CountersignDocument(path);
+        CountersignDocument(path);
     } catch (const ZEQ_Exception& e) {
         MsgBox(e.Message, "", MB_OK | MB_ICONERROR);
-        return;
     }
-    // The viewer shows the document again with both signatures stamped.
-    try {
-        const TViewedDocument viewed = StampDocument(path);
-        Viewer->ShowDocument(viewed.Copy);
-    } catch (const ZEQ_Exception& e) {
-        SysLog("View " + path + ": " + e.Message);
-    }
-    std::string text = rus() ? W1251("Документ ") + name
-                                   + W1251(" подписан Вашей подписью, подпись отправлена на сервер.")
-                             : "The document " + name
-                                   + " is signed by your signature; the signature is sent to the server.";
-    text += "\n";
-    for (const std::string& line : signature.Signer)
-        text += "\n" + line;
-    text += "\n";
-    text += rus() ? W1251(signature.Valid ? "Проверка подписи: верна" : "Проверка подписи: НЕ ВЕРНА")
-                  : std::string(signature.Valid ? "Signature check: valid" : "Signature check: NOT VALID");
-    MsgBox(text, "", MB_OK | (signature.Valid ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 void TFIncomingDocPDF::BitBtnCheckSignsClick()

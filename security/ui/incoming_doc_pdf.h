@@ -2,11 +2,12 @@
 // The local documents window: the documents of one day (or the common
 // files) on this computer; a PDF is shown in the workstation's own viewer,
 // as a stamped copy that shows its signatures and their checks when it has
-// any, and may then be countersigned by the user, who is told what was
-// signed and sent, or why nothing was.  A document that cannot
-// be stamped or shown is reported damaged and never offered for signing.
-// Made once, shown modally.
+// any, and may then be countersigned by the user (signed and sent, nothing
+// waited for; the user is told only why nothing was).  A document that
+// cannot be stamped or shown is reported, damaged or over a limit of its
+// worker, and never offered for signing.  Made once, shown modally.
 #include "core/values/tdatetime.h"
+#include "security/pdf.h"
 
 #include <QDialog>
 #include <string>
@@ -50,7 +51,8 @@ public:
     TFPdfViewer* Viewer;
 
 private:
-    void ReportDamaged(const std::string& name);
+    // The box that tells why the document is not shown.
+    void ReportUnshown(const std::string& name, TPdfFault fault);
     void OfferToSign(const std::string& path);
     TFCheckSignPDF& CheckSign; // the signature check window of the listed folder
     std::string FFolder;

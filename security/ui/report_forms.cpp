@@ -1,7 +1,5 @@
 #include "security/ui/report_forms.h"
 
-#include "core/log/msgbox.h"
-#include "core/log/syslog.h"
 #include "security/ui/requested_repo_deal.h"
 
 namespace {
@@ -29,33 +27,28 @@ TReportForms::~TReportForms()
 
 void TReportForms::DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image)
 {
+    // A report that cannot be loaded or printed raises to the letter layer,
+    // which shows the fault as it shows a letter's; no preview opens.
     TDealSignForm* form = nullptr;
-    try {
-        if (uint32_t(marketId) == kAutoRepoMarket) {
-            FormAvtRepoDealSign.LoadReport(rowCount, image);
-            form = &FormAvtRepoDealSign;
-        } else if (EndsWith(image.getFileName(), "_repo")) {
-            FormRepoDealSign.LoadReport(marketId, rowCount, image);
-            form = &FormRepoDealSign;
-        } else {
-            FormDealSign.LoadReport(marketId, rowCount, image);
-            form = &FormDealSign;
-        }
-    } catch (const std::exception& e) {
-        SysLog(std::string("Signed deal report not shown: ") + e.what());
-        MsgBox(std::string("The deal report cannot be shown: ") + e.what(), "", MB_OK | MB_ICONERROR);
-        return;
+    if (uint32_t(marketId) == kAutoRepoMarket) {
+        FormAvtRepoDealSign.LoadReport(rowCount, image);
+        form = &FormAvtRepoDealSign;
+    } else if (EndsWith(image.getFileName(), "_repo")) {
+        FormRepoDealSign.LoadReport(marketId, rowCount, image);
+        form = &FormRepoDealSign;
+    } else {
+        FormDealSign.LoadReport(marketId, rowCount, image);
+        form = &FormDealSign;
     }
     Last = form;
     if (PreviewOpen)
         return;
-    PreviewOpen = true;
-    try {
-        form->Preview(Owner);
-    } catch (const std::exception& e) {
-        MsgBox(std::string("The deal report cannot be shown: ") + e.what(), "", MB_OK | MB_ICONERROR);
-    }
-    PreviewOpen = false;
+    struct TOpen {
+        bool& Flag;
+        explicit TOpen(bool& flag) : Flag(flag) { Flag = true; }
+        ~TOpen() { Flag = false; }
+    } open(PreviewOpen);
+    form->Preview(Owner);
 }
 
 void TReportForms::TransitReportArrived(incomingfile& image)

@@ -18,8 +18,8 @@ public:
     TReportForms& operator=(const TReportForms&) = delete;
 
     // Picks the form by the market and the file name, loads the report and
-    // shows its preview; a report that cannot be loaded is named in a
-    // message and not shown.  A report arriving while a preview is open
+    // shows its preview; a report that cannot be loaded raises to the letter
+    // layer and is not shown.  A report arriving while a preview is open
     // replaces that form's rows and opens no second preview.
     void DealReportArrived(int32_t marketId, int32_t rowCount, const incomingfile& image) override;
     void TransitReportArrived(incomingfile& image) override;

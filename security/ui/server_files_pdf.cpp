@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -99,6 +100,9 @@ void TFServerFilesPDF::SetKind(int kind) { RadioGroupType->SetItemIndex(kind); }
 int TFServerFilesPDF::ShowModal()
 {
     BitBtnGet->setEnabled(false);
+    // The calendar's month and day names follow the workstation's language.
+    FileMonthCalendar->setLocale(TextSettings().LanguageRus == 1 ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                                 : QLocale(QLocale::English, QLocale::UnitedStates));
     FileMonthCalendar->setSelectedDate(QDate::currentDate());
     FileMonthCalendarClick();
     ListBoxFilesNames->clear();
@@ -144,6 +148,7 @@ std::string TFServerFilesPDF::SelectedName() const
 void TFServerFilesPDF::ListBoxFilesNamesClick()
 {
     const std::string name = SelectedName();
+    // Not while a download runs: a second one would mix its sections in.
     BitBtnGet->setEnabled(!name.empty() && !DocumentTransfer().DownloadInProgress);
     if (name.empty())
         return;

@@ -12,8 +12,9 @@ bool TSummaryReports::AskReportSector(TItem*& sector)
         sector = SectorDlg.ChosenSector;
         return true;
     }
-    // Cancel asks for no report, whatever sector was preselected.
-    return false;
+    // Any other answer keeps the sector the command came with; without one
+    // there is no report.
+    return sector != nullptr;
 }
 
 bool TSummaryReports::AskReportFirmSector(TItem*& firm, TItem*& sector)

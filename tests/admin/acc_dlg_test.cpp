@@ -562,6 +562,71 @@ TEST_F(AccDlgTest, AnOrganisationWithoutACustodianFirmSendsZero)
     EXPECT_EQ(Sent(), T("New Org") + T("") + T("") + T("") + T("") + C(1) + L(0) + T("") + T("") + C(0));
 }
 
+// A broker's new firm disables the clearing-firm controls; the next run
+// keeps them as the last one left them.
+TEST_F(AccDlgTest, TheClearingFirmControlsKeepTheirStateFromRunToRun)
+{
+    LogOn(6, 11);
+    TFirmDlg& d = Dlgs().Firm;
+    bool enabledOnEdit = true;
+    TActor user({[&](QDialog& dlg) { Cancel(dlg); },
+                 [&](QDialog& dlg) {
+                     enabledOnEdit = d.ClearingFirmEnabled->isEnabled() || d.ClearingFirm->isEnabled();
+                     Cancel(dlg);
+                 }});
+    EXPECT_EQ(d.ShowModal(nullptr), 2);
+    EXPECT_EQ(d.ShowModal(static_cast<TFirm*>(firms->FindItem(12))), 2);
+    EXPECT_FALSE(enabledOnEdit);
+    d.ClearingFirmEnabled->setEnabled(true);
+    d.ClearingFirm->setEnabled(true);
+}
+
+// The firm and organisation lists show the firms group and the
+// organisations group, in their order: not the window lists, which also hold
+// the records of other groups of the kind.
+TEST_F(AccDlgTest, TheListsShowTheFirmsAndOrganisationsGroupsInTheirOrder)
+{
+    TItemGroup* otherFirms = Group(9604, 10);
+    TItemGroup* otherOrgans = Group(9603, 11);
+    auto* firm = Add<TFirm>(34, 14, otherFirms);
+    firm->OrganID = 21;
+    firm->Nick = "AAA";
+    Add<TOrgan>(44, 24, otherOrgans)->OrgName = "Aaa Org";
+    auto texts = [](QComboBox* box) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown.push_back(box->itemText(i).toStdString());
+        return shown;
+    };
+    auto inGroup = [](TItemGroup* group, auto name) {
+        std::vector<std::string> order;
+        for (int i = 0; i < group->GetCount(); ++i)
+            order.push_back(name(group->Item(i)));
+        return order;
+    };
+    const std::vector<std::string> firmOrder =
+        inGroup(firms, [](TItem* f) { return static_cast<TFirm*>(f)->Nick; });
+    const std::vector<std::string> organOrder =
+        inGroup(organs, [](TItem* o) { return static_cast<TOrgan*>(o)->OrgName; });
+    ASSERT_EQ(firmOrder.size(), 3u);
+    ASSERT_EQ(organOrder.size(), 3u);
+    std::vector<std::string> custodians, clearing, organisations;
+    TActor user({[&](QDialog& dlg) {
+                     custodians = texts(Dlgs().Organ.IFirm);
+                     Cancel(dlg);
+                 },
+                 [&](QDialog& dlg) {
+                     clearing = texts(Dlgs().Firm.ClearingFirm);
+                     organisations = texts(Dlgs().Firm.Organ);
+                     Cancel(dlg);
+                 }});
+    EXPECT_EQ(Dlgs().Organ.ShowModal(nullptr), 2);
+    EXPECT_EQ(Dlgs().Firm.ShowModal(nullptr), 2);
+    EXPECT_EQ(custodians, firmOrder);
+    EXPECT_EQ(clearing, firmOrder);
+    EXPECT_EQ(organisations, organOrder);
+}
+
 TEST_F(AccDlgTest, TheCurrencyDialogRefusesARateThatIsNoNumber)
 {
     Group(8, 5);

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -342,7 +343,8 @@ TEST_F(InstrDlgTest, DatesFile)
 }
 
 // Who is neither the root user nor an operator sees every page after the
-// first disabled and sends nothing.
+// first disabled; what the dialog still lets such a user send goes to the
+// server, which decides who may change the tree.
 TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
 {
     Session().CurUserType = 3;
@@ -350,16 +352,44 @@ TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
     EXPECT_EQ(Run(sector, 0, {[&] {
                   limitsEnabled = Edit("BuyLim")->isEnabled();
                   fullNameEnabled = Edit("FullNameRus")->isEnabled();
-                  // Typed around the disabled edit, as a pasted value would.
-                  Type("BuyLim", "1000");
                   Ok();
               }}),
               1);
     EXPECT_FALSE(limitsEnabled);
     EXPECT_FALSE(fullNameEnabled);
     EXPECT_TRUE(frames.Sent.empty());
-    ASSERT_EQ(player->Boxes.size(), 1u);
-    EXPECT_EQ(player->Boxes[0], U(773));
+
+    window.Gid = kGroups;
+    bool nameEnabled = false;
+    EXPECT_EQ(Run(nullptr, 46, {[&] {
+                  nameEnabled = Edit("Name")->isEnabled();
+                  Type("Name", "GRP9");
+                  Ok();
+              }}),
+              1);
+    EXPECT_TRUE(nameEnabled);
+    EXPECT_EQ(frames.Sent.size(), 1u) << "the create request";
+    EXPECT_TRUE(player->Boxes.empty());
+}
+
+// The two captions of the orders page that the text table gives follow the
+// interface's language.
+TEST_F(InstrDlgTest, TheOrdersPageCaptionsComeFromTheTextTable)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
+        TextSettings().LanguageRus = rus;
+        QString random, direct;
+        EXPECT_EQ(Run(sector, 0, {[&] {
+                      random = Dlg().Control<QLabel>("Label56")->text();
+                      direct = Dlg().Control<QCheckBox>("newrules")->text();
+                      Cancel();
+                  }}),
+                  2);
+        EXPECT_EQ(random.toStdString(), U(655));
+        EXPECT_EQ(direct.toStdString(), U(654));
+    }
+    TextSettings().LanguageRus = was;
 }
 
 TEST_F(InstrDlgTest, TheIpoNameTakesTypedDigitsOnly)
@@ -409,30 +439,34 @@ TEST_F(InstrDlgTest, ControlsSayWhatTheirFieldsMean)
     }
 }
 
-TEST_F(InstrDlgTest, Screenshots)
+// The dialog fits a 1024 x 768 screen on its pages in both languages; with
+// VELT_INSTR_SCREENSHOTS naming a folder its Russian pages are saved there.
+TEST_F(InstrDlgTest, TheDialogFitsTheScreenInBothLanguages)
 {
     const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");
-    if (!folder)
-        GTEST_SKIP() << "VELT_INSTR_SCREENSHOTS not set";
     SetText(*instr, 8, "Treasury bond 2027");
     instr->Params.CuponBox = 1;
     const uint8_t was = TextSettings().LanguageRus;
+    int looked = 0;
     for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
         TextSettings().LanguageRus = rus;
+        const auto look = [&](int page, const char* picture) {
+            ++looked;
+            Dlg().PageControl1->setCurrentIndex(page);
+            Dlg().adjustSize();
+            EXPECT_LE(Dlg().width(), 1024) << picture << " " << int(rus);
+            EXPECT_LE(Dlg().height(), 768) << picture << " " << int(rus);
+            if (rus && folder)
+                Dlg().grab().save(QString(folder) + "/" + picture);
+        };
         EXPECT_EQ(Run(instr, 0, {[&] {
-                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Basic);
-                      Dlg().adjustSize();
-                      EXPECT_LE(Dlg().width(), 1024);
-                      EXPECT_LE(Dlg().height(), 768);
-                      if (rus)
-                          Dlg().grab().save(QString(folder) + "/instr_dlg_basic.png");
-                      Dlg().PageControl1->setCurrentIndex(instr_dlg::Currencies);
-                      if (rus)
-                          Dlg().grab().save(QString(folder) + "/instr_dlg_currencies.png");
+                      look(instr_dlg::Basic, "instr_dlg_basic.png");
+                      look(instr_dlg::Currencies, "instr_dlg_currencies.png");
                       Cancel();
                   }}),
                   2);
     }
+    EXPECT_EQ(looked, 4) << "the dialog did not open every time";
     TextSettings().LanguageRus = was;
 }
 

@@ -129,19 +129,22 @@ TEST_F(MpriceDlgTest, AnotherSectorClearsTheChosenGroup)
     EXPECT_EQ(Tail(host.Sent[0], 10), (Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
-TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
+TEST_F(MpriceDlgTest, ANewRowStartsFromTheLastUseAndNeedsASector)
 {
     {
         TPlayer user({Cancel});
         row->EditDlg(); // leaves the row's values in the controls
     }
     TPlayer user({[] {
-                    EXPECT_NE(Dlg().NGroup->text(), "7");
-                    EXPECT_EQ(Dlg().SListBox->currentIndex(), -1);
+                    EXPECT_EQ(Dlg().NGroup->text(), "7");
+                    EXPECT_EQ(Dlg().Ndays->text(), "90");
+                    EXPECT_EQ(Dlg().SListBox->currentText(), "S1");
+                    EXPECT_EQ(Dlg().GListBox->currentText(), "G11");
+                    Dlg().SListBox->setCurrentIndex(-1);
                     Ok();
                 },
                 [] {
-                    Dlg().SListBox->setCurrentIndex(0);
+                    Dlg().SListBox->setCurrentIndex(1);
                     Dlg().NGroup->setText("12");
                     Ok();
                 }});
@@ -150,6 +153,13 @@ TEST_F(MpriceDlgTest, ANewRowStartsEmptyAndNeedsASector)
     ASSERT_EQ(host.Sent.size(), 1u);
     EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
     EXPECT_EQ(TItemReg::FindProto(84)->GID(), 11u);
+    // What the last new row left is where the next one starts.
+    TPlayer again({[] {
+        EXPECT_EQ(Dlg().NGroup->text(), "12");
+        EXPECT_EQ(Dlg().SListBox->currentText(), "S2");
+        Cancel();
+    }});
+    row->AddItem();
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ TEST_F(MsgDlgTest, MessagesFromSystemHaveNoReplyButton)
         TPlayer player(&Dlg(), {[&] {
                            reply = Dlg().btnReply->isVisibleTo(&Dlg());
                            from = Dlg().NickName->text().toStdString();
-                           EXPECT_EQ(Dlg().Text->toPlainText(), "hello");
+                           // The part with its line end, as its memo gives it back.
+                           EXPECT_EQ(Dlg().Text->toPlainText(), "hello\n");
                            Ok();
                        }});
         Arrive(c.sender == std::string("system") ? 1 : 2, c.sender, "hello");
@@ -243,7 +244,7 @@ TEST_F(MsgDlgTest, MessagesArrivingWhileOneShowsFollowInOrder)
     TPlayer player(&Dlg(), {read, read, read});
     Arrive(5, "anna", "first");
     EXPECT_TRUE(player.Done());
-    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"first\n", "second\n", "third\n"}));
 }
 
 TEST_F(MsgDlgTest, DuringADownloadAMessageOpensInAWindowThatDoesNotWait)
@@ -258,7 +259,7 @@ TEST_F(MsgDlgTest, DuringADownloadAMessageOpensInAWindowThatDoesNotWait)
     QWidget* separate = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         for (auto* text : w->findChildren<QPlainTextEdit*>())
-            if (w != &Dlg() && w->isVisible() && text->toPlainText() == "while fetching")
+            if (w != &Dlg() && w->isVisible() && text->toPlainText() == "while fetching\n")
                 separate = w;
     ASSERT_NE(separate, nullptr);
     EXPECT_FALSE(separate->isModal());

@@ -74,6 +74,7 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
                              world.User.Button2->click();
                          }});
             world.User.ShowModal(nullptr);
+            EXPECT_TRUE(user.Done()) << "the user dialog never opened";
         }
         {
             TPlayer rights(&world.Right, {[&] {
@@ -85,6 +86,7 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
                                world.Right.Button2->click();
                            }});
             world.Right.NewRightOn(*trader, market, 0, 0);
+            EXPECT_TRUE(rights.Done()) << "the rights dialog never opened";
         }
         {
             TPlayer message(&world.Msg, {[&] {
@@ -95,6 +97,7 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
                                 world.Msg.Button2->click();
                             }});
             world.Msg.Compose(0, "ivan");
+            EXPECT_TRUE(message.Done()) << "the message dialog never opened";
         }
     }
 }

@@ -152,8 +152,9 @@ TEST_F(SelectDlgTest, TheAvailableTreeIsTheWholeMarket)
     EXPECT_EQ(available, "MKT(SEC(GR2(BOND3),GRP(BOND2,BOND1)))") << "in group order";
 }
 
-// The picture for the documentation: VELT_INSTR_SCREENSHOTS names the folder.
-TEST_F(SelectDlgTest, Screenshot)
+// The picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing): VELT_INSTR_SCREENSHOTS names the folder.
+TEST_F(SelectDlgTest, DISABLED_Picture)
 {
     const char* folder = std::getenv("VELT_INSTR_SCREENSHOTS");
     if (!folder)

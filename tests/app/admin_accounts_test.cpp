@@ -7,6 +7,7 @@
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
+#include "support/drive_steps.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ protected:
     // The row that shows the text in a cell, waited for; -1 when none came.
     static int WaitRow(TClientProcess& client, int type, const std::string& text)
     {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
-        return row;
+        return ::WaitRow(client, type, {text});
     }
     static void Menu(TClientProcess& client, const std::string& name)
     {

@@ -7,6 +7,7 @@
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
+#include "support/drive_steps.h"
 #include "tradeapi/Vornalis.h"
 
 #include <QTemporaryDir>
@@ -46,26 +47,11 @@ protected:
         ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
         ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
     }
-    int WaitRow(int type, const std::string& text)
-    {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
-        return row;
-    }
-    void Current(int type, int row)
-    {
-        ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(client, type));
-        const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
-        ASSERT_EQ(client.Ask1(c), c);
-    }
-    bool Modal(const std::string& name)
-    {
-        return WaitFor([&] { return client.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
-    }
-    void Set(const std::string& name, const std::string& value)
-    {
-        ASSERT_EQ(client.Ask1("set " + name + " " + value), "set " + name);
-    }
+    int WaitRow(int type, const std::string& text) { return ::WaitRow(client, type, {text}); }
+    // The shared steps of support/drive_steps.h, on this test's workstation.
+    void Current(int type, int row) { MakeCurrent(client, type, row); }
+    bool Modal(const std::string& name) { return !WaitModal(client, name).empty(); }
+    void Set(const std::string& name, const std::string& value) { SetControl(client, name, value); }
     // The market's requests with the outcome, waited for.
     std::vector<FakeMarket::Request> Seen(const std::string& outcome, size_t count = 1)
     {

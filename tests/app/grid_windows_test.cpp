@@ -27,6 +27,7 @@
 #include "core/texts/texts.h"
 #include "records/instrument/instrument.h"
 #include "records/messages/mesg.h"
+#include "records/ntrade/ntrade.h"
 #include "records/quote/quot.h"
 #include "ui/common/password_dlg.h"
 #include "ui/main/main_hosts.h"
@@ -57,6 +58,24 @@ namespace {
 
 namespace {
 
+// A market-maker obligation of the workstation's class, named in column 2
+// and sorted by the same name as its instrument column 9; the firm record
+// it gives, when loaded, is the one its arrival reopens the table for.
+class TNamedObligation : public TNtrade {
+public:
+    using TNtrade::TNtrade;
+    static constexpr int Type = 249;
+    int16_t ObjType() override { return Type; }
+    void SetupColumns() override
+    {
+        AddColumn(new TStrColumn(2, kAllUsers, &Title, 10));
+        AddColumn(new TStrColumn(9, kAllUsers, &Title, 10));
+    }
+    TItem* Firm() override { return FirmRecord; }
+    std::string Title;
+    TItem* FirmRecord = nullptr;
+};
+
 std::vector<std::string> Titles(const TMDIChild* w)
 {
     std::vector<std::string> titles;
@@ -71,6 +90,8 @@ protected:
     void SetUp() override
     {
         RegisterGridRecords();
+        if (!TItemReg::Find(TNamedObligation::Type))
+            RegisterItemClass<TNamedObligation>();
         setenv("LOCALAPPDATA", dir.path().toUtf8().constData(), 1);
         InitFolders();
         config = std::make_unique<TConfig>(std::filesystem::path(DataFolder()));
@@ -274,6 +295,100 @@ TEST_F(WindowManagementTest, AShrunkDeskKeepsEveryWindowWhole)
     EXPECT_EQ(corner->geometry(), shrunk);
 }
 
+// A window opened without a place of its own takes one where it covers no
+// other window while the desk has room, and never another window's title;
+// it stays whole on the desk.  A place kept in the settings stays as it was
+// left, covering what it covered.
+TEST_F(WindowManagementTest, AWindowWithoutAPlaceCoversNoOtherWindowsTitle)
+{
+    form->resize(1200, 900);
+    form->show();
+    QWidget* viewport = form->MdiArea->viewport();
+    ASSERT_TRUE(WaitFor([&] { return viewport->width() > 1000; }));
+    auto frame = [](TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->Frame()); };
+    // The standard rows of the desk, and a window the user put in the
+    // second row, where the positions window's default place is.
+    for (int type : {4, 15, 14})
+        form->ShowChild(type, nullptr, 0, 0);
+    QMdiSubWindow* book = frame(form->ShowChild(17, nullptr, 0, 0));
+    QApplication::processEvents();
+    const int row = viewport->height() / 4;
+    book->setGeometry(0, row, 400, row - 5);
+
+    const QRect desk = viewport->rect();
+    auto title = [](QMdiSubWindow* sub) {
+        return QRect(sub->x(), sub->y(), sub->width(), sub->widget()->y());
+    };
+    QMdiSubWindow* positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    QApplication::processEvents();
+    for (QMdiSubWindow* other : form->MdiArea->subWindowList()) {
+        if (other != positions) {
+            EXPECT_FALSE(positions->geometry().intersects(other->geometry()))
+                << "the positions at " << positions->x() << "," << positions->y() << " cover "
+                << other->windowTitle().toStdString() << " with room left on the desk";
+        }
+    }
+
+    // More windows than the desk holds side by side: each new one goes
+    // between the others' title bars, hiding none, and none leaves the desk.
+    for (int type : {5, 6, 10, 11}) {
+        form->ShowChild(type, nullptr, 0, 0);
+        QApplication::processEvents();
+    }
+    const QList<QMdiSubWindow*> stacked = form->MdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        EXPECT_TRUE(desk.contains(stacked[i]->geometry())) << stacked[i]->windowTitle().toStdString();
+        for (qsizetype above = i + 1; above < stacked.size(); ++above)
+            EXPECT_FALSE(stacked[above]->geometry().intersects(title(stacked[i])))
+                << stacked[above]->windowTitle().toStdString() << " hides the title of "
+                << stacked[i]->windowTitle().toStdString();
+    }
+
+    // A kept place: left over the book, it opens over the book again.
+    positions->setGeometry(0, row, 500, 150);
+    TMDIChild* kept = form->Child(8, 0);
+    kept->CloseWindow(true);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Child(8, 0), nullptr);
+    positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(positions->geometry(), QRect(0, row, 500, 150));
+}
+
+// The first desk (no window with a kept place) starts in the instruments
+// window, whose row the buy and sell commands take, not in the favourites
+// window the default desk opens last; a desk left by the user keeps its top
+// window.
+TEST_F(WindowManagementTest, TheFirstDeskStartsInTheInstrumentsWindow)
+{
+    form->resize(1200, 900);
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->MdiArea->viewport()->width() > 1000; }));
+    Group(FavouritesGID, 4);
+    config->LoadUser("");
+    QApplication::processEvents();
+    TMDIChild* favourites = form->Child(4, FavouritesGID);
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_NE(form->Child(4, 0), nullptr);
+    form->RestoreStacking();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    EXPECT_EQ(form->ActiveChild(), form->Child(4, 0));
+
+    // Left with the deals on top, the next desk starts there.
+    TMDIChild* deals = form->Child(14, 0);
+    ASSERT_NE(deals, nullptr);
+    form->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(deals->Frame()));
+    config->SaveDesktop();
+    form->CloseAllWindows();
+    QApplication::processEvents();
+    ASSERT_EQ(form->Child(14, 0), nullptr);
+    config->RestoreDesktop();
+    QApplication::processEvents();
+    form->RestoreStacking();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    EXPECT_EQ(form->ActiveChild(), form->Child(14, 0));
+}
+
 // Alt+X, the exit item's key, asks whether to leave whichever window is
 // active: the deals, the market makers' obligations, and the obligations
 // rebuilt under the user's hands when their records are replaced.
@@ -308,16 +423,24 @@ TEST_F(WindowManagementTest, FilteredObligationsListsLiveAsLongAsTheirWindow)
     TItem* firmA = Add<TDealRec>(firms, 100, "A");
     TItem* firmB = Add<TDealRec>(firms, 101, "B");
     TItemGroup* obligations = Group(908, 29);
-    Add<TObligationRec>(obligations, 1, "o1", firmA);
-    Add<TObligationRec>(obligations, 2, "o2", firmB);
-    Add<TObligationRec>(obligations, 3, "o3", firmA);
+    // An obligation names its firm by ID; o3's firm record is not loaded.
+    const auto obligation = [&](uint32_t id, const char* title, TItem* firm, TItem* loaded) {
+        auto* o = static_cast<TNamedObligation*>(TItemReg::NewItem(TNamedObligation::Type, id, obligations));
+        o->Title = title;
+        o->FFirmID = firm->ID();
+        o->FirmRecord = loaded;
+        EXPECT_EQ(obligations->Add(o), 0);
+    };
+    obligation(1, "o1", firmA, firmA);
+    obligation(2, "o2", firmB, firmB);
+    obligation(3, "o3", firmA, nullptr);
 
     TMDIChild* filtered = form->ShowChild(29, nullptr, 0, firmA->ID());
     EXPECT_EQ(Titles(filtered), (std::vector<std::string>{"o1", "o3"}));
     EXPECT_EQ(GetFilterWndInfo(), filtered->List());
 
     // An obligation of firm B arrives: the table is rebuilt for firm B.
-    Add<TObligationRec>(obligations, 4, "o4", firmB);
+    obligation(4, "o4", firmB, firmB);
     TMDIChild* forB = form->Child(29, 0);
     ASSERT_NE(forB, nullptr);
     EXPECT_EQ(Titles(forB), (std::vector<std::string>{"o2", "o4"}));

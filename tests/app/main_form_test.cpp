@@ -18,6 +18,7 @@
 #include "records/repo/repo_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "platform/disk_room.h"
 #include "ui/common/conn_dlg.h"
 #include "ui/common/loading_dlg.h"
 #include "ui/common/password_dlg.h"
@@ -37,6 +38,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -913,6 +915,20 @@ TEST_F(MainFormTest, ExportedSettingsImportedIntoAFreshDataFolderAreTheSame)
     const std::string settings(std::istreambuf_iterator<char>(original), {});
     ASSERT_NE(settings.find("deal two.wav"), std::string::npos);
 
+    // An export the disk does not take is told, and nothing of it stays.
+    op.fileName = exportDir.filePath("full.velt").toStdString();
+    op.boxes.clear();
+    SetDiskRoom(0);
+    form->MIOExportClick();
+    SetDiskRoom(-1);
+    QCoreApplication::processEvents(); // the failed saves' notice, handed over
+    EXPECT_NE(std::find(op.boxes.begin(), op.boxes.end(),
+                        W1251("Не удалось сохранить настройки в файл ") + op.fileName),
+              op.boxes.end());
+    EXPECT_FALSE(std::filesystem::exists(op.fileName));
+    EXPECT_EQ(QDir(exportDir.path()).entryList(QDir::Files), QStringList{"demo.velt"});
+    op.fileName = exportDir.filePath("demo.velt").toStdString();
+
     // Another computer: a fresh data folder.
     mainHosts.reset();
     form.reset();
@@ -967,7 +983,7 @@ TEST_F(MainFormTest, AnImportThatMovesDataOrTrustIsAskedForAndARefusalChangesNot
     const std::string before = settings();
     QTemporaryDir importDir;
     op.fileName = importDir.filePath("other.velt").toStdString();
-    const std::string imported = "[System]\r\nHost=203.0.113.9\r\nDefaultKeyPassword=s3cret\r\nUpdateTime=17\r\n"
+    const std::string imported = "[System]\r\nHost=203.0.113.9\r\nDefaultKeyPassword=s3cret\r\nOrdDlgTop=17\r\n"
                                  "[Database ARC]\r\nDriver=QPSQL\r\nHost=db.example.org\r\n[demo_Tabs]\r\nForex=1\r\n";
     std::ofstream(op.fileName, std::ios::binary) << imported;
 
@@ -982,7 +998,7 @@ TEST_F(MainFormTest, AnImportThatMovesDataOrTrustIsAskedForAndARefusalChangesNot
                                     "[Database ARC] Host: " + Str(921) + " -> \"db.example.org\"\n"})
         EXPECT_NE(question.find(line), std::string::npos) << line << question;
     EXPECT_EQ(question.find("s3cret"), std::string::npos);
-    EXPECT_EQ(question.find("UpdateTime"), std::string::npos);
+    EXPECT_EQ(question.find("OrdDlgTop"), std::string::npos);
     EXPECT_EQ(question.substr(question.size() - Str(920).size()), Str(920));
     // Refused: the settings file as it was, byte for byte, and no restart.
     EXPECT_EQ(settings(), before);

@@ -662,6 +662,34 @@ TEST_F(MenusTest, EachWayOfUpdatingSetsWhatTheOtherChangedSince)
     }
 }
 
+TEST_F(MenusTest, DocumentCommandsFollowTheSessionKind)
+{
+    for (int kind : {0, 10, 1, 2, 0}) {
+        Session().SessionKind = kind;
+        form->UpdateMenuItems();
+        for (const char* item : {"N16", "N17"})
+            EXPECT_EQ(form->Menus->Item(item)->isEnabled(), kind != 0) << item << ", kind " << kind;
+        for (const char* button : {"SpeedButtonGetDocsFromServer", "SpeedButtonViewDocsLocal"})
+            EXPECT_EQ(form->Menus->Button(button)->isEnabled(), kind != 0) << button << ", kind " << kind;
+    }
+}
+
+TEST_F(MenusTest, AClosedWindowIsKeptOnlyWhileOptionsAreSaved)
+{
+    Session().IsLoggedOn = true;
+    for (bool save : {false, true}) {
+        form->Settings.SaveOptions = save;
+        auto* group = new TItemGroup(save ? 41 : 40, 4, nullptr);
+        group->EndRefresh();
+        TMDIChild* w = form->ShowChild(4, group, 0, 0);
+        ASSERT_NE(w, nullptr);
+        const std::string key = w->SettingsKey();
+        w->CloseWindow(true);
+        ASSERT_TRUE(WaitFor([&] { return form->MdiArea->subWindowList().isEmpty(); }));
+        EXPECT_EQ(config->IsWindowOpen(key), save) << "options saved: " << save;
+    }
+}
+
 TEST_F(MenusTest, LanguageSwitchRecaptionsMenusWindowsAndQtButtons)
 {
     Session().IsLoggedOn = true;

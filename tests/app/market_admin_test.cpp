@@ -5,6 +5,7 @@
 #include "support/client_process.h"
 #include "support/client_rows.h"
 #include "support/demo_session.h"
+#include "support/drive_steps.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,27 +35,13 @@ protected:
         ASSERT_TRUE(c.Start(demo.Port(), nick, nick == "oper" ? "oper" : "demo"));
         ASSERT_TRUE(c.WaitLine("first load done")) << c.Process.readAllStandardError().toStdString();
     }
-    int WaitRow(TClientProcess& c, int type, const std::string& text)
-    {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(c, type), text)) >= 0; });
-        return row;
-    }
-    void Current(int type, int row)
-    {
-        ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(oper, type));
-        const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
-        ASSERT_EQ(oper.Ask1(c), c);
-    }
-    bool Modal(const std::string& name)
-    {
-        return WaitFor([&] { return oper.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
-    }
-    void Set(const std::string& name, const std::string& value)
-    {
-        ASSERT_EQ(oper.Ask1("set " + name + " " + value), "set " + name);
-    }
-    void Click(const std::string& button) { ASSERT_EQ(oper.Ask1("click " + button), "click " + button); }
+    // The shared steps of support/drive_steps.h; all but the first on the
+    // operator's workstation.
+    int WaitRow(TClientProcess& c, int type, const std::string& text) { return ::WaitRow(c, type, {text}); }
+    void Current(int type, int row) { MakeCurrent(oper, type, row); }
+    bool Modal(const std::string& name) { return !WaitModal(oper, name).empty(); }
+    void Set(const std::string& name, const std::string& value) { SetControl(oper, name, value); }
+    void Click(const std::string& button) { ClickButton(oper, button); }
     // The market's requests with the outcome, waited for.
     std::vector<FakeMarket::Request> Seen(const std::string& outcome, size_t count = 1)
     {

@@ -11,6 +11,7 @@
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "core/values/tdatetime.h"
+#include "exchange/ui/bd_form.h"
 #include "session/form_timer.h"
 #include "settings/vars.h"
 #include "ui/common/status_bar.h"
@@ -22,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace one_language_test {
@@ -166,6 +170,23 @@ TEST_F(OneLanguageTest, ToolBarCaptionsFollowTheLanguage)
     }
     EXPECT_EQ(seen[0].size(), std::size(buttons));
     EXPECT_EQ(seen[1].size(), std::size(buttons));
+}
+
+// The export dialog, made once at start, says Cancel in the language of the
+// moment it opens; its fields are the exchange's Russian names.
+TEST_F(OneLanguageTest, TheExportDialogsCancelFollowsTheLanguage)
+{
+    TBDForm dialog;
+    for (const auto& [rus, cancel] : {std::pair{uint8_t(1), "Отмена"}, std::pair{uint8_t(0), "Cancel"}}) {
+        TextSettings().LanguageRus = rus;
+        QString shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.Button2->text();
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(shown, QString::fromUtf8(cancel)) << int(rus);
+    }
 }
 
 } // namespace

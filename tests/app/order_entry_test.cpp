@@ -151,8 +151,8 @@ protected:
         // the records set up their options.
         dlg = std::make_unique<TOrderDlg>(form.get());
         host = std::make_unique<TTradingOrderDlgHost>(*dlg);
-        SetOrderDlgHost(host.get());
-        SetInstrDialogs(host.get());
+        SetOrderEvents(host.get());
+        SetInstrEntries(host.get());
         for (int type : {17, 15, 46, 48, 23, 53, 54, 55, 59, 60, 61, 77, 78, 97})
             if (TItemReg::FindProto(type)->OpList()->Count() == 0)
                 TItemReg::FindProto(type)->SetupOptions();
@@ -162,8 +162,8 @@ protected:
     }
     void TearDown() override
     {
-        SetInstrDialogs(nullptr);
-        SetOrderDlgHost(nullptr);
+        SetInstrEntries(nullptr);
+        SetOrderEvents(nullptr);
         dlg.reset();
         CloseForm();
     }

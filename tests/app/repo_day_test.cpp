@@ -45,27 +45,12 @@ protected:
         ASSERT_TRUE(client.Start(demo.Port(), "demo", "demo"));
         ASSERT_TRUE(client.WaitLine("first load done")) << client.Process.readAllStandardError().toStdString();
     }
-    int WaitRow(int type, std::initializer_list<std::string> texts)
-    {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(client, type), texts)) >= 0; });
-        return row;
-    }
-    void Current(int type, int row)
-    {
-        ASSERT_GE(row, 0) << ::testing::PrintToString(Rows(client, type));
-        const std::string c = "current " + std::to_string(type) + " " + std::to_string(row);
-        ASSERT_EQ(client.Ask1(c), c);
-    }
-    bool Modal(const std::string& name)
-    {
-        return WaitFor([&] { return client.Ask1("modal").rfind("modal " + name + " ", 0) == 0; });
-    }
-    void Set(const std::string& name, const std::string& value)
-    {
-        ASSERT_EQ(client.Ask1("set " + name + " " + value), "set " + name);
-    }
-    void Click(const std::string& button) { ASSERT_EQ(client.Ask1("click " + button), "click " + button); }
+    int WaitRow(int type, std::initializer_list<std::string> texts) { return ::WaitRow(client, type, texts); }
+    // The shared steps of support/drive_steps.h, on this test's workstation.
+    void Current(int type, int row) { MakeCurrent(client, type, row); }
+    bool Modal(const std::string& name) { return !WaitModal(client, name).empty(); }
+    void Set(const std::string& name, const std::string& value) { SetControl(client, name, value); }
+    void Click(const std::string& button) { ClickButton(client, button); }
     // What a control of the modal window shows.
     std::string Shown(const std::string& name)
     {

@@ -110,12 +110,7 @@ protected:
         return all.size() >= count ? all[count - 1] : FakeMarket::Request{};
     }
     // Waits for a row that shows the text in the window.
-    int WaitRow(int type, const std::string& text)
-    {
-        int row = -1;
-        WaitFor([&] { return (row = RowWith(Rows(client, type), text)) >= 0; });
-        return row;
-    }
+    int WaitRow(int type, const std::string& text) { return ::WaitRow(client, type, {text}); }
 
     // Opens the instruments window, makes the instrument's row current and
     // opens its quote book (its third child window); the row, -1 none.
@@ -178,15 +173,15 @@ TEST_F(TradingDay, TheTradersDay)
         return std::string();
     };
     const auto current = [&](const std::string& what) { return cell(what, 4); };
-    // Shares count without decimals; money keeps its two.  The buy shows
-    // as bought, with its volume, and in the net quantity, beside the day's
-    // earlier buy of 10 at 125.50.
+    // Shares and money show with two decimals.  The buy shows as bought,
+    // with its volume, and in the net quantity, beside the day's earlier
+    // buy of 10 at 125.50.
     const std::string held = Spaced(heldBefore + 5);
-    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held.substr(0, held.size() - 3); })) << current(alfa.Name);
+    EXPECT_TRUE(WaitFor([&] { return current(alfa.Name) == held; })) << current(alfa.Name);
     EXPECT_EQ(current("KZT"), Spaced(demo.Market.Position(FakeMarket::TradeAccountId, 0)));
-    EXPECT_EQ(cell(alfa.Name, 8), "15");
+    EXPECT_EQ(cell(alfa.Name, 8), "15.00");
     EXPECT_EQ(cell(alfa.Name, 9), Spaced(10 * 125.50 + 5 * std::stod(bestSell)));
-    EXPECT_EQ(cell(alfa.Name, 14), "15");
+    EXPECT_EQ(cell(alfa.Name, 14), "15.00");
 
     // A buy under the best buy price rests in the book; then it is withdrawn.
     ASSERT_EQ(client.Ask1("current 4 " + std::to_string(row)), "current 4 " + std::to_string(row));

@@ -7,11 +7,8 @@
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "support/test_dialogs.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -294,26 +291,6 @@ TEST_F(SessionDates, LeapTestsOfTheTradingDay)
     EXPECT_TRUE(LeapYearAhead());
 }
 
-// Records the message boxes shown while it lives and answers each with OK.
-class BoxRecorder {
-public:
-    BoxRecorder()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box) {
-                shown.push_back(codepage::ToCp1251(box->text()));
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start(5);
-    }
-    std::vector<std::string> shown;
-
-private:
-    QTimer timer_;
-};
-
 class InputChecks : public SessionDates {
 protected:
     void SetUp() override
@@ -343,9 +320,9 @@ TEST_F(InputChecks, TimesWithinTheDay)
         {"1a", "0", true},   {"12", "3.", true}, {"99999999999", "0", true},
     };
     for (const auto& c : cases) {
-        BoxRecorder boxes;
+        TBoxAnswers boxes({}); // each box is answered OK
         EXPECT_EQ(Time(c.h, c.m), c.bad) << c.h << ":" << c.m;
-        EXPECT_EQ(boxes.shown, c.bad ? std::vector{Str(721)} : std::vector<std::string>{})
+        EXPECT_EQ(boxes.Boxes(), c.bad ? std::vector{Str(721)} : std::vector<std::string>{})
             << c.h << ":" << c.m;
     }
 }
@@ -369,9 +346,9 @@ TEST_F(InputChecks, DatesWithMonthLengthsAndTheTypedLeapYear)
         {"2 012", "0 3", " 5", false},
     };
     for (const auto& c : cases) {
-        BoxRecorder boxes;
+        TBoxAnswers boxes({}); // each box is answered OK
         EXPECT_EQ(Date(c.y, c.m, c.d), c.bad) << c.d << "." << c.m << "." << c.y;
-        EXPECT_EQ(boxes.shown, c.bad ? std::vector{Str(720)} : std::vector<std::string>{})
+        EXPECT_EQ(boxes.Boxes(), c.bad ? std::vector{Str(720)} : std::vector<std::string>{})
             << c.d << "." << c.m << "." << c.y;
     }
 }
@@ -380,20 +357,20 @@ TEST_F(InputChecks, LibraryRequestsReportOnlyWhenAskedAndClearTheFlag)
 {
     bool& flag = Session().LibraryRequestCheck;
     for (bool show : {false, true}) {
-        BoxRecorder boxes;
+        TBoxAnswers boxes({}); // each box is answered OK
         flag = true;
         Options().MO = show;
         EXPECT_TRUE(Date("2012", "2", "30"));
         EXPECT_FALSE(flag);
-        EXPECT_EQ(boxes.shown, show ? std::vector{Str(826)} : std::vector<std::string>{});
+        EXPECT_EQ(boxes.Boxes(), show ? std::vector{Str(826)} : std::vector<std::string>{});
     }
     Options().MO = false;
 
-    BoxRecorder boxes;
+    TBoxAnswers boxes({}); // each box is answered OK
     flag = true;
     EXPECT_FALSE(Date("2012", "2", "29"));
     EXPECT_TRUE(flag);  // a good date leaves it to the caller
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
     flag = false;
 }
 

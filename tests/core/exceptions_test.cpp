@@ -3,8 +3,7 @@
 
 #include "core/log/syslog.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "support/test_dialogs.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <typeinfo>
@@ -141,11 +140,10 @@ TEST(Exceptions, TokenFaultRestoresTheCursorAndLogsOut)
     LogCapture log;
     int logoutCalls = 0;
     TokenLogout logout([&] { ++logoutCalls; throw USBException("nested"); });
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    TestDialogs().SetWaitCursor();
 
     USBException e("USBLogin: no token");
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(TestDialogs().WaitCursor);
     // The failing logout raised a token fault of its own: that one is logged
     // and dropped, and does not log out again.
     EXPECT_EQ(logoutCalls, 1);

@@ -1,11 +1,8 @@
-#include "ui/common/dlg.h"
 #include "core/values/exceptions.h"
 #include "core/model/item.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 
-#include <QFrame>
-#include <QPushButton>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -151,22 +148,6 @@ TEST(Item, CompareNeverAnswersEqual)
     TTyped<3> proto(&list);
     EXPECT_EQ(proto.Compare(&proto, 0), 1);
     EXPECT_EQ(proto.CompareText(&proto, 2), 0);
-}
-
-TEST(Dlg, ButtonsAnswerOkAndCancel)
-{
-    TDlg dlg;
-    EXPECT_EQ(dlg.Button1->text(), "OK");
-    EXPECT_EQ(dlg.Button2->text(), "Cancel");
-    EXPECT_EQ(dlg.Button3->text(), "Help");
-    EXPECT_EQ(dlg.Panel2->parentWidget(), dlg.Panel1);
-    EXPECT_EQ(dlg.Item, nullptr);
-    dlg.Button1->click();
-    EXPECT_EQ(dlg.result(), 1);
-    dlg.Button2->click();
-    EXPECT_EQ(dlg.result(), 2);
-    dlg.reject();
-    EXPECT_EQ(dlg.result(), 2);
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QMessageBox>
-#include <QTimer>
+#include "support/test_dialogs.h"
 
 #include <algorithm>
 #include <random>
@@ -203,22 +200,9 @@ TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
 
     ASSERT_EQ(group->Add(new TTwin(100, group, 9)), 0);
     auto* twin = new TTwin(101, group, 9);
-    // The message box is answered once it shows.
-    bool shown = false;
-    QDeadlineTimer deadline(5000);
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box || deadline.hasExpired()) {
-            timer.stop();
-            shown = box && box->text() == "Compare == 0 in TWndInfo::Add() - look on the system log";
-            if (box)
-                box->done(QMessageBox::Ok);
-        }
-    });
-    timer.start(5);
+    TBoxAnswers boxes({IDOK});
     EXPECT_EQ(group->Add(twin), -1);
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Boxes(), std::vector<std::string>{"Compare == 0 in TWndInfo::Add() - look on the system log"});
     delete twin;
     EXPECT_EQ(LogCount("Compare == 0 in TItemGroup::Add()"), 1);
     EXPECT_EQ(LogCount(" - Inserting item: id 101, ObjType 1"), 1);

@@ -70,6 +70,7 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
 
     // Requests and the status each gets back: 0 when the server took the
     // order (its slot is freed), else the refusal.
+    constexpr int32_t kUnanswered = -1;
     struct TCase {
         int32_t key;
         uint8_t kind;      // 1 limit, 4 market
@@ -98,11 +99,14 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         {509, 1, 0, "NONE", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {510, 1, 99, "", 1, "DEMO-01", 0, 0, restPrice, 2000},
         {511, 4, int32_t(brvk.Id), "", 2, "DEMO-01", 0, 0, fillPrice, 0},
-        // Hostile requests: the workstation answers them itself and sends nothing.
-        {512, 1, id, "", 1, "DEMO-01", 0, 0, -restPrice, 1718},
-        {513, 1, id, "", 1, "DEMO-01", 0, 0, 0.0, 1718},
+        // Any number is a price: the server judges one below zero or with
+        // more decimals than shown.
+        {512, 1, id, "", 1, "DEMO-01", 0, 0, -restPrice, 1404},
+        {515, 1, id, "", 1, "DEMO-01", 0, 0, restPrice + 0.00001, 0},
+        // What no order carries the workstation answers itself and sends not.
         {514, 4, id, "", 1, "DEMO-01", 0, 0, std::nan(""), 1718},
-        {515, 1, id, "", 1, "DEMO-01", 0, 0, restPrice + 0.00001, 1718},
+        // No price: neither placed nor answered.
+        {513, 1, id, "", 1, "DEMO-01", 0, 0, 0.0, kUnanswered},
     };
     outside([&] {
         std::vector<int32_t> put;
@@ -118,7 +122,8 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     // such answer is kept.
     std::vector<int32_t> keys;
     for (const TCase& c : cases)
-        keys.push_back(c.key);
+        if (c.status != kUnanswered)
+            keys.push_back(c.key);
     std::map<int32_t, int32_t> answers;
     ASSERT_TRUE(WaitFor([&] {
         const auto now = outside([&] {
@@ -130,10 +135,14 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
         for (size_t i = 0; i < now.size(); ++i)
             if (now[i] != 1 && now[i] != 2 && !answers.count(keys[i]))
                 answers[keys[i]] = now[i];
-        return answers.size() == std::size(cases);
+        return answers.size() == keys.size();
     })) << ::testing::PrintToString(answers);
     for (const TCase& c : cases)
-        EXPECT_EQ(answers[c.key], c.status) << c.key;
+        if (c.status != kUnanswered)
+            EXPECT_EQ(answers[c.key], c.status) << c.key;
+    // Every other request was answered after it: still waiting.
+    const int32_t waiting = outside([] { return std::vector<int32_t>{getOrderStatus(513)}; }).at(0);
+    EXPECT_TRUE(waiting == 1 || waiting == 2) << waiting;
 
     // The requests the workstation sent reached the server as they were asked.
     ASSERT_TRUE(WaitFor([&] { return demo.Market.Requests().size() >= 3; }));
@@ -170,9 +179,9 @@ TEST(ClientLibrary, TheRunningWorkstationAnswersAnOutsideProgram)
     EXPECT_EQ(FakeInt(market.Values, kOrd), 511);
     EXPECT_EQ(market.Outcome, "filled");
 
-    // None of the hostile requests reached the server.
+    // Of the rest only the two prices the server judges reached it.
     EXPECT_TRUE(client.Close());
-    EXPECT_EQ(demo.Market.Requests().size(), 3u);
+    EXPECT_EQ(demo.Market.Requests().size(), 5u);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The poll against outside programs: a forked process places requests in
 // the trading API library and reads the answers the workstation wrote.
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/cur_user.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
+#include "core/texts/texts.h"
 #include "exchange/dll_poll.h"
 #include "exchange/library_publisher.h"
 #include "exchange/library_status.h"
 #include "exchange/vornalis_dll.h"
+#include "platform/host_slot.h"
 #include "records/deals/deal.h"
 #include "records/instrument/instrument.h"
 #include "records/orders/transit.h"
@@ -15,7 +19,7 @@
 #include "exchange/outside.h"
 #include "support/stopped_holder.h"
 
-#include <QDialog>
+#include "support/test_dialogs.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -144,13 +148,15 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
         {"kind 5", 112, 5, 1, 5, "", "ACC1", 99.5, 10, 0, 0, 1401},
         {"repo kind: the repo entry, which cannot value an instrument without its sector", 113, 2, 1, 5, "", "ACC1", 99.5,
          10, 0, 0, 2000},
-        // Hostile requests: each answered, none reaching the server.
-        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 1718},
+        // No price or no quantity: taken, neither placed nor answered.
+        {"quantity 0", 114, 1, 1, 5, "", "ACC1", 99.5, 0, 0, 0, 2},
+        {"price 0", 118, 1, 1, 5, "", "ACC1", 0, 10, 0, 0, 2},
+        // Any number is a price: the server judges these.
+        {"price -50", 117, 1, 1, 5, "", "ACC1", -50, 10, 0, 0, 2},
+        {"more decimals than the instrument", 119, 1, 1, 5, "", "ACC1", 99.555, 10, 0, 0, 2},
+        // What no order carries: each answered, none reaching the server.
         {"price NaN", 115, 1, 1, 5, "", "ACC1", std::nan(""), 10, 0, 0, 1718},
         {"price -Inf", 116, 1, 1, 5, "", "ACC1", -HUGE_VAL, 10, 0, 0, 1718},
-        {"price -50", 117, 1, 1, 5, "", "ACC1", -50, 10, 0, 0, 1718},
-        {"price 0", 118, 1, 1, 5, "", "ACC1", 0, 10, 0, 0, 1718},
-        {"more decimals than the instrument", 119, 1, 1, 5, "", "ACC1", 99.555, 10, 0, 0, 1718},
         {"quantity -5", 120, 1, 1, 5, "", "ACC1", 99.5, -5, 0, 0, 1718},
         {"quantity INT_MIN", 121, 1, 1, 5, "", "ACC1", 99.5, INT32_MIN, 0, 0, 1718},
         {"a market order priced NaN", 122, 4, 1, 5, "", "ACC1", std::nan(""), 10, 0, 0, 1718},
@@ -163,7 +169,19 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
     });
     EXPECT_EQ(placed, std::vector<int32_t>(std::size(cases), 0));
 
+    // The bad expiry time is told on screen; the bad dates only while the
+    // main window's "MO" option is on, which it is not.
+    struct : TUserDialogs {
+        int ShowMessageBox(const std::string& text, const std::string&, int) override
+        {
+            Boxes.push_back(text);
+            return IDOK;
+        }
+        std::vector<std::string> Boxes;
+    } boxes;
+    THostInstall<TUserDialogs> boxesInstall{SetUserDialogs, &boxes};
     EXPECT_TRUE(poll.Tick());
+    EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(721)});
 
     const auto answers = Outside([&] {
         std::vector<int32_t> got;
@@ -176,7 +194,9 @@ TEST_F(Poll, OrdersFromAnotherProcessArePlacedOrAnsweredWithTheirStatus)
         EXPECT_EQ(answers[i], cases[i].want) << cases[i].what;
 
     // What went to the server is the request itself, with nothing reversed.
-    ASSERT_EQ(orders.Sent.size(), 3u);
+    ASSERT_EQ(orders.Sent.size(), 5u);
+    EXPECT_EQ(orders.Sent[3].Price, -50);
+    EXPECT_EQ(orders.Sent[4].Price, 99.555);
     const TExternOrder& limit = orders.Sent[0];
     EXPECT_EQ(limit.Instrument, &bond);
     EXPECT_EQ(limit.ObjType, 53);
@@ -270,14 +290,14 @@ TEST_F(Poll, KeepsPollingUnderAModalWindowOnePollAtATime)
             EXPECT_EQ(orders.Sent.size(), sentAtNestedTick) << "the tick inside the poll polled again";
         }
     };
-    QDialog box;
-    QTimer::singleShot(0, &box, [&] {
+    // The please-wait form is the modal window here.
+    QTimer::singleShot(0, [&] {
         poll.Tick();
-        box.reject();
+        TestDialogs().CloseWait();
     });
-    box.exec();
+    TestDialogs().ShowWait("");
     EXPECT_EQ(sentAtNestedTick, 1u);
-    ASSERT_EQ(orders.Sent.size(), 2u) << "both requests were taken while the box was open";
+    ASSERT_EQ(orders.Sent.size(), 2u) << "both requests were taken while the form was open";
     EXPECT_EQ(orders.Sent[0].Ord, 201);
     EXPECT_EQ(orders.Sent[1].Ord, 202);
 }
@@ -300,7 +320,7 @@ TEST_F(Poll, RequestsOfRecordsNotHeldGetTheirNotFoundAnswers)
         transit.price = 5;
         transit.quantity = 1;
         std::memcpy(transit.clientAcc, "ACC1", 4);
-        transit.orderNum = 31; // the firm to carry it out
+        transit.orderNum = 31; // not read: a request names no firm
         unknownTransit = transit;
         unknownTransit.number = 308;
         unknownTransit.instrId = 98;

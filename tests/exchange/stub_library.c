@@ -267,3 +267,10 @@ void setLockWait(void) {}
 #ifndef MISSING_getLockMisses
 void getLockMisses(void) {}
 #endif
+/* Tables open: the load goes on. */
+int getLoadFault(char* text, int size)
+{
+    (void)text;
+    (void)size;
+    return 0;
+}

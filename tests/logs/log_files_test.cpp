@@ -113,6 +113,21 @@ TEST_F(LogFilesTest, RepeatedLinesAreLimitedAndCounted)
     EXPECT_EQ(lines[5].substr(0, 20), "14:03:27 0006 Other ");
 }
 
+TEST_F(LogFilesTest, RepeatedUserActionsKeepTheirOwnNumberedLines)
+{
+    auto files = start();
+    for (int i = 0; i < 6; ++i) {
+        files->AddLine("(!) User u receives system msg (x)");
+        files->AddEvent(":21:u:x");
+    }
+    const std::vector<std::string> lines = ReadLines(folder() / "20121105.tsl");
+    ASSERT_EQ(lines.size(), 1u + 6);
+    const std::vector<std::string> shown = ProtocolLines(ReadLines(folder() / "events.sys"), "05/11/12");
+    ASSERT_EQ(shown.size(), 6u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].substr(0, 14), lines[i + 1].substr(0, 14)) << "the record names its own line";
+}
+
 TEST_F(LogFilesTest, FilesAreTheUsersAloneAndLinksAreNotFollowed)
 {
     const fs::path target = folder() / "elsewhere";
@@ -133,14 +148,15 @@ TEST_F(LogFilesTest, FilesAreTheUsersAloneAndLinksAreNotFollowed)
         EXPECT_EQ(fs::status(folder() / name).permissions(), fs::perms(0600)) << name;
 }
 
-TEST_F(LogFilesTest, EventsFileIsMovedAsideWhenLong)
+TEST_F(LogFilesTest, EventsFileIsNeverShortened)
 {
     auto files = start();
     files->AddEvent(":21:u:first");
-    fs::resize_file(folder() / "events.sys", TLogFiles::EventsFileLimit);
+    const uintmax_t large = 9 * 1024 * 1024;
+    fs::resize_file(folder() / "events.sys", large);
     files->AddEvent(":21:u:second");
-    EXPECT_EQ(fs::file_size(folder() / "events.sys.1"), uintmax_t(TLogFiles::EventsFileLimit));
-    EXPECT_EQ(ReadLines(folder() / "events.sys").size(), 1u);
+    EXPECT_GT(fs::file_size(folder() / "events.sys"), large);
+    EXPECT_FALSE(fs::exists(folder() / "events.sys.1"));
 }
 
 TEST_F(LogFilesTest, NewDayStartsAtOneAndClearsTheSameDayOfEarlierMonths)

@@ -1,9 +1,13 @@
 #include "platform/ini_file.h"
 
+#include "platform/disk_room.h"
+
 #include "platform/exception.h"
 #include "platform/codepage.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -214,6 +218,52 @@ TEST_F(IniFile, BatchedWritesReachTheFileAtTheEnd)
     EXPECT_EQ(ini.ReadString("S", "a", ""), "1");
     ini.EndUpdate();
     EXPECT_EQ(readBytes(), "[S]\r\na=1\r\nb=2\r\n");
+}
+
+// A disk that is full, or fills up midway through the file: no write
+// raises (a batch's end is a destructor), the file keeps what it had, no
+// temporary file stays, the store reads the file again, and its observer
+// hears of each write; once the disk has room the writes reach it again.
+TEST_F(IniFile, AWriteTheDiskDoesNotTakeIsDroppedToldAndNeverRaises)
+{
+    struct Heard : TIniWriteObserver {
+        void Written(const std::filesystem::path&) override { events.push_back("written"); }
+        void WriteFailed(const std::filesystem::path& file, const std::string& reason) override
+        {
+            events.push_back(file.filename().string() + " failed: " + reason);
+        }
+        std::vector<std::string> events;
+    } heard;
+    writeBytes("[S]\r\nk=old\r\n");
+    TIniFile ini(path());
+    ini.SetWriteObserver(&heard);
+    ini.WriteString("S", "lock", "made"); // the lock's file is there, as on a disk that filled up later
+    const std::string before = readBytes();
+    const std::string full = "VELT.ini failed: " + std::string(std::strerror(ENOSPC));
+    for (const long long room : {0LL, 7LL}) {
+        SCOPED_TRACE(room);
+        heard.events.clear();
+        SetDiskRoom(room);
+        EXPECT_NO_THROW(ini.WriteString("S", "k", "new"));
+        EXPECT_NO_THROW({
+            TIniBatch batch(ini);
+            ini.WriteString("S", "a", "1");
+            ini.DeleteKey("S", "k");
+        });
+        SetDiskRoom(-1);
+        EXPECT_EQ(heard.events, (std::vector<std::string>{full, full}));
+        EXPECT_EQ(readBytes(), before);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path().parent_path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"VELT.ini", "VELT.ini.lock"}));
+    }
+    heard.events.clear();
+    ini.WriteString("S", "k", "new");
+    EXPECT_EQ(heard.events, std::vector<std::string>{"written"});
+    EXPECT_EQ(readBytes(), "[S]\r\nk=new\r\nlock=made\r\n");
 }
 
 TEST_F(IniFile, WritesNeverGoThroughAStaleTemporaryName)

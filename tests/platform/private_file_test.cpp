@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/disk_room.h"
 #include "platform/private_file.h"
 
 #include <QDeadlineTimer>
@@ -212,6 +213,24 @@ TEST(AtomicFile, AFailedReplacementLeavesTheOldFileWhole)
     }
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(entriesIn(folder), 1);
+}
+
+// A log line the disk takes only part of is taken away whole: the file
+// holds whole lines only, and the next line follows the last whole one.
+TEST(PrivateFile, AnAppendTheDiskCutsShortLeavesOnlyWholeLines)
+{
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "20260302.tsl";
+    ASSERT_TRUE(AppendPrivateFile(file, "first line\n"));
+    for (const long long room : {0LL, 4LL}) {
+        SetDiskRoom(room);
+        EXPECT_FALSE(AppendPrivateFile(file, "cut line\n")) << room;
+        EXPECT_EQ(errno, ENOSPC) << room;
+        SetDiskRoom(-1);
+        EXPECT_EQ(readFile(file), "first line\n") << room;
+    }
+    ASSERT_TRUE(AppendPrivateFile(file, "next line\n"));
+    EXPECT_EQ(readFile(file), "first line\nnext line\n");
 }
 
 TEST(CreateFileDurably, NeverReplacesAndLeavesNoTemporaryFile)

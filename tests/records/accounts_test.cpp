@@ -239,7 +239,7 @@ TEST_F(Accounts, PositionNetValuesInstrumentAndMoneyLookups)
     ASSERT_NE(pos, nullptr);
     EXPECT_EQ(pos->TrdAcc(), acc);
     EXPECT_EQ(pos->FindCol(11)->Contents(), "ACC1");
-    EXPECT_EQ(pos->FindCol(109)->Contents(), "6") << "bought less sold, whole shares";
+    EXPECT_EQ(pos->FindCol(109)->Contents(), "6.00") << "bought less sold, with its decimals";
     EXPECT_EQ(pos->FindCol(110)->Contents(), "- 550.00") << "sold volume less bought volume";
     EXPECT_EQ(pos->Instrument(), nullptr) << "no instrument has arrived";
     EXPECT_EQ(pos->FindCol(124)->Contents(), "100.0000");

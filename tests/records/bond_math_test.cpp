@@ -177,6 +177,20 @@ TEST_F(BondMath, EdgeCasesGiveTheFailureValue)
     EXPECT_FALSE(bond.TryPriceFromDohod(8));
 }
 
+// Priced at 0, the search closes in on a rate that discounts everything
+// away and does not get there in 1,000 passes: the rate of the last pass
+// stands, one whose price is near 0.
+TEST_F(BondMath, TheLastPassGivesItsRate)
+{
+    Coupon(0, P(2034, 1, 15));
+    const std::optional<double> yield = bond.TryDohodFromPrice(0);
+    ASSERT_TRUE(yield);
+    EXPECT_GT(*yield, 1000);
+    EXPECT_EQ(bond.DohodFromPrice(0), *yield);
+    EXPECT_GT(bond.PriceFromDohod(*yield), 0.00001);
+    EXPECT_LT(bond.PriceFromDohod(*yield), 1);
+}
+
 // With the schedule and another method, a schedule without an entry on or
 // before the settlement day ends the search after one pass: at r = 1 the
 // flows are F = 110 and V = 105 x 1.5^-(2 x 320 / 364) + 5 x 1.5^-(2 x 136 /

@@ -302,13 +302,15 @@ TEST_F(DealsTest, RepoSubstitutionAndTheClosingLeg)
     EXPECT_TRUE(World.Events.empty()); // no sound for a repo deal change
 }
 
-TEST_F(DealsTest, RejectionSoundsOnceAndAFullTableKeepsTheUpdate)
+TEST_F(DealsTest, RejectionSoundsAtEachUpdateAndAFullTableKeepsTheUpdate)
 {
     SysLogCapture log;
     TDeal* d = Deal(1, 3, 1, 4);
+    // Every update that leaves the deal rejected sounds, one that does not
+    // is silent.
     for (int state : {2, 2, 1, 4, 3})
         TUpdate(304, 1, {11}).C(state).Receive();
-    EXPECT_EQ(World.Events, (std::vector<TMarketEvent>{TMarketEvent::DealRejected, TMarketEvent::DealRejected}));
+    EXPECT_EQ(World.Events, std::vector<TMarketEvent>(4, TMarketEvent::DealRejected));
     EXPECT_EQ(Published.Deals.size(), 5u);
 
     Published.Full = true;

@@ -1,15 +1,23 @@
 // Orders from outside programs placed over the real order records and the
 // user's trade accounts: the account lookup and the create request's bytes.
+#include "core/log/msgbox.h"
+#include "core/log/syslog.h"
+#include "core/log/user_dialogs.h"
 #include "core/model/session_values.h"
+#include "core/texts/texts.h"
 #include "order_world.h"
+#include "platform/host_slot.h"
 #include "records/accounts/trd_acc.h"
 #include "records/firm/firm.h"
 #include "records/market/instr_group.h"
 #include "records/market/market.h"
 #include "records/market/sector.h"
+#include "settings/vars.h"
 #include "trading/logic/extern_order_host.h"
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace extern_orders_test {
 namespace {
@@ -169,25 +177,116 @@ TEST_F(ExternOrders, TheCreateRequestCarriesTheRequestsFieldsOnly)
     EXPECT_TRUE(status.Statuses.empty());
 }
 
-// An account whose deals wait for confirmation takes no market-maker
-// orders: the flag of the request is dropped, the order still goes out.
-TEST_F(ExternOrders, TheMarketMakerFlagIsDroppedForAnAccountThatConfirms)
+// The market-maker flag goes out whenever the request sets it, whatever
+// the account.
+TEST_F(ExternOrders, TheMarketMakerFlagIsSentWheneverSet)
 {
     static_cast<TTrdAcc*>(TItemGroup::Find(TTrdAcc::kGID)->FindItem(43))->ReqConfirm = 1;
-    const struct {
-        const char* account;
-        uint8_t mm;
-    } cases[] = {{"ACC1", 1}, {"ACC2", 0}};
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        TExternRequest limit = Request(cases[i].account);
+    for (size_t i = 0; i < 2; ++i) {
+        TExternRequest limit = Request(i == 0 ? "ACC1" : "ACC2");
         limit.MarketMaker = 1;
         ASSERT_EQ(PutExternOrder(*Stock, limit), kExternSent);
         ASSERT_EQ(sent.Frames.size(), i + 1);
         // The flag stands before the four amounts and the periodic flag.
         const Bytes record = sent.Record(i);
-        EXPECT_EQ(Bytes(record.end() - 40, record.end() - 38), (Bytes{0x01, cases[i].mm})) << cases[i].account;
+        EXPECT_EQ(Bytes(record.end() - 40, record.end() - 38), (Bytes{0x01, 0x01})) << limit.TrdAcc;
     }
     EXPECT_TRUE(status.Statuses.empty());
+}
+
+// A market order carries the money volume as the order entry computes it
+// (with the quantity factor: the correction over its divisor), as a limit
+// order does.
+TEST_F(ExternOrders, AMarketOrderCarriesItsVolume)
+{
+    Stock->SettleBlock.Make().KorrSwiftCnt = 1;
+    Stock->SettleBlock.Make().KorrSwiftPrc = 1;
+    Stock->SettleBlock.Make().Kurs = 1;
+    Stock->Params.Atom = 1;
+    Stock->Params.SwiftDiv = 10;
+    ASSERT_EQ(PutExternTrdOrder(*Stock, Request("ACC1")), kExternSent);
+    ASSERT_EQ(PutExternOrder(*Stock, Request("ACC1")), kExternSent);
+    for (size_t i = 0; i < 2; ++i) {
+        // The volume's value follows its tag, 48 bytes into the common part.
+        const Bytes record = sent.Record(i);
+        ASSERT_GT(record.size(), 3u + 56u);
+        EXPECT_EQ(record[3 + 47], 0x03);
+        double volume = 0;
+        std::memcpy(&volume, record.data() + 3 + 48, sizeof volume);
+        EXPECT_DOUBLE_EQ(volume, 9950) << "1000 x 99.5 / 10, request " << i;
+    }
+}
+
+// The system-log line names the request as it came, the price in the
+// general floating-point text: every digit a double shows, no exponent.
+TEST_F(ExternOrders, TheSystemLogLineTellsTheRequest)
+{
+    struct : TSysLogSink {
+        void Write(const std::string& line) override { Lines.push_back(line); }
+        std::vector<std::string> Lines;
+    } log;
+    TSysLogSink* before = SetSysLogSink(&log);
+    TExternRequest r = Request("ACC1");
+    r.Direction = 0;
+    r.Price = 1234567.25;
+    ASSERT_EQ(PutExternOrder(*Stock, r), kExternSent);
+    r.Price = 99.5;
+    ASSERT_EQ(PutExternTrdOrder(*Stock, r), kExternSent);
+    SetSysLogSink(before);
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{"Extern order (Buy KZTO, 1234567.25, 1000)", "Action 1 sent",
+                                                  "Extern trade order (Buy KZTO, 99.5, 1000)", "Action 1 sent"}));
+}
+
+// Bad expiry dates and times go back as statuses: the date's text only
+// while the main window's "MO" option is on, the time's always.  A zero
+// price or quantity is neither placed nor answered; a price below zero is
+// placed.
+TEST_F(ExternOrders, BadExpiriesAreToldAndAnsweredAndOnlyWhatNoOrderCarriesIsRefused)
+{
+    struct : TUserDialogs {
+        int ShowMessageBox(const std::string& text, const std::string&, int) override
+        {
+            Boxes.push_back(text);
+            return IDOK;
+        }
+        std::vector<std::string> Boxes;
+    } boxes;
+    THostInstall<TUserDialogs> boxesInstall{SetUserDialogs, &boxes};
+    const int32_t trade = Session().PackedTradeDate;
+    const struct {
+        const char* what;
+        bool mo;
+        std::function<void(TExternRequest&)> change;
+        int32_t result;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"31 April, MO on", true, [](auto& r) { r.ExpDate = 2026 << 16 | 4 << 8 | 31; }, 1710, {Str(826)}},
+        {"31 April, MO off", false, [](auto& r) { r.ExpDate = 2026 << 16 | 4 << 8 | 31; }, 1710, {}},
+        {"the day before, MO on", true, [&](auto& r) { r.ExpDate = trade - 1; }, 1710, {Str(826)}},
+        {"the day before, MO off", false, [&](auto& r) { r.ExpDate = trade - 1; }, 1710, {}},
+        {"25:00", false, [](auto& r) { r.ExpTime = 25 << 16; }, 1711, {Str(721)}},
+        {"the trading day at 23:59", true, [&](auto& r) { r.ExpDate = trade; r.ExpTime = 23 << 16 | 59 << 8; },
+         kExternSent, {}},
+        {"no price", false, [](auto& r) { r.Price = 0.000001; }, kExternNothing, {}},
+        {"no quantity", false, [](auto& r) { r.Quantity = 0; }, kExternNothing, {}},
+        {"a price below zero", false, [](auto& r) { r.Price = -5; }, kExternSent, {}},
+        {"a price that is no number", false, [](auto& r) { r.Price = std::nan(""); }, 1718, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Boxes.clear();
+        status.Statuses.clear();
+        Options().MO = c.mo;
+        TExternRequest r = Request("ACC1");
+        c.change(r);
+        EXPECT_EQ(PutExternOrder(*Stock, r), c.result);
+        EXPECT_EQ(boxes.Boxes, c.shown);
+        const auto want = c.result <= 0 ? std::vector<std::pair<int32_t, int32_t>>{}
+                                        : std::vector<std::pair<int32_t, int32_t>>{{501, c.result}};
+        EXPECT_EQ(status.Statuses, want);
+        EXPECT_FALSE(Session().LibraryRequestCheck);
+    }
+    Options().MO = false;
 }
 
 // A direct order from outside: the request's counterparty, pay date and

@@ -9,6 +9,8 @@
 #include "market_world.h"
 #include "settings/vars.h"
 
+#include <tuple>
+
 namespace instr_commands_test {
 namespace {
 
@@ -194,8 +196,10 @@ TEST_F(InstrCommands, OrderEntryByUserSectorAndQuoteRow)
     in->Params.RepoOrderEnabled = 1;
     in->DoCommand(2);
     in->DoCommand(3);
+    in->DoCommand(1);
     EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"TransitDlg 10 0", "TransitDlg 10 -1", "RepoDlg 10 1",
-                                                       "RepoDlg direct 10 -1", "RepoDlg 10 -1"}));
+                                                       "RepoDlg direct 10 -1", "RepoDlg 10 -2", "RepoDlg 10 -1"}))
+        << "the repo command keeps the dialog's last direction; Enter Order chooses none";
 
     // A blocked instrument still shows Enter Order and Double order, which
     // then do nothing.
@@ -212,11 +216,52 @@ TEST_F(InstrCommands, OrderEntryByUserSectorAndQuoteRow)
     EXPECT_EQ(in->ChildCaption(), TWndInfo::ShortTitle(13));
     in->OpenChild();
     EXPECT_EQ(main.Count("GroupOpened 13 1003"), 1);
+}
 
-    // NewOrderFrom answers 1 only when the dialog did.
-    EXPECT_EQ(in->NewOrderFrom(0, 100, 5), 0);
-    dialogs.Result = 1;
-    EXPECT_EQ(in->NewOrderFrom(0, 100, 5), 1);
+// An order entered from a transit passes the instrument's own test of the
+// user and the state; the sector alone chooses the repo dialog.
+TEST_F(InstrCommands, OrderEntryFromATransitTestsTheUserAndTheState)
+{
+    const TTransitEntry entry{1, 98.5, 10, 33, 4, 2, 0x07EA0C1F, true};
+    const struct {
+        uint8_t userType, state, blocked, kred;
+        int dialogResult, result;
+        std::string call; // none: nothing opens
+    } cases[] = {
+        {3, 3, 0, 0, 1, 1, "OrderDlgFromTransit 10 1"},
+        {3, 3, 0, 0, 2, 0, "OrderDlgFromTransit 10 1"},
+        {1, 27, 0, 0, 1, 1, "OrderDlgFromTransit 10 1"},
+        {6, 24, 0, 0, 1, 1, "OrderDlgFromTransit 10 1"},
+        {3, 18, 0, 1, 1, 1, "RepoDlgFromTransit 10 1"},
+        {7, 3, 0, 0, 2, 1, "TransitDlg 10 1"},
+        {3, 1, 0, 0, 1, 0, ""},
+        {3, 5, 0, 0, 1, 0, ""},
+        {3, 3, 1, 0, 1, 0, ""},
+        {2, 3, 0, 0, 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Session().CurUserType = c.userType;
+        in->Status = c.state;
+        in->Flags[ifBlocked] = c.blocked;
+        market->FKred = c.kred;
+        dialogs.Result = c.dialogResult;
+        dialogs.Calls.clear();
+        dialogs.Entries.clear();
+        EXPECT_EQ(in->NewOrderFrom(entry), c.result) << int(c.userType) << " " << int(c.state);
+        EXPECT_EQ(dialogs.Calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
+            << int(c.userType) << " " << int(c.state);
+    }
+    // The dialog gets every value the transit handed in.
+    Session().CurUserType = 3;
+    in->Status = 3;
+    in->Flags[ifBlocked] = 0;
+    market->FKred = 0;
+    in->NewOrderFrom(entry);
+    ASSERT_EQ(dialogs.Entries.size(), 1u);
+    const TTransitEntry& got = dialogs.Entries[0];
+    EXPECT_EQ(std::tuple(got.Direction, got.Price, got.Quantity, got.TrdAccID, got.AutoRepoInstrID, got.TransitID,
+                         got.ExpDate, got.Show),
+              std::tuple(1, 98.5, 10u, 33u, 4u, 2u, 0x07EA0C1F, true));
 }
 
 TEST_F(InstrCommands, BuyAndSellPredicates)
@@ -327,24 +372,32 @@ TEST_F(InstrCommands, RemovingOwnOrders)
     EXPECT_EQ(letters.Boxes.size(), asked + 1);
 }
 
-TEST_F(InstrCommands, ExternalOrderRequestsActOnOneOrderOnce)
+TEST_F(InstrCommands, ExternalOrderRequestsActOnEveryOrderTheyNameOnce)
 {
     TTestOrder* a = AddOrder(53, 100, 5, 0);
     TTestOrder* b = AddOrder(53, 100, 6, 0);
     TTestOrder* c = AddOrder(53, 100, 7, 9);
+    TTestOrder* d = AddOrder(53, 100, 8, 9);
     in->ConfExternOrder(0, 0);
-    EXPECT_EQ(a->Confirmed + b->Confirmed + c->Confirmed, 0) << "an own number 0 names no order";
+    EXPECT_EQ(a->Confirmed + b->Confirmed + c->Confirmed + d->Confirmed, 0) << "an own number 0 names no order";
     in->ConfExternOrder(5, 0);
     in->ConfExternOrder(0, 9);
     in->ConfExternOrder(6, 9);
     EXPECT_EQ(a->Confirmed, 1);
-    EXPECT_EQ(b->Confirmed, 1);
-    EXPECT_EQ(c->Confirmed, 1) << "the number wins over the own number";
+    EXPECT_EQ(b->Confirmed, 1) << "by the exchange's number";
+    EXPECT_EQ(c->Confirmed, 2) << "by the own number, every time";
+    EXPECT_EQ(d->Confirmed, 2) << "every order with the own number";
+    in->ConfExternOrder(7, 9);
+    EXPECT_EQ(c->Confirmed, 3) << "named both ways, once";
+    EXPECT_EQ(d->Confirmed, 3);
     in->DelExternOrder(0, 0);
     in->DelExternOrder(7, 0);
-    in->DelExternOrder(8, 0);
-    EXPECT_EQ(a->Removed + b->Removed, 0);
+    EXPECT_EQ(a->Removed + b->Removed + d->Removed, 0);
     EXPECT_EQ(c->Removed, 1);
+    in->DelExternOrder(0, 9);
+    EXPECT_EQ(c->Removed, 2);
+    EXPECT_EQ(d->Removed, 1);
+    EXPECT_EQ(a->Removed + b->Removed, 0);
 }
 
 TEST_F(InstrCommands, FixingStep)

@@ -199,6 +199,8 @@ TEST(InstrDlgRules, PackedDatesWrittenOutByHand)
 
 TEST(InstrDlgRules, DatesFile)
 {
+    const uint8_t was = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 0;
     const std::string dates = "010124;150124;010724;150724;";
     struct TCase {
         const char* Name;
@@ -237,6 +239,31 @@ TEST(InstrDlgRules, DatesFile)
         EXPECT_EQ(read.File->CuponTax, c.CuponTax);
         EXPECT_EQ(read.File->PayCnt, c.PayCnt);
     }
+    TextSettings().LanguageRus = was;
+}
+
+// The file's own faults speak the interface's language; the name check keeps
+// its one text.
+TEST(InstrDlgRules, DatesFileFaultsInRussian)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    TextSettings().LanguageRus = 1;
+    const struct {
+        std::string Bytes, Error;
+    } cases[] = {
+        {"BOND1\n010124;15012\n7.5;2\n", W("Файл дат, строка 2: даты выплат должны идти записями \"ДДММГГ;ДДММГГ;\".")},
+        {"BOND1\n010124;150124;\n", W("Файл дат, строка 3: нет купонной ставки и количества выплат.")},
+        {"BOND1\n010124;150124;\nseven;2\n",
+         W("Файл дат, строка 3: купонная ставка и количество выплат должны быть числами.")},
+        {"BOND1\n" + std::string(kMaxDatesFile, ' '), W("Файл дат больше 65536 байт.")},
+        {"BOND2\n010124;150124;\n7.5;2\n", "Wrong instrument"},
+    };
+    for (const auto& c : cases) {
+        const TDatesFileResult read = ReadDatesFile(c.Bytes, "BOND1");
+        EXPECT_FALSE(read.File);
+        EXPECT_EQ(codepage::Cp1251ToUtf8(read.Error), codepage::Cp1251ToUtf8(c.Error));
+    }
+    TextSettings().LanguageRus = was;
 }
 
 }  // namespace

@@ -256,7 +256,16 @@ TEST_F(InstrUpdates, RecolouringOfTradesAndFixing)
         EXPECT_EQ(in->RowColor, c.colour) << int(c.state) << " " << c.qty << " " << c.last;
         EXPECT_EQ(!in->HighlightEnd.Expired(), c.colour != 0) << int(c.state);
     }
-    // Outside trading a running highlight ends at once.
+    // In trading an update without a trade lets a running highlight run;
+    // outside trading it ends at once.
+    for (uint8_t state : {3, 27}) {
+        in->Status = state;
+        in->HighlightEnd.Set(60);
+        in->RowColor = 0x008000;
+        Update({fStatus, fLastDeal}, C(state) + D(100) + L(7));
+        EXPECT_FALSE(in->HighlightEnd.Expired()) << int(state);
+        EXPECT_EQ(in->RowColor, 0x008000u) << int(state);
+    }
     in->HighlightEnd.Set(60);
     in->RowColor = 0x008000;
     Update({fStatus, fTotalQty}, C(5) + L(170));
@@ -397,7 +406,8 @@ TEST_F(InstrUpdates, CouponColoursAndDaysToClosing)
     EXPECT_EQ(groups.Changed, (std::vector<uint32_t>{10, 10}));
 
     // Days to the closing date: actual days, or 30E/360 from the settlement
-    // day with day-count method 1; none without the sector's clearing flag.
+    // day with day-count method 1, even where the sector's clearing flag
+    // clear leaves no actual days.
     Update({fCloseDate}, L(P(2034, 1, 15)));
     EXPECT_EQ(in->DaysLeft, 3607);
     in->Params.CuponYear = 1;
@@ -406,8 +416,12 @@ TEST_F(InstrUpdates, CouponColoursAndDaysToClosing)
     EXPECT_EQ(in->DaysLeft, 3555);
     sector->Clearing = 0;
     Update({fCloseDate}, L(P(2034, 1, 17)));
-    EXPECT_EQ(in->DaysLeft, 0);
+    EXPECT_EQ(in->DaysToClose, 0);
+    EXPECT_EQ(in->DaysLeft, 3556);
     EXPECT_EQ(in->DaysToCloseNow(), 0);
+    in->Params.CuponYear = 0;
+    Update({fCloseDate}, L(P(2034, 1, 18)));
+    EXPECT_EQ(in->DaysLeft, 0);
 }
 
 TEST_F(InstrUpdates, ChartWindow)

@@ -90,24 +90,36 @@ struct TMainHost : TInstrMainHost {
     std::vector<std::string> Calls;
 };
 
-struct TDialogs : TInstrDialogs, TMarketAdminDialogs {
+struct TDialogs : TInstrEntries, TMarketAdminDialogs {
     void InstrDlg(TItem* r, int16_t objType) override { Add("InstrDlg", r, objType); }
     void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
     void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
-    int OrderDlg(TInstrument* in, TItem* line, int direction, double, int32_t) override
+    int OrderWanted(TInstrument* in, TItem* line, int direction, double, int32_t) override
     {
         Add("OrderDlg", in, direction, line);
         return Result;
     }
-    int RepoDlg(TInstrument* in, TItem* line, int direction, bool direct, double, int32_t) override
+    int RepoOrderWanted(TInstrument* in, TItem* line, int direction, bool direct, double, int32_t) override
     {
         Add(direct ? "RepoDlg direct" : "RepoDlg", in, direction, line);
         return Result;
     }
-    void TransitDlg(TInstrument* in, TItem* line, int direction) override { Add("TransitDlg", in, direction, line); }
-    void BOrderDlg(TInstrument* in) override { Add("BOrderDlg", in, 0); }
-    void DirectDlg(TInstrument* in) override { Add("DirectDlg", in, 0); }
-    void DirectQuoteCommand(TItem* quote, int command) override { Add("DirectQuote", quote, command); }
+    int OrderFromTransitWanted(TInstrument* in, const TTransitEntry& e) override
+    {
+        Add("OrderDlgFromTransit", in, e.Direction);
+        Entries.push_back(e);
+        return Result;
+    }
+    int RepoOrderFromTransitWanted(TInstrument* in, const TTransitEntry& e) override
+    {
+        Add("RepoDlgFromTransit", in, e.Direction);
+        Entries.push_back(e);
+        return Result;
+    }
+    void TransitWanted(TInstrument* in, TItem* line, int direction) override { Add("TransitDlg", in, direction, line); }
+    void TwoSidedOrderWanted(TInstrument* in) override { Add("BOrderDlg", in, 0); }
+    void DirectOrderWanted(TInstrument* in) override { Add("DirectDlg", in, 0); }
+    void DirectQuoteTaken(TItem* quote, int command) override { Add("DirectQuote", quote, command); }
     TInstrChart* OpenChart(TInstrument* in) override
     {
         Add("OpenChart", in, 0);
@@ -123,6 +135,7 @@ struct TDialogs : TInstrDialogs, TMarketAdminDialogs {
     int Result = 2;
     TInstrChart* Chart = nullptr;
     std::vector<std::string> Calls;
+    std::vector<TTransitEntry> Entries; // what the transit entries were filled with
 };
 
 struct TPublisher : TTradeApiPublisher {
@@ -283,7 +296,7 @@ protected:
         SetConnectionLink(&letters);
         SetGroupHost(&groups);
         SetInstrMainHost(&main);
-        SetInstrDialogs(&dialogs);
+        SetInstrEntries(&dialogs);
         SetMarketAdminDialogs(&dialogs);
         SetTradeApiPublisher(&publisher);
         SetMarketFacts(&facts);
@@ -298,7 +311,7 @@ protected:
         SetMarketFacts(nullptr);
         SetTradeApiPublisher(nullptr);
         SetMarketAdminDialogs(nullptr);
-        SetInstrDialogs(nullptr);
+        SetInstrEntries(nullptr);
         SetInstrMainHost(nullptr);
         SetGroupHost(nullptr);
         SetConnectionLink(nullptr);

@@ -1,8 +1,10 @@
+#include "core/logs/log_msg.h"
 #include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
+#include "support/syslog_capture.h"
 
 namespace messages_test {
 namespace {
@@ -73,6 +75,27 @@ TEST_F(Messages, ArrivalLogsTheServersMessagesAndPopsUpUnreadOnes)
     }
 }
 
+// The server's message is a system-message record of the user-action log:
+// its line in the system log and its event.
+TEST_F(Messages, TheServersMessageIsWrittenAsAUserActionRecord)
+{
+    struct TEvents : TEventSink {
+        void AddEvent(const std::string& coded) override { Coded.push_back(coded); }
+        std::vector<std::string> Coded;
+    } events;
+    TEventSink* previous = SetEventSink(&events);
+    SysLogCapture log;
+    TMsgMainHost plain;
+    plain.LogServerMessage("Msg from the server (10:20:30): one two");
+    SetEventSink(previous);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("(!) ", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("receives system msg"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("Msg from the server (10:20:30): one two"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(events.Coded.size(), 1u);
+    EXPECT_EQ(events.Coded[0].rfind(":21", 0), 0u) << events.Coded[0];
+}
+
 TEST_F(Messages, MessagesArrivingWhileOneShowsFollowInArrivalOrder)
 {
     host.OnShow = [this](TRcvdMsg& m) {
@@ -129,6 +152,18 @@ TEST_F(Messages, CommandsReplyAndMarkUnread)
     m->DoCommand(2);
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x01, 0, 0, 0, 0x04, 0x00, 0x40, 0x01, 0x01, 0x00}));
+}
+
+// A long message arrives in parts; shown whole, each part keeps the line end
+// its memo gives it.
+TEST_F(Messages, TheFullTextJoinsThePartsWithTheirLineEnds)
+{
+    TRcvdMsg m(1, group);
+    EXPECT_EQ(m.FullText(), "");
+    m.Text[0] = std::string(200, 'a');
+    m.Text[1] = "b\nc";
+    m.Text[3] = "d\r\n";
+    EXPECT_EQ(m.FullText(), std::string(200, 'a') + "\r\nb\r\nc\r\nd\r\n");
 }
 
 TEST_F(Messages, SendPutsTheTextIntoPartOneAndEmptiesTheRest)

@@ -15,7 +15,7 @@ void OrdersTest::SetUp()
     (void)registered;
     SetTradeApiPublisher(&Published);
     SetOrderSources(&Sources);
-    SetOrderDlgHost(&Dialogs);
+    SetOrderEvents(&Dialogs);
     TItemGroup* instruments = Group(201, 4);
     auto* instrument = new TNamedInstr(7, instruments);
     instrument->SetOpList(TItemReg::Find(48)->OpList());
@@ -34,7 +34,7 @@ void OrdersTest::TearDown()
     RecordsTest::TearDown();
     SetTradeApiPublisher(nullptr);
     SetOrderSources(nullptr);
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
 }
 
 TItemGroup* OrdersTest::Child(uint32_t gid, int wndType)

@@ -45,31 +45,30 @@ struct TKeptSources : TOrderSources {
     std::vector<TOrderLogRecord> Logs;
 };
 
-struct TKeptDialogs : TOrderDlgHost {
-    void Bind(TOrderForm form, TItem*, TItem* record) override
+// What the order records ask of the trading dialogs, written down.
+struct TKeptDialogs : TOrderEvents {
+    void PropertiesWanted(TOrderForm form, TItem& order, bool modify) override
     {
-        Calls.push_back("Bind " + std::to_string(int(form)));
-        if (OnBind)
-            OnBind(record);
+        Calls.push_back("Properties " + std::to_string(int(form)) + " " + std::to_string(order.ID()) +
+                        (modify ? " modify" : ""));
     }
-    int ShowModal(TOrderForm form, int, int, int, int) override
+    bool OfferAnswerWanted(TOrderForm form, TItem& offer) override
     {
-        Calls.push_back("Show " + std::to_string(int(form)));
-        return Result;
+        Calls.push_back("Answer " + std::to_string(int(form)) + " " + std::to_string(offer.ID()));
+        return Declined;
     }
-    bool AskRejectOrder() override { return Agree; }
-    void NewOrderFrom(TItem& instrument, int direction, double price, uint32_t quantity, uint32_t account,
-                      uint32_t, uint32_t transit, int32_t expDate, int show) override
+    bool RejectionAgreed(TItem& order) override
     {
-        Calls.push_back("NewOrderFrom " + std::to_string(instrument.ID()) + " " + std::to_string(direction) +
-                        " " + std::to_string(int(price)) + " " + std::to_string(quantity) + " " +
-                        std::to_string(account) + " " + std::to_string(transit) + " " +
-                        std::to_string(expDate) + " " + std::to_string(show));
+        if (OnAsk)
+            OnAsk(&order);
+        return Agree;
     }
-    std::function<void(TItem*)> OnBind;
-    int Result = 2;
+    void OrderRefused(const TRefusedOrder& refused) override { Refused.push_back(refused); }
+    std::function<void(TItem*)> OnAsk; // runs while the question is up
+    bool Declined = false;
     bool Agree = true;
     std::vector<std::string> Calls;
+    std::vector<TRefusedOrder> Refused;
 };
 
 // The values of an update letter, written in order.

@@ -1,11 +1,15 @@
+#include "core/model/cur_user_parts.h"
 #include "core/model/session_values.h"
 #include "core/texts/texts.h"
 #include "order_world.h"
 #include "owner_record.h"
 #include "records/instrument/instr_hosts.h"
+#include "records/users/user.h"
 #include "platform/exception.h"
 #include "session/action.h"
 #include "session/letter_host.h"
+#include "session/request.h"
+#include "support/test_dialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +116,24 @@ TEST_F(OrdersTest, RowColoursAndThePriceColumn)
     delete periodic;
     delete direct;
     delete repo;
+}
+
+// The status word alone picks the state text: an order with deals and nothing
+// left reads as its status says, as one with a rest does.
+TEST_F(OrdersTest, AFilledOrderReadsFilled)
+{
+    std::vector<TItem*> orders = {New<TLimOrder>(1, Orders), New<TRepoOrder>(4, Orders)};
+    for (TItem* item : orders) {
+        auto* order = dynamic_cast<TOrder*>(item);
+        order->FStatus = osLimit | osDeal;
+        order->RestQuantity = 0;
+        TextSettings().LanguageRus = 0;
+        EXPECT_EQ(item->FindCol(57)->Contents(), "Filled") << item->ObjType();
+        TextSettings().LanguageRus = 1;
+        EXPECT_EQ(item->FindCol(57)->Contents(), W1251("Удовлетворена")) << item->ObjType();
+        delete item;
+    }
+    TextSettings().LanguageRus = 0;
 }
 
 TEST_F(OrdersTest, UpdatesFileAnOrderOnceAndPublishEachTime)
@@ -306,6 +328,55 @@ TEST_F(OrdersTest, RemovalCarriesTheLibraryKeyAndPeriodicOrdersAreDeleted)
     EXPECT_EQ(keyed.Keys, std::vector<int32_t>{55}); // the delete request has no key
 }
 
+// The server refuses an order the user entered: while the answer letter is
+// handled nobody is asked anything; the order reports the refusal with a
+// copy of its values, the record itself may go, and the notice shows after.
+TEST_F(OrdersTest, ARefusedOrderIsReportedWithItsValuesAndTheNoticeFollows)
+{
+    Session().CurUserType = 3;
+    TextSettings().LanguageRus = 0;
+    for (const int16_t type : {TLimOrder::kObjType, TBLimOrder::kObjType, TRepoOrder::kObjType}) {
+        Dialogs.Refused.clear();
+        TestDialogs().Boxes.clear();
+        std::unique_ptr<TItem> entered(TItemReg::NewItem(type, 0, Orders));
+        auto& order = static_cast<TOrder&>(*entered);
+        order.InstrID = Instr->ID();
+        order.FPrice = 101.5;
+        order.Quantity = 10;
+        const uint16_t index = TAction1::NextIndex(TAction1::LastIndex);
+        QTimer::singleShot(0, [index] {
+            // An answer letter: the action's index, result 1402.
+            const Bytes answer{0x01, 0x0D, 0x00, 0, 0, 0, 0, 0x02, uint8_t(index), uint8_t(index >> 8),
+                               0x02, 0x7A, 0x05, 0x02, 0x00, 0x00};
+            auto frame = FrameOf(answer);
+            TNoQuestions noQuestions;
+            TIncomingLetter(frame.get()).Dispatch();
+        });
+        ASSERT_TRUE(TRequest().ProcCrtAction(entered.get(), type != TRepoOrder::kObjType,
+                                             type == TRepoOrder::kObjType, 0));
+        ASSERT_EQ(Dialogs.Refused.size(), 1u) << type;
+        const TRefusedOrder& refused = Dialogs.Refused[0];
+        EXPECT_EQ(refused.InstrumentID, Instr->ID()) << type;
+        if (type == TRepoOrder::kObjType) {
+            EXPECT_EQ(refused.Form, TOrderForm::Repo);
+            EXPECT_FALSE(refused.Values) << "the repo form keeps its own values";
+        } else {
+            EXPECT_EQ(refused.Form, type == TLimOrder::kObjType ? TOrderForm::Order : TOrderForm::BOrder);
+            ASSERT_TRUE(refused.Values) << type;
+            EXPECT_NE(refused.Values.get(), entered.get());
+            EXPECT_EQ(refused.Values->ObjType(), type);
+            EXPECT_EQ(double(static_cast<TOrder&>(*refused.Values).FPrice), 101.5);
+            EXPECT_EQ(static_cast<TOrder&>(*refused.Values).Quantity, 10u);
+        }
+        entered.reset();
+        EXPECT_TRUE(TestDialogs().Boxes.empty()) << type;
+        ASSERT_TRUE(RunHandedOver());
+        ASSERT_EQ(TestDialogs().Boxes.size(), 1u) << type;
+        EXPECT_EQ(TestDialogs().Boxes[0].Caption, "The order is not admitted!");
+        EXPECT_EQ(TestDialogs().Boxes[0].Text, "Wrong order volume (check lot).");
+    }
+}
+
 TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
 {
     Session().CurUserType = 4;
@@ -315,12 +386,12 @@ TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
         {2, true, false, osLimit},
         {3, true, false, osLimit | osRejectedConf},
         {3, false, false, std::nullopt},
-        {2, true, true, std::nullopt},
+        {3, true, true, std::nullopt},
     };
     for (const auto& c : cases) {
         limit->FStatus = osLimit | osWaitsConf;
         Dialogs.Agree = c.agree;
-        Dialogs.OnBind = [&](TItem*) {
+        Dialogs.OnAsk = [&](TItem*) {
             if (c.bitGoes)
                 limit->FStatus = osLimit;
         };
@@ -334,7 +405,7 @@ TEST_F(OrdersTest, ConfirmAndRejectCheckTheWaitingBitAgain)
             EXPECT_EQ(sent.Frames.size(), before) << c.command;
         }
     }
-    Dialogs.OnBind = nullptr;
+    Dialogs.OnAsk = nullptr;
     EXPECT_EQ(limit->CmdText(1), ""); // confirming users remove nothing
 }
 
@@ -382,10 +453,10 @@ TEST_F(OrdersTest, TheInstrumentSumsConfirmsAndWithdrawsRealOrders)
     EXPECT_EQ(LastLong(sent.Record(1)), int32_t(osLimit));
 }
 
-TEST_F(OrdersTest, OwnFirmAccountsSurviveUntilTheUserIsKnown)
+TEST_F(OrdersTest, OffersShowOwnFirmAccountsOnceTheUsersRecordArrives)
 {
     // Direct orders of firm 4 and firm 5, read while the user's record is
-    // unknown: both keep their accounts.
+    // unknown: neither shows an account.
     auto direct = [&](uint32_t id, uint32_t sender) {
         TUpdate u(301, id, 55);
         u.L(id).S("D").L(0).S("").L(100 + id).C(0).D(10).L(1).L(1).L(1).L(0).L(0).L(0).L(0);
@@ -396,14 +467,41 @@ TEST_F(OrdersTest, OwnFirmAccountsSurviveUntilTheUserIsKnown)
     };
     TOrder* own = direct(1, 4);
     TOrder* other = direct(2, 5);
-    EXPECT_EQ(own->TrdAccID, 101u);
-    EXPECT_EQ(other->TrdAccID, 102u);
-    // The user turns out to be of firm 4: the next update applies the rule
-    // to every offer order.
+    EXPECT_EQ(own->TrdAccID, 0u);
+    EXPECT_EQ(other->TrdAccID, 0u);
+
+    // The logged-on user's record arrives, of firm 4: the own firm's offer
+    // shows its account at once, with no other order read.
+    struct TLookup : TUserLookup {
+        TUser* FindUser(const std::string& nick) const override { return nick == "me" ? Me : nullptr; }
+        bool UserAdmin(const TUser&) const override { return false; }
+        bool UserDll(const TUser&) const override { return true; }
+        TUser* Me = nullptr;
+    } lookup;
+    struct TSession : TCurUserParts {
+        std::string LoginName() const override { return "me"; }
+        int32_t ServerDate() const override { return 0; }
+        bool InFirstUpdate() const override { return false; }
+    } session;
+    TTradUser me(9, Group(5, 9));
+    me.FNick = "me";
+    lookup.Me = &me;
+    const TUserLookup* savedLookup = SetUserLookup(&lookup);
+    const TCurUserSource* savedSource = SetCurUserSource(&session);
     Sources.UserFirm = 4;
-    TUpdate(301, 1, {8}).D(11).Receive();
+    Published.Orders.clear();
+    me.Received();
     EXPECT_EQ(own->TrdAccID, 101u);
     EXPECT_EQ(other->TrdAccID, 0u);
+    EXPECT_EQ(Published.Orders.size(), 1u) << "the order whose account came back";
+    // Another user's record changes nothing.
+    TTradUser someone(10, Group(6, 9));
+    Sources.UserFirm = 5;
+    someone.Received();
+    EXPECT_EQ(own->TrdAccID, 101u);
+    EXPECT_EQ(other->TrdAccID, 0u);
+    SetCurUserSource(savedSource);
+    SetUserLookup(savedLookup);
 }
 
 TEST_F(OrdersTest, SatisfyCopiesTheOfferAndRefusesNone)

@@ -73,8 +73,8 @@ struct TBookWindows : TQuoteWindows {
 };
 
 // The order dialog and the library, as the instrument reaches them.
-struct TInstrServices : TInstrDialogs, TTradeApiPublisher {
-    int OrderDlg(TInstrument* instrument, TItem* line, int, double, int32_t) override
+struct TInstrServices : TInstrEntries, TTradeApiPublisher {
+    int OrderWanted(TInstrument* instrument, TItem* line, int, double, int32_t) override
     {
         Calls.push_back("order " + std::to_string(instrument->ID()) + " " +
                         std::to_string(line ? line->ID() : 0));
@@ -101,7 +101,7 @@ protected:
     {
         RecordsTest::SetUp();
         SetQuoteWindows(&windows);
-        SetInstrDialogs(&services);
+        SetInstrEntries(&services);
         SetTradeApiPublisher(&services);
         showBest = Options().ShowBest;
         Options().ShowBest = true;
@@ -123,7 +123,7 @@ protected:
     void TearDown() override
     {
         SetQuoteWindows(nullptr);
-        SetInstrDialogs(nullptr);
+        SetInstrEntries(nullptr);
         SetTradeApiPublisher(nullptr);
         Options().ShowBest = showBest;
         Session().CurUserType = 1;

@@ -1,6 +1,11 @@
+#include "core/model/cur_user_parts.h"
 #include "platform/codepage.h"
+#include "records/users/user.h"
 #include "records_support.h"
 #include "core/wire/letter.h"
+
+#include <memory>
+#include <tuple>
 
 namespace repo_kp_test {
 namespace {
@@ -11,11 +16,25 @@ namespace {
 // is bit 0x10 of mask byte 1, then the state as a char value.
 Bytes StateChange(uint8_t state) { return {0x04, 0x00, 0x40, 0x10, 0x01, state}; }
 
+// The logged-on user's own record, found by the login name "me".
+struct TMyRecord : TUserLookup, TCurUserParts {
+    TUser* FindUser(const std::string& nick) const override { return nick == "me" ? Me.get() : nullptr; }
+    bool UserAdmin(const TUser&) const override { return false; }
+    bool UserDll(const TUser&) const override { return true; }
+    std::string LoginName() const override { return "me"; }
+    int32_t ServerDate() const override { return 0; }
+    bool InFirstUpdate() const override { return false; }
+    std::unique_ptr<TTradUser> Me;
+};
+
 class RepoKPTest : public RecordTest {
 protected:
     void SetUp() override
     {
         RecordTest::SetUp();
+        my.Me = std::make_unique<TTradUser>(9, Group(5, 9));
+        savedLookup = SetUserLookup(&my);
+        savedSource = SetCurUserSource(&my);
         EndFirstUpdate();
         owner = static_cast<TRepoInfo*>(TItemReg::NewItem(80, 1, Group(40, 22)));
         owner->SetSellFirm(10);
@@ -51,8 +70,25 @@ protected:
         return shown;
     }
 
+    void TearDown() override
+    {
+        SetCurUserSource(savedSource);
+        SetUserLookup(savedLookup);
+        my.Me.reset();
+        RecordTest::TearDown();
+    }
+    // The user's type comes with the login; the firm is the own record's.
+    void LogOn(uint8_t userType, uint32_t firmId)
+    {
+        RecordTest::LogOn(userType, firmId);
+        my.Me->SetFirmID(firmId);
+    }
+
     TRepoInfo* owner = nullptr;
     TItemGroup* payments = nullptr;
+    TMyRecord my;
+    const TUserLookup* savedLookup = nullptr;
+    const TCurUserSource* savedSource = nullptr;
 };
 
 } // namespace
@@ -128,26 +164,32 @@ TEST_F(RepoKPTest, EachCommandSendsItsState)
     EXPECT_TRUE(Sending([&] { kp->DoCommand(7); }).empty());
 }
 
-TEST_F(RepoKPTest, TheObligationsAttentionFlagCoversAllItsPayments)
+TEST_F(RepoKPTest, TheObligationsAttentionFlagFollowsThePaymentReadLast)
 {
     LogOn(3, 20); // the buyer's trader
     TRepoKP* asks = Payment(1, 0, 0, 5);    // the seller owes the buyer: asks the buyer
     TRepoKP* quiet = Payment(2, 1, 0, 5);   // paid
-    for (auto order : {std::vector<TRepoKP*>{asks, quiet}, std::vector<TRepoKP*>{quiet, asks}}) {
-        owner->SetAttention(false);
-        for (TRepoKP* kp : order)
-            Read(kp);
-        EXPECT_TRUE(owner->Attention());
-        EXPECT_EQ(owner->Color(), 0x96C814u);
+    for (auto [first, last, on] : {std::tuple{asks, quiet, false}, std::tuple{quiet, asks, true}}) {
+        owner->SetAttention(!on);
+        Read(first);
+        Read(last);
+        EXPECT_EQ(owner->Attention(), on) << "payment " << last->ID() << " read last";
+        EXPECT_EQ(owner->Color(), on ? 0x96C814u : 0x0000FFu);
     }
-    asks->State = 8;
-    Read(quiet);
+
+    // The user's firm is its own record's, whatever the login left in the
+    // session: the seller's firm here, so the same payment asks nothing.
+    Session().CurUserFirmID = 20;
+    my.Me->SetFirmID(10);
+    Read(asks);
     EXPECT_FALSE(owner->Attention());
-    EXPECT_EQ(owner->Color(), 0x0000FFu);
+    my.Me->SetFirmID(20);
+    Session().CurUserFirmID = 0;
+    Read(asks);
+    EXPECT_TRUE(owner->Attention());
 
     // A firm on both sides is never asked.
     owner->SetSellFirm(20);
-    asks->State = 0;
     Read(asks);
     EXPECT_FALSE(owner->Attention());
 }

@@ -6,6 +6,7 @@
 #include "owner_record.h"
 #include "platform/codepage.h"
 #include "platform/host_slot.h"
+#include "records/instrument/instr_hosts.h"
 #include "records/orders/transit.h"
 #include "settings/vars.h"
 
@@ -96,6 +97,23 @@ TEST_F(TransitTest, SignTextAndPublishedRecord)
 
 TEST_F(TransitTest, OrderEntryFromATransit)
 {
+    // The instrument's order entry, as the transit hands it over.
+    struct TEntries : TInstrEntries {
+        int OrderFromTransitWanted(TInstrument* in, const TTransitEntry& e) override
+        {
+            Calls.push_back("Order " + std::to_string(in->ID()) + " " + std::to_string(e.Direction) + " " +
+                            std::to_string(int(e.Price)) + " " + std::to_string(e.Quantity) + " " +
+                            std::to_string(e.TrdAccID) + " " + std::to_string(e.TransitID) + " " +
+                            std::to_string(e.ExpDate) + " " + std::to_string(int(e.Show)));
+            return 1;
+        }
+        void TransitWanted(TInstrument* in, TItem*, int direction) override
+        {
+            Calls.push_back("Transit " + std::to_string(in->ID()) + " " + std::to_string(direction));
+        }
+        std::vector<std::string> Calls;
+    } entries;
+    THostInstall<TInstrEntries> install{SetInstrEntries, &entries};
     Session().CurUserType = 6;
     Session().CurUserFirmID = 7;
     TTransit* t = Transit(2, 0);
@@ -106,14 +124,24 @@ TEST_F(TransitTest, OrderEntryFromATransit)
     t->Quantity = 10;
     EXPECT_FALSE(t->ChildCaption().empty());
     t->OpenChild();
-    EXPECT_TRUE(Dialogs.Calls.empty());
+    EXPECT_TRUE(entries.Calls.empty());
     t->InstrID = Instr->ID();
     t->OpenChild();
     t->PutExternOrder();
+    // The instrument's state test: no order entry while trading is closed.
+    Instr->Status = 1;
+    t->OpenChild();
+    Instr->Status = 3;
     t->State = 1;
     t->OpenChild();
-    EXPECT_EQ(Dialogs.Calls, (std::vector<std::string>{"NewOrderFrom 7 0 98 10 0 2 132779039 1",
-                                                       "NewOrderFrom 7 0 98 10 0 2 0 0"}));
+    EXPECT_EQ(entries.Calls, (std::vector<std::string>{"Order 7 0 98 10 0 2 132779039 1", "Order 7 0 98 10 0 2 0 0"}));
+    EXPECT_TRUE(Dialogs.Calls.empty()) << "nothing opens past the instrument";
+    // An i-trader's transit becomes a transit of its own.
+    entries.Calls.clear();
+    Session().CurUserType = 7;
+    t->State = 0;
+    t->OpenChild();
+    EXPECT_EQ(entries.Calls, std::vector<std::string>{"Transit 7 0"});
     auto* removed = New<TDelTransit>(3, RemovedTransits);
     RemovedTransits->Add(removed);
     removed->ToFirmID = 7;

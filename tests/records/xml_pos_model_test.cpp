@@ -181,18 +181,24 @@ TEST_F(XmlPosModel, TheSameAccountTwiceGivesTwoRowsEachSendingItsOwnValue)
     EXPECT_EQ(model.Rows[0].NewInPos, "12.00");
 }
 
-TEST_F(XmlPosModel, SectionTestsSumTheValuesAboutToBeSent)
+TEST_F(XmlPosModel, SectionTestsSumTheCurrentPositionsOfTheBoundAccounts)
 {
     // The client stock account's current position is 10, within the
-    // aggregated 100; the file's 150 is not.
+    // aggregated 100, whatever the file brings.
     model.AddRow("ACC1", "ALFA", 150);
+    EXPECT_TRUE(model.CheckStockSection());
+    EXPECT_TRUE(model.CheckFuturesSection());
+    // A row without a position account yet adds nothing.
+    model.AddRow("ACC1", "BRVK", 1000);
+    ASSERT_EQ(model.Rows[1].Status, "N");
+    EXPECT_TRUE(model.CheckStockSection());
+    // A current position above the aggregated one fails the section; the
+    // file's new value for the aggregated account does not count.
+    Pos(800, 1)->InPos = 150;
+    model.AddRow("OWN", "KZT_CLNT", 200);
     EXPECT_FALSE(model.CheckStockSection());
     EXPECT_TRUE(model.CheckFuturesSection());
-    model.SetRowValue(0, 99.5);
-    EXPECT_TRUE(model.CheckStockSection());
-    // The file raising the aggregated account counts too.
-    model.SetRowValue(0, 150);
-    model.AddRow("OWN", "KZT_CLNT", 200);
+    Pos(801, 3)->InPos = 150;
     EXPECT_TRUE(model.CheckStockSection());
 }
 

@@ -1,6 +1,9 @@
 // The online deal report: its rows read, sorted and totalled from a file
 // written out by hand, printed to PDF and read back.
 #include "security/ui/form_deal_sign.h"
+#include "security/ui/report_forms.h"
+#include "platform/host_slot.h"
+#include "support/kept_boxes.h"
 
 #include "core/texts/texts.h"
 #include "core/values/convert_error.h"
@@ -80,6 +83,8 @@ TEST(DealSign, OnlyDealsInStatusOkAreTotalledAndMarket830ShowsThemAsConcluded)
         EXPECT_EQ(LinesWith(text, {"ОЖИДАНИЕ: ОжРас - расчетов"}).size(), c.SecondLegend ? 1u : 0u);
         EXPECT_EQ(LinesWith(text, {"Он-лайн отчет по сделкам"}).size(), 1u);
         EXPECT_EQ(LinesWith(text, {"SIGN LINE 10"}).size(), 1u);
+        // The signature lines stand as received, under no caption of ours.
+        EXPECT_TRUE(LinesWith(text, {"Подпись биржи удостоверяет"}).isEmpty());
         if (c.SecondLegend)
             PdfPageOnePng(folder.Pdf("deals.pdf"), "deal_sign_report");
     }
@@ -145,6 +150,21 @@ TEST(DealSign, BadInputIsRefusedOrShownAsAnErrorAndTheFileKeptUnderAPlainName)
     EXPECT_EQ(form.SavedPath(), Folders().DealSignFolder + "escape");
     const QString text = Report(form, folder);
     EXPECT_EQ(LinesWith(text, {"Итого по инструменту:", "300"}).size(), 1u);
+}
+
+// A deal report that cannot be loaded goes back to the letter layer, which
+// shows letters' faults; the report forms show no box of their own.
+TEST(DealSign, AReportThatCannotBeLoadedRaisesToTheLetterLayer)
+{
+    TReportFolder folder;
+    TKeptBoxes boxes;
+    THostInstall<TUserDialogs> install{SetUserDialogs, &boxes};
+    TReportForms forms(nullptr);
+    EXPECT_THROW(
+        forms.DealReportArrived(1, 3, folder.Received("r9", {Deal("F", "1", "A", "1", "1", "1", "ОК", "Покупка")})),
+        std::out_of_range);
+    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_EQ(forms.LastDealReport(), nullptr);
 }
 
 TEST(DealSign, TheInterfaceLanguageIsRestoredAfterEveryReport)

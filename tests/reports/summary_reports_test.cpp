@@ -128,7 +128,7 @@ TEST_F(Pickers, OkWithOneChoiceMissingAsksAgainAndBothChosenAreKept)
     EXPECT_THROW(dlg.Item(dlg.Firms, &none), Exception);
 }
 
-TEST_F(Pickers, CancelInTheSectorPickerCancelsTheReportAndTheGivenSectorStaysChosen)
+TEST_F(Pickers, CancelInTheSectorPickerKeepsThePreselectedSectorOrCancelsWithoutOne)
 {
     TItem* sector = Add(sectors, 8102, 2, 3, "SEC");
     TSummaryReports reports;
@@ -145,10 +145,10 @@ TEST_F(Pickers, CancelInTheSectorPickerCancelsTheReportAndTheGivenSectorStaysCho
     }});
     reports.ShowRepSvodM(nullptr, 0);
     EXPECT_FALSE(reports.SvodMForm.Prepared());
-    // Cancel with a preselected sector asks for no report either.
+    // Cancel with a preselected sector reports on that sector.
     Steps({Cancel});
-    reports.ShowRepSvodD(sector, 1);
-    EXPECT_FALSE(reports.SvodDForm.Prepared());
+    reports.ShowRepSvodM(sector, 1);
+    EXPECT_TRUE(reports.SvodMForm.Prepared());
 
     Steps({Ok});
     TextSettings().LanguageRus = 0;

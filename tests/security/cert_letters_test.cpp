@@ -219,6 +219,67 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
     KeyGen() = TKeyGenState();
 }
 
+// A CA certificate in the key folder that holds no certificate stops the
+// session with a box naming the key folder's file; a CA letter that holds
+// none is the letter's fault, told once by its own box.
+TEST_F(CertLetters, ADamagedCaCertificateIsNamedInABox)
+{
+    static const TestPki pki;
+    if (!LibEay32().Loaded())
+        LibEay32().Load();
+    const std::string root = dir.path().toStdString();
+    const TFolders savedFolders = Folders();
+    Folders().ProtocolFolder = root + "/Protocol/";
+    Folders().TmpFolder = root + "/Protocol/tmp/";
+    Options().KeysFolder = root + "/keys";
+    const uint8_t savedLanguage = TextSettings().LanguageRus;
+    TextSettings().KeysStore = 0;
+    TextSettings().LanguageRus = 0;
+    Dialogs dialogs;
+    TUserDialogs* const savedDialogs = SetUserDialogs(&dialogs);
+    const std::string copy = root + "/ssl/ca/exchange_ca.pem", named = root + "/keys/ca/exchange_ca.pem";
+    std::filesystem::create_directories(root + "/ssl/ca");
+    const struct {
+        const char* what;
+        std::string bytes;  // none: no file
+        const char* says;
+    } cases[] = {
+        {"empty", "", "The exchange's CA certificate file is damaged (empty, cut short or garbled): "},
+        {"cut short", pki.CaCert.substr(0, pki.CaCert.size() / 2),
+         "The exchange's CA certificate file is damaged (empty, cut short or garbled): "},
+        {"garbled", std::string(pki.CaCert).replace(100, 40, std::string(40, '*')),
+         "The exchange's CA certificate file is damaged (empty, cut short or garbled): "},
+        {"missing", "none", "The exchange's CA certificate file is missing: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.Texts.clear();
+        std::filesystem::remove(copy);
+        if (c.bytes != "none")
+            std::ofstream(copy, std::ios::binary) << c.bytes;
+        EXPECT_THROW(CheckCaCertificate(copy, "exchange_ca.pem", TrustedCaFolder()), SSLException);
+        ASSERT_EQ(dialogs.Texts.size(), 1u);
+        EXPECT_EQ(dialogs.Texts[0], c.says + named + "\nThe secure connection cannot be made.");
+        EXPECT_FALSE(std::filesystem::exists(TrustedCaFolder() + "exchange_ca.pem"));
+    }
+
+    KeyGen().KeysFromMenu = true;
+    dialogs.Texts.clear();
+    TData d = CaLetter(pki.CaCert.substr(0, pki.CaCert.size() / 2));
+    TPacket p(&d);
+    letters.InCACert(p);
+    ASSERT_EQ(dialogs.Texts.size(), 1u);
+    EXPECT_EQ(dialogs.Texts[0], "Cannot store CA certificate: ProcInCACert: the letter holds no certificate");
+    EXPECT_FALSE(std::filesystem::exists(named));
+
+    SetUserDialogs(savedDialogs);
+    Folders() = savedFolders;
+    Options().KeysFolder.clear();
+    TextSettings().KeysStore = 1;
+    TextSettings().LanguageRus = savedLanguage;
+    KeyGen() = TKeyGenState();
+}
+
 } // namespace
 
 }  // namespace

@@ -186,6 +186,13 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
          "box Ошибка при работе с сертификатом пользователя", TSslRefusal::None},
         {"wrong key password", [this](FakeSslOptions&) { WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("other")); },
          "box Ошибка при работе с секретным ключом пользователя", TSslRefusal::None},
+        {"CA certificate cut short",
+         [this](FakeSslOptions&) { WriteTextFile(keys + "ca/exchange_ca.pem", Pki().CaCert.substr(0, 300)); },
+         "box Файл сертификата центра сертификации (CA) биржи повреждён (пуст, обрезан или испорчен): ",
+         TSslRefusal::None},
+        {"server key of 1024 bits",
+         [](FakeSslOptions& o) { o.ServerCert = Pki().WeakServerCert; o.ServerKey = Pki().WeakServerKey; },
+         "EE certificate key too weak", TSslRefusal::WeakKey},
     };
     WriteIni();
     for (const Case& c : cases) {
@@ -210,6 +217,7 @@ TEST_F(ClientSsl, RefusedSessionsLeaveTheProgramWorking)
         EXPECT_TRUE(client.Close()) << c.what;
         options = saved;
         WriteTextFile(keys + "demo.p8", Pki().UserKeyPkcs8("demo"));
+        WriteTextFile(keys + "ca/exchange_ca.pem", Pki().CaCert);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/letter_bytes.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

@@ -181,7 +181,9 @@ TEST_F(FileLetters, AnotherFileWhileOneIsFetchedSendsNothingAndTheFirstGoesOn)
 TEST_F(FileLetters, NamesFromTheServerStayPlainNamesInTheirFolder)
 {
     // Signature files (sub-operation 16 from the server).
-    for (const std::string& name : {"../x"s, "/etc/x"s, "a\\b"s, "sign_1_AB/../../../x"s, ".."s, "sign_1_ABCFIRM\\_150312.pdf"s}) {
+    for (const std::string& name : {"../x"s, "/etc/x"s, "a\\b"s, "sign_1_AB/../../../x"s, ".."s, "sign_1_ABCFIRM\\_150312.pdf"s,
+                              "sign_1_A15032024\nesc4.pdf"s, "sign_1_A15032024\r.pdf"s,
+                              std::string("sign_1_A1503\0" "2024.pdf", 21), "sign_1_A15032024\x7f.pdf"s}) {
         EXPECT_THROW(Receive(C(16) + T("docs/") + T(name) + Blob("SIG")), IOFileException) << name;
     }
     // Section replies whose path ends in no plain name.

@@ -147,6 +147,22 @@ TEST_F(SignTest, AChangedByteFailsTheCheck)
     }
 }
 
+// The error file of a signature that does not check cannot be written: the
+// check raises rather than leaving no trace of the library's errors.
+TEST_F(SignTest, AnErrorFileThatCannotBeWrittenRaises)
+{
+    std::string bytes = Signed("abc");
+    bytes[1] = char(bytes[1] ^ 1);
+    Sign& r = Reader(bytes);
+    Folders().ProtocolFolder = dir + "/no such folder/";
+    try {
+        r.do_veryfy(1);
+        FAIL() << "no exception";
+    } catch (const SSLException& e) {
+        EXPECT_NE(std::string(e.what()).find("!BIO_new_file"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(SignTest, BadHexAndMissingKeysRaise)
 {
     std::string bytes = Signed("abc");

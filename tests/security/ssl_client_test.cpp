@@ -440,6 +440,10 @@ TEST_F(SslClient, TheSocketHandshakesWithoutHoldingTheEventLoopAndNamesWhyAServe
          TSslRefusal::WrongHost, "IP address mismatch"},
         {"wrong name", Pki().ServerCert, Pki().ServerKey, "localhost", false, false, TSslRefusal::WrongHost,
          "hostname mismatch"},
+        // The session's own level admits a 1024-bit key; the server's is held higher.
+        {"RSA-1024 server key", Pki().WeakServerCert, Pki().WeakServerKey, "127.0.0.1", false, false,
+         TSslRefusal::WeakKey, "server certificate refused: EE certificate key too weak"},
+        {"EC server key", Pki().EcServerCert, Pki().EcServerKey, "127.0.0.1", false, false, TSslRefusal::None, ""},
         {"TLS 1.0", Pki().ServerCert, Pki().ServerKey, "127.0.0.1", true, false, TSslRefusal::OldProtocol,
          "SSLException: SSLcheck: <SSL_ERROR_SSL>"},
         // The setting of 1 s is kept at the shortest bound.

@@ -153,6 +153,7 @@ TEST(TActList, IndexesWrapPast65535To1WithActionsPendingOnBothSides)
     list.Add(new TAction1(6)); // 65534; returns once the form is closed
     EXPECT_EQ(own, (std::vector<uint16_t>{65534, 65535, 1, 2}));
     EXPECT_EQ(list.Count(), 0);
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(boxes.boxes.size(), 1u);
     list.Clear();
 }
@@ -190,6 +191,8 @@ TEST(TAction1, ResultCodeTextsTitlesAndTheDevelopersNote)
     ShownBoxes boxes;
     TAction1::ErrorReport(6, 8001, false);
     TAction1::ErrorReport(11, 1407, false);
+    EXPECT_TRUE(boxes.boxes.empty()) << "shown once the letter is handled";
+    ASSERT_TRUE(RunHandedOver());
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].Caption, "Error while deleting object");
     EXPECT_EQ(boxes.boxes[0].Text,
@@ -260,6 +263,7 @@ protected:
         QTimer::singleShot(0, [=] { Receive(AnswerLetter({{index, code}})); });
         TRequest().ProcCrtAction(record, order, false, key);
         EXPECT_EQ(MakeActList().Count(), 0);
+        EXPECT_TRUE(RunHandedOver());
     }
     TCaptureHost host;
     TCaptureLibrary library;
@@ -283,6 +287,7 @@ TEST_F(Answers, ThreeRequestsAnsweredInOneLetterCompleteOnePerAnswerLetter)
         ShownBoxes boxes; // the shut-down's "Server shuts down" notice
         Receive(AnswerLetter({}));
         countAfterEachLetter.push_back(MakeActList().Count());
+        EXPECT_TRUE(RunHandedOver());
         EXPECT_EQ(boxes.boxes.size(), 1u);
     });
     {

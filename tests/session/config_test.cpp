@@ -1,5 +1,8 @@
 #include "settings/config.h"
 #include "platform/host_slot.h"
+#include "platform/disk_room.h"
+#include "support/syslog_capture.h"
+#include "support/wait_for.h"
 #include "support/test_dialogs.h"
 
 #include "core/texts/texts.h"
@@ -15,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace config_test {
@@ -439,18 +443,27 @@ TEST_F(Config, SettingsAreTheUsersAloneAndLeftoverCopiesAreSwept)
     EXPECT_EQ(std::filesystem::status(ini()).permissions(), std::filesystem::perms(0600));
 }
 
-TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobody)
+// Only places, sizes, columns, colours, sounds, language and the like are
+// taken silently; every other change is listed, known setting or not.
+TEST_F(Config, AnImportListsEveryChangeOffTheHarmlessListAndAsksNobody)
 {
-    const std::string current = "[System]\r\nHost=10.0.0.1\r\nKeysFolder=/home/bob/keys\r\nUpdateTime=5\r\n"
-                                "DefaultKeyPassword=0\r\n[Database ARC]\r\nDriver=QPSQL\r\nHost=db.local\r\n"
-                                "[Bob]\r\nConfOrd=1\r\n";
+    const std::string current = "[System]\r\nHost=10.0.0.1\r\nKeysFolder=/home/bob/keys\r\nOrdDlgTop=5\r\n"
+                                "DefaultKeyPassword=0\r\nMaxDocumentMB=64\r\nWaitFirstUpd=1\r\n"
+                                "[Database ARC]\r\nDriver=QPSQL\r\nHost=db.local\r\n"
+                                "[Bob]\r\nConfOrd=1\r\nUpdateTime=5\r\nColorsGrig=0\r\n";
     std::ofstream(ini(), std::ios::binary) << current;
     const std::filesystem::path file = folder() / "import.velt";
     std::ofstream(file, std::ios::binary)
-        << "[System]\r\nhost=10.0.0.1\r\nUpdateTime=17\r\nTokenModule=/tmp/module.so\r\nDefaultKeyPassword=x\r\n"
+        << "[System]\r\nhost=10.0.0.1\r\nOrdDlgTop=17\r\nOrdDlgLeft=3\r\nSysLogViewWord=deal\r\n"
+           "TokenModule=/tmp/module.so\r\nDefaultKeyPassword=x\r\n"
            "SSLHandshakeTimeout=1\r\nAutoReconnect=0\r\nInfoPath=/tmp/info.pdf\r\nKeysStore=0\r\nPort=1531\r\n"
+           "MaxDocumentMB=100000\r\nIKeyFactoryPassword=4321\r\nIKeyFactoryAdminPassword=admin\r\n"
+           "USBPasswdTheSame=0\r\nWaitFirstUpd=0\r\nReference=1\r\nSomethingNew=1\r\n"
            "[Database ARC]\r\nDriver=QPSQL\r\nHost=203.0.113.5\r\n[database NEW]\r\nDriver=QPSQL\r\n"
-           "[Bob]\r\nConfOrd=0\r\n[Bob_Tabs]\r\nForex=1\r\n";
+           "[Bob]\r\nConfOrd=0\r\nUpdateTime=600\r\nColorsGrig=1\r\nLanguageRus=0\r\nSnd2=1\r\n"
+           "SndFile2=/tmp/deal.wav\r\nShowMsgs=0\r\nOwnKey=1\r\n"
+           "[Bob_Tabs]\r\nForex=1\r\n[Bob_Forex]\r\n17=1\r\n[Bob_Desktop]\r\n4=0A0B\r\n[Bob_Desktop_View]\r\n4=1\r\n"
+           "[Bob_Selected]\r\n17=1\r\n[Bob_FavouriteSelect]\r\n17=1\r\n[Bob4]\r\nCol1=80\r\nPos1=2\r\nVsb12=1\r\n";
     using V = std::optional<std::string>;
     const struct {
         const char *section, *key;
@@ -465,15 +478,27 @@ TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobo
         {"System", "InfoPath", {}, "/tmp/info.pdf", false},
         {"System", "KeysStore", {}, "0", false},
         {"System", "Port", {}, "1531", false},
+        {"System", "MaxDocumentMB", "64", "100000", false},
+        {"System", "IKeyFactoryPassword", {}, "4321", true},
+        {"System", "IKeyFactoryAdminPassword", {}, "admin", true},
+        {"System", "USBPasswdTheSame", {}, "0", false},
+        {"System", "WaitFirstUpd", "1", "0", false},
+        {"System", "Reference", {}, "1", false},
+        {"System", "SomethingNew", {}, "1", false},
         {"Database ARC", "Host", "db.local", "203.0.113.5", false},
         {"database NEW", "Driver", {}, "QPSQL", false},
         {"Bob", "ConfOrd", "1", "0", false},
+        {"Bob", "UpdateTime", "5", "600", false},
+        {"Bob", "OwnKey", {}, "1", false},
         {"System", "KeysFolder", "/home/bob/keys", {}, false},
     };
     TBoxAnswers boxes({});
     TConfig::TImport import;
     ASSERT_TRUE(config->PrepareImport(file, import));
-    ASSERT_EQ(import.Changes.size(), std::size(expected));
+    std::string listed;
+    for (const TConfig::TGuardedSetting& c : import.Changes)
+        listed += "[" + c.Section + "] " + c.Key + "\n";
+    ASSERT_EQ(import.Changes.size(), std::size(expected)) << listed;
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = expected[i];
         const TConfig::TGuardedSetting& c = import.Changes[i];
@@ -489,11 +514,70 @@ TEST_F(Config, AnImportListsEveryChangeOfWhereDataGoesOrWhatIsTrustedAndAsksNobo
     EXPECT_EQ(readFile(ini()), current);
     EXPECT_FALSE(std::filesystem::exists(ini().string() + ".import"));
 
-    // A file that changes only layout and the like has nothing to ask.
-    std::ofstream(file, std::ios::binary) << current + "[Bob_Tabs]\r\nForex=1\r\n";
+    // The confirmation's lines show each change with both values, but a
+    // password only as changing.
+    const std::string list = TConfig::ChangeList(import.Changes);
+    for (const std::string& line : {std::string("[System] MaxDocumentMB: \"64\" -> \"100000\"\n"),
+                                    std::string("[System] WaitFirstUpd: \"1\" -> \"0\"\n"),
+                                    "[System] IKeyFactoryPassword: " + Str(921) + " -> \"********\"\n",
+                                    std::string("[System] DefaultKeyPassword: \"********\" -> \"********\"\n"),
+                                    "[System] KeysFolder: \"/home/bob/keys\" -> " + Str(921) + "\n"})
+        EXPECT_NE(list.find(line), std::string::npos) << line << list;
+    for (const char* secret : {"4321", "admin", "=x", "\"x\""})
+        EXPECT_EQ(list.find(secret), std::string::npos) << secret;
+
+    // A file that changes only places, columns, colours, sounds and the
+    // like has nothing to ask.
+    std::string harmless = current + "[Bob_Tabs]\r\nForex=1\r\n[Bob4]\r\nCol1=80\r\n";
+    harmless.replace(harmless.find("OrdDlgTop=5"), 11, "OrdDlgTop=17");
+    harmless.replace(harmless.find("ColorsGrig=0"), 12, "ColorsGrig=1");
+    std::ofstream(file, std::ios::binary) << harmless;
     ASSERT_TRUE(config->PrepareImport(file, import));
     EXPECT_TRUE(import.Changes.empty());
-    EXPECT_EQ(import.Bytes, current + "[Bob_Tabs]\r\nForex=1\r\n");
+    EXPECT_EQ(import.Bytes, harmless);
+}
+
+// On a full disk the saves of every tick go on failing: the user is told
+// once and the log says so once; the settings file stays as it was.  After a
+// save that succeeded, a failing one is told again.
+TEST_F(Config, ASaveTheDiskDoesNotTakeIsToldOnceAndTheFileKept)
+{
+    logOn("Bob", 3);
+    config->SaveSysVars();
+    const std::string before = readFile(ini());
+    TBoxAnswers boxes({});
+    SysLogCapture log;
+    auto count = [&](const std::string& start) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    SetDiskRoom(0);
+    for (int tick = 0; tick < 5; ++tick) {
+        s.UpdateTime = 10 + tick;
+        EXPECT_NO_THROW(config->SaveSysVars());
+        EXPECT_NO_THROW(config->SaveUserVars());
+        EXPECT_NO_THROW(config->SaveFavouriteInstr(7, tick % 2 == 0));
+    }
+    SetDiskRoom(-1);
+    EXPECT_EQ(readFile(ini()), before);
+    // The box is handed to the user interface, which shows it after the save.
+    ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].rfind(W1251("Не удалось сохранить настройки в файл ") + ini().string() + " ("
+                                     + std::strerror(ENOSPC) + ")", 0),
+              0u)
+        << boxes.Boxes()[0];
+    EXPECT_EQ(count("Settings could not be saved to " + ini().string()), 1);
+
+    config->SaveUserVars();
+    EXPECT_NE(readFile(ini()).find("UpdateTime=14"), std::string::npos);
+    EXPECT_EQ(count("Settings saved again to " + ini().string()), 1);
+    SetDiskRoom(0);
+    config->SaveUserVars();
+    SetDiskRoom(-1);
+    EXPECT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 2; }));
+    EXPECT_EQ(count("Settings could not be saved to "), 2);
 }
 
 TEST_F(Config, AFileThatIsNoExportedSettingsFileIsRefusedAndKeepsTheSettings)

@@ -49,9 +49,13 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
     std::filesystem::permissions(name, std::filesystem::perms(0644));
 
     OpenDebugLog(name, EncodeDate(2026, 3, 2) + 0.5);
-    DebugWrite("\nOutgoing Letter 1");
+    DebugWrite("");
+    DebugWrite("Outgoing Letter 1");
+    // Text from outside cannot start a line of its own.
+    DebugWrite("name\nforged\r\x7f");
     CloseDebugLog();
-    EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
+    const std::string written = "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\nname\\x0Aforged\\x0D\\x7F\n";
+    EXPECT_EQ(readAll(name), written);
     EXPECT_EQ(std::filesystem::status(name).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // A new one is owner-only from the start, whatever the umask.
     const mode_t umask = ::umask(0);
@@ -66,7 +70,7 @@ TEST(DebugLog, OpeningReplacesTheFileAndStartsWithTheDateLine)
     OpenDebugLog(dir.filePath("no/such/folder/debug.log").toStdString(), 0);
     EXPECT_FALSE(IsDebugLogOpen());
     DebugWrite("lost too");
-    EXPECT_EQ(readAll(name), "March 2, 2026. 12:00:00\n\nOutgoing Letter 1\n");
+    EXPECT_EQ(readAll(name), written);
 }
 
 } // namespace

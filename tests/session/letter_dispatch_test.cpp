@@ -320,10 +320,35 @@ TEST_F(Dispatch, InitialPasswordClosesTheWindowsAndAsksForAChange)
 {
     ShownBoxes boxes;
     Receive(Bytes{0x01, 0x02} + C(2) + L(1) + L(2) + L(0x07E8030F) + C(0));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"InitialPasswordInUse"}));
+    // The welcome is shown once the letter is handled, and the logon goes
+    // on when the user has read it.
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"InitialPasswordInUse", "LoggedOn"}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].Text.find(W1251("первоначальный пароль")), std::string::npos);
     UserDialogs().RestoreCursor();
+}
+
+// A user without keys logs on into an SSL session of kind 2: the welcome
+// says what to do, then the keys are asked for, both after the letter.
+TEST_F(Dispatch, ANewClientIsWelcomedThenAskedForKeys)
+{
+    ShownBoxes boxes;
+    TestDialogs().WhileShown = [&] { host.Calls.push_back("box"); };
+    Session().SessionKind = 2;
+    Session().IsLoggedOn = false;
+    Session().CurUserNick = "newbie";
+    host.Secure = true;
+    Receive(Bytes{0x01, 0x02} + C(3) + L(1) + L(2) + L(0x07E8030F) + C(1) + L(12));
+    EXPECT_TRUE(host.Calls.empty());
+    ASSERT_TRUE(RunHandedOver());
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"box", "KeysNeeded newbie"}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].Text.find(W1251("Сгенерировать собственные ключи")), std::string::npos);
+    Session().SessionKind = 0;
+    Session().CurUserNick.clear();
 }
 
 TEST_F(Dispatch, SuperUpdateAnswers)
@@ -374,11 +399,14 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     bool pausedDuringBox = false;
     TestDialogs().WhileShown = [&] { pausedDuringBox |= Session().DuplicateLoginPause; };
     Receive(Bytes{0x01, 0x18} + C(2));
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"DisconnectNeeded"}));
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_TRUE(pausedDuringBox);
     EXPECT_FALSE(Session().DuplicateLoginPause);
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"DisconnectNeeded", "ReconnectNeeded"}));
     host.Calls.clear();
     Receive(Bytes{0x01, 0x18} + C(6));
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(host.Calls, (std::vector<std::string>{"ConnectionKindRefused"}));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].Text, "This user is already login!");
@@ -420,6 +448,8 @@ TEST_F(Dispatch, SimpleMessagesKeyInformationAndNotices)
     boxes.boxes.clear();
     Receive(Bytes{0x01, 0x12} + W(1000));
     Receive(Bytes{0x01, 0x10} + W(7));
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_TRUE(RunHandedOver());
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].Caption, "Server disconnected from you");
     EXPECT_EQ(boxes.boxes[0].Text, Str(773));
@@ -458,6 +488,7 @@ TEST_F(Dispatch, AnSslLoginGivesNothingAwayBeforeTls)
         Receive(c.letter);
         EXPECT_TRUE(host.Sent.empty()) << c.what;
         EXPECT_EQ(host.Calls, (std::vector<std::string>{"DisconnectNeeded", "CloseSocket"})) << c.what;
+        ASSERT_TRUE(RunHandedOver());
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].Text.rfind("The server offered an unprotected session instead of SSL.", 0), 0u)
             << c.what;
@@ -469,6 +500,7 @@ TEST_F(Dispatch, AnSslLoginGivesNothingAwayBeforeTls)
     host.Calls.clear();
     boxes.boxes.clear();
     Receive(password);
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_TRUE(host.Calls.empty());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(log.Has("Letter 1 before the SSL session: the server offered an unprotected session, connection closed"));

@@ -46,12 +46,13 @@ TEST(SslRefusalText, NamesTheServerAndEachReasonApartInBothLanguages)
     for (bool russian : {false, true}) {
         std::set<std::string> texts;
         for (TSslRefusal reason : {TSslRefusal::UnknownCa, TSslRefusal::Expired, TSslRefusal::WrongHost,
-                                   TSslRefusal::OldProtocol, TSslRefusal::TimedOut, TSslRefusal::Failed}) {
+                                   TSslRefusal::OldProtocol, TSslRefusal::TimedOut, TSslRefusal::Failed,
+                                   TSslRefusal::WeakKey}) {
             const std::string text = SslRefusalText(reason, "10.1.2.3", russian);
             EXPECT_NE(text.find("10.1.2.3"), std::string::npos) << text;
             texts.insert(text);
         }
-        EXPECT_EQ(texts.size(), 6u) << russian;
+        EXPECT_EQ(texts.size(), 7u) << russian;
     }
     EXPECT_NE(SslRefusalText(TSslRefusal::Expired, "h", true), SslRefusalText(TSslRefusal::Expired, "h", false));
 }

@@ -45,10 +45,12 @@ public:
 
 #include "support/letter_bytes.h"
 
-// Handles the body as a received letter.
+// Handles the body as a received letter; a question put to the user while
+// it is handled fails the test (the handlers hand questions over).
 inline void Receive(const Bytes& body)
 {
     auto frame = FrameOf(body);
+    TNoQuestions noQuestions;
     TIncomingLetter(frame.get()).Dispatch();
 }
 
@@ -77,6 +79,7 @@ struct TCaptureHost : TConnectionLink, TSessionObserver, TEventSink {
         Calls.push_back("ServerTime " + std::to_string(date) + " " + std::to_string(time));
     }
     void InitialPasswordInUse() override { Calls.push_back("InitialPasswordInUse"); }
+    void KeysNeeded(const std::string& nick) override { Calls.push_back("KeysNeeded " + nick); }
     void CommandAnswered() override { Calls.push_back("CommandAnswered"); }
     void ConnectionKindRefused() override { Calls.push_back("ConnectionKindRefused"); }
     void OutdatedVersion() override { Calls.push_back("OutdatedVersion"); }
@@ -122,7 +125,7 @@ public:
         TItem::SetupOptions();
         AddOption(new TCharOption(&TLetterTestRecord::Code, 15, kSent));
     }
-    void Reenter() override { ++Reentered; }
+    void CreateRefused() override { ++Reentered; }
 
     uint8_t Code = 0;
     bool Counted = false;

@@ -57,6 +57,14 @@ PkiKey NewRsaKey(int bits)
     return PkiKey(k, EVP_PKEY_free);
 }
 
+PkiKey NewEcKey(const char* curve)
+{
+    EVP_PKEY* k = EVP_EC_gen(curve);
+    if (!k)
+        throw std::runtime_error("EVP_EC_gen");
+    return PkiKey(k, EVP_PKEY_free);
+}
+
 PkiCert MakeCertificate(EVP_PKEY* key, const char* cn, X509* issuerCert, EVP_PKEY* issuerKey, long fromDays,
                         long toDays, const char* kind, const char* san)
 {

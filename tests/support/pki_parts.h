@@ -11,6 +11,8 @@ using PkiKey = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
 using PkiCert = std::unique_ptr<X509, void (*)(X509*)>;
 
 PkiKey NewRsaKey(int bits);
+// An EC key on the named curve ("P-256").
+PkiKey NewEcKey(const char* curve);
 // A certificate for key named cn, signed by issuer (itself when null), valid
 // from fromDays to toDays from now; kind is "ca" or an extended key usage
 // ("serverAuth", "clientAuth"); san a subjectAltName value or null.

@@ -1,4 +1,8 @@
+#ifdef VELT_CORE_APP
+#include <QCoreApplication>
+#else
 #include <QApplication>
+#endif
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -17,7 +21,11 @@ int main(int argc, char** argv)
     // any killed player left held (the kill test kills clients by the dozen),
     // so the tests and the clients they start never ask for it.
     setenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE", 0);
+#ifdef VELT_CORE_APP
+    QCoreApplication app(argc, argv);
+#else
     QApplication app(argc, argv);
+#endif
 #ifdef VELT_UI_HOSTS
     // The workstation's programs drive real dialogs, as the client does.
     InstallSessionHosts();

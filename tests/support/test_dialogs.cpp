@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 int TTestDialogs::ShowMessageBox(const std::string& text, const std::string& caption, int style)
 {
@@ -59,4 +61,27 @@ std::vector<std::string> TBoxAnswers::Boxes() const
 void TQueuedDecisions::Put(std::function<void()> step)
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [step = std::move(step)] { RunUserCommand(step); });
+}
+
+bool RunHandedOver()
+{
+    bool reached = false;
+    Later([&reached] { reached = true; });
+    QDeadlineTimer deadline(20000);
+    while (!reached) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TNoQuestions::TNoQuestions() : FBefore(&UserDialogs()) { SetUserDialogs(this); }
+
+TNoQuestions::~TNoQuestions() { SetUserDialogs(FBefore); }
+
+int TNoQuestions::ShowMessageBox(const std::string& text, const std::string& caption, int style)
+{
+    ADD_FAILURE() << "asked while a letter is handled: " << caption << ": " << text;
+    return FBefore->ShowMessageBox(text, caption, style);
 }

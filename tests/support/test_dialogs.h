@@ -65,3 +65,29 @@ class TQueuedDecisions : public TDecisionHost {
 public:
     void Put(std::function<void()> step) override;
 };
+
+// Runs the event loop until the steps handed over so far have run (they
+// run in order: one handed over now runs after them); false when the time
+// is up first.
+bool RunHandedOver();
+
+// Fails the test when the user is asked anything (a message box, the
+// please-wait form excepted) while it lives: put around a letter's
+// dispatch, whose handlers hand questions over instead.
+class TNoQuestions : public TUserDialogs {
+public:
+    TNoQuestions();
+    ~TNoQuestions() override;
+    TNoQuestions(const TNoQuestions&) = delete;
+    TNoQuestions& operator=(const TNoQuestions&) = delete;
+    int ShowMessageBox(const std::string& text, const std::string& caption, int style) override;
+    void ShowWait(const std::string& text) override { FBefore->ShowWait(text); }
+    void CloseWait() override { FBefore->CloseWait(); }
+    void SetWaitCursor() override { FBefore->SetWaitCursor(); }
+    void RestoreCursor() override { FBefore->RestoreCursor(); }
+    bool ModalShown() override { return FBefore->ModalShown(); }
+    void ShellOpen(const std::string& fileName) override { FBefore->ShellOpen(fileName); }
+
+private:
+    TUserDialogs* FBefore;
+};

@@ -44,8 +44,7 @@ TestPki::TestPki()
     caKeyPlain = KeyPem(caKey.get());
     OtherCaCert = CertPem(other.get());
     auto server = [&](X509* issuer, EVP_PKEY* issuerKey, long from, long to, const char* san, std::string& cert,
-                      std::string& key) {
-        PkiKey k = NewRsaKey(2048);
+                      std::string& key, PkiKey k = NewRsaKey(2048)) {
         PkiCert c = MakeCertificate(k.get(), "exchange", issuer, issuerKey, from, to, "serverAuth", san);
         cert = CertPem(c.get());
         key = KeyPem(k.get());
@@ -55,6 +54,8 @@ TestPki::TestPki()
     server(other.get(), otherKey.get(), -1, 365, "IP:127.0.0.1", OtherCaServerCert, OtherCaServerKey);
     server(impostor.get(), impostorKey.get(), -1, 365, "IP:127.0.0.1", ImpostorCaServerCert, ImpostorCaServerKey);
     server(ca.get(), caKey.get(), -1, 365, "DNS:exchange.invalid", WrongHostServerCert, WrongHostServerKey);
+    server(ca.get(), caKey.get(), -1, 365, "IP:127.0.0.1", WeakServerCert, WeakServerKey, NewRsaKey(1024));
+    server(ca.get(), caKey.get(), -1, 365, "IP:127.0.0.1", EcServerCert, EcServerKey, NewEcKey("P-256"));
     PkiKey user = NewRsaKey(1024);
     PkiCert u = MakeCertificate(user.get(), "demo", ca.get(), caKey.get(), -1, 365, "clientAuth", nullptr);
     UserCert = CertPem(u.get());

@@ -1,7 +1,7 @@
 #pragma once
 // A test PKI made at run time with OpenSSL: two CAs, server certificates
 // (good, expired, of the other CA, of a CA that takes the first one's name,
-// for another host name), and a user with a
+// for another host name, with a 1024-bit key, with an EC key), and a user with a
 // 1024-bit key in a PEM PKCS#8 file encrypted with the MD5/DES PBE.
 #include <string>
 
@@ -14,6 +14,8 @@ struct TestPki {
     std::string OtherCaServerCert, OtherCaServerKey;  // 127.0.0.1, by the other CA
     std::string ImpostorCaServerCert, ImpostorCaServerKey;  // 127.0.0.1, by a CA named as the CA
     std::string WrongHostServerCert, WrongHostServerKey; // exchange.invalid only
+    std::string WeakServerCert, WeakServerKey;  // 127.0.0.1, by the CA, 1024-bit RSA
+    std::string EcServerCert, EcServerKey;      // 127.0.0.1, by the CA, P-256
     std::string UserCert;                       // CN demo, by the CA, 1024-bit RSA
     // The exchange's signing key (1024-bit RSA, unencrypted PEM) and its
     // certificates: CN exchange by the CA; expired; by the other CA; and

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 // Enter and Esc both refuse: Cancel is the default button and holds the
-// focus; only OK confirms.
+// focus; only OK confirms, clicked or with Enter once it has the focus.
 TEST(TConfOrdDlg, OnlyOkConfirms)
 {
     TConfOrdDlg& box = TConfOrdDlg::Instance();
@@ -24,6 +24,13 @@ TEST(TConfOrdDlg, OnlyOkConfirms)
         int want;
     } cases[] = {
         {"Enter", [&] { QTest::keyClick(&box, Qt::Key_Return); }, 2},
+        // A button the user moved to takes Enter, as focused buttons do.
+        {"Enter on OK moved to",
+         [&] {
+             box.OKBtn->setFocus(Qt::BacktabFocusReason);
+             QTest::keyClick(box.OKBtn, Qt::Key_Return);
+         },
+         1},
         {"Esc", [&] { QTest::keyClick(&box, Qt::Key_Escape); }, 2},
         {"Cancel", [&] { box.CancelBtn->click(); }, 2},
         {"OK", [&] { box.OKBtn->click(); }, 1},

@@ -1,6 +1,7 @@
 // The deal confirmation question: what it shows of the deal, and that only
 // its OK lets the confirmation go on.
 #include "order_dlg_world.h"
+#include "core/texts/texts.h"
 #include "platform/exception.h"
 #include "records/deals/deal.h"
 #include "trading/confirm_dlg.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <tuple>
 
 namespace confirm_dlg_test {
 namespace {
@@ -55,6 +58,22 @@ TEST_F(ConfirmDlgTest, ShowsTheDealWithTheInstrumentsPrecision)
     dialog.Setup();
     EXPECT_EQ(dialog.Direction->ItemIndex(), 0);
     EXPECT_EQ(dialog.Price->text(), "99.5000");
+}
+
+// Its buttons speak the workstation's language; "OK" is the same in both.
+TEST_F(ConfirmDlgTest, TheButtonsFollowTheLanguage)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    dialog.pDeal = Deal(1, 99.5, 10);
+    for (const auto& [rus, cancel, help] : {std::tuple{uint8_t(1), "Отмена", "Справка"},
+                                            std::tuple{uint8_t(0), "Cancel", "Help"}}) {
+        TextSettings().LanguageRus = rus;
+        dialog.Setup();
+        EXPECT_EQ(dialog.Button1->text(), "OK");
+        EXPECT_EQ(dialog.Button2->text(), QString::fromUtf8(cancel));
+        EXPECT_EQ(dialog.Button3->text(), QString::fromUtf8(help));
+    }
+    TextSettings().LanguageRus = was;
 }
 
 TEST_F(ConfirmDlgTest, OnlyOkConfirms)

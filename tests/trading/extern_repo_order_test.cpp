@@ -178,6 +178,20 @@ TEST_F(ExternRepoTest, AutoRepoNeedsAPriceAndABuyersCollateral)
     r.Direction = 1;
     EXPECT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent) << "a seller names none";
     EXPECT_EQ(host.Sent->ZalogCnt, 0u);
+    EXPECT_DOUBLE_EQ(double(host.Sent->VolContr), 10000) << "the whole amount, 10 x 1000";
+    // The quantity factor is the correction over its divisor.
+    Bond->Params.SwiftDiv = 10;
+    r.Quantity *= 10;
+    ASSERT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent);
+    EXPECT_DOUBLE_EQ(double(host.Sent->VolContr), 10000) << "100 x 1000 / 10";
+    r.Direction = 0;
+    r.CollateralID = 12;
+    ASSERT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent);
+    EXPECT_EQ(host.Sent->ZalogCnt, 101u) << "10 000 on units of 99.5";
+    Bond->Params.SwiftDiv = 0;
+    r.Quantity /= 10;
+    r.Direction = 1;
+    r.CollateralID = 99;
     r.Direction = 0;
     r.CollateralID = 12;
     ASSERT_EQ(PutExternRepoOrder(*Bond, r), kRepoSent);

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <cmath>
+#include <utility>
 
 namespace extern_transit_test {
 namespace {
@@ -54,7 +55,6 @@ protected:
         r.Quantity = 1000;
         r.Price = 99.5;
         r.TrdAcc = "ACC1";
-        r.FirmID = 31;
         r.Key = 77;
         return r;
     }
@@ -65,6 +65,10 @@ protected:
 
 } // namespace
 
+// Only what no transit can carry is refused, with its status; a zero price
+// or quantity is not answered at all.  A price below zero, or with more
+// decimals than shown, goes out; so does a root user's request, the right
+// to the library deciding who is served.
 TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
 {
     const struct {
@@ -74,28 +78,39 @@ TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
     } cases[] = {
         {"an account of another market kind", [](auto& r) { r.TrdAcc = "FUT1"; }, kTransitNoTrdAcc},
         {"an account named otherwise", [](auto& r) { r.TrdAcc = "acc1"; }, kTransitNoTrdAcc},
-        {"no firm named", [](auto& r) { r.FirmID = 0; }, kTransitNoFirm},
-        {"a firm of another organisation", [](auto& r) { r.FirmID = 33; }, kTransitNoFirm},
-        {"a natural person", [](auto& r) { r.FirmID = 32; }, kTransitNoFirm},
-        {"an unknown firm", [](auto& r) { r.FirmID = 99; }, kTransitNoFirm},
         {"no direction", [](auto& r) { r.Direction = -1; }, kTransitBadDirection},
         {"a direction beyond sell", [](auto& r) { r.Direction = 2; }, kTransitBadDirection},
-        {"no price", [](auto& r) { r.Price = 0.000001; }, 1718},
-        {"a price below zero", [](auto& r) { r.Price = -50; }, 1718},
+        {"no price", [](auto& r) { r.Price = 0.000001; }, kExternNothing},
+        {"a price below zero", [](auto& r) { r.Price = -50; }, kExternSent},
         {"a price that is no number", [](auto& r) { r.Price = std::nan(""); }, 1718},
-        {"more decimals than shown", [](auto& r) { r.Price = 99.504; }, 1718},
-        {"no quantity", [](auto& r) { r.Quantity = 0; }, 1718},
+        {"a price beyond its field", [](auto& r) { r.Price = 1e13; }, 1718},
+        {"more decimals than shown", [](auto& r) { r.Price = 99.504; }, kExternSent},
+        {"no quantity", [](auto& r) { r.Quantity = 0; }, kExternNothing},
         {"a quantity above 2^31-1", [](auto& r) { r.Quantity = 0x80000000u; }, 1718},
     };
+    size_t sent = 0;
     for (const auto& c : cases) {
         status.Statuses.clear();
         TExternTransitRequest r = Request();
         c.change(r);
         EXPECT_EQ(transits.PutExternOrder(*Bond, r), c.want) << c.what;
-        const auto want = c.want == kExternNothing ? std::vector<std::pair<int32_t, int32_t>>{}
-                                                   : std::vector<std::pair<int32_t, int32_t>>{{77, c.want}};
+        const auto want = c.want <= 0 ? std::vector<std::pair<int32_t, int32_t>>{}
+                                      : std::vector<std::pair<int32_t, int32_t>>{{77, c.want}};
         EXPECT_EQ(status.Statuses, want) << c.what;
+        sent += c.want == kExternSent ? 1 : 0;
+        EXPECT_EQ(frames.Frames.size(), sent) << c.what;
     }
+    // The root user with the right to the library is served.
+    Session().CurUserType = 1;
+    EXPECT_EQ(transits.PutExternOrder(*Bond, Request()), kExternSent);
+    EXPECT_EQ(frames.Frames.size(), ++sent);
+    Session().CurUserType = 7;
+    // A user not among the users lists no firm to address.
+    status.Statuses.clear();
+    const auto user = std::exchange(Session().CurUserID, 999);
+    EXPECT_EQ(transits.PutExternOrder(*Bond, Request()), kTransitNoFirm);
+    Session().CurUserID = user;
+    EXPECT_EQ(status.Statuses, (std::vector<std::pair<int32_t, int32_t>>{{77, kTransitNoFirm}}));
     // An instrument outside the market tree lists no account.
     auto* loose = new TItemGroup(900, 4, nullptr);
     auto* orphan = new TWorldInstr(50, loose);
@@ -103,7 +118,7 @@ TEST_F(ExternTransitTest, RefusedRequestsGetTheirStatusAndSendNothing)
     loose->Add(orphan);
     status.Statuses.clear();
     EXPECT_EQ(transits.PutExternOrder(*orphan, Request()), kTransitNoTrdAcc);
-    EXPECT_TRUE(frames.Frames.empty());
+    EXPECT_EQ(frames.Frames.size(), sent);
 }
 
 TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
@@ -132,7 +147,7 @@ TEST_F(ExternTransitTest, TheTransitIsBuiltFromTheRequestAndSigned)
         0x00, 0xE8, 0x03, 0x00, 0x00,                         // quantity 1000
         0x03, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x4A, 0xF8, 0x40, // volume 99 500
         0x00, 41, 0, 0, 0,                                    // account ACC1
-        0x00, 31, 0, 0, 0,                                    // firm BROKER, as asked
+        0x00, 31, 0, 0, 0,                                    // firm BROKER, the first listed
         0x00, 0, 0, 0, 0,                                     // no collateral
         0x00, 0, 0, 0, 0,                                     // no collateral count
         0x00, 0, 0, 0, 0,                                     // no close date

@@ -18,6 +18,8 @@
 #include "records/deals/deal.h"
 #include "settings/vars.h"
 #include "ui/common/radio_group.h"
+#include "core/log/decisions.h"
+#include "support/wait_for.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -103,7 +107,11 @@ TEST_F(OrderDlgRules, TheFirstFaultIsShownAndNothingIsSent)
         {"volume beyond 32 bits", [](TOrderDlg& d) { d.Volume->setText("4294967296"); }, Str(728)},
         {"volume beyond 2^31-1", [](TOrderDlg& d) { d.Volume->setText("2147483648"); }, Str(728)},
         {"the largest volume", [](TOrderDlg& d) { d.Volume->setText("2147483647"); }, ""},
-        {"price below zero", [](TOrderDlg& d) { d.Price->setText("-5"); }, Str(722)},
+        // Any number is a limit price; the server judges it.
+        {"price below zero", [](TOrderDlg& d) { d.Price->setText("-5"); }, ""},
+        {"price zero", [](TOrderDlg& d) { d.Price->setText("0"); }, ""},
+        {"price below zero with decimals", [](TOrderDlg& d) { d.Price->setText("-0.25"); }, ""},
+        {"price below zero, too many decimals", [](TOrderDlg& d) { d.Price->setText("-0.255"); }, Str(722)},
         {"volume with blanks", [](TOrderDlg& d) { d.Volume->setText("1 000"); }, ""},
         {"hidden below the volume", [](TOrderDlg& d) { d.Hidden->setText("500"); }, Str(718)},
         {"hidden zero", [](TOrderDlg& d) { d.Hidden->setText("0"); }, ""},
@@ -350,7 +358,7 @@ TEST_F(OrderDlgRules, AnOrderFromATransitTakesTheTransitsAccount)
     other->MarketType = 1;
     TItemGroup::Find(TTrdAcc::kGID)->Add(other);
     TTradingOrderDlgHost host(dlg);
-    host.NewOrderFrom(*instrument, 1, 101.5, 1000, 42, 0, 77, 0, 0);
+    host.OrderFromTransitWanted(instrument, {1, 101.5, 1000, 42, 0, 77, 0, false});
     ASSERT_EQ(frames.Frames.size(), 1u) << (boxes.Texts.empty() ? "" : boxes.Texts[0]);
     const Bytes record = frames.Record(0);
     ASSERT_GE(record.size(), 10u);
@@ -431,6 +439,53 @@ TEST_F(OrderDlgRules, AFaultShowsTheDialogAgainWithTheValuesKept)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
+// A refused order: nothing shows while the refusal is reported (the answer
+// letter is being handled); afterwards its notice shows, then the dialog
+// with the values it was sent with, kept in the report, while the record
+// entered has gone.
+TEST_F(OrderDlgRules, ARefusedOrderIsEnteredAgainAfterItsNotice)
+{
+    TTradingOrderDlgHost host(dlg);
+    std::vector<std::string> seen;
+    WhenShown(dlg, [&] {
+        seen.push_back("dialog " + codepage::ToCp1251(dlg.Price->text()) + " " +
+                       codepage::ToCp1251(dlg.Volume->text().remove(' ')));
+        dlg.Button2->click();
+    });
+    {
+        std::unique_ptr<TItem> entered(TItemReg::NewItem(TLimOrder::kObjType, 0, instrument->OrderGroup));
+        auto& order = static_cast<TLimOrder&>(*entered);
+        order.FPrice = 102.25;
+        order.Quantity = 700;
+        order.TrdAccID = 41;
+        // The letter's handler: the refusal's notice, then the record's report.
+        Decide({"refused", "", MB_OK, [&](int) { seen.push_back("notice"); }});
+        host.OrderRefused({TOrderForm::Order, instrument->ID(), entered->Copy()});
+        EXPECT_TRUE(seen.empty()) << "nothing shows while the letter is handled";
+    }
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"notice", "dialog 102.25 700"}));
+    EXPECT_TRUE(frames.Frames.empty());
+
+    // A host gone before the step runs opens nothing.
+    QTimer closer; // closes the dialog should it open
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &dlg)
+            return;
+        seen.push_back("opened");
+        dlg.Button2->click();
+    });
+    closer.start(2);
+    {
+        TTradingOrderDlgHost gone(dlg);
+        gone.OrderRefused({TOrderForm::Order, instrument->ID(), std::shared_ptr<TItem>(dlg.pLimOrder->Copy())});
+    }
+    bool reached = false;
+    Later([&] { reached = true; });
+    ASSERT_TRUE(WaitFor([&] { return reached; }));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 // Writes a picture of the dialog to the file VELT_ORDER_SCREENSHOT names.
 TEST_F(OrderDlgRules, PictureOfTheDialog)
 {
@@ -469,7 +524,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     if (TItemReg::Find(TDeal::kObjType)->OpList()->Count() == 0)
         TItemReg::FindProto(TDeal::kObjType)->SetupOptions();
     TTradingOrderDlgHost orders(dlg);
-    SetOrderDlgHost(&orders);
+    SetOrderEvents(&orders);
     TConfirmDlg confirm;
     TTradingDealDlgHost deals(confirm);
     deals.SetOrderDlg(&dlg);
@@ -512,7 +567,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     }
     TextSettings().LanguageRus = language;
     SetDealDlgHost(nullptr);
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_EQ(saved, 6);
     EXPECT_TRUE(frames.Frames.empty());
 }
@@ -536,7 +591,7 @@ TEST_F(OrderDlgRules, RejectingAnOrderAsksFirstWithCancelAsTheDefault)
     TUserDialogs* before = SetUserDialogs(&boxes);
     for (int answer : {IDCANCEL, IDOK}) {
         boxes.Answer = answer;
-        EXPECT_EQ(host.AskRejectOrder(), answer == IDOK) << answer;
+        EXPECT_EQ(host.RejectionAgreed(*instrument), answer == IDOK) << answer;
     }
     EXPECT_EQ(boxes.Text, W1251("Вы уверены, что хотите отклонить заявку?"));
     EXPECT_EQ(boxes.Caption, W1251("Внимание!"));
@@ -547,7 +602,7 @@ TEST_F(OrderDlgRules, RejectingAnOrderAsksFirstWithCancelAsTheDefault)
 TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
 {
     TTradingOrderDlgHost host(dlg);
-    SetOrderDlgHost(&host);
+    SetOrderEvents(&host);
     auto* order = static_cast<TLimOrder*>(TItemReg::NewItem(53, 5001, instrument->OrderGroup));
     instrument->OrderGroup->Add(order);
     order->Number = 1001;
@@ -565,7 +620,7 @@ TEST_F(OrderDlgRules, AMarketMakerOrderIsModifiedByAChangeRequest)
         dlg.Button1->click();
     });
     order->DoCommand(4);
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_TRUE(locked);
     EXPECT_EQ(caption, codepage::FromCp1251(Str(158)));
     ASSERT_EQ(frames.Frames.size(), 1u);
@@ -609,10 +664,8 @@ TEST_F(OrderDlgRules, PropertiesOfARemovedMarketOrderShowItAsAMarketOrder)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-// The confirmation box tells what the order costs: a limit order its price
-// times its quantity; a market order names no price, so the box tells the
-// best price of the side it meets and the money at that price, or "Market"
-// while that side is empty.
+// The confirmation box tells the order's price and the money volume the
+// dialog shows: a market order its price "0" and its volume as it stands.
 TEST_F(OrderDlgRules, TheConfirmationTellsThePriceAndTheMoney)
 {
     Options().ConfOrd = true;
@@ -620,41 +673,98 @@ TEST_F(OrderDlgRules, TheConfirmationTellsThePriceAndTheMoney)
     instrument->SettleBlock.Make().KorrSwiftCnt = 1;
     instrument->SettleBlock.Make().KorrSwiftPrc = 1;
     instrument->Params.Atom = 1;
+    instrument->BestBuy = 100;
+    instrument->BestSell = 102;
     const QString price = codepage::FromCp1251(Str(464)), volume = codepage::FromCp1251(Str(233)) + ": ";
     const struct {
         const char* name;
         uint16_t type;
         int direction;
-        double bestBuy, bestSell;
         QString price, volume;
     } cases[] = {
-        {"limit buy", TLimOrder::kObjType, 0, 100, 102, price + "101.40", volume + "1 014.00"},
-        {"market buy", TTrdOrder::kObjType, 0, 100, 102, price + "102.00", volume + "1 020.00"},
-        {"market sell", TTrdOrder::kObjType, 1, 100, 102, price + "100.00", volume + "1 000.00"},
-        {"market buy, no sellers", TTrdOrder::kObjType, 0, 100, 0, price + codepage::FromCp1251(Str(463)),
-         volume + "0"},
+        {"limit buy", TLimOrder::kObjType, 0, price + "101.40", volume + "1 014.00"},
+        {"market buy", TTrdOrder::kObjType, 0, price + "0.00", volume + "0"},
+        {"market sell", TTrdOrder::kObjType, 1, price + "0.00", volume + "0"},
     };
-    const QString picture = qEnvironmentVariable("VELT_CONFIRM_SCREENSHOT");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        instrument->BestBuy = c.bestBuy;
-        instrument->BestSell = c.bestSell;
         NewOrder(c.direction);
         dlg.OrdObjType = c.type;
         dlg.PresetPrice = 101.4;
         dlg.PresetQty = 10;
-        QString shownPrice, shownVolume;
+        QString shownPrice, shownVolume, volContr;
         WhenShown(*dlg.ConfBox, [&] {
             shownPrice = dlg.ConfBox->l_price->text();
             shownVolume = dlg.ConfBox->l_volume->text();
-            if (!picture.isEmpty() && c.type == TLimOrder::kObjType)
-                dlg.ConfBox->grab().save(picture);
+            volContr = dlg.VolContr->text();
             dlg.ConfBox->CancelBtn->click();
         });
         EXPECT_EQ(dlg.ShowModal(0, false, false, true), 2);
         EXPECT_EQ(shownPrice, c.price);
         EXPECT_EQ(shownVolume, c.volume);
+        EXPECT_EQ(volume + volContr, c.volume);
     }
+    EXPECT_TRUE(frames.Frames.empty());
+}
+
+// Behind the box the dialog shows the confirmed figures in bold on the
+// light-yellow info background, each in its direction colour, and plain
+// again afterwards; VELT_CONFIRM_SCREENSHOT names a picture of both.
+TEST_F(OrderDlgRules, TheConfirmedFiguresAreBoldOnYellow)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings.push_back(m);
+    });
+    Options().ConfOrd = true;
+    instrument->SettleBlock.Make().Kurs = 1;
+    instrument->SettleBlock.Make().KorrSwiftCnt = 1;
+    instrument->SettleBlock.Make().KorrSwiftPrc = 1;
+    instrument->Params.Atom = 1;
+    NewOrder(0);
+    dlg.PresetPrice = 101.4;
+    dlg.PresetQty = 10;
+    const QString picture = qEnvironmentVariable("VELT_CONFIRM_SCREENSHOT");
+    struct TLook {
+        bool bold = false;
+        QColor text, base;
+    };
+    TLook price, volume;
+    const auto look = [](QLineEdit* e) {
+        e->ensurePolished();
+        return TLook{e->font().bold(), e->palette().color(QPalette::Text), e->palette().color(QPalette::Base)};
+    };
+    WhenShown(dlg, [&] { dlg.Button1->click(); });
+    WhenShown(*dlg.ConfBox, [&] {
+        price = look(dlg.Price);
+        volume = look(dlg.Volume);
+        if (!picture.isEmpty()) {
+            const QPixmap form = dlg.grab(), question = dlg.ConfBox->grab();
+            QPixmap both(form.width() + question.width() + 8, std::max(form.height(), question.height()));
+            both.fill(Qt::white);
+            QPainter paint(&both);
+            paint.drawPixmap(0, 0, form);
+            paint.drawPixmap(form.width() + 8, 0, question);
+            paint.end();
+            both.save(picture);
+        }
+        // Back in the dialog after the box, which is left there.
+        WhenShown(dlg, [&] { dlg.Button2->click(); });
+        dlg.ConfBox->CancelBtn->click();
+    });
+    EXPECT_EQ(dlg.ShowModal(0, true, false, true), 2);
+    Options().ConfOrd = false;
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.filter("Could not parse stylesheet").isEmpty()) << warnings.join("\n").toStdString();
+    for (const TLook& l : {price, volume}) {
+        EXPECT_TRUE(l.bold);
+        EXPECT_EQ(l.text, QColor(0, 128, 0)) << "a buy";
+        EXPECT_EQ(l.base, QColor(0xff, 0xff, 0xe1));
+    }
+    const TLook after = look(dlg.Price);
+    EXPECT_FALSE(after.bold) << "regular again after the box";
+    EXPECT_NE(after.base, QColor(0xff, 0xff, 0xe1));
     EXPECT_TRUE(frames.Frames.empty());
 }
 
@@ -706,8 +816,8 @@ TEST_F(OrderDlgRules, ANumberNoOrderCarriesIsRefusedAsTyped)
         const char* volume;
         int text;
     } cases[] = {
-        {"99999999999999999999", "10", 722}, {"0", "10", 722},      {"-101.4", "10", 722},
-        {"101.4", "-3", 728},                {"101.4", "1x0", 728}, {"101.4", "99999999999", 728},
+        {"99999999999999999999", "10", 722}, {"101.4", "-3", 728},
+        {"101.4", "1x0", 728},               {"101.4", "99999999999", 728},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.price) + " x " + c.volume);
@@ -766,6 +876,7 @@ TEST_F(OrderDlgRules, TheDialogKeepsInsideTheScreenAsItGrowsAndShrinks)
         dlg.Button2->click();
     });
     dlg.ShowModal(0, true, false, true);
+    EXPECT_TRUE(dlg.TOD_Price->isReadOnly()) << "the first leg's price is set up, not typed";
     EXPECT_TRUE(placed);
     EXPECT_GT(grown, small);
     EXPECT_TRUE(grewInside);

@@ -156,12 +156,20 @@ TEST_F(OrderFields, PriceKeysFollowThePrecision)
     Type(Price, "-x");
     EXPECT_EQ(Text(Price), "-9.");
 
-    // Pasted text meets the same rules.
+    // Pasted text holds no letters and no second point.
     Price->insert("abc");
-    Price->insert("123");   // a third decimal
+    Price->insert("1.2");
     Price->insert("12");
     EXPECT_EQ(Text(Price), "-9.12");
     EXPECT_TRUE(Boxes.Texts.empty());
+
+    // A point typed into the digits is taken, whatever then stands behind
+    // it: only a key after a full set of decimals is dropped.
+    Price->setText("1234");
+    Price->setCursorPosition(1);
+    Type(Price, '.');
+    EXPECT_EQ(Text(Price), "1.234");
+    Price->setText("-9.12");
 
     // A key that types nothing does its own work: Delete in front of the minus.
     Price->setCursorPosition(0);

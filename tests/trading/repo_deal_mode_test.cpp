@@ -310,9 +310,10 @@ TEST_F(RepoDealModeTest, ADealThatAllowsItTakesANewCollateral)
     EXPECT_EQ(frames.Frames.size(), 1u);
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder):
 // an auto-repo deal in deal mode, in Russian and in English.
-TEST_F(RepoDealModeTest, Screenshot)
+TEST_F(RepoDealModeTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

@@ -128,7 +128,7 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
     order->CounterpartyFirmID = 33;
     TTradingOrderDlgHost host(Dlg());
     host.SetRepoDlg(&d);
-    SetOrderDlgHost(&host);
+    SetOrderEvents(&host);
     d.CanChange->setChecked(true); // left by a deal that allowed a new collateral
     QString title, account, firm, quantity, day, year;
     int direction = -2;
@@ -145,7 +145,7 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
         d.Button2->click();
     });
     order->EditDlg();
-    SetOrderDlgHost(nullptr);
+    SetOrderEvents(nullptr);
     EXPECT_EQ(title, codepage::FromCp1251(Str(435)));
     EXPECT_FALSE(okShown) << "an order is only looked at";
     EXPECT_EQ(account, "ACC1");
@@ -156,6 +156,27 @@ TEST_F(RepoDlgTest, AnOrderViewShowsTheOrderItsAccountAndItsFirm)
     EXPECT_EQ(direction, 1);
     EXPECT_TRUE(frames.Frames.empty());
     Bond->OrderGroup->Remove(order->ID(), true);
+}
+
+// Enter Order opens the repo dialog with no direction chosen, whatever the
+// dialog showed last; the plain repo command keeps that direction.
+TEST_F(RepoDlgTest, EnterOrderChoosesNoDirectionAndTheRepoCommandKeepsTheLast)
+{
+    TTradingOrderDlgHost host(Dlg());
+    host.SetRepoDlg(&d);
+    const struct {
+        int direction;
+        int shown;
+    } cases[] = {{1, 1}, {-1, -1}, {0, 0}, {kLastDirection, 0}, {-1, -1}, {kLastDirection, -1}};
+    for (const auto& c : cases) {
+        int shown = -3;
+        WhenShown(d, [&] {
+            shown = d.Direction->ItemIndex();
+            d.Button2->click();
+        });
+        host.RepoOrderWanted(Bond, nullptr, c.direction, false, 0, 0);
+        EXPECT_EQ(shown, c.shown) << c.direction;
+    }
 }
 
 TEST_F(RepoDlgTest, ACloseOnTheTradingDayIsRefused)
@@ -273,6 +294,55 @@ TEST_F(RepoDlgTest, FieldsArePlainOnEntryAndEveryBadNumberGivesThePriceText)
     EXPECT_EQ(transitBoxes.Texts, (std::vector<std::string>{Str(722), Str(722)}));
 }
 
+// On an auto-repo market a quantity change values the collateral whether
+// or not the collateral box shows, with the quantity factor (the stored
+// correction over its divisor); the rate leaves its field as a price text.
+TEST_F(RepoDlgTest, AnAutoRepoQuantityValuesTheCollateralWithTheQuantityFactor)
+{
+    MakeAutoRepo(7);
+    Bond->Params.Atom = 1000;
+    Bond->Params.SwiftDiv = 10;
+    d.DefDirection = 1;
+    bool active = false, boxHidden = false;
+    QString noCollateral, chosenCount, count, volume, rate;
+    WhenShown(d, [&] {
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        boxHidden = !d.ZalogBox->isVisibleTo(&d);
+        d.Quantity->setText("100");
+        noCollateral = d.VolContr->text();
+        d.Nins->setCurrentIndex(0);
+        chosenCount = d.ZalogCnt->text();
+        d.Quantity->setText("200");
+        count = d.ZalogCnt->text();
+        volume = d.VolContr->text();
+        d.OpenPrice->setFocus();
+        d.OpenPrice->setText("10.5");
+        d.Quantity->setFocus(); // leaves the rate
+        rate = d.OpenPrice->text();
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.ShowModal(0), 2);
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(boxHidden) << "a sell";
+    EXPECT_EQ(noCollateral, "10 000.00") << "100 x 1000 / 10";
+    EXPECT_EQ(chosenCount, "101") << "10 000 on units of 99.5";
+    EXPECT_EQ(count, "202") << "20 000 on units of 99.5";
+    EXPECT_EQ(volume, "20 099.00");
+    EXPECT_EQ(rate, "10.5000");
+    EXPECT_TRUE(transitBoxes.Texts.empty());
+}
+
+// The closing leg of a plain repo is valued as its opening one, with the
+// quantity factor.
+TEST_F(RepoDlgTest, ThePlainRepoClosesAtTheScaleItOpens)
+{
+    Bond->Params.SwiftDiv = 10;
+    ASSERT_EQ(Run([this] { Fill(); }), 1);
+    EXPECT_EQ(shownVolume, "100.00");
+    EXPECT_EQ(shownCloseVolume, "100.82");
+}
+
 // The confirmed fields keep their direction colour under the highlight, and
 // Qt reads every style sheet the box puts on them.
 TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
@@ -307,9 +377,10 @@ TEST_F(RepoDlgTest, TheConfirmationHighlightKeepsTheDirectionColour)
     EXPECT_FALSE(d.OpenPrice->font().bold()) << "regular again after the box";
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder):
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder):
 // the dialog, then the dialog behind its confirmation box.
-TEST_F(RepoDlgTest, Screenshot)
+TEST_F(RepoDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

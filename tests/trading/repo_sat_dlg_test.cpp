@@ -57,10 +57,11 @@ protected:
         d.MyDirection->SetItemIndex(0);
         d.TrdAcc->setCurrentIndex(d.TrdAcc->findText("ACC1"));
         d.MyQuantity->setText("10");
+        // The rate first: the date edits recompute the prices with it.
+        d.RepoTaxSat->setText("10");
         d.Day->setText("1");
         d.Month->setText("4");
         d.Year->setText("2026");
-        d.RepoTaxSat->setText("10");
         d.RiskLevelSat->setText("0");
         if (change)
             change(d);
@@ -140,6 +141,33 @@ TEST_F(RepoSatTest, AnswerFieldsArePlainOnEntry)
     EXPECT_EQ(close, "101.6438") << "100 at 20 % over 30 days";
 }
 
+// Typing the rate leaves the answer's prices as they are; entering and
+// leaving the field recompute them.
+TEST_F(RepoSatTest, TheRateRecomputesWhenEnteredAndLeft)
+{
+    TRepoSatDlg& d = Sat();
+    bool active = false;
+    QString before, typed, left;
+    WhenShown(d, [&] {
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        Answer(d);
+        d.RepoTaxSat->setFocus();
+        before = d.MyClosePrice->text();
+        d.RepoTaxSat->selectAll();
+        QTest::keyClicks(d.RepoTaxSat, "20");
+        typed = d.MyClosePrice->text();
+        d.RiskLevelSat->setFocus();
+        left = d.MyClosePrice->text();
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.ShowModal(), 2);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(before, "100.8219");
+    EXPECT_EQ(typed, before);
+    EXPECT_EQ(left, "101.6438") << "100 at 20 % over 30 days";
+}
+
 TEST_F(RepoSatTest, TermsThatDifferAreRefused)
 {
     TRepoSatDlg& d = Sat();
@@ -150,7 +178,12 @@ TEST_F(RepoSatTest, TermsThatDifferAreRefused)
     } cases[] = {
         {"no direction", [](TRepoSatDlg& s) { s.MyDirection->SetItemIndex(-1); }, 699},
         {"the same direction", [](TRepoSatDlg& s) { s.MyDirection->SetItemIndex(1); }, 719},
-        {"another rate", [](TRepoSatDlg& s) { s.RepoTaxSat->setText("11"); }, 722},
+        {"another rate",
+         [](TRepoSatDlg& s) {
+             s.RepoTaxSat->setText("11");
+             emit s.RepoTaxSat->editingFinished(); // left
+         },
+         722},
         {"another quantity", [](TRepoSatDlg& s) { s.MyQuantity->setText("11"); }, 728},
         {"a quantity with a comma", [](TRepoSatDlg& s) { s.MyQuantity->setText("1,0"); }, 728},
         {"no account", [](TRepoSatDlg& s) { s.TrdAcc->setCurrentIndex(-1); }, 713},
@@ -172,7 +205,9 @@ TEST_F(RepoSatTest, TermsThatDifferAreRefused)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-TEST_F(RepoSatTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(RepoSatTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

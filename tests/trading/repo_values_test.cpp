@@ -119,6 +119,12 @@ TEST_F(RepoCollateralTest, ListsAndValuesTheSectorsCollateral)
     EXPECT_EQ(v.InstrID, 12u);
     EXPECT_EQ(v.PriceText, "99.5000");
     EXPECT_FALSE(ValueCollateral(*Bond, nullptr, 10, close, TDtmTest::Always).Valid) << "no row chosen";
+    // The quantity factor is the correction over its divisor: 100 x 1000 /
+    // 10 lends the same 10 000.
+    Bond->Params.SwiftDiv = 10;
+    EXPECT_DOUBLE_EQ(AutoRepoAmount(*Bond, 100), 10000);
+    EXPECT_EQ(ValueCollateral(*Bond, list[0].Row, 100, close, TDtmTest::YieldMethodOnly).Count, 101u);
+    Bond->Params.SwiftDiv = 0;
 
     // In its coupon window on the close date, the collateral is not listed.
     Coll->CirculationEnd = Packed(2026, 3, 5);

@@ -285,6 +285,14 @@ TEST_F(TransitTest, AnAutoRepoBuyValuesItsCollateral)
     EXPECT_EQ(d.VolContr->text(), "1 000 074.50");
     // 7 days at 10 %: 99.5 + 99.5 * 10 * 7 / 36500 = 99.6908 a unit.
     EXPECT_EQ(d.VolContrClose->text(), "1 001 992.23");
+    // The quantity factor is the correction over its divisor: ten times the
+    // quantity lends the same amount.
+    Bond->Params.SwiftDiv = 10;
+    d.Volume->setText("10000000");
+    EXPECT_EQ(d.ZalogCnt->text(), "10 051");
+    d.Volume->setText("1000000");
+    EXPECT_EQ(d.ZalogCnt->text(), "1 006");
+    Bond->Params.SwiftDiv = 0;
 
     // The valuation table rebuilt since the set-up refuses once.
     const auto enter = [](TTransitDlg& d) {

@@ -4,6 +4,7 @@
 
 #include "core/texts/texts.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,6 +29,22 @@ std::pair<QString, QString> Shown(TDlg& dlg)
     });
     dlg.exec();
     return shown;
+}
+
+TEST(Dlg, ButtonsAnswerOkAndCancel)
+{
+    TDlg dlg;
+    EXPECT_EQ(dlg.Button1->text(), "OK");
+    EXPECT_EQ(dlg.Button2->text(), "Cancel");
+    EXPECT_EQ(dlg.Button3->text(), "Help");
+    EXPECT_EQ(dlg.Panel2->parentWidget(), dlg.Panel1);
+    EXPECT_EQ(dlg.Item, nullptr);
+    dlg.Button1->click();
+    EXPECT_EQ(dlg.result(), 1);
+    dlg.Button2->click();
+    EXPECT_EQ(dlg.result(), 2);
+    dlg.reject();
+    EXPECT_EQ(dlg.result(), 2);
 }
 
 TEST(DlgButtons, StandardCaptionsFollowTheLanguageOwnCaptionsStay)

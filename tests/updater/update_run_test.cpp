@@ -57,7 +57,8 @@ protected:
         fs::create_directories(inst);
         fs::create_directories(outside);
         fs::copy_file(UPDATE_EXE, inst / "Update");
-        // Stand-ins record their start; the ones in the current folder are decoys.
+        // Stand-ins record their start; the one outside the updater's folder
+        // is a decoy, and so are the settings there.
         standIn(inst / "client", "client");
         standIn(root / "client", "decoy client");
         writeFile(root / "VELT_update.ini", "[Settings]\nMainIP=127.0.0.1\nReserveIP=127.0.0.1\nPort=1\n");
@@ -75,12 +76,13 @@ protected:
                                                 "\r\nPort=" + std::to_string(port) + "\r\n");
     }
 
-    // Runs the program from another current folder; its reports come back
-    // through the test hook, message boxes answered at once.
-    QStringList run(const std::string& program = "Update")
+    // Runs the program, by default from its own folder as the current one;
+    // its reports come back through the test hook, message boxes answered
+    // at once.
+    QStringList run(const std::string& program = "Update", fs::path from = {})
     {
         QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(root.string()));
+        p.setWorkingDirectory(QString::fromStdString((from.empty() ? inst : from).string()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VELT_UPDATE_TEST_LOG", QString::fromStdString((root / "log").string()));
@@ -130,6 +132,24 @@ TEST_F(UpdateRun, NothingToUpdate)
     EXPECT_EQ(pick(log, "bar"), QStringList({"1", "2", "10"}));
     ASSERT_TRUE(server.WaitSessions(1, std::chrono::seconds(10)));
     EXPECT_EQ(server.Sessions()[0].wanted, 0);
+    expectClientStarted(log);
+}
+
+// Started from another folder, the updater takes its settings and updates
+// the files there; the workstation it starts is still the one beside it.
+TEST_F(UpdateRun, TheSettingsAndTheFilesAreThoseOfTheCurrentFolder)
+{
+    writeFile(inst / "a.dll", "old a");
+    writeFile(root / "a.dll", "old a");
+    FakeUpdateServer server({{{"a.dll", "new a", {}, {}}}});
+    writeFile(root / "VELT_update.ini",
+              "[Settings]\r\nMainIP=127.0.0.1\r\nReserveIP=127.0.0.1\r\nPort=" + std::to_string(server.Port()) + "\r\n");
+    settings("127.0.0.1", "127.0.0.1", 1);
+    const QStringList log = run("Update", root);
+    EXPECT_TRUE(pick(log, "box").isEmpty());
+    EXPECT_EQ(readFile(root / "a.dll"), "new a");
+    EXPECT_EQ(readFile(inst / "a.dll"), "old a");
+    EXPECT_EQ(pick(log, "status").last(), u("Обновление завершено"));
     expectClientStarted(log);
 }
 
@@ -395,7 +415,7 @@ TEST_F(UpdateRun, KilledAtAnyMomentNoFileIsEverAbsentOrCutAndTheNextRunSetsItRig
         makeOld();
         fs::remove(root / "log");
         QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(root.string()));
+        p.setWorkingDirectory(QString::fromStdString(inst.string()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VELT_UPDATE_TEST_LOG", QString::fromStdString((root / "log").string()));

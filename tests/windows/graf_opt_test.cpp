@@ -1,5 +1,6 @@
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
+#include "core/texts/texts.h"
 #include "records/chart/graf.h"
 #include "records/instrument/instrument.h"
 #include "ui/common/radio_group.h"
@@ -7,6 +8,7 @@
 #include "core/model/session_link.h"
 #include "support/letter_bytes.h"
 #include "windows/graf_opt.h"
+#include "windows/graf_ticks.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -14,6 +16,7 @@
 #include <QBarSet>
 #include <QCandlestickSeries>
 #include <QCategoryAxis>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,12 +31,15 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <tuple>
 #include <sys/stat.h>
 #include <vector>
 
@@ -343,6 +349,118 @@ TEST_F(GrafOptWindow, ChartsPrintedToAFileFromThePreviewAreWrittenPrivately)
     EXPECT_GT(std::filesystem::file_size(chosen), 0u);
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
+}
+
+// Ticks fall on steps of 1, 2 or 5 times a power of ten that the
+// instrument's decimals write, as few as the room asks for; labels are
+// thinned to the room a bar gets.
+TEST(GrafTicks, StepsAreRoundAndNoFinerThanTheDecimals)
+{
+    const struct {
+        double span;
+        int ticks, decimals;
+        double step;
+    } cases[] = {
+        {0.069, 5, 2, 0.02},  // 125.487..125.556: ticks at 125.48, 125.50...
+        {0.069, 5, 3, 0.02}, {0.069, 50, 2, 0.01}, {0.069, 50, 4, 0.002},
+        {7.3, 8, 2, 1},       {7.3, 3, 2, 5},     {0, 5, 2, 0.01},
+        {120, 6, 0, 20},      {1e6, 4, 0, 500000}, {0.3, 3, 1, 0.1},
+    };
+    for (const auto& c : cases) {
+        const double step = RoundTickStep(c.span, c.ticks, c.decimals);
+        EXPECT_NEAR(step, c.step, c.step * 1e-9) << c.span << " in " << c.ticks << " at " << c.decimals;
+    }
+    for (double span : {0.001, 0.0137, 0.5, 3.3, 47.0, 999.0})
+        for (int ticks : {2, 3, 7, 12})
+            for (int decimals : {0, 2, 4}) {
+                const double step = RoundTickStep(span, ticks, decimals);
+                EXPECT_LE(span / step, ticks + 1e-9) << span << " " << ticks << " " << decimals;
+                EXPECT_GE(step, std::pow(10.0, -decimals) * (1 - 1e-9));
+                const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+                EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6
+                            || std::abs(mantissa - 5) < 1e-6) << step;
+                const TTickRange range = RoundTickRange(125.487, 125.487 + span, step);
+                EXPECT_LE(range.Low, 125.487 + step * 1e-6);
+                EXPECT_GE(range.High, 125.487 + span - step * 1e-6);
+                EXPECT_NEAR(std::remainder(range.Low, step), 0, step * 1e-6);
+                EXPECT_NEAR(std::remainder(range.High, step), 0, step * 1e-6);
+            }
+    EXPECT_EQ(LabelStride(50, 40), 1);
+    EXPECT_EQ(LabelStride(10, 40), 5);
+    EXPECT_EQ(LabelStride(3.3, 40), 15);
+    EXPECT_GT(LabelStride(0, 40), 1000);
+}
+
+// The axes are titled in the workstation's language, again after a switch.
+TEST_F(GrafOptWindow, TheAxesFollowTheLanguage)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const auto& [rus, price, volume] : {std::tuple{uint8_t(1), "Цена", "Объём"},
+                                             std::tuple{uint8_t(0), "Price", "Volume"}}) {
+        TextSettings().LanguageRus = rus;
+        TGrafWindows::SetTexts();
+        auto* priceY = qobject_cast<QValueAxis*>(form->PriceChart->axes(Qt::Vertical).value(0));
+        auto* volumeY = qobject_cast<QValueAxis*>(form->VolumeChart->axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(priceY && volumeY);
+        EXPECT_EQ(priceY->titleText(), QString::fromUtf8(price));
+        EXPECT_EQ(volumeY->titleText(), QString::fromUtf8(volume));
+    }
+    TextSettings().LanguageRus = was;
+}
+
+TEST_F(GrafOptWindow, TimeLabelsNeverOverlapAndPricesTickInTheInstrumentsDecimals)
+{
+    delete form;
+    instrument->Params.VisualPrecision = 2;
+    instrument->ShowChart();
+    form = dynamic_cast<TGrafOpt*>(instrument->ChartForm);
+    ASSERT_TRUE(form);
+    // An hour of one-minute bars with prices that wander by thousandths.
+    uint32_t id = 1;
+    for (int minute = 0; minute < 60; ++minute)
+        Trade(id++, 125.487 + 0.0011 * ((minute * 7) % 64), 10, T(10 + minute / 60, minute % 60, 5));
+    Session().ServerTime = T(11, 1, 1);
+    form->Timer1Timer();
+    Session().ServerTime = TPackedTime();
+    ASSERT_EQ(form->LineSeries->count(), 60);
+
+    auto* priceY = qobject_cast<QValueAxis*>(form->PriceChart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(priceY);
+    size_t shownBefore = 0;
+    for (const QSize size : {QSize(420, 380), QSize(1400, 900), QSize(730, 640)}) {
+        form->resize(size);
+        form->show();
+        QApplication::processEvents();
+        const QRectF plot = form->PriceChart->plotArea();
+        ASSERT_GT(plot.width(), 0);
+        // The labels shown, and the room between two of them.
+        std::vector<int> xs;
+        int widest = 0;
+        for (QAbstractAxis* axis : form->PriceChart->axes(Qt::Horizontal))
+            if (auto* labelled = qobject_cast<QCategoryAxis*>(axis))
+                for (const QString& label : labelled->categoriesLabels()) {
+                    xs.push_back(int(std::lround(labelled->endValue(label))));
+                    widest = std::max(widest, QFontMetrics(labelled->labelsFont()).horizontalAdvance(label));
+                }
+        ASSERT_GE(xs.size(), 2u) << size.width();
+        const double pixelsPerBar = plot.width() / 60;
+        for (size_t i = 1; i < xs.size(); ++i)
+            EXPECT_GE((xs[i] - xs[i - 1]) * pixelsPerBar, widest) << size.width() << " at " << xs[i];
+        if (size.width() == 1400) {
+            EXPECT_GT(xs.size(), shownBefore);
+        }
+        shownBefore = xs.size();
+
+        // Price ticks: a round step of the cent, from a multiple of it.
+        const double step = priceY->tickInterval();
+        EXPECT_GE(step, 0.01 - 1e-12);
+        EXPECT_NEAR(std::remainder(step * 100, 1), 0, 1e-6) << step;
+        EXPECT_NEAR(std::remainder(priceY->min(), step), 0, step * 1e-6);
+        EXPECT_NEAR(std::remainder(priceY->max(), step), 0, step * 1e-6);
+        EXPECT_EQ(priceY->labelFormat(), QStringLiteral("%.2f"));
+        EXPECT_LE(priceY->min(), 125.487);
+        EXPECT_GE(priceY->max(), 125.487 + 0.0011 * 63);
+    }
 }
 
 }  // namespace

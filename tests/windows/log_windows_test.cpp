@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -163,6 +164,11 @@ TEST_F(LogWindowsTest, TopMostAndChildWindow)
     EXPECT_TRUE(area.subWindowList().isEmpty());
     wnd.close();
     EXPECT_FALSE(wnd.isVisible());
+    // Escape in the memo acts as Close, the cancel button.
+    wnd.ShowLog();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(wnd.Log, &escape);
+    EXPECT_FALSE(wnd.isVisible());
 
     wnd.AlwaysOnTop->click();
     ASSERT_TRUE(wnd.IsChild());
@@ -277,54 +283,53 @@ TEST_F(LogWindowsTest, ProtocolViewReadsTheFileMovedAsideFirst)
                                              "14:03:27 0002 User u receives system msg (b)"}));
 }
 
-TEST_F(LogWindowsTest, ProtocolViewShowsALargeFilePageByPageFromItsEnd)
+TEST_F(LogWindowsTest, ProtocolViewShowsTheWholeDayAndSaveTakesEveryLine)
 {
-    // Files of the size at which the events file is moved aside, written as
-    // the workstation writes them.
-    auto storedLine = [](int number) {
+    // More lines than a screen or a reading block, written as the
+    // workstation writes them, with another day's lines among them.
+    auto storedLine = [](int number, int day) {
         TEventStamp s;
-        s.ServerDate = TDate1(5, 11, 2012);
+        s.ServerDate = TDate1(day, 11, 2012);
         s.ServerTime = TPackedTime(14, 3, 27);
         s.Number = number;
         std::string line = EventPlainLine(s, ":21:u:" + std::string(60, 'x'));
         Scramble(line, 0);
         return line + "\n";
     };
-    int number = 0;
-    for (const std::string& name : {files.EventsFile().string() + ".1", files.EventsFile().string()}) {
-        std::ofstream out(name, std::ios::binary);
-        for (long long size = 0; size < TLogFiles::EventsFileLimit;) {
-            const std::string line = storedLine(++number);
-            out << line;
-            size += (long long)line.size();
-        }
+    const int lines = 3000;
+    {
+        std::ofstream out(files.EventsFile(), std::ios::binary);
+        for (int number = 1; number <= lines; ++number)
+            out << storedLine(number, number % 10 == 0 ? 6 : 5);
     }
     TLog2Wnd viewer(files, config);
-    viewer.resize(650, 400);
-    viewer.show();
     viewer.Date->setText("05/11/12");
     viewer.Text->setText("protocol");
     viewer.BtnLoad->click();
 
-    const int page = int(TLog2Wnd::PageLines);
-    auto numberAt = [&](int row) { return memo(viewer.Log)[row].section(QChar(' '), 1, 1).toInt(); };
-    ASSERT_EQ(memo(viewer.Log).size(), page);
-    EXPECT_EQ(numberAt(page - 1), number) << "the newest line last";
-    EXPECT_EQ(numberAt(0), number - page + 1);
-    QScrollBar* bar = viewer.Log->verticalScrollBar();
-    EXPECT_EQ(bar->value(), bar->maximum()) << "shown at the end";
+    const QStringList shown = memo(viewer.Log);
+    ASSERT_EQ(shown.size(), lines - lines / 10);
+    EXPECT_EQ(shown.first().section(QChar(' '), 1, 1).toInt(), 1);
+    EXPECT_EQ(shown.last().section(QChar(' '), 1, 1).toInt(), lines - 1);
 
-    // Scrolling to the top brings the page before, above the lines shown.
-    bar->setValue(bar->minimum());
-    ASSERT_EQ(memo(viewer.Log).size(), 2 * page);
-    EXPECT_EQ(numberAt(0), number - 2 * page + 1);
-    EXPECT_EQ(numberAt(2 * page - 1), number);
-    EXPECT_GT(bar->value(), bar->minimum()) << "the lines read stay in view";
-    EXPECT_TRUE(viewer.MoreEarlier());
+    const fs::path saved = folder() / "saved.txt";
+    ASSERT_TRUE(SaveLogMemo(viewer.Log, saved.string()));
+    const std::string text = readFile(saved);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), shown.size());
+}
 
-    // A new load starts again from the end.
+TEST_F(LogWindowsTest, AMissingProtocolFileIsAnErrorAndLeavesTheMemoEmpty)
+{
+    std::filesystem::remove(files.EventsFile());
+    TLog2Wnd viewer(files, config);
+    viewer.Log->setPlainText("left from before");
+    viewer.Date->setText("05/11/12");
+    viewer.Text->setText("protocol");
+    BoxAnswerer ok(QMessageBox::Ok);
     viewer.BtnLoad->click();
-    EXPECT_EQ(memo(viewer.Log).size(), page);
+    ASSERT_EQ(ok.texts.size(), 1);
+    EXPECT_TRUE(ok.texts[0].contains("events.sys"));
+    EXPECT_TRUE(memo(viewer.Log).isEmpty());
 }
 
 }  // namespace

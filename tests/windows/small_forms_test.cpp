@@ -4,6 +4,7 @@
 #include "windows/forms/screen_lock.h"
 #include "windows/forms/sound_box.h"
 
+#include "core/model/common.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "settings/vars.h"
@@ -124,21 +125,30 @@ TEST(SmallForms, ScreenLockOpensOnlyForTheLogonPassword)
     EXPECT_EQ(Boxes(log), std::vector<std::string>{W1251("Неверный пароль!")});
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Screen lock: wrong password"), 1);
 
-    // Shown again: an empty edit, locked; after the logout nothing opens it.
-    lock.ForgetLogonPassword();
+    // Shown again: an empty edit, locked, until the password is typed.
     TDriver again(lock, {[&] {
                              EXPECT_TRUE(lock.Password->text().isEmpty());
                              EXPECT_FALSE(lock.Unlocked());
                              lock.Password->setText(QString::fromUtf8("Пароль1"));
                              lock.BitBtn1->click();
-                         },
-                         [&] {
-                             lock.SetLogonPassword("x");
-                             lock.Password->setText("x");
-                             lock.BitBtn1->click();
                          }});
-    lock.exec();
-    EXPECT_EQ(Boxes(log).size(), 2u);
+    EXPECT_TRUE(lock.Lock());
+    EXPECT_TRUE(lock.Unlocked());
+    EXPECT_EQ(Boxes(log).size(), 1u);
+
+    // After the logout no text could open it: it is not shown, and the user
+    // is told why, in the interface's language.
+    lock.ForgetLogonPassword();
+    for (uint8_t rus : {1, 0}) {
+        TextSettings().LanguageRus = rus;
+        const size_t before = Boxes(log).size();
+        EXPECT_FALSE(lock.Lock());
+        EXPECT_FALSE(lock.isVisible());
+        ASSERT_EQ(Boxes(log).size(), before + 1);
+        EXPECT_EQ(Boxes(log).back().find(W1251("Неверный")), std::string::npos);
+        EXPECT_EQ(HasCyrillic(Boxes(log).back()), rus == 1) << Boxes(log).back();
+    }
+    TextSettings().LanguageRus = 1;
 }
 
 // Plays nothing; decodes the files it is told of.
@@ -152,7 +162,7 @@ public:
     std::vector<std::string> Played, Decodes;
 };
 
-TEST(SmallForms, SoundBoxRefusesAMissingOrUnplayableTickedFileAtOk)
+TEST(SmallForms, SoundBoxRefusesOnlyATickedFileThatCannotBeReadAtOk)
 {
     QTemporaryDir dir;
     const std::string wav = dir.filePath("a.wav").toStdString();
@@ -196,24 +206,21 @@ TEST(SmallForms, SoundBoxRefusesAMissingOrUnplayableTickedFileAtOk)
             box.accept();                          // row 3 is ticked and missing
         },
         [&] {
+            // A file that opens is taken whether or not this machine can
+            // decode it: the filter offers it.
             box.Edit[2]->setText(QString::fromStdString(mid));
-            box.accept();                          // row 3 is ticked and undecodable
-        },
-        [&] {
             box.Edit[1]->setText(QString::fromStdString(missing));
-            box.CheckBox[2]->setChecked(false);
             box.accept();
         },
     });
     EXPECT_EQ(box.ShowModal(), 1);
     EXPECT_EQ(trial.Played, std::vector<std::string>{mp3});
     const std::vector<std::string> boxes = Boxes(log);
-    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0].find(missing), std::string::npos);
     EXPECT_NE(boxes[1].find(mid), std::string::npos);
     EXPECT_EQ(boxes[2], Str(828) + missing);
-    EXPECT_EQ(boxes[3], boxes[1]) << "refused at OK as at its play button";
-    EXPECT_FALSE(settings.Snd3);
+    EXPECT_TRUE(settings.Snd3);
     EXPECT_EQ(settings.SndFile3, mid);
     EXPECT_EQ(settings.SndFile2, missing);
 }

@@ -13,6 +13,15 @@ namespace {
 
 std::string Money(double x) { return FloatToSpacedStr(x, 2); }
 
+// A price as the order carries it: rounded to the decimals, no blanks, so
+// that the field reads back whole.
+std::string PlainPrice(double x, int decimals)
+{
+    std::string text = FloatToSpacedStr(x, decimals);
+    std::erase(text, ' ');
+    return text;
+}
+
 } // namespace
 
 uint8_t AuctionType(uint8_t state)
@@ -51,7 +60,7 @@ double TInstrAllot::CalcVolume(double quantity, double price)
 
 double TInstrAllot::PieceVolume(double price)
 {
-    return double(FInstrument.Settle().KorrSwiftCnt) * double(FInstrument.Settle().KorrSwiftPrc) *
+    return FInstrument.KorrSwiftCntFactor() * double(FInstrument.Settle().KorrSwiftPrc) *
         (price + double(FInstrument.Bond().AccInt)) * FInstrument.IndexCoeff() * FInstrument.Atom();
 }
 
@@ -64,7 +73,6 @@ void TAllotCalc::Setup()
 {
     LimVolSum = RestVol = AvgPrice = 0;
     LimQtySum = MktQtySum = 0;
-    FCut = 0;
 }
 
 std::optional<int32_t> TAllotCalc::Pieces(double price, double money)
@@ -93,7 +101,7 @@ void TAllotCalc::FromAverage(int32_t limitPart, double marketMoney, TAllotFields
     }
     const int32_t m = std::min(MktQtySum, *market);
     out.TQuantity = IntToSpacedStr(m);
-    out.AverPrice = FloatToSpacedStr(AvgPrice, FInstr.Precision());
+    out.AverPrice = PlainPrice(AvgPrice, FInstr.Precision());
     const double marketReal = FInstr.CalcVolume(m, AvgPrice);
     const double limitReal = LimVolSum + RestVol;
     out.TRealVol = Money(marketReal);
@@ -122,7 +130,6 @@ TAllotFields TAllotCalc::FullCalc(double volume, double cutPrice, int32_t percen
 {
     TAllotFields out;
     Setup();
-    FCut = cutPrice;
     const bool reverse = FInstr.IsObrat();
     std::set<const void*> seen;
     for (const TAllotOrder& o : orders) {
@@ -150,7 +157,7 @@ TAllotFields TAllotCalc::FullCalc(double volume, double cutPrice, int32_t percen
     return out;
 }
 
-TAllotFields TAllotCalc::FromQuantity(int32_t quantity, int32_t marketQuantity)
+TAllotFields TAllotCalc::FromQuantity(int32_t quantity, double cutPrice, int32_t marketQuantity)
 {
     TAllotFields out;
     const int64_t b = int64_t(quantity) - LimQtySum;
@@ -158,7 +165,7 @@ TAllotFields TAllotCalc::FromQuantity(int32_t quantity, int32_t marketQuantity)
         out.RealVol = out.LRealVol = "";
         return out;
     }
-    RestVol = FInstr.CalcVolume(double(b), FCut);
+    RestVol = FInstr.CalcVolume(double(b), cutPrice);
     const double marketMoney = FInstr.CalcVolume(marketQuantity, AvgPrice);
     FromAverage(int32_t(b), marketMoney, out);
     return out;

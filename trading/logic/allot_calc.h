@@ -82,8 +82,9 @@ public:
     TAllotFields FullCalc(double volume, double cutPrice, int32_t percent,
                           const std::vector<TAllotOrder>& orders);
     // Again from a typed limit quantity, with the sums of the last full
-    // calculation and the market quantity now in its field.
-    TAllotFields FromQuantity(int32_t quantity, int32_t marketQuantity);
+    // calculation, the cut-off price and the market quantity now in their
+    // fields.
+    TAllotFields FromQuantity(int32_t quantity, double cutPrice, int32_t marketQuantity);
     // The real volumes after the market quantity changed.
     TAllotFields RealVolumes(int32_t marketQuantity);
 
@@ -100,5 +101,4 @@ private:
     void FromAverage(int32_t limitPart, double marketMoney, TAllotFields& out);
 
     TAllotInstr& FInstr;
-    double FCut = 0;
 };

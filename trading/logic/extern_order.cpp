@@ -1,5 +1,6 @@
 #include "trading/logic/extern_order.h"
 
+#include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/model/cur_user.h"
 #include "core/model/session_values.h"
@@ -12,9 +13,8 @@
 #include "trading/logic/direct_volume.h"
 #include "trading/logic/order_check.h"
 
-#include <chrono>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -29,28 +29,35 @@ bool sideDenied(const TInstrument& instrument, uint8_t direction)
     return direction == 0 ? (deny & 2) != 0 : (deny & 1) != 0;
 }
 
-bool validDate(int32_t packed)
+// Not a date, or before the trading day.  The date check tells the user
+// only while the main window's "MO" option is on; so is an earlier day.
+bool badDay(int32_t packed)
 {
-    using namespace std::chrono;
-    const year_month_day day{year(int16_t(uint32_t(packed) >> 16)), month(unsigned((packed >> 8) & 0xFF)),
-                             std::chrono::day(unsigned(packed & 0xFF))};
-    return day.ok() && int(day.year()) >= 1980;
+    Session().LibraryRequestCheck = true;
+    const bool notADate = IsBadDateInput(std::to_string(uint32_t(packed) >> 16), std::to_string((packed >> 8) & 0xFF),
+                                         std::to_string(packed & 0xFF));
+    Session().LibraryRequestCheck = false;
+    if (notADate)
+        return true;
+    if (packed >= Session().PackedTradeDate)
+        return false;
+    if (Options().MO)
+        MsgBox(Str(826), "", MB_OK);
+    return true;
 }
 
-bool validTime(int32_t packed)
+// An hour or minute out of range; the check always tells the user.
+bool badTime(int32_t packed)
 {
-    const int32_t hours = packed >> 16, minutes = (packed >> 8) & 0xFF;
-    return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
+    return IsBadTimeInput(std::to_string(packed >> 16), std::to_string((packed >> 8) & 0xFF));
 }
 
-// Not a date, or before the trading day.
-bool badDay(int32_t packed) { return !validDate(packed) || packed < Session().PackedTradeDate; }
-
+// The platform's general floating-point text: 99.5, 1234567.25.
 std::string priceText(double price)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", price);
-    return text;
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, price, std::chars_format::general, 15);
+    return std::string(text, end.ptr);
 }
 
 int32_t answer(int32_t key, int32_t status)
@@ -66,15 +73,18 @@ std::optional<int32_t> refusal(TInstrument& instrument, const TExternRequest& r,
     // Without the right to the library nothing is written to it either.
     if (!CurUserDll())
         return kExternNothing;
+    // No price or no quantity: no order and no answer.
+    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
+        return kExternNothing;
     // The side asked for is placed or refused, never turned round.
     if (r.Direction > 1 || sideDenied(instrument, r.Direction))
         return answer(r.Ord, kExternSideDenied);
-    // The check the order dialog makes too; every refusal is answered.
+    // What no order can carry is answered as refused.
     TOrderTerms terms;
     terms.Price = r.Price;
     terms.Quantity = int64_t(r.Quantity);
     terms.Decimals = instrument.VisualPrecision();
-    if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
+    if (const TOrderFault fault = CheckOrder(terms); fault != TOrderFault::None)
         return answer(r.Ord, OrderFaultStatus(fault));
     order.TrdAccID = externOrderHost().FindTrdAcc(instrument, r.TrdAcc);
     if (order.TrdAccID == 0)
@@ -105,25 +115,19 @@ int32_t putExtern(TInstrument& instrument, const TExternRequest& r, bool limit)
     if (const auto status = refusal(instrument, r, order))
         return *status;
     if (limit) {
-        // Nothing goes on screen for a placement nobody sees: the texts go
-        // to the system log.
-        if (r.ExpDate != 0 && badDay(r.ExpDate)) {
-            SysLog(Str(826));
+        order.MarketMaker = r.MarketMaker != 0;
+        if (r.ExpDate != 0 && badDay(r.ExpDate))
             return answer(r.Ord, kExternBadDate);
-        }
-        if (r.ExpTime != 0 && !validTime(r.ExpTime)) {
-            SysLog(Str(721));
+        if (r.ExpTime != 0 && badTime(r.ExpTime))
             return answer(r.Ord, kExternBadTime);
-        }
         order.ExpDate = r.ExpDate;
         order.ExpTime = r.ExpTime;
-        // As the order dialog does for such an account, the flag is dropped.
-        order.MarketMaker = r.MarketMaker != 0 && !externOrderHost().RequiresConfirm(order.TrdAccID);
         order.Razdel = r.Razdel;
         order.Period = r.Period;
-        // The money volume as the order dialog shows and sends it.
-        order.VolContr = RoundFix(instrument.CalcVolume(double(r.Quantity), r.Price), 2);
     }
+    // The money volume as the order dialog shows and sends it, for a market
+    // order too.
+    order.VolContr = RoundFix(instrument.CalcVolume(double(r.Quantity), r.Price), 2);
     order.ObjType = limit ? 53 : 54;
     order.Type = limit ? 0 : 1;
     return sendCreate(instrument, r, order, limit ? "Extern order" : "Extern trade order");
@@ -149,10 +153,8 @@ int32_t PutExternDirOrder(TInstrument& instrument, const TExternRequest& r)
     TExternOrder order;
     if (const auto status = refusal(instrument, r, order))
         return *status;
-    if (r.PayDate != 0 && badDay(r.PayDate)) {
-        SysLog(Str(826));
+    if (r.PayDate != 0 && badDay(r.PayDate))
         return answer(r.Ord, kExternBadDate);
-    }
     order.CounterpartyFirmID = externOrderHost().FindFirm(r.Firm);
     if (order.CounterpartyFirmID == 0)
         return answer(r.Ord, kExternNoFirm);

@@ -45,7 +45,7 @@ struct TExternOrder {
     uint32_t CounterpartyFirmID = 0;
     int32_t PayDate = 0;
     uint8_t Settlement = 0;
-    double VolContr = 0.0;     // limit and direct orders: the money volume
+    double VolContr = 0.0;     // the money volume
 };
 
 // What the entries need of the order records, the user's trade accounts and
@@ -61,9 +61,6 @@ public:
     // The ID of the first firm of the firms group whose name equals the
     // text exactly; 0 none.
     virtual uint32_t FindFirm(const std::string& /*code*/) { return 0; }
-    // The trade account's deals wait for confirmation: its orders cannot be
-    // market-maker orders.
-    virtual bool RequiresConfirm(uint32_t /*trdAccId*/) { return false; }
     // Makes the order record in the instrument's order group and sends its
     // create request with the order flag and the order's key.
     virtual void SendCreate(const TExternOrder& /*order*/) {}

@@ -46,13 +46,6 @@ uint32_t TRecordExternOrderHost::FindFirm(const std::string& code)
     return 0;
 }
 
-bool TRecordExternOrderHost::RequiresConfirm(uint32_t trdAccId)
-{
-    TItemGroup* accounts = TItemGroup::Find(TTrdAcc::kGID);
-    auto* account = accounts ? dynamic_cast<TTrdAcc*>(accounts->FindItem(trdAccId)) : nullptr;
-    return account && account->ReqConfirm != 0;
-}
-
 void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
 {
     TItemReg* reg = TItemReg::Find(o.ObjType);
@@ -66,14 +59,12 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
         limit->ExpDate = o.ExpDate;
         limit->MM = o.MarketMaker;
         limit->Period = int8_t(o.Period);
-        limit->VolContr = TFix4(o.VolContr);
         order = std::move(limit);
     } else if (o.ObjType == TDirOrder::kObjType) {
         auto direct = std::make_unique<TDirOrder>(reg->OpList());
         direct->CounterpartyFirmID = o.CounterpartyFirmID;
         direct->PayDate = o.PayDate;
         direct->Settlement = int8_t(o.Settlement);
-        direct->VolContr = TFix4(o.VolContr);
         order = std::move(direct);
     } else {
         order = std::make_unique<TTrdOrder>(reg->OpList());
@@ -85,6 +76,7 @@ void TRecordExternOrderHost::SendCreate(const TExternOrder& o)
     order->Fiz = o.Fiz;
     order->Ord = o.Ord;
     order->MO = int8_t(o.MO);
+    order->VolContr = TFix4(o.VolContr);
     order->Razdel = int8_t(o.Razdel);
     order->InstrID = o.Instrument->ID();
     order->SetGID(o.Instrument->OrderGID);

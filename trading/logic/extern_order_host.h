@@ -18,7 +18,6 @@ public:
     ~TRecordExternOrderHost() override;
     uint32_t FindTrdAcc(TInstrument& instrument, const std::string& code) override;
     uint32_t FindFirm(const std::string& code) override;
-    bool RequiresConfirm(uint32_t trdAccId) override;
     void SendCreate(const TExternOrder& order) override;
     // The repo order's fields go out through its class's option list.
     bool SendRepoCreate(std::unique_ptr<TRepoOrder> order, int32_t key) override;

@@ -16,7 +16,6 @@
 #include "trading/logic/transit_calc.h"
 #include "trading/logic/transit_lists.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,7 +29,7 @@ public:
     using TTransit::TTransit;
     // A refused request is answered through its status; no dialog reopens
     // for a transit nobody entered on screen.
-    void Reenter() override {}
+    void CreateRefused() override {}
 };
 
 int32_t externTransitAnswer(int32_t key, int32_t status)
@@ -46,15 +45,19 @@ TExternTransits::~TExternTransits() = default;
 
 int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTransitRequest& r)
 {
-    // Without the right to the library nothing is written to it either.
+    // Without the right to the library nothing is written to it either;
+    // the right, not the user type, decides who is served.
     if (!CurUserDll())
         return kExternNothing;
-    // The check every order makes; every refusal is answered.
+    // No price or no quantity: no transit and no answer.
+    if (std::fabs(r.Price) < 0.00001 || r.Quantity == 0)
+        return kExternNothing;
+    // What no order can carry is answered as refused.
     TOrderTerms terms;
     terms.Price = r.Price;
     terms.Quantity = int64_t(r.Quantity);
     terms.Decimals = instrument.VisualPrecision();
-    if (const TOrderFault fault = CheckOrder(terms, CurrentAsker(true)); fault != TOrderFault::None)
+    if (const TOrderFault fault = CheckOrder(terms); fault != TOrderFault::None)
         return externTransitAnswer(r.Key, OrderFaultStatus(fault));
     // The side asked for is placed as it is or refused.
     if (r.Direction != 0 && r.Direction != 1)
@@ -71,14 +74,13 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
         }
     if (trdAccId == 0)
         return externTransitAnswer(r.Key, kTransitNoTrdAcc);
-    // The transit goes to the firm the request names, and only to one the
-    // user may address.
+    // The request names no firm: the transit goes to the first the user may
+    // address, as the dialog's set-up selects it.  With none listed there is
+    // no one to carry it out, and the request is answered so.
     const std::vector<TFirm*> firms = TransitFirms();
-    const bool firmListed = r.FirmID != 0 && std::any_of(firms.begin(), firms.end(), [&](TFirm* f) {
-        return f->ID() == r.FirmID;
-    });
-    if (!firmListed)
+    if (firms.empty())
         return externTransitAnswer(r.Key, kTransitNoFirm);
+    const uint32_t firmId = firms.front()->ID();
 
     TItemReg* reg = TItemReg::Find(TTransit::kObjType);
     if (!reg)
@@ -91,7 +93,7 @@ int32_t TExternTransits::PutExternOrder(TInstrument& instrument, const TExternTr
     transit->Price = TextToFloat(instrument.PriceText(r.Price));
     transit->Quantity = r.Quantity;
     transit->TrdAccID = trdAccId;
-    transit->ToFirmID = r.FirmID;
+    transit->ToFirmID = firmId;
     if (instrument.OnKredMarket()) {
         // No collateral is named: the volume is the whole amount.
         transit->VolContr = RepoAmount(instrument.KorrSwiftCntFactor(), r.Quantity, instrument.Params.Atom);

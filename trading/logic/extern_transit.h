@@ -15,7 +15,6 @@ struct TExternTransitRequest {
     uint32_t Quantity = 0;
     double Price = 0.0;
     std::string TrdAcc;    // trade account code
-    uint32_t FirmID = 0;   // the firm that is to carry the transit out
     int32_t Key = 0;       // the request's key: every answer goes under it
 };
 

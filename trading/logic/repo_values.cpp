@@ -72,7 +72,7 @@ std::string YieldText(std::optional<double> yield)
 
 double AutoRepoAmount(const TInstrument& repo, uint32_t quantity)
 {
-    return std::trunc(double(quantity) * repo.Params.Atom * double(repo.Settle().KorrSwiftCnt));
+    return std::trunc(double(quantity) * repo.Params.Atom * repo.KorrSwiftCntFactor());
 }
 
 std::optional<uint32_t> CoveringCount(double amount, double unitPrice)

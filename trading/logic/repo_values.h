@@ -44,7 +44,7 @@ std::string YieldText(std::optional<double> yield);
 // ---- the auto-repo market ---------------------------------------------------------------
 
 // The amount a repo of the quantity lends: quantity x Atom x the quantity
-// correction, cut to a whole number.
+// factor (the correction over its divisor), cut to a whole number.
 double AutoRepoAmount(const TInstrument& repo, uint32_t quantity);
 
 // The collateral count covering the amount at the unit price, rounded up;

@@ -343,6 +343,10 @@ private:
 
     TItem* FCurInstr = nullptr;
     QPointer<TMDIChild> FLastActive;
+    // The first desk: no window was given a kept place since the desk was
+    // last stacked, and the book the trader's first desk opened.
+    bool FPlacesKept = false;
+    QPointer<TMDIChild> FFirstBook;
 
     TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open
     void openGenerateKeys(const std::string& nick);

@@ -11,6 +11,7 @@
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
 #include "records/instrument/instrument.h"
+#include "records/ntrade/ntrade.h"
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
 #include "ui/main/desk_fit.h"
@@ -23,7 +24,10 @@
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTableView>
 #include <QPointer>
 #include <QUrl>
 
@@ -53,6 +57,22 @@ bool AnyGrid(QMdiArea* area, Test test)
             if (TMDIChild* child = GridOf(sub); child && !child->Closing() && test(child))
                 return true;
     return false;
+}
+
+// A window that neither the settings nor the default desk give a size
+// opens wide enough for its columns and a third of the desk high, within
+// the desk, rather than at the area's small default size.
+void SizeToColumns(QMdiArea& area, QMdiSubWindow& sub, TMDIChild& child)
+{
+    const QSize desk = area.viewport()->size();
+    if (desk.width() < 100 || desk.height() < 100)
+        return;
+    const QTableView& grid = *child.sgList;
+    const int columns = grid.horizontalHeader()->length() + grid.verticalHeader()->sizeHint().width()
+        + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    const int frame = std::max(sub.width() - child.width(), 0) + std::max(child.width() - grid.width(), 0);
+    sub.resize(std::min(std::max(columns + frame, sub.width()), desk.width()),
+               std::min(std::max(desk.height() / 3, sub.height()), desk.height()));
 }
 
 } // namespace
@@ -127,6 +147,18 @@ void TMainForm::RestoreStacking()
                     sub->raise();
                     top = sub;
                 }
+    // A first desk (no window has a kept place) starts in the window whose
+    // commands the trader uses: the first book, else the instruments, not
+    // whichever the default list opened last (the empty favourites).
+    if (!FPlacesKept) {
+        TMDIChild* first = FFirstBook ? FFirstBook.data() : Child(4, 0);
+        if (auto* sub = first ? qobject_cast<QMdiSubWindow*>(first->Frame()) : nullptr) {
+            sub->raise();
+            top = sub;
+        }
+    }
+    FPlacesKept = false;
+    FFirstBook = nullptr;
     if (top)
         MdiArea->setActiveSubWindow(top);
 }
@@ -148,6 +180,7 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     const uint32_t gid = group ? group->GID() : 0;
     QList<QPointer<QMdiSubWindow>> above;  // of a window made again
     QPointer<QMdiSubWindow> active;
+    QRect previous; // of a window made again, which the new one takes
     if (reopen == 0) {
         if (TMDIChild* child = Child(wndType, gid)) {
             QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(child->Frame());
@@ -171,6 +204,8 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
                         above.append(stacked[i]);
                 if (MdiArea->activeSubWindow() != sub)
                     active = MdiArea->activeSubWindow();
+                if (sub && !sub->isMinimized() && !sub->isMaximized())
+                    previous = sub->geometry();
                 delete child->Frame();
             }
     }
@@ -182,10 +217,9 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     if (reopen > 1) {
         filtered = std::make_unique<TWndInfo>(kObligationsType, false);
         for (int i = 0; i < list->Count(); ++i) {
-            TItem* item = list->Item(i);
-            TItem* firm = item->Firm();
-            if (firm && firm->ID() == reopen)
-                filtered->Add(item);
+            auto* obligation = dynamic_cast<TNtrade*>(list->Item(i));
+            if (obligation && obligation->FirmID() == reopen)
+                filtered->Add(obligation);
         }
         SetFilterWndInfo(filtered.get());
     }
@@ -198,7 +232,17 @@ TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilt
     auto* child = new TMDIChild(*this, filtered ? 0 : rowFilter, group, shown, std::move(filtered));
     QMdiSubWindow* sub = MdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    LoadChild(child);
+    // A window without a kept place is placed on the desk as it is shown.
+    const QSize unsized = sub->size();
+    if (previous.isValid()) {
+        sub->setGeometry(previous);
+        TDeskFit::KeepPlace(*sub);
+    } else if (Config->LoadChild(child)) {
+        TDeskFit::KeepPlace(*sub);
+        FPlacesKept = true;
+    } else if (sub->size() == unsized) {
+        SizeToColumns(*MdiArea, *sub, *child);
+    }
     sub->show();
     MdiArea->setActiveSubWindow(sub);
     for (const QPointer<QMdiSubWindow>& over : above)
@@ -344,8 +388,10 @@ void TMainForm::FirstQuoteBookWanted()
     instrument->OpenChild();
     // The book takes the room the desk's windows leave free, so that it
     // covers none of them and none covers it.
-    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13)
+    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13) {
         TDeskFit::PlaceInFreeRoom(*MdiArea, *sub);
+        FFirstBook = GridOf(sub);
+    }
 }
 
 void TMainForm::SetCurInstr(TItem* instrument)
@@ -364,7 +410,7 @@ void TMainForm::LoadChild(TMDIChild* child) { Config->LoadChild(child); }
 
 void TMainForm::SaveChild(TMDIChild* child)
 {
-    if (Session().IsLoggedOn)
+    if (Settings.SaveOptions && Session().IsLoggedOn)
         Config->SavePlacement(child, child->SettingsKey());
 }
 

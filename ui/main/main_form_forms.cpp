@@ -4,7 +4,7 @@
 #include "windows/forms/about_box.h"
 #include "windows/forms/screen_lock.h"
 
-void TMainForm::N2Click() { FSSaver()->exec(); }
+void TMainForm::N2Click() { FSSaver()->Lock(); }
 
 void TMainForm::MIHelpAboutClick()
 {

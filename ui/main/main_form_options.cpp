@@ -40,21 +40,6 @@ std::filesystem::path askSettingsFile(QWidget* parent, const char* name, bool sa
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
 
-// One line a change: [section] key: "old" -> "new"; a setting that is not
-// there reads as such, a password as stars.
-std::string guardedChangeList(const std::vector<TConfig::TGuardedSetting>& changes)
-{
-    auto shown = [](const std::optional<std::string>& value, bool secret) {
-        if (!value)
-            return Str(921);
-        return "\"" + (secret ? std::string("********") : *value) + "\"";
-    };
-    std::string list;
-    for (const TConfig::TGuardedSetting& c : changes)
-        list += "[" + c.Section + "] " + c.Key + ": " + shown(c.Old, c.Secret) + " -> " + shown(c.New, c.Secret) + "\n";
-    return list;
-}
-
 } // namespace
 
 void TMainForm::buildOptionMenu()
@@ -239,8 +224,8 @@ void TMainForm::MIDealSoundClick()
 void TMainForm::MIOExportClick()
 {
     const auto file = askSettingsFile(this, "SaveDialog1", true, Settings.User);
-    if (!file.empty())
-        Config->Export(file);
+    if (!file.empty() && !Config->Export(file))
+        MsgBox(W1251("Не удалось сохранить настройки в файл ") + file.string(), "", MB_OK | MB_ICONERROR);
 }
 
 void TMainForm::MIOImportClick()
@@ -249,12 +234,12 @@ void TMainForm::MIOImportClick()
     if (file.empty())
         return;
     // Nothing is written before the user has seen and accepted every change
-    // of where data goes and what is trusted; refused, the settings file
-    // stays as it is.
+    // beyond places, sizes, colours, sounds and the like; refused, the
+    // settings file stays as it is.
     TConfig::TImport import;
     bool ok = Config->PrepareImport(file, import);
     if (ok && !import.Changes.empty()
-        && MsgBox(Str(919) + "\n" + guardedChangeList(import.Changes) + Str(920), "", MB_YESNO | MB_ICONWARNING)
+        && MsgBox(Str(919) + "\n" + TConfig::ChangeList(import.Changes) + Str(920), "", MB_YESNO | MB_ICONWARNING)
                != IDYES)
         return;
     // A file that could not be taken leaves the program running on the

@@ -206,7 +206,7 @@ enum TMainMenus::TRule : uint8_t {
     rRepoOrderButton, rRemoveAll, rRemoveAllButton, rOpenAuction, rOpenTrade, rOpenSpecTrade,
     rPauseSession, rContinueSession, rCloseSession, rBreak1, rBreak2, rFixingShown,
     rFixingEnabled, rFixButton, rRepSvodMT, rRepSvodDT, rRepSvidT, rRepSvidD, rRepBreak1,
-    rRepSvodMD, rRepSvodDD,
+    rRepSvodMD, rRepSvodDD, rN16, rN17, rDocsServerButton, rDocsLocalButton,
     kRuleCount
 };
 
@@ -238,6 +238,8 @@ constexpr TRuleTarget kRuleTargets[] = {
     {"Fixingstep1", ruleShown}, {"Fixingstep1", ruleEnabled}, {"FixButton", rulePlaceShown},
     {"MIRepSvodMT", ruleShown}, {"MIRepSvodDT", ruleShown}, {"MIRepSvidT", ruleShown}, {"MIRepSvidD", ruleShown},
     {"MIRepBreak1", ruleShown}, {"MIRepSvodMD", ruleShown}, {"MIRepSvodDD", ruleShown},
+    {"N16", ruleEnabled}, {"N17", ruleEnabled}, {"SpeedButtonGetDocsFromServer", ruleButtonEnabled},
+    {"SpeedButtonViewDocsLocal", ruleButtonEnabled},
 };
 
 } // namespace
@@ -610,6 +612,10 @@ void TMainMenus::UpdateMenuItems(bool keepExport)
     MergeChildMenu(active);
     if (!keepExport)
         rule(rN15, staff);
+    // Documents travel only in a session of the secure road.
+    const bool documents = Session().SessionKind != 0;
+    for (TRule r : {rN16, rN17, rDocsServerButton, rDocsLocalButton})
+        rule(r, documents);
 }
 
 void TMainMenus::SetLockEnabled(bool on)

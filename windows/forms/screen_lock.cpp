@@ -2,6 +2,7 @@
 
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
+#include "core/texts/texts.h"
 #include "platform/codepage.h"
 
 #include <QCloseEvent>
@@ -64,6 +65,20 @@ void TFSSaver::ForgetLogonPassword()
     FSalt.fill(0);
     FDigest.fill(0);
     FHasPassword = false;
+}
+
+bool TFSSaver::Lock()
+{
+    if (!FHasPassword) {
+        SysLog("Screen lock: not shown, nobody is logged on");
+        MsgBox(TextSettings().LanguageRus == 1
+                   ? W1251("Доступ блокируется паролем входа в систему. Выполните вход, затем заблокируйте доступ.")
+                   : std::string("Access is locked with the logon password. Log on first, then lock access."),
+               Str(21), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    exec();
+    return true;
 }
 
 void TFSSaver::FormShow()

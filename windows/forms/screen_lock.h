@@ -19,8 +19,13 @@ public:
     explicit TFSSaver(QWidget* parent = nullptr);
     // Remembers the logon password (Windows-1251) as a salted digest.
     void SetLogonPassword(const std::string& password);
-    // Forgets it: the lock then opens for no text at all.
+    // Forgets it (at logout): no text opens the lock until the next logon.
     void ForgetLogonPassword();
+    bool HasLogonPassword() const { return FHasPassword; }
+    // Covers the screen until the logon password is typed.  With no logon
+    // password there is nothing that could open it again: the user is told
+    // why and nothing is shown.  False when it was not shown.
+    bool Lock();
     bool Unlocked() const { return FUnlocked; }
 
     void FormShow();

@@ -95,12 +95,9 @@ int TSndBox::ShowModal()
             if (!CheckBox[r]->isChecked())
                 continue;
             const std::string file = codepage::ToCp1251(Edit[r]->text());
-            if (!Readable(file))
-                text = Str(828) + file;
-            else if (!Trial.Playable(file))
-                text = UnplayableText(file);
-            else
+            if (Readable(file))
                 continue;
+            text = Str(828) + file;
             refused = r;
         }
         if (refused < 0)

@@ -25,8 +25,8 @@ class TSndBox : public QDialog {
 public:
     static constexpr int Rows = 8;
     TSndBox(TMainSettings& settings, TSoundTrial& trial, QWidget* parent = nullptr);
-    // Runs the box; after OK every ticked row's file must open and be
-    // playable, and the settings take the rows.  Any other result changes
+    // Runs the box; after OK every ticked row's file must open for reading,
+    // and the settings take the rows.  Any other result changes
     // nothing.
     int ShowModal();
     // The row's browse and play buttons (0-based row).

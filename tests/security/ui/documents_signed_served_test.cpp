@@ -146,7 +146,7 @@ TEST_F(DocumentsSignedServed, ADocumentIsFetchedCheckedStampedAndCountersigned)
     incoming.BitBtnViewClick();
     const std::string copy = Folders().SignedPdfFolder + PdfDateFolder(name) + "/" + name;
     EXPECT_TRUE(desktop.opened.empty());
-    ASSERT_EQ(incoming.Viewer->FileName(), copy);
+    ASSERT_TRUE(Wait([&] { return incoming.Viewer->FileName() == copy; }));
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "check_sign_long: exchange sign of document " + local + ": TRUE."),
               log.lines.end())

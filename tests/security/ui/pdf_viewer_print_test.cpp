@@ -1,8 +1,12 @@
 // Printing from the document viewer: the pages the printer asks for reach
-// it, and a printer that cannot start is reported, not passed over.
+// it, drawn by the document's worker, and a printer that cannot start is
+// reported, not passed over.
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
+#include "security/pdf.h"
+#include "security/ui/pdf_pages_view.h"
 #include "security/ui/pdf_viewer.h"
+#include "support/wait_for.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -35,6 +39,15 @@ QString TwoPages(const QTemporaryDir& tmp)
     return path;
 }
 
+// Shows the document and waits for its first page to be drawn.
+bool Shown(TFPdfViewer& viewer, const std::string& document)
+{
+    PDF::SetWorkerProgram(VELT_PDF_WORKER_PATH);
+    auto failure = std::make_shared<std::string>();
+    viewer.ShowDocument(document, {}, {}, [failure](TPdfFault, const std::string& message) { *failure = message; });
+    return WaitFor([&] { return !viewer.View->Picture(0).isNull() || !failure->empty(); }) && failure->empty();
+}
+
 struct TPrintCase {
     const char* what;
     int from, to;           // 0, 0: the whole document
@@ -54,7 +67,7 @@ TEST(PdfViewerPrint, PagesReachThePrinter)
     };
     QTemporaryDir tmp;
     TFPdfViewer viewer(nullptr);
-    ASSERT_TRUE(viewer.ShowDocument(codepage::ToCp1251(TwoPages(tmp))));
+    ASSERT_TRUE(Shown(viewer, codepage::ToCp1251(TwoPages(tmp))));
     for (const TPrintCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QString out = tmp.filePath(c.writableFolder ? "out.pdf" : "missing/out.pdf");
@@ -67,7 +80,13 @@ TEST(PdfViewerPrint, PagesReachThePrinter)
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(c.from, c.to);
         }
-        EXPECT_EQ(viewer.PrintTo(printer), c.printed);
+        bool done = false, result = false;
+        viewer.Print(printer, [&](bool printed) {
+            done = true;
+            result = printed;
+        });
+        ASSERT_TRUE(WaitFor([&] { return done; }));
+        EXPECT_EQ(result, c.printed);
         if (!c.printed)
             continue;
         QPdfDocument printed;
@@ -83,10 +102,10 @@ TEST(PdfViewerPrint, TheButtonSpeaksTheLanguageOfTheMomentTheDocumentShows)
     const uint8_t language = TextSettings().LanguageRus;
     TextSettings().LanguageRus = 1;
     TFPdfViewer viewer(nullptr);
-    ASSERT_TRUE(viewer.ShowDocument(document));
+    ASSERT_TRUE(Shown(viewer, document));
     EXPECT_EQ(viewer.PrintButton->text(), QString::fromUtf8("Печать"));
     TextSettings().LanguageRus = 0;
-    ASSERT_TRUE(viewer.ShowDocument(document));
+    ASSERT_TRUE(Shown(viewer, document));
     EXPECT_EQ(viewer.PrintButton->text(), "Print");
     TextSettings().LanguageRus = language;
 }

@@ -178,7 +178,7 @@ protected:
         SetTradeApiStatus(&status);
         SetEventSink(&events);
         SetExternOrderHost(&externOrders);
-        SetOrderDlgHost(&orderDlgs);
+        SetOrderEvents(&orderDlgs);
 
         auto* markets = new TItemGroup(2, 1, nullptr);
         market = new TMarket(1, markets);
@@ -238,7 +238,7 @@ protected:
         dlg->pInstrument = nullptr;
         MakeActList().Clear();
         Options().ORD = false;
-        SetOrderDlgHost(nullptr);
+        SetOrderEvents(nullptr);
         SetExternOrderHost(nullptr);
         SetEventSink(nullptr);
         SetTradeApiStatus(nullptr);
@@ -439,6 +439,11 @@ TEST_F(DirectDlgTest, AValidOrderGoesToTheServerAndIsRecorded)
     EXPECT_TRUE(Reshown);
     EXPECT_EQ(dlg->Year->text(), "1999");
     EXPECT_EQ(boxes.Boxes, std::vector<std::string>{Str(720)});
+
+    // The counterparty of the order placed stays chosen for the next one.
+    QString firm;
+    Enter([&firm](TDirectDlg& d) { firm = d.Firm->currentText(); });
+    EXPECT_EQ(firm, "FIRMB");
 }
 
 TEST_F(DirectDlgTest, TheContractVolumeLeavesOutAccruedInterestOnlyForAnotherPayDay)
@@ -762,9 +767,10 @@ TEST_F(DirectDlgTest, AnOutsideDirectOrderIsRefusedWithItsStatus)
         {"pay date before the trading day", [](TExternRequest& r) { r.PayDate = P(2024, 3, 1); }, kExternBadDate},
         {"pay date 30 February", [](TExternRequest& r) { r.PayDate = P(2024, 2, 30); }, kExternBadDate},
         {"a buy where buying is forbidden", [](TExternRequest& r) { r.Direction = 0; }, kExternSideDenied},
-        {"price 0", [](TExternRequest& r) { r.Price = 0; }, 1718},
+        // No price or no quantity: neither placed nor answered.
+        {"price 0", [](TExternRequest& r) { r.Price = 0; }, kExternNothing},
         {"price -Inf", [](TExternRequest& r) { r.Price = -HUGE_VAL; }, 1718},
-        {"quantity 0", [](TExternRequest& r) { r.Quantity = 0; }, 1718},
+        {"quantity 0", [](TExternRequest& r) { r.Quantity = 0; }, kExternNothing},
         {"quantity -5", [](TExternRequest& r) { r.Quantity = uint32_t(-5); }, 1718},
     };
     int32_t key = 600;

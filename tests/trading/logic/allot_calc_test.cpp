@@ -137,6 +137,17 @@ TEST(AllotCalc, FullCalculation)
     }
 }
 
+// The average price is an order field read back as a number: only the
+// market quantity and the money get blanks.
+TEST(AllotCalc, TheAveragePriceHasNoBlanks)
+{
+    TPlainInstr instr;
+    TAllotCalc calc(instr);
+    EXPECT_EQ(Shown(calc.FullCalc(10000000, 1234.5, 20, {{nullptr, true, true, 0, 2000, 0}})),
+              (Fields{"2 000 000.00", "6480", "1 620", "1234.50", "9 999 450.00", "1 999 890.00",
+                      "7 999 560.00"}));
+}
+
 TEST(AllotCalc, ZeroPieceSizeEmptiesTheFields)
 {
     TPlainInstr instr;
@@ -144,7 +155,7 @@ TEST(AllotCalc, ZeroPieceSizeEmptiesTheFields)
     TAllotCalc calc(instr);
     EXPECT_EQ(Shown(calc.FullCalc(1000000, 100, 20, {})),
               (Fields{"200 000.00", "", "", "", "", "", ""}));
-    EXPECT_EQ(Shown(calc.FromQuantity(10, 0)), (Fields{kNone, kNone, "", "", "", "", ""}));
+    EXPECT_EQ(Shown(calc.FromQuantity(10, 100, 0)), (Fields{kNone, kNone, "", "", "", "", ""}));
 }
 
 TEST(AllotCalc, RecalculationFromTheQuantityAndRealVolumes)
@@ -155,13 +166,17 @@ TEST(AllotCalc, RecalculationFromTheQuantityAndRealVolumes)
                   {{nullptr, false, true, 110, 100, 11000}, {nullptr, true, true, 0, 50, 0}});
     ASSERT_EQ(calc.LimQtySum, 100);
     // Below the better limit orders' quantity: only the real volumes empty.
-    EXPECT_EQ(Shown(calc.FromQuantity(99, 50)),
+    EXPECT_EQ(Shown(calc.FromQuantity(99, 100, 50)),
               (Fields{kNone, kNone, kNone, kNone, "", kNone, ""}));
     // 7900 pieces at 100 besides the 100 better ones: A = 801 000 / 8000.
-    EXPECT_EQ(Shown(calc.FromQuantity(8000, 50)),
+    EXPECT_EQ(Shown(calc.FromQuantity(8000, 100, 50)),
               (Fields{kNone, kNone, "50", "100.13", "806 006.50", "5 006.50", "801 000.00"}));
     EXPECT_EQ(Shown(calc.RealVolumes(40)),
               (Fields{kNone, kNone, kNone, kNone, "805 005.20", "4 005.20", kNone}));
+    // The cut-off price as the field holds it now, not as it was at the
+    // full calculation: 7900 pieces at 90, A = 722 000 / 8000.
+    EXPECT_EQ(Shown(calc.FromQuantity(8000, 90, 50)),
+              (Fields{kNone, kNone, "50", "90.25", "726 512.50", "4 512.50", "722 000.00"}));
 }
 
 TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
@@ -175,8 +190,22 @@ TEST(AllotCalc, AnInstrumentsPieceIsItsVolumeOfOne)
     in.Params.Atom = 10;
     in.Params.VisualPrecision = 3;
     TInstrAllot allot(in);
-    for (double price : {100.0, 99.5, 0.0})
-        EXPECT_DOUBLE_EQ(allot.PieceVolume(price), in.CalcVolume(1, price)) << price;
+    // The quantity factor is the stored correction over the whole part of
+    // its divisor, as in the instrument's volumes.
+    for (double divisor : {0.0, 10.0})
+        for (double price : {100.0, 99.5, 0.0}) {
+            in.Params.SwiftDiv = divisor;
+            EXPECT_DOUBLE_EQ(allot.PieceVolume(price), in.CalcVolume(1, price)) << divisor << " " << price;
+        }
+    in.Params.SwiftDiv = 10;
+    in.SettleBlock.Make().KorrSwiftPrc = 1;
+    in.BondBlock.Make().AccInt = 0;
+    in.Params.Atom = 1;
+    {
+        // 100 000 at 100 with a factor of 1/10: 10 000 pieces.
+        TAllotCalc calc(allot);
+        EXPECT_EQ(calc.FullCalc(100000, 100, 0, {}).Volume, "10000");
+    }
     EXPECT_EQ(allot.Precision(), 3);
 
     // A zero conversion rate makes every piece worth 0: no quantity follows.

@@ -59,6 +59,8 @@ TEST_F(NtradeDlgTest, AnOperatorCreatesAnObligationWithOneKindOfSpread)
     new TItemGroup(TNtrade::kGID, TNtrade::kWndType, nullptr);
     WhenShown(d, [&] {
         EXPECT_EQ(d.Firm->currentText(), QStringLiteral("FIRMA")) << "the firm of the command";
+        for (QLineEdit* e : {d.MinQty, d.MinVol, d.SpredPC, d.SpredYTM, d.Spred})
+            EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString() << ": nothing typed yet";
         d.Firm->setCurrentIndex(-1);
         WhenShown(d, [&] {
             d.Firm->setCurrentIndex(0);
@@ -220,7 +222,9 @@ TEST_F(DirQuotDlgTest, CancelAtTheQuestionKeepsEveryLine)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-TEST_F(DirQuotDlgTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(DirQuotDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())
@@ -321,8 +325,9 @@ TEST_F(DirSatDlgTest, RejectSendsNothingAndNoSessionSendsNothing)
     EXPECT_TRUE(frames.Frames.empty());
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
-TEST_F(DirSatDlgTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(DirSatDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

@@ -169,8 +169,9 @@ TEST_F(BOrderDlgTest, AnUnchangedEditSendsNothingAndOtherUsersGetNoDialog)
     }
 }
 
-// Kept where a screenshot is asked for (VELT_SCREENSHOTS names the folder).
-TEST_F(BOrderDlgTest, Screenshot)
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST_F(BOrderDlgTest, DISABLED_Picture)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

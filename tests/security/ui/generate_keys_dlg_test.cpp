@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,7 +82,23 @@ TEST(GenerateKeysForm, NeverShowsTheAdministratorsPassword)
     KeyGen().KeysForNewClient = false;
 }
 
-TEST(GenerateKeysForm, Pictures)
+// The e-mail label, without a mark after it, in both languages.
+TEST(GenerateKeysForm, TheEmailLabelInBothLanguages)
+{
+    KeyGen().KeysForNewClient = false;
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(0), uint8_t(1)}) {
+        TextSettings().LanguageRus = rus;
+        TGenerateKeys form;
+        form.FormShow();
+        EXPECT_EQ(form.LabelEmail->text(), rus ? QString::fromUtf8("Адрес электронной почты:") : QString("Email:"));
+    }
+    TextSettings().LanguageRus = was;
+}
+
+// A picture for the documentation, taken by scripts/pictures.sh only (it
+// checks nothing; VELT_SCREENSHOTS names the folder).
+TEST(GenerateKeysForm, DISABLED_Pictures)
 {
     const QByteArray folder = qgetenv("VELT_SCREENSHOTS");
     if (folder.isEmpty())

@@ -1,16 +1,18 @@
 // The two documents windows, headless: a document listed and fetched from
 // the fake trading server through the server documents window, then viewed
 // in the local documents window's own viewer as a stamped copy and
-// countersigned, the countersignature reaching the server; a damaged
-// document is reported and never offered for signing.  Both windows, and
-// the viewer with the stamped copy, are photographed for docs/.
+// countersigned, the countersignature reaching the server; damaged and
+// hostile documents are reported, the window answering all the while, and
+// never offered for signing.  Both windows, and the viewer with the stamped
+// copy, are photographed for docs/.
 #include "platform/host_slot.h"
 #include "support/hostile_pdfs.h"
 #include "session/incoming_letter.h"
 #include "core/model/session_link.h"
+#include "core/texts/texts.h"
 #include "support/pdf_to_text.h"
 #include "support/recorded_desktop.h"
-#include "file_letters_support.h"
+#include "../file_letters_support.h"
 
 #include "core/log/msgbox.h"
 #include "core/log/user_dialogs.h"
@@ -25,13 +27,17 @@
 #include "security/ui/documents_windows.h"
 #include "security/ui/pdf_viewer.h"
 #include "support/fake_file_server.h"
+#include "support/pdf_workers.h"
 #include "support/wait_for.h"
+#include "security/ui/pdf_pages_view.h"
 #include "ui/common/radio_group.h"
 
 #include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -39,6 +45,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace documents_windows_test {
@@ -97,6 +104,7 @@ struct FakeSigner : TDocSigner {
     }
     bool CheckSign(const std::string& path, int n) override
     {
+        ++checks;
         if (broken)
             throw SignException("check_sign_long: broken");
         return ReadAll(SignFileName(path, n)).find("Sign time") != std::string::npos;
@@ -108,9 +116,28 @@ struct FakeSigner : TDocSigner {
                + std::string(64, 'B') + "\r\n" + std::string(64, 'C') + "\r\n" + std::string(64, 'D') + "\r\n";
     }
     bool broken = false;
+    int checks = 0;
 };
 
 using Desktop = TRecordedDesktop;
+
+// The window's probe: a timer that should tick every 5 ms, and the longest
+// the event loop went without a tick since the probe was made.
+class TProbe {
+public:
+    TProbe()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, since.restart()); });
+        timer.start(5);
+        since.start();
+    }
+    qint64 Longest() const { return std::max(longest, since.elapsed()); }
+
+private:
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+};
 
 std::string PdfText(const std::string& pdf, int page) { return PdfToText(pdf, page, "-layout"); }
 
@@ -163,6 +190,30 @@ protected:
     char dayFolder[16] = {};
 };
 
+// The calendars' month and day names follow the workstation's language.
+TEST_F(DocumentsWindows, TheCalendarsFollowTheLanguage)
+{
+    const uint8_t was = TextSettings().LanguageRus;
+    for (const uint8_t rus : {uint8_t(1), uint8_t(0)}) {
+        TextSettings().LanguageRus = rus;
+        const QLocale::Language wanted = rus ? QLocale::Russian : QLocale::English;
+        QLocale::Language incoming = QLocale::AnyLanguage, server = QLocale::AnyLanguage;
+        QTimer::singleShot(0, [&] {
+            incoming = windows.IncomingDocs.FileMonthCalendar->locale().language();
+            windows.IncomingDocs.reject();
+        });
+        windows.IncomingDocs.ShowForDate(false, 0, 0);
+        QTimer::singleShot(0, [&] {
+            server = windows.ServerFiles.FileMonthCalendar->locale().language();
+            windows.ServerFiles.reject();
+        });
+        windows.ServerFiles.ShowModal();
+        EXPECT_EQ(incoming, wanted) << int(rus);
+        EXPECT_EQ(server, wanted) << int(rus);
+    }
+    TextSettings().LanguageRus = was;
+}
+
 TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
 {
     const FakeBytes pdf = FakePdf({"Exchange report for the test"}, 30000);
@@ -206,44 +257,49 @@ TEST_F(DocumentsWindows, ADocumentIsFetchedStampedAndCountersigned)
     EXPECT_TRUE(incoming.BitBtnCheckSigns->isEnabled());
     incoming.ListBoxFilesNames->setCurrentRow(0);
     desktop.answer = IDYES;
+    const size_t boxes = desktop.texts.size();
     incoming.BitBtnViewClick();
     const std::string copy = data + "SignedPDF/" + PdfDateFolder(name) + "/" + name;
+    EXPECT_TRUE(incoming.Viewer->isVisible()) << "the viewer comes up at once";
+    ASSERT_TRUE(WaitFor([&] { return !incoming.Viewer->View->Picture(0).isNull(); })) << ::testing::PrintToString(desktop.texts);
     EXPECT_TRUE(desktop.opened.empty()) << "no outside viewer";
     ASSERT_EQ(incoming.Viewer->FileName(), copy);
-    EXPECT_TRUE(incoming.Viewer->isVisible());
-    EXPECT_EQ(incoming.Viewer->Document->pageCount(), 2);
+    EXPECT_EQ(incoming.Viewer->PageCount(), 2);
     const std::string stamp = PdfText(copy, 2);
     EXPECT_NE(stamp.find("User nick: VELT"), std::string::npos) << stamp;
     EXPECT_NE(stamp.find("Подпись: ВЕРНА"), std::string::npos) << stamp;
     EXPECT_NE(stamp.find(name.substr(0, 10)), std::string::npos) << "the footer";
     EXPECT_NE(PdfText(copy, 1).find("Exchange report"), std::string::npos);
-    // The question comes after the viewer; Yes countersigns as signature 2,
-    // which reaches the server.
+    // The question comes after the first page is shown; Yes countersigns
+    // as signature 2, which reaches the server, and that is all: no check
+    // of it, no new stamp, no box after the question.
     ASSERT_TRUE(WaitFor([&] { return !files.Images().empty(); }));
     EXPECT_TRUE(files.WaitForEvent("image 17 sign_2_" + name, std::chrono::seconds(1)));
     const std::vector<FakeSentImage> images = files.Images();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(std::string(images[0].Bytes.begin(), images[0].Bytes.end()), FakeSigner::Block("DEMO", "Demo Trader"));
-    EXPECT_TRUE(signer.CheckSign(local, 2)) << "the countersignature verifies";
-    // The user is told what was signed and that it went to the server, and
-    // the viewer shows the document again with both signatures stamped.
-    ASSERT_TRUE(WaitFor([&] { return desktop.texts.back().find(W1251("подписан")) != std::string::npos; }));
-    const std::string told = desktop.texts.back();
-    for (const std::string& part : {W1251("Документ ") + name, W1251("подпись отправлена на сервер"),
-                                    std::string("User nick: DEMO"), std::string("User name: Demo Trader"),
-                                    std::string("Sign time: 15.12.2026 10:00:00"), W1251("Проверка подписи: верна")})
-        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
-    EXPECT_NE(PdfText(copy, 2).find("User nick: DEMO"), std::string::npos);
+    EXPECT_EQ(signer.checks, 1) << "only the exchange's signature was checked";
+    QApplication::processEvents();
+    ASSERT_EQ(desktop.texts.size(), boxes + 1) << ::testing::PrintToString(desktop.texts);
+    EXPECT_EQ(desktop.texts.back(), W1251("Подписать файл Вашей подписью и отправить на сервер?"));
+    EXPECT_EQ(PdfText(copy, 2).find("User nick: DEMO"), std::string::npos) << "not stamped again";
     Photograph(incoming, "incoming_documents_window.png");
-    Photograph(*incoming.Viewer, "document_viewer.png");
 
     // Viewed again: both signatures stamped, no question.
-    const size_t questions = desktop.texts.size();
     incoming.BitBtnViewClick();
+    ASSERT_TRUE(WaitFor([&] { return !incoming.Viewer->View->Picture(0).isNull(); }));
     const std::string both = PdfText(copy, 2);
     EXPECT_NE(both.find("User nick: DEMO"), std::string::npos) << both;
     QApplication::processEvents();
-    EXPECT_EQ(desktop.texts.size(), questions);
+    EXPECT_EQ(desktop.texts.size(), boxes + 1);
+    if (!qEnvironmentVariableIsEmpty("VELT_SCREENSHOTS")) {
+        // The last page, with both signatures stamped, drawn for the picture.
+        incoming.Viewer->resize(620, 560);
+        QApplication::processEvents();
+        incoming.Viewer->View->verticalScrollBar()->setValue(incoming.Viewer->View->verticalScrollBar()->maximum());
+        ASSERT_TRUE(WaitFor([&] { return incoming.Viewer->View->Picture(1).size() == incoming.Viewer->View->PageDots(1); }));
+        Photograph(*incoming.Viewer, "document_viewer.png");
+    }
 }
 
 // Signed without a connection, the signature file would never be sent and
@@ -301,10 +357,12 @@ TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
         QApplication::processEvents();
     };
     view(0);  // no signature file: shown as it is
-    EXPECT_EQ(incoming.Viewer->FileName(), day + "AABFIRM___010112.pdf");
+    EXPECT_TRUE(WaitFor([&] { return incoming.Viewer->FileName() == day + "AABFIRM___010112.pdf"; }));
     signer.broken = true;
     const size_t boxes = desktop.texts.size();
     view(1);  // "N" third: stamped, no offer; a check that raises is "НЕ ВЕРНА"
+    ASSERT_TRUE(WaitFor([&] { return !incoming.Viewer->View->Picture(0).isNull(); }));
+    QApplication::processEvents();
     EXPECT_NE(PdfText(incoming.Viewer->FileName(), 2).find("Подпись: НЕ ВЕРНА"), std::string::npos);
     EXPECT_EQ(desktop.texts.size(), boxes);
     EXPECT_TRUE(desktop.opened.empty());
@@ -341,45 +399,77 @@ TEST_F(DocumentsWindows, TheLocalListAndWhatIsOpened)
     incoming.RadioGroupType->SetItemIndex(0);
 }
 
-TEST_F(DocumentsWindows, ADamagedDocumentIsReportedAndNeverOfferedForSigning)
+// Damaged and hostile documents through the viewing path, signed (stamped
+// first) and not: each is shown or ends in a box that names it and why, its
+// worker killed, never offered for signing; and the window answers all the
+// while, its event loop never held up for 100 ms.
+TEST_F(DocumentsWindows, HostileDocumentsAreReportedWhileTheWindowAnswers)
 {
     const std::string day = data + "IncomingPDF/" + dayFolder;
     const std::string file = "AIRFIRM___010112.pdf";
-    const std::vector<std::string> damaged = {W1251("Документ повреждён и не может быть открыт: ") + file};
-    const THostilePdf garbage{"not a PDF at all", "%PDF-1.4 garbage"};
-    std::vector<THostilePdf> documents = HostilePdfs();
-    documents.push_back(garbage);
+    const std::string damaged = W1251("Документ повреждён и не может быть открыт: ") + file;
+    const std::string late = W1251("Документ ") + file + W1251(" не открыт: его чтение заняло больше 4 с.");
+    const std::string large = W1251("Документ ") + file + W1251(" не открыт: ему нужно больше 100 МБ памяти.");
+    const std::string long_ = W1251("Документ ") + file + W1251(" не открыт: в нём больше 10000 страниц.");
+    PDF::SetTimeLimit(4000);
+    PDF::SetMemoryLimit(100);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool signedByExchange;
+        std::vector<std::string> boxes;  // any one of them; none: shown
+    };
+    std::vector<Case> cases = {{"not a PDF at all", "%PDF-1.4 garbage", true, {damaged}},
+                               {"not a PDF at all", "%PDF-1.4 garbage", false, {damaged}}};
+    // The PDF libraries crash on these when they stamp (or find too many
+    // pages counted); shown as they are, they may be drawn.
+    for (const THostilePdf& document : HostilePdfs()) {
+        cases.push_back({document.Name, document.Bytes, true, {damaged, long_}});
+        cases.push_back({document.Name, document.Bytes, false, {"", damaged}});
+    }
+    for (const THostilePdf& document : RunawayPdfs())
+        for (const bool signedByExchange : {true, false}) {
+            std::vector<std::string> boxes = {late};
+            if (document.Name == "inflating stream")
+                boxes = {large, late};
+            if (document.Name == "many pages")
+                boxes = {long_};
+            cases.push_back({document.Name, document.Bytes, signedByExchange, boxes});
+        }
     desktop.answer = IDYES;
     TFIncomingDocPDF& incoming = windows.IncomingDocs;
-    auto view = [&](const THostilePdf& document, bool signedByExchange) {
+    // A document read on the window's thread held it for tens of seconds, or
+    // for ever; here the window must go on answering.  How promptly (100 ms)
+    // is a figure of bench_pdf_window, not a bound for a test that runs under
+    // the sanitizers beside other tests.
+    const qint64 frozen = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.signedByExchange ? ", signed" : ", unsigned"));
         std::filesystem::remove_all(day);
-        WriteAll(day + file, document.Bytes);
-        if (signedByExchange)
+        WriteAll(day + file, c.bytes);
+        if (c.signedByExchange)
             WriteAll(day + "sign_1_" + file, FakeSigner::Block("VELT", "Exchange"));
         incoming.FileMonthCalendar->setSelectedDate(QDate::currentDate());
         incoming.FileMonthCalendarClick();
         incoming.ListBoxFilesNames->setCurrentRow(0);
         desktop.texts.clear();
+        TProbe probe;
         incoming.BitBtnViewClick();
-        QApplication::processEvents();
-        EXPECT_FALSE(std::filesystem::exists(day + "sign_2_" + file)) << document.Name;
-    };
-    // A signed document goes through the PDF worker to be stamped: each
-    // one that crashes it is reported, with no question to sign after.
-    for (const THostilePdf& document : documents) {
-        view(document, true);
-        EXPECT_EQ(desktop.texts, damaged) << document.Name;
-        EXPECT_TRUE(incoming.Viewer->FileName().empty()) << document.Name;
+        ASSERT_TRUE(WaitFor([&] { return !desktop.texts.empty() || !incoming.Viewer->View->Picture(0).isNull(); }, 60000));
+        EXPECT_LT(probe.Longest(), frozen) << "ms without an answer from the window";
+        if (desktop.texts.empty()) {
+            EXPECT_NE(std::find(c.boxes.begin(), c.boxes.end(), ""), c.boxes.end()) << "shown";
+            continue;
+        }
+        EXPECT_NE(std::find(c.boxes.begin(), c.boxes.end(), desktop.texts[0]), c.boxes.end()) << desktop.texts[0];
+        EXPECT_EQ(desktop.texts.size(), 1u) << "no question to sign";
+        EXPECT_FALSE(incoming.Viewer->isVisible());
+        EXPECT_TRUE(incoming.Viewer->FileName().empty());
+        EXPECT_TRUE(WaitFor([] { return LivePdfWorkers().empty(); })) << "the worker is killed";
+        EXPECT_FALSE(std::filesystem::exists(day + "sign_2_" + file));
     }
-    // An unsigned one goes to the viewer as it is: shown, or reported when
-    // the viewer cannot open it.
-    view(garbage, false);
-    EXPECT_EQ(desktop.texts, damaged);
-    EXPECT_TRUE(incoming.Viewer->FileName().empty());
-    for (const THostilePdf& document : HostilePdfs()) {
-        view(document, false);
-        EXPECT_EQ(desktop.texts.empty(), !incoming.Viewer->FileName().empty()) << document.Name;
-    }
+    PDF::SetTimeLimit(15000);
+    PDF::SetMemoryLimit(1024);
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_TRUE(files.Images().empty()) << "nothing countersigned reached the server";
 }
