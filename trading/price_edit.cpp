@@ -149,7 +149,7 @@ void TPriceEdit::PriceEnter()
 {
     if (FOnEnter)
         FOnEnter();
-    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit), FPrecision))
+    if (const auto text = PriceEnterText(PriceEditTextOf(FEdit)))
         PriceEditSetTextOf(FEdit, *text);
 }
 

@@ -99,7 +99,10 @@ TEST_F(LogWindowsTest, LinesAndLostLinesShowInTheWindow)
                                  "14:03:27 0002 second"}));
     EXPECT_TRUE(wnd.Failures->isHidden());
 
-    fs::remove_all(folder());
+    // The day's file cannot take the line (a folder stands in its place); the
+    // settings beside it still can.
+    fs::remove(folder() / "20121105.tsl");
+    fs::create_directory(folder() / "20121105.tsl");
     files.AddLine("lost");
     EXPECT_EQ(shown, std::vector<int>{1});
     EXPECT_FALSE(wnd.Failures->isHidden());

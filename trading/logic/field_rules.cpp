@@ -58,25 +58,14 @@ TPriceKeyResult PriceKey(const TEditState& edit, char key, int precision, bool d
 
 bool QuantityKeyPasses(char key) { return IsDigitKey(key) || key == kBackspace; }
 
-std::optional<std::string> PriceEnterText(const std::string& text, int decimals)
+std::optional<std::string> PriceEnterText(const std::string& text)
 {
     if (text.empty() || IsBadNumberText(text.c_str(), true, false))
         return std::nullopt;
     const double value = TextToFloat(text);
     if (!PriceInRange(value, 0))
         return std::nullopt;
-    std::string plain = FloatToShortStr(&value, true);
-    if (decimals > 0) {
-        size_t point = plain.find('.');
-        if (point == std::string::npos) {
-            point = plain.size();
-            plain += '.';
-        }
-        const size_t shown = plain.size() - point - 1;
-        if (shown < size_t(decimals))
-            plain.append(size_t(decimals) - shown, '0');
-    }
-    return plain;
+    return FloatToShortStr(&value, true);
 }
 
 std::optional<std::string> PriceExitText(const std::string& text, int precision)

@@ -42,11 +42,10 @@ TPriceKeyResult PriceKey(const TEditState& edit, char key, int precision, bool d
 bool QuantityKeyPasses(char key);
 
 // Entering the price: a number with an optional point and no minus becomes
-// the plain number (no blanks; up to 10 decimals, at least the instrument's
-// `decimals`, as the book writes its prices, and no other trailing zeros);
-// none when the text stays (empty, no such number, or one too large to be
-// written back as typed).
-std::optional<std::string> PriceEnterText(const std::string& text, int decimals = 0);
+// the plain number (up to 10 decimals, no trailing zeros); none when the
+// text stays (empty, no such number, or one too large to be written back
+// as typed).
+std::optional<std::string> PriceEnterText(const std::string& text);
 // Leaving the price: a number (one point and one minus allowed, blanks
 // skipped, empty reads as 0) becomes the price with the decimals and a blank
 // every three digits; none when the text is no number or no price in range

@@ -57,12 +57,6 @@ TEST(FieldRules, EnterAndExitTexts)
     EXPECT_EQ(PriceEnterText("1 234.50"), "1234.5");
     EXPECT_EQ(PriceEnterText("101.125"), "101.125");
     EXPECT_EQ(PriceEnterText("-5"), std::nullopt);   // a minus keeps the text
-    // A price filled in keeps the decimals the book writes it with.
-    EXPECT_EQ(PriceEnterText("124.50", 2), "124.50");
-    EXPECT_EQ(PriceEnterText("1 234.5", 2), "1234.50");
-    EXPECT_EQ(PriceEnterText("124", 2), "124.00");
-    EXPECT_EQ(PriceEnterText("101.125", 2), "101.125");
-    EXPECT_EQ(PriceEnterText("0.5", 4), "0.5000");
     EXPECT_EQ(PriceEnterText(""), std::nullopt);
     EXPECT_EQ(PriceExitText("1234.5", 2), "1 234.50");
     EXPECT_EQ(PriceExitText("-1.5", 4), "-1.5000");
