@@ -262,18 +262,16 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
         if (!MyQuantity->text().isEmpty())
             Put(MyQuantity, IntToSpacedStr(TextToInt(NoBlanks(Text(MyQuantity)))));
     });
-    for (auto [e, minus] : {std::pair{MyOpenPrice, false}, {MyClosePrice, false}, {RepoTaxSat, true},
-                            {SupportKoeffSat, true}, {RiskLevelSat, false}})
-        connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus] { PriceExit(e, minus); });
-    // The rate recomputes the answer's prices when it is entered and left,
-    // not at every key.
-    connect(RepoTaxSat, &QLineEdit::editingFinished, this, [this] {
+    connect(RepoTaxSat, &QLineEdit::textChanged, this, [this] {
         if (FKred || !FInstrument)
             return;
         CalcMyOpenPrice();
         CalcMyClosePrice();
         CalcRealRepoTax();
     });
+    for (auto [e, minus] : {std::pair{MyOpenPrice, false}, {MyClosePrice, false}, {RepoTaxSat, true},
+                            {SupportKoeffSat, true}, {RiskLevelSat, false}})
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus] { PriceExit(e, minus); });
     for (QLineEdit* e : {MyOpenPrice, MyClosePrice, RepoTaxSat, SupportKoeffSat, RiskLevelSat, MyQuantity})
         e->installEventFilter(this);
     connect(SupportKoeffSat, &QLineEdit::textChanged, this, [this] { CalcMyOpenPrice(); });

@@ -110,12 +110,6 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
         tab_panel->LoadSheets();
         layout->addWidget(tab_panel);
         connect(tab_panel, &QTabBar::currentChanged, this, [this](int i) { tab_panelTabClick(i); });
-        // A click selects the sheet also on a tab the bar already shows as
-        // current: the one a sheet added to an empty strip got.
-        connect(tab_panel, &QTabBar::tabBarClicked, this, [this](int i) {
-            if (i >= 0)
-                tab_panelTabClick(i);
-        });
         connect(tab_panel, &TSheetBar::Renamed, this,
                 [this](const std::string& from, const std::string& to) { sheetRenamed(from, to); });
         connect(tab_panel, &TSheetBar::Deleting, this, [this] { sheetDeleting(); });

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 
 #include <vector>
 
@@ -78,12 +77,7 @@ void TSheetBar::add_tabClick()
     std::string name = base + std::to_string(n + 1);
     for (int a = 1; exists(name); ++a)
         name = base + std::to_string(n + a + 1);
-    // The new sheet does not become active, not even on an empty strip, where
-    // the bar would make its first tab current and tell the window so.
-    {
-        const QSignalBlocker quiet(this);
-        addTab(codepage::FromCp1251(name));
-    }
+    addTab(codepage::FromCp1251(name));
     FHost.SaveTab(name, n);
 }
 

@@ -64,7 +64,9 @@ namespace {
 class TNamedObligation : public TNtrade {
 public:
     using TNtrade::TNtrade;
-    static constexpr int Type = 249;
+    // A type no other record of the test program takes (241 to 248 are the
+    // grid records', 249 the menus tests' market).
+    static constexpr int Type = 239;
     int16_t ObjType() override { return Type; }
     void SetupColumns() override
     {

@@ -86,8 +86,9 @@ TEST_F(PauseAll, AnOperatorWithoutTheRightIsNotAskedAndSendsNothing)
     demo.Market.GiveMarketRight("oper", FakeMarket::MarketId, 2);
     Start(oper, "oper");
     ASSERT_EQ(oper.Ask1("menu MIPauseAll"), "menu MIPauseAll");
-    // The menu command has run once the next command is answered.
-    EXPECT_EQ(oper.Ask1("modal"), "modal none");
+    // The menu command has run once the next command is answered; the first
+    // desk's book may still be loading.
+    EXPECT_TRUE(WaitFor([&] { return oper.Ask1("modal") == "modal none"; }));
     EXPECT_TRUE(Paused().empty());
     EXPECT_EQ(Sent("message sent"), 0);
     EXPECT_EQ(oper.Count("box "), 0);

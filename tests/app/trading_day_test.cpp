@@ -485,13 +485,14 @@ TEST_F(TradingDay, TheOrderDialogPrefillsAndTheConfirmationTellsTheMoney)
     EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
     ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
 
-    // The same as a market order: it meets the best sell price.
+    // The same as a market order: its confirmation tells the price and the
+    // money the order carries, which a market order leaves to the market.
     ASSERT_TRUE(modalIs("OrderDlg"));
     ASSERT_EQ(client.Ask1("click Рыночная"), "click Рыночная");
     ASSERT_EQ(client.Ask1("click Купить"), "click Купить");
     ASSERT_TRUE(modalIs("ConfOrdDlg"));
-    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: " + bestSell);
-    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: " + Spaced(10 * std::stod(bestSell)));
+    EXPECT_EQ(client.Ask1("text l_price"), "text l_price Цена: 0.00");
+    EXPECT_EQ(client.Ask1("text l_volume"), "text l_volume Объём: 0");
     ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");
     ASSERT_TRUE(modalIs("OrderDlg"));
     ASSERT_EQ(client.Ask1("click Отмена"), "click Отмена");

@@ -143,7 +143,7 @@ TEST_F(RepoSatTest, AnswerFieldsArePlainOnEntry)
 
 // Typing the rate leaves the answer's prices as they are; entering and
 // leaving the field recompute them.
-TEST_F(RepoSatTest, TheRateRecomputesWhenEnteredAndLeft)
+TEST_F(RepoSatTest, TheRateRecomputesThePrices)
 {
     TRepoSatDlg& d = Sat();
     bool active = false;
@@ -164,8 +164,8 @@ TEST_F(RepoSatTest, TheRateRecomputesWhenEnteredAndLeft)
     EXPECT_EQ(d.ShowModal(), 2);
     ASSERT_TRUE(active);
     EXPECT_EQ(before, "100.8219");
-    EXPECT_EQ(typed, before);
-    EXPECT_EQ(left, "101.6438") << "100 at 20 % over 30 days";
+    EXPECT_EQ(typed, "101.6438") << "100 at 20 % over 30 days";
+    EXPECT_EQ(left, typed);
 }
 
 TEST_F(RepoSatTest, TermsThatDifferAreRefused)

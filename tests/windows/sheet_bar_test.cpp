@@ -9,8 +9,6 @@
 #include "grid_test_support.h"
 #include "windows/mdi_child.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -180,32 +178,6 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
         window.Fill(2);
     }
     delete deals;
-    delete favourites;
-    Session().IsLoggedOn = false;
-    Session().CurUserType = 0;
-}
-
-TEST_F(SheetBar, ASheetAddedToAnEmptyStripWaitsForAClick)
-{
-    RegisterGridRecords();
-    Session().IsLoggedOn = true;
-    Session().CurUserType = 3;
-    TSheetHost host(ini());
-    auto* favourites = new TItemGroup(FavouritesGID, 4, nullptr);
-    favourites->EndRefresh();
-    {
-        TMDIChild window(host, 0, favourites, favourites->WndInfo());
-        window.show();
-        ASSERT_NE(window.tab_panel, nullptr);
-        window.tab_panel->add_tabClick();
-        EXPECT_EQ(window.Sheet(), "0") << "the new sheet does not become active";
-        // A click on it selects it, although the bar shows it as current.
-        QMouseEvent press(QEvent::MouseButtonPress, window.tab_panel->tabRect(0).center(),
-                          window.tab_panel->mapToGlobal(window.tab_panel->tabRect(0).center()),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.tab_panel, &press);
-        EXPECT_EQ(window.Sheet(), list(1));
-    }
     delete favourites;
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
