@@ -115,6 +115,9 @@ int TConfOrdDlg::Run(uint32_t color)
     setStyleSheet(QStringLiteral("QDialog, QPlainTextEdit { background-color: %1; } QLabel, QPlainTextEdit "
                                  "{ color: white; }")
                       .arg(colorName(color)));
+    // Each showing starts with Cancel the default, whichever button took
+    // Enter the last time.
+    CancelBtn->setDefault(true);
     return exec() == 1 ? 1 : 2;
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace deal_properties_test {
 namespace {
@@ -54,8 +55,12 @@ protected:
 
 TEST_F(DealProperties, ShowTheDealsYieldAndNoRest)
 {
-    // An order shown before leaves its rest fields behind it.
-    dlg.restVolume->setText("77");
+    // An order shown before leaves its rest fields behind it (written as
+    // the form left them, with no instrument to recompute for).
+    {
+        const QSignalBlocker quiet(dlg.restVolume);
+        dlg.restVolume->setText("77");
+    }
     bool seen = false;
     WhenShown(dlg, [&] {
         seen = true;
