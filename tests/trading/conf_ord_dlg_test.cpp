@@ -38,15 +38,17 @@ TEST(TConfOrdDlg, OnlyOkConfirms)
     for (const auto& c : cases) {
         QString caption;
         QWidget* focus = nullptr;
+        bool cancelDefault = false;
         WhenShown(box, [&] {
             caption = box.windowTitle();
             focus = box.focusWidget();
+            cancelDefault = box.CancelBtn->isDefault();
             c.press();
         });
         EXPECT_EQ(box.Run(0x008000), c.want) << c.what;
         EXPECT_EQ(focus, box.CancelBtn) << c.what;
+        EXPECT_TRUE(cancelDefault) << c.what << ": Cancel is the default as the box shows";
         EXPECT_EQ(caption, codepage::FromCp1251(Str(656))) << c.what;
     }
-    EXPECT_TRUE(box.CancelBtn->isDefault());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint) << "no close button";
 }
