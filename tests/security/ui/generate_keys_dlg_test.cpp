@@ -6,6 +6,8 @@
 #include "security/key_state.h"
 #include "security/ui/generate_keys.h"
 #include "settings/vars.h"
+#include "core/log/msgbox.h"
+#include "core/log/user_dialogs.h"
 #include "support/syslog_capture.h"
 #include "support/when_shown.h"
 #include "ui/common/password_dlg.h"
@@ -25,6 +27,20 @@ namespace generate_keys_dlg_test {
 namespace {
 
 namespace {
+
+// Answers every message box with OK while it lives; the checks read the
+// boxes from the system log.
+class TOkBoxes : public TUserDialogs {
+public:
+    TOkBoxes() : FBefore(SetUserDialogs(this)) {}
+    ~TOkBoxes() override { SetUserDialogs(FBefore); }
+    int ShowMessageBox(const std::string&, const std::string&, int) override { return IDOK; }
+    void SetWaitCursor() override {}
+    void RestoreCursor() override {}
+
+private:
+    TUserDialogs* FBefore;
+};
 
 bool logged(const SysLogCapture& log, const std::string& line)
 {
@@ -57,6 +73,7 @@ TEST(GenerateKeysForm, RefusesToStartOnAFaultyField)
         form.EditNewPassword2->setText(c.new2);
         form.EditPasswordUSB->setText(c.token);
         SysLogCapture log;
+        TOkBoxes answers;
         form.ButtonStartGenerationClick();
         EXPECT_TRUE(logged(log, c.message)) << c.message;
         // Nothing started: the form still takes its input.
