@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 export ASAN_DIR=${FUZZ_DIR:-${ASAN_DIR:-build-asan}}
 bash scripts/asan-tree.sh
+# The leaks the libraries keep, as the test command leaves them.
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 shopt -s nullglob
 targets=(fuzz/fuzz_*.cpp)
 if [ ${#targets[@]} -eq 0 ]; then
