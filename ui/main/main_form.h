@@ -40,6 +40,7 @@ class TDealSound;
 class TMainTradingHost;
 class TMainSessionView;
 class TDllPoll;
+class TInstrumentHighlights;
 class TMainMenus;
 class TSoundPlayer;
 class TStatusBar;
@@ -114,9 +115,6 @@ public:
     void TranTimerTimer();
     void Timer1Timer();
     void Timer2Timer();
-    void DllTimerTimer();
-    // Every second: the instruments' expired price highlights go.
-    void InstrTimerEvent();
     void PutControlBlock();  // server time, date and load state to the library
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
@@ -271,7 +269,10 @@ public:
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TMainSessionView> SessionView;
-    std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
+    // The trading API library's poll while the library is bound, and the
+    // instruments' highlights: the session controller runs them.
+    std::unique_ptr<TDllPoll> DllPoll;
+    std::unique_ptr<TInstrumentHighlights> Highlights;
     std::unique_ptr<TTradingCommands> Trading;
     // The logged-on user's record as the session and the user list give it.
     const TCurUserSource& UserSource() const { return *FUserSource; }
@@ -295,9 +296,6 @@ public:
 
     TFormClock& Clock;
     TFormTimer ConnTimer, Timer1, TranTimer, Timer2;
-    TFormTimer DllTimer;  // the trading API library's poll
-    bool FDllRefusalShown = false;  // the poll's refusal box is open
-    TFormTimer InstrTimer;
 
     QMdiArea* MdiArea;
     TStatusBar* StatusBar;
