@@ -363,7 +363,6 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     EXPECT_EQ(op.boxes[0].find("RemoteFile"), std::string::npos);
     EXPECT_GE(count(log.lines, "RemoteFile.recievedSection: inprocess == false"), 1);
     ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
-    EXPECT_EQ(desk(), before);
 
     // Each attempt is turned away; the next waits twice as long.
     std::vector<int64_t> attempts;
@@ -379,6 +378,7 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
                                          && form->SessionCtl->Reconnect().Planned(); }));
     }
     ASSERT_EQ(attempts.size(), 3u) << "the workstation gave up";
+    EXPECT_EQ(desk(), before) << "the windows wait for the next logon";
     EXPECT_NEAR(double(attempts[2] - attempts[1]), 2.0 * double(attempts[1] - attempts[0]), 700.0);
 
     // The server answers again: the next attempt logs on.
@@ -389,8 +389,10 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     }
     ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     EXPECT_EQ(form->SessionCtl->Reconnect().NextPauseMs(), TReconnectSchedule::FirstPauseMs);
-    ASSERT_TRUE(WaitFor([] { return !TItemGroup::InFirstUpdate(); }));
-    clock.Advance(1000);
+    ASSERT_TRUE(WaitFor([&] {
+        Tick();
+        return !TItemGroup::InFirstUpdate();
+    }));
     EXPECT_EQ(desk(), before);
     EXPECT_EQ(op.boxes.size(), 1u);
     EXPECT_TRUE(exitCodes.empty());

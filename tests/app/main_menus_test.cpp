@@ -285,6 +285,7 @@ TEST_P(ServedMenusTest, AnEndedConnectionKeepsTheExportAndTheLockFollowsEachLogi
         lockAtLogin.clear();
         clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
         ASSERT_TRUE(WaitFor([&] {
+            Tick();
             return form->SessionCtl->State() == TConnection::csLoggedOn && !TItemGroup::InFirstUpdate();
         }, 10000));
         EXPECT_EQ(lockAtLogin, std::vector<bool>{false});
