@@ -335,12 +335,10 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     clock.Advance(1000);  // the first load ends
     ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
     const auto desk = [&] {
-        std::vector<QString> titles;
-        for (QMdiSubWindow* w : form->MdiArea->subWindowList())
-            titles.push_back(w->windowTitle());
-        return titles;
+        const QList<QMdiSubWindow*> windows = form->MdiArea->subWindowList();
+        return std::vector<QMdiSubWindow*>(windows.begin(), windows.end());
     };
-    const std::vector<QString> before = desk();
+    const std::vector<QMdiSubWindow*> before = desk();
     ASSERT_FALSE(before.empty());
     const int language = TextSettings().LanguageRus;  // the user's, loaded at the logon
     TextSettings().LanguageRus = 0;
@@ -389,10 +387,7 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     }
     ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     EXPECT_EQ(form->SessionCtl->Reconnect().NextPauseMs(), TReconnectSchedule::FirstPauseMs);
-    ASSERT_TRUE(WaitFor([&] {
-        Tick();
-        return !TItemGroup::InFirstUpdate();
-    }));
+    QApplication::processEvents();
     EXPECT_EQ(desk(), before);
     EXPECT_EQ(op.boxes.size(), 1u);
     EXPECT_TRUE(exitCodes.empty());

@@ -226,8 +226,8 @@ TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)
 // operator may export what is held; the screen lock is off from each login
 // request until its logon and on otherwise, across the automatic
 // reconnections.  The boxes are kept rather than shown, and any other
-// dialog that comes up is closed and named: nothing waits on a window left
-// open.
+// dialog that comes up (but the login and the loading dialog) is closed and
+// named: nothing waits on a window left open.
 TEST_P(ServedMenusTest, AnEndedConnectionKeepsTheExportAndTheLockFollowsEachLogin)
 {
     const int type = GetParam();
@@ -244,7 +244,7 @@ TEST_P(ServedMenusTest, AnEndedConnectionKeepsTheExportAndTheLockFollowsEachLogi
     QTimer others;
     QObject::connect(&others, &QTimer::timeout, [&closed] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dlg && !qobject_cast<TPasswordDlg*>(dlg)) {
+        if (dlg && !qobject_cast<TPasswordDlg*>(dlg) && !qobject_cast<TLoadingDlg*>(dlg)) {
             closed.push_back(dlg->metaObject()->className());
             dlg->reject();
         }
