@@ -212,8 +212,12 @@ void TSessionController::failedDisconnectStep()
     // broken connection, and the desk stays as the user left it: its
     // windows and their groups wait for the next logon, which refreshes
     // them.  Ended here, the windows would close and the groups go, and
-    // only those windows a record's arrival reopens would come back.
+    // only those windows a record's arrival reopens would come back.  As
+    // after a socket error, nobody is logged on meanwhile: nothing asks the
+    // server for the groups before the next login.
     if (FSettings.AutoReconnect && FWasLoggedOn && Session().IsLoggedOn) {
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
         FReconnectWanted = true;
         FConn->Close();
         return;
