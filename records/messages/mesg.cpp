@@ -6,7 +6,9 @@
 #include "core/columns/column.h"
 #include "core/columns/column_number.h"
 #include "platform/exception.h"
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
+#include "core/model/item_group.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/logs/log_msg.h"
@@ -185,7 +187,13 @@ void TRcvdMsg::Received()
     }
     if (mesgHost.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
         MsgMainHost().MessageArrived(Category());
-        EditDlg();
+        // The dialog waits for the user: it shows once the letter is handled,
+        // for the message found again by its number, as it may have gone.
+        Later([gid = GID(), id = ID()] {
+            TItemGroup* group = TItemGroup::Find(gid);
+            if (auto* message = group ? dynamic_cast<TRcvdMsg*>(group->FindItem(id)) : nullptr)
+                message->EditDlg();
+        });
     }
 }
 

@@ -91,7 +91,8 @@ public:
     uint8_t ToCertain = 0;
 };
 
-// A message the server delivered.  An unread one pops up on arrival; one
+// A message the server delivered.  An unread one pops up once the letter it
+// came in is handled; one
 // arriving while another shows waits behind it, in arrival order.
 class TRcvdMsg : public TMesg {
 public:
