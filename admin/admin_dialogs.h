@@ -58,5 +58,5 @@ private:
     TMarketAdminHost MarketAdmin{Instr, Curr, RtSelect};
     THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
     TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};
-    THostInstall<TAccountDialogs> AccInstall{SetAccountDialogs, &AccHost};
+    THostInstall<TAccountEvents> AccInstall{SetAccountEvents, &AccHost};
 };

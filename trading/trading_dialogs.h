@@ -40,7 +40,7 @@ private:
     THostInstall<TInstrEntries> InstrEntriesInstall{SetInstrEntries, &OrderHost};
     TConfirmDlg Confirm;
     TTradingDealDlgHost DealHost{Confirm};
-    THostInstall<TDealDlgHost> DealHostInstall{SetDealDlgHost, &DealHost};
+    THostInstall<TDealEvents> DealHostInstall{SetDealEvents, &DealHost};
     TTransitDlg Transit;
     TRepoDlg RepoOrder;
     TRepoSatDlg RepoSat{RepoOrder};
