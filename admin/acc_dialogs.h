@@ -25,11 +25,11 @@ private:
     TPosAccDlg& FPos;
 };
 
-class TFirmDialogsHost : public TFirmDialogs {
+class TFirmDialogsHost : public TFirmEvents {
 public:
     TFirmDialogsHost(TFirmDlg& firm, TOrganDlg& organ) : FFirm(firm), FOrgan(organ) {}
-    int EditFirm(TFirm* firm) override { return FFirm.ShowModal(firm); }
-    int EditOrgan(TOrgan* organ) override { return FOrgan.ShowModal(organ); }
+    int FirmWanted(TFirm* firm) override { return FFirm.ShowModal(firm); }
+    int OrganWanted(TOrgan* organ) override { return FOrgan.ShowModal(organ); }
 
 private:
     TFirmDlg& FFirm;

@@ -54,7 +54,7 @@ private:
     TRtSelectDlg RtSelect;
     TRtObjectDlg RtObject;
     TFirmDialogsHost FirmHost{Firm, Organ};
-    THostInstall<TFirmDialogs> FirmInstall{SetFirmDialogs, &FirmHost};
+    THostInstall<TFirmEvents> FirmInstall{SetFirmEvents, &FirmHost};
     TMarketAdminHost MarketAdmin{Instr, Curr, RtSelect};
     THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
     TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};

@@ -48,7 +48,7 @@ private:
     TBOrderDlg BOrder;
     TNtradeDlg Ntrade;
     TTradingNtradeHost NtradeHost{Ntrade, BOrder};
-    THostInstall<TNtradeDialogs> NtradeInstall{SetNtradeDialogs, &NtradeHost};
+    THostInstall<TObligationEvents> NtradeInstall{SetObligationEvents, &NtradeHost};
     TDirQuotDlg DirQuot;
     THostInstall<TDirQuotDlg> DirQuotInstall{SetDirQuotEditor, &DirQuot};
 };
