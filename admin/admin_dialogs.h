@@ -56,7 +56,7 @@ private:
     TFirmDialogsHost FirmHost{Firm, Organ};
     THostInstall<TFirmEvents> FirmInstall{SetFirmEvents, &FirmHost};
     TMarketAdminHost MarketAdmin{Instr, Curr, RtSelect};
-    THostInstall<TMarketAdminDialogs> MarketAdminInstall{SetMarketAdminDialogs, &MarketAdmin};
+    THostInstall<TMarketAdminEvents> MarketAdminInstall{SetMarketAdminEvents, &MarketAdmin};
     TAccDialogsHost AccHost{CashAcc, TrdAcc, PosAcc};
     THostInstall<TAccountEvents> AccInstall{SetAccountEvents, &AccHost};
 };

@@ -136,7 +136,7 @@ void TInstrument::DoCommand(int command)
     case 3: RepoOrder(); break;
     case 4: NewTransit(-1); break;
     case 6: SetActive(0); break;
-    case 8: MarketAdminDialogs().RtSelectDlg(this); break;
+    case 8: MarketAdminEvents().RightsWanted(this); break;
     case 9: RequestState(Status == 1 ? 18 : 1); break;
     case 10:
         RequestState(Status == 1 || Status == 24 ? 3

@@ -149,21 +149,22 @@ protected:
     ~TInstrOrder() = default;
 };
 
-// The administration dialogs a level of the market tree or a currency opens.
-// The administration layer installs them; the base is a program without
-// them: nothing opens.
-class TMarketAdminDialogs {
+// What the administrator asks of a level of the market tree or a currency;
+// the administration dialogs answer.  The base is a program without them:
+// nothing opens.
+class TMarketAdminEvents {
 public:
-    virtual ~TMarketAdminDialogs() = default;
-    // The instrument parameter dialog for the record, or for a new record of
-    // the object type when there is none.
-    virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/) {}
-    virtual void CurrDlg(TItem* /*record*/) {}
-    // The rights-owner selection for new rights on the record.
-    virtual void RtSelectDlg(TItem* /*record*/) {}
+    virtual ~TMarketAdminEvents() = default;
+    // The parameters of the record, or of a new record of the object type
+    // when there is none.
+    virtual void ParamsWanted(TItem* /*record*/, int16_t /*objType*/) {}
+    // The currency's properties, or a new currency when there is none.
+    virtual void CurrencyWanted(TItem* /*record*/) {}
+    // New rights on the record: their owner is chosen first.
+    virtual void RightsWanted(TItem* /*record*/) {}
 };
-TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* dialogs);
-TMarketAdminDialogs& MarketAdminDialogs();
+TMarketAdminEvents* SetMarketAdminEvents(TMarketAdminEvents* events);
+TMarketAdminEvents& MarketAdminEvents();
 
 // The instrument dialog as an instrument's fixing step reaches it: the
 // step's price shows in its average-price edit.  The dialog installs it;
