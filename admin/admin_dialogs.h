@@ -41,7 +41,7 @@ private:
     TCashAccDlg CashAcc;
     TTrdAccDlg TrdAcc;
     TPosAccDlg PosAcc;
-    THostInstall<TMpriceHost> MpriceInstall{SetMpriceHost, &Mprice};
+    THostInstall<TMpriceEvents> MpriceInstall{SetMpriceEvents, &Mprice};
     TSetPwdDlg SetPwd;
     THostInstall<TPasswordHost> PasswordInstall{SetPasswordHost, &SetPwd};
     TMsgDlg Msg;

@@ -32,7 +32,7 @@ private:
     TCmdDlg Cmd;
     THostInstall<TCmdEditor> CmdInstall{SetCmdEditor, &Cmd};
     TRepoDialogsUi Repo;
-    THostInstall<TRepoDialogs> RepoInstall{SetRepoDialogs, &Repo};
+    THostInstall<TRepoEvents> RepoInstall{SetRepoEvents, &Repo};
     TDirectDlg Direct;
     TOrderDlg Order;
     TTradingOrderDlgHost OrderHost{Order};
