@@ -48,7 +48,7 @@ private:
     THostInstall<TMsgHost> MsgInstall{SetMsgHost, &Msg};
     TUserDlg User;
     TUserAdminHost UserAdmin{User, SetPwd};
-    THostInstall<TUserDlgHost> UserAdminInstall{SetUserDlgHost, &UserAdmin};
+    THostInstall<TUserEvents> UserAdminInstall{SetUserEvents, &UserAdmin};
     TRightDlg Right;
     THostInstall<TRightsHost> RightsInstall{SetRightsHost, &Right};
     TRtSelectDlg RtSelect;
