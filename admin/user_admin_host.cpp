@@ -17,5 +17,5 @@ void TUserAdminHost::PasswordChangeWanted(TUser& user)
 void TUserAdminHost::MessageWanted(const std::string& nick)
 {
     if (TMsgHost* messages = MsgHost())
-        messages->Compose(0, nick);
+        messages->ComposeWanted(0, nick);
 }

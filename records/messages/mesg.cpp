@@ -211,7 +211,7 @@ std::string TRcvdMsg::CmdText(int command)
 void TRcvdMsg::DoCommand(int command)
 {
     if (command == 1 && mesgHost.Get())
-        mesgHost.Get()->Compose(MsgType, Sender);
+        mesgHost.Get()->ComposeWanted(MsgType, Sender);
     else if (command == 2)
         SendStatus(0);
 }
@@ -235,7 +235,7 @@ void TRcvdMsg::EditDlg()
         return;
     }
     shown = this;
-    int result = h.ShowMessage(*this);
+    int result = h.MessageToRead(*this);
     if (shown != this) {
         // Deleted by an update while it was showing: only the waiting ones
         // are left to show.

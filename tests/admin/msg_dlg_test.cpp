@@ -61,7 +61,7 @@ protected:
     {
         host.Sent.clear();
         TPlayer player(&Dlg(), std::move(steps));
-        Dlg().Compose(type, recipient);
+        Dlg().ComposeWanted(type, recipient);
         EXPECT_TRUE(player.Done());
         if (boxes)
             *boxes = player.Boxes;
@@ -233,7 +233,7 @@ TEST_F(MsgDlgTest, ThePasswordChangeNoticeEndsTheDialogWith777)
     TRcvdMsg* message = Arrive(4, "system", W1251("Текущая сессия: TCP закрыта"));
     SetMsgHost(&Dlg());
     TPlayer player(&Dlg(), {Ok});
-    EXPECT_EQ(Dlg().ShowMessage(*message), 777);
+    EXPECT_EQ(Dlg().MessageToRead(*message), 777);
 }
 
 TEST_F(MsgDlgTest, MessagesArrivingWhileOneShowsFollowInOrder)
