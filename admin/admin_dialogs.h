@@ -34,7 +34,7 @@ private:
     THostInstall<TRepEditor> RepInstall{SetRepEditor, &Rep};
     TMpriceDlg Mprice;
     TInstrDlg Instr;
-    THostInstall<TAverPriceView> AverPriceInstall{SetAverPriceView, &Instr};
+    THostInstall<TAverPriceEvents> AverPriceInstall{SetAverPriceEvents, &Instr};
     TOrganDlg Organ;
     TFirmDlg Firm;
     TCurrDlg Curr;

@@ -321,8 +321,8 @@ void TInstrument::FixingStep()
     // The instrument dialog shows the step, and the request carries the
     // price as the dialog reads it back.
     const std::string shown = PriceText(price);
-    if (TAverPriceView* view = AverPriceView())
-        view->ShowAverPrice(shown);
+    if (TAverPriceEvents* events = AverPriceEvents())
+        events->AverPriceStepped(shown);
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(shown);
     TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);

@@ -16,14 +16,14 @@ TMarketAdminEvents baseAdminEvents;
 THostSlot<TMarketAdminEvents> adminEvents{baseAdminEvents};
 TInstrEntries baseDialogs;
 THostSlot<TInstrEntries> instrHostsDialogs{baseDialogs};
-THostSlot<TAverPriceView> averPriceView;
+THostSlot<TAverPriceEvents> averPriceEvents;
 } // namespace
 
 TMarketAdminEvents* SetMarketAdminEvents(TMarketAdminEvents* d) { return adminEvents.Install(d); }
 TMarketAdminEvents& MarketAdminEvents() { return adminEvents(); }
 
-TAverPriceView* SetAverPriceView(TAverPriceView* view) { return averPriceView.Install(view); }
-TAverPriceView* AverPriceView() { return averPriceView.Get(); }
+TAverPriceEvents* SetAverPriceEvents(TAverPriceEvents* view) { return averPriceEvents.Install(view); }
+TAverPriceEvents* AverPriceEvents() { return averPriceEvents.Get(); }
 
 TInstrEntries* SetInstrEntries(TInstrEntries* d) { return instrHostsDialogs.Install(d); }
 TInstrEntries& InstrEntries() { return instrHostsDialogs(); }

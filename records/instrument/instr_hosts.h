@@ -166,18 +166,18 @@ public:
 TMarketAdminEvents* SetMarketAdminEvents(TMarketAdminEvents* events);
 TMarketAdminEvents& MarketAdminEvents();
 
-// The instrument dialog as an instrument's fixing step reaches it: the
-// step's price shows in its average-price edit.  The dialog installs it;
-// without it nothing shows.
-class TAverPriceView {
+// What an instrument's fixing step tells the instrument dialog: the average
+// price it stepped to, as text, which the dialog shows.  The dialog
+// installs it; without it nothing shows.
+class TAverPriceEvents {
 public:
-    virtual void ShowAverPrice(const std::string& text) = 0; // Windows-1251
+    virtual void AverPriceStepped(const std::string& text) = 0; // Windows-1251
 
 protected:
-    ~TAverPriceView() = default;
+    ~TAverPriceEvents() = default;
 };
-TAverPriceView* SetAverPriceView(TAverPriceView* view);
-TAverPriceView* AverPriceView();
+TAverPriceEvents* SetAverPriceEvents(TAverPriceEvents* events);
+TAverPriceEvents* AverPriceEvents();
 
 // An order entered from a transit order: what the transit hands over to
 // prefill the order or repo order.
