@@ -29,9 +29,9 @@ public:
 
 private:
     TSchedDlg Sched;
-    THostInstall<TSchedEditor> SchedInstall{SetSchedEditor, &Sched};
+    THostInstall<TScheduleEvents> SchedInstall{SetScheduleEvents, &Sched};
     TRepDlg Rep;
-    THostInstall<TRepEditor> RepInstall{SetRepEditor, &Rep};
+    THostInstall<TRepdescEvents> RepInstall{SetRepdescEvents, &Rep};
     TMpriceDlg Mprice;
     TInstrDlg Instr;
     THostInstall<TAverPriceEvents> AverPriceInstall{SetAverPriceEvents, &Instr};

@@ -30,7 +30,7 @@ public:
 
 private:
     TCmdDlg Cmd;
-    THostInstall<TCmdEditor> CmdInstall{SetCmdEditor, &Cmd};
+    THostInstall<TCommandEvents> CmdInstall{SetCommandEvents, &Cmd};
     TRepoDialogsUi Repo;
     THostInstall<TRepoEvents> RepoInstall{SetRepoEvents, &Repo};
     TDirectDlg Direct;
