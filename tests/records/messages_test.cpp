@@ -50,8 +50,11 @@ protected:
     {
         auto L = [](uint32_t v) { return Bytes{0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
         auto T = [](const std::string& v) {
-            Bytes b{uint8_t(5 + v.size())};
-            b.insert(b.end(), v.begin(), v.end());
+            Bytes b;
+            b.reserve(v.size() + 2);
+            b.push_back(uint8_t(5 + v.size()));
+            for (char c : v)
+                b.push_back(uint8_t(c));
             b.push_back(0);
             return b;
         };
