@@ -231,7 +231,11 @@ void TRcvdMsg::EditDlg()
         return;
     TMsgHost& h = *mesgHost.Get();
     if (shown || h.Shown()) {
-        Waiting().push_back(this);
+        // The user may have opened it before its arrival's turn came: it
+        // shows once, and waits once.
+        auto& waiting = Waiting();
+        if (shown != this && h.Shown() != this && std::find(waiting.begin(), waiting.end(), this) == waiting.end())
+            waiting.push_back(this);
         return;
     }
     shown = this;

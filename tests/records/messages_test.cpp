@@ -156,6 +156,21 @@ TEST_F(Messages, MessagesArrivingWhileOneShowsFollowInArrivalOrder)
     EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
 }
 
+// The user opens an arrived message before its arrival's turn comes: it
+// shows once.
+TEST_F(Messages, AMessageOpenedBeforeItsTurnShowsOnce)
+{
+    host.OnShow = [](TRcvdMsg&) {
+        EXPECT_TRUE(RunHandedOver()); // the dialog's own loop
+        return 1;
+    };
+    TRcvdMsg* m = Arrive(1, "anna", "a");
+    m->OpenChild();
+    ASSERT_TRUE(RunHandedOver());
+    EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1"}));
+    EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
+}
+
 TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
 {
     host.OnShow = [](TRcvdMsg&) { return 777; };
