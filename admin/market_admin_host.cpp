@@ -4,10 +4,10 @@
 #include "admin/instr_dlg.h"
 #include "admin/rt_pickers.h"
 
-void TMarketAdminHost::InstrDlg(TItem* record, int16_t objType) { FInstrDlg.ShowModal(record, objType); }
-void TMarketAdminHost::CurrDlg(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
+void TMarketAdminHost::ParamsWanted(TItem* record, int16_t objType) { FInstrDlg.ShowModal(record, objType); }
+void TMarketAdminHost::CurrencyWanted(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
 
-void TMarketAdminHost::RtSelectDlg(TItem* record)
+void TMarketAdminHost::RightsWanted(TItem* record)
 {
     if (record)
         FRtSelect.ShowModal(*record);

@@ -101,7 +101,7 @@ void TPosAcc::AddItem()
     const int64_t gid = GroupHost().ActiveChildGID();
     TItemGroup* group = gid > 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
     if (auto* owner = group ? dynamic_cast<TTrdAcc*>(group->Owner()) : nullptr)
-        AccountDialogs().PosAccDlg(nullptr, owner, nullptr);
+        AccountEvents().PositionAccountWanted(nullptr, owner, nullptr);
 }
 
-void TPosAcc::EditDlg() { AccountDialogs().PosAccDlg(this, FTrdAcc, nullptr); }
+void TPosAcc::EditDlg() { AccountEvents().PositionAccountWanted(this, FTrdAcc, nullptr); }

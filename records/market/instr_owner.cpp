@@ -150,14 +150,14 @@ void TInstrOwner::DoCommand(int command)
     case 2: SetActiveTree(0); break;
     case 5:
         if (WndType() != kGroupsWndType)
-            MarketAdminDialogs().RtSelectDlg(this);
+            MarketAdminEvents().RightsWanted(this);
         break;
     default: break;
     }
 }
 
-void TInstrOwner::AddItem() { MarketAdminDialogs().InstrDlg(nullptr, ObjType()); }
+void TInstrOwner::AddItem() { MarketAdminEvents().ParamsWanted(nullptr, ObjType()); }
 
-void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType()); }
+void TInstrOwner::EditDlg() { MarketAdminEvents().ParamsWanted(this, ObjType()); }
 
 void TInstrOwner::SendChanged(TItem& changed) { TRequest().ProcChgAction(this, &changed, false, 0, false, false); }

@@ -180,8 +180,8 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
 {
     struct TRecordingMessages : TMsgHost {
         TRcvdMsg* Shown() override { return nullptr; }
-        int ShowMessage(TRcvdMsg&) override { return 1; }
-        void Compose(int8_t type, const std::string& recipient) override
+        int MessageToRead(TRcvdMsg&) override { return 1; }
+        void ComposeWanted(int8_t type, const std::string& recipient) override
         {
             Composed.push_back(std::to_string(type) + " " + recipient);
         }

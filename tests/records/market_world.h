@@ -90,10 +90,10 @@ struct TMainHost : TInstrMainHost {
     std::vector<std::string> Calls;
 };
 
-struct TDialogs : TInstrEntries, TMarketAdminDialogs {
-    void InstrDlg(TItem* r, int16_t objType) override { Add("InstrDlg", r, objType); }
-    void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
-    void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
+struct TDialogs : TInstrEntries, TMarketAdminEvents {
+    void ParamsWanted(TItem* r, int16_t objType) override { Add("ParamsWanted", r, objType); }
+    void CurrencyWanted(TItem* r) override { Add("CurrencyWanted", r, 0); }
+    void RightsWanted(TItem* r) override { Add("RightsWanted", r, 0); }
     int OrderWanted(TInstrument* in, TItem* line, int direction, double, int32_t) override
     {
         Add("OrderDlg", in, direction, line);
@@ -297,7 +297,7 @@ protected:
         SetGroupHost(&groups);
         SetInstrMainHost(&main);
         SetInstrEntries(&dialogs);
-        SetMarketAdminDialogs(&dialogs);
+        SetMarketAdminEvents(&dialogs);
         SetTradeApiPublisher(&publisher);
         SetMarketFacts(&facts);
         Session().IsLoggedOn = true;
@@ -310,7 +310,7 @@ protected:
         DeleteAllGroups();
         SetMarketFacts(nullptr);
         SetTradeApiPublisher(nullptr);
-        SetMarketAdminDialogs(nullptr);
+        SetMarketAdminEvents(nullptr);
         SetInstrEntries(nullptr);
         SetInstrMainHost(nullptr);
         SetGroupHost(nullptr);
