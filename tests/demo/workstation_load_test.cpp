@@ -52,11 +52,13 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
             EXPECT_NE(Window(form, type), nullptr) << type;
         EXPECT_EQ(Window(form, 13), nullptr) << "no book is opened for a first desk";
 
-        // Every record the user may see.
-        for (const auto& [gid, records] : w.Session().GroupSizes(c.nick)) {
-            const TItemGroup* group = TItemGroup::Find(gid);
-            ASSERT_NE(group, nullptr) << gid;
-            EXPECT_EQ(size_t(group->GetCount()), records) << gid;
+        // Every record the user may see, once every instrument is connected.
+        if (c.connectAll) {
+            for (const auto& [gid, records] : w.Session().GroupSizes(c.nick)) {
+                const TItemGroup* group = TItemGroup::Find(gid);
+                ASSERT_NE(group, nullptr) << gid;
+                EXPECT_EQ(size_t(group->GetCount()), records) << gid;
+            }
         }
         for (const std::string& line : log.lines)
             for (const char* fault : {"Wrong", "unknown", "Bad ", "xception", "can't"})
