@@ -257,7 +257,6 @@ public:
     void WindowWanted(int wndType) override;
     bool GroupWindowWanted(int wndType, const std::string& groupKey) override;
     void TransitUserSettingsLoaded() override;
-    void FirstQuoteBookWanted() override;
     QSize DesktopSize() const override;
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;
@@ -342,9 +341,8 @@ private:
     TItem* FCurInstr = nullptr;
     QPointer<TMDIChild> FLastActive;
     // The first desk: no window was given a kept place since the desk was
-    // last stacked, and the book the trader's first desk opened.
+    // last stacked.
     bool FPlacesKept = false;
-    QPointer<TMDIChild> FFirstBook;
 
     TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open
     void openGenerateKeys(const std::string& nick);
