@@ -560,6 +560,7 @@ void TSock::SClose()
     endHandshake();
     ssl.reset();
     sslOn = false;
+    sslBroken = false;
     writable = false;
     sendAt = head;  // a part-sent frame goes whole on the next connection
     post(SO_DISCONNECT);
@@ -619,7 +620,7 @@ void TSock::flushNow()
 
 void TSock::Flush()
 {
-    if (state != 3 || !writable)
+    if (state != 3 || !writable || sslBroken)
         return;
     // One write takes every frame waiting, back to back; through SSL a few
     // full TLS records at most.  A retried SSL write starts with the same
@@ -684,7 +685,7 @@ void TSock::dropSent(size_t taken)
 
 bool TSock::ReadData(bool wait)
 {
-    if (state != 3)
+    if (state != 3 || sslBroken)
         return false;
     if (buffer.FreeBytes() == 0)
         throw Exception("TSock::ReadData() - buffer overflow");
@@ -729,8 +730,14 @@ bool TSock::ReadData(bool wait)
 
 int TSock::Receive(char* buf, int size, bool wait)
 {
-    if (sslOn)
-        return wait ? ssl->awaitRead(buf, size) : ssl->read(buf, size);
+    if (sslOn) {
+        try {
+            return wait ? ssl->awaitRead(buf, size) : ssl->read(buf, size);
+        } catch (...) {
+            sslBroke();
+            throw;
+        }
+    }
     return int(::recv(socketHandle, buf, size_t(size), wait ? 0 : MSG_DONTWAIT));
 }
 
@@ -747,8 +754,14 @@ void TSock::readsMayWait()
 
 int TSock::Transmit(const char* buf, int length)
 {
-    if (sslOn)
-        return ssl->write(buf, length);
+    if (sslOn) {
+        try {
+            return ssl->write(buf, length);
+        } catch (...) {
+            sslBroke();
+            throw;
+        }
+    }
     ssize_t r;
     do
         r = ::send(socketHandle, buf, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -823,6 +836,19 @@ void TSock::stepHandshake()
     select(true, true);
     if (ssl->Pending())
         QMetaObject::invokeMethod(this, [this] { onReadable(); }, Qt::QueuedConnection);
+}
+
+void TSock::sslBroke()
+{
+    // The raised error is the connection's one failure: its receiver ends
+    // the session.  The socket of a dead session would go on announcing
+    // its end (or the peer's last bytes) and each read would raise again.
+    sslBroken = true;
+    writable = false;
+    if (readNotifier) {
+        readNotifier->setEnabled(false);
+        writeNotifier->setEnabled(false);
+    }
 }
 
 void TSock::endHandshake()

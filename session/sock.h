@@ -54,7 +54,7 @@ struct TSslHandshake {
 // The SSL client over the connected socket, as the session uses it: read
 // and write give -777 when the SSL layer cannot go on without more
 // data (and until the handshake is done) and raise SSLException on an SSL
-// error.
+// error, after which neither is called again on the connection.
 class TSockSsl {
 public:
     virtual ~TSockSsl() = default;
@@ -158,6 +158,9 @@ protected:
 private:
     void lookedUp(const QHostInfo& info);
     void stepHandshake();
+    // An SSL read or write raised: the SSL layer takes no further call on
+    // the connection, which is read and written no more until it closes.
+    void sslBroke();
     void endHandshake();
     void refuseSsl(TSslRefusal reason);
     void onReadable();
@@ -260,6 +263,7 @@ private:
 
     std::unique_ptr<TSockSsl> ssl;
     bool sslOn = false;
+    bool sslBroken = false;  // sslBroke() until the close
     bool handshaking = false;
     QTimer* handshakeTimer = nullptr;  // the handshake's time-out
     bool traceOn = false;

@@ -3,10 +3,12 @@
 // hand it (the trading API library's poll, the instruments' highlights) run
 // from the start for the whole run, before a logon as after a drop or a
 // logout; the poll stops only when it ends itself, and no poll starts while
-// its refusal is shown.  A session that fails is opened again with its desk.
+// its refusal is shown.  A session that fails is opened again with its desk;
+// a cut secure connection is reported once.
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
 #include "core/model/session_values.h"
+#include "core/texts/texts.h"
 #include "core/values/exceptions.h"
 #include "platform/host_slot.h"
 #include "session/file_letter_host.h"
@@ -14,13 +16,18 @@
 #include "session/reconnect_schedule.h"
 #include "session/scheduled_work.h"
 #include "session/session_controller.h"
+#include "session/session_failure.h"
 #include "session/session_observer.h"
+#include "session/sock.h"
 #include "settings/vars.h"
 #include "support/fake_trading_session.h"
 #include "support/wait_for.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <functional>
@@ -47,11 +54,71 @@ struct TCountedWork : TScheduledWork {
     int EndAt = 0;
 };
 
-// The user of the session: logs on as the demonstration trader, and shows
-// the poll's refusals by running WhileShown.
+// An SSL layer that passes the bytes through in the clear and fails as the
+// real one does once the peer is gone: the read that meets the cut raises
+// SSL_ERROR_SSL, and every call after it SSL_ERROR_SYSCALL.
+class TCutSsl : public TSockSsl {
+public:
+    explicit TCutSsl(int socket) : socket(socket) {}
+    int read(char* buffer, int size) override
+    {
+        if (failed)
+            throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
+        const ssize_t r = ::recv(socket, buffer, size_t(size), MSG_DONTWAIT);
+        if (r > 0)
+            return int(r);
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return WouldBlock;
+        failed = true;
+        throw SSLException("SSLcheck: <SSL_ERROR_SSL>");
+    }
+    int write(const char* buffer, int length) override
+    {
+        if (failed)
+            throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
+        const ssize_t r = ::send(socket, buffer, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r >= 0)
+            return int(r);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return WouldBlock;
+        failed = true;
+        throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
+    }
+
+private:
+    static constexpr int WouldBlock = -777;
+    int socket;
+    bool failed = false;
+};
+
+struct TCutSslFactory : TSslClientFactory {
+    std::unique_ptr<TSockSsl> Connect(int socket, const std::string&, const std::string&,
+                                      const std::string&) override
+    {
+        return std::make_unique<TCutSsl>(socket);
+    }
+};
+
+// The user of the session: logs on as the demonstration trader, shows the
+// poll's refusals by running WhileShown, and keeps a session's failure box
+// open while the event loop runs on for BoxOpenMs or until another box
+// shows.
 struct TUser : TSessionObserver {
     std::optional<TCredentials> Credentials(const TCredentials&) override { return TCredentials{"demo", "demo"}; }
     void SessionEnding() override { ++Endings; }
+    void SessionFailed(const std::string& text) override
+    {
+        Failures.push_back(text);
+        if (BoxOpen)
+            return;
+        BoxOpen = true;
+        const size_t shown = Failures.size();
+        WaitFor([&] { return Failures.size() > shown; }, BoxOpenMs);
+        BoxOpen = false;
+    }
+    static constexpr int BoxOpenMs = 500;
+    std::vector<std::string> Failures;
+    bool BoxOpen = false;
     void TradeApiRefused(const std::string& text) override
     {
         Refusals.push_back(text);
@@ -220,4 +287,40 @@ TEST_F(SessionController, AFailedSessionIsOpenedAgainWithItsGroupsKept)
     EXPECT_EQ(TItemGroup::Groups(), groups);
     EXPECT_EQ(user.Endings, 0);
     EXPECT_TRUE(controller->Relogin());
+}
+
+// The user reads one box for one cut of a secure connection, though its
+// socket goes on announcing the cut while the box is open and every call of
+// the failed SSL layer raises again; the session is opened again with its
+// desk, and the next cut is reported in its turn.
+TEST_F(SessionController, ACutSecureConnectionIsReportedOnceEachTime)
+{
+    Serve();
+    Make();
+    TCutSslFactory factory;
+    THostInstall<TSslClientFactory> ssl(SetSslClientFactory, &factory);
+    const auto logins = [&] {
+        const std::vector<std::string> e = session->Events();
+        return std::count(e.begin(), e.end(), "password ok");
+    };
+    clock.Advance(300);
+    for (int cut = 1; cut <= 2; ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(WaitFor([&] { return logins() == cut && controller->State() == TConnection::csLoggedOn; }));
+        // A break in the first full update would end the program.  After a
+        // reconnection the kept groups are refreshed at the next refresh.
+        clock.Advance(settings.UpdateTime * 1000);
+        ASSERT_TRUE(WaitFor([] { return !TItemGroup::InFirstUpdate(); }));
+        controller->Connection().Sock().create_ssl_session("demo", "demo");
+        ASSERT_TRUE(controller->Connection().IsSecure());
+
+        server.DropClient();
+        ASSERT_TRUE(WaitFor([&] { return !controller->IsConnected(); }));
+        EXPECT_EQ(user.Failures.size(), size_t(cut));
+        EXPECT_EQ(user.Endings, 0);
+        EXPECT_TRUE(controller->Reconnect().Planned());
+        clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
+    }
+    for (const std::string& text : user.Failures)
+        EXPECT_EQ(text, SessionFailureText(SSLException("SSLcheck: <SSL_ERROR_SSL>"), TextSettings().LanguageRus == 1));
 }
