@@ -14,7 +14,7 @@ public:
     {
     }
 
-    void InstrDlg(TItem* record, int16_t objType) override;
+    void InstrDlg(TItem* record, int16_t objType, int64_t windowGID) override;
     void CurrDlg(TItem* record) override;
     // A new right on the market, sector or instrument: its owner first.
     void RtSelectDlg(TItem* record) override;

@@ -25,7 +25,7 @@ void TRepdesc::SetupColumns()
     AddColumn(new TStrColumn(2, 0xFFFFFFFFu, &Desc, 100));
 }
 
-void TRepdesc::AddItem()
+void TRepdesc::AddItem(int64_t)
 {
     if (editor.Get())
         editor.Get()->Run(nullptr);

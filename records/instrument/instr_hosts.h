@@ -156,8 +156,10 @@ class TMarketAdminDialogs {
 public:
     virtual ~TMarketAdminDialogs() = default;
     // The instrument parameter dialog for the record, or for a new record of
-    // the object type when there is none.
-    virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/) {}
+    // the object type when there is none; the new record goes in the group
+    // of the grid window it is added from (windowGID as TItem::AddItem takes
+    // it).
+    virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/, int64_t /*windowGID*/) {}
     virtual void CurrDlg(TItem* /*record*/) {}
     // The rights-owner selection for new rights on the record.
     virtual void RtSelectDlg(TItem* /*record*/) {}

@@ -156,8 +156,11 @@ void TInstrOwner::DoCommand(int command)
     }
 }
 
-void TInstrOwner::AddItem() { MarketAdminDialogs().InstrDlg(nullptr, ObjType()); }
+void TInstrOwner::AddItem(int64_t windowGID)
+{
+    MarketAdminDialogs().InstrDlg(nullptr, ObjType(), windowGID);
+}
 
-void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType()); }
+void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType(), kNoGridWindow); }
 
 void TInstrOwner::SendChanged(TItem& changed) { TRequest().ProcChgAction(this, &changed, false, 0, false, false); }

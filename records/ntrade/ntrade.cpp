@@ -133,7 +133,7 @@ void TNtrade::OpenChild()
     NtradeDialogs().TwoSidedOrder(*this);
 }
 
-void TNtrade::AddItem() { NtradeDialogs().EditObligation(nullptr, FFirmID); }
+void TNtrade::AddItem(int64_t) { NtradeDialogs().EditObligation(nullptr, FFirmID); }
 
 void TNtrade::EditDlg() { NtradeDialogs().EditObligation(this, FFirmID); }
 

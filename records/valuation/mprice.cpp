@@ -100,7 +100,7 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
     Board().RebuildMtable();
 }
 
-void TMprice::AddItem() { MpriceHost().EditMprice(nullptr); }
+void TMprice::AddItem(int64_t) { MpriceHost().EditMprice(nullptr); }
 
 void TMprice::EditDlg() { MpriceHost().EditMprice(this); }
 

@@ -91,7 +91,12 @@ struct TMainHost : TInstrMainHost {
 };
 
 struct TDialogs : TInstrEntries, TMarketAdminDialogs {
-    void InstrDlg(TItem* r, int16_t objType) override { Add("InstrDlg", r, objType); }
+    void InstrDlg(TItem* r, int16_t objType, int64_t windowGID) override
+    {
+        Add("InstrDlg", r, objType);
+        if (!r)
+            Calls.back() += " in " + std::to_string(windowGID);
+    }
     void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
     void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
     int OrderWanted(TInstrument* in, TItem* line, int direction, double, int32_t) override
