@@ -29,6 +29,15 @@ for name in "${names[@]}"; do
   echo "fuzz: $name for ${SECONDS_EACH}s"
   # The code under test logs each refused input; its output is closed (a
   # crash's report still shows, libFuzzer gives the sanitizers its own copy).
-  "$ASAN_DIR/fuzz/$name" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -close_fd_mask=3 "$work"
+  # The drawing library loops for ever on some documents (a page tree that
+  # holds itself); in the workstation the worker's time budget ends them, so
+  # here the inputs run in child processes whose hangs are passed over, and
+  # only crashes and memory faults count.  Anywhere else a hang is a fault of
+  # ours and stops the run within a minute.
+  case $name in
+    fuzz_pdf_render) limits=(-fork=1 -ignore_timeouts=1 -timeout=5) ;;
+    *) limits=(-timeout=60) ;;
+  esac
+  "$ASAN_DIR/fuzz/$name" "${limits[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -close_fd_mask=3 "$work"
   rm -rf "$work"
 done

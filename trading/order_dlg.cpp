@@ -664,7 +664,10 @@ void TOrderDlg::closeEvent(QCloseEvent* event)
 
 void TOrderDlg::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // The window system may tell of the activation after the dialog was
+    // hidden again: a hidden dialog stays closed, or a refused order would
+    // never be entered again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
         Closed = false;
         if (!Price->isHidden() && Mode == 0) {
             Price->setFocus();

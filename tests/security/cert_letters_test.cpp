@@ -146,21 +146,44 @@ std::string fileOf(const std::string& path)
     return s.str();
 }
 
-TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
-{
-    static const TestPki pki;
-    if (!LibEay32().Loaded())
-        LibEay32().Load();
+// The CA letters' set-up: the program's folders and key folder under the
+// test's own, the English texts, and the boxes answered by the test; all
+// given back whatever the test's end.
+class CaLetters : public CertLetters {
+protected:
+    void SetUp() override
+    {
+        CertLetters::SetUp();
+        if (!LibEay32().Loaded())
+            LibEay32().Load();
+        Folders().ProtocolFolder = root + "/Protocol/";
+        Folders().TmpFolder = root + "/Protocol/tmp/";
+        Options().KeysFolder = root + "/keys/";
+        TextSettings().KeysStore = 0;
+        TextSettings().LanguageRus = 0;
+        savedDialogs = SetUserDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        Session().SessionKind = 0;
+        SetUserDialogs(savedDialogs);
+        Folders() = savedFolders;
+        Options().KeysFolder.clear();
+        TextSettings().KeysStore = 1;
+        TextSettings().LanguageRus = savedLanguage;
+        KeyGen() = TKeyGenState();
+        CertLetters::TearDown();
+    }
+    static inline const TestPki pki;
     const std::string root = dir.path().toStdString();
     const TFolders savedFolders = Folders();
-    Folders().ProtocolFolder = root + "/Protocol/";
-    Folders().TmpFolder = root + "/Protocol/tmp/";
-    Options().KeysFolder = root + "/keys/";
     const uint8_t savedLanguage = TextSettings().LanguageRus;
-    TextSettings().KeysStore = 0;
-    TextSettings().LanguageRus = 0;
     Dialogs dialogs;
-    TUserDialogs* const savedDialogs = SetUserDialogs(&dialogs);
+    TUserDialogs* savedDialogs = nullptr;
+};
+
+TEST_F(CaLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
+{
     const std::string kept = root + "/keys/ca/exchange_ca.pem", trusted = TrustedCaFolder() + "exchange_ca.pem";
     std::filesystem::create_directories(root + "/keys/ca");
     std::filesystem::create_directories(TrustedCaFolder());
@@ -210,33 +233,13 @@ TEST_F(CertLetters, AnotherCaIsKeptOnlyWhenTheUserAcceptsItByItsFingerprints)
         letters.InCACert(p);
     }
     EXPECT_EQ(host.logons, 1);
-    Session().SessionKind = 0;
-    SetUserDialogs(savedDialogs);
-    Folders() = savedFolders;
-    Options().KeysFolder.clear();
-    TextSettings().KeysStore = 1;
-    TextSettings().LanguageRus = savedLanguage;
-    KeyGen() = TKeyGenState();
 }
 
 // A CA certificate in the key folder that holds no certificate stops the
 // session with a box naming the key folder's file; a CA letter that holds
 // none is the letter's fault, told once by its own box.
-TEST_F(CertLetters, ADamagedCaCertificateIsNamedInABox)
+TEST_F(CaLetters, ADamagedCaCertificateIsNamedInABox)
 {
-    static const TestPki pki;
-    if (!LibEay32().Loaded())
-        LibEay32().Load();
-    const std::string root = dir.path().toStdString();
-    const TFolders savedFolders = Folders();
-    Folders().ProtocolFolder = root + "/Protocol/";
-    Folders().TmpFolder = root + "/Protocol/tmp/";
-    Options().KeysFolder = root + "/keys";
-    const uint8_t savedLanguage = TextSettings().LanguageRus;
-    TextSettings().KeysStore = 0;
-    TextSettings().LanguageRus = 0;
-    Dialogs dialogs;
-    TUserDialogs* const savedDialogs = SetUserDialogs(&dialogs);
     const std::string copy = root + "/ssl/ca/exchange_ca.pem", named = root + "/keys/ca/exchange_ca.pem";
     std::filesystem::create_directories(root + "/ssl/ca");
     const struct {
@@ -271,13 +274,6 @@ TEST_F(CertLetters, ADamagedCaCertificateIsNamedInABox)
     ASSERT_EQ(dialogs.Texts.size(), 1u);
     EXPECT_EQ(dialogs.Texts[0], "Cannot store CA certificate: ProcInCACert: the letter holds no certificate");
     EXPECT_FALSE(std::filesystem::exists(named));
-
-    SetUserDialogs(savedDialogs);
-    Folders() = savedFolders;
-    Options().KeysFolder.clear();
-    TextSettings().KeysStore = 1;
-    TextSettings().LanguageRus = savedLanguage;
-    KeyGen() = TKeyGenState();
 }
 
 } // namespace

@@ -301,7 +301,9 @@ TEST_F(PdfComponent, DocumentsOverTheLimitsEndWithTheLimitNamed)
             // The inflating page is read only when it is drawn.
             if (stamped && c.fault == TPdfFault::Memory)
                 continue;
-            PDF::SetTimeLimit(c.fault == TPdfFault::Memory ? 60000 : 3000);
+            // Only the looping document may end by the time: the others
+            // must reach their own limit however slow the machine is.
+            PDF::SetTimeLimit(c.fault == TPdfFault::Time ? 3000 : 60000);
             PDF::SetMemoryLimit(150);
             TRun run;
             bool drawn = false;

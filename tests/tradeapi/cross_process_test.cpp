@@ -102,9 +102,9 @@ TEST_F(TradeApiTest, FileTablesOutliveTheProcessesOthersStartEmpty) {
   std::filesystem::remove(DataDir() + "/IPOtransitfrom.map");
   InChild([] {
     getTime();  // opens the tables
-    const auto start = Clock::now();
+    const uint32_t misses = getLockMisses();
     EXPECT_EQ(getDealCount(), 1);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "stale lock cleared";
+    EXPECT_EQ(getLockMisses(), misses) << "stale lock cleared";
     EXPECT_EQ(getOrderCount(), 1);
     EXPECT_EQ(getOrderStatus(8), 1);
     EXPECT_EQ(getTransitCount(), 0) << "a deleted file comes back empty";
@@ -131,9 +131,11 @@ TEST_F(TradeApiTest, LockOfAKilledHolderIsTakenOver) {
     getOrderCount();
     userReady.Send();
     ASSERT_TRUE(go.Wait());
-    const auto start = Clock::now();
+    // Placed and no miss counted: taken over within the bounded wait (the
+    // wait's end counts a miss and places nothing).
+    const uint32_t misses = getLockMisses();
     EXPECT_EQ(putOrder(MakeOrder(5, 0, 9, 0)), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "less than the bounded wait";
+    EXPECT_EQ(getLockMisses(), misses);
     EXPECT_EQ(getOrderStatus(9), 1);
   });
   ASSERT_TRUE(holderReady.Wait());
@@ -228,9 +230,10 @@ TEST_F(TradeApiTest, KillingALockingProcessAtAnyMomentLeavesNoStuckLock) {
     checked.Send();
     for (int i = 0; i < kKills; ++i) {
       ASSERT_TRUE(check.Wait());
-      const auto start = Clock::now();
-      ASSERT_EQ(putDelOrder(TDllOrderRequest{5, 1000 + i, 0, 0}), 0) << "kill " << i;
-      ASSERT_LT(Clock::now() - start, std::chrono::seconds(2)) << "kill " << i;
+      const uint32_t misses = getLockMisses();
+      ASSERT_EQ(putDelOrder(TDllOrderRequest{5, 1000 + i, 0, 0}), 0)
+          << "kill " << i << ": lock misses " << getLockMisses() - misses << ", holder "
+          << RawFile(DataDir() + "/IPOdelorders.map", FileSize(16002)).Holder(16002);
       checked.Send();
     }
   });
