@@ -9,12 +9,12 @@
 #include "records/accounts/acc_hosts.h"
 #include "records/firm/firm.h"
 
-class TAccDialogsHost : public TAccountDialogs {
+class TAccDialogsHost : public TAccountEvents {
 public:
     TAccDialogsHost(TCashAccDlg& cash, TTrdAccDlg& trd, TPosAccDlg& pos) : FCash(cash), FTrd(trd), FPos(pos) {}
-    int CashAccDlg(TCashAcc* account) override { return FCash.ShowModal(account); }
-    int TrdAccDlg(TTrdAcc* account) override { return FTrd.ShowModal(account); }
-    int PosAccDlg(TPosAcc* account, TTrdAcc* owner, TPosAccPreset* preset) override
+    int CashAccountWanted(TCashAcc* account) override { return FCash.ShowModal(account); }
+    int TradeAccountWanted(TTrdAcc* account) override { return FTrd.ShowModal(account); }
+    int PositionAccountWanted(TPosAcc* account, TTrdAcc* owner, TPosAccPreset* preset) override
     {
         return FPos.ShowModal(account, owner, preset);
     }
@@ -25,11 +25,11 @@ private:
     TPosAccDlg& FPos;
 };
 
-class TFirmDialogsHost : public TFirmDialogs {
+class TFirmDialogsHost : public TFirmEvents {
 public:
     TFirmDialogsHost(TFirmDlg& firm, TOrganDlg& organ) : FFirm(firm), FOrgan(organ) {}
-    int EditFirm(TFirm* firm) override { return FFirm.ShowModal(firm); }
-    int EditOrgan(TOrgan* organ) override { return FOrgan.ShowModal(organ); }
+    int FirmWanted(TFirm* firm) override { return FFirm.ShowModal(firm); }
+    int OrganWanted(TOrgan* organ) override { return FOrgan.ShowModal(organ); }
 
 private:
     TFirmDlg& FFirm;

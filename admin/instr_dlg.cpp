@@ -531,7 +531,7 @@ void TInstrDlg::MaxOrderVolumeEnabledClick()
     Control<QWidget>("MaxOrderVolume")->setEnabled(Checked("MaxOrderVolumeEnabled") && IsRootOrOperUser());
 }
 
-void TInstrDlg::ShowAverPrice(const std::string& text) { SetText("AverPrice", text); }
+void TInstrDlg::AverPriceStepped(const std::string& text) { SetText("AverPrice", text); }
 
 // ---- control texts ---------------------------------------------------------------------
 

@@ -27,7 +27,7 @@ class TTradeParams;
 // bound, and binds each class's options to its widgets by those slots; the
 // pages and controls a level shows, who may change them and the checks
 // after OK follow records/instrument/instr_dlg_rules.h.
-class TInstrDlg : public TRecordDlg, public TAverPriceView {
+class TInstrDlg : public TRecordDlg, public TAverPriceEvents {
 public:
     explicit TInstrDlg(QWidget* owner = nullptr);
     ~TInstrDlg() override;
@@ -72,7 +72,7 @@ public:
     void DirOrderEnabledClick();
     void MaxOrderVolumeEnabledClick();
     // A fixing step's price into the average-price edit.
-    void ShowAverPrice(const std::string& text) override;
+    void AverPriceStepped(const std::string& text) override;
 
 private:
     void ShowRecord(const TItem& record) override;

@@ -4,13 +4,13 @@
 #include "admin/instr_dlg.h"
 #include "admin/rt_pickers.h"
 
-void TMarketAdminHost::InstrDlg(TItem* record, int16_t objType, int64_t windowGID)
+void TMarketAdminHost::ParamsWanted(TItem* record, int16_t objType, int64_t windowGID)
 {
     FInstrDlg.ShowModal(record, objType, windowGID);
 }
-void TMarketAdminHost::CurrDlg(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
+void TMarketAdminHost::CurrencyWanted(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
 
-void TMarketAdminHost::RtSelectDlg(TItem* record)
+void TMarketAdminHost::RightsWanted(TItem* record)
 {
     if (record)
         FRtSelect.ShowModal(*record);

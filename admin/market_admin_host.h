@@ -7,17 +7,17 @@ class TRtSelectDlg;
 
 // The administration dialogs the records of the market tree and the
 // currencies open: the administration layer's answer to their host.
-class TMarketAdminHost : public TMarketAdminDialogs {
+class TMarketAdminHost : public TMarketAdminEvents {
 public:
     TMarketAdminHost(TInstrDlg& instrDlg, TCurrDlg& curr, TRtSelectDlg& rtSelect)
         : FInstrDlg(instrDlg), FCurr(curr), FRtSelect(rtSelect)
     {
     }
 
-    void InstrDlg(TItem* record, int16_t objType, int64_t windowGID) override;
-    void CurrDlg(TItem* record) override;
+    void ParamsWanted(TItem* record, int16_t objType, int64_t windowGID) override;
+    void CurrencyWanted(TItem* record) override;
     // A new right on the market, sector or instrument: its owner first.
-    void RtSelectDlg(TItem* record) override;
+    void RightsWanted(TItem* record) override;
 
 private:
     TInstrDlg& FInstrDlg;

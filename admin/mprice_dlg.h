@@ -10,7 +10,7 @@ class TRadioGroup;
 
 // The valuation parameter dialog ("Параметры группы"): made once at start-up,
 // before the option lists are built, and reused for every row.
-class TMpriceDlg : public TRecordDlg, public TMpriceHost {
+class TMpriceDlg : public TRecordDlg, public TMpriceEvents {
 public:
     // Raises "Wrong Item Type in MpriceDlg constructor" without the class.
     explicit TMpriceDlg(QWidget* owner = nullptr);
@@ -18,7 +18,7 @@ public:
     // Runs the dialog for the row (none: a new row, from empty fields) and
     // sends the create or change request on OK; the modal result.
     int ShowModal(TMprice* row);
-    void EditMprice(TMprice* row) override { ShowModal(row); }
+    void MpriceWanted(TMprice* row) override { ShowModal(row); }
     // The sector combo box's choice changed.
     void SListBoxChange(int index);
 

@@ -148,7 +148,7 @@ TMsgDlg::TMsgDlg(QWidget* owner)
 
 TMsgDlg::~TMsgDlg() = default;
 
-int TMsgDlg::ShowMessage(TRcvdMsg& message)
+int TMsgDlg::MessageToRead(TRcvdMsg& message)
 {
     if (ServerFilesTransfer().inProcess()) {
         ShowSeparately(message);
@@ -160,7 +160,7 @@ int TMsgDlg::ShowMessage(TRcvdMsg& message)
     return ShowModal();
 }
 
-void TMsgDlg::Compose(int8_t type, const std::string& recipient)
+void TMsgDlg::ComposeWanted(int8_t type, const std::string& recipient)
 {
     FShown = nullptr;
     FComposing = true;

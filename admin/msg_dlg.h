@@ -25,9 +25,9 @@ public:
 
     TRcvdMsg* Shown() override { return FShown; }
     // 1 OK, 2 Cancel, 777 when the text announces a changed password.
-    int ShowMessage(TRcvdMsg& message) override;
+    int MessageToRead(TRcvdMsg& message) override;
     // A new message of the type to the recipient (none: typed by the user).
-    void Compose(int8_t type, const std::string& recipient) override;
+    void ComposeWanted(int8_t type, const std::string& recipient) override;
     void FillHeld(TSentMsg& message) override;
 
     void TypeClick();

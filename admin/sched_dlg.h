@@ -7,14 +7,15 @@ class QPushButton;
 class TRadioGroup;
 
 // The calendar day dialog: only the kind of day can be changed.
-class TSchedDlg : public TRecordDlg, public TSchedEditor {
+class TSchedDlg : public TRecordDlg, public TScheduleEvents {
 public:
     explicit TSchedDlg(QWidget* owner = nullptr);
 
-    void EnableDate(bool enabled) override;
+    void EnableDate(bool enabled);
     // Shows the day with its date locked; on OK a changed kind is sent as a
     // change request.
-    int Run(TSchedule* day) override;
+    int Run(TSchedule* day);
+    int DayWanted(TSchedule* day) override { return Run(day); }
 
     QLineEdit* Day;
     QLineEdit* Month;

@@ -6,16 +6,16 @@
 
 TUserAdminHost::TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd) : FUser(user), FSetPwd(setPwd) {}
 
-void TUserAdminHost::EditUser(TUser* user) { FUser.ShowModal(user); }
+void TUserAdminHost::UserWanted(TUser* user) { FUser.ShowModal(user); }
 
-void TUserAdminHost::SetPassword(TUser& user)
+void TUserAdminHost::PasswordChangeWanted(TUser& user)
 {
     std::string unused;
     FSetPwd.ShowModal(&user, false, "", false, unused);
 }
 
-void TUserAdminHost::NewMessage(const std::string& nick)
+void TUserAdminHost::MessageWanted(const std::string& nick)
 {
     if (TMsgHost* messages = MsgHost())
-        messages->Compose(0, nick);
+        messages->ComposeWanted(0, nick);
 }

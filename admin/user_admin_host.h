@@ -6,17 +6,17 @@ class TUserDlg;
 
 // The dialogs the user records open: the user and password dialogs and a
 // new message to the user.
-class TUserAdminHost : public TUserDlgHost {
+class TUserAdminHost : public TUserEvents {
 public:
     TUserAdminHost(TUserDlg& user, TSetPwdDlg& setPwd);
     TUserAdminHost(const TUserAdminHost&) = delete;
     TUserAdminHost& operator=(const TUserAdminHost&) = delete;
 
-    void EditUser(TUser* user) override;
+    void UserWanted(TUser* user) override;
     // An administrator sets the user's password: no old password asked.
-    void SetPassword(TUser& user) override;
+    void PasswordChangeWanted(TUser& user) override;
     // A new message to the user.
-    void NewMessage(const std::string& nick) override;
+    void MessageWanted(const std::string& nick) override;
 
 private:
     TUserDlg& FUser;

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -252,6 +253,9 @@ void TTestDrive::run(const std::string& line)
     } else if (word == "set") {
         const size_t space = rest.find(' ');
         set(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
+    } else if (word == "type") {
+        const size_t space = rest.find(' ');
+        type(rest.substr(0, space), space == std::string::npos ? std::string() : rest.substr(space + 1));
     } else if (word == "text") {
         text(rest);
     } else if (word == "moves") {
@@ -423,6 +427,31 @@ void TTestDrive::set(const std::string& name, const std::string& value)
         done = false;
     }
     report("set " + name + (done ? "" : " missing"));
+}
+
+void TTestDrive::type(const std::string& name, const std::string& value)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* edit = modal ? modal->findChild<QLineEdit*>(QString::fromStdString(name)) : nullptr;
+    if (!edit) {
+        report("type " + name + " missing");
+        return;
+    }
+    edit->setFocus(Qt::TabFocusReason);
+    if (!edit->hasFocus()) {
+        report("type " + name + " unfocused");
+        return;
+    }
+    // Typed over what the field shows once entered: its focus-in handler may
+    // have rewritten it.
+    edit->selectAll();
+    edit->insert(QString::fromStdString(value));
+    // A field may hand the focus on by itself once it is full.
+    if (edit->hasFocus()) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &tab);
+    }
+    report("type " + name);
 }
 
 void TTestDrive::text(const std::string& name)

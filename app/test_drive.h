@@ -37,8 +37,16 @@ class TMainForm;
 //                         "modal none"
 //   set NAME VALUE        sets a control of the modal window (text, list entry or
 //                         the first one that starts so, check box 0/1, radio group index)
+//   type NAME TEXT        types into an edit of the modal window as the user does: the
+//                         edit takes the focus, TEXT replaces what it shows, and Tab
+//                         moves on (unless the edit already gave the focus away), so its
+//                         focus-in and focus-out handlers run, not only its change ones;
+//                         "type NAME unfocused" when the edit could not take the focus;
+//                         a message box those handlers show is answered before the report
+//   cell ROW COLUMN TEXT  writes a cell of the modal window's grid
 //   click NAME            clicks a button of the modal window (by name, else by caption)
 //   file PATH             the modal file dialog chooses that file and is accepted
+//   moves NAME N          moves the mouse N times over a control of the modal window
 //   text NAME             what a control of the modal window shows: "text NAME VALUE"
 //                         (an edit's text, a list's current entry, a label's text)
 //   dismiss               closes the modal dialog as Escape does (one without buttons,
@@ -62,6 +70,7 @@ private:
     void rows(int type);
     void current(int type, int row);
     void set(const std::string& name, const std::string& value);
+    void type(const std::string& name, const std::string& value);
     void text(const std::string& name);
     QAbstractButton* modalButton(const std::string& name);
 

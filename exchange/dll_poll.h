@@ -1,12 +1,14 @@
 #pragma once
+#include "session/scheduled_work.h"
 #include "trading/logic/extern_transit.h"
 
 class TVornalisDLL;
 
 // The poll of the trading API library: takes the requests outside programs
 // left there, table by table, carries each out through the workstation's
-// order entries and record commands, and answers it.
-class TDllPoll {
+// order entries and record commands, and answers it.  The session
+// controller runs it on its schedule.
+class TDllPoll : public TScheduledWork {
 public:
     explicit TDllPoll(TVornalisDLL& dll) : Dll(dll) {}
 
@@ -15,7 +17,7 @@ public:
     // (a window the poll opened runs its own loop, where the timer fires);
     // an open message box or dialog holds nothing up.  False once the poll
     // has switched itself off for good.
-    bool Tick();
+    bool Tick() override;
     // One poll.
     void UpdateDLL();
     bool Enabled() const { return !Off; }

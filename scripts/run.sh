@@ -94,18 +94,52 @@ export LOCALAPPDATA="$DATA"
 mkdir -p "$LOCALAPPDATA/Ardenvo"
 INI="$LOCALAPPDATA/Ardenvo/VELT.ini"
 SSL_SETTINGS=$(printf 'SSLSession=1\r\nKeysStore=0\r\nKeysFolder=%s\r' "$KEYS")
+# A window's place as the settings keep it (left, top, width, height on the
+# desk): the 44 bytes of a shown window's placement record, little-endian,
+# in hexadecimal.
+placement() {
+  local hex='2C00000000000000' v
+  for v in 1 -1 -1 -1 -1 "$1" "$2" $(($1 + $3)) $(($2 + $4)); do
+    v=$((v & 0xFFFFFFFF))
+    hex+=$(printf '%02X%02X%02X%02X' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255)))
+  done
+  printf '%s' "$hex"
+}
 if [ ! -f "$INI" ]; then
   printf '[System]\r\n%s\nUser=demo\r\n' "$SSL_SETTINGS" > "$INI"
   # What each role works on is connected from its first login: the
   # confirming user and the operator see the orders and deals of every
-  # instrument of the demonstration market (the trader's first login
-  # connects the instrument its desk shows).  The numbers are the local
-  # server's: the six instruments from 101, the repo instruments 91 and 92
-  # and the pledge bond 93.
+  # instrument of the demonstration market, the trader ALFA.  The numbers
+  # are the local server's: the six instruments from 101 (ALFA the first),
+  # the repo instruments 91 and 92 and the pledge bond 93.
   for user in conf oper; do
     printf '[%s_Selected]\r\n' "$user"
     for id in 101 102 103 104 105 106 91 92 93; do printf '%s=1\r\n' "$id"; done
   done >> "$INI"
+  # The trader comes to a desk as a trader leaves it: the instruments beside
+  # ALFA's quote book, the orders beside DEMO's market-maker obligations, the
+  # deals below, side by side within 1270 by 620 (the desk of a screen of
+  # 1280 by 800; a larger one leaves room for more), and the book on top, the
+  # window whose buy and sell commands he uses.  The windows are listed from
+  # the bottom one to the top one, as the workstation keeps them; ALFA's book
+  # under its group's key (the window type, then the instrument's market,
+  # sector, group and name).  The user's own section and the favourites'
+  # sheets are there as a first login writes them, so that the workstation
+  # takes him for a user it knows and this desk for his own.
+  desk=("4 0 0 820 220" "29 635 225 630 190" "15 0 225 630 190" "14 0 420 1265 195"
+        "13|1:STOCK|2:SHARES|3:SHR|4:ALFA 825 0 440 220")
+  {
+    printf '[demo]\r\nSaveOptions=1\r\n'
+    printf '[demo_Tabs]\r\nEquities=0\r\nForex=1\r\nFutures=2\r\nRepo=3\r\nTBills=4\r\n'
+    printf '[demo_Selected]\r\n101=1\r\n'
+    printf '[demo_Desktop]\r\n'
+    for window in "${desk[@]}"; do
+      read -r key left top width height <<< "$window"
+      printf '%s=%s\r\n' "$key" "$(placement "$left" "$top" "$width" "$height")"
+    done
+    printf '[demo_Desktop_View]\r\n'
+    for window in "${desk[@]}"; do printf '%s=1\r\n' "${window%% *}"; done
+  } >> "$INI"
 elif ! grep -qF "KeysFolder=$KEYS" "$INI"; then
   # Settings of an earlier demonstration over plain TCP: the SSL road's
   # settings take the place of theirs.

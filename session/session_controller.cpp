@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -73,7 +74,12 @@ TSessionController::TSessionController(TMainSettings& settings, TFormClock& cloc
       FConn(std::make_unique<TConnection>(settings, clock, std::move(dataFolder))),
       FLetterEvents(std::make_unique<TLetterEvents>(*this)),
       FResyncTimer(clock, "UpdErrTimer", 500, [this] { resyncTick(); }),
-      FReindexTimer(clock, "RCLinkList", 60000, [this] { ReindexLinks(); })
+      FReindexTimer(clock, "RCLinkList", 60000, [this] { ReindexLinks(); }),
+      FPollTimer(clock, "DllTimer", 200, [this] { pollTick(); }),
+      FHighlightTimer(clock, "InstrTimer", 1000, [this] {
+          if (FHighlights)
+              FHighlights->Tick();
+      })
 {
     FConn->SetObserver(this);
     FLinkBefore = SetConnectionLink(FConn.get());
@@ -130,6 +136,35 @@ void TSessionController::ReindexLinks()
     TLinkColumn::ReindexAll();
 }
 
+// ---- the work of the libraries above ------------------------------------------------
+
+void TSessionController::SetTradeApiPoll(TScheduledWork* poll)
+{
+    FPoll = poll;
+    FPollTimer.SetEnabled(poll != nullptr);
+}
+
+void TSessionController::SetHighlights(TScheduledWork* highlights)
+{
+    FHighlights = highlights;
+    FHighlightTimer.SetEnabled(highlights != nullptr);
+}
+
+void TSessionController::pollTick()
+{
+    // One poll at a time is the poll's own rule (a window it opens runs a
+    // loop where this timer fires again); here only the refusal shown.
+    if (!FPoll || FPollRefusalShown)
+        return;
+    try {
+        if (!FPoll->Tick())
+            FPollTimer.SetEnabled(false);
+    } catch (const std::exception& e) {
+        Guard shown(FPollRefusalShown);
+        views().Notify(&TSessionObserver::TradeApiRefused, std::string(e.what()));
+    }
+}
+
 // ---- the steps ----------------------------------------------------------------------
 
 void TSessionController::post(void (TSessionController::*step)())
@@ -173,7 +208,20 @@ void TSessionController::failedDisconnectStep()
 {
     SysLog("Disconnection request");
     // A session that failed is no session the user ended: with the
-    // automatic reconnection it is opened again after the pause.
+    // automatic reconnection it is opened again after the pause, as after a
+    // broken connection, and the desk stays as the user left it: its
+    // windows and their groups wait for the next logon, which refreshes
+    // them.  Ended here, the windows would close and the groups go, and
+    // only those windows a record's arrival reopens would come back.  As
+    // after a socket error, nobody is logged on meanwhile: nothing asks the
+    // server for the groups before the next login.
+    if (FSettings.AutoReconnect && FWasLoggedOn && Session().IsLoggedOn) {
+        Session().IsLoggedOn = false;
+        Session().CurUserType = 0;
+        FReconnectWanted = true;
+        FConn->Close();
+        return;
+    }
     logout(FSettings.AutoReconnect);
 }
 

@@ -2,6 +2,7 @@
 #include "session/connection.h"
 #include "session/form_timer.h"
 #include "session/reconnect_schedule.h"
+#include "session/scheduled_work.h"
 #include "session/session_observer.h"
 #include "session/ssl_refusal.h"
 
@@ -19,9 +20,11 @@ struct TMainSettings;
 // answer, the logon, the logout, the automatic reconnection with its pause,
 // the liveness of the server, the resynchronisation of unanswered commands,
 // the certificate request of an SSL login, the load-speed report, the end of
-// the first load and the linked columns' re-index.  It owns the connection,
-// is the only one to drive it, and installs it as the connection the model
-// and the letters ask (ConnectionLink()) for its own lifetime.  It runs
+// the first load, and the schedule of the linked columns' re-index and of
+// the work the libraries above hand it (the trading API library's poll, the
+// instruments' highlights).  It owns the connection, is the only one to
+// drive it, and installs it as the connection the model and the letters ask
+// (ConnectionLink()) for its own lifetime.  It runs
 // without a window on the clock it is given, and tells what happens to the
 // session's observers (SessionObservers()), which show it and pass the
 // user's commands back.  Its owner registers its LetterEvents() there for
@@ -71,6 +74,17 @@ public:
     // (also checked between seconds, when a bulk load asks for it).
     void CheckFirstLoad();
 
+    // ---- the work of the libraries above, on the session's clock --------------
+    // Like the re-index, each runs from the moment it is handed over for
+    // the whole run, before a logon as after a drop; none stops it.
+    // The trading API library's poll, every 200 ms until it ends itself.
+    // A refusal it raises is told to the views (TradeApiRefused), and no
+    // poll starts while they show it: the ticks of a box's own loop would
+    // stack a box on a box for a library that keeps refusing.
+    void SetTradeApiPoll(TScheduledWork* poll);
+    // The instruments' highlights, every second.
+    void SetHighlights(TScheduledWork* highlights);
+
     // ---- what the views read ---------------------------------------------------
     bool FirstLoadDone() const;
     bool WasLoggedOn() const { return FWasLoggedOn; }
@@ -83,9 +97,12 @@ public:
     const std::string& Password() const { return FPassword; }
     // Own keys were made: their password is the login's from now on.
     void SetPassword(const std::string& password) { FPassword = password; }
-    // The resynchronisation's and the re-index's timers.
+    // The resynchronisation's, the re-index's, the poll's and the
+    // highlights' timers.
     const TFormTimer& ResyncTimer() const { return FResyncTimer; }
     const TFormTimer& ReindexTimer() const { return FReindexTimer; }
+    const TFormTimer& PollTimer() const { return FPollTimer; }
+    const TFormTimer& HighlightTimer() const { return FHighlightTimer; }
 
     // A logged-on session is given up after this many refresh intervals
     // without a frame (the time is asked for at each one), and at least
@@ -125,6 +142,7 @@ private:
     void checkLiveness();
     void reportLoadSpeed();
     void resyncTick();
+    void pollTick();
 
     TMainSettings& FSettings;
     TFormClock& FClock;
@@ -140,5 +158,8 @@ private:
     bool FLoginRunning = false;
     bool FConnectPosted = false;  // a connect step waits in the event queue
     bool FSpeedReportPending = true;
-    TFormTimer FResyncTimer, FReindexTimer;
+    TScheduledWork* FPoll = nullptr;
+    TScheduledWork* FHighlights = nullptr;
+    bool FPollRefusalShown = false;  // the views show the poll's refusal
+    TFormTimer FResyncTimer, FReindexTimer, FPollTimer, FHighlightTimer;
 };

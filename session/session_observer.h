@@ -97,6 +97,9 @@ public:
     virtual void SecondPassed() {}
     // The letters being read are all done.
     virtual void LettersRead() {}
+    // The trading API library refused what its poll wrote (a table is
+    // full): the text says so.  The poll waits until this returns.
+    virtual void TradeApiRefused(const std::string& /*text*/) {}
 
     // ---- questions (nullopt: this view does not know) ----------------------
     // The user's name and password for a login, the last ones given shown

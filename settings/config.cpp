@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Trader = 3, ITrader = 7, Broker = 6;
+constexpr int ITrader = 7, Broker = 6;
 
 const char* const userSuffixes[] = {"Desktop", "Desktop_View", "Selected", "FavouriteSelect",
                                     "Tabs"};
@@ -250,9 +250,6 @@ void TConfig::LoadUser(const std::string& nameGiven)
             FirstTime = false;
             if ((type == ITrader || type == Broker) && host)
                 host->WindowWanted(23);
-            // A trader's first desk also holds the book of an instrument.
-            if ((type == Trader || type == ITrader || type == Broker) && host)
-                host->FirstQuoteBookWanted();
         }
     }
     if ((type == ITrader || type == Broker) && host)
@@ -340,10 +337,6 @@ void TConfig::defaultTiling(TConfigChild* window, const std::string& key)
         place(0, W - 10, 0, H - 5);
     else if (key == "8" && (itrader || broker))
         place(0, W - 10, 2 * R, R - 5);
-    else if (key == "8")
-        // Other users' position accounts share the second row with the
-        // market makers' obligations rather than opening tiny in a corner.
-        place(0, W / 2 - 5, R, R - 5);
     else if (key == "23" && (itrader || broker))
         place(0, W - 10, (N - 3) * R, R - 5);
     else if (key == "29" && !itrader)

@@ -53,10 +53,6 @@ public:
     // The settings of a user who enters transit orders were loaded (the
     // main window adds the transit orders' window to a bare desk).
     virtual void TransitUserSettingsLoaded() = 0;
-    // A trader's first desk holds the quote book of the first share of the
-    // instruments window (the instrument is connected first); a host
-    // without instruments opens nothing.
-    virtual void FirstQuoteBookWanted() {}
     // The main window's client width, and its client height less the status
     // bar and the tool panel.
     virtual QSize DesktopSize() const = 0;

@@ -92,7 +92,7 @@ TAvtRepoChgDlg::TAvtRepoChgDlg(QWidget* owner)
 
 TRepoDialogsUi::TRepoDialogsUi(QWidget* owner) : Notice(owner), InfoDlg(owner), ProlongDlg(owner) {}
 
-bool TRepoDialogsUi::ConfirmAutoRepoChange(const TAvtRepoChange& change)
+bool TRepoDialogsUi::AutoRepoChangeAgreed(const TAvtRepoChange& change)
 {
     Notice.ZCPrice->setText(codepage::FromCp1251(change.ZCPrice));
     Notice.ZCPrice1->setText(codepage::FromCp1251(change.ZCPrice1));
@@ -103,13 +103,13 @@ bool TRepoDialogsUi::ConfirmAutoRepoChange(const TAvtRepoChange& change)
     return Notice.exec() == 1;
 }
 
-void TRepoDialogsUi::EditRepoInfo(TRepoInfo& info)
+void TRepoDialogsUi::RepoInfoWanted(TRepoInfo& info)
 {
     InfoDlg.pItem = &info;
     InfoDlg.ShowModal();
 }
 
-void TRepoDialogsUi::Prolong(TRepoInfo& info, int side)
+void TRepoDialogsUi::ProlongationWanted(TRepoInfo& info, int side)
 {
     ProlongDlg.pItem = &info;
     ProlongDlg.ShowModal(side);

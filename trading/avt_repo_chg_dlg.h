@@ -36,12 +36,12 @@ public:
 
 // The repo obligations' dialogs: the auto-repo notice, the change of the
 // close terms and the prolongation.
-class TRepoDialogsUi : public TRepoDialogs {
+class TRepoDialogsUi : public TRepoEvents {
 public:
     explicit TRepoDialogsUi(QWidget* owner = nullptr);
-    bool ConfirmAutoRepoChange(const TAvtRepoChange& change) override;
-    void EditRepoInfo(TRepoInfo& info) override;
-    void Prolong(TRepoInfo& info, int side) override;
+    bool AutoRepoChangeAgreed(const TAvtRepoChange& change) override;
+    void RepoInfoWanted(TRepoInfo& info) override;
+    void ProlongationWanted(TRepoInfo& info, int side) override;
 
     TAvtRepoChgDlg Notice;
     TRepoInfoDlg InfoDlg;

@@ -18,14 +18,15 @@ class QTreeWidgetItem;
 // time and, for auction openings, the auction parameters.  It validates the
 // entries, asks when the same command is already scheduled and sends one
 // create or change request.
-class TCmdDlg : public TDlg, public TCmdEditor {
+class TCmdDlg : public TDlg, public TCommandEvents {
 public:
     // Raises "NULL InstrCmd in TCmdDlg constructor" (SectorCmd, MarketCmd)
     // when a command class is not registered.
     explicit TCmdDlg(QWidget* owner = nullptr);
 
     int ShowModal();
-    int Run(TCommand* command) override;
+    int Run(TCommand* command);
+    int CommandWanted(TCommand* command) override { return Run(command); }
 
     void ObjTypeClick();
     void TreeView1Click();

@@ -8,7 +8,7 @@
 #include "trading/repo_dlg.h"
 #include "ui/common/radio_group.h"
 
-bool TTradingDealDlgHost::ConfirmDeal(TDeal& deal)
+bool TTradingDealDlgHost::ConfirmationAgreed(TDeal& deal)
 {
     FConfirmDlg.pDeal = &deal;
     return FConfirmDlg.ShowModal() == 1;
@@ -34,7 +34,7 @@ bool TTradingDealDlgHost::PresetRepo(TRepoDeal& deal)
     return true;
 }
 
-void TTradingDealDlgHost::ShowDeal(TDeal& deal)
+void TTradingDealDlgHost::PropertiesWanted(TDeal& deal)
 {
     if (auto* direct = dynamic_cast<TDirDeal*>(&deal); direct && FDirect) {
         FDirect->ShowDeal(*direct);
@@ -44,12 +44,12 @@ void TTradingDealDlgHost::ShowDeal(TDeal& deal)
         FOrder->ShowDeal(*deal.Instr(), deal);
 }
 
-bool TTradingDealDlgHost::ChangeRepoDeal(TRepoDeal& deal, TRepoDeal& changed)
+bool TTradingDealDlgHost::RepoDealChangeWanted(TRepoDeal& deal, TRepoDeal& changed)
 {
     return PresetRepo(deal) && FRepo->ChangeDeal(deal, changed);
 }
 
-void TTradingDealDlgHost::RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6])
+void TTradingDealDlgHost::RepoReportTexts(TRepoDeal& deal, std::string (&texts)[6])
 {
     // The computation fills the dialog's controls: an order or deal the user
     // has open in it would be replaced by the report's deal.  Its figures

@@ -10,16 +10,16 @@ class TRepoDlg;
 // and one case per deal kind shown in its dialog, in its deal mode; the
 // kinds without their dialog here answer as the base does (nothing shown,
 // Cancel).
-class TTradingDealDlgHost : public TDealDlgHost {
+class TTradingDealDlgHost : public TDealEvents {
 public:
     explicit TTradingDealDlgHost(TConfirmDlg& confirmDlg) : FConfirmDlg(confirmDlg) {}
     void SetDirectDlg(TDirectDlg* direct) { FDirect = direct; }
     void SetOrderDlg(TOrderDlg* order) { FOrder = order; }
     void SetRepoDlg(TRepoDlg* repo) { FRepo = repo; }
-    bool ConfirmDeal(TDeal& deal) override;
-    void ShowDeal(TDeal& deal) override;
-    bool ChangeRepoDeal(TRepoDeal& deal, TRepoDeal& changed) override;
-    void RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6]) override;
+    bool ConfirmationAgreed(TDeal& deal) override;
+    void PropertiesWanted(TDeal& deal) override;
+    bool RepoDealChangeWanted(TRepoDeal& deal, TRepoDeal& changed) override;
+    void RepoReportTexts(TRepoDeal& deal, std::string (&texts)[6]) override;
 
 private:
     // The repo dialog's presets for the deal it shows.

@@ -144,7 +144,7 @@ TRecordDlg::TFault TNtradeDlg::Validate(const TItem&)
     return {};
 }
 
-void TTradingNtradeHost::TwoSidedOrder(TNtrade& obligation)
+void TTradingNtradeHost::TwoSidedOrderWanted(TNtrade& obligation)
 {
     FBOrder.pInstrument = obligation.Instr();
     FBOrder.EditedOrder = nullptr;

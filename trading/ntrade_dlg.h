@@ -40,11 +40,11 @@ private:
 
 // The obligations' row commands: the obligation dialog and the two-sided
 // order preset from an obligation.
-class TTradingNtradeHost : public TNtradeDialogs {
+class TTradingNtradeHost : public TObligationEvents {
 public:
     TTradingNtradeHost(TNtradeDlg& obligation, TBOrderDlg& twoSided) : FDlg(obligation), FBOrder(twoSided) {}
-    void EditObligation(TNtrade* obligation, uint32_t firmId) override { FDlg.Run(obligation, firmId); }
-    void TwoSidedOrder(TNtrade& obligation) override;
+    void ObligationWanted(TNtrade* obligation, uint32_t firmId) override { FDlg.Run(obligation, firmId); }
+    void TwoSidedOrderWanted(TNtrade& obligation) override;
 
 private:
     TNtradeDlg& FDlg;

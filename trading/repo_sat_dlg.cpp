@@ -262,16 +262,14 @@ TRepoSatDlg::TRepoSatDlg(TRepoDlg& repoDlg, QWidget* owner) : TDlg(owner), FRepo
         if (!MyQuantity->text().isEmpty())
             Put(MyQuantity, IntToSpacedStr(TextToInt(NoBlanks(Text(MyQuantity)))));
     });
-    connect(RepoTaxSat, &QLineEdit::textChanged, this, [this] {
-        if (FKred || !FInstrument)
-            return;
-        CalcMyOpenPrice();
-        CalcMyClosePrice();
-        CalcRealRepoTax();
-    });
     for (auto [e, minus] : {std::pair{MyOpenPrice, false}, {MyClosePrice, false}, {RepoTaxSat, true},
                             {SupportKoeffSat, true}, {RiskLevelSat, false}})
         connect(e, &QLineEdit::editingFinished, this, [this, e = e, minus = minus] { PriceExit(e, minus); });
+    // The rate reprices the answer when its field is entered (the event
+    // filter) and left, after the exit check, never at a key: a half-typed
+    // rate is no rate.  Left for a button too, so that Meet pressed straight
+    // after typing checks the prices of the rate typed.
+    connect(RepoTaxSat, &QLineEdit::editingFinished, this, [this] { PricesFromRate(); });
     for (QLineEdit* e : {MyOpenPrice, MyClosePrice, RepoTaxSat, SupportKoeffSat, RiskLevelSat, MyQuantity})
         e->installEventFilter(this);
     connect(SupportKoeffSat, &QLineEdit::textChanged, this, [this] { CalcMyOpenPrice(); });
@@ -296,12 +294,20 @@ bool TRepoSatDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     PriceEnter(edit);
-    if (edit == RepoTaxSat && !FKred) {
-        CalcMyOpenPrice();
-        CalcMyClosePrice();
-        CalcRealRepoTax();
-    }
+    if (edit == RepoTaxSat)
+        PricesFromRate();
     return true;
+}
+
+void TRepoSatDlg::PricesFromRate()
+{
+    // On an auto-repo market the open price is the rate itself: this field
+    // derives nothing.
+    if (FKred || !FInstrument)
+        return;
+    CalcMyOpenPrice();
+    CalcMyClosePrice();
+    CalcRealRepoTax();
 }
 
 void TRepoSatDlg::PriceEnter(QLineEdit* e)

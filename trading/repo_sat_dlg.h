@@ -68,6 +68,8 @@ private:
     void PriceEnter(QLineEdit* edit);
     void PriceExit(QLineEdit* edit, bool minus);
     void MyQuantityEnter();
+    // The answer's prices and real rate from the rate, off an auto-repo market.
+    void PricesFromRate();
     // The focus-in handlers of the answer's fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,9 +30,9 @@ public:
 
 private:
     TCmdDlg Cmd;
-    THostInstall<TCmdEditor> CmdInstall{SetCmdEditor, &Cmd};
+    THostInstall<TCommandEvents> CmdInstall{SetCommandEvents, &Cmd};
     TRepoDialogsUi Repo;
-    THostInstall<TRepoDialogs> RepoInstall{SetRepoDialogs, &Repo};
+    THostInstall<TRepoEvents> RepoInstall{SetRepoEvents, &Repo};
     TDirectDlg Direct;
     TOrderDlg Order;
     TTradingOrderDlgHost OrderHost{Order};
@@ -40,7 +40,7 @@ private:
     THostInstall<TInstrEntries> InstrEntriesInstall{SetInstrEntries, &OrderHost};
     TConfirmDlg Confirm;
     TTradingDealDlgHost DealHost{Confirm};
-    THostInstall<TDealDlgHost> DealHostInstall{SetDealDlgHost, &DealHost};
+    THostInstall<TDealEvents> DealHostInstall{SetDealEvents, &DealHost};
     TTransitDlg Transit;
     TRepoDlg RepoOrder;
     TRepoSatDlg RepoSat{RepoOrder};
@@ -48,7 +48,7 @@ private:
     TBOrderDlg BOrder;
     TNtradeDlg Ntrade;
     TTradingNtradeHost NtradeHost{Ntrade, BOrder};
-    THostInstall<TNtradeDialogs> NtradeInstall{SetNtradeDialogs, &NtradeHost};
+    THostInstall<TObligationEvents> NtradeInstall{SetObligationEvents, &NtradeHost};
     TDirQuotDlg DirQuot;
     THostInstall<TDirQuotDlg> DirQuotInstall{SetDirQuotEditor, &DirQuot};
 };

@@ -109,7 +109,7 @@ TMDIChild::TMDIChild(TChildHost& host, uint32_t rowFilter, TItemGroup* group, TW
         tab_panel = new TSheetBar(FHost, this);
         tab_panel->LoadSheets();
         layout->addWidget(tab_panel);
-        connect(tab_panel, &QTabBar::currentChanged, this, [this](int i) { tab_panelTabClick(i); });
+        connect(tab_panel, &TSheetBar::Selected, this, [this](int i) { tab_panelTabClick(i); });
         connect(tab_panel, &TSheetBar::Renamed, this,
                 [this](const std::string& from, const std::string& to) { sheetRenamed(from, to); });
         connect(tab_panel, &TSheetBar::Deleting, this, [this] { sheetDeleting(); });

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyleOptionTab>
 
 #include <vector>
 
@@ -28,10 +30,14 @@ TSheetBar::TSheetBar(TChildHost& host, QWidget* parent)
     connect(change_tab, &QAction::triggered, this, [this] { change_tabClick(); });
     connect(del_tab, &QAction::triggered, this, [this] { del_tabClick(); });
     connect(this, &QTabBar::tabMoved, this, [this] { StoreOrder(); });
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        FNoneActive = false;
+        emit Selected(index);
+    });
     // The strip never closes a tab itself: the close button deletes the sheet
     // after asking.
     connect(this, &QTabBar::tabCloseRequested, this, [this](int index) {
-        setCurrentIndex(index);
+        activate(index);
         del_tabClick();
     });
     SetText();
@@ -48,6 +54,7 @@ void TSheetBar::LoadSheets()
 {
     while (count() > 0)
         removeTab(0);
+    FNoneActive = false;
     std::vector<std::string> names;
     FHost.LoadTabs(names);
     for (const std::string& n : names)
@@ -59,7 +66,24 @@ std::string TSheetBar::SheetName(int index) const
     return index >= 0 && index < count() ? codepage::ToCp1251(tabText(index)) : "0";
 }
 
-std::string TSheetBar::Current() const { return SheetName(currentIndex()); }
+int TSheetBar::ActiveIndex() const { return FNoneActive ? -1 : currentIndex(); }
+
+std::string TSheetBar::Current() const { return SheetName(ActiveIndex()); }
+
+void TSheetBar::activate(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (index != currentIndex()) {
+        setCurrentIndex(index); // the change makes it active
+        return;
+    }
+    if (!FNoneActive)
+        return;
+    FNoneActive = false;
+    update();
+    emit Selected(index);
+}
 
 bool TSheetBar::exists(const std::string& name) const
 {
@@ -77,13 +101,20 @@ void TSheetBar::add_tabClick()
     std::string name = base + std::to_string(n + 1);
     for (int a = 1; exists(name); ++a)
         name = base + std::to_string(n + a + 1);
-    addTab(codepage::FromCp1251(name));
+    if (n == 0) {
+        // The bar makes its first tab current; the sheet stays unchosen.
+        FNoneActive = true;
+        const QSignalBlocker quiet(this);
+        addTab(codepage::FromCp1251(name));
+    } else {
+        addTab(codepage::FromCp1251(name));
+    }
     FHost.SaveTab(name, n);
 }
 
 void TSheetBar::change_tabClick()
 {
-    if (currentIndex() < 0)
+    if (ActiveIndex() < 0)
         return;
     TChangeTab dialog(this);
     RenameCurrent(dialog.ShowDlg(Current()));
@@ -91,7 +122,7 @@ void TSheetBar::change_tabClick()
 
 bool TSheetBar::RenameCurrent(const std::string& newName)
 {
-    if (newName == "0" || newName.empty() || currentIndex() < 0)
+    if (newName == "0" || newName.empty() || ActiveIndex() < 0)
         return false;
     if (exists(newName)) {
         MsgBox(Str(758), Str(750), MB_ICONSTOP);
@@ -106,7 +137,7 @@ bool TSheetBar::RenameCurrent(const std::string& newName)
 
 bool TSheetBar::del_tabClick()
 {
-    if (currentIndex() < 0)
+    if (ActiveIndex() < 0)
         return false;
     if (MsgBox(Str(751), Str(750), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
@@ -127,11 +158,18 @@ void TSheetBar::StoreOrder()
 
 void TSheetBar::mousePressEvent(QMouseEvent* e)
 {
-    // A right click selects the tab like a left click before the menu opens.
-    if (e->button() == Qt::RightButton) {
-        const int index = tabAt(e->position().toPoint());
-        if (index >= 0)
-            setCurrentIndex(index);
-    }
+    // A right click selects the tab like a left click before the menu opens;
+    // a click on the current tab that is not yet the active sheet selects it,
+    // which the bar would not report as a change.
+    const int index = tabAt(e->position().toPoint());
+    if (index >= 0 && (e->button() == Qt::RightButton || index == currentIndex()))
+        activate(index);
     QTabBar::mousePressEvent(e);
+}
+
+void TSheetBar::initStyleOption(QStyleOptionTab* option, int tabIndex) const
+{
+    QTabBar::initStyleOption(option, tabIndex);
+    if (FNoneActive)
+        option->state &= ~QStyle::State_Selected;
 }

@@ -10,6 +10,11 @@ class TChildHost;
 // The favourites window's sheets: one tab per sheet in the stored order.  The
 // user adds, renames, deletes and drags sheets; every change goes to the
 // settings at once, so a window built later shows the same sheets.
+//
+// A sheet added to an empty strip is not the active one: the strip then has
+// a tab but no active sheet until the user picks one.  The tab bar itself
+// always makes its only tab current, so the strip keeps that apart: the tab
+// is drawn unselected and Current() is "0" until a click or a change of tab.
 class TSheetBar : public QTabBar {
     Q_OBJECT
 public:
@@ -19,6 +24,8 @@ public:
     void LoadSheets();
     // The active sheet's name, "0" when there is none.
     std::string Current() const;
+    // The active sheet's tab, -1 when there is none.
+    int ActiveIndex() const;
     std::string SheetName(int index) const;
 
     // "List N" with the first free N from the count + 1 on; the new sheet
@@ -41,6 +48,9 @@ public:
     QAction *add_tab, *change_tab, *del_tab;
 
 signals:
+    // A sheet became the active one (-1: the last sheet went): by a click,
+    // by a change of tab, or because the active sheet was deleted.
+    void Selected(int index);
     // The active sheet took a new name.
     void Renamed(const std::string& oldName, const std::string& newName);
     // The user confirmed deleting the active sheet; its tab is still there.
@@ -48,8 +58,14 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
 
 private:
     bool exists(const std::string& name) const;
+    // The tab becomes the active sheet, also when the bar already has it
+    // as its current tab.
+    void activate(int index);
     TChildHost& FHost;
+    // The bar has a current tab that is not the active sheet.
+    bool FNoneActive = false;
 };

@@ -8,6 +8,7 @@
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/prefetch.h"
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
@@ -112,7 +113,8 @@ void ReportCompareZero(TItem* item, TItem* other)
            std::to_string(item->ObjType()));
     SysLog(" - Comparing item: id " + std::to_string(other->ID()) + ", ObjType " +
            std::to_string(other->ObjType()));
-    MsgBox("Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK);
+    // Filing runs while a letter is handled: the notice is read after it.
+    Decide({"Compare == 0 in TWndInfo::Add() - look on the system log", "", MB_OK, {}});
 }
 
 } // namespace

@@ -211,11 +211,11 @@ void TfXMLPos::sgPosDblClickCell(int row)
     TPosAccPreset preset;
     int result = 2;
     if (auto* acc = dynamic_cast<TPosAcc*>(record)) {
-        result = AccountDialogs().PosAccDlg(acc, acc->TrdAcc(), &preset);
+        result = AccountEvents().PositionAccountWanted(acc, acc->TrdAcc(), &preset);
     } else if (auto* trdAcc = dynamic_cast<TTrdAcc*>(record)) {
         preset.Instrument = FindXmlPosInstrument(Model.Rows[size_t(row)].Name);
         preset.InPos = Model.GetRowValue(size_t(row));
-        result = AccountDialogs().PosAccDlg(nullptr, trdAcc, &preset);
+        result = AccountEvents().PositionAccountWanted(nullptr, trdAcc, &preset);
     }
     // The row keeps the incoming position entered; its status and new
     // position stay until the server's update.

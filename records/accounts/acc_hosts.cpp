@@ -5,16 +5,16 @@
 namespace {
 TAccountHost noWindows;
 THostSlot<TAccountHost> host{noWindows};
-TAccountDialogs noDialogs;
-THostSlot<TAccountDialogs> dialogs{noDialogs};
+TAccountEvents noEntries;
+THostSlot<TAccountEvents> events{noEntries};
 TTrdAccDeals noDeals;
 THostSlot<TTrdAccDeals> deals{noDeals};
 } // namespace
 
 TAccountHost* SetAccountHost(TAccountHost* h) { return host.Install(h); }
 TAccountHost& AccountHost() { return host(); }
-TAccountDialogs* SetAccountDialogs(TAccountDialogs* d) { return dialogs.Install(d); }
-TAccountDialogs& AccountDialogs() { return dialogs(); }
+TAccountEvents* SetAccountEvents(TAccountEvents* e) { return events.Install(e); }
+TAccountEvents& AccountEvents() { return events(); }
 TTrdAccDeals* SetTrdAccDeals(TTrdAccDeals* d) { return deals.Install(d); }
 TTrdAccDeals& TrdAccDeals() { return deals(); }
 

@@ -34,20 +34,21 @@ struct TPosAccPreset {
     TFix2 InPos;
 };
 
-// The account dialogs, on the record or empty for a new one (none).  The
-// administration layer installs them; the base is a program without them:
-// nothing opens and each answers Cancel (2).
-class TAccountDialogs {
+// What the user asks of the account records: an account's properties, or a
+// new account (none); the administration dialogs answer with the entry's
+// modal result.  The base is a program without them: nothing opens and
+// each answers Cancel (2).
+class TAccountEvents {
 public:
-    virtual ~TAccountDialogs() = default;
-    virtual int CashAccDlg(TCashAcc* /*account*/) { return 2; }
-    virtual int TrdAccDlg(TTrdAcc* /*account*/) { return 2; }
+    virtual ~TAccountEvents() = default;
+    virtual int CashAccountWanted(TCashAcc* /*account*/) { return 2; }
+    virtual int TradeAccountWanted(TTrdAcc* /*account*/) { return 2; }
     // A new position account is filed under the owner's position group;
     // the preset, when given, is the positions import's.
-    virtual int PosAccDlg(TPosAcc* /*account*/, TTrdAcc* /*owner*/, TPosAccPreset* /*preset*/) { return 2; }
+    virtual int PositionAccountWanted(TPosAcc* /*account*/, TTrdAcc* /*owner*/, TPosAccPreset* /*preset*/) { return 2; }
 };
-TAccountDialogs* SetAccountDialogs(TAccountDialogs* dialogs); // none restores the base
-TAccountDialogs& AccountDialogs();
+TAccountEvents* SetAccountEvents(TAccountEvents* events); // none restores the base
+TAccountEvents& AccountEvents();
 
 // The deals published to the trading API library, as a trade account walks
 // them.  The deals' unit installs it; the base is a program without deal

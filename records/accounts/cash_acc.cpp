@@ -55,7 +55,7 @@ TItem* TCashAcc::Firm() { return FindItem(kFirmWndType, FirmID); }
 void TCashAcc::AddItem(int64_t)
 {
     if (MayAddAccounts())
-        AccountDialogs().CashAccDlg(nullptr);
+        AccountEvents().CashAccountWanted(nullptr);
 }
 
-void TCashAcc::EditDlg() { AccountDialogs().CashAccDlg(this); }
+void TCashAcc::EditDlg() { AccountEvents().CashAccountWanted(this); }

@@ -100,7 +100,7 @@ void TPosAcc::AddItem(int64_t windowGID)
     // Only a window of one trading account's positions names the account.
     TItemGroup* group = windowGID > 0 ? TItemGroup::Find(uint32_t(windowGID)) : nullptr;
     if (auto* owner = group ? dynamic_cast<TTrdAcc*>(group->Owner()) : nullptr)
-        AccountDialogs().PosAccDlg(nullptr, owner, nullptr);
+        AccountEvents().PositionAccountWanted(nullptr, owner, nullptr);
 }
 
-void TPosAcc::EditDlg() { AccountDialogs().PosAccDlg(this, FTrdAcc, nullptr); }
+void TPosAcc::EditDlg() { AccountEvents().PositionAccountWanted(this, FTrdAcc, nullptr); }

@@ -124,10 +124,10 @@ std::string TTrdAcc::ChildCaption() { return Str(101); }
 void TTrdAcc::AddItem(int64_t)
 {
     if (MayAddAccounts())
-        AccountDialogs().TrdAccDlg(nullptr);
+        AccountEvents().TradeAccountWanted(nullptr);
 }
 
-void TTrdAcc::EditDlg() { AccountDialogs().TrdAccDlg(this); }
+void TTrdAcc::EditDlg() { AccountEvents().TradeAccountWanted(this); }
 
 TPosAcc* TTrdAcc::FirstPosAcc(bool clientMoney)
 {

@@ -6,11 +6,11 @@
 #include "core/options/option_kinds.h"
 
 namespace {
-THostSlot<TRepEditor> editor;
+THostSlot<TRepdescEvents> events;
 } // namespace
 
-TRepEditor* SetRepEditor(TRepEditor* e) { return editor.Install(e); }
-TRepEditor* RepEditor() { return editor.Get(); }
+TRepdescEvents* SetRepdescEvents(TRepdescEvents* e) { return events.Install(e); }
+TRepdescEvents* RepdescEvents() { return events.Get(); }
 
 void TRepdesc::SetupOptions()
 {
@@ -27,14 +27,14 @@ void TRepdesc::SetupColumns()
 
 void TRepdesc::AddItem(int64_t)
 {
-    if (editor.Get())
-        editor.Get()->Run(nullptr);
+    if (events.Get())
+        events.Get()->DescriptionWanted(nullptr);
 }
 
 void TRepdesc::EditDlg()
 {
-    if (editor.Get())
-        editor.Get()->Run(this);
+    if (events.Get())
+        events.Get()->DescriptionWanted(this);
 }
 
 void RegisterRepdescClass() { RegisterItemClass<TRepdesc>(); }

@@ -5,17 +5,18 @@
 
 class TRepdesc;
 
-// The editing dialog of report descriptions as the record sees it.
-class TRepEditor {
+// What the administrator asks of a report description: its properties, or
+// a new description (none); the description dialog answers with its modal
+// result.  Without it nothing opens.
+class TRepdescEvents {
 public:
-    // Runs the dialog for the description, none for a new one.
-    virtual int Run(TRepdesc* description) = 0;
+    virtual int DescriptionWanted(TRepdesc* description) = 0;
 
 protected:
-    ~TRepEditor() = default;
+    ~TRepdescEvents() = default;
 };
-TRepEditor* SetRepEditor(TRepEditor* editor);
-TRepEditor* RepEditor();
+TRepdescEvents* SetRepdescEvents(TRepdescEvents* events);
+TRepdescEvents* RepdescEvents();
 
 // A report description: a short code and its text, looked up by the reports.
 class TRepdesc : public TItem {

@@ -10,7 +10,7 @@
 
 namespace {
 
-THostSlot<TSchedEditor> scheduleEditor;
+THostSlot<TScheduleEvents> scheduleEvents;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -22,8 +22,8 @@ std::vector<TSchedule*>& CalendarList()
 
 } // namespace
 
-TSchedEditor* SetSchedEditor(TSchedEditor* e) { return scheduleEditor.Install(e); }
-TSchedEditor* SchedEditor() { return scheduleEditor.Get(); }
+TScheduleEvents* SetScheduleEvents(TScheduleEvents* e) { return scheduleEvents.Install(e); }
+TScheduleEvents* ScheduleEvents() { return scheduleEvents.Get(); }
 
 TSchedule::TSchedule(TOpList* opList) : TItem(opList) {}
 
@@ -56,8 +56,8 @@ void TSchedule::SetupColumns()
 
 void TSchedule::EditDlg()
 {
-    if (scheduleEditor.Get())
-        scheduleEditor.Get()->Run(this);
+    if (scheduleEvents.Get())
+        scheduleEvents.Get()->DayWanted(this);
 }
 
 int TSchedule::CompareByDate(const TSchedule& other) const

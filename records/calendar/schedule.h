@@ -6,18 +6,18 @@
 
 class TSchedule;
 
-// The editing dialog of a calendar day as the record sees it: the modal
-// run.  The dialog installs itself.
-class TSchedEditor {
+// What the administrator asks of a calendar day: its properties, or a new
+// day (none); the day dialog answers with its modal result.  Without it
+// nothing opens.
+class TScheduleEvents {
 public:
-    virtual void EnableDate(bool enabled) = 0;
-    virtual int Run(TSchedule* day) = 0;
+    virtual int DayWanted(TSchedule* day) = 0;
 
 protected:
-    ~TSchedEditor() = default;
+    ~TScheduleEvents() = default;
 };
-TSchedEditor* SetSchedEditor(TSchedEditor* editor);
-TSchedEditor* SchedEditor();
+TScheduleEvents* SetScheduleEvents(TScheduleEvents* events);
+TScheduleEvents* ScheduleEvents();
 
 // One day of the trading calendar: a working day or a day off.  Every day
 // (not the prototype) stands in one program-wide calendar list while it lives.

@@ -363,7 +363,7 @@ void TRepoDeal::FillDllKind(TDllDeal& rec)
         PutLibraryText(rec.objExtCode, collateral->ExtCode);
 }
 
-void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealDlgHost().RepoCalcValues(*this, texts); }
+void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealEvents().RepoReportTexts(*this, texts); }
 
 // ---- showing and new orders ------------------------------------------------------------
 
@@ -373,12 +373,12 @@ void TDeal::AddItem(int64_t)
         OrderEvents().NewOrder(*instrument);
 }
 
-void TDeal::EditDlg() { DealDlgHost().ShowDeal(*this); }
+void TDeal::EditDlg() { DealEvents().PropertiesWanted(*this); }
 
 void TRepoDeal::EditDlg()
 {
     std::unique_ptr<TItem> changed = Copy();
-    if (!DealDlgHost().ChangeRepoDeal(*this, static_cast<TRepoDeal&>(*changed)))
+    if (!DealEvents().RepoDealChangeWanted(*this, static_cast<TRepoDeal&>(*changed)))
         return;
     // The same collateral chosen again changes nothing: no request.
     TMask mask;

@@ -147,7 +147,7 @@ void TDeal::DoCommand(int command)
     if (command == 3 || command == 4 || CmdText(command).empty())
         return;
     const int code = Code(command, false);
-    if (command == 1 && !DealDlgHost().ConfirmDeal(*this))
+    if (command == 1 && !DealEvents().ConfirmationAgreed(*this))
         return;
     if (command == 5 && MsgBox(W1251("Вы уверены, что хотите отклонить сделку?"), W1251("Внимание!"),
                                MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)

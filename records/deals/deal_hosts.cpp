@@ -3,9 +3,9 @@
 #include "platform/host_slot.h"
 
 namespace {
-TDealDlgHost baseDlgHost;
-THostSlot<TDealDlgHost> dlgHost{baseDlgHost};
+TDealEvents baseEvents;
+THostSlot<TDealEvents> events{baseEvents};
 } // namespace
 
-TDealDlgHost* SetDealDlgHost(TDealDlgHost* host) { return dlgHost.Install(host); }
-TDealDlgHost& DealDlgHost() { return dlgHost(); }
+TDealEvents* SetDealEvents(TDealEvents* host) { return events.Install(host); }
+TDealEvents& DealEvents() { return events(); }

@@ -5,22 +5,23 @@
 class TDeal;
 class TRepoDeal;
 
-// What deals ask of the dialogs.  The base is a program without them: no
-// deal is confirmed or shown, and the repo report texts stay empty.
-class TDealDlgHost {
+// What the user asks of the deal records; the trading dialogs answer.  The
+// base is a program without them: no deal is confirmed or shown, and the
+// repo report texts stay empty.
+class TDealEvents {
 public:
-    virtual ~TDealDlgHost() = default;
-    // The deal confirmation dialog; true when it closed with OK.
-    virtual bool ConfirmDeal(TDeal& /*deal*/) { return false; }
-    // Shows the deal read-only in its kind's order dialog.
-    virtual void ShowDeal(TDeal& /*deal*/) {}
-    // Shows the repo deal in the repo order dialog's deal mode; true when
-    // the dialog closed with OK on a collateral that values: the changed
-    // copy of the deal then holds it and its count, as the dialog reads them.
-    virtual bool ChangeRepoDeal(TRepoDeal& /*deal*/, TRepoDeal& /*changed*/) { return false; }
-    // Fills the repo dialog from the deal, unseen, and lets it compute the
-    // six texts of the signed repo reports.
-    virtual void RepoCalcValues(TRepoDeal& /*deal*/, std::string (&/*texts*/)[6]) {}
+    virtual ~TDealEvents() = default;
+    // The user asked to confirm the deal; true when the user agrees.
+    virtual bool ConfirmationAgreed(TDeal& /*deal*/) { return false; }
+    // The user asked for the deal's properties, shown read-only.
+    virtual void PropertiesWanted(TDeal& /*deal*/) {}
+    // The user asked to change the repo deal's collateral; true when the user
+    // agreed to a collateral that values: the changed copy of the deal then
+    // holds it and its count.
+    virtual bool RepoDealChangeWanted(TRepoDeal& /*deal*/, TRepoDeal& /*changed*/) { return false; }
+    // The six texts of the signed repo reports of the deal, as its repo
+    // order computes them.
+    virtual void RepoReportTexts(TRepoDeal& /*deal*/, std::string (&/*texts*/)[6]) {}
 };
-TDealDlgHost* SetDealDlgHost(TDealDlgHost* host); // none restores the base
-TDealDlgHost& DealDlgHost();
+TDealEvents* SetDealEvents(TDealEvents* host); // none restores the base
+TDealEvents& DealEvents();

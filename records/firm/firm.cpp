@@ -24,8 +24,8 @@ constexpr uint32_t kFirmMagenta = 0xFF00FF;
 
 TFirmHost baseHost;
 THostSlot<TFirmHost> firmHost{baseHost};
-TFirmDialogs firmNoDialogs;
-THostSlot<TFirmDialogs> firmDialogs{firmNoDialogs};
+TFirmEvents firmNoEntries;
+THostSlot<TFirmEvents> firmEvents{firmNoEntries};
 
 class TFirmSource : public TCurFirmSource {
 public:
@@ -38,15 +38,15 @@ public:
 
 } // namespace
 
-bool TFirmHost::AskDelete(const std::string& text, const std::string& caption)
+bool TFirmHost::DeleteAgreed(const std::string& text, const std::string& caption)
 {
     return MsgBox(text, caption, MB_OKCANCEL | MB_DEFBUTTON2) != IDCANCEL;
 }
 
 TFirmHost* SetFirmHost(TFirmHost* h) { return firmHost.Install(h); }
 TFirmHost& FirmHost() { return firmHost(); }
-TFirmDialogs* SetFirmDialogs(TFirmDialogs* d) { return firmDialogs.Install(d); }
-TFirmDialogs& FirmDialogs() { return firmDialogs(); }
+TFirmEvents* SetFirmEvents(TFirmEvents* d) { return firmEvents.Install(d); }
+TFirmEvents& FirmEvents() { return firmEvents(); }
 
 TFirm* FindFirm(uint32_t id) { return dynamic_cast<TFirm*>(FindItem(kFirmsType, id)); }
 TOrgan* FindOrgan(uint32_t id) { return dynamic_cast<TOrgan*>(FindItem(kOrgansType, id)); }
@@ -113,16 +113,16 @@ void TFirm::DoCommand(int command)
         GroupHost().ObligationsFiltered(ID());
 }
 
-void TFirm::AddItem(int64_t) { FirmDialogs().EditFirm(nullptr); }
+void TFirm::AddItem(int64_t) { FirmEvents().FirmWanted(nullptr); }
 
 void TFirm::SendDel()
 {
-    if (FirmHost().AskDelete(W1251("Все пользователи и счета этой фирмы будут удалены!"),
-                             W1251("Внимание!")))
+    if (FirmHost().DeleteAgreed(W1251("Все пользователи и счета этой фирмы будут удалены!"),
+                                W1251("Внимание!")))
         TItem::SendDel();
 }
 
-void TFirm::EditDlg() { FirmDialogs().EditFirm(this); }
+void TFirm::EditDlg() { FirmEvents().FirmWanted(this); }
 
 std::string TFirm::CmdText(int command)
 {
@@ -166,5 +166,5 @@ void TOrgan::SetupColumns()
 
 void TOrgan::OpenChild() { FirmHost().OwnerOpened(kFirmsType, this); }
 std::string TOrgan::ChildCaption() { return Str(45); }
-void TOrgan::AddItem(int64_t) { FirmDialogs().EditOrgan(nullptr); }
-void TOrgan::EditDlg() { FirmDialogs().EditOrgan(this); }
+void TOrgan::AddItem(int64_t) { FirmEvents().OrganWanted(nullptr); }
+void TOrgan::EditDlg() { FirmEvents().OrganWanted(this); }

@@ -7,17 +7,18 @@
 class TFirm;
 class TOrgan;
 
-// The firm and organisation dialogs.  The administration layer installs
-// them; the base is a workstation without them: nothing opens and each
-// answers Cancel (2).
-class TFirmDialogs {
+// What the user asks of the firm and organisation records: one's properties,
+// or a new one (none); the administration dialogs answer with the entry's
+// modal result.  The base is a workstation without them: nothing opens and
+// each answers Cancel (2).
+class TFirmEvents {
 public:
-    virtual ~TFirmDialogs() = default;
-    virtual int EditFirm(TFirm* /*firm: none for a new one*/) { return 2; }
-    virtual int EditOrgan(TOrgan* /*organ: none for a new one*/) { return 2; }
+    virtual ~TFirmEvents() = default;
+    virtual int FirmWanted(TFirm* /*firm: none for a new one*/) { return 2; }
+    virtual int OrganWanted(TOrgan* /*organ: none for a new one*/) { return 2; }
 };
-TFirmDialogs* SetFirmDialogs(TFirmDialogs* dialogs); // none restores the base
-TFirmDialogs& FirmDialogs();
+TFirmEvents* SetFirmEvents(TFirmEvents* events); // none restores the base
+TFirmEvents& FirmEvents();
 
 // What firms and organisations ask of the user interface: the message
 // dialog and the filtered windows.  The base is a workstation without those
@@ -30,8 +31,9 @@ public:
     // The user opened a firm or an organisation: the records of the window
     // type that refer to it.
     virtual void OwnerOpened(uint8_t /*wndType*/, TItem* /*owner*/) {}
-    // The delete question with OK and Cancel; true unless Cancel.
-    virtual bool AskDelete(const std::string& text, const std::string& caption);
+    // The user asked to delete: the question with OK and Cancel; true unless
+    // the user answers Cancel.
+    virtual bool DeleteAgreed(const std::string& text, const std::string& caption);
 };
 TFirmHost* SetFirmHost(TFirmHost* host); // none restores the base
 TFirmHost& FirmHost();

@@ -136,7 +136,7 @@ void TInstrument::DoCommand(int command)
     case 3: RepoOrder(); break;
     case 4: NewTransit(-1); break;
     case 6: SetActive(0); break;
-    case 8: MarketAdminDialogs().RtSelectDlg(this); break;
+    case 8: MarketAdminEvents().RightsWanted(this); break;
     case 9: RequestState(Status == 1 ? 18 : 1); break;
     case 10:
         RequestState(Status == 1 || Status == 24 ? 3
@@ -321,8 +321,8 @@ void TInstrument::FixingStep()
     // The instrument dialog shows the step, and the request carries the
     // price as the dialog reads it back.
     const std::string shown = PriceText(price);
-    if (TAverPriceView* view = AverPriceView())
-        view->ShowAverPrice(shown);
+    if (TAverPriceEvents* events = AverPriceEvents())
+        events->AverPriceStepped(shown);
     std::unique_ptr<TItem> changed = Copy();
     static_cast<TInstrument&>(*changed).AverPrice = LenientFloat(shown);
     TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);

@@ -12,18 +12,18 @@ TMarketFacts baseFacts;
 THostSlot<TMarketFacts> facts{baseFacts};
 TMpriceRows baseRows;
 THostSlot<TMpriceRows> rows{baseRows};
-TMarketAdminDialogs baseAdminDialogs;
-THostSlot<TMarketAdminDialogs> adminDialogs{baseAdminDialogs};
+TMarketAdminEvents baseAdminEvents;
+THostSlot<TMarketAdminEvents> adminEvents{baseAdminEvents};
 TInstrEntries baseDialogs;
 THostSlot<TInstrEntries> instrHostsDialogs{baseDialogs};
-THostSlot<TAverPriceView> averPriceView;
+THostSlot<TAverPriceEvents> averPriceEvents;
 } // namespace
 
-TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* d) { return adminDialogs.Install(d); }
-TMarketAdminDialogs& MarketAdminDialogs() { return adminDialogs(); }
+TMarketAdminEvents* SetMarketAdminEvents(TMarketAdminEvents* d) { return adminEvents.Install(d); }
+TMarketAdminEvents& MarketAdminEvents() { return adminEvents(); }
 
-TAverPriceView* SetAverPriceView(TAverPriceView* view) { return averPriceView.Install(view); }
-TAverPriceView* AverPriceView() { return averPriceView.Get(); }
+TAverPriceEvents* SetAverPriceEvents(TAverPriceEvents* view) { return averPriceEvents.Install(view); }
+TAverPriceEvents* AverPriceEvents() { return averPriceEvents.Get(); }
 
 TInstrEntries* SetInstrEntries(TInstrEntries* d) { return instrHostsDialogs.Install(d); }
 TInstrEntries& InstrEntries() { return instrHostsDialogs(); }

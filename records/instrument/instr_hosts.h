@@ -149,36 +149,36 @@ protected:
     ~TInstrOrder() = default;
 };
 
-// The administration dialogs a level of the market tree or a currency opens.
-// The administration layer installs them; the base is a program without
-// them: nothing opens.
-class TMarketAdminDialogs {
+// What the administrator asks of a level of the market tree or a currency;
+// the administration dialogs answer.  The base is a program without them:
+// nothing opens.
+class TMarketAdminEvents {
 public:
-    virtual ~TMarketAdminDialogs() = default;
-    // The instrument parameter dialog for the record, or for a new record of
-    // the object type when there is none; the new record goes in the group
-    // of the grid window it is added from (windowGID as TItem::AddItem takes
-    // it).
-    virtual void InstrDlg(TItem* /*record*/, int16_t /*objType*/, int64_t /*windowGID*/) {}
-    virtual void CurrDlg(TItem* /*record*/) {}
-    // The rights-owner selection for new rights on the record.
-    virtual void RtSelectDlg(TItem* /*record*/) {}
+    virtual ~TMarketAdminEvents() = default;
+    // The parameters of the record, or of a new record of the object type
+    // when there is none; the new record goes in the group of the grid
+    // window it is added from (windowGID as TItem::AddItem takes it).
+    virtual void ParamsWanted(TItem* /*record*/, int16_t /*objType*/, int64_t /*windowGID*/) {}
+    // The currency's properties, or a new currency when there is none.
+    virtual void CurrencyWanted(TItem* /*record*/) {}
+    // New rights on the record: their owner is chosen first.
+    virtual void RightsWanted(TItem* /*record*/) {}
 };
-TMarketAdminDialogs* SetMarketAdminDialogs(TMarketAdminDialogs* dialogs);
-TMarketAdminDialogs& MarketAdminDialogs();
+TMarketAdminEvents* SetMarketAdminEvents(TMarketAdminEvents* events);
+TMarketAdminEvents& MarketAdminEvents();
 
-// The instrument dialog as an instrument's fixing step reaches it: the
-// step's price shows in its average-price edit.  The dialog installs it;
-// without it nothing shows.
-class TAverPriceView {
+// What an instrument's fixing step tells the instrument dialog: the average
+// price it stepped to, as text, which the dialog shows.  The dialog
+// installs it; without it nothing shows.
+class TAverPriceEvents {
 public:
-    virtual void ShowAverPrice(const std::string& text) = 0; // Windows-1251
+    virtual void AverPriceStepped(const std::string& text) = 0; // Windows-1251
 
 protected:
-    ~TAverPriceView() = default;
+    ~TAverPriceEvents() = default;
 };
-TAverPriceView* SetAverPriceView(TAverPriceView* view);
-TAverPriceView* AverPriceView();
+TAverPriceEvents* SetAverPriceEvents(TAverPriceEvents* events);
+TAverPriceEvents* AverPriceEvents();
 
 // An order entered from a transit order: what the transit hands over to
 // prefill the order or repo order.

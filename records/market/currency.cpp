@@ -22,6 +22,6 @@ void TCurr::SetupColumns()
     AddColumn(new TFix4Column(163, 0xFFFFFFFF, this, &UstKurs));
 }
 
-void TCurr::AddItem(int64_t) { MarketAdminDialogs().CurrDlg(nullptr); }
+void TCurr::AddItem(int64_t) { MarketAdminEvents().CurrencyWanted(nullptr); }
 
-void TCurr::EditDlg() { MarketAdminDialogs().CurrDlg(this); }
+void TCurr::EditDlg() { MarketAdminEvents().CurrencyWanted(this); }

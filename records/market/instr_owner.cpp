@@ -150,17 +150,14 @@ void TInstrOwner::DoCommand(int command)
     case 2: SetActiveTree(0); break;
     case 5:
         if (WndType() != kGroupsWndType)
-            MarketAdminDialogs().RtSelectDlg(this);
+            MarketAdminEvents().RightsWanted(this);
         break;
     default: break;
     }
 }
 
-void TInstrOwner::AddItem(int64_t windowGID)
-{
-    MarketAdminDialogs().InstrDlg(nullptr, ObjType(), windowGID);
-}
+void TInstrOwner::AddItem(int64_t windowGID) { MarketAdminEvents().ParamsWanted(nullptr, ObjType(), windowGID); }
 
-void TInstrOwner::EditDlg() { MarketAdminDialogs().InstrDlg(this, ObjType(), kNoGridWindow); }
+void TInstrOwner::EditDlg() { MarketAdminEvents().ParamsWanted(this, ObjType(), kNoGridWindow); }
 
 void TInstrOwner::SendChanged(TItem& changed) { TRequest().ProcChgAction(this, &changed, false, 0, false, false); }

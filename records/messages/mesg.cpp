@@ -6,7 +6,9 @@
 #include "core/columns/column.h"
 #include "core/columns/column_number.h"
 #include "platform/exception.h"
+#include "core/log/decisions.h"
 #include "core/log/msgbox.h"
+#include "core/model/item_group.h"
 #include "core/options/op_list.h"
 #include "core/options/option_kinds.h"
 #include "core/logs/log_msg.h"
@@ -185,7 +187,13 @@ void TRcvdMsg::Received()
     }
     if (mesgHost.Get() && Options().ShowMsgs && Sender != Session().CurUserNick) {
         MsgMainHost().MessageArrived(Category());
-        EditDlg();
+        // The dialog waits for the user: it shows once the letter is handled,
+        // for the message found again by its number, as it may have gone.
+        Later([gid = GID(), id = ID()] {
+            TItemGroup* group = TItemGroup::Find(gid);
+            if (auto* message = group ? dynamic_cast<TRcvdMsg*>(group->FindItem(id)) : nullptr)
+                message->EditDlg();
+        });
     }
 }
 
@@ -203,7 +211,7 @@ std::string TRcvdMsg::CmdText(int command)
 void TRcvdMsg::DoCommand(int command)
 {
     if (command == 1 && mesgHost.Get())
-        mesgHost.Get()->Compose(MsgType, Sender);
+        mesgHost.Get()->ComposeWanted(MsgType, Sender);
     else if (command == 2)
         SendStatus(0);
 }
@@ -223,11 +231,15 @@ void TRcvdMsg::EditDlg()
         return;
     TMsgHost& h = *mesgHost.Get();
     if (shown || h.Shown()) {
-        Waiting().push_back(this);
+        // The user may have opened it before its arrival's turn came: it
+        // shows once, and waits once.
+        auto& waiting = Waiting();
+        if (shown != this && h.Shown() != this && std::find(waiting.begin(), waiting.end(), this) == waiting.end())
+            waiting.push_back(this);
         return;
     }
     shown = this;
-    int result = h.ShowMessage(*this);
+    int result = h.MessageToRead(*this);
     if (shown != this) {
         // Deleted by an update while it was showing: only the waiting ones
         // are left to show.

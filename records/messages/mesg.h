@@ -7,20 +7,21 @@
 class TRcvdMsg;
 class TSentMsg;
 
-// What text messages need of the message dialog: the showing.  The message
-// dialog installs it; without it messages are read and listed, but none
-// pops up or is sent.
+// What text messages tell the message dialog and ask of it: a message to be
+// read, a message to be written.  The message dialog installs it; without it
+// messages are read and listed, but none pops up or is sent.
 class TMsgHost {
 public:
     virtual ~TMsgHost() = default;
 
     // The received message the dialog shows now, or none.
     virtual TRcvdMsg* Shown() = 0;
-    // Shows a received message modally: 1 OK, 777 when its first part
+    // A received message is for the user to read (it waits until read, and
+    // never while a letter is handled): 1 OK, 777 when its first part
     // announces a changed password.
-    virtual int ShowMessage(TRcvdMsg& message) = 0;
-    // Opens the dialog for a new message of the type to the recipient.
-    virtual void Compose(int8_t type, const std::string& recipient) = 0;
+    virtual int MessageToRead(TRcvdMsg& message) = 0;
+    // The user asked to write a message of the type to the recipient.
+    virtual void ComposeWanted(int8_t type, const std::string& recipient) = 0;
     // Fills the message with what the dialog's controls hold, as a message
     // typed there would carry it (a dialog holding nothing fills nothing).
     virtual void FillHeld(TSentMsg& /*message*/) {}
@@ -91,7 +92,8 @@ public:
     uint8_t ToCertain = 0;
 };
 
-// A message the server delivered.  An unread one pops up on arrival; one
+// A message the server delivered.  An unread one pops up once the letter it
+// came in is handled; one
 // arriving while another shows waits behind it, in arrival order.
 class TRcvdMsg : public TMesg {
 public:

@@ -20,8 +20,8 @@ constexpr uint32_t kNtradeRed = 0x0000FF, kMaroon = 0x000080;
 constexpr int kNameColumn = 9;
 constexpr int kBlockedText = 817, kOrdersDisabledText = 788;
 
-TNtradeDialogs ntradeNoDialogs;
-THostSlot<TNtradeDialogs> ntradeDialogs{ntradeNoDialogs};
+TObligationEvents noObligationEntries;
+THostSlot<TObligationEvents> obligationEvents{noObligationEntries};
 
 std::string columnText(TItem& item, int columnId)
 {
@@ -31,8 +31,8 @@ std::string columnText(TItem& item, int columnId)
 
 } // namespace
 
-TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* d) { return ntradeDialogs.Install(d); }
-TNtradeDialogs& NtradeDialogs() { return ntradeDialogs(); }
+TObligationEvents* SetObligationEvents(TObligationEvents* d) { return obligationEvents.Install(d); }
+TObligationEvents& ObligationEvents() { return obligationEvents(); }
 
 TNtrade::TNtrade(TOpList* opList) : TItem(opList) { SetSortCol(kNameColumn); }
 TNtrade::TNtrade(uint32_t id, TItemGroup* group) : TItem(id, group) { SetSortCol(kNameColumn); }
@@ -130,12 +130,12 @@ void TNtrade::OpenChild()
         MsgBox(Str(kOrdersDisabledText), "", MB_OK);
         return;
     }
-    NtradeDialogs().TwoSidedOrder(*this);
+    ObligationEvents().TwoSidedOrderWanted(*this);
 }
 
-void TNtrade::AddItem(int64_t) { NtradeDialogs().EditObligation(nullptr, FFirmID); }
+void TNtrade::AddItem(int64_t) { ObligationEvents().ObligationWanted(nullptr, FFirmID); }
 
-void TNtrade::EditDlg() { NtradeDialogs().EditObligation(this, FFirmID); }
+void TNtrade::EditDlg() { ObligationEvents().ObligationWanted(this, FFirmID); }
 
 int TNtrade::Compare(TItem* other, int columnId)
 {

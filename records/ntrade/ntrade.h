@@ -7,20 +7,20 @@
 class TInstrument;
 class TNtrade;
 
-// The dialogs an obligation's row opens.  The trading dialogs install them;
-// the base is a program without them: nothing opens.
-class TNtradeDialogs {
+// What the user asks of an obligation's row; the trading dialogs answer.
+// The base is a program without them: nothing opens.
+class TObligationEvents {
 public:
-    virtual ~TNtradeDialogs() = default;
-    // The obligation dialog for the obligation, or for a new one of the firm
-    // when there is none.
-    virtual void EditObligation(TNtrade* /*obligation*/, uint32_t /*firmId*/) {}
-    // The two-sided order dialog preset from the obligation: no edited
-    // order, the market-maker duty checked.
-    virtual void TwoSidedOrder(TNtrade& /*obligation*/) {}
+    virtual ~TObligationEvents() = default;
+    // The obligation's properties, or a new obligation of the firm when there
+    // is none.
+    virtual void ObligationWanted(TNtrade* /*obligation*/, uint32_t /*firmId*/) {}
+    // A two-sided order preset from the obligation: no edited order, the
+    // market-maker duty checked.
+    virtual void TwoSidedOrderWanted(TNtrade& /*obligation*/) {}
 };
-TNtradeDialogs* SetNtradeDialogs(TNtradeDialogs* dialogs); // none restores the base
-TNtradeDialogs& NtradeDialogs();
+TObligationEvents* SetObligationEvents(TObligationEvents* events); // none restores the base
+TObligationEvents& ObligationEvents();
 
 // A market maker's obligation: for one firm and one instrument the minimum
 // quantity, money volume and spread of the two-sided quote it keeps, with

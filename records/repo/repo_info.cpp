@@ -35,8 +35,8 @@ constexpr uint8_t kRepoInfoUsersType = 9;
 constexpr uint8_t kRepoInfoFirmsType = 10;
 constexpr uint8_t kPaymentsType = 34;
 
-TRepoDialogs repoInfoBaseDialogs;
-THostSlot<TRepoDialogs> repoInfoDialogs{repoInfoBaseDialogs};
+TRepoEvents repoInfoBaseEvents;
+THostSlot<TRepoEvents> repoInfoEvents{repoInfoBaseEvents};
 TRepoActionLog baseLog;
 THostSlot<TRepoActionLog> actionLog{baseLog};
 
@@ -59,8 +59,8 @@ void PutCode(char (&field)[15], const std::string& code)
 
 } // namespace
 
-TRepoDialogs* SetRepoDialogs(TRepoDialogs* d) { return repoInfoDialogs.Install(d); }
-TRepoDialogs& RepoDialogs() { return repoInfoDialogs(); }
+TRepoEvents* SetRepoEvents(TRepoEvents* d) { return repoInfoEvents.Install(d); }
+TRepoEvents& RepoEvents() { return repoInfoEvents(); }
 TRepoActionLog* SetRepoActionLog(TRepoActionLog* l) { return actionLog.Install(l); }
 TRepoActionLog& RepoActionLog() { return actionLog(); }
 
@@ -212,7 +212,7 @@ TItem* TRepoInfo::Instrument() { return FindItem(kInstrumentsType, InstrID); }
 
 std::string TRepoInfo::Name() { return FloatToSpacedStr(OpenDeal, 0); }
 
-void TRepoInfo::EditDlg() { RepoDialogs().EditRepoInfo(*this); }
+void TRepoInfo::EditDlg() { RepoEvents().RepoInfoWanted(*this); }
 
 int TRepoInfo::Compare(TItem* other, int columnId)
 {
@@ -345,7 +345,7 @@ void TRepoInfo::Execute(int side, int32_t key)
         change.ZCVolume1 = FloatToSpacedStr(RoundTo(now, 4) * qty, 2);
         change.PlannedDate = PlannedCloseDate;
         change.TradeDate = Session().PackedTradeDate;
-        if (!RepoDialogs().ConfirmAutoRepoChange(change)) {
+        if (!RepoEvents().AutoRepoChangeAgreed(change)) {
             // A request of the trading API library is answered all the same.
             if (key != 0 && CurUserDll())
                 TradeApiStatus().putRepoConfirmStatus(key, kRepoRequestRefused);
@@ -362,7 +362,7 @@ void TRepoInfo::Reject(int side, int32_t key)
     LogReject(side);
 }
 
-void TRepoInfo::Prolong(int side) { RepoDialogs().Prolong(*this, side); }
+void TRepoInfo::Prolong(int side) { RepoEvents().ProlongationWanted(*this, side); }
 
 void TRepoInfo::DoExternConfirm(int type, int32_t key)
 {

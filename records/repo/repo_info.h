@@ -26,19 +26,22 @@ struct TRepoActionRecord {
     int32_t CloseDate = 0;
 };
 
-// What repo obligations ask of the user interface: the auto-repo notice, the
-// obligation dialog and the prolongation dialog.  The base is a workstation
-// without them: the notice is not confirmed and no dialog opens.
-class TRepoDialogs {
+// What the user asks of the repo obligations; the trading dialogs answer.
+// The base is a workstation without them: the changed auto-repo close is
+// not agreed and nothing opens.
+class TRepoEvents {
 public:
-    virtual ~TRepoDialogs() = default;
-    // True when the user confirms the notice with OK.
-    virtual bool ConfirmAutoRepoChange(const TAvtRepoChange& /*change*/) { return false; }
-    virtual void EditRepoInfo(TRepoInfo& /*info*/) {}
-    virtual void Prolong(TRepoInfo& /*info*/, int /*side*/) {}
+    virtual ~TRepoEvents() = default;
+    // The user asked to execute an auto-repo obligation whose close has
+    // changed since it was planned; true when the user agrees to the change.
+    virtual bool AutoRepoChangeAgreed(const TAvtRepoChange& /*change*/) { return false; }
+    // The obligation's properties.
+    virtual void RepoInfoWanted(TRepoInfo& /*info*/) {}
+    // A prolongation of the side's obligation.
+    virtual void ProlongationWanted(TRepoInfo& /*info*/, int /*side*/) {}
 };
-TRepoDialogs* SetRepoDialogs(TRepoDialogs* dialogs); // none restores the base
-TRepoDialogs& RepoDialogs();
+TRepoEvents* SetRepoEvents(TRepoEvents* events); // none restores the base
+TRepoEvents& RepoEvents();
 
 // Where execute and reject records go: the user-action protocol.  The base
 // is a workstation without the protocol: nothing is written.

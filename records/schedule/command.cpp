@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kCommandAll = 0xFFFFFFFFu;
-THostSlot<TCmdEditor> commandEditor;
+THostSlot<TCommandEvents> commandEvents;
 
 // Never destroyed: registries may destroy their prototypes after the
 // function statics at the end of the run.
@@ -24,8 +24,8 @@ std::vector<TCommand*>& Commands()
 
 } // namespace
 
-TCmdEditor* SetCmdEditor(TCmdEditor* e) { return commandEditor.Install(e); }
-TCmdEditor* CmdEditor() { return commandEditor.Get(); }
+TCommandEvents* SetCommandEvents(TCommandEvents* e) { return commandEvents.Install(e); }
+TCommandEvents* CommandEvents() { return commandEvents.Get(); }
 
 TCommand::TCommand(uint32_t id, TItemGroup* group) : TItem(id, group)
 {
@@ -79,14 +79,14 @@ void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
 
 void TCommand::AddItem(int64_t)
 {
-    if (commandEditor.Get())
-        commandEditor.Get()->Run(nullptr);
+    if (commandEvents.Get())
+        commandEvents.Get()->CommandWanted(nullptr);
 }
 
 void TCommand::EditDlg()
 {
-    if (commandEditor.Get())
-        commandEditor.Get()->Run(this);
+    if (commandEvents.Get())
+        commandEvents.Get()->CommandWanted(this);
 }
 
 void RegisterCommandClasses()

@@ -6,17 +6,18 @@
 
 class TCommand;
 
-// The schedule command dialog as the commands see it: the modal run.
-class TCmdEditor {
+// What the user asks of the trading schedule's commands: a command's
+// properties, or a new command (none); the schedule dialog answers with its
+// modal result.  Without it nothing opens.
+class TCommandEvents {
 public:
-    // Runs the dialog on the command, none for a new one.
-    virtual int Run(TCommand* command) = 0;
+    virtual int CommandWanted(TCommand* command) = 0;
 
 protected:
-    ~TCmdEditor() = default;
+    ~TCommandEvents() = default;
 };
-TCmdEditor* SetCmdEditor(TCmdEditor* editor);
-TCmdEditor* CmdEditor();
+TCommandEvents* SetCommandEvents(TCommandEvents* events);
+TCommandEvents* CommandEvents();
 
 // One entry of the trading schedule: at a time, move an object to a trading
 // state or run a market-wide service action.  The object and the action

@@ -15,8 +15,8 @@
 
 namespace {
 
-TUserDlgHost userCommandsBaseHost;
-THostSlot<TUserDlgHost> userCommandsHost{userCommandsBaseHost};
+TUserEvents userBaseEvents;
+THostSlot<TUserEvents> userEvents{userBaseEvents};
 
 bool rootOrOperator() { return Session().CurUserType == 1 || Session().CurUserType == 2; }
 
@@ -27,8 +27,8 @@ std::string byLanguage(const char* russian, const char* english)
 
 } // namespace
 
-TUserDlgHost* SetUserDlgHost(TUserDlgHost* h) { return userCommandsHost.Install(h); }
-TUserDlgHost& UserDlgHost() { return userCommandsHost(); }
+TUserEvents* SetUserEvents(TUserEvents* h) { return userEvents.Install(h); }
+TUserEvents& UserEvents() { return userEvents(); }
 
 std::string TUser::CmdText(int command)
 {
@@ -74,7 +74,7 @@ void TUser::DoCommand(int command)
         return;
     switch (command) {
     case 1:
-        userCommandsHost().NewMessage(FNick);
+        userEvents().MessageWanted(FNick);
         break;
     case 7:
         ExtendPassword();
@@ -90,7 +90,7 @@ void TUser::DoCommand(int command)
     }
 }
 
-void TUser::SetPassword() { userCommandsHost().SetPassword(*this); }
+void TUser::SetPassword() { userEvents().PasswordChangeWanted(*this); }
 
 void TUser::SendPassword(uint32_t first, uint32_t second)
 {
@@ -115,10 +115,10 @@ void TUser::ExtendPassword()
 
 void TUser::AddItem(int64_t)
 {
-    userCommandsHost().EditUser(nullptr);
+    userEvents().UserWanted(nullptr);
 }
 
 void TUser::EditDlg()
 {
-    userCommandsHost().EditUser(this);
+    userEvents().UserWanted(this);
 }

@@ -4,22 +4,20 @@
 
 class TUser;
 
-// The dialogs the user records open: the user dialog, the password dialog
-// and the text message dialog.  The user-interface layer installs its
-// implementation at start-up; this base, a program without those dialogs,
-// opens nothing.
-class TUserDlgHost {
+// What the administrator asks of the user records; the administration
+// dialogs answer.  The user-interface layer installs its implementation at
+// start-up; this base, a program without those dialogs, opens nothing.
+class TUserEvents {
 public:
-    virtual ~TUserDlgHost() = default;
-    // The user dialog for this user, or for a new user (none).
-    virtual void EditUser(TUser*) {}
-    // The password dialog asks for the user's new password and sends it as
-    // a password change.
-    virtual void SetPassword(TUser&) {}
-    // The text message dialog for a new message to the nick.
-    virtual void NewMessage(const std::string& /*nick*/) {}
+    virtual ~TUserEvents() = default;
+    // The user's properties, or a new user (none).
+    virtual void UserWanted(TUser*) {}
+    // A new password for the user, sent as a password change once entered.
+    virtual void PasswordChangeWanted(TUser&) {}
+    // A new text message to the nick.
+    virtual void MessageWanted(const std::string& /*nick*/) {}
 };
 
 // Installs the host (none restores the base); the caller keeps it alive.
-TUserDlgHost* SetUserDlgHost(TUserDlgHost* host);
-TUserDlgHost& UserDlgHost();
+TUserEvents* SetUserEvents(TUserEvents* events);
+TUserEvents& UserEvents();

@@ -25,8 +25,8 @@ constexpr uint8_t kInstrGroupsType = 3;
 constexpr uint8_t kMpriceInstrumentsType = 4;
 constexpr uint32_t kMpriceMtableGID = 21;
 
-TMpriceHost mpriceBaseHost;
-THostSlot<TMpriceHost> mpriceHost{mpriceBaseHost};
+TMpriceEvents mpriceBaseEvents;
+THostSlot<TMpriceEvents> mpriceEvents{mpriceBaseEvents};
 
 std::vector<TMprice*>& Rows()
 {
@@ -42,8 +42,8 @@ TMtable* FirstTableRow()
 
 } // namespace
 
-TMpriceHost* SetMpriceHost(TMpriceHost* h) { return mpriceHost.Install(h); }
-TMpriceHost& MpriceHost() { return mpriceHost(); }
+TMpriceEvents* SetMpriceEvents(TMpriceEvents* h) { return mpriceEvents.Install(h); }
+TMpriceEvents& MpriceEvents() { return mpriceEvents(); }
 
 // ---- TMprice -------------------------------------------------------------------
 
@@ -100,9 +100,9 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
     Board().RebuildMtable();
 }
 
-void TMprice::AddItem(int64_t) { MpriceHost().EditMprice(nullptr); }
+void TMprice::AddItem(int64_t) { MpriceEvents().MpriceWanted(nullptr); }
 
-void TMprice::EditDlg() { MpriceHost().EditMprice(this); }
+void TMprice::EditDlg() { MpriceEvents().MpriceWanted(this); }
 
 // ---- TMtable -------------------------------------------------------------------
 

@@ -9,15 +9,15 @@
 
 class TMprice;
 
-// What valuation rows ask of the user interface: the parameter dialog.  The
-// base opens nothing.
-class TMpriceHost {
+// What the user asks of the valuation rows: a row's parameters, or a new
+// row (none); the administration dialogs answer.  The base opens nothing.
+class TMpriceEvents {
 public:
-    virtual ~TMpriceHost() = default;
-    virtual void EditMprice(TMprice* /*row: none for a new one*/) {}
+    virtual ~TMpriceEvents() = default;
+    virtual void MpriceWanted(TMprice* /*row: none for a new one*/) {}
 };
-TMpriceHost* SetMpriceHost(TMpriceHost* host); // none restores the base
-TMpriceHost& MpriceHost();
+TMpriceEvents* SetMpriceEvents(TMpriceEvents* events); // none restores the base
+TMpriceEvents& MpriceEvents();
 
 // One row of valuation parameters of a valuation group and a range of days
 // to maturity (object type 84, window type 24, group 11).

@@ -73,8 +73,8 @@ protected:
         return item;
     }
     TCalendarDialogs& dialogs = Dialogs();
-    THostInstall<TSchedEditor> schedInstall{SetSchedEditor, &dialogs.Sched};
-    THostInstall<TRepEditor> repInstall{SetRepEditor, &dialogs.Rep};
+    THostInstall<TScheduleEvents> schedInstall{SetScheduleEvents, &dialogs.Sched};
+    THostInstall<TRepdescEvents> repInstall{SetRepdescEvents, &dialogs.Rep};
     TSentFrames sent;
 };
 

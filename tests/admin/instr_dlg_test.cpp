@@ -264,10 +264,10 @@ TEST_F(InstrDlgTest, AFieldThatDoesNotReadShowsItsPageAndTakesTheFocus)
 // average-price edit, which the dialog offers for it.
 TEST_F(InstrDlgTest, AFixingStepShowsItsPriceInTheAveragePriceEdit)
 {
-    ASSERT_EQ(AverPriceView(), &Dlg());
+    ASSERT_EQ(AverPriceEvents(), &Dlg());
     std::string shown;
     EXPECT_EQ(Run(instr, 0, {[&] {
-                  AverPriceView()->ShowAverPrice("99.50");
+                  AverPriceEvents()->AverPriceStepped("99.50");
                   shown = Shown("AverPrice");
                   Cancel();
               }}),

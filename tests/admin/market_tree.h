@@ -46,7 +46,7 @@ inline TInstrDlg& InstrDlg()
         if (!TItemReg::Find(48)) RegisterItemClass<TCurInstr>();
         if (!TItemReg::Find(50)) RegisterItemClass<TCurr>();
         auto* d = new TInstrDlg;
-        SetAverPriceView(d);
+        SetAverPriceEvents(d);
         for (int type : {17, 15, 46, 48, 50})
             if (TItemReg::FindProto(type)->OpList()->Count() == 0)
                 TItemReg::FindProto(type)->SetupOptions();

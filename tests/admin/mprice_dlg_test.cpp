@@ -69,7 +69,7 @@ protected:
     {
         Dlg();
         RecordTest::SetUp();
-        SetMpriceHost(&Dlg());
+        SetMpriceEvents(&Dlg());
         for (uint32_t id : {1, 2}) {
             auto* sector = Add<TTestSector>(240, id, Group(2, 2));
             sector->Text = "S" + std::to_string(id);
@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMpriceHost(nullptr);
+        SetMpriceEvents(nullptr);
         RecordTest::TearDown();
     }
 

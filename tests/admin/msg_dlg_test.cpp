@@ -1,11 +1,13 @@
 #include "admin/admin_world.h"
 
+#include "core/log/decisions.h"
 #include "records/messages/mesg.h"
 #include "core/wire/packet.h"
 #include "platform/codepage.h"
 #include "security/file_letters.h"
 #include "security/remote_file.h"
 #include "settings/vars.h"
+#include "support/wait_for.h"
 #include "ui/common/radio_group.h"
 
 #include <QAbstractButton>
@@ -46,6 +48,10 @@ protected:
             parts = parts + T(i == 0 ? text : "");
         Receive(Bytes{0x01, 0x04} + L(6) + L(id) + L(1) + C(1) + W(40) + C(0) + C(0) + parts + C(uint8_t(category))
                 + T(sender) + L(id) + C(0) + L(10 << 16 | 20 << 8 | 30));
+        // The dialog shows once the letter is handled.
+        bool handled = false;
+        Later([&handled] { handled = true; });
+        EXPECT_TRUE(WaitFor([&handled] { return handled; }));
         return static_cast<TRcvdMsg*>(TItemGroup::Find(6)->FindItem(id));
     }
 
@@ -55,7 +61,7 @@ protected:
     {
         host.Sent.clear();
         TPlayer player(&Dlg(), std::move(steps));
-        Dlg().Compose(type, recipient);
+        Dlg().ComposeWanted(type, recipient);
         EXPECT_TRUE(player.Done());
         if (boxes)
             *boxes = player.Boxes;
@@ -227,7 +233,7 @@ TEST_F(MsgDlgTest, ThePasswordChangeNoticeEndsTheDialogWith777)
     TRcvdMsg* message = Arrive(4, "system", W1251("Текущая сессия: TCP закрыта"));
     SetMsgHost(&Dlg());
     TPlayer player(&Dlg(), {Ok});
-    EXPECT_EQ(Dlg().ShowMessage(*message), 777);
+    EXPECT_EQ(Dlg().MessageToRead(*message), 777);
 }
 
 TEST_F(MsgDlgTest, MessagesArrivingWhileOneShowsFollowInOrder)

@@ -96,7 +96,7 @@ TEST_F(DialogPictures, TheDialogsFitTheScreenInBothLanguages)
                                 Look(world.Msg, "message_dialog.png");
                                 world.Msg.Button2->click();
                             }});
-            world.Msg.Compose(0, "ivan");
+            world.Msg.ComposeWanted(0, "ivan");
             EXPECT_TRUE(message.Done()) << "the message dialog never opened";
         }
     }

@@ -17,13 +17,17 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRect>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -112,12 +116,10 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
     ASSERT_GE(WaitRow(conf, kDeals, {"DEMO-CONF", "Waits for Confirm"}), 0) << ::testing::PrintToString(
         Rows(conf, kDeals));
 
-    // The trader connects ALFA from the instruments window and buys it on the
-    // confirming account.
+    // The trader, whose settings connect ALFA, buys it from the instruments
+    // window on the confirming account.
     ASSERT_EQ(trader.Ask1("menu MIInstrs"), "menu MIInstrs");
     const int alfa = WaitRow(trader, kInstruments, {"ALFA"});
-    ASSERT_NO_FATAL_FAILURE(MakeCurrent(trader, kInstruments, alfa));
-    ASSERT_EQ(trader.Ask1("open 4"), "open 4");
     ASSERT_NO_FATAL_FAILURE(MakeCurrent(trader, kInstruments, alfa));
     ASSERT_NO_FATAL_FAILURE(PlaceBuy(trader, "200.00", 4, {}, "DEMO-CONF"));
 
@@ -191,6 +193,66 @@ TEST(DemoScriptDay, TheConfirmingUserConfirmsTheTradersDealAndTheOperatorExports
         db.close();
     }
     QSqlDatabase::removeDatabase("script-day-pg");
+    EXPECT_TRUE(trader.Close());
+}
+
+// The trader comes to the desk the script keeps for him, on a screen of
+// 1280 by 720: the instruments, ALFA's quote book (connected, so it fills),
+// the orders, DEMO's market-maker obligations and the deals, none over
+// another, and the book on top, so that the actions menu's buy and sell act
+// on ALFA at once.
+TEST(DemoScriptDay, TheTraderStartsAtHisDeskWithALFAsBookOnTop)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    std::ofstream(root + "/screen.json") << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280,
+        "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    TScriptClient trader(root + "/trader", root + "/demo-data", FreePort());
+    QProcessEnvironment env = trader.Process.processEnvironment();
+    env.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + root + "/screen.json"));
+    trader.Process.setProcessEnvironment(env);
+    ASSERT_TRUE(trader.StartAs("demo")) << trader.Process.readAllStandardError().toStdString();
+
+    struct Shown {
+        int type;
+        unsigned rows;
+        QRect frame;
+        std::string line;
+    };
+    std::vector<Shown> shown;
+    QRect desk;
+    std::string top;
+    const auto look = [&] {
+        shown.clear();
+        for (const std::string& line : trader.Ask("windows", "windows end", "")) {
+            int type = 0, x = 0, y = 0, w = 0, h = 0;
+            unsigned gid = 0, rows = 0;
+            if (std::sscanf(line.c_str(), "window %d %u %u %d %d %d %d", &type, &gid, &rows, &x, &y, &w, &h) == 7)
+                shown.push_back({type, rows, QRect(x, y, w, h), line});
+            else if (std::sscanf(line.c_str(), "desk %d %d", &w, &h) == 2)
+                desk = QRect(0, 0, w, h);
+            else if (line.rfind("top ", 0) == 0)
+                top = line.substr(4);
+        }
+        std::multiset<int> types;
+        for (const Shown& s : shown)
+            types.insert(s.type);
+        const auto book = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.type == 13; });
+        return types == std::multiset<int>{4, 13, 14, 15, 29} && book->rows > 0;
+    };
+    ASSERT_TRUE(WaitFor(look, 60000)) << ::testing::PrintToString(trader.Ask("windows", "windows end", ""));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].type == 13)
+            EXPECT_EQ(shown[i].line.substr(shown[i].line.size() - 6), ": ALFA") << shown[i].line;
+        EXPECT_TRUE(desk.contains(shown[i].frame)) << shown[i].line;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].frame.intersects(shown[j].frame)) << shown[i].line << " and " << shown[j].line;
+    }
+    EXPECT_EQ(top.rfind("13 ", 0), 0u) << top;
+    std::istringstream menus(trader.Ask1("menus"));
+    const std::set<std::string> items{std::istream_iterator<std::string>(menus), {}};
+    for (const char* item : {"MActions", "MIBuy", "MISell"})
+        EXPECT_EQ(items.count(item), 1u) << item;
     EXPECT_TRUE(trader.Close());
 }
 

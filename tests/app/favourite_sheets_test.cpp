@@ -120,6 +120,11 @@ protected:
         return names;
     }
     static std::string List(int n) { return Str(752) + " " + std::to_string(n); }
+    // The user clicks the sheet's tab.
+    static void Click(TSheetBar* bar, int index)
+    {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
 
     // Command 18 of the instrument's row in the window, as its context menu
     // offers it.
@@ -168,6 +173,12 @@ TEST_F(FavouriteSheetsTest, SheetsAndTheirInstrumentsSurviveARestart)
                                              codepage::FromCp1251(List(3))}));
     for (auto [id, sheet] : {std::pair{1u, 0}, {2u, 1}, {3u, 0}, {4u, 2}})
         File(all, id, sheet);
+    // Sheets added to the empty strip wait to be chosen: the window shows
+    // none of them and takes none of their instruments' notices.
+    EXPECT_EQ(favourites->Sheet(), "0");
+    EXPECT_EQ(Rows(favourites), Ids{});
+    Click(bar, 0);
+    EXPECT_EQ(favourites->Sheet(), List(1));
     EXPECT_EQ(Rows(favourites), (Ids{1, 3}));
     EXPECT_EQ(Instr(2)->TabName, List(2));
     // A favourite's command 18 takes it out, with no sheets offered.
@@ -213,6 +224,7 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     TSheetBar* bar = favourites->tab_panel;
     bar->add_tabClick();
     bar->add_tabClick();
+    Click(bar, 0);
     TMDIChild* all = form->ShowChild(4, instruments, 0, 0);
     File(all, 1, 0);
     File(all, 3, 0);
@@ -259,6 +271,12 @@ TEST_F(FavouriteSheetsTest, OnlyTheActiveSheetsInstrumentsTakeNotices)
     Instr(2)->SetFavouriteInstr(true);
     EXPECT_EQ(Rows(favourites), Ids{});
     EXPECT_FALSE(Command18(all, 3)->isVisible());
+    // ... until a sheet is added and chosen.
+    bar->add_tabClick();
+    File(all, 3, 0);
+    EXPECT_EQ(Rows(favourites), Ids{});
+    Click(bar, 0);
+    EXPECT_EQ(Rows(favourites), Ids{3});
 }
 
 TEST_F(FavouriteSheetsTest, EachSheetKeepsItsOwnColumns)
@@ -300,6 +318,7 @@ TEST_F(FavouriteSheetsTest, F4SwitchesOnTheSheetsInstrumentsAndMenusOpenBelowThe
     TSheetBar* bar = favourites->tab_panel;
     bar->add_tabClick();
     bar->add_tabClick();
+    Click(bar, 0);
     TMDIChild* all = form->ShowChild(4, instruments, 0, 0);
     for (auto [id, sheet] : {std::pair{1u, 0}, {2u, 1}, {3u, 0}})
         File(all, id, sheet);

@@ -180,8 +180,8 @@ TEST_F(WindowManagementTest, AFirmRowOpensItsUsersAndComposesAMessageToTheFirm)
 {
     struct TRecordingMessages : TMsgHost {
         TRcvdMsg* Shown() override { return nullptr; }
-        int ShowMessage(TRcvdMsg&) override { return 1; }
-        void Compose(int8_t type, const std::string& recipient) override
+        int MessageToRead(TRcvdMsg&) override { return 1; }
+        void ComposeWanted(int8_t type, const std::string& recipient) override
         {
             Composed.push_back(std::to_string(type) + " " + recipient);
         }
@@ -309,24 +309,25 @@ TEST_F(WindowManagementTest, AWindowWithoutAPlaceCoversNoOtherWindowsTitle)
     ASSERT_TRUE(WaitFor([&] { return viewport->width() > 1000; }));
     auto frame = [](TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->Frame()); };
     // The standard rows of the desk, and a window the user put in the
-    // second row, where the positions window's default place is.
+    // second row, where the market makers' obligations have their default
+    // place.
     for (int type : {4, 15, 14})
         form->ShowChild(type, nullptr, 0, 0);
     QMdiSubWindow* book = frame(form->ShowChild(17, nullptr, 0, 0));
     QApplication::processEvents();
     const int row = viewport->height() / 4;
-    book->setGeometry(0, row, 400, row - 5);
+    book->setGeometry(viewport->width() / 2, row, viewport->width() / 2 - 10, row - 5);
 
     const QRect desk = viewport->rect();
     auto title = [](QMdiSubWindow* sub) {
         return QRect(sub->x(), sub->y(), sub->width(), sub->widget()->y());
     };
-    QMdiSubWindow* positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    QMdiSubWindow* makers = frame(form->ShowChild(29, nullptr, 0, 0));
     QApplication::processEvents();
     for (QMdiSubWindow* other : form->MdiArea->subWindowList()) {
-        if (other != positions) {
-            EXPECT_FALSE(positions->geometry().intersects(other->geometry()))
-                << "the positions at " << positions->x() << "," << positions->y() << " cover "
+        if (other != makers) {
+            EXPECT_FALSE(makers->geometry().intersects(other->geometry()))
+                << "the obligations at " << makers->x() << "," << makers->y() << " cover "
                 << other->windowTitle().toStdString() << " with room left on the desk";
         }
     }
@@ -347,14 +348,15 @@ TEST_F(WindowManagementTest, AWindowWithoutAPlaceCoversNoOtherWindowsTitle)
     }
 
     // A kept place: left over the book, it opens over the book again.
-    positions->setGeometry(0, row, 500, 150);
-    TMDIChild* kept = form->Child(8, 0);
+    const QRect over(viewport->width() / 2, row, viewport->width() / 2 - 10, 150);
+    makers->setGeometry(over);
+    TMDIChild* kept = form->Child(29, 0);
     kept->CloseWindow(true);
     QApplication::processEvents();
-    ASSERT_EQ(form->Child(8, 0), nullptr);
-    positions = frame(form->ShowChild(8, nullptr, 0, 0));
+    ASSERT_EQ(form->Child(29, 0), nullptr);
+    makers = frame(form->ShowChild(29, nullptr, 0, 0));
     QApplication::processEvents();
-    EXPECT_EQ(positions->geometry(), QRect(0, row, 500, 150));
+    EXPECT_EQ(makers->geometry(), over);
 }
 
 // The first desk (no window with a kept place) starts in the instruments

@@ -151,7 +151,7 @@ TEST_F(MainFormTest, TimersAtCreation)
         {form->SessionCtl->ResyncTimer(), 500, true},  {form->ConnTimer, 600, false},
         {form->Timer1, 60000, false},    {form->TranTimer, 700, false},
         {form->Timer2, 30000, false},    {form->SessionCtl->ReindexTimer(), 60000, true},
-        {form->InstrTimer, 1000, true},
+        {form->SessionCtl->HighlightTimer(), 1000, true},
     };
     for (const auto& t : timers) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name();
@@ -328,12 +328,18 @@ TEST_F(MainFormTest, ReconnectsAfterABrokenConnection)
 // A letter that fails ends the session with a box in the user's words (the
 // technical line goes to the log); the session is then opened again with
 // the pause, however often the server turns the workstation away, until the
-// server answers.
+// server answers, and the desk is as the user left it.
 TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswers)
 {
     LogOn();
     clock.Advance(1000);  // the first load ends
     ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
+    const auto desk = [&] {
+        const QList<QMdiSubWindow*> windows = form->MdiArea->subWindowList();
+        return std::vector<QMdiSubWindow*>(windows.begin(), windows.end());
+    };
+    const std::vector<QMdiSubWindow*> before = desk();
+    ASSERT_FALSE(before.empty());
     const int language = TextSettings().LanguageRus;  // the user's, loaded at the logon
     TextSettings().LanguageRus = 0;
     // A server that takes each connection and closes it at once.
@@ -354,7 +360,7 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     EXPECT_EQ(op.boxes[0].rfind("A document from the server was not received", 0), 0u) << op.boxes[0];
     EXPECT_EQ(op.boxes[0].find("RemoteFile"), std::string::npos);
     EXPECT_GE(count(log.lines, "RemoteFile.recievedSection: inprocess == false"), 1);
-    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected() && !Session().IsLoggedOn; }));
+    ASSERT_TRUE(WaitFor([&] { return !form->IsConnected(); }));
 
     // Each attempt is turned away; the next waits twice as long.
     std::vector<int64_t> attempts;
@@ -370,6 +376,7 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
                                          && form->SessionCtl->Reconnect().Planned(); }));
     }
     ASSERT_EQ(attempts.size(), 3u) << "the workstation gave up";
+    EXPECT_EQ(desk(), before) << "the windows wait for the next logon";
     EXPECT_NEAR(double(attempts[2] - attempts[1]), 2.0 * double(attempts[1] - attempts[0]), 700.0);
 
     // The server answers again: the next attempt logs on.
@@ -380,6 +387,8 @@ TEST_F(MainFormTest, AFailedSessionIsOpenedAgainWithThePauseUntilTheServerAnswer
     }
     ASSERT_TRUE(WaitFor([&] { return form->SessionCtl->State() == TConnection::csLoggedOn; }));
     EXPECT_EQ(form->SessionCtl->Reconnect().NextPauseMs(), TReconnectSchedule::FirstPauseMs);
+    QApplication::processEvents();
+    EXPECT_EQ(desk(), before);
     EXPECT_EQ(op.boxes.size(), 1u);
     EXPECT_TRUE(exitCodes.empty());
     TextSettings().LanguageRus = language;

@@ -3,6 +3,8 @@
 // of the current instrument, the language switch, shortcuts of hidden items,
 // and the grid windows' item commands reaching the local trading server.
 #include "support/fake_trading_session.h"
+#include "support/kept_boxes.h"
+#include "support/recorded_end.h"
 #include "support/served_main_form.h"
 #include "support/tagged_values.h"
 #include "support/syslog_capture.h"
@@ -12,6 +14,11 @@
 #include "ui/main/main_menus.h"
 
 #include "core/log/user_dialogs.h"
+#include "core/values/exceptions.h"
+#include "platform/host_slot.h"
+#include "session/file_letter_host.h"
+#include "session/reconnect_schedule.h"
+#include "session/sock_message.h"
 #include "core/model/folders.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
@@ -30,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QDialog>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -54,6 +62,8 @@
 #include <optional>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace main_menus_test {
 namespace {
@@ -209,6 +219,81 @@ TEST_P(ServedMenusTest, ItemsFollowConnectionLogonAndUserType)
             EXPECT_EQ(seen[state][key], Holds(r.Rule, state, type))
                 << key << ", user type " << type << ", state " << state;
         }
+}
+
+// A connection that ends, dropped by the server, by a socket error or by a
+// letter that fails, keeps the database export as it was, so that an
+// operator may export what is held; the screen lock is off from each login
+// request until its logon and on otherwise, across the automatic
+// reconnections.  The boxes are kept rather than shown, and any other
+// dialog that comes up (but the login and the loading dialog) is closed and
+// named: nothing waits on a window left open.
+TEST_P(ServedMenusTest, AnEndedConnectionKeepsTheExportAndTheLockFollowsEachLogin)
+{
+    const int type = GetParam();
+    const bool staff = type == 1 || type == 2;
+    TKeptBoxes boxes;
+    THostInstall<TUserDialogs> keptBoxes(SetUserDialogs, &boxes);
+    RecordedEnd ended;
+    QAction* exportItem = form->Menus->Item("N15");
+    QToolButton* lock = form->Menus->Button("SpeedButton2");
+    EXPECT_FALSE(lock->isEnabled()) << "at start-up";
+    std::vector<bool> lockAtLogin;
+    Operator op([&] { lockAtLogin.push_back(lock->isEnabled()); });
+    std::vector<std::string> closed;
+    QTimer others;
+    QObject::connect(&others, &QTimer::timeout, [&closed] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dlg && !qobject_cast<TPasswordDlg*>(dlg) && !qobject_cast<TLoadingDlg*>(dlg)) {
+            closed.push_back(dlg->metaObject()->className());
+            dlg->reject();
+        }
+    });
+    others.start(5);
+    LogOn();
+    clock.Advance(1000);  // the first load ends
+    ASSERT_TRUE(form->SessionCtl->FirstLoadDone());
+    EXPECT_EQ(lockAtLogin, std::vector<bool>{false});
+
+    struct Refusing : TFileLetterHost {
+        void InFileSection(TPacket&) override { throw IOFileException("section refused"); }
+    } refusing;
+    THostInstall<TFileLetterHost> files(SetFileLetterHost, &refusing);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } cases[] = {
+        {"dropped by the server", [&] { server.DropClient(); }},
+        {"a socket error",
+         [&] {
+             TSockMessage m(SO_DLL_ERROR);
+             QCoreApplication::sendEvent(&form->SessionCtl->Connection(), &m);
+         }},
+        {"a letter that fails", [&] { ASSERT_TRUE(server.Send(FakeFrame().Char(23).Char(15))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(exportItem->isVisible(), staff);
+        EXPECT_TRUE(lock->isEnabled());
+        c.end();
+        ASSERT_TRUE(WaitFor([&] { return !form->IsConnected() && form->SessionCtl->Reconnect().Planned(); }, 10000));
+        EXPECT_TRUE(TMainMenus::Enabled(form->Menus->Item("MIConnect"))) << "the connection's items follow it";
+        EXPECT_EQ(exportItem->isVisible(), staff);
+        EXPECT_TRUE(lock->isEnabled());
+
+        // The automatic reconnection: the lock is off at its login request.
+        lockAtLogin.clear();
+        clock.Advance(TReconnectSchedule::FirstPauseMs + 300);
+        ASSERT_TRUE(WaitFor([&] {
+            Tick();
+            return form->SessionCtl->State() == TConnection::csLoggedOn && !TItemGroup::InFirstUpdate();
+        }, 10000));
+        EXPECT_EQ(lockAtLogin, std::vector<bool>{false});
+        EXPECT_TRUE(lock->isEnabled());
+        EXPECT_EQ(exportItem->isVisible(), staff);
+    }
+    EXPECT_TRUE(ended.codes.empty());
+    EXPECT_EQ(closed, std::vector<std::string>{});
 }
 
 // Delete from the transit window's item menu and by its key: the question,

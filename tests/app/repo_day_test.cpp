@@ -50,6 +50,12 @@ protected:
     void Current(int type, int row) { MakeCurrent(client, type, row); }
     bool Modal(const std::string& name) { return !WaitModal(client, name).empty(); }
     void Set(const std::string& name, const std::string& value) { SetControl(client, name, value); }
+    // Typed into the field, which is then left: its enter and leave
+    // handlers run as well.
+    void Type(const std::string& name, const std::string& value)
+    {
+        ASSERT_EQ(client.Ask1("type " + name + " " + value), "type " + name);
+    }
     void Click(const std::string& button) { ClickButton(client, button); }
     // What a control of the modal window shows.
     std::string Shown(const std::string& name)
@@ -144,7 +150,8 @@ TEST_F(RepoDay, AnOfferIsAnsweredAndAProlongationIsMet)
     Set("Day", Day(close));
     Set("Month", Month(close));
     Set("Year", Year(close));
-    Set("RepoTaxSat", "10");
+    // The rate reprices the answer only as its field is left.
+    Type("RepoTaxSat", "10");
     Set("RiskLevelSat", "0");
     Set("TrdAcc", "DEMO-01");
     Click("Удовлетворить");

@@ -244,17 +244,17 @@ TEST_F(TradingDay, TheTradersDay)
     EXPECT_TRUE(client.Close());
 }
 
-// A trader's first desk on this computer: the book of the first share of
-// the instruments window (the market lists its auto-repo and repo
-// instruments before the shares), connected, in the room the other windows
-// leave, so that no window covers another's title.
-TEST_F(TradingDay, TheFirstDeskShowsAShareBookBesideTheOtherWindows)
+// A trader's first desk on this computer is the default desk: the deals,
+// the orders, the market makers' obligations, the preliminary periodic
+// quotations, the instruments and the favourites, tiled, and nothing more:
+// no quote book is opened for him.
+TEST_F(TradingDay, AFirstDeskIsTheDefaultDeskAlone)
 {
-    const FakeMarket::Instrument alfa = demo.Market.Instruments()[0];
     client.WriteIni();  // nothing kept of the user yet
     Restart("demo");
     struct Shown {
         int type;
+        unsigned gid;
         QRect frame;
         std::string line;
     };
@@ -266,16 +266,19 @@ TEST_F(TradingDay, TheFirstDeskShowsAShareBookBesideTheOtherWindows)
             int type = 0, x = 0, y = 0, w = 0, h = 0;
             unsigned gid = 0, rows = 0;
             if (std::sscanf(line.c_str(), "window %d %u %u %d %d %d %d", &type, &gid, &rows, &x, &y, &w, &h) == 7)
-                shown.push_back({type, QRect(x, y, w, h), line});
+                shown.push_back({type, gid, QRect(x, y, w, h), line});
             else if (std::sscanf(line.c_str(), "desk %d %d", &w, &h) == 2)
                 desk = QSize(w, h);
         }
-        return std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.type == kQuotes; });
+        return shown.size() >= 6;
     };
+    // The desk opens at once, whole, when the first load ends.
     ASSERT_TRUE(WaitFor(look));
-    const auto book = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.type == kQuotes; });
-    EXPECT_EQ(book->line.substr(book->line.size() - alfa.Name.size() - 2), ": " + alfa.Name) << book->line;
-    EXPECT_GE(shown.size(), 6u);
+    std::vector<std::string> windows;
+    for (const Shown& s : shown)
+        windows.push_back(std::to_string(s.type) + (s.gid ? " over " + std::to_string(s.gid) : ""));
+    std::sort(windows.begin(), windows.end());
+    EXPECT_EQ(windows, (std::vector<std::string>{"14", "15", "29", "30", "4", "4 over 22"}));
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_TRUE(QRect(QPoint(0, 0), desk).contains(shown[i].frame)) << shown[i].line;
         for (size_t j = i + 1; j < shown.size(); ++j)

@@ -140,7 +140,7 @@ TEST_F(UserAdmin, ANewTraderChangesHisInitialPasswordSeesHisMarketAndGetsMessage
 
     // With his own password he works, and sees the market his right shows.
     Start(trader, "newtrader", "Own2pass");
-    // The first desk's book may still be loading.
+    // Nothing modal is left open by the first load.
     EXPECT_TRUE(WaitFor([&] { return trader.Ask1("modal") == "modal none"; }));
     ASSERT_EQ(trader.Ask1("menu MIInstrs"), "menu MIInstrs");
     EXPECT_GE(RowWith(trader, kInstruments, demo.Market.Instruments()[0].Name), 0);

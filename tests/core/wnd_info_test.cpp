@@ -200,9 +200,15 @@ TEST_F(WndInfoTest, RecordsAreKeptInOrderAndARecordComparingEqualIsRefused)
     ASSERT_EQ(group->Add(new TTwin(100, group, 9)), 0);
     auto* twin = new TTwin(101, group, 9);
     TBoxAnswers boxes({IDOK});
-    EXPECT_EQ(group->Add(twin), -1);
-    EXPECT_EQ(boxes.Boxes(), std::vector<std::string>{"Compare == 0 in TWndInfo::Add() - look on the system log"});
+    {
+        // Filing runs while a letter is handled: nobody is asked meanwhile.
+        TNoQuestions noQuestions;
+        EXPECT_EQ(group->Add(twin), -1);
+    }
     delete twin;
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_TRUE(RunHandedOver());
+    EXPECT_EQ(boxes.Boxes(), std::vector<std::string>{"Compare == 0 in TWndInfo::Add() - look on the system log"});
     EXPECT_EQ(LogCount("Compare == 0 in TItemGroup::Add()"), 1);
     EXPECT_EQ(LogCount(" - Inserting item: id 101, ObjType 1"), 1);
     EXPECT_EQ(LogCount(" - Comparing item: id 100, ObjType 1"), 1);

@@ -1,15 +1,13 @@
 // The workstation loads the demonstration market for every user type: each
-// group the server holds is filled, no letter fails to decode, and a trader's
-// first login opens the trader's desk with the current instrument's quote book.
+// group the server holds is filled, no letter fails to decode, and a first
+// login opens the default desk, with no quote book, whoever logs on.
 #include "demo_workstation.h"
 
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
-#include "records/instrument/instrument.h"
 #include "support/syslog_capture.h"
 #include "ui/main/main_form.h"
-#include "windows/grid_model.h"
 #include "windows/mdi_child.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +32,7 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
     const struct {
         const char* nick;
         bool connectAll;
-        bool tradersDesk;
-    } cases[] = {{"demo", true, true}, {"demo", false, true}, {"oper", true, false}, {"conf", true, false}};
+    } cases[] = {{"demo", true}, {"demo", false}, {"oper", true}, {"conf", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nick) + (c.connectAll ? " with every instrument" : " on a first login"));
         SysLogCapture log;
@@ -51,36 +48,17 @@ TEST(DemoWorkstation, LoadsTheWholeMarketForEveryUserType)
         ASSERT_TRUE(w.Run([&] { return !TItemGroup::InFirstUpdate() && !form.LoadingShown(); }));
         // The default windows open on the clock's next tick.
         ASSERT_TRUE(w.Run([&] { return Window(form, 4) != nullptr; }));
+        for (int type : {15, 14})
+            EXPECT_NE(Window(form, type), nullptr) << type;
+        EXPECT_EQ(Window(form, 13), nullptr) << "no book is opened for a first desk";
 
-        TMDIChild* book = Window(form, 13);
-        EXPECT_EQ(book != nullptr, c.tradersDesk);
-        if (c.connectAll || !book) {
-            // Every record the user may see.
+        // Every record the user may see, once every instrument is connected.
+        if (c.connectAll) {
             for (const auto& [gid, records] : w.Session().GroupSizes(c.nick)) {
                 const TItemGroup* group = TItemGroup::Find(gid);
                 ASSERT_NE(group, nullptr) << gid;
                 EXPECT_EQ(size_t(group->GetCount()), records) << gid;
             }
-        }
-        if (book) {
-            // The book of the first share the list shows (no repo, no
-            // coupon), filled.
-            TMDIChild* list = Window(form, 4);
-            TItem* first = nullptr;
-            for (int row = 0; row < list->Model->Records() && !first; ++row) {
-                auto* instrument = dynamic_cast<TInstrument*>(list->Model->ItemAt(row));
-                if (instrument && !instrument->Params.RepoOrderEnabled && !instrument->OnKredMarket()
-                    && double(instrument->Bond().CuponTax) == 0)
-                    first = instrument;
-            }
-            ASSERT_NE(first, nullptr);
-            ASSERT_NE(book->GetGroup(), nullptr);
-            EXPECT_EQ(book->GetGroup()->Owner(), first);
-            EXPECT_TRUE(first->Active());
-            ASSERT_TRUE(w.Run([&] { return book->Model->Records() > 0; }));
-            EXPECT_EQ(size_t(book->GetGroup()->GetCount()), w.Session().GroupSizes()[book->GetGroup()->GID()]);
-            for (int type : {15, 14})
-                EXPECT_NE(Window(form, type), nullptr) << type;
         }
         for (const std::string& line : log.lines)
             for (const char* fault : {"Wrong", "unknown", "Bad ", "xception", "can't"})

@@ -2,7 +2,7 @@
 // the session controller logs on to the local trading server, loads the
 // market, and an outside program's order placed in the trading API library
 // reaches the server through the library's poll.  The connection's own
-// timers refresh the groups.
+// timers refresh the groups, and the controller's run the poll.
 #include "core/model/folders.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
@@ -120,11 +120,10 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     });
     ASSERT_EQ(put, std::vector<int32_t>{0});
 
+    // The library's poll runs on the session controller's schedule.
     TDllPoll poll(library);
-    ASSERT_TRUE(RunUntil([&] {
-        poll.Tick();
-        return !demo.Market.Requests().empty();
-    }));
+    session.SetTradeApiPoll(&poll);
+    ASSERT_TRUE(RunUntil([&] { return !demo.Market.Requests().empty(); }));
     // The library hears that the server took it.
     const FakeMarket::Request request = demo.Market.Requests().front();
     EXPECT_EQ(request.Op, 10);
@@ -143,6 +142,7 @@ TEST(Headless, AnOutsideProgramsOrderReachesTheServerWithoutTheMainWindow)
     }));
     EXPECT_EQ(status, 0);
 
+    session.SetTradeApiPoll(nullptr);
     session.Logout();
     EXPECT_FALSE(Session().IsLoggedOn);
 }

@@ -51,22 +51,22 @@ struct TDependants : TTrdAccDeals, TTradeApiStatus, TTradeApiPublisher {
     std::vector<std::string> Calls;
 };
 
-struct TAccWindows : TAccountHost, TAccountDialogs {
+struct TAccWindows : TAccountHost, TAccountEvents {
     void GroupOpened(uint8_t wndType, TItemGroup* group) override
     {
         Calls.push_back("show " + std::to_string(wndType) + " " + std::to_string(group ? group->GID() : 0));
     }
-    int CashAccDlg(TCashAcc* a) override
+    int CashAccountWanted(TCashAcc* a) override
     {
         Calls.push_back("cash " + std::to_string(a ? a->ID() : 0));
         return 2;
     }
-    int TrdAccDlg(TTrdAcc* a) override
+    int TradeAccountWanted(TTrdAcc* a) override
     {
         Calls.push_back("trd " + std::to_string(a ? a->ID() : 0));
         return 2;
     }
-    int PosAccDlg(TPosAcc* a, TTrdAcc* owner, TPosAccPreset*) override
+    int PositionAccountWanted(TPosAcc* a, TTrdAcc* owner, TPosAccPreset*) override
     {
         Calls.push_back("pos " + std::to_string(a ? a->ID() : 0) + " " + std::to_string(owner ? owner->ID() : 0));
         return 2;
@@ -98,7 +98,7 @@ protected:
         SetTradeApiStatus(&dependants);
         SetTradeApiPublisher(&dependants);
         SetAccountHost(&windows);
-        SetAccountDialogs(&windows);
+        SetAccountEvents(&windows);
         Group(TTrdAcc::kGID, TTrdAcc::kWndType);
     }
     void TearDown() override
@@ -107,7 +107,7 @@ protected:
         SetTradeApiStatus(nullptr);
         SetTradeApiPublisher(nullptr);
         SetAccountHost(nullptr);
-        SetAccountDialogs(nullptr);
+        SetAccountEvents(nullptr);
         Session().CurUserType = 1;
         TextSettings().LanguageRus = 1;
         RecordsTest::TearDown();

@@ -41,8 +41,8 @@ struct TKeptStatus : TTradeApiStatus {
     std::vector<std::pair<int32_t, int32_t>> Statuses;
 };
 
-struct TDealWorld : TDealDlgHost, TMarketFacts, TInstrMainHost {
-    bool ConfirmDeal(TDeal&) override { return Confirm; }
+struct TDealWorld : TDealEvents, TMarketFacts, TInstrMainHost {
+    bool ConfirmationAgreed(TDeal&) override { return Confirm; }
     bool SectorIsKred(TItem*) override { return Kred; }
     void MarketEvent(TMarketEvent event) override { Events.push_back(event); }
     bool Confirm = true, Kred = false;
@@ -64,7 +64,7 @@ protected:
         Deals = Instr->DealGroup = Child(304, 14);
         SetTradeApiPublisher(&Published);
         SetTradeApiStatus(&Status);
-        SetDealDlgHost(&World);
+        SetDealEvents(&World);
         SetMarketFacts(&World);
         SetInstrMainHost(&World);
         Session().CurUserNick = "TR1";
@@ -73,7 +73,7 @@ protected:
     {
         SetTradeApiPublisher(nullptr);
         SetTradeApiStatus(nullptr);
-        SetDealDlgHost(nullptr);
+        SetDealEvents(nullptr);
         SetMarketFacts(nullptr);
         SetInstrMainHost(nullptr);
         OrdersTest::TearDown();

@@ -11,7 +11,7 @@ namespace {
 namespace {
 
 struct TFakeFirmHost : TFirmHost {
-    bool AskDelete(const std::string& text, const std::string& caption) override
+    bool DeleteAgreed(const std::string& text, const std::string& caption) override
     {
         Asked.push_back(caption + ": " + text);
         return Answer;

@@ -413,11 +413,11 @@ TEST_F(InstrCommands, FixingStep)
 
     // The step goes into the dialog's average-price edit: down when the
     // buyers are fewer, else up.
-    struct TShown : TAverPriceView {
-        void ShowAverPrice(const std::string& text) override { Text = text; }
+    struct TShown : TAverPriceEvents {
+        void AverPriceStepped(const std::string& text) override { Text = text; }
         std::string Text;
     } shown;
-    THostInstall<TAverPriceView> view(SetAverPriceView, &shown);
+    THostInstall<TAverPriceEvents> view(SetAverPriceEvents, &shown);
     TTestLine* line = AddLine(100, 3, 5);
     const struct {
         uint32_t buy, sell;

@@ -203,9 +203,9 @@ TEST_F(MarketWorld, MarketCommandsAndCaptions)
     market->EditDlg();
     market->AddItem(market->GID()); // from the markets window
     sector->DoCommand(5);
-    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"InstrDlg 1 17",
-                                                       "InstrDlg 0 17 in " + std::to_string(market->GID()),
-                                                       "RtSelectDlg 2 0"}));
+    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"ParamsWanted 1 17",
+                                                       "ParamsWanted 0 17 in " + std::to_string(market->GID()),
+                                                       "RightsWanted 2 0"}));
 
     Session().CurUserType = 3;
     EXPECT_EQ(market->CmdText(3), "");
@@ -234,7 +234,7 @@ TEST_F(MarketWorld, CurrenciesAndDepositoryMessages)
     EXPECT_EQ(currency->UstKurs, 92.5);
     currency->EditDlg();
     currency->AddItem(kNoGridWindow);
-    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"CurrDlg 40 0", "CurrDlg 0 0"}));
+    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"CurrencyWanted 40 0", "CurrencyWanted 0 0"}));
 
     new TItemGroup(60, 20, nullptr);
     const int32_t date = (2024 << 16) | (3 << 8) | 1, time = (10 << 16) | (5 << 8);

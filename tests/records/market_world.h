@@ -90,15 +90,15 @@ struct TMainHost : TInstrMainHost {
     std::vector<std::string> Calls;
 };
 
-struct TDialogs : TInstrEntries, TMarketAdminDialogs {
-    void InstrDlg(TItem* r, int16_t objType, int64_t windowGID) override
+struct TDialogs : TInstrEntries, TMarketAdminEvents {
+    void ParamsWanted(TItem* r, int16_t objType, int64_t windowGID) override
     {
-        Add("InstrDlg", r, objType);
+        Add("ParamsWanted", r, objType);
         if (!r)
             Calls.back() += " in " + std::to_string(windowGID);
     }
-    void CurrDlg(TItem* r) override { Add("CurrDlg", r, 0); }
-    void RtSelectDlg(TItem* r) override { Add("RtSelectDlg", r, 0); }
+    void CurrencyWanted(TItem* r) override { Add("CurrencyWanted", r, 0); }
+    void RightsWanted(TItem* r) override { Add("RightsWanted", r, 0); }
     int OrderWanted(TInstrument* in, TItem* line, int direction, double, int32_t) override
     {
         Add("OrderDlg", in, direction, line);
@@ -302,7 +302,7 @@ protected:
         SetGroupHost(&groups);
         SetInstrMainHost(&main);
         SetInstrEntries(&dialogs);
-        SetMarketAdminDialogs(&dialogs);
+        SetMarketAdminEvents(&dialogs);
         SetTradeApiPublisher(&publisher);
         SetMarketFacts(&facts);
         Session().IsLoggedOn = true;
@@ -315,7 +315,7 @@ protected:
         DeleteAllGroups();
         SetMarketFacts(nullptr);
         SetTradeApiPublisher(nullptr);
-        SetMarketAdminDialogs(nullptr);
+        SetMarketAdminEvents(nullptr);
         SetInstrEntries(nullptr);
         SetInstrMainHost(nullptr);
         SetGroupHost(nullptr);

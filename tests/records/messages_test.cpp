@@ -2,6 +2,8 @@
 #include "core/texts/texts.h"
 #include "records/messages/mesg.h"
 #include "records_env.h"
+#include "session/incoming_letter.h"
+#include "support/letter_bytes.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 #include "support/syslog_capture.h"
@@ -42,6 +44,32 @@ protected:
         m->Received();
         return m;
     }
+    // The same message as the server's update letter creates it: type,
+    // urgent, eight parts, category, sender, number, status and time.
+    static void Deliver(uint32_t id, const std::string& sender, const std::string& text)
+    {
+        auto L = [](uint32_t v) { return Bytes{0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+        auto T = [](const std::string& v) {
+            Bytes b;
+            b.reserve(v.size() + 2);
+            b.push_back(uint8_t(5 + v.size()));
+            for (char c : v)
+                b.push_back(uint8_t(c));
+            b.push_back(0);
+            return b;
+        };
+        Bytes body{0x01, 0x04};
+        for (const Bytes& part : {L(TMesg::kGID), L(id), L(1), Bytes{0x01, 0x01, 0x02, 0x28, 0x00, 0x01, 0x00, 0x01, 0x00}})
+            body.insert(body.end(), part.begin(), part.end());
+        for (int i = 0; i < 8; ++i) {
+            const Bytes part = T(i == 0 ? text : "");
+            body.insert(body.end(), part.begin(), part.end());
+        }
+        for (const Bytes& part : {Bytes{0x01, 0x00}, T(sender), L(id), Bytes{0x01, 0x00}, L(10 << 16 | 20 << 8 | 30)})
+            body.insert(body.end(), part.begin(), part.end());
+        auto frame = FrameOf(body);
+        TIncomingLetter(frame.get()).Dispatch();
+    }
     TItemGroup* group = nullptr;
     TTestMsgHost& host = World().Msg;
 };
@@ -65,7 +93,17 @@ TEST_F(Messages, ArrivalLogsTheServersMessagesAndPopsUpUnreadOnes)
         Options().ShowMsgs = c.showMsgs;
         host.Calls.clear();
         sent.Frames.clear();
-        Arrive(1, c.sender, "one\r\ntwo", c.category, c.status);
+        {
+            // As the update letter is handled: the arrival is told, the
+            // dialog waits for the letter's end.
+            TNoQuestions noQuestions;
+            Arrive(1, c.sender, "one\r\ntwo", c.category, c.status);
+        }
+        Calls told = c.calls;
+        std::erase(told, "Show 1");
+        EXPECT_EQ(host.Calls, told) << c.sender << c.showMsgs << int(c.category);
+        EXPECT_TRUE(sent.Frames.empty());
+        ASSERT_TRUE(RunHandedOver());
         EXPECT_EQ(host.Calls, c.calls) << c.sender << c.showMsgs << int(c.category);
         ASSERT_EQ(sent.Frames.size(), c.sent);
         if (c.sent) { // the read mark: the ID, mask byte 1 naming field 15, status 1
@@ -104,14 +142,32 @@ TEST_F(Messages, MessagesArrivingWhileOneShowsFollowInArrivalOrder)
             Arrive(3, "bob", "c");
             auto* gone = Arrive(4, "carl", "d");
             Arrive(5, "dora", "e");
+            // The dialog's own loop runs what the letters handed over.
+            EXPECT_TRUE(RunHandedOver());
             group->Remove(gone->ID(), true); // deleted while waiting
             EXPECT_EQ(TRcvdMsg::WaitingCount(), 3);
         }
         return 1;
     };
     Arrive(1, "anna", "a");
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1", "Arrived 0", "Arrived 0", "Arrived 0", "Arrived 0", "Show 2", "Show 3", "Show 5"}));
     EXPECT_EQ(sent.Frames.size(), 4u);
+    EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
+}
+
+// The user opens an arrived message before its arrival's turn comes: it
+// shows once.
+TEST_F(Messages, AMessageOpenedBeforeItsTurnShowsOnce)
+{
+    host.OnShow = [](TRcvdMsg&) {
+        EXPECT_TRUE(RunHandedOver()); // the dialog's own loop
+        return 1;
+    };
+    TRcvdMsg* m = Arrive(1, "anna", "a");
+    m->OpenChild();
+    ASSERT_TRUE(RunHandedOver());
+    EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1"}));
     EXPECT_EQ(TRcvdMsg::WaitingCount(), 0);
 }
 
@@ -120,12 +176,21 @@ TEST_F(Messages, OnlyTheServerEndsTheProgramForAChangedPassword)
     host.OnShow = [](TRcvdMsg&) { return 777; };
     const std::string phrase = W("Текущая сессия: TCP");
     Arrive(1, "anna", phrase);
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(host.Calls, (Calls{"Arrived 0", "Show 1"}));
     EXPECT_EQ(sent.Frames.size(), 1u); // simply read
 
     host.Calls.clear();
     TBoxAnswers steps({IDOK});
-    Arrive(2, "system", phrase);
+    {
+        // The server's word comes in a letter: nobody is asked while it is
+        // handled, and the program goes on until the user has read it.
+        TNoQuestions noQuestions;
+        Deliver(2, "system", phrase);
+    }
+    EXPECT_TRUE(steps.Boxes().empty());
+    EXPECT_EQ(host.Calls.size(), 2u);
+    ASSERT_TRUE(RunHandedOver());
     EXPECT_EQ(steps.Boxes(), std::vector<std::string>{W("Был изменен пароль.\nНеобходимо перезапустить программу.")});
     ASSERT_EQ(host.Calls.size(), 4u);
     EXPECT_EQ(host.Calls[2], "Show 2");

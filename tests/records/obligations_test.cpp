@@ -31,9 +31,9 @@ struct TTwoSidedFacts : TMarketFacts {
     bool Allowed = true;
 };
 
-struct TKeptCalls : TNtradeDialogs, TUserDialogs {
-    void TwoSidedOrder(TNtrade& o) override { Calls.push_back("BOrder " + std::to_string(o.ID())); }
-    void EditObligation(TNtrade* o, uint32_t firm) override
+struct TKeptCalls : TObligationEvents, TUserDialogs {
+    void TwoSidedOrderWanted(TNtrade& o) override { Calls.push_back("BOrder " + std::to_string(o.ID())); }
+    void ObligationWanted(TNtrade* o, uint32_t firm) override
     {
         Calls.push_back("Edit " + std::to_string(o ? o->ID() : 0) + " firm " + std::to_string(firm));
     }
@@ -59,7 +59,7 @@ protected:
                 proto->SetupOptions();
         previous = &UserDialogs();
         SetUserDialogs(&calls);
-        SetNtradeDialogs(&calls);
+        SetObligationEvents(&calls);
         SetMarketFacts(&facts);
         instruments = Group(2, 4);
         bond = new TOpenInstr(9, instruments);
@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         SetMarketFacts(nullptr);
-        SetNtradeDialogs(nullptr);
+        SetObligationEvents(nullptr);
         SetUserDialogs(previous);
         RecordsTest::TearDown();
     }

@@ -24,7 +24,7 @@ void TTestMsgHost::FillHeld(TSentMsg& message)
     message.ToCertain = Held.ToCertain;
 }
 
-int TTestMsgHost::ShowMessage(TRcvdMsg& message)
+int TTestMsgHost::MessageToRead(TRcvdMsg& message)
 {
     Calls.push_back("Show " + std::to_string(message.ID()));
     Showing = &message;

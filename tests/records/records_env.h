@@ -27,8 +27,8 @@
 struct TTestMsgHost : TMsgHost, TMsgMainHost {
     void FillHeld(TSentMsg& message) override;
     TRcvdMsg* Shown() override { return Showing; }
-    int ShowMessage(TRcvdMsg& message) override;
-    void Compose(int8_t type, const std::string& recipient) override
+    int MessageToRead(TRcvdMsg& message) override;
+    void ComposeWanted(int8_t type, const std::string& recipient) override
     {
         Calls.push_back("Compose " + std::to_string(type) + " " + recipient);
     }

@@ -15,8 +15,8 @@ namespace {
 
 namespace {
 
-struct TFakeDialogs : TRepoDialogs {
-    bool ConfirmAutoRepoChange(const TAvtRepoChange& change) override
+struct TFakeDialogs : TRepoEvents {
+    bool AutoRepoChangeAgreed(const TAvtRepoChange& change) override
     {
         Notices.push_back(change);
         return Answer;
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         RecordTest::SetUp();
-        SetRepoDialogs(&dialogs);
+        SetRepoEvents(&dialogs);
         SetRepoActionLog(&actionLog);
         SetMarketFacts(&facts);
         sector = Add<TTestSector>(240, 1, Group(2, 2));
@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRepoDialogs(nullptr);
+        SetRepoEvents(nullptr);
         SetRepoActionLog(nullptr);
         SetMarketFacts(nullptr);
         RecordTest::TearDown();

@@ -103,10 +103,10 @@ private:
     TItem* FOrgan;
 };
 
-struct TFakeDialogs : TUserDlgHost {
-    void EditUser(TUser* user) override { Calls.push_back("edit " + (user ? user->Nick() : "new")); }
-    void SetPassword(TUser& user) override { Calls.push_back("password " + user.Nick()); }
-    void NewMessage(const std::string& nick) override { Calls.push_back("message " + nick); }
+struct TFakeDialogs : TUserEvents {
+    void UserWanted(TUser* user) override { Calls.push_back("edit " + (user ? user->Nick() : "new")); }
+    void PasswordChangeWanted(TUser& user) override { Calls.push_back("password " + user.Nick()); }
+    void MessageWanted(const std::string& nick) override { Calls.push_back("message " + nick); }
     std::vector<std::string> Calls;
 };
 
@@ -164,7 +164,7 @@ protected:
     TItemGroup* users = nullptr;
     TSentCapture sent;
     TFakeDialogs dialogs;
-    THostInstall<TUserDlgHost> dialogsInstall{SetUserDlgHost, &dialogs};
+    THostInstall<TUserEvents> dialogsInstall{SetUserEvents, &dialogs};
 };
 
 std::string Contents(TItem* item, int columnId)

@@ -20,8 +20,8 @@
 
 // The repo dialog's six texts for each deal, by serial number, as the
 // dialog works them out (its computation is the trading tests' concern).
-struct TRepoCalcKept : TDealDlgHost {
-    void RepoCalcValues(TRepoDeal& deal, std::string (&texts)[6]) override
+struct TRepoCalcKept : TDealEvents {
+    void RepoReportTexts(TRepoDeal& deal, std::string (&texts)[6]) override
     {
         const auto found = Values.find(deal.Serial);
         if (found != Values.end())
@@ -47,7 +47,7 @@ protected:
         }();
         (void)registered;
         kept = SetUserDialogs(this);
-        SetDealDlgHost(&Calc);
+        SetDealEvents(&Calc);
         accounts = new TItemGroup(TTrdAcc::kGID, TTrdAcc::kWndType, nullptr);
         deals = new TItemGroup(kDeals, 14, nullptr);
         obligations = new TItemGroup(kObligations, 22, nullptr);
@@ -62,7 +62,7 @@ protected:
         delete deals;
         delete accounts;
         ReportDeals() = TReportDeals();
-        SetDealDlgHost(nullptr);
+        SetDealEvents(nullptr);
         SetUserDialogs(kept);
     }
     int ShowMessageBox(const std::string& text, const std::string&, int) override

@@ -314,13 +314,18 @@ TEST_F(Config, DefaultTilingWhenNoPlacementIsKept)
     w.frame.Rect = QRect(7, 9, 50, 50);
     config->LoadChild(&w);
     EXPECT_EQ(w.frame.Rect, QRect(7, 9, 50, 50));
-    // A trader's position accounts share the second row with the market
-    // makers' obligations.
-    host.type = 3;
-    FakeChild positions(8, "8"), makers(29, "29");
-    config->LoadChild(&positions);
+    // The position accounts have a row only on an i-trader's and a broker's
+    // desk; another user's stay where they are.
+    for (int type : {1, 2, 3, 4, 5}) {
+        host.type = type;
+        FakeChild positions(8, "8");
+        positions.frame.Rect = QRect(7, 9, 50, 50);
+        config->LoadChild(&positions);
+        EXPECT_EQ(positions.frame.Rect, QRect(7, 9, 50, 50)) << "user type " << type;
+    }
+    host.type = 3;  // a trader: four rows of 200
+    FakeChild makers(29, "29");
     config->LoadChild(&makers);
-    EXPECT_EQ(positions.frame.Rect, QRect(0, 200, 495, 195));
     EXPECT_EQ(makers.frame.Rect, QRect(500, 200, 490, 195));
 }
 

@@ -347,9 +347,15 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
             break;
         }
         case 3: {
-            const uint32_t gid = r.Long(), number = r.Long(), ts = r.Long();
+            const uint32_t gid = r.Long(), number = r.Long();
+            uint32_t ts = r.Long();
             if (settings.KeepEvents)
                 event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
+            // A stamp this server never gave comes from its previous run (a
+            // workstation that kept its records through a restart): it is
+            // sent every record again, or it would show the old ones.
+            if (ts > lastTs)
+                ts = 0;
             client.Subscribed.insert(gid);
             if (settings.HoldRefreshes)
                 break;

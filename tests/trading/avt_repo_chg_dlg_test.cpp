@@ -47,12 +47,12 @@ TEST(TAvtRepoChgDlg, ShowsBothTermsAndAnswersTheButton)
     change.TradeDate = 2024 << 16 | 3 << 8 | 21;
     {
         TAnswer answer(ui, ui.Notice.OK);
-        EXPECT_TRUE(ui.ConfirmAutoRepoChange(change));
+        EXPECT_TRUE(ui.AutoRepoChangeAgreed(change));
         EXPECT_EQ(answer.shown, (std::vector<std::string>{"100.8219", "100.5479", "100 821.90", "100 547.90",
                                                           "31", "3", "2024", "21", "3", "2024"}));
     }
     TAnswer cancel(ui, ui.Notice.Cancel);
-    EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
+    EXPECT_FALSE(ui.AutoRepoChangeAgreed(change));
 }
 
 TEST(TAvtRepoChgDlg, EnterConfirmsTheChangeAndEscCancelsIt)
@@ -68,7 +68,7 @@ TEST(TAvtRepoChgDlg, EnterConfirmsTheChangeAndEscCancelsIt)
             QTest::keyClick(&ui.Notice, key);
         });
         timer.start(2);
-        return ui.ConfirmAutoRepoChange(change);
+        return ui.AutoRepoChangeAgreed(change);
     };
     EXPECT_TRUE(pressing(Qt::Key_Return));
     EXPECT_FALSE(pressing(Qt::Key_Escape));
@@ -99,7 +99,7 @@ TEST(TAvtRepoChgDlg, Screenshot)
         ui.Notice.Cancel->click();
     });
     timer.start(2);
-    EXPECT_FALSE(ui.ConfirmAutoRepoChange(change));
+    EXPECT_FALSE(ui.AutoRepoChangeAgreed(change));
 }
 
 }  // namespace

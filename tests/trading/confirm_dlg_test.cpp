@@ -82,7 +82,7 @@ TEST_F(ConfirmDlgTest, OnlyOkConfirms)
     TDeal* deal = Deal(0, 99.5, 10);
     for (const auto& [button, confirmed] : {std::pair{dialog.Button1, true}, std::pair{dialog.Button2, false}}) {
         QTimer::singleShot(0, button, [button = button] { button->click(); });
-        EXPECT_EQ(host.ConfirmDeal(*deal), confirmed);
+        EXPECT_EQ(host.ConfirmationAgreed(*deal), confirmed);
     }
     dialog.pDeal = nullptr;
     EXPECT_THROW(dialog.ShowModal(), Exception);

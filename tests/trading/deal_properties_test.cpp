@@ -40,11 +40,11 @@ protected:
         deal->Quantity = 10;
         deal->Dohod = TFix4(12.3456);
         host.SetOrderDlg(&dlg);
-        SetDealDlgHost(&host);
+        SetDealEvents(&host);
     }
     void TearDown() override
     {
-        SetDealDlgHost(nullptr);
+        SetDealEvents(nullptr);
         OrderDlgTest::TearDown();
     }
 

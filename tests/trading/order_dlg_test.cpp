@@ -528,7 +528,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
     TConfirmDlg confirm;
     TTradingDealDlgHost deals(confirm);
     deals.SetOrderDlg(&dlg);
-    SetDealDlgHost(&deals);
+    SetDealEvents(&deals);
     auto* order = static_cast<TLimOrder*>(TItemReg::NewItem(53, 5001, instrument->OrderGroup));
     instrument->OrderGroup->Add(order);
     order->TrdAccID = 41;
@@ -566,7 +566,7 @@ TEST_F(OrderDlgRules, PicturesOfTheModesInBothLanguages)
         deal->EditDlg();
     }
     TextSettings().LanguageRus = language;
-    SetDealDlgHost(nullptr);
+    SetDealEvents(nullptr);
     SetOrderEvents(nullptr);
     EXPECT_EQ(saved, 6);
     EXPECT_TRUE(frames.Frames.empty());

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         TransitTest::SetUp();
-        SetRepoDialogs(&Ui());
+        SetRepoEvents(&Ui());
         repos = new TItemGroup(20, 22, nullptr);
         info = static_cast<TRepoInfo*>(TItemReg::NewItem(80, 1, repos));
         info->InstrID = Bond->ID();
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRepoDialogs(nullptr);
+        SetRepoEvents(nullptr);
         TransitTest::TearDown();
     }
     TItemGroup* repos = nullptr;

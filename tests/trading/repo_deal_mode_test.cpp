@@ -47,14 +47,14 @@ protected:
             RegisterItemClass<TRepoInfo>();
         host.SetOrderDlg(&Dlg());
         host.SetRepoDlg(&RepoDlg());
-        SetDealDlgHost(&host);
+        SetDealEvents(&host);
         deals = new TItemGroup(312, 14, Bond);
         Bond->AddChildGroup(deals);
         repos = new TItemGroup(20, 22, nullptr);
     }
     void TearDown() override
     {
-        SetDealDlgHost(nullptr);
+        SetDealEvents(nullptr);
         TransitTest::TearDown();
     }
     // A repo of 10 opened at 100 on 2 February 2026 at 10 %, closing on

@@ -141,9 +141,9 @@ TEST_F(RepoSatTest, AnswerFieldsArePlainOnEntry)
     EXPECT_EQ(close, "101.6438") << "100 at 20 % over 30 days";
 }
 
-// Typing the rate leaves the answer's prices as they are; entering and
-// leaving the field recompute them.
-TEST_F(RepoSatTest, TheRateRecomputesThePrices)
+// Typing the rate leaves the answer's prices as they are; leaving the field
+// reprices them.
+TEST_F(RepoSatTest, TheRateRepricesWhenLeftNotWhileTyped)
 {
     TRepoSatDlg& d = Sat();
     bool active = false;
@@ -164,8 +164,30 @@ TEST_F(RepoSatTest, TheRateRecomputesThePrices)
     EXPECT_EQ(d.ShowModal(), 2);
     ASSERT_TRUE(active);
     EXPECT_EQ(before, "100.8219");
-    EXPECT_EQ(typed, "101.6438") << "100 at 20 % over 30 days";
-    EXPECT_EQ(left, typed);
+    EXPECT_EQ(typed, before) << "typing reprices nothing";
+    EXPECT_EQ(left, "101.6438") << "100 at 20 % over 30 days";
+}
+
+// Meet pressed straight after typing the rate checks the prices of the rate
+// typed: leaving the field for the button reprices them too.
+TEST_F(RepoSatTest, MeetRightAfterTypingTheRateChecksTheRateTyped)
+{
+    TRepoSatDlg& d = Sat();
+    bool active = false;
+    WhenShown(d, [&] {
+        d.activateWindow();
+        active = QTest::qWaitForWindowActive(&d);
+        Answer(d);
+        d.RepoTaxSat->setFocus();
+        d.RepoTaxSat->selectAll();
+        QTest::keyClicks(d.RepoTaxSat, "11");
+        WhenShown(d, [&d] { d.Button2->click(); });
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.ShowModal(), 2);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(transitBoxes.Texts, std::vector<std::string>{Str(722)}) << "the close price of 11 %";
+    EXPECT_TRUE(frames.Frames.empty());
 }
 
 TEST_F(RepoSatTest, TermsThatDifferAreRefused)

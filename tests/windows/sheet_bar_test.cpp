@@ -9,6 +9,8 @@
 #include "grid_test_support.h"
 #include "windows/mdi_child.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,16 @@ protected:
         return names;
     }
     static std::string list(int n) { return Str(752) + " " + std::to_string(n); }
+    // A press of that mouse button on the tab.
+    static void press(TSheetBar* bar, int index, Qt::MouseButton button)
+    {
+        const QPoint at = bar->tabRect(index).center();
+        QMouseEvent e(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), button, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(bar, &up);
+    }
 
     QTemporaryDir Dir;
     TBoxes Boxes;
@@ -94,7 +106,7 @@ TEST_F(SheetBar, AddRenameDeleteAndMoveSurviveARestart)
         bar.add_tabClick();
         bar.add_tabClick();
         bar.add_tabClick();
-        EXPECT_EQ(bar.currentIndex(), 0);  // adding does not change the active sheet
+        EXPECT_EQ(bar.Current(), "0");  // adding does not choose a sheet
         bar.setCurrentIndex(1);
         EXPECT_TRUE(bar.RenameCurrent("Bonds"));
         EXPECT_EQ(bar.Current(), "Bonds");
@@ -179,6 +191,51 @@ TEST_F(SheetBar, OnlyTheFavouritesWindowShowsTheStoredSheets)
     }
     delete deals;
     delete favourites;
+    Session().IsLoggedOn = false;
+    Session().CurUserType = 0;
+}
+
+// The first sheet of an empty strip is not chosen by being added: the window
+// keeps showing no sheet, the strip has no active sheet to rename or delete,
+// and a click on the tab (either button) chooses it.
+TEST_F(SheetBar, ASheetAddedToAnEmptyStripWaitsForAClick)
+{
+    RegisterGridRecords();
+    Session().IsLoggedOn = true;
+    Session().CurUserType = 3;
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        TSheetHost host(ini());
+        host.CleanTabPos();
+        auto* favourites = new TItemGroup(FavouritesGID, 4, nullptr);
+        favourites->EndRefresh();
+        {
+            TMDIChild window(host, 0, favourites, favourites->WndInfo());
+            window.show();
+            TSheetBar* bar = window.tab_panel;
+            ASSERT_NE(bar, nullptr);
+            ASSERT_EQ(bar->count(), 0);
+            bar->add_tabClick();
+            EXPECT_EQ(window.Sheet(), "0") << "the new sheet does not become active";
+            EXPECT_EQ(bar->Current(), "0");
+            EXPECT_EQ(bar->ActiveIndex(), -1);
+            window.Reload();
+            EXPECT_EQ(window.Sheet(), "0") << "a reload finds no active sheet either";
+            EXPECT_FALSE(bar->RenameCurrent("Bonds"));
+            EXPECT_FALSE(bar->del_tabClick());
+            EXPECT_TRUE(Boxes.Texts.empty()) << "nothing to delete: nothing asked";
+            bar->add_tabClick();
+            EXPECT_EQ(window.Sheet(), "0");
+
+            press(bar, 0, button);
+            EXPECT_EQ(window.Sheet(), list(1)) << button;
+            EXPECT_EQ(bar->ActiveIndex(), 0);
+            bar->add_tabClick();
+            EXPECT_EQ(window.Sheet(), list(1)) << "adding to a strip with sheets keeps the active one";
+            press(bar, 1, Qt::LeftButton);
+            EXPECT_EQ(window.Sheet(), list(2));
+        }
+        delete favourites;
+    }
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
 }

@@ -161,16 +161,6 @@ void TDeskFit::Place(QMdiArea& area, QMdiSubWindow& window)
     window.setGeometry(best);
 }
 
-bool TDeskFit::PlaceInFreeRoom(QMdiArea& area, QMdiSubWindow& window)
-{
-    const QRect best = LargestFreeRoom(area.viewport()->size(), OthersOf(area, window).Frames);
-    if (best.isEmpty())
-        return false;
-    KeepPlace(window);
-    window.setGeometry(best);
-    return true;
-}
-
 bool TDeskFit::eventFilter(QObject* watched, QEvent* event)
 {
     // The viewport is known by its address: while the area is being

@@ -25,9 +25,9 @@ public:
     // 1. where it stands, if it covers no other shown window there, else
     //    the first place (top to bottom, left to right, beside or below the
     //    other windows) where it covers none;
-    // 2. else in the free part of the desk it fills most (as
-    //    PlaceInFreeRoom), made smaller to fit, when that keeps at least two
-    //    thirds of its width and of its height;
+    // 2. else in the largest part of the desk that no other shown window
+    //    covers, made smaller to fit, when that keeps at least two thirds of
+    //    its width and of its height;
     // 3. else, on a desk whose windows leave no such part, between their
     //    title bars (over their contents), made smaller to fit, when that
     //    keeps two thirds of its width and half its height;
@@ -36,11 +36,6 @@ public:
     //    them, the first such place when several tie.
     // The window then counts as placed, like one of KeepPlace.
     static void Place(QMdiArea& area, QMdiSubWindow& window);
-    // Moves the window into the largest part of the desk that no other
-    // shown window covers, kept the width of the desk's usual gap (5) from
-    // them; false, the window left as it was, when no such part is at least
-    // 200 by 100.  The window then counts as placed.
-    static bool PlaceInFreeRoom(QMdiArea& area, QMdiSubWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

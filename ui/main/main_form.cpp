@@ -15,6 +15,7 @@
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
 #include "platform/host_slot.h"
+#include "records/instrument/instr_highlights.h"
 #include "session/command_line.h"
 #include "ui/common/conn_dlg.h"
 #include "core/model/cur_user_parts.h"
@@ -79,9 +80,7 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
       ConnTimer(clock, "ConnTimer", 600, [this] { ConnTimerTimer(); }),
       Timer1(clock, "Timer1", 60000, [this] { Timer1Timer(); }),
       TranTimer(clock, "TranTimer", 700, [this] { TranTimerTimer(); }),
-      Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); }),
-      DllTimer(clock, "DllTimer", 200, [this] { DllTimerTimer(); }),
-      InstrTimer(clock, "InstrTimer", 1000, [this] { InstrTimerEvent(); })
+      Timer2(clock, "Timer2", 30000, [this] { Timer2Timer(); })
 {
     QApplication::setApplicationName(
         QString("Quorvant Client version %1.%2").arg(VersionMajor).arg(VersionMinor));
@@ -133,12 +132,13 @@ TMainForm::TMainForm(TConfig& config, TFormClock& clock)
     Trading = std::make_unique<TTradingCommands>(*TradingHost);
     FUserSource = std::make_unique<TSessionUserSource>(*this);
     SetSoundPlayer(std::make_unique<TMediaSoundPlayer>());
-    InstrTimer.SetEnabled(true);
+    Highlights = std::make_unique<TInstrumentHighlights>();
+    SessionCtl->SetHighlights(Highlights.get());
     if (VornalisBound()) {
         if (CurUserDll())
             VornalisDLL().putClientVersion(201);
         DllPoll = std::make_unique<TDllPoll>(VornalisDLL());
-        DllTimer.SetEnabled(true);
+        SessionCtl->SetTradeApiPoll(DllPoll.get());
     }
 
     // The connection dialog lives for the whole run.
@@ -161,8 +161,8 @@ TMainForm::~TMainForm()
 {
     // The session's timers tell this half-destroyed window nothing.
     SessionView.reset();
-    DllTimer.SetEnabled(false);
-    InstrTimer.SetEnabled(false);
+    SessionCtl->SetTradeApiPoll(nullptr);
+    SessionCtl->SetHighlights(nullptr);
     // The windows go one by one while the frame and the records they show
     // still exist, and no activation reaches this half-destroyed window.
     disconnect(MdiArea, nullptr, this, nullptr);

@@ -40,6 +40,7 @@ class TDealSound;
 class TMainTradingHost;
 class TMainSessionView;
 class TDllPoll;
+class TInstrumentHighlights;
 class TMainMenus;
 class TSoundPlayer;
 class TStatusBar;
@@ -114,9 +115,6 @@ public:
     void TranTimerTimer();
     void Timer1Timer();
     void Timer2Timer();
-    void DllTimerTimer();
-    // Every second: the instruments' expired price highlights go.
-    void InstrTimerEvent();
     void PutControlBlock();  // server time, date and load state to the library
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     // The new-transit notice in the status bar: blinking green for 30 s.
@@ -258,7 +256,6 @@ public:
     void WindowWanted(int wndType) override;
     bool GroupWindowWanted(int wndType, const std::string& groupKey) override;
     void TransitUserSettingsLoaded() override;
-    void FirstQuoteBookWanted() override;
     QSize DesktopSize() const override;
     bool HasInstrumentList() const override;
     std::vector<TConfigInstr> Instruments() const override;
@@ -270,7 +267,10 @@ public:
     // The trading commands of the actions menu and the tool bar.
     std::unique_ptr<TMainTradingHost> TradingHost;
     std::unique_ptr<TMainSessionView> SessionView;
-    std::unique_ptr<TDllPoll> DllPoll;  // while the library is bound
+    // The trading API library's poll while the library is bound, and the
+    // instruments' highlights: the session controller runs them.
+    std::unique_ptr<TDllPoll> DllPoll;
+    std::unique_ptr<TInstrumentHighlights> Highlights;
     std::unique_ptr<TTradingCommands> Trading;
     // The logged-on user's record as the session and the user list give it.
     const TCurUserSource& UserSource() const { return *FUserSource; }
@@ -294,9 +294,6 @@ public:
 
     TFormClock& Clock;
     TFormTimer ConnTimer, Timer1, TranTimer, Timer2;
-    TFormTimer DllTimer;  // the trading API library's poll
-    bool FDllRefusalShown = false;  // the poll's refusal box is open
-    TFormTimer InstrTimer;
 
     QMdiArea* MdiArea;
     TStatusBar* StatusBar;
@@ -343,9 +340,8 @@ private:
     TItem* FCurInstr = nullptr;
     QPointer<TMDIChild> FLastActive;
     // The first desk: no window was given a kept place since the desk was
-    // last stacked, and the book the trader's first desk opened.
+    // last stacked.
     bool FPlacesKept = false;
-    QPointer<TMDIChild> FFirstBook;
 
     TGenerateKeys* GenerateKeysForm = nullptr;  // while it is open
     void openGenerateKeys(const std::string& nick);

@@ -10,7 +10,6 @@
 #include "core/log/syslog.h"
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
-#include "records/instrument/instrument.h"
 #include "records/ntrade/ntrade.h"
 #include "platform/codepage.h"
 #include "core/model/session_values.h"
@@ -148,17 +147,16 @@ void TMainForm::RestoreStacking()
                     top = sub;
                 }
     // A first desk (no window has a kept place) starts in the window whose
-    // commands the trader uses: the first book, else the instruments, not
-    // whichever the default list opened last (the empty favourites).
+    // commands the trader uses, the instruments, not whichever the default
+    // list opened last (the empty favourites).
     if (!FPlacesKept) {
-        TMDIChild* first = FFirstBook ? FFirstBook.data() : Child(4, 0);
+        TMDIChild* first = Child(4, 0);
         if (auto* sub = first ? qobject_cast<QMdiSubWindow*>(first->Frame()) : nullptr) {
             sub->raise();
             top = sub;
         }
     }
     FPlacesKept = false;
-    FFirstBook = nullptr;
     if (top)
         MdiArea->setActiveSubWindow(top);
 }
@@ -337,56 +335,6 @@ void TMainForm::UpdateWndGroups(int wndType)
 }
 
 // ---- current instrument ---------------------------------------------------------------------
-
-namespace {
-
-// How well an instrument suits the book of a first desk: a share (no
-// coupon) best, then any other instrument bought and sold for itself; a
-// repo instrument (it takes repo orders, or lies on an automatic-repo
-// market) least.
-int FirstBookRank(TItem* item)
-{
-    auto* instrument = dynamic_cast<TInstrument*>(item);
-    if (!instrument || instrument->Params.RepoOrderEnabled || instrument->OnKredMarket())
-        return 0;
-    return double(instrument->Bond().CuponTax) == 0 ? 2 : 1;
-}
-
-} // namespace
-
-// The first desk shows the book of the first share of the instruments
-// window, connected when it is not, so that its book fills.  A window whose
-// reload waits for the end of a full update may still show records that are
-// gone: the instruments' own list answers then.
-void TMainForm::FirstQuoteBookWanted()
-{
-    std::vector<TItem*> listed;
-    TMDIChild* list = Child(4, 0);
-    if (list && !list->ReloadPending()) {
-        for (int row = 0; row < list->Model->Records(); ++row)
-            listed.push_back(list->Model->ItemAt(row));
-    } else if (const TWndInfo* all = TWndInfo::Get(4, false)) {
-        for (int i = 0; i < all->Count(); ++i)
-            listed.push_back(all->Item(i));
-    }
-    if (listed.empty())
-        return;
-    // The first of the best suited, in the order the window shows them.
-    TItem* instrument = *std::max_element(listed.begin(), listed.end(), [](TItem* a, TItem* b) {
-        return FirstBookRank(a) < FirstBookRank(b);
-    });
-    if (!instrument)
-        return;
-    if (!instrument->Active())
-        instrument->SetActive(1);
-    instrument->OpenChild();
-    // The book takes the room the desk's windows leave free, so that it
-    // covers none of them and none covers it.
-    if (QMdiSubWindow* sub = MdiArea->currentSubWindow(); sub && GridOf(sub) && GridOf(sub)->Type() == 13) {
-        TDeskFit::PlaceInFreeRoom(*MdiArea, *sub);
-        FFirstBook = GridOf(sub);
-    }
-}
 
 void TMainForm::SetCurInstr(TItem* instrument)
 {

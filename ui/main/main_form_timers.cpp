@@ -8,10 +8,8 @@
 #include "core/values/fix.h"
 #include "core/model/item_group.h"
 #include "core/model/main_board.h"
-#include "core/model/wnd_info.h"
 #include "core/texts/texts.h"
 #include "platform/codepage.h"
-#include "records/instrument/instrument.h"
 #include "ui/common/loading_dlg.h"
 #include "core/model/session_values.h"
 #include "session/sock.h"
@@ -279,14 +277,4 @@ void TMainForm::endLoadingDialog()
 {
     if (LoadDialogWnd)
         delete LoadDialogWnd.data();
-}
-
-void TMainForm::InstrTimerEvent()
-{
-    TWndInfo* instruments = TWndInfo::Get(4, false);
-    if (!instruments)
-        return;
-    for (int i = 0; i < instruments->Count(); ++i)
-        if (auto* instrument = dynamic_cast<TInstrument*>(instruments->Item(i)))
-            instrument->UpdateColor();
 }

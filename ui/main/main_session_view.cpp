@@ -173,6 +173,9 @@ void TMainSessionView::LettersRead()
     }, Qt::QueuedConnection);
 }
 
+// The poll waits until the box is closed.
+void TMainSessionView::TradeApiRefused(const std::string& text) { MsgBox(text, "", MB_OK); }
+
 // ---- questions ------------------------------------------------------------------
 
 std::optional<TSessionObserver::TCredentials> TMainSessionView::Credentials(const TCredentials& last)

@@ -41,6 +41,7 @@ public:
     void LoadSpeedReported() override;
     void SecondPassed() override;
     void LettersRead() override;
+    void TradeApiRefused(const std::string& text) override;
 
     // ---- questions
     std::optional<TCredentials> Credentials(const TCredentials& last) override;

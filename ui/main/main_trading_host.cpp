@@ -30,14 +30,14 @@ TItem* TMainTradingHost::ChildFirm() { return FForm.GetChildFirm(); }
 void TMainTradingHost::ShowNewMessage()
 {
     if (TMsgHost* messages = MsgHost())
-        messages->Compose(0, "");
+        messages->ComposeWanted(0, "");
 }
 
 void TMainTradingHost::MessageToFirm(const std::string& nick)
 {
     constexpr int8_t kToFirm = 1;
     if (TMsgHost* messages = MsgHost())
-        messages->Compose(kToFirm, nick);
+        messages->ComposeWanted(kToFirm, nick);
 }
 
 void TMainTradingHost::OwnerOpened(uint8_t wndType, TItem* owner)

@@ -684,7 +684,7 @@ TEST_F(DirectDlgTest, ADirectDealShowsItsCounterpartyAndYieldReadOnly)
     TConfirmDlg confirm;
     TTradingDealDlgHost deals(confirm);
     deals.SetDirectDlg(dlg);
-    SetDealDlgHost(&deals);
+    SetDealEvents(&deals);
     auto* group = new TItemGroup(312, 14, instrument);
     instrument->AddChildGroup(group);
     const struct {
@@ -719,7 +719,7 @@ TEST_F(DirectDlgTest, ADirectDealShowsItsCounterpartyAndYieldReadOnly)
         EXPECT_EQ(firms, c.firms) << c.partner;
         EXPECT_FALSE(okShown);
     }
-    SetDealDlgHost(nullptr);
+    SetDealEvents(nullptr);
     EXPECT_FALSE(server.NextFrame(50ms)) << "nothing is sent";
 }
 

@@ -50,7 +50,7 @@ class NtradeDlgTest : public TwoSidedWorld {
 protected:
     TNtradeDlg& d = Ntrade();
     TTradingNtradeHost host{Ntrade(), BOrder()};
-    THostInstall<TNtradeDialogs> install{SetNtradeDialogs, &host};
+    THostInstall<TObligationEvents> install{SetObligationEvents, &host};
 };
 
 TEST_F(NtradeDlgTest, AnOperatorCreatesAnObligationWithOneKindOfSpread)
@@ -76,7 +76,7 @@ TEST_F(NtradeDlgTest, AnOperatorCreatesAnObligationWithOneKindOfSpread)
         });
         d.Button1->click();
     });
-    host.EditObligation(nullptr, 11);
+    host.ObligationWanted(nullptr, 11);
     // No firm is told before no instrument.
     EXPECT_EQ(boxes.Texts, (std::vector<std::string>{Str(695), Str(837)}));
     ASSERT_EQ(frames.Frames.size(), 1u);

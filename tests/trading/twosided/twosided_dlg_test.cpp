@@ -68,7 +68,7 @@ TEST_F(BOrderDlgTest, AnObligationPresetsBothQuantitiesAndItsSpread)
         EXPECT_TRUE(d.MM->isChecked());
         d.Button2->click();
     });
-    host.TwoSidedOrder(*duty);
+    host.TwoSidedOrderWanted(*duty);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(frames.Frames.empty());
 }
