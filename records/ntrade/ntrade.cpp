@@ -137,7 +137,7 @@ void TNtrade::OpenChild()
     ObligationEvents().TwoSidedOrderWanted(*this);
 }
 
-void TNtrade::AddItem() { ObligationEvents().ObligationWanted(nullptr, FFirmID); }
+void TNtrade::AddItem(int64_t) { ObligationEvents().ObligationWanted(nullptr, FFirmID); }
 
 void TNtrade::EditDlg() { ObligationEvents().ObligationWanted(this, FFirmID); }
 

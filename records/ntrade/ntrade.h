@@ -48,7 +48,7 @@ public:
     void OpenChild() override;
     std::string ChildCaption() override;
     void DoCommand(int) override {}
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     std::string CmdText(int) override { return {}; }
     // By the sort column's texts, equal texts by ID.
