@@ -25,7 +25,7 @@ void TRepdesc::SetupColumns()
     AddColumn(new TStrColumn(2, 0xFFFFFFFFu, &Desc, 100));
 }
 
-void TRepdesc::AddItem()
+void TRepdesc::AddItem(int64_t)
 {
     if (events.Get())
         events.Get()->DescriptionWanted(nullptr);
