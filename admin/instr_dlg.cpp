@@ -4,7 +4,6 @@
 #include "core/columns/column.h"
 #include "core/log/msgbox.h"
 #include "core/model/cur_user.h"
-#include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
@@ -111,7 +110,7 @@ TInstrDlg::~TInstrDlg() = default;
 
 // ---- the run -------------------------------------------------------------------------
 
-int TInstrDlg::ShowModal(TItem* record, int16_t objType)
+int TInstrDlg::ShowModal(TItem* record, int16_t objType, int64_t windowGID)
 {
     if (record)
         objType = record->ObjType();
@@ -127,13 +126,12 @@ int TInstrDlg::ShowModal(TItem* record, int16_t objType)
         return EditRecord(record);
 
     proto->Assign(nullptr);
-    const int64_t gid = GroupHost().ActiveChildGID();
-    if (gid < 0)
+    if (windowGID < 0)
         return 3;
     if (FKind == kMarket) {
         proto->SetGID(kMarketsGID);
     } else {
-        TItemGroup* group = gid > 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
+        TItemGroup* group = windowGID > 0 ? TItemGroup::Find(uint32_t(windowGID)) : nullptr;
         if (!group)
             return 3;
         proto->SetGroup(group);

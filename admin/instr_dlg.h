@@ -33,11 +33,14 @@ public:
     ~TInstrDlg() override;
 
     // Runs the dialog for the record, or for a new record of the object type
-    // when there is none, and sends the create or change request on OK.  The
-    // modal result: 1 OK, 2 Cancel, 3 without showing anything when a new
-    // record has no grid window group to belong to.  An object type other
-    // than a market's, a sector's, a group's or an instrument's raises.
-    int ShowModal(TItem* record, int16_t objType);
+    // when there is none, and sends the create or change request on OK.  A
+    // new record belongs to the group of the grid window it is added from
+    // (windowGID as TItem::AddItem takes it); a new market needs a grid
+    // window but always goes among the markets.  The modal result: 1 OK,
+    // 2 Cancel, 3 without showing anything when a new record has no grid
+    // window group to belong to.  An object type other than a market's, a
+    // sector's, a group's or an instrument's raises.
+    int ShowModal(TItem* record, int16_t objType, int64_t windowGID);
 
     // The control of the form's name (none when the form has no such control).
     template <class W>

@@ -4,7 +4,10 @@
 #include "admin/instr_dlg.h"
 #include "admin/rt_pickers.h"
 
-void TMarketAdminHost::ParamsWanted(TItem* record, int16_t objType) { FInstrDlg.ShowModal(record, objType); }
+void TMarketAdminHost::ParamsWanted(TItem* record, int16_t objType, int64_t windowGID)
+{
+    FInstrDlg.ShowModal(record, objType, windowGID);
+}
 void TMarketAdminHost::CurrencyWanted(TItem* record) { FCurr.ShowModal(dynamic_cast<TCurr*>(record)); }
 
 void TMarketAdminHost::RightsWanted(TItem* record)

@@ -14,7 +14,7 @@ public:
     {
     }
 
-    void ParamsWanted(TItem* record, int16_t objType) override;
+    void ParamsWanted(TItem* record, int16_t objType, int64_t windowGID) override;
     void CurrencyWanted(TItem* record) override;
     // A new right on the market, sector or instrument: its owner first.
     void RightsWanted(TItem* record) override;

@@ -210,9 +210,12 @@ void TTestDrive::run(const std::string& line)
         if (child)
             later(child, [child, n] { child->RunCommand(n); });
     } else if (word == "open" || word == "edit" || word == "new") {
-        // The row's own action (a double click), its properties or a new record.
+        // The row's own action (a double click), its properties or a new
+        // record.  A new record is added where the user's Insert key adds it:
+        // in the active window when that is of the type, in its group.
         const int type = std::atoi(rest.c_str());
-        TMDIChild* child = childOfType(form, type);
+        TMDIChild* active = form.ActiveChild();
+        TMDIChild* child = word == "new" && active && active->Type() == type ? active : childOfType(form, type);
         report(word + " " + std::to_string(type) + (child ? "" : " missing"));
         if (child)
             later(child, [child, word] {

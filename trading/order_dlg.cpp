@@ -258,10 +258,10 @@ void TOrderDlg::Setup()
     Instrument->setText(OrderDlgQ(in.Name()));
     for (QCheckBox* b : {TotalVolumeOnly, OnePriceOnly, ClearRest})
         b->setChecked(false);
-    Type->setEnabled(!Item);
-    Direction->setEnabled(!Item);
+    Type->setEnabled(!Edited());
+    Direction->setEnabled(!Edited());
     Fields->SetInstrument(pInstrument);
-    Fields->SetEditedOrder(Item != nullptr);
+    Fields->SetEditedOrder(Edited());
     TypeChanged();
     TotalVolumeOnlyClick();
     if (Mode == 0)
@@ -277,8 +277,8 @@ void TOrderDlg::Setup()
         w->setEnabled(!ModifyMode);
     if (ModifyMode)
         Button1->setText(OrderDlgQS(158));
-    OrderDlgSetShown({restVolume, restVolContr, L_restVolume}, Item != nullptr);
-    if (Item)
+    OrderDlgSetShown({restVolume, restVolContr, L_restVolume}, Edited());
+    if (Edited())
         restVolume->setText(TQuantity->text());
     setWindowTitle(OrderDlgQS(Mode == 0 ? 434 : Mode == 1 ? 435 : 477));
     L_TrdAcc->setText(OrderDlgQS(65));
@@ -394,7 +394,7 @@ void TOrderDlg::TypeChanged()
         pCurOrder = pTrdOrder;
         OrderDlgSetShown({TrdAcc, L_TrdAcc}, true);
         OrderDlgSetShown({Price, L_Price, Hidden, L_Hidden, OpeningYield, L_OpeningYield}, false);
-        const bool flags = Item != nullptr || state == 3 || state == 27;
+        const bool flags = Edited() || state == 3 || state == 27;
         OrderDlgSetShown({ClearRest, OnePriceOnly, TotalVolumeOnly}, flags);
         Price->setText(QStringLiteral("0"));
         VolContr->setText(QStringLiteral("0"));
@@ -437,7 +437,7 @@ void TOrderDlg::ExpiryRule()
         } else if (!Year->text().isEmpty() || !Month->text().isEmpty() || !Day->text().isEmpty()) {
             dateShown = true;
         } else {
-            dateShown = timeEnabled = !Item;
+            dateShown = timeEnabled = !Edited();
         }
     }
     dateShown = dateShown && pInstrument && pInstrument->Params.SaveOrderForNextTrade;
@@ -446,10 +446,10 @@ void TOrderDlg::ExpiryRule()
     if (state != 11 && state != 12)
         OrderDlgSetShown({L_ExpDate, L_Point1, L_Point2, Day, Month, Year}, dateShown);
     if (timeEnabled)
-        Hours->setEnabled(!Item);
+        Hours->setEnabled(!Edited());
     for (QLineEdit* e : {Minutes, Month, Year})
-        e->setEnabled(!Item);
-    Day->setEnabled(!Item && dateShown);
+        e->setEnabled(!Edited());
+    Day->setEnabled(!Edited() && dateShown);
     if (Mode == 0) {
         QWidget* focus = QApplication::focusWidget();
         if (focus == Hours && Hours->text().size() > 1)

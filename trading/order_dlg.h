@@ -159,6 +159,10 @@ private:
     bool FillOrder(TItem& order);
     const TOptionBinding& KindBinding(const TItem& record) const;
     bool DateShown() const;
+    // The order whose properties show or which is modified.  A new order
+    // only takes the values of the record it starts from (a refused order
+    // entered again): it is new all the same, with no rest of its own.
+    bool Edited() const { return Item && Mode != 0; }
 
     // The allotment calculator, while the dialog is one.
     bool CalculatorOn() const { return FAllot != nullptr; }

@@ -216,6 +216,9 @@ private:
     bool Deferred();
     bool Skipped(TItem* item) const;
     bool Active() const;
+    // The group number the window's add command hands on (TItem::AddItem):
+    // its own group's while it is the active window, none otherwise.
+    int64_t WindowGID() const;
     void SelectRow(int row);
     void OnCurrentRowChanged(int row);
 

@@ -250,7 +250,7 @@ void TMDIChild::SetupItemMenu(QMenu* menu)
         // The menu shows what was built.
     }
 
-    const bool add = TWndInfo::CanAdd(FList);
+    const bool add = TWndInfo::CanAdd(FList, WindowGID());
     const bool del = TWndInfo::CanDelete(FList) && n > 0;
     item(kAdd)->setVisible(add);
     item(kAdd)->setEnabled(add);
@@ -346,6 +346,8 @@ void TMDIChild::DefaultAction()
         r->OpenChild();
 }
 
+int64_t TMDIChild::WindowGID() const { return Active() ? int64_t(FGID) : kNoGridWindow; }
+
 void TMDIChild::AddClick()
 {
     if (FGID == FavouritesGID || !Session().IsLoggedOn)
@@ -356,7 +358,7 @@ void TMDIChild::AddClick()
         if (TItem* proto = TItemReg::FindProto(t); proto && proto->WndType() == Type())
             r = proto;
     if (r)
-        r->AddItem();
+        r->AddItem(WindowGID());
 }
 
 void TMDIChild::DelClick()

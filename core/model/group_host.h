@@ -23,9 +23,6 @@ public:
     // their group): the current instrument is let go when it is no longer
     // listed.
     virtual void ListChanged(uint8_t /*wndType*/) {}
-    // The active grid window's group number (0 for a window over all groups
-    // of its type), or -1 when no grid window is active.
-    virtual int64_t ActiveChildGID() { return -1; }
     // The market-maker obligations were filtered to the firm: its command
     // asked for them, or one of its obligations arrived while the filter is
     // on (the main window opens the filtered window again).

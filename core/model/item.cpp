@@ -158,7 +158,7 @@ void TItem::SetActive(uint8_t active)
 void TItem::OpenChild() {}
 std::string TItem::ChildCaption() { return {}; }
 void TItem::DoCommand(int) {}
-void TItem::AddItem() {}
+void TItem::AddItem(int64_t) {}
 void TItem::SendDel() { RecordRequests().SendDelete(this); }
 void TItem::EditDlg() {}
 std::string TItem::CmdText(int) { return {}; }

@@ -15,6 +15,9 @@ class TOpList;
 class TOption;
 enum class TBinding;
 
+// The group number a command gets when the user runs it from no grid window.
+inline constexpr int64_t kNoGridWindow = -1;
+
 // Base of every record the trading server sends.  A record is identified by
 // its ID inside a numbered group and moves its business fields through its
 // class's option list; what differs between classes is a virtual operation.
@@ -83,7 +86,11 @@ public:
     virtual void OpenChild();
     virtual std::string ChildCaption();    // empty: no open command
     virtual void DoCommand(int command);
-    virtual void AddItem();
+    // The add command of the grid window the user runs it in, called on one
+    // of the window's records or on the prototype of its type.  windowGID is
+    // the window's group number: 0 for a window over all groups of its type,
+    // kNoGridWindow when the command comes from no grid window.
+    virtual void AddItem(int64_t windowGID);
     virtual void SendDel();
     virtual void EditDlg();
     virtual std::string CmdText(int command); // empty: command not offered

@@ -5,7 +5,6 @@
 #include "core/model/cur_user.h"
 #include "platform/exception.h"
 #include "core/values/exceptions.h"
-#include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/model/prefetch.h"
@@ -495,16 +494,15 @@ std::string TWndInfo::ElementName(int wndType)
 
 int TWndInfo::HelpContext(const TWndInfo* list) { return list->FWndType == 4 ? 130 : 120; }
 
-bool TWndInfo::CanAdd(const TWndInfo* list)
+bool TWndInfo::CanAdd(const TWndInfo* list, int64_t windowGID)
 {
     const int t = list->FWndType;
     const int u = Session().CurUserType;
     if (OneOf(t, {17, 19, 20, 23, 26, 27}))
         return false;
-    const int64_t activeGID = GroupHost().ActiveChildGID();
-    if (activeGID < 0)
+    if (windowGID < 0)
         return false;
-    if (activeGID == 0) {
+    if (windowGID == 0) {
         if (OneOf(t, {2, 3, 8, 13, 14, 15, 16, 30}))
             return false;
         if (t == 4 && u != 3)

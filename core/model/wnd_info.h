@@ -94,8 +94,9 @@ public:
 
     static int HelpContext(const TWndInfo* list);
     // Whether a grid window of the list's type offers its add and delete
-    // commands to the logged-on user.
-    static bool CanAdd(const TWndInfo* list);
+    // commands to the logged-on user.  windowGID is the group number of the
+    // grid window that asks, as TItem::AddItem takes it.
+    static bool CanAdd(const TWndInfo* list, int64_t windowGID);
     static bool CanDelete(const TWndInfo* list);
 
 private:

@@ -6,15 +6,15 @@ namespace {
 TAccountHost noWindows;
 THostSlot<TAccountHost> host{noWindows};
 TAccountEvents noEntries;
-THostSlot<TAccountEvents> events{noEntries};
+THostSlot<TAccountEvents> accountEvents{noEntries};
 TTrdAccDeals noDeals;
 THostSlot<TTrdAccDeals> deals{noDeals};
 } // namespace
 
 TAccountHost* SetAccountHost(TAccountHost* h) { return host.Install(h); }
 TAccountHost& AccountHost() { return host(); }
-TAccountEvents* SetAccountEvents(TAccountEvents* e) { return events.Install(e); }
-TAccountEvents& AccountEvents() { return events(); }
+TAccountEvents* SetAccountEvents(TAccountEvents* e) { return accountEvents.Install(e); }
+TAccountEvents& AccountEvents() { return accountEvents(); }
 TTrdAccDeals* SetTrdAccDeals(TTrdAccDeals* d) { return deals.Install(d); }
 TTrdAccDeals& TrdAccDeals() { return deals(); }
 

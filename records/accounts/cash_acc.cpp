@@ -52,7 +52,7 @@ void TCashAcc::SetupColumns()
 
 TItem* TCashAcc::Firm() { return FindItem(kFirmWndType, FirmID); }
 
-void TCashAcc::AddItem()
+void TCashAcc::AddItem(int64_t)
 {
     if (MayAddAccounts())
         AccountEvents().CashAccountWanted(nullptr);

@@ -23,7 +23,7 @@ public:
     bool InGroup(uint32_t gid) override { return gid == kGID; }
     std::string Name() override { return AccName; }
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     // Fields in option order.

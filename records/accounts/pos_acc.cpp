@@ -3,7 +3,6 @@
 #include "core/columns/column_fix4.h"
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
-#include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
@@ -96,10 +95,10 @@ TItem* TPosAcc::Instrument()
     return found;
 }
 
-void TPosAcc::AddItem()
+void TPosAcc::AddItem(int64_t windowGID)
 {
-    const int64_t gid = GroupHost().ActiveChildGID();
-    TItemGroup* group = gid > 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
+    // Only a window of one trading account's positions names the account.
+    TItemGroup* group = windowGID > 0 ? TItemGroup::Find(uint32_t(windowGID)) : nullptr;
     if (auto* owner = group ? dynamic_cast<TTrdAcc*>(group->Owner()) : nullptr)
         AccountEvents().PositionAccountWanted(nullptr, owner, nullptr);
 }

@@ -29,7 +29,7 @@ public:
     // or no instrument list exists yet.
     TItem* Instrument() override;
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     bool IsMoney() const { return MoneyFlag != 0; }

@@ -121,7 +121,7 @@ void TTrdAcc::OpenChild() { AccountHost().GroupOpened(kPosWndType, PosGroup); }
 
 std::string TTrdAcc::ChildCaption() { return Str(101); }
 
-void TTrdAcc::AddItem()
+void TTrdAcc::AddItem(int64_t)
 {
     if (MayAddAccounts())
         AccountEvents().TradeAccountWanted(nullptr);

@@ -31,7 +31,7 @@ public:
     uint8_t WndType() override { return kWndType; }
     void OpenChild() override;
     std::string ChildCaption() override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     // The first position account of the group that is a money (client-money)

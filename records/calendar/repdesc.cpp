@@ -6,11 +6,11 @@
 #include "core/options/option_kinds.h"
 
 namespace {
-THostSlot<TRepdescEvents> events;
+THostSlot<TRepdescEvents> repdescEvents;
 } // namespace
 
-TRepdescEvents* SetRepdescEvents(TRepdescEvents* e) { return events.Install(e); }
-TRepdescEvents* RepdescEvents() { return events.Get(); }
+TRepdescEvents* SetRepdescEvents(TRepdescEvents* e) { return repdescEvents.Install(e); }
+TRepdescEvents* RepdescEvents() { return repdescEvents.Get(); }
 
 void TRepdesc::SetupOptions()
 {
@@ -25,16 +25,16 @@ void TRepdesc::SetupColumns()
     AddColumn(new TStrColumn(2, 0xFFFFFFFFu, &Desc, 100));
 }
 
-void TRepdesc::AddItem()
+void TRepdesc::AddItem(int64_t)
 {
-    if (events.Get())
-        events.Get()->DescriptionWanted(nullptr);
+    if (repdescEvents.Get())
+        repdescEvents.Get()->DescriptionWanted(nullptr);
 }
 
 void TRepdesc::EditDlg()
 {
-    if (events.Get())
-        events.Get()->DescriptionWanted(this);
+    if (repdescEvents.Get())
+        repdescEvents.Get()->DescriptionWanted(this);
 }
 
 void RegisterRepdescClass() { RegisterItemClass<TRepdesc>(); }

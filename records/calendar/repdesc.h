@@ -34,7 +34,7 @@ public:
     int16_t ObjType() override { return kObjType; }
     bool InGroup(uint32_t gid) override { return gid == kGID; }
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     std::string Code;

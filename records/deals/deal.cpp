@@ -367,7 +367,7 @@ void TRepoDeal::GetCalcValues(std::string (&texts)[6]) { DealEvents().RepoReport
 
 // ---- showing and new orders ------------------------------------------------------------
 
-void TDeal::AddItem()
+void TDeal::AddItem(int64_t)
 {
     if (TInstrument* instrument = Instr())
         OrderEvents().NewOrder(*instrument);

@@ -3,9 +3,9 @@
 #include "platform/host_slot.h"
 
 namespace {
-TDealEvents baseEvents;
-THostSlot<TDealEvents> events{baseEvents};
+TDealEvents noDealEvents;
+THostSlot<TDealEvents> dealEvents{noDealEvents};
 } // namespace
 
-TDealEvents* SetDealEvents(TDealEvents* host) { return events.Install(host); }
-TDealEvents& DealEvents() { return events(); }
+TDealEvents* SetDealEvents(TDealEvents* host) { return dealEvents.Install(host); }
+TDealEvents& DealEvents() { return dealEvents(); }

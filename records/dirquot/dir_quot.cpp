@@ -48,7 +48,7 @@ void TDirQuot::SetupOptions()
 
 void TDirQuot::SetupColumns() { addPriceColumns(*this); }
 
-void TDirQuot::AddItem() { DirQuotCommands().EditDirQuotes(); }
+void TDirQuot::AddItem(int64_t) { DirQuotCommands().EditDirQuotes(); }
 void TDirQuot::EditDlg() { DirQuotCommands().EditDirQuotes(); }
 
 int TDirQuot::Compare(TItem* other, int columnId)

@@ -29,7 +29,7 @@ public:
     void SetupColumns() override;
     int16_t ObjType() override { return -1; }
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     // Against another line by the sort key (equal keys by ID), else as the
     // base compares.

@@ -113,7 +113,7 @@ void TFirm::DoCommand(int command)
         GroupHost().ObligationsFiltered(ID());
 }
 
-void TFirm::AddItem() { FirmEvents().FirmWanted(nullptr); }
+void TFirm::AddItem(int64_t) { FirmEvents().FirmWanted(nullptr); }
 
 void TFirm::SendDel()
 {
@@ -166,5 +166,5 @@ void TOrgan::SetupColumns()
 
 void TOrgan::OpenChild() { FirmHost().OwnerOpened(kFirmsType, this); }
 std::string TOrgan::ChildCaption() { return Str(45); }
-void TOrgan::AddItem() { FirmEvents().OrganWanted(nullptr); }
+void TOrgan::AddItem(int64_t) { FirmEvents().OrganWanted(nullptr); }
 void TOrgan::EditDlg() { FirmEvents().OrganWanted(this); }

@@ -55,7 +55,7 @@ public:
     void OpenChild() override;
     std::string ChildCaption() override;
     void DoCommand(int command) override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void SendDel() override;
     void EditDlg() override;
     std::string CmdText(int command) override;
@@ -87,7 +87,7 @@ public:
     uint8_t WndType() override { return 11; }
     void OpenChild() override;
     std::string ChildCaption() override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     // The custodian firm while the custodian mark is set, else 0.

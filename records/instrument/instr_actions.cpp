@@ -175,10 +175,10 @@ void TInstrument::OpenChild()
             line->SetCaption(Params.AuctionEnd);
 }
 
-void TInstrument::AddItem()
+void TInstrument::AddItem(int64_t windowGID)
 {
     if (IsRootOrOperUser())
-        TInstrOwner::AddItem();
+        TInstrOwner::AddItem(windowGID);
     else if (Active())
         NewOrder(nullptr);
 }

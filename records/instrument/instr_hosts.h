@@ -156,8 +156,9 @@ class TMarketAdminEvents {
 public:
     virtual ~TMarketAdminEvents() = default;
     // The parameters of the record, or of a new record of the object type
-    // when there is none.
-    virtual void ParamsWanted(TItem* /*record*/, int16_t /*objType*/) {}
+    // when there is none; the new record goes in the group of the grid
+    // window it is added from (windowGID as TItem::AddItem takes it).
+    virtual void ParamsWanted(TItem* /*record*/, int16_t /*objType*/, int64_t /*windowGID*/) {}
     // The currency's properties, or a new currency when there is none.
     virtual void CurrencyWanted(TItem* /*record*/) {}
     // New rights on the record: their owner is chosen first.

@@ -61,7 +61,7 @@ public:
     void OpenChild() override;
     std::string ChildCaption() override;
     void DoCommand(int command) override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     std::string CmdText(int command) override;
     void RefreshChildren() override;
     uint32_t CmdMask() override { return 0x2F000F05; }

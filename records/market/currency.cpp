@@ -22,6 +22,6 @@ void TCurr::SetupColumns()
     AddColumn(new TFix4Column(163, 0xFFFFFFFF, this, &UstKurs));
 }
 
-void TCurr::AddItem() { MarketAdminEvents().CurrencyWanted(nullptr); }
+void TCurr::AddItem(int64_t) { MarketAdminEvents().CurrencyWanted(nullptr); }
 
 void TCurr::EditDlg() { MarketAdminEvents().CurrencyWanted(this); }

@@ -12,7 +12,7 @@ public:
     void SetupOptions() override;
     void SetupColumns() override;
     std::string Name() override { return Code; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     std::string Code;

@@ -156,8 +156,8 @@ void TInstrOwner::DoCommand(int command)
     }
 }
 
-void TInstrOwner::AddItem() { MarketAdminEvents().ParamsWanted(nullptr, ObjType()); }
+void TInstrOwner::AddItem(int64_t windowGID) { MarketAdminEvents().ParamsWanted(nullptr, ObjType(), windowGID); }
 
-void TInstrOwner::EditDlg() { MarketAdminEvents().ParamsWanted(this, ObjType()); }
+void TInstrOwner::EditDlg() { MarketAdminEvents().ParamsWanted(this, ObjType(), kNoGridWindow); }
 
 void TInstrOwner::SendChanged(TItem& changed) { TRequest().ProcChgAction(this, &changed, false, 0, false, false); }

@@ -29,7 +29,7 @@ public:
     void OpenChild() override;
     std::string ChildCaption() override;
     void DoCommand(int command) override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     std::string CmdText(int command) override;
 

@@ -8,6 +8,7 @@
 #include "core/columns/column_link.h"
 #include "core/columns/column_number.h"
 #include "core/log/msgbox.h"
+#include "core/model/wnd_info.h"
 #include "core/options/option_kinds.h"
 #include "core/texts/texts.h"
 #include "records/instrument/instr_hosts.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kNtradeAll = 0xFFFFFFFFu;
 constexpr uint32_t kNtradeRed = 0x0000FF, kMaroon = 0x000080;
 constexpr int kNameColumn = 9;
 constexpr int kBlockedText = 817, kOrdersDisabledText = 788;
+constexpr int kFirmWndType = 10;
 
 TObligationEvents noObligationEntries;
 THostSlot<TObligationEvents> obligationEvents{noObligationEntries};
@@ -109,6 +111,8 @@ TInstrument* TNtrade::Instr()
 
 TItem* TNtrade::Instrument() { return Instr(); }
 
+TItem* TNtrade::Firm() { return FindItem(kFirmWndType, FFirmID); }
+
 std::string TNtrade::ChildCaption()
 {
     TInstrument* instrument = Instr();
@@ -133,7 +137,7 @@ void TNtrade::OpenChild()
     ObligationEvents().TwoSidedOrderWanted(*this);
 }
 
-void TNtrade::AddItem() { ObligationEvents().ObligationWanted(nullptr, FFirmID); }
+void TNtrade::AddItem(int64_t) { ObligationEvents().ObligationWanted(nullptr, FFirmID); }
 
 void TNtrade::EditDlg() { ObligationEvents().ObligationWanted(this, FFirmID); }
 

@@ -39,13 +39,16 @@ public:
     void SetupColumns() override;
     int16_t ObjType() override { return kObjType; }
     TItem* Instrument() override;
+    // The firm that keeps the obligation: an arriving obligation opens the
+    // window filtered to its firm again.
+    TItem* Firm() override;
     bool InGroup(uint32_t gid) override { return gid == kGID; }
     uint8_t WndType() override { return kWndType; }
     // "Подать двойную заявку": the two-sided order dialog.
     void OpenChild() override;
     std::string ChildCaption() override;
     void DoCommand(int) override {}
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     std::string CmdText(int) override { return {}; }
     // By the sort column's texts, equal texts by ID.

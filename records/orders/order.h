@@ -44,7 +44,7 @@ public:
     TFix4 Price() override { return FPrice; }
     uint8_t WndType() override { return 15; }
     void SendDel() override { Remove(); }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
 
     virtual bool IsRemoved() { return false; }
     // Writes the user-action record of the order's removal.

@@ -3,7 +3,6 @@
 #include "records/orders/order.h"
 
 #include "core/model/cur_user.h"
-#include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/model/wnd_info.h"
@@ -53,10 +52,9 @@ void TOrder::Remove()
     LogRemove();
 }
 
-void TOrder::AddItem()
+void TOrder::AddItem(int64_t windowGID)
 {
-    const int64_t gid = GroupHost().ActiveChildGID();
-    TItemGroup* group = gid >= 0 ? TItemGroup::Find(uint32_t(gid)) : nullptr;
+    TItemGroup* group = windowGID >= 0 ? TItemGroup::Find(uint32_t(windowGID)) : nullptr;
     TItem* owner = group ? group->Owner() : nullptr;
     if (owner && owner->WndType() == 4)
         OrderEvents().NewOrder(*owner);

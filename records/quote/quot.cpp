@@ -200,7 +200,7 @@ std::string TQuot::ChildCaption()
     return state == 3 || state == 27 || TInstrument::IsFrankAuction(state) ? Str(151) : "";
 }
 
-void TQuot::AddItem()
+void TQuot::AddItem(int64_t)
 {
     if (TInstrument* instrument = LineInstrument())
         instrument->NewOrder(nullptr);

@@ -30,7 +30,7 @@ public:
     uint8_t WndType() override { return kWndType; }
     void OpenChild() override;
     std::string ChildCaption() override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     std::string CmdText(int command) override;
     void DoCommand(int command) override;
     void SendDel() override;

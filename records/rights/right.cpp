@@ -10,7 +10,6 @@
 #include "core/log/msgbox.h"
 #include "core/texts/texts.h"
 #include "core/model/wnd_info.h"
-#include "core/model/group_host.h"
 #include "core/model/session_values.h"
 
 namespace {
@@ -101,12 +100,10 @@ void TRight::ReadFrom(TLetter& letter, uint32_t flag)
     }
 }
 
-void TRight::AddItem()
+void TRight::AddItem(int64_t windowGID)
 {
-    // Called on a right of the active window: its group's owner is the one
-    // that gets the new right.
-    const int64_t gid = GroupHost().ActiveChildGID();
-    TItemGroup* group = gid > 0 ? TItemGroup::Find(static_cast<uint32_t>(gid)) : nullptr;
+    // The owner of the window's group is the one that gets the new right.
+    TItemGroup* group = windowGID > 0 ? TItemGroup::Find(static_cast<uint32_t>(windowGID)) : nullptr;
     TItem* owner = group ? group->Owner() : nullptr;
     if (!owner)
         return;

@@ -48,7 +48,7 @@ public:
     int16_t ObjType() override { return kObjType; }
     void ReadFrom(TLetter& letter, uint32_t flag) override;
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     int Compare(TItem* other, int columnId) override;
 

@@ -77,7 +77,7 @@ void TCommand::ReadFrom(TLetter& letter, uint32_t flag)
         Resort();
 }
 
-void TCommand::AddItem()
+void TCommand::AddItem(int64_t)
 {
     if (commandEvents.Get())
         commandEvents.Get()->CommandWanted(nullptr);

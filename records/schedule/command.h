@@ -38,7 +38,7 @@ public:
     void ReadFrom(TLetter& letter, uint32_t flag) override;
     bool InGroup(uint32_t gid) override { return gid == kGID; }
     uint8_t WndType() override { return kWndType; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     // The window type in which the object column finds the object.

@@ -21,7 +21,7 @@ public:
     uint8_t WndType() override { return 9; }
     bool InGroup(uint32_t gid) override { return gid == 5; }
     void DoCommand(int command) override;
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
     std::string CmdText(int command) override;
     // The logged-on user's own record tells the offer orders the user's firm.

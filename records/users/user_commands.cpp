@@ -113,7 +113,7 @@ void TUser::ExtendPassword()
     TRequest().ProcChgAction(this, changed.get(), false, 0, false, false);
 }
 
-void TUser::AddItem()
+void TUser::AddItem(int64_t)
 {
     userEvents().UserWanted(nullptr);
 }

@@ -100,7 +100,7 @@ void TMprice::ReadFrom(TLetter& letter, uint32_t flag)
     Board().RebuildMtable();
 }
 
-void TMprice::AddItem() { MpriceEvents().MpriceWanted(nullptr); }
+void TMprice::AddItem(int64_t) { MpriceEvents().MpriceWanted(nullptr); }
 
 void TMprice::EditDlg() { MpriceEvents().MpriceWanted(this); }
 

@@ -34,7 +34,7 @@ public:
     void ReadFrom(TLetter& letter, uint32_t flag) override;
     bool InGroup(uint32_t gid) override { return gid == 11; }
     uint8_t WndType() override { return 24; }
-    void AddItem() override;
+    void AddItem(int64_t windowGID) override;
     void EditDlg() override;
 
     uint32_t NGroup = 0;

@@ -138,7 +138,7 @@ TEST_F(CalendarDlg, AReportDescriptionIsEditedAndMade)
     desc->EditDlg();
     EXPECT_TRUE(sent.Frames.empty());
     desc->EditDlg();
-    desc->AddItem();
+    desc->AddItem(kNoGridWindow);
     ASSERT_EQ(sent.Frames.size(), 2u);
     EXPECT_EQ(sent.Op(0), 11);
     EXPECT_EQ(sent.Record(0), (Bytes{0x00, 0x09, 0x00, 0x00, 0x00, 0x04, 0x00, 0x80, 0x10, 0x06, 'x', 0x00}));

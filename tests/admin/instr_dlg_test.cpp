@@ -91,10 +91,17 @@ std::string U(int text) { return codepage::Cp1251ToUtf8(Str(text)); }
 
 class InstrDlgTest : public MarketTreeTest {
 protected:
+    // The dialog of a record.
     int Run(TItem* record, int16_t objType, std::vector<std::function<void()>> steps)
     {
         player = std::make_unique<TPlayer>(std::move(steps));
-        return Dlg().ShowModal(record, objType);
+        return Dlg().ShowModal(record, objType, kNoGridWindow);
+    }
+    // The dialog of a new record added from the grid window of the group.
+    int RunNew(int16_t objType, int64_t windowGID, std::vector<std::function<void()>> steps)
+    {
+        player = std::make_unique<TPlayer>(std::move(steps));
+        return Dlg().ShowModal(nullptr, objType, windowGID);
     }
     std::unique_ptr<TPlayer> player;
 };
@@ -107,7 +114,7 @@ TEST_F(InstrDlgTest, NewRecordsTakeTheirGroupFromTheActiveWindow)
 {
     struct TCase {
         int16_t ObjType;
-        int64_t ActiveGid;
+        int64_t WindowGid;
         int Result;
         uint32_t Gid; // of the create request
     } const cases[] = {
@@ -116,10 +123,9 @@ TEST_F(InstrDlgTest, NewRecordsTakeTheirGroupFromTheActiveWindow)
         {48, kInstruments, 1, kInstruments},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.ObjType) + " in window " + std::to_string(c.ActiveGid));
+        SCOPED_TRACE(std::to_string(c.ObjType) + " in window " + std::to_string(c.WindowGid));
         frames.Sent.clear();
-        window.Gid = c.ActiveGid;
-        const int result = Run(nullptr, c.ObjType, {[] {
+        const int result = RunNew(c.ObjType, c.WindowGid, {[] {
                                    Type("Name", "NEW1");
                                    Type("ExtCode", "CODE1");
                                    Type("KorrSwiftCnt", "1");
@@ -149,10 +155,9 @@ TEST_F(InstrDlgTest, NewRecordsTakeTheirGroupFromTheActiveWindow)
 
 TEST_F(InstrDlgTest, ANewInstrumentStartsFromItsSectorsParameters)
 {
-    window.Gid = kInstruments;
     sector->Params.Lot = 25;
     std::string lot, step, hours;
-    EXPECT_EQ(Run(nullptr, 48, {[&] {
+    EXPECT_EQ(RunNew(48, kInstruments, {[&] {
                   lot = Shown("Lot");
                   step = Shown("PriceStep");
                   hours = Shown("Hours");
@@ -359,9 +364,8 @@ TEST_F(InstrDlgTest, OnlyTheExchangesStaffChangeTheTree)
     EXPECT_FALSE(fullNameEnabled);
     EXPECT_TRUE(frames.Sent.empty());
 
-    window.Gid = kGroups;
     bool nameEnabled = false;
-    EXPECT_EQ(Run(nullptr, 46, {[&] {
+    EXPECT_EQ(RunNew(46, kGroups, {[&] {
                   nameEnabled = Edit("Name")->isEnabled();
                   Type("Name", "GRP9");
                   Ok();

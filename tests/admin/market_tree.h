@@ -8,7 +8,6 @@
 #include "session/incoming_letter.h"
 
 #include "core/model/cur_user.h"
-#include "core/model/group_host.h"
 #include "core/model/item_group.h"
 #include "core/model/session_values.h"
 #include "core/options/op_list.h"
@@ -84,18 +83,12 @@ struct TFrames : TConnectionLink {
     std::vector<Bytes> Sent;
 };
 
-struct TActiveWindow : TGroupHost {
-    int64_t ActiveChildGID() override { return Gid; }
-    int64_t Gid = -1;
-};
-
 class MarketTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         InstrDlg();
         SetConnectionLink(&frames);
-        SetGroupHost(&window);
         Session().IsLoggedOn = true;
         Session().CurUserType = 2; // an operator
         new TItemGroup(kMarkets, 1, nullptr);
@@ -133,7 +126,6 @@ protected:
     {
         MakeActList().Clear();
         DeleteAllGroups();
-        SetGroupHost(nullptr);
         SetConnectionLink(nullptr);
         Session().IsLoggedOn = false;
         Session().CurUserType = 0;
@@ -158,7 +150,6 @@ protected:
     }
 
     TFrames frames;
-    TActiveWindow window;
     TMarket* market = nullptr;
     TSector* sector = nullptr;
     TGroup* group = nullptr;

@@ -148,7 +148,7 @@ TEST_F(MpriceDlgTest, ANewRowStartsFromTheLastUseAndNeedsASector)
                     Dlg().NGroup->setText("12");
                     Ok();
                 }});
-    row->AddItem();
+    row->AddItem(kNoGridWindow);
     EXPECT_EQ(user.Boxes, (std::vector<std::string>{"Select a sector, please!"}));
     ASSERT_EQ(host.Sent.size(), 1u);
     EXPECT_EQ(host.Sent[0][3], 10); // operation 10: a create request
@@ -159,7 +159,7 @@ TEST_F(MpriceDlgTest, ANewRowStartsFromTheLastUseAndNeedsASector)
         EXPECT_EQ(Dlg().SListBox->currentText(), "S2");
         Cancel();
     }});
-    row->AddItem();
+    row->AddItem(kNoGridWindow);
 }
 
 }  // namespace

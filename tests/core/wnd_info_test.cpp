@@ -82,7 +82,7 @@ TEST_F(WndInfoRights, AddAndDeleteByUserTypeAndWindow)
 {
     struct Case {
         int user, type;
-        int64_t activeGID; // -1 no active grid window, 0 a window over all groups
+        int64_t windowGID; // -1 no grid window, 0 a window over all groups
         bool add, del;
     };
     const Case cases[] = {
@@ -111,9 +111,8 @@ TEST_F(WndInfoRights, AddAndDeleteByUserTypeAndWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "user " << c.user << " type " << c.type);
         Session().CurUserType = static_cast<uint8_t>(c.user);
-        host.ActiveGID = c.activeGID;
         TWndInfo list(c.type, false);
-        EXPECT_EQ(TWndInfo::CanAdd(&list), c.add);
+        EXPECT_EQ(TWndInfo::CanAdd(&list, c.windowGID), c.add);
         EXPECT_EQ(TWndInfo::CanDelete(&list), c.del);
     }
     Session().CurUserType = saved;

@@ -90,7 +90,6 @@ public:
     }
     void SendSuperUpdate() override { ++SuperUpdates; }
     bool IsConnected() override { return Connected; }
-    int64_t ActiveChildGID() override { return ActiveGID; }
 
     // The GIDs of the groups whose refreshes were sent, in order.
     std::vector<uint32_t> RefreshedGIDs() const
@@ -112,7 +111,6 @@ public:
 
     bool Idle = true;
     int UpdateSeconds = 5;
-    int64_t ActiveGID = -1;
     int SuperUpdates = 0;
     bool Connected = true;
     std::vector<TSentRefresh> Refreshes;

@@ -336,14 +336,12 @@ TEST_F(Accounts, CaptionsWindowsAndDialogs)
     acc->OpenChild();
     for (int userType : {1, 2, 6, 3}) {  // root, operator, broker; a trader adds nothing
         Session().CurUserType = userType;
-        acc->AddItem();
-        TItemReg::FindProto(TCashAcc::kObjType)->AddItem();
+        acc->AddItem(kNoGridWindow);
+        TItemReg::FindProto(TCashAcc::kObjType)->AddItem(kNoGridWindow);
     }
-    pos->AddItem();             // no grid window
-    grid.Active = 0;            // the window over all position accounts
-    pos->AddItem();
-    grid.Active = kPosGID;      // the window of this account's positions
-    pos->AddItem();
+    pos->AddItem(kNoGridWindow);
+    pos->AddItem(0);            // the window over all position accounts
+    pos->AddItem(kPosGID);      // the window of this account's positions
     pos->EditDlg();
     acc->EditDlg();
     EXPECT_EQ(windows.Calls, (std::vector<std::string>{"show 8 800", "trd 0", "cash 0", "trd 0", "cash 0",

@@ -1,4 +1,6 @@
 #include "core/model/group_host.h"
+#include "core/model/wnd_info.h"
+#include "records/ntrade/ntrade.h"
 #include "session/request.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -150,6 +152,28 @@ TEST_F(FirmTest, CommandsAndChildWindows)
     EXPECT_EQ(organ->ChildCaption(), "Firms");
     EXPECT_EQ(firm->Organ(), organ);
     EXPECT_EQ(firm->Firm(), firm);
+    SetGroupHost(nullptr);
+}
+
+// While the obligations are shown filtered to a firm, an arriving
+// obligation opens that window again for the obligation's own firm.
+TEST_F(FirmTest, AnObligationArrivingWhileTheListIsFilteredOpensItsFirmsWindowAgain)
+{
+    if (!TItemReg::Find(TNtrade::kObjType))
+        RegisterNtradeClass();
+    if (TItem* proto = TItemReg::FindProto(TNtrade::kObjType); proto->OpList()->Count() == 0)
+        proto->SetupOptions();
+    TFakeGroupHost groups;
+    SetGroupHost(&groups);
+    Firm(0x21, 1, "FIRMA");
+    TItemGroup* obligations = Group(TNtrade::kGID, TNtrade::kWndType);
+    TWndInfo filtered(TNtrade::kWndType, false);
+    TWndInfo* before = SetFilterWndInfo(&filtered);
+    auto* obligation = static_cast<TNtrade*>(TItemReg::NewItem(TNtrade::kObjType, 5, obligations));
+    obligation->FFirmID = 0x21;
+    EXPECT_EQ(obligations->Add(obligation), 0);
+    EXPECT_EQ(groups.Firms, (std::vector<uint32_t>{0x21}));
+    SetFilterWndInfo(before);
     SetGroupHost(nullptr);
 }
 

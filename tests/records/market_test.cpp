@@ -201,9 +201,11 @@ TEST_F(MarketWorld, MarketCommandsAndCaptions)
     market->OpenChild();
     EXPECT_EQ(main.Calls.back(), "GroupOpened 2 100");
     market->EditDlg();
-    market->AddItem();
+    market->AddItem(market->GID()); // from the markets window
     sector->DoCommand(5);
-    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"ParamsWanted 1 17", "ParamsWanted 0 17", "RightsWanted 2 0"}));
+    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"ParamsWanted 1 17",
+                                                       "ParamsWanted 0 17 in " + std::to_string(market->GID()),
+                                                       "RightsWanted 2 0"}));
 
     Session().CurUserType = 3;
     EXPECT_EQ(market->CmdText(3), "");
@@ -231,7 +233,7 @@ TEST_F(MarketWorld, CurrenciesAndDepositoryMessages)
     EXPECT_EQ(currency->FindCol(13)->Contents(), "Dollar");
     EXPECT_EQ(currency->UstKurs, 92.5);
     currency->EditDlg();
-    currency->AddItem();
+    currency->AddItem(kNoGridWindow);
     EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"CurrencyWanted 40 0", "CurrencyWanted 0 0"}));
 
     new TItemGroup(60, 20, nullptr);

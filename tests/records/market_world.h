@@ -91,7 +91,12 @@ struct TMainHost : TInstrMainHost {
 };
 
 struct TDialogs : TInstrEntries, TMarketAdminEvents {
-    void ParamsWanted(TItem* r, int16_t objType) override { Add("ParamsWanted", r, objType); }
+    void ParamsWanted(TItem* r, int16_t objType, int64_t windowGID) override
+    {
+        Add("ParamsWanted", r, objType);
+        if (!r)
+            Calls.back() += " in " + std::to_string(windowGID);
+    }
     void CurrencyWanted(TItem* r) override { Add("CurrencyWanted", r, 0); }
     void RightsWanted(TItem* r) override { Add("RightsWanted", r, 0); }
     int OrderWanted(TInstrument* in, TItem* line, int direction, double, int32_t) override

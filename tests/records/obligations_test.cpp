@@ -126,7 +126,7 @@ TEST_F(ObligationsTest, TheRowActionOpensTheTwoSidedOrderOnlyForATradedInstrumen
     EXPECT_TRUE(calls.Calls.empty());
 
     o->FFirmID = 11;
-    o->AddItem();
+    o->AddItem(kNoGridWindow);
     o->EditDlg();
     EXPECT_EQ(calls.Calls, (std::vector<std::string>{"Edit 0 firm 11", "Edit 1 firm 11"}));
 }

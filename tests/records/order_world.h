@@ -63,6 +63,7 @@ struct TKeptDialogs : TOrderEvents {
             OnAsk(&order);
         return Agree;
     }
+    void NewOrder(TItem& instrument) override { Calls.push_back("NewOrder " + std::to_string(instrument.ID())); }
     void OrderRefused(const TRefusedOrder& refused) override { Refused.push_back(refused); }
     std::function<void(TItem*)> OnAsk; // runs while the question is up
     bool Declined = false;

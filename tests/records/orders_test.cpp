@@ -305,6 +305,31 @@ TEST_F(OrdersTest, DeclineSendsTheBitAloneRemoveAddsIt)
     EXPECT_EQ(sent.Frames.size(), 3u);
 }
 
+// The add command of an orders window opens a new order of the instrument
+// whose orders the window shows; no main window is asked which one that is.
+TEST_F(OrdersTest, AddOpensANewOrderOfTheWindowsInstrument)
+{
+    auto* order = New<TLimOrder>(3, Orders);
+    Orders->Add(order);
+    TItemGroup* ownedByOrder = Group(401, 15, order);
+    struct Case {
+        int64_t windowGID;
+        bool opens;
+    } const cases[] = {
+        {Orders->GID(), true},  {Removed->GID(), true}, {kNoGridWindow, false}, {0, false},
+        {201, false},           // the instruments' group has no owner
+        {ownedByOrder->GID(), false},
+        {999, false},           // no such group
+    };
+    for (const Case& c : cases) {
+        Dialogs.Calls.clear();
+        TItemReg::FindProto(TLimOrder::kObjType)->AddItem(c.windowGID);
+        order->AddItem(c.windowGID);
+        EXPECT_EQ(Dialogs.Calls, c.opens ? std::vector<std::string>(2, "NewOrder 7") : std::vector<std::string>{})
+            << c.windowGID;
+    }
+}
+
 TEST_F(OrdersTest, RemovalCarriesTheLibraryKeyAndPeriodicOrdersAreDeleted)
 {
     TAcceptingServer keyed;

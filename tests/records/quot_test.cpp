@@ -364,7 +364,7 @@ TEST_F(QuoteBook, CommandsColoursAndTheRemovalOfOwnOrders)
     services.Calls.clear();
     instrument->Flags[ifBlocked] = 0;
     line->OpenChild();
-    line->AddItem();
+    line->AddItem(kNoGridWindow);
     EXPECT_EQ(services.Calls, (std::vector<std::string>{"order 77 10", "order 77 0"}));
 }
 

@@ -66,7 +66,6 @@ void RecordsTest::SetUp()
 {
     World();
     SetConnectionLink(&sent);
-    SetGroupHost(&grid);
     Session().IsLoggedOn = true;
     Session().CurUserType = 1;
     MakeActList().Clear();
@@ -79,7 +78,6 @@ void RecordsTest::TearDown()
     DeleteAllGroups();
     MakeActList().Clear();
     SetConnectionLink(nullptr);
-    SetGroupHost(nullptr);
     Session().IsLoggedOn = false;
     Session().CurUserType = 0;
 }

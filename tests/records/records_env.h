@@ -2,7 +2,6 @@
 // The world of the record tests: the record classes of this folder
 // registered once, a connected session that keeps every frame sent, and
 // the user answering message boxes (support/test_dialogs.h).
-#include "core/model/group_host.h"
 #include "core/model/item.h"
 #include "core/model/item_group.h"
 #include "core/log/syslog.h"
@@ -22,12 +21,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-// A grid host whose active window shows one group.
-struct TActiveGroup : TGroupHost {
-    int64_t ActiveChildGID() override { return Active; }
-    int64_t Active = -1;
-};
 
 // What the message dialog holds, filled into a message as the dialog fills
 // it, and what the messages ask of the main window.
@@ -87,7 +80,6 @@ protected:
         return item;
     }
     TSentFrames sent;
-    TActiveGroup grid;
 };
 
 inline std::string W(const char* utf8) { return codepage::Utf8ToCp1251(utf8); }

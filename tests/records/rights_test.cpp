@@ -148,9 +148,8 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     TBoxAnswers steps({IDOK});
     for (const Case& c : cases) {
         Session().CurUserType = uint8_t(c.userType);
-        grid.Active = c.window->GID();
         host.Calls.clear();
-        proto->AddItem();
+        proto->AddItem(c.window->GID());
         EXPECT_EQ(host.Calls.size(), c.offered ? 1u : 0u) << c.userType << " " << c.window->GID();
     }
     EXPECT_EQ(steps.Boxes(), std::vector<std::string>{Str(704)});
@@ -160,13 +159,12 @@ TEST_F(Rights, NewRightsAreOfferedOnlyWhereTheUserMayGiveThem)
     Session().CurUserFirmID = 3;
     host.UserFirms[1] = 3;
     host.FirmOrgans[3] = 77;
-    grid.Active = trader->GID();
     host.Calls.clear();
-    proto->AddItem();
+    proto->AddItem(trader->GID());
     EXPECT_EQ(host.Calls.size(), 1u);
     host.UserFirms[1] = 99; // no such firm
     try {
-        proto->AddItem();
+        proto->AddItem(trader->GID());
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, Str(852));

@@ -403,7 +403,7 @@ TEST_F(UsersTest, CommandsOpenTheDialogsOrSendTheirRequests)
     trader->DoCommand(1);
     trader->DoCommand(9);
     trader->EditDlg();
-    trader->AddItem();
+    trader->AddItem(kNoGridWindow);
     root->DoCommand(9);  // not offered for a root user
     root->DoCommand(10); // nor a disconnect of a user who is not connected
     EXPECT_EQ(dialogs.Calls,

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -484,6 +485,62 @@ TEST_F(OrderDlgRules, ARefusedOrderIsEnteredAgainAfterItsNotice)
     Later([&] { reached = true; });
     ASSERT_TRUE(WaitFor([&] { return reached; }));
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// What the user sees of the dialog apart from the values typed: every
+// widget's caption, whether it shows and whether it may be used.
+std::vector<std::string> Looks(const TOrderDlg& d)
+{
+    std::vector<std::string> looks{"title " + codepage::ToCp1251(d.windowTitle())};
+    const auto widgets = d.findChildren<QWidget*>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QWidget* w = widgets[i];
+        QString caption;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            caption = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            caption = button->text();
+        else if (const auto* box = qobject_cast<const QGroupBox*>(w))
+            caption = box->title();
+        looks.push_back(std::to_string(i) + " " + w->metaObject()->className() + " " +
+                        codepage::ToCp1251(w->objectName()) + " '" + codepage::ToCp1251(caption) + "'" +
+                        (w->isHidden() ? " hidden" : "") + (w->isEnabled() ? "" : " disabled"));
+    }
+    return looks;
+}
+
+// A refused order comes back as the new order the user filled in, with
+// none of the rows of an order that exists: no rest, and the quantity
+// caption repeats the quantity typed.
+TEST_F(OrderDlgRules, ARefusedOrderComesBackAsTheNewOrderItWas)
+{
+    TTradingOrderDlgHost host(dlg);
+    std::vector<std::string> fresh, again;
+    WhenShown(dlg, [&] {
+        fresh = Looks(dlg);
+        dlg.Button2->click();
+    });
+    EXPECT_EQ(host.OrderWanted(instrument, nullptr, 0, 102.25, 700), 2);
+
+    std::unique_ptr<TItem> entered(TItemReg::NewItem(TLimOrder::kObjType, 0, instrument->OrderGroup));
+    auto& order = static_cast<TLimOrder&>(*entered);
+    order.Direction = 0;
+    order.FPrice = 102.25;
+    order.Quantity = 700;
+    order.TrdAccID = 41;
+    order.ExpTime = -1; // as the dialog sends an order with no expiry time
+    bool shown = false;
+    WhenShown(dlg, [&] {
+        again = Looks(dlg);
+        shown = true;
+        dlg.Button2->click();
+    });
+    host.OrderRefused({TOrderForm::Order, instrument->ID(), entered->Copy()});
+    ASSERT_TRUE(WaitFor([&] { return shown; }));
+    ASSERT_EQ(fresh.size(), again.size());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        EXPECT_EQ(again[i], fresh[i]);
+    EXPECT_TRUE(frames.Frames.empty());
 }
 
 // Writes a picture of the dialog to the file VELT_ORDER_SCREENSHOT names.

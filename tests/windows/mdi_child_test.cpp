@@ -585,6 +585,47 @@ TEST_F(GridWindowTest, ACommandReadingADashIsADividingLineOfTheItemMenu)
     EXPECT_EQ(boxes.Texts, std::vector<std::string>{"Empty mask in TLetter::ProcChgAction()"});
 }
 
+// A deal that writes down the window group its add command is given.
+class TAddedDeal : public TGridRecord<251, 14> {
+public:
+    using TGridRecord<251, 14>::TGridRecord;
+    void AddItem(int64_t windowGID) override { Added.push_back(windowGID); }
+    static inline std::vector<int64_t> Added;
+};
+
+// The add command acts in the group of the window the user runs it in, and
+// only while that window is the active one; a window over all deals offers
+// no add command.
+TEST_F(GridWindowTest, TheAddCommandIsGivenTheActiveWindowsGroup)
+{
+    static const bool registered = [] {
+        RegisterItemClass<TAddedDeal>();
+        TItemReg::FindProto(251)->SetupOptions();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    Add<TAddedDeal>(deals, 1, "D1", 0, 251);
+    Add<TAddedDeal>(otherDeals, 2, "D2", 0, 251);
+    auto one = Open(deals), other = Open(otherDeals), all = Open(nullptr);
+    // Whether the window's menu offers the command; the command runs either way.
+    const auto add = [](TMDIChild& w) {
+        w.sgList->setCurrentIndex(w.Model->index(0, 1));
+        w.SetupItemMenu(w.ItemMenu());
+        QAction* item = w.ItemMenu()->findChild<QAction*>("MM1Add");
+        w.AddClick();
+        return item && item->isVisible() && item->isEnabled();
+    };
+    TAddedDeal::Added.clear();
+    host.Active = one.get();
+    EXPECT_TRUE(add(*one));
+    EXPECT_FALSE(add(*other)) << "a window not active";
+    host.Active = other.get();
+    EXPECT_TRUE(add(*other));
+    host.Active = all.get();
+    EXPECT_FALSE(add(*all));
+    EXPECT_EQ(TAddedDeal::Added, (std::vector<int64_t>{900, kNoGridWindow, 901, 0}));
+}
+
 } // namespace
 
 }  // namespace

@@ -231,7 +231,6 @@ public:
     // ---- what the groups ask --------------------------------------------------
     void RecordRemoving(TItem& item) override;
     void ListChanged(uint8_t wndType) override;
-    int64_t ActiveChildGID() override;
     void ObligationsFiltered(uint32_t firmId) override;
     void TypeRecordsReplaced(uint8_t wndType) override;
     // A group made by a record's arrival gets its window back when the

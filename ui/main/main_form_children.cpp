@@ -161,12 +161,6 @@ void TMainForm::RestoreStacking()
         MdiArea->setActiveSubWindow(top);
 }
 
-int64_t TMainForm::ActiveChildGID()
-{
-    TMDIChild* child = ActiveChild();
-    return child ? int64_t(child->GID()) : -1;
-}
-
 // ---- opening ------------------------------------------------------------------------
 
 TMDIChild* TMainForm::ShowChild(int wndType, TItemGroup* group, uint32_t rowFilter, uint32_t reopen)
