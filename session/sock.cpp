@@ -270,11 +270,13 @@ bool TSock::event(QEvent* e)
 {
     if (e->type() == FlushType) {
         flushPosted = false;
-        Flush();
+        notice(FD_FLUSH, 0);
         return true;
     }
     if (e->type() == QEvent::Timer && static_cast<QTimerEvent*>(e)->timerId() == flushSoon.timerId()) {
-        flushNow();
+        flushDue = false;
+        flushSoon.stop();
+        notice(FD_FLUSH, 0);
         return true;
     }
     if (HandleMessage(e))
@@ -508,6 +510,8 @@ bool TSock::HandleMessage(QEvent* message)
     if (m->Error == 0) {
         if (m->Event & FD_CLOSE) {
             SClose();
+        } else if (m->Event & FD_FLUSH) {
+            Flush();
         } else if (m->Event & FD_WRITE) {
             writable = true;
             if (writeNotifier)

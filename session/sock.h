@@ -24,6 +24,10 @@ constexpr QEvent::Type SockResolveType = QEvent::Type(2260);  // host lookup rep
 
 // Socket events, as WinSock numbers them.
 enum : int { FD_READ = 1, FD_WRITE = 2, FD_OOB = 4, FD_ACCEPT = 8, FD_CONNECT = 16, FD_CLOSE = 32 };
+// The frames queued outside a batch are sent in the event loop's next pass,
+// by a notice of this socket's own: an SSL write that fails raises there,
+// under the receiver's handler, as a failed read does.
+enum : int { FD_FLUSH = 64 };
 
 // A socket event (message 2259): the event and its error (a WinSock number,
 // 0 for none).

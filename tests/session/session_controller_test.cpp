@@ -74,7 +74,7 @@ public:
     }
     int write(const char* buffer, int length) override
     {
-        if (failed)
+        if (failed || WritesFail)
             throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
         const ssize_t r = ::send(socket, buffer, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r >= 0)
@@ -84,6 +84,9 @@ public:
         failed = true;
         throw SSLException("SSLcheck: <SSL_ERROR_SYSCALL>");
     }
+
+    // The connection breaks under a write before any read sees it.
+    static inline bool WritesFail = false;
 
 private:
     static constexpr int WouldBlock = -777;
@@ -323,4 +326,34 @@ TEST_F(SessionController, ACutSecureConnectionIsReportedOnceEachTime)
     }
     for (const std::string& text : user.Failures)
         EXPECT_EQ(text, SessionFailureText(SSLException("SSLcheck: <SSL_ERROR_SSL>"), TextSettings().LanguageRus == 1));
+}
+
+// A secure connection that breaks under a frame sent between batches (a
+// refresh on its timer) is reported as a break under a read is, not raised
+// into the event loop.
+TEST_F(SessionController, ASecureConnectionBrokenUnderAWriteIsReportedAndOpenedAgain)
+{
+    Serve();
+    Make();
+    TCutSslFactory factory;
+    THostInstall<TSslClientFactory> ssl(SetSslClientFactory, &factory);
+    clock.Advance(300);
+    ASSERT_TRUE(WaitFor([&] { return controller->State() == TConnection::csLoggedOn; }));
+    clock.Advance(settings.UpdateTime * 1000);
+    ASSERT_TRUE(WaitFor([] { return !TItemGroup::InFirstUpdate(); }));
+    controller->Connection().Sock().create_ssl_session("demo", "demo");
+    ASSERT_TRUE(controller->Connection().IsSecure());
+
+    // A frame that leaves: the socket is writable from now on.
+    controller->Connection().SendSuperUpdate();
+    ASSERT_TRUE(WaitFor([&] { return controller->Connection().Sock().QueuedBytes() == 0; }));
+    TCutSsl::WritesFail = true;
+    controller->Connection().SendSuperUpdate();
+    EXPECT_TRUE(WaitFor([&] { return !controller->IsConnected(); }));
+    TCutSsl::WritesFail = false;
+    ASSERT_EQ(user.Failures.size(), 1u);
+    EXPECT_EQ(user.Failures[0],
+              SessionFailureText(SSLException("SSLcheck: <SSL_ERROR_SYSCALL>"), TextSettings().LanguageRus == 1));
+    EXPECT_EQ(user.Endings, 0);
+    EXPECT_TRUE(controller->Reconnect().Planned());
 }
