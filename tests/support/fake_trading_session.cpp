@@ -353,8 +353,9 @@ void FakeTradingSession::answer(ConnectionId from, std::span<const uint8_t> byte
                 event("refresh " + std::to_string(gid) + " " + std::to_string(ts));
             // A stamp this server never gave comes from its previous run (a
             // workstation that kept its records through a restart): it is
-            // sent every record again, or it would show the old ones.
-            if (ts > lastTs)
+            // sent every record again, or it would show the old ones.  All
+            // ones asks for nothing old, only to follow the group.
+            if (ts > lastTs && ts != 0xFFFFFFFFu)
                 ts = 0;
             client.Subscribed.insert(gid);
             if (settings.HoldRefreshes)
