@@ -4,6 +4,7 @@
 #include "records_env.h"
 #include "session/incoming_letter.h"
 #include "support/letter_bytes.h"
+#include "support/tagged_values.h"
 #include "core/model/session_values.h"
 #include "settings/vars.h"
 #include "support/syslog_capture.h"
@@ -48,16 +49,8 @@ protected:
     // urgent, eight parts, category, sender, number, status and time.
     static void Deliver(uint32_t id, const std::string& sender, const std::string& text)
     {
-        auto L = [](uint32_t v) { return Bytes{0x00, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
-        auto T = [](const std::string& v) {
-            Bytes b;
-            b.reserve(v.size() + 2);
-            b.push_back(uint8_t(5 + v.size()));
-            for (char c : v)
-                b.push_back(uint8_t(c));
-            b.push_back(0);
-            return b;
-        };
+        using tagged::L;
+        using tagged::T;
         Bytes body{0x01, 0x04};
         for (const Bytes& part : {L(TMesg::kGID), L(id), L(1), Bytes{0x01, 0x01, 0x02, 0x28, 0x00, 0x01, 0x00, 0x01, 0x00}})
             body.insert(body.end(), part.begin(), part.end());
